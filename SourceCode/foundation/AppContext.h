@@ -1,0 +1,79 @@
+// AppContext.h - what the foundation and the subsystems below the application need of it.
+//
+// The application object, the player window, the game variables, the input devices and the scene
+// manager live above the foundation. They fill this one record at start-up (tests fill it
+// themselves); lower code reads and writes these fields and calls the hooks, never reaching upward
+// directly. Every hook may be empty; callers check before calling.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "win32/WinTypes.h"
+
+class CPackage;
+struct vn_Object;
+struct vn_Alteration;
+struct vn_Animation;
+
+// Search-list kinds of the game variables (the .cfg keys BMPPATH ... SHADERPATH).
+enum vn_FileKind : int
+{
+    VN_KIND_IMAGES = 0,
+    VN_KIND_SOUNDS = 1,
+    VN_KIND_SCENES = 2,
+    VN_KIND_MESHES = 3,
+    VN_KIND_PLUGINS = 6,
+    VN_KIND_SHADERS = 7,
+};
+
+struct vn_AppContext
+{
+    // Application object.
+    int fileVersion = 0;          // version of the file being read
+    int playState = 1;            // 0 running, 1 stopped, -2 quit requested
+    bool userFileOpen = false;    // while set every package read goes to the scene package
+    bool imageAcquisition = false;
+    uint8_t jobWithDisabledWindow = 0;
+    CPackage* scenePackage = nullptr;
+    CPackage* cachePackage = nullptr;
+    std::string exeBaseName = "vantrelviewer";
+    std::string userName;
+    int displayWidth = 0;
+    int displayHeight = 0;
+    int desktopBits = 32;
+    HWND mainWindow = nullptr;    // the framework main window, when there is one
+    uint8_t modalBox = 0;         // 1 while a message box is on screen
+    HWND playerWindow = nullptr;  // the player window's handle, when it exists
+
+    // Game variables.
+    std::vector<std::string> searchLists[8]; // by vn_FileKind; each folder ends with a separator
+    bool windowed = true;
+    int windowX = 0;
+    int windowY = 0;
+    int numberDecimals = 3;
+    std::string penShape;
+    uint64_t imageCacheBudget = 10000000;
+
+    // Input devices.
+    uint8_t userAbort = 0;
+
+    // Scene manager reading state.
+    std::string sceneFileName; // its folder is searched first for files
+    vn_Object* readingObject = nullptr;
+    vn_Alteration* readingAlteration = nullptr;
+    vn_Animation* readingAnimation = nullptr;
+    bool merging = false;
+    bool keepNames = false;
+    std::string mergePrefix;
+
+    // Hooks installed by the higher subsystems.
+    std::function<void()> pumpMessages;            // CPlenwickApp::PumpMessages
+    std::function<bool(int)> isKeyDown;            // CControls::IsKeyDown (device code 0..255)
+    std::function<void(HWND, bool)> enableWindow;  // enable or disable input to a window
+};
+
+// The one process-wide context.
+vn_AppContext& qk_App();
