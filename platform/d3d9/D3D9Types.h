@@ -48,5 +48,12 @@ struct D3DMATRIX
     };
 };
 
+// The viewport of a render target: pixel rectangle and depth range.
+struct D3DVIEWPORT9
+{
+    DWORD X, Y, Width, Height;
+    float MinZ, MaxZ;
+};
+
 static_assert(sizeof(D3DVECTOR) == 12);
 static_assert(sizeof(D3DMATRIX) == 64);
