@@ -1,0 +1,290 @@
+// FileSystem.cpp - Windows-style paths on a Linux file system.
+#include "FileSystem.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+int FoldAscii(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c; }
+
+bool Exists(const std::string& path)
+{
+    struct stat st;
+    return lstat(path.c_str(), &st) == 0;
+}
+
+// The entry of folder whose name equals name without regard to ASCII case; empty when none.
+std::string FindNoCase(const std::string& folder, const std::string& name)
+{
+    DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
+    if (!dir)
+        return std::string();
+    std::string best;
+    while (dirent* entry = readdir(dir))
+    {
+        if (pl_CompareNoCase(entry->d_name, name.c_str()) != 0)
+            continue;
+        if (best.empty() || strcmp(entry->d_name, best.c_str()) < 0)
+            best = entry->d_name;
+    }
+    closedir(dir);
+    return best;
+}
+} // namespace
+
+int pl_CompareNoCase(const char* a, const char* b)
+{
+    if (!a || !b)
+        return (a ? 1 : 0) - (b ? 1 : 0);
+    for (;; ++a, ++b)
+    {
+        const int ca = FoldAscii(static_cast<unsigned char>(*a));
+        const int cb = FoldAscii(static_cast<unsigned char>(*b));
+        if (ca != cb)
+            return ca < cb ? -1 : 1;
+        if (ca == 0)
+            return 0;
+    }
+}
+
+std::string pl_SlashPath(const char* path)
+{
+    std::string out = path ? path : "";
+    std::replace(out.begin(), out.end(), '\\', '/');
+    return out;
+}
+
+bool pl_IsAbsolutePath(const char* path)
+{
+    if (!path || !path[0])
+        return false;
+    if (path[0] == '/' || path[0] == '\\')
+        return true;
+    const unsigned char c = static_cast<unsigned char>(path[0]);
+    return ((c | 0x20) >= 'a' && (c | 0x20) <= 'z') && path[1] == ':';
+}
+
+// Windows resolves "." and ".." by the text alone, not through the folders on disk: "x/../a"
+// names "a" even when there is no "x".
+static std::string Lexical(const std::string& path)
+{
+    const bool absolute = !path.empty() && path[0] == '/';
+    const bool folder = !path.empty() && path.back() == '/';
+    std::vector<std::string> parts;
+    size_t pos = 0;
+    while (pos <= path.size())
+    {
+        size_t end = path.find('/', pos);
+        if (end == std::string::npos)
+            end = path.size();
+        std::string part = path.substr(pos, end - pos);
+        if (part == "..")
+        {
+            if (!parts.empty() && parts.back() != "..")
+                parts.pop_back();
+            else if (!absolute)
+                parts.push_back(part);
+        }
+        else if (!part.empty() && part != ".")
+            parts.push_back(std::move(part));
+        pos = end + 1;
+    }
+    std::string out = absolute ? "/" : "";
+    for (size_t i = 0; i < parts.size(); ++i)
+        out += (i ? "/" : "") + parts[i];
+    if (out.empty())
+        return absolute ? "/" : ".";
+    if (folder && out.back() != '/')
+        out += '/';
+    return out;
+}
+
+std::string pl_ResolvePath(const char* path)
+{
+    const std::string raw = pl_SlashPath(path);
+    if (raw.empty())
+        return raw;
+    const std::string slashed = Lexical(raw);
+    if (Exists(slashed))
+        return slashed;
+
+    std::string result;
+    size_t pos = 0;
+    if (slashed[0] == '/')
+    {
+        result = "/";
+        pos = 1;
+    }
+    bool lookup = true; // stops once a component exists in no case
+    while (pos <= slashed.size())
+    {
+        size_t end = slashed.find('/', pos);
+        if (end == std::string::npos)
+            end = slashed.size();
+        const std::string part = slashed.substr(pos, end - pos);
+        const bool last = end >= slashed.size();
+        if (!part.empty())
+        {
+            std::string chosen = part;
+            if (lookup && part != "." && part != "..")
+            {
+                const std::string direct = result + part;
+                if (!Exists(direct))
+                {
+                    const std::string found = FindNoCase(result, part);
+                    if (found.empty())
+                        lookup = false;
+                    else
+                        chosen = found;
+                }
+            }
+            result += chosen;
+            if (!last)
+                result += '/';
+        }
+        else if (!last && (result.empty() || result.back() != '/'))
+        {
+            result += '/';
+        }
+        pos = end + 1;
+    }
+    return result;
+}
+
+FILE* pl_fopen(const char* path, const char* mode)
+{
+    if (!path || !mode)
+        return nullptr;
+    return fopen(pl_ResolvePath(path).c_str(), mode);
+}
+
+pl_PathKind pl_GetPathKind(const char* path)
+{
+    if (!path || !path[0])
+        return PL_PATH_MISSING;
+    struct stat st;
+    if (stat(pl_ResolvePath(path).c_str(), &st) != 0)
+        return PL_PATH_MISSING;
+    if (S_ISREG(st.st_mode))
+        return PL_PATH_FILE;
+    if (S_ISDIR(st.st_mode))
+        return PL_PATH_FOLDER;
+    return PL_PATH_OTHER;
+}
+
+bool pl_GetFileInfo(const char* path, pl_FileInfo* info)
+{
+    if (!path || !path[0])
+        return false;
+    struct stat st;
+    if (stat(pl_ResolvePath(path).c_str(), &st) != 0)
+        return false;
+    if (info)
+    {
+        info->size = static_cast<uint64_t>(st.st_size);
+        info->modified = static_cast<int64_t>(st.st_mtime);
+    }
+    return true;
+}
+
+bool pl_DeleteFile(const char* path)
+{
+    if (!path || !path[0])
+        return false;
+    return remove(pl_ResolvePath(path).c_str()) == 0;
+}
+
+bool pl_ListFolder(const char* folder, std::vector<pl_FolderEntry>* entries)
+{
+    entries->clear();
+    std::string base = pl_ResolvePath(folder && folder[0] ? folder : ".");
+    DIR* dir = opendir(base.c_str());
+    if (!dir)
+        return false;
+    if (base.back() != '/')
+        base += '/';
+    while (dirent* entry = readdir(dir))
+    {
+        if (!strcmp(entry->d_name, ".") || !strcmp(entry->d_name, ".."))
+            continue;
+        pl_FolderEntry item;
+        item.name = entry->d_name;
+        struct stat st;
+        if (stat((base + item.name).c_str(), &st) == 0)
+        {
+            item.isFolder = S_ISDIR(st.st_mode);
+            item.isFile = S_ISREG(st.st_mode);
+        }
+        entries->push_back(std::move(item));
+    }
+    closedir(dir);
+    std::sort(entries->begin(), entries->end(),
+              [](const pl_FolderEntry& a, const pl_FolderEntry& b) { return a.name < b.name; });
+    return true;
+}
+
+std::string pl_ExecutablePath()
+{
+    char buffer[PATH_MAX];
+    const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    if (n <= 0)
+        return std::string();
+    buffer[n] = '\0';
+    return buffer;
+}
+
+bool pl_SetCurrentFolder(const char* folder)
+{
+    if (!folder || !folder[0])
+        return false;
+    return chdir(pl_ResolvePath(folder).c_str()) == 0;
+}
+
+bool pl_FindOpticalVolume(const char* label)
+{
+    if (!label || !label[0])
+        return false;
+    const char* folder = "/dev/disk/by-label";
+    DIR* dir = opendir(folder);
+    if (!dir)
+        return false;
+    bool found = false;
+    while (dirent* entry = readdir(dir))
+    {
+        // udev writes unsafe label bytes as \xNN.
+        std::string name;
+        for (const char* p = entry->d_name; *p; ++p)
+        {
+            unsigned value = 0;
+            if (p[0] == '\\' && p[1] == 'x' && sscanf(p + 2, "%2x", &value) == 1)
+            {
+                name += static_cast<char>(value);
+                p += 3;
+            }
+            else
+                name += *p;
+        }
+        if (pl_CompareNoCase(name.c_str(), label) != 0)
+            continue;
+        char target[PATH_MAX];
+        const ssize_t n = readlink((std::string(folder) + "/" + entry->d_name).c_str(), target, sizeof target - 1);
+        if (n <= 0)
+            continue;
+        target[n] = '\0';
+        const char* base = strrchr(target, '/');
+        base = base ? base + 1 : target;
+        if (strncmp(base, "sr", 2) == 0)
+        {
+            found = true;
+            break;
+        }
+    }
+    closedir(dir);
+    return found;
+}
