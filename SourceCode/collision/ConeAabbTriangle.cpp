@@ -1,0 +1,379 @@
+// ConeAabbTriangle.cpp - cone against an axis-aligned box and against a triangle.
+#include "collision/Cone.h"
+
+#include "collision/ConeCommon.h"
+
+using namespace vn_col;
+
+namespace
+{
+// Inside the solid cone standing on base along unit ax with height h and base radius r.
+bool InCone(const Vec3& p, const Vec3& base, const Vec3& ax, double h, double r, bool strictRadius)
+{
+    const Vec3 v = p - base;
+    const double t = Dot(v, ax);
+    if (t < 0 || t > h) return false;
+    const double rr = (1 - t / h) * r;
+    const double d2 = LengthSq(v) - t * t;
+    return strictRadius ? d2 < rr * rr : d2 <= rr * rr;
+}
+} // namespace
+
+bool IntersectConeAabb(const float* base, float height, float radius, const float* axis, const float* min,
+                       const float* max, int boundsOnly)
+{
+    if (AnyNull(base, axis, min, max) || std::fabs(height) < kEps || std::fabs(radius) < kEps) return false;
+    Vec3 lo(min), hi(max);
+    // A flat extent gets a little thickness, so a cone reaching it through that extent is found by
+    // the strict containment tests.
+    for (int k = 0; k < 3; ++k)
+        if (std::fabs(hi[k] - lo[k]) <= kEps) lo[k] -= kEps, hi[k] += kEps;
+    const double r = std::fabs(radius);
+    const double L = std::sqrt(double(height) * height + r * r);
+    Vec3 ax(axis);
+    const double l2 = LengthSq(ax);
+    if (l2 < kZeroSq) return false;
+    if (l2 != 1.0) ax = ax / std::sqrt(l2);
+    if (height < 0) ax = -ax;
+    const double h = std::fabs(height);
+    const Vec3 b(base);
+    const Vec3 T = b + ax * h;
+
+    for (int k = 0; k < 3; ++k)
+        if (ConeHi(b, T, r, k) < lo[k] || hi[k] < ConeLo(b, T, r, k)) return false;
+    if (boundsOnly) return true;
+
+    auto strictlyInside = [&](const Vec3& p) {
+        for (int k = 0; k < 3; ++k)
+            if (!(lo[k] < p[k] && p[k] < hi[k])) return false;
+        return true;
+    };
+    if (strictlyInside(b) || strictlyInside(T)) return true;
+
+    // Corners.
+    for (int i = 0; i < 8; ++i)
+    {
+        static const int xs[8] = {0, 1, 1, 0, 0, 1, 1, 0}, ys[8] = {0, 0, 1, 1, 0, 0, 1, 1};
+        const Vec3 c{xs[i] ? hi.x : lo.x, ys[i] ? hi.y : lo.y, i < 4 ? lo.z : hi.z};
+        if (InCone(c, b, ax, h, r, true)) return true;
+    }
+
+    // Side lines through the rim points furthest along each axis, against the faces.
+    for (int k = 0; k < 3; ++k)
+    {
+        Vec3 ek;
+        ek[k] = 1;
+        Vec3 p = ax * ax[k] - ek;
+        if (!NormalizeIf(p)) p = k < 2 ? Vec3{0, 0, -1} : Vec3{-1, 0, 0};
+        for (int side = 0; side < 2; ++side)
+        {
+            const Vec3 rim = side == 0 ? b + p * r : b - p * r;
+            Vec3 g = rim - T;
+            if (!NormalizeIf(g)) continue;
+            for (int j = 0; j < 3; ++j)
+            {
+                if (std::fabs(g[j]) <= kEps) continue;
+                for (double face : {lo[j], hi[j]})
+                {
+                    const double t = (face - T[j]) / g[j];
+                    if (!(0 < t && t < L)) continue;
+                    const Vec3 q = T + g * t;
+                    const int u = (j + 1) % 3, v = (j + 2) % 3;
+                    if (lo[u] < q[u] && q[u] < hi[u] && lo[v] < q[v] && q[v] < hi[v]) return true;
+                }
+            }
+        }
+    }
+
+    // Edges against the base disc and at their nearest approach to the axis.
+    for (int k = 0; k < 3; ++k)
+    {
+        const int u = (k + 1) % 3, v = (k + 2) % 3;
+        Vec3 ek;
+        ek[k] = 1;
+        const double length = hi[k] - lo[k];
+        for (int corner = 0; corner < 4; ++corner)
+        {
+            Vec3 E;
+            E[k] = lo[k];
+            E[u] = (corner & 1) ? hi[u] : lo[u];
+            E[v] = (corner & 2) ? hi[v] : lo[v];
+            if (std::fabs(ax[k]) > kEps)
+            {
+                const double t = -Dot(E - b, ax) / ax[k];
+                if (0 < t && t < length && LengthSq(E + ek * t - b) < r * r) return true;
+            }
+            Vec3 c = Cross(ax, ek);
+            if (Length(c) >= kEps)
+            {
+                const Vec3 m = Cross(c / Length(c), ax);
+                const double em = Dot(ek, m);
+                if (std::fabs(em) >= kEps)
+                {
+                    const double t = -Dot(E - b, m) / em;
+                    if (0 <= t && t <= length && InCone(E + ek * t, b, ax, h, r, true)) return true;
+                }
+            }
+        }
+    }
+    return false;
+}
+
+namespace
+{
+// A triangle laid into its own plane: corners counter-clockwise, edges with unit directions.
+struct PlaneTriangle
+{
+    Vec3 origin, ex, ey, n;
+    Vec2 P[3];
+    Vec2 d[3];
+
+    bool Build(const Vec3& c0, const Vec3& c1, const Vec3& c2)
+    {
+        origin = c0;
+        const double l01 = Length(c1 - c0);
+        if (l01 <= 0) return false;
+        ex = (c1 - c0) / l01;
+        Vec3 cr = Cross(ex, c2 - c0);
+        const double lc = Length(cr);
+        if (lc <= 0 || Length(c2 - c1) <= 0 || Length(c2 - c0) <= 0) return false;
+        n = cr / lc;
+        ey = Cross(n, ex);
+        P[0] = {0, 0};
+        P[1] = {l01, 0};
+        P[2] = {Dot(ex, c2 - c0), Dot(ey, c2 - c0)};
+        for (int k = 0; k < 3; ++k)
+        {
+            const Vec2 e = P[(k + 1) % 3] - P[k];
+            const double le = Len2(e);
+            if (le <= 0) return false;
+            d[k] = e * (1 / le);
+        }
+        return true;
+    }
+    // Signed distance of X from edge k's line, positive inside.
+    double Side(int k, Vec2 X) const { return d[k].x * (X.y - P[k].y) - d[k].y * (X.x - P[k].x); }
+    bool Inside(Vec2 X) const { return Side(0, X) >= 0 && Side(1, X) >= 0 && Side(2, X) >= 0; }
+    bool OnEdge(int k, Vec2 X) const { return Dot2(X - P[k], X - P[(k + 1) % 3]) <= 0; }
+    Vec3 Local(const Vec3& p) const
+    {
+        const Vec3 v = p - origin;
+        return {Dot(ex, v), Dot(ey, v), Dot(n, v)};
+    }
+    Vec3 World(Vec2 p) const { return origin + ex * p.x + ey * p.y; }
+};
+
+// Up to six plane points.
+struct PointSet
+{
+    Vec2 p[6];
+    int count = 0;
+    bool Full() const { return count >= 6; }
+    void Add(Vec2 q)
+    {
+        if (count < 6) p[count++] = q;
+    }
+};
+} // namespace
+
+int IntersectConeTriangle(const float* base, float height, float radius, const float* axis, const float* c0,
+                          const float* c1, const float* c2, float* points, float* depth, float* normal)
+{
+    if (AnyNull(base, axis, c0, c1, c2)) return 0;
+    const double r = std::fabs(radius);
+    Vec3 axw(axis);
+    const double la = Length(axw);
+    if (la <= 0) return 0;
+    axw = axw / la;
+    const Vec3 bw(base), C0(c0), C1(c1), C2(c2);
+    const Vec3 Tw = bw + axw * height;
+    for (int k = 0; k < 3; ++k)
+    {
+        const double tmin = std::min({C0[k], C1[k], C2[k]}), tmax = std::max({C0[k], C1[k], C2[k]});
+        if (ConeHi(bw, Tw, r, k) < tmin || tmax < ConeLo(bw, Tw, r, k)) return 0;
+    }
+
+    PlaneTriangle tri;
+    if (!tri.Build(C0, C1, C2)) return 0;
+    const Vec3 B = tri.Local(bw);
+    Vec3 ax{Dot(tri.ex, axw), Dot(tri.ey, axw), Dot(tri.n, axw)};
+    const Vec3 A = B + ax * height;
+    if (height < 0) ax = -ax;
+    const double h = std::fabs(height);
+    const double s = std::sqrt(std::max(0.0, 1 - ax.z * ax.z));
+
+    const double zmin = std::min(B.z - s * r, A.z);
+    const double dep = -zmin;
+    if (dep < 0) return 0;
+    if (std::max(B.z + s * r, A.z) < 0) return 0;
+
+    const double tol = GetIntersectShapeTolerance();
+    const Vec2 b2{B.x, B.y};
+    PointSet set;
+
+    auto finish = [&]() {
+        if (set.count == 0) return 0;
+        StoreIf(depth, dep);
+        StoreIf(normal, tri.n);
+        if (points)
+            for (int i = 0; i < set.count; ++i) Store(points + 3 * i, tri.World(set.p[i]));
+        return set.count;
+    };
+
+    if (ax.z > 0 && ax.x * ax.x + ax.y * ax.y < tol * tol)
+    {
+        // Base lying flat on the plane.
+        for (int k = 0; k < 3 && !set.Full(); ++k)
+            if (Len2(tri.P[k] - b2) <= r) set.Add(tri.P[k]);
+        if (set.count < 3)
+            for (int k = 0; k < 3 && !set.Full(); ++k)
+            {
+                const double q = tri.Side(k, b2);
+                if (std::fabs(q) > r) continue;
+                const Vec2 foot = b2 + Vec2{tri.d[k].y, -tri.d[k].x} * q;
+                const double w = std::sqrt(r * r - q * q);
+                for (double sign : {1.0, -1.0})
+                {
+                    const Vec2 x = foot + tri.d[k] * (sign * w);
+                    if (!set.Full() && tri.OnEdge(k, x)) set.Add(x);
+                }
+            }
+        if (set.count == 0)
+        {
+            if (tri.Inside(b2))
+            {
+                set.Add({b2.x + r, b2.y});
+                set.Add({b2.x - 0.5 * r, b2.y + 0.8660254 * r});
+                set.Add({b2.x - 0.5 * r, b2.y - 0.8660254 * r});
+                return finish();
+            }
+        }
+        else
+        {
+            if (set.count < 6)
+            {
+                Vec2 m{0, 0};
+                for (int i = 0; i < set.count; ++i) m = m + set.p[i];
+                m = m * (1.0 / set.count);
+                Vec2 g = b2 - m;
+                const double lg = Len2(g);
+                if (lg > 0)
+                {
+                    g = g * (1 / lg);
+                    for (double sign : {1.0, -1.0})
+                    {
+                        const Vec2 x = b2 + g * (sign * r);
+                        if (tri.Inside(x))
+                        {
+                            set.Add(x);
+                            break;
+                        }
+                    }
+                }
+            }
+            return finish();
+        }
+    }
+
+    // General position. R: the lowest point of the base rim.
+    Vec3 R = B;
+    {
+        Vec3 g{ax.z * ax.x, ax.z * ax.y, -(ax.x * ax.x + ax.y * ax.y)};
+        if (UnitIfNonZero(g)) R = B + g * r;
+    }
+    const double L = std::sqrt(h * h + r * r);
+    const double axy2 = ax.x * ax.x + ax.y * ax.y;
+    if (L > 0 && ax.z < 0 && axy2 > 0 && std::fabs((ax.z * h + s * r) / L) < tol)
+    {
+        // A side line lies in the plane: clip the segment R..A to the triangle.
+        const Vec2 r2{R.x, R.y}, a2{A.x, A.y};
+        const Vec2 seg = a2 - r2;
+        const Vec2 dir{ax.x / axy2, ax.y / axy2};
+        for (int k = 0; k < 3 && !set.Full(); ++k)
+        {
+            const double cr = dir.x * tri.d[k].y - dir.y * tri.d[k].x;
+            if (std::fabs(cr) < kEps) continue;
+            const double den = seg.x * tri.d[k].y - seg.y * tri.d[k].x;
+            if (den == 0) continue;
+            const Vec2 w = tri.P[k] - r2;
+            const double t = (w.x * tri.d[k].y - w.y * tri.d[k].x) / den;
+            const Vec2 x = r2 + seg * t;
+            if (tri.OnEdge(k, x) && Dot2(x - r2, x - a2) <= 0) set.Add(x);
+        }
+        if (!set.Full() && tri.Inside(r2)) set.Add(r2);
+        if (!set.Full() && tri.Inside(a2)) set.Add(a2);
+        if (set.count > 0) return finish();
+    }
+
+    const Vec3 low = A.z <= R.z ? A : R;
+    if (tri.Inside({low.x, low.y}))
+    {
+        set.Add({low.x, low.y});
+        return finish();
+    }
+
+    // The axis through the plane inside the triangle.
+    if (std::fabs(ax.z) > kEps)
+    {
+        const double t = -B.z / ax.z;
+        if (0 < t && t < h)
+        {
+            const Vec3 x = B + ax * t;
+            if (tri.Inside({x.x, x.y}))
+            {
+                set.Add({x.x, x.y});
+                return finish();
+            }
+        }
+    }
+    if (r > 0 && h > 0)
+    {
+        // Edges at their nearest approach to the axis, then corners, inside the cone.
+        for (int k = 0; k < 3; ++k)
+        {
+            const Vec3 dk{tri.d[k].x, tri.d[k].y, 0};
+            Vec3 perp = Cross(dk, ax);
+            if (!UnitIfNonZero(perp)) continue;
+            Vec3 np = Cross(ax, perp);
+            if (!UnitIfNonZero(np)) continue;
+            const double den = Dot(dk, np);
+            if (std::fabs(den) < kEps) continue;
+            const Vec3 Pk{tri.P[k].x, tri.P[k].y, 0};
+            const double u = -Dot(Pk - B, np) / den;
+            const Vec3 X = Pk + dk * u;
+            if (!tri.OnEdge(k, {X.x, X.y})) continue;
+            const Vec3 v = X - B;
+            const double t = Dot(v, ax) / h;
+            if (t >= 0 && t <= 1 && std::fabs(Dot(v, perp)) <= (1 - t) * r)
+            {
+                set.Add({X.x, X.y});
+                return finish();
+            }
+        }
+        for (int k = 0; k < 3; ++k)
+        {
+            const Vec3 c{tri.P[k].x, tri.P[k].y, 0};
+            if (InCone(c, B, ax, h, r, false))
+            {
+                set.Add(tri.P[k]);
+                return finish();
+            }
+        }
+    }
+    // Edges through the base disc.
+    for (int k = 0; k < 3; ++k)
+    {
+        const Vec3 dk{tri.d[k].x, tri.d[k].y, 0};
+        const double den = Dot(ax, dk);
+        if (std::fabs(den) < kEps) continue;
+        const Vec3 Pk{tri.P[k].x, tri.P[k].y, 0};
+        const double u = -Dot(Pk - B, ax) / den;
+        const Vec3 X = Pk + dk * u;
+        if (tri.OnEdge(k, {X.x, X.y}) && Length(X - B) <= r)
+        {
+            set.Add({X.x, X.y});
+            return finish();
+        }
+    }
+    return 0;
+}
