@@ -119,62 +119,6 @@ bool IntersectConeAabb(const float* base, float height, float radius, const floa
     return false;
 }
 
-namespace
-{
-// A triangle laid into its own plane: corners counter-clockwise, edges with unit directions.
-struct PlaneTriangle
-{
-    Vec3 origin, ex, ey, n;
-    Vec2 P[3];
-    Vec2 d[3];
-
-    bool Build(const Vec3& c0, const Vec3& c1, const Vec3& c2)
-    {
-        origin = c0;
-        const double l01 = Length(c1 - c0);
-        if (l01 <= 0) return false;
-        ex = (c1 - c0) / l01;
-        Vec3 cr = Cross(ex, c2 - c0);
-        const double lc = Length(cr);
-        if (lc <= 0 || Length(c2 - c1) <= 0 || Length(c2 - c0) <= 0) return false;
-        n = cr / lc;
-        ey = Cross(n, ex);
-        P[0] = {0, 0};
-        P[1] = {l01, 0};
-        P[2] = {Dot(ex, c2 - c0), Dot(ey, c2 - c0)};
-        for (int k = 0; k < 3; ++k)
-        {
-            const Vec2 e = P[(k + 1) % 3] - P[k];
-            const double le = Len2(e);
-            if (le <= 0) return false;
-            d[k] = e * (1 / le);
-        }
-        return true;
-    }
-    // Signed distance of X from edge k's line, positive inside.
-    double Side(int k, Vec2 X) const { return d[k].x * (X.y - P[k].y) - d[k].y * (X.x - P[k].x); }
-    bool Inside(Vec2 X) const { return Side(0, X) >= 0 && Side(1, X) >= 0 && Side(2, X) >= 0; }
-    bool OnEdge(int k, Vec2 X) const { return Dot2(X - P[k], X - P[(k + 1) % 3]) <= 0; }
-    Vec3 Local(const Vec3& p) const
-    {
-        const Vec3 v = p - origin;
-        return {Dot(ex, v), Dot(ey, v), Dot(n, v)};
-    }
-    Vec3 World(Vec2 p) const { return origin + ex * p.x + ey * p.y; }
-};
-
-// Up to six plane points.
-struct PointSet
-{
-    Vec2 p[6];
-    int count = 0;
-    bool Full() const { return count >= 6; }
-    void Add(Vec2 q)
-    {
-        if (count < 6) p[count++] = q;
-    }
-};
-} // namespace
 
 int IntersectConeTriangle(const float* base, float height, float radius, const float* axis, const float* c0,
                           const float* c1, const float* c2, float* points, float* depth, float* normal)
