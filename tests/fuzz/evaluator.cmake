@@ -1,0 +1,1 @@
+vn_add_fuzzer(evaluator LIBS vn_foundation)
