@@ -59,7 +59,7 @@ inline void StoreIf(float* out, double value)
 inline bool NormalizeIf(Vec3& v, double minLength = VN_COLLISION_EPSILON)
 {
     const double l = Length(v);
-    if (l < minLength) return false;
+    if (!(l > 0) || l < minLength) return false;
     v = v / l;
     return true;
 }
