@@ -1,0 +1,582 @@
+// Package.cpp - opening, reading, adding to and compacting package files.
+#include "Package.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "foundation/AppContext.h"
+#include "foundation/Files.h"
+#include "foundation/Utility.h"
+#include "win32/FileSystem.h"
+
+struct vn_PackageFile
+{
+    int fd = -1;
+};
+
+namespace
+{
+// At most one over-limit add is refused per run (see CheckSizeLimit).
+bool g_sizeLimitRefused = false;
+
+// Largest output one stored byte can stand for: a 4-byte run item gives 4111 bytes. An entry
+// claiming more than this is damaged, whatever its blocks say.
+constexpr uint64_t kMaxExpansion = 1028;
+
+uint32_t GetLe32(const uint8_t* p)
+{
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+void PutLe32(uint8_t* p, uint32_t v)
+{
+    p[0] = uint8_t(v);
+    p[1] = uint8_t(v >> 8);
+    p[2] = uint8_t(v >> 16);
+    p[3] = uint8_t(v >> 24);
+}
+
+bool ReadFd(int fd, void* dst, size_t length, uint64_t offset)
+{
+    auto* p = static_cast<uint8_t*>(dst);
+    while (length > 0)
+    {
+        const ssize_t got = pread(fd, p, length, off_t(offset));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        p += got;
+        length -= size_t(got);
+        offset += uint64_t(got);
+    }
+    return true;
+}
+
+bool WriteFd(int fd, const void* src, size_t length, uint64_t offset)
+{
+    auto* p = static_cast<const uint8_t*>(src);
+    while (length > 0)
+    {
+        const ssize_t put = pwrite(fd, p, length, off_t(offset));
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0)
+            return false;
+        p += put;
+        length -= size_t(put);
+        offset += uint64_t(put);
+    }
+    return true;
+}
+
+uint64_t FdSize(int fd)
+{
+    struct stat st;
+    return fstat(fd, &st) == 0 ? uint64_t(st.st_size) : 0;
+}
+
+// The entry name for a given name: the part after the last folder separator (unless the full
+// path is kept), with bytes outside 0x20..0x7D made '_' (a, o, u with diaeresis made plain).
+std::string PrepareName(const char* name, bool keepFullPath)
+{
+    const char* start = name;
+    if (!keepFullPath)
+        for (const char* p = name; *p; ++p)
+            if (*p == '\\' || *p == '/')
+                start = p + 1;
+    std::string result(start);
+    if (!result.empty())
+        qk_SanitizeName(result.data(), false);
+    return result;
+}
+
+// The directory as stored: each record's 32 bytes, then its name bytes, raised by the key.
+std::vector<uint8_t> EncodeDirectory(const std::vector<vn_PackageEntry>& records)
+{
+    std::vector<uint8_t> bytes;
+    for (const vn_PackageEntry& r : records)
+    {
+        const size_t at = bytes.size();
+        bytes.resize(at + CPackage::kRecordSize + r.name.size());
+        uint8_t* p = bytes.data() + at;
+        PutLe32(p + 0, 0);
+        PutLe32(p + 4, uint32_t(r.name.size()));
+        PutLe32(p + 8, r.dataOffset);
+        PutLe32(p + 12, uint32_t(r.unpackedSize));
+        PutLe32(p + 16, uint32_t(r.storedSize));
+        PutLe32(p + 20, uint32_t(r.reserved));
+        PutLe32(p + 24, uint32_t(r.tag));
+        PutLe32(p + 28, r.flags);
+        for (size_t i = 0; i < r.name.size(); ++i)
+            p[CPackage::kRecordSize + i] = uint8_t(uint8_t(r.name[i]) + CPackage::kNameKey);
+    }
+    return bytes;
+}
+
+void EncodeHeader(uint8_t* p, int32_t version, int32_t count, uint32_t directoryOffset, uint32_t flags,
+                  int32_t reserved)
+{
+    PutLe32(p + 0, uint32_t(version));
+    PutLe32(p + 4, uint32_t(count));
+    PutLe32(p + 8, directoryOffset);
+    PutLe32(p + 12, flags);
+    PutLe32(p + 16, uint32_t(reserved));
+}
+
+// Bytes an entry occupies in the file.
+uint64_t StoredBytes(const vn_PackageEntry& e)
+{
+    return uint64_t(uint32_t(e.storedSize ? e.storedSize : e.unpackedSize));
+}
+} // namespace
+
+CPackage::CPackage() = default;
+
+CPackage::~CPackage() { Close(); }
+
+void CPackage::Delete(CPackage* package) { delete package; }
+
+bool CPackage::InPackageMode() const { return qk_App().userFileOpen || readFromPackage; }
+
+void CPackage::SortDirectory()
+{
+    std::stable_sort(directory_.begin(), directory_.end(),
+                     [](const vn_PackageEntry& a, const vn_PackageEntry& b)
+                     { return CompareEntryNames(a.name.c_str(), b.name.c_str()) < 0; });
+    entryCount = int32_t(directory_.size());
+}
+
+bool CPackage::ReadAt(uint64_t offset, void* dst, size_t length)
+{
+    if (memory_)
+    {
+        if (offset > memory_->size || length > memory_->size - offset)
+            return false;
+        memcpy(dst, memory_->data + offset, length);
+        return true;
+    }
+    return file_ && ReadFd(file_->fd, dst, length, offset);
+}
+
+bool CPackage::ReadDirectory(uint64_t sourceSize)
+{
+    uint8_t header[kHeaderSize];
+    if (!ReadAt(0, header, sizeof header))
+        return false;
+    version = int32_t(GetLe32(header + 0));
+    entryCount = int32_t(GetLe32(header + 4));
+    directoryOffset = GetLe32(header + 8);
+    packageFlags = GetLe32(header + 12);
+    reserved = int32_t(GetLe32(header + 16));
+
+    // The directory lies between its offset and the end of the file; every record needs its
+    // 32 bytes there, so the count can't claim more than that.
+    if (entryCount < 0 || directoryOffset < kHeaderSize || directoryOffset > sourceSize)
+        return false;
+    const uint64_t room = sourceSize - directoryOffset;
+    if (uint64_t(entryCount) > room / kRecordSize)
+        return false;
+    if (entryCount == 0)
+        return true;
+
+    std::vector<uint8_t> bytes(room);
+    if (!ReadAt(directoryOffset, bytes.data(), bytes.size()))
+        return false;
+    std::vector<vn_PackageEntry> records(static_cast<size_t>(entryCount));
+    size_t at = 0;
+    for (vn_PackageEntry& r : records)
+    {
+        if (bytes.size() - at < size_t(kRecordSize))
+            return false;
+        const uint8_t* p = bytes.data() + at;
+        r.nameLength = int32_t(GetLe32(p + 4));
+        r.dataOffset = GetLe32(p + 8);
+        r.unpackedSize = int32_t(GetLe32(p + 12));
+        r.storedSize = int32_t(GetLe32(p + 16));
+        r.reserved = int32_t(GetLe32(p + 20));
+        r.tag = int32_t(GetLe32(p + 24));
+        r.flags = GetLe32(p + 28);
+        at += kRecordSize;
+        if (r.nameLength < 0 || r.nameLength > kMaxNameRead || bytes.size() - at < size_t(r.nameLength))
+            return false;
+        r.name.resize(size_t(r.nameLength));
+        for (int i = 0; i < r.nameLength; ++i)
+        {
+            const uint8_t b = bytes[at + size_t(i)];
+            r.name[size_t(i)] = char(b >= 0x80 ? uint8_t(b - kNameKey) : b);
+        }
+        at += size_t(r.nameLength);
+    }
+    directory_ = std::move(records);
+    SortDirectory();
+    return true;
+}
+
+void CPackage::Shut(bool removeEmptyCache)
+{
+    const bool hadFile = file_ != nullptr;
+    if (file_)
+    {
+        close(file_->fd);
+        delete file_;
+        file_ = nullptr;
+    }
+    qk_FreeFileBuffer(&memory_);
+    if (removeEmptyCache && hadFile && directory_.empty() && entryCount == 0 && qk_HasExtension(path_.c_str(), "qki"))
+        pl_DeleteFile(path_.c_str());
+    directory_.clear();
+    forWriting_ = false;
+}
+
+bool CPackage::Open(const char* path, bool forWriting)
+{
+    Close();
+    if (!path || !path[0])
+        return false;
+    if (forWriting && sizeLimit == 0)
+        return false;
+
+    const std::string disk = pl_ResolvePath(path);
+    struct stat st;
+    const bool exists = stat(disk.c_str(), &st) == 0;
+    if (!exists && !forWriting)
+    {
+        vn_LogMessage("Can't find file: (%s)", path);
+        return false;
+    }
+    const int fd = open(disk.c_str(), forWriting ? (O_RDWR | O_CREAT | O_CLOEXEC) : (O_RDONLY | O_CLOEXEC), 0666);
+    if (fd < 0)
+    {
+        // A file that could not be created fails quietly, as a folder we may not write to.
+        if (exists)
+            vn_LogMessage("Failed to open file: (%s)", path);
+        return false;
+    }
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+    {
+        close(fd);
+        vn_LogMessage("Failed to open file: (%s)", path);
+        return false;
+    }
+    file_ = new vn_PackageFile{fd};
+    path_ = path;
+    forWriting_ = forWriting;
+
+    // A file that is new, or empty, becomes a new package: an empty file holds nothing to lose.
+    if (!exists || (forWriting && st.st_size == 0))
+    {
+        version = kVersion;
+        entryCount = 0;
+        directoryOffset = kHeaderSize;
+        packageFlags = 0;
+        reserved = 0;
+        return true;
+    }
+    if (!ReadDirectory(uint64_t(st.st_size)))
+    {
+        // Whether for reading or writing, a package we can't read is left as it is.
+        vn_LogMessage("Damaged package: (%s)", path);
+        entryCount = 0;
+        directory_.clear();
+        Shut(false);
+        return false;
+    }
+    return true;
+}
+
+bool CPackage::OpenMemory(vn_FileBuffer* buffer)
+{
+    Close();
+    if (!buffer)
+        return false;
+    memory_ = buffer;
+    if (!ReadDirectory(buffer->size))
+    {
+        vn_LogMessage("Damaged package in memory (%u bytes)", buffer->size);
+        entryCount = 0;
+        directory_.clear();
+        Shut(false);
+        return false;
+    }
+    return true;
+}
+
+bool CPackage::Close()
+{
+    bool ok = true;
+    if (file_ && forWriting_)
+        ok = WriteDirectory();
+    Shut(true);
+    return ok;
+}
+
+bool CPackage::WriteDirectory()
+{
+    if (!file_ || !forWriting_)
+        return true;
+    entryCount = int32_t(directory_.size());
+    const std::vector<uint8_t> bytes = EncodeDirectory(directory_);
+    uint8_t header[kHeaderSize];
+    EncodeHeader(header, version, entryCount, directoryOffset, packageFlags, reserved);
+    // The records first and the header last, so a header never points at records not yet there.
+    if (!WriteFd(file_->fd, bytes.data(), bytes.size(), directoryOffset) ||
+        !WriteFd(file_->fd, header, sizeof header, 0))
+    {
+        vn_LogMessage("Failed to write file: (%s)", path_.c_str());
+        return false;
+    }
+    return true;
+}
+
+vn_PackageEntry* CPackage::FindEntry(const char* name)
+{
+    if (!name || !IsOpen() || directory_.empty())
+        return nullptr;
+    const std::string key = PrepareName(name, false);
+    if (key.empty())
+        return nullptr;
+    // The last of equal names is the one added last (the sort is stable).
+    auto it = std::upper_bound(directory_.begin(), directory_.end(), key,
+                               [](const std::string& k, const vn_PackageEntry& e)
+                               { return CompareEntryNames(k.c_str(), e.name.c_str()) < 0; });
+    while (it != directory_.begin())
+    {
+        --it;
+        if (CompareEntryNames(key.c_str(), it->name.c_str()) != 0)
+            break;
+        if (!(it->flags & VN_ENTRY_DELETED))
+            return &*it;
+    }
+    return nullptr;
+}
+
+bool CPackage::HasFile(const char* name)
+{
+    if (!name)
+        return false;
+    if (!InPackageMode())
+        return qk_FindFile(name, nullptr);
+    return FindEntry(name) != nullptr;
+}
+
+int32_t CPackage::GetEntrySize(const char* name)
+{
+    const vn_PackageEntry* e = FindEntry(name);
+    return e ? e->unpackedSize : -1;
+}
+
+int32_t CPackage::GetEntryTag(const char* name)
+{
+    const vn_PackageEntry* e = FindEntry(name);
+    return e ? e->tag : -1;
+}
+
+vn_FileBuffer* CPackage::ReadEntry(const char* name)
+{
+    if (!name)
+        return nullptr;
+    if (!InPackageMode())
+    {
+        std::string found;
+        if (!qk_FindFile(name, &found))
+            return nullptr;
+        return qk_ReadWholeFile(found.c_str());
+    }
+    const vn_PackageEntry* e = FindEntry(name);
+    if (!e || e->dataOffset == 0)
+        return nullptr;
+    return ReadPackedEntry(*e);
+}
+
+vn_FileBuffer* CPackage::ReadPackedEntry(const vn_PackageEntry& e)
+{
+    const uint64_t sourceSize = memory_ ? memory_->size : FdSize(file_->fd);
+    const uint64_t bytes = StoredBytes(e);
+    const bool damaged = e.unpackedSize < 0 || e.storedSize < 0 || e.dataOffset > sourceSize ||
+                         bytes > sourceSize - e.dataOffset ||
+                         (e.storedSize && uint64_t(e.unpackedSize) > bytes * kMaxExpansion);
+    vn_FileBuffer* buffer = nullptr;
+    bool ok = !damaged;
+    if (ok)
+    {
+        buffer = vn_NewFileBuffer(uint32_t(e.unpackedSize));
+        if (!buffer)
+            return nullptr;
+    }
+    if (ok && e.storedSize == 0)
+        ok = ReadAt(e.dataOffset, buffer->data, size_t(e.unpackedSize));
+    else if (ok && memory_)
+        ok = DecompressEntry(memory_->data + e.dataOffset, size_t(bytes), buffer->data, size_t(e.unpackedSize));
+    else if (ok)
+    {
+        std::vector<uint8_t> stored(static_cast<size_t>(bytes));
+        ok = ReadAt(e.dataOffset, stored.data(), stored.size()) &&
+             DecompressEntry(stored.data(), stored.size(), buffer->data, size_t(e.unpackedSize));
+    }
+    if (!ok)
+    {
+        vn_LogMessage("Damaged package entry: (%s) in (%s)", e.name.c_str(), memory_ ? "memory" : path_.c_str());
+        qk_FreeFileBuffer(&buffer);
+    }
+    return buffer;
+}
+
+bool CPackage::CheckSizeLimit()
+{
+    if (sizeLimit < 0)
+        return true;
+    if (sizeLimit == 0)
+        return false;
+    if (directoryOffset > uint32_t(sizeLimit))
+        Compact();
+    if (directoryOffset > uint32_t(sizeLimit) && reportSizeLimit && !g_sizeLimitRefused)
+    {
+        g_sizeLimitRefused = true;
+        vn_LogMessage("Package size limit of %d bytes reached: (%s)", sizeLimit, path_.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool CPackage::AddEntry(const char* name, const void* data, int32_t length, int32_t tag)
+{
+    if (!name || !name[0] || !file_ || !forWriting_ || length <= 0 || !data || !CheckSizeLimit())
+        return false;
+    vn_PackageEntry e;
+    e.name = PrepareName(name, keepFullPath);
+    if (e.name.empty())
+        return false;
+    if (e.name.size() > size_t(kMaxNameWrite))
+    {
+        vn_LogMessage("Entry name too long for a package: (%s)", name);
+        return false;
+    }
+    e.nameLength = int32_t(e.name.size());
+    e.dataOffset = directoryOffset;
+    e.unpackedSize = length;
+    e.tag = tag;
+
+    std::vector<uint8_t> work;
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    size_t count = size_t(length);
+    if (!storeUncompressed && !qk_HasExtension(name, "ogg"))
+    {
+        work.resize(EntryWorkSize(size_t(length)));
+        const size_t stored = CompressEntry(bytes, size_t(length), work.data());
+        // Coding that saves less than 3% is not worth decoding.
+        if (double(stored) / double(length) <= double(0.97f))
+        {
+            e.storedSize = int32_t(stored);
+            bytes = work.data();
+            count = stored;
+        }
+    }
+    if (uint64_t(directoryOffset) + count > UINT32_MAX)
+    {
+        vn_LogMessage("Package full: (%s)", path_.c_str());
+        return false;
+    }
+    if (!WriteFd(file_->fd, bytes, count, directoryOffset))
+    {
+        vn_LogMessage("Failed to write file: (%s)", path_.c_str());
+        return false;
+    }
+    directoryOffset += uint32_t(count);
+    auto at = std::upper_bound(directory_.begin(), directory_.end(), e,
+                               [](const vn_PackageEntry& a, const vn_PackageEntry& b)
+                               { return CompareEntryNames(a.name.c_str(), b.name.c_str()) < 0; });
+    directory_.insert(at, std::move(e));
+    entryCount = int32_t(directory_.size());
+    return true;
+}
+
+bool CPackage::DeleteEntry(const char* name)
+{
+    vn_PackageEntry* e = FindEntry(name);
+    if (!e)
+        return false;
+    e->flags |= VN_ENTRY_DELETED;
+    e->nameLength = 0;
+    e->name.clear();
+    packageFlags |= VN_PACKAGE_HAS_DELETED;
+    SortDirectory();
+    return true;
+}
+
+bool CPackage::WriteCompactCopy(int fd)
+{
+    std::vector<vn_PackageEntry> records;
+    uint64_t out = kHeaderSize;
+    std::vector<uint8_t> bytes;
+    const uint64_t sourceSize = FdSize(file_->fd);
+    for (const vn_PackageEntry& e : directory_)
+    {
+        if (e.flags & VN_ENTRY_DELETED)
+            continue;
+        vn_PackageEntry copy = e;
+        if (e.dataOffset != 0)
+        {
+            const uint64_t size = StoredBytes(e);
+            if (e.dataOffset > sourceSize || size > sourceSize - e.dataOffset || out + size > UINT32_MAX)
+                return false;
+            bytes.resize(size_t(size));
+            if (!ReadFd(file_->fd, bytes.data(), bytes.size(), e.dataOffset) ||
+                !WriteFd(fd, bytes.data(), bytes.size(), out))
+                return false;
+            copy.dataOffset = uint32_t(out);
+            out += size;
+        }
+        records.push_back(std::move(copy));
+    }
+    const std::vector<uint8_t> directory = EncodeDirectory(records);
+    uint8_t header[kHeaderSize];
+    EncodeHeader(header, version, int32_t(records.size()), uint32_t(out), packageFlags & ~VN_PACKAGE_HAS_DELETED,
+                 reserved);
+    return WriteFd(fd, directory.data(), directory.size(), out) && WriteFd(fd, header, sizeof header, 0) &&
+           fsync(fd) == 0;
+}
+
+bool CPackage::Compact()
+{
+    if (!(packageFlags & VN_PACKAGE_HAS_DELETED) || !file_ || !forWriting_)
+        return false;
+    // The copy is made beside the package and renamed over it, so at every moment the path holds
+    // either the old package or the whole new one.
+    const std::string disk = pl_ResolvePath(path_.c_str());
+    std::string temp = disk + ".XXXXXX";
+    const int fd = mkstemp(temp.data());
+    if (fd < 0)
+    {
+        vn_LogMessage("Can't create a file beside (%s)", path_.c_str());
+        return false;
+    }
+    struct stat st;
+    if (fstat(file_->fd, &st) == 0)
+        fchmod(fd, st.st_mode & 07777);
+    const bool written = WriteCompactCopy(fd);
+    if (close(fd) != 0 || !written || rename(temp.c_str(), disk.c_str()) != 0)
+    {
+        unlink(temp.c_str());
+        vn_LogMessage("Failed to compact package: (%s)", path_.c_str());
+        return false;
+    }
+    const std::string path = path_;
+    Shut(false);
+    return Open(path.c_str(), true);
+}
+
+bool CPackage::ContainsScript()
+{
+    for (const vn_PackageEntry& e : directory_)
+        if (!(e.flags & VN_ENTRY_DELETED) &&
+            (qk_HasExtension(e.name.c_str(), "dll") || qk_HasExtension(e.name.c_str(), "lsp")))
+            return true;
+    return false;
+}

@@ -1,0 +1,118 @@
+// Package.h - package files: many named entries in one file, each compressed block by block with
+// our own LZ coder, behind a 20-byte header and a sorted directory at the end.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct vn_FileBuffer;
+struct vn_PackageFile;
+
+// One directory record. On disk: a 32-byte fixed part (eight little-endian words, the first of
+// which has no meaning) followed by the scrambled name bytes.
+struct vn_PackageEntry
+{
+    std::string name;          // sanitised; empty for a deleted record
+    int32_t nameLength = 0;
+    uint32_t dataOffset = 0;   // 0: the entry can't be read
+    int32_t unpackedSize = 0;
+    int32_t storedSize = 0;    // 0: stored uncompressed
+    int32_t reserved = 0;
+    int32_t tag = 0;
+    uint32_t flags = 0;        // VN_ENTRY_DELETED
+};
+
+constexpr uint32_t VN_ENTRY_DELETED = 0x1;
+constexpr uint32_t VN_PACKAGE_HAS_DELETED = 0x1;   // compaction would reclaim space
+constexpr uint32_t VN_PACKAGE_SPLASH = 0x2;        // read by the player
+constexpr uint32_t VN_PACKAGE_POPUP = 0x4;         // read by the player
+constexpr uint32_t VN_PACKAGE_NO_CODE_WARNING = 0x40;
+
+class CPackage
+{
+public:
+    static constexpr int32_t kVersion = 138;       // written into new packages
+    static constexpr int kHeaderSize = 20;
+    static constexpr int kRecordSize = 32;
+    static constexpr int kMaxNameRead = 512;       // longest name a reader accepts
+    static constexpr int kMaxNameWrite = 259;      // longest name the writer stores
+    static constexpr int kBlockSize = 16384;
+    static constexpr int kBlockWork = 2 + kBlockSize + 6; // worst case of one coded block
+    static constexpr uint8_t kNameKey = 0x6B;      // added to each stored name byte
+
+    CPackage();
+    ~CPackage();
+    CPackage(const CPackage&) = delete;
+    CPackage& operator=(const CPackage&) = delete;
+    static void Delete(CPackage* package);
+
+    bool Open(const char* path, bool forWriting);
+    // Takes ownership of the buffer (freed on failure too).
+    bool OpenMemory(vn_FileBuffer* buffer);
+    // True when everything that had to be written was written.
+    bool Close();
+
+    vn_FileBuffer* ReadEntry(const char* name);
+    bool HasFile(const char* name);
+    int32_t GetEntrySize(const char* name);
+    int32_t GetEntryTag(const char* name);
+    bool AddEntry(const char* name, const void* data, int32_t length, int32_t tag);
+    bool DeleteEntry(const char* name);
+    bool WriteDirectory();
+    bool ContainsScript();
+    vn_PackageEntry* FindEntry(const char* name);
+    bool Compact();
+    bool CheckSizeLimit();
+
+    bool IsOpen() const { return file_ != nullptr || memory_ != nullptr; }
+    bool IsForWriting() const { return forWriting_; }
+    const char* GetPath() const { return path_.c_str(); }
+    // The directory in its sorted order, deleted records included.
+    const std::vector<vn_PackageEntry>& Entries() const { return directory_; }
+
+    // Byte-wise comparison of two names with A..Z folded to lower case.
+    static int CompareEntryNames(const char* a, const char* b);
+    // Codes n = 1..16384 bytes into out (room for n + 6 bytes): the method byte and payload.
+    // Returns L, the number of bytes written.
+    static int CompressBlock(const uint8_t* in, int n, uint8_t* out);
+    // Decodes the L bytes of one block (method byte first) into out[position ..capacity).
+    // References may reach back to out[0]. Returns the bytes produced, -1 when the block is
+    // damaged (a reference before the start, output past capacity, a cut-off item).
+    static int DecompressBlock(const uint8_t* in, int L, uint8_t* out, size_t position, size_t capacity);
+    // Codes a whole entry as blocks with their length words into work, which holds
+    // EntryWorkSize(length) bytes. Returns the stored size.
+    static size_t CompressEntry(const uint8_t* data, size_t length, uint8_t* work);
+    static size_t EntryWorkSize(size_t length) { return (length / kBlockSize + 1) * kBlockWork; }
+    // Decodes the blocks of a stored entry into exactly unpacked bytes; false when damaged.
+    static bool DecompressEntry(const uint8_t* stored, size_t storedSize, uint8_t* out, size_t unpacked);
+
+    // The five header words, as in the file; while open, directoryOffset is the data end.
+    int32_t version = 0;
+    int32_t entryCount = 0;
+    uint32_t directoryOffset = 0;
+    uint32_t packageFlags = 0;
+    int32_t reserved = 0;
+
+    int32_t sizeLimit = -1;        // bytes; -1 none, 0 refuses every add
+    bool readFromPackage = false;  // package mode whatever the application says
+    bool storeUncompressed = false;
+    bool reportSizeLimit = false;
+    bool keepFullPath = false;
+
+private:
+    bool ReadDirectory(uint64_t fileSize);
+    bool ReadAt(uint64_t offset, void* dst, size_t length);
+    vn_FileBuffer* ReadPackedEntry(const vn_PackageEntry& entry);
+    bool InPackageMode() const;
+    void SortDirectory();
+    void Shut(bool removeEmptyCache);
+    bool WriteCompactCopy(int fd);
+
+    vn_PackageFile* file_ = nullptr;
+    vn_FileBuffer* memory_ = nullptr;
+    bool forWriting_ = false;
+    std::vector<vn_PackageEntry> directory_;
+    std::string path_;
+};
