@@ -17,6 +17,7 @@ class CPackage;
 struct vn_Object;
 struct vn_Alteration;
 struct vn_Animation;
+struct vn_ObjectAccess;
 
 // Search-list kinds of the game variables (the .cfg keys BMPPATH ... SHADERPATH).
 enum vn_FileKind : int
@@ -73,6 +74,7 @@ struct vn_AppContext
     std::function<void()> pumpMessages;            // CPlenwickApp::PumpMessages
     std::function<bool(int)> isKeyDown;            // CControls::IsKeyDown (device code 0..255)
     std::function<void(HWND, bool)> enableWindow;  // enable or disable input to a window
+    vn_ObjectAccess* objectAccess = nullptr;       // scene objects for the frame helpers (Geometry.h)
 };
 
 // The one process-wide context.
