@@ -1,0 +1,1 @@
+vn_add_fuzzer(lines LIBS vn_foundation)
