@@ -1,0 +1,309 @@
+// DdsFile.cpp - DirectDraw surface files: pixel formats by masks or four-character codes, DXT1 to
+// DXT5 blocks, mip levels, cube maps and volumes; read and written.
+#include "d3dx9/ImageFile.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "win32/Debug.h"
+
+namespace
+{
+constexpr uint32_t DDPF_ALPHAPIXELS = 0x1, DDPF_ALPHA = 0x2, DDPF_FOURCC = 0x4, DDPF_RGB = 0x40,
+                   DDPF_LUMINANCE = 0x20000, DDPF_BUMPDUDV = 0x80000;
+constexpr uint32_t DDSD_CAPS = 0x1, DDSD_HEIGHT = 0x2, DDSD_WIDTH = 0x4, DDSD_PITCH = 0x8,
+                   DDSD_PIXELFORMAT = 0x1000, DDSD_MIPMAPCOUNT = 0x20000, DDSD_LINEARSIZE = 0x80000,
+                   DDSD_DEPTH = 0x800000;
+constexpr uint32_t DDSCAPS_COMPLEX = 0x8, DDSCAPS_TEXTURE = 0x1000, DDSCAPS_MIPMAP = 0x400000;
+constexpr uint32_t DDSCAPS2_CUBEMAP = 0x200, DDSCAPS2_ALLFACES = 0xFC00, DDSCAPS2_VOLUME = 0x200000;
+
+bool Fail(const char* why)
+{
+    pl_Log("DDS: %s", why);
+    return false;
+}
+
+struct MaskFormat
+{
+    uint32_t flags, bits, r, g, b, a, format;
+};
+// Flag bits compared: RGB, LUMINANCE, ALPHA, BUMPDUDV (ALPHAPIXELS only through the alpha mask).
+constexpr MaskFormat kMasks[] = {
+    {DDPF_RGB, 32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000, imgfmt::A8R8G8B8},
+    {DDPF_RGB, 32, 0xFF0000, 0xFF00, 0xFF, 0, imgfmt::X8R8G8B8},
+    {DDPF_RGB, 32, 0xFF, 0xFF00, 0xFF0000, 0xFF000000, imgfmt::A8B8G8R8},
+    {DDPF_RGB, 32, 0xFF, 0xFF00, 0xFF0000, 0, imgfmt::X8B8G8R8},
+    {DDPF_RGB, 32, 0x3FF, 0xFFC00, 0x3FF00000, 0xC0000000, imgfmt::A2B10G10R10},
+    {DDPF_RGB, 32, 0x3FF00000, 0xFFC00, 0x3FF, 0xC0000000, imgfmt::A2R10G10B10},
+    {DDPF_RGB, 32, 0xFFFF, 0xFFFF0000, 0, 0, imgfmt::G16R16},
+    {DDPF_RGB, 24, 0xFF0000, 0xFF00, 0xFF, 0, imgfmt::R8G8B8},
+    {DDPF_RGB, 16, 0xF800, 0x7E0, 0x1F, 0, imgfmt::R5G6B5},
+    {DDPF_RGB, 16, 0x7C00, 0x3E0, 0x1F, 0x8000, imgfmt::A1R5G5B5},
+    {DDPF_RGB, 16, 0x7C00, 0x3E0, 0x1F, 0, imgfmt::X1R5G5B5},
+    {DDPF_RGB, 16, 0xF00, 0xF0, 0xF, 0xF000, imgfmt::A4R4G4B4},
+    {DDPF_RGB, 16, 0xF00, 0xF0, 0xF, 0, imgfmt::X4R4G4B4},
+    {DDPF_RGB, 16, 0xE0, 0x1C, 0x3, 0xFF00, imgfmt::A8R3G3B2},
+    {DDPF_RGB, 8, 0xE0, 0x1C, 0x3, 0, imgfmt::R3G3B2},
+    {DDPF_ALPHA, 8, 0, 0, 0, 0xFF, imgfmt::A8},
+    {DDPF_LUMINANCE, 8, 0xFF, 0, 0, 0, imgfmt::L8},
+    {DDPF_LUMINANCE, 8, 0xF, 0, 0, 0xF0, imgfmt::A4L4},
+    {DDPF_LUMINANCE, 16, 0xFF, 0, 0, 0xFF00, imgfmt::A8L8},
+    {DDPF_LUMINANCE, 16, 0xFFFF, 0, 0, 0, imgfmt::L16},
+    {DDPF_BUMPDUDV, 16, 0xFF, 0xFF00, 0, 0, imgfmt::V8U8},
+    {DDPF_BUMPDUDV, 16, 0x1F, 0x3E0, 0xFC00, 0, imgfmt::L6V5U5},
+    {DDPF_BUMPDUDV, 32, 0xFF, 0xFF00, 0xFF0000, 0, imgfmt::X8L8V8U8},
+    {DDPF_BUMPDUDV, 32, 0xFF, 0xFF00, 0xFF0000, 0xFF000000, imgfmt::Q8W8V8U8},
+};
+
+uint32_t FormatFromPixelFormat(const uint8_t* pf)
+{
+    const uint32_t flags = pl_Le32(pf + 4);
+    if (flags & DDPF_FOURCC)
+    {
+        const uint32_t cc = pl_Le32(pf + 8);
+        return pl_IsKnownFormat(cc) ? cc : 0;
+    }
+    const uint32_t kind = flags & (DDPF_RGB | DDPF_LUMINANCE | DDPF_ALPHA | DDPF_BUMPDUDV);
+    const uint32_t bits = pl_Le32(pf + 12), r = pl_Le32(pf + 16), g = pl_Le32(pf + 20), b = pl_Le32(pf + 24);
+    // Luminance files written with the alpha flag keep the alpha mask only when it is flagged.
+    const uint32_t a = (flags & (DDPF_ALPHAPIXELS | DDPF_ALPHA)) ? pl_Le32(pf + 28) : 0;
+    for (const MaskFormat& m : kMasks)
+        if ((kind & m.flags) && bits == m.bits && r == m.r && g == m.g && b == m.b && a == m.a)
+            return m.format;
+    return 0;
+}
+
+inline uint32_t From565(uint32_t v)
+{
+    const uint32_t r = v >> 11, g = (v >> 5) & 63, b = v & 31;
+    return ((r << 3) | (r >> 2)) << 16 | ((g << 2) | (g >> 4)) << 8 | ((b << 3) | (b >> 2));
+}
+
+inline uint32_t Mix(uint32_t c0, uint32_t c1, int w0, int w1, int div)
+{
+    uint32_t out = 0;
+    for (int s = 0; s < 24; s += 8)
+    {
+        const uint32_t a = (c0 >> s) & 0xFF, b = (c1 >> s) & 0xFF;
+        out |= ((a * w0 + b * w1) / div) << s;
+    }
+    return out;
+}
+
+// Decodes one 4 x 4 block into 16 pixels.
+void DecodeBlock(uint32_t format, const uint8_t* blk, uint32_t px[16])
+{
+    const uint8_t* colour = format == imgfmt::DXT1 ? blk : blk + 8;
+    const uint16_t v0 = pl_Le16(colour), v1 = pl_Le16(colour + 2);
+    const uint32_t c0 = From565(v0), c1 = From565(v1);
+    uint32_t pal[4];
+    pal[0] = c0 | 0xFF000000u;
+    pal[1] = c1 | 0xFF000000u;
+    if (format != imgfmt::DXT1 || v0 > v1)
+    {
+        pal[2] = Mix(c0, c1, 2, 1, 3) | 0xFF000000u;
+        pal[3] = Mix(c0, c1, 1, 2, 3) | 0xFF000000u;
+    }
+    else
+    {
+        pal[2] = Mix(c0, c1, 1, 1, 2) | 0xFF000000u;
+        pal[3] = 0; // transparent black
+    }
+    const uint32_t bits = pl_Le32(colour + 4);
+    for (int i = 0; i < 16; ++i)
+        px[i] = pal[(bits >> (2 * i)) & 3];
+    if (format == imgfmt::DXT2 || format == imgfmt::DXT3)
+    {
+        for (int i = 0; i < 16; ++i)
+        {
+            const uint32_t a = (blk[i / 2] >> ((i & 1) * 4)) & 15;
+            px[i] = (px[i] & 0xFFFFFF) | (a * 17) << 24;
+        }
+    }
+    else if (format == imgfmt::DXT4 || format == imgfmt::DXT5)
+    {
+        const uint32_t a0 = blk[0], a1 = blk[1];
+        uint32_t al[8] = {a0, a1};
+        if (a0 > a1)
+            for (int i = 1; i < 7; ++i)
+                al[i + 1] = ((7 - i) * a0 + i * a1) / 7;
+        else
+        {
+            for (int i = 1; i < 5; ++i)
+                al[i + 1] = ((5 - i) * a0 + i * a1) / 5;
+            al[6] = 0;
+            al[7] = 255;
+        }
+        uint64_t idx = 0;
+        for (int i = 0; i < 6; ++i)
+            idx |= uint64_t(blk[2 + i]) << (8 * i);
+        for (int i = 0; i < 16; ++i)
+            px[i] = (px[i] & 0xFFFFFF) | al[(idx >> (3 * i)) & 7] << 24;
+    }
+}
+
+// Decodes the raw bytes of one w x h level (a slice) into argb.
+void DecodeLevel(uint32_t format, const uint8_t* raw, int w, int h, uint32_t* argb)
+{
+    if (!pl_IsCompressed(format))
+    {
+        pl_UnpackRect(format, raw, w * pl_FormatBytes(format), w, h, argb);
+        return;
+    }
+    const int bw = (w + 3) / 4, bh = (h + 3) / 4, bsize = format == imgfmt::DXT1 ? 8 : 16;
+    uint32_t px[16];
+    for (int by = 0; by < bh; ++by)
+        for (int bx = 0; bx < bw; ++bx)
+        {
+            DecodeBlock(format, raw + (size_t(by) * bw + bx) * bsize, px);
+            for (int j = 0; j < 4; ++j)
+                for (int i = 0; i < 4; ++i)
+                {
+                    const int x = bx * 4 + i, y = by * 4 + j;
+                    if (x < w && y < h)
+                        argb[size_t(y) * w + x] = px[j * 4 + i];
+                }
+        }
+}
+
+void Put32(std::vector<uint8_t>& o, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        o.push_back(uint8_t(v >> (8 * i)));
+}
+} // namespace
+
+bool pl_DecodeDds(const uint8_t* d, size_t size, pl_ImageData& out)
+{
+    if (!d || size < 128 || memcmp(d, "DDS ", 4) != 0 || pl_Le32(d + 4) != 124)
+        return Fail("not a DDS file");
+    const uint32_t flags = pl_Le32(d + 8);
+    const int64_t h = pl_Le32(d + 12), w = pl_Le32(d + 16);
+    const uint32_t caps2 = pl_Le32(d + 112);
+    const bool volume = (caps2 & DDSCAPS2_VOLUME) && (flags & DDSD_DEPTH);
+    const bool cube = (caps2 & DDSCAPS2_CUBEMAP) != 0;
+    const int64_t depth = volume ? std::max<int64_t>(1, pl_Le32(d + 24)) : 1;
+    if (cube && (caps2 & DDSCAPS2_ALLFACES) != DDSCAPS2_ALLFACES)
+        return Fail("cube map without all six faces");
+    if (cube && volume)
+        return Fail("cube map and volume at once");
+    if (!pl_CheckImageSize("DDS", w, h, depth))
+        return false;
+    const uint32_t format = FormatFromPixelFormat(d + 76);
+    if (!format)
+        return Fail("unsupported pixel format");
+    int full = 1; // levels of a full chain
+    for (int64_t s = std::max({w, h, depth}); s > 1; s >>= 1)
+        ++full;
+    int levels = (flags & DDSD_MIPMAPCOUNT) ? int(std::min<uint32_t>(pl_Le32(d + 28), 32)) : 1;
+    levels = std::clamp(levels, 1, full);
+    const int faces = cube ? 6 : 1;
+
+    out = pl_ImageData{};
+    out.fileKind = PL_FILE_DDS;
+    out.width = int(w);
+    out.height = int(h);
+    out.depth = int(depth);
+    out.levels = levels;
+    out.faces = faces;
+    out.resource = cube ? PL_RES_CUBE : (volume ? PL_RES_VOLUME : PL_RES_TEXTURE);
+    out.format = format;
+    out.sourceBits = pl_IsCompressed(format) ? (format == imgfmt::DXT1 ? 4 : 8) : pl_FormatBytes(format) * 8;
+    out.surfaces.resize(size_t(faces) * levels);
+    size_t pos = 128;
+    for (int f = 0; f < faces; ++f)
+        for (int l = 0; l < levels; ++l)
+        {
+            pl_ImageSurface& s = out.Surface(f, l);
+            s.width = std::max(1, int(w) >> l);
+            s.height = std::max(1, int(h) >> l);
+            s.depth = std::max(1, int(depth) >> l);
+            const size_t slice = pl_LevelSize(format, s.width, s.height);
+            const size_t bytes = slice * s.depth;
+            if (pos > size || bytes > size - pos)
+                return Fail("pixel data shorter than the header states");
+            s.raw.assign(d + pos, d + pos + bytes);
+            s.argb.resize(size_t(s.width) * s.height * s.depth);
+            for (int z = 0; z < s.depth; ++z)
+                DecodeLevel(format, d + pos + z * slice, s.width, s.height,
+                            s.argb.data() + size_t(z) * s.width * s.height);
+            pos += bytes;
+        }
+    return true;
+}
+
+bool pl_EncodeDds(const pl_ImageData& img, std::vector<uint8_t>& o)
+{
+    const uint32_t format = img.format;
+    if (!pl_IsKnownFormat(format) || img.surfaces.size() != size_t(img.faces) * img.levels || img.width < 1 ||
+        img.height < 1)
+        return Fail("nothing to write");
+    uint8_t pf[32] = {};
+    pf[0] = 32;
+    uint32_t pfFlags = 0;
+    auto put = [&](int at, uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            pf[at + i] = uint8_t(v >> (8 * i));
+    };
+    bool found = false;
+    for (const MaskFormat& m : kMasks)
+        if (m.format == format)
+        {
+            pfFlags = m.flags | (m.a && m.flags != DDPF_ALPHA ? DDPF_ALPHAPIXELS : 0);
+            put(12, m.bits), put(16, m.r), put(20, m.g), put(24, m.b), put(28, m.a);
+            found = true;
+            break;
+        }
+    if (!found) // compressed and other formats go by their code
+    {
+        pfFlags = DDPF_FOURCC;
+        put(8, format);
+    }
+    put(4, pfFlags);
+
+    const bool cube = img.resource == PL_RES_CUBE, volume = img.resource == PL_RES_VOLUME;
+    uint32_t flags = DDSD_CAPS | DDSD_HEIGHT | DDSD_WIDTH | DDSD_PIXELFORMAT;
+    flags |= pl_IsCompressed(format) ? DDSD_LINEARSIZE : DDSD_PITCH;
+    if (img.levels > 1)
+        flags |= DDSD_MIPMAPCOUNT;
+    if (volume)
+        flags |= DDSD_DEPTH;
+    uint32_t caps = DDSCAPS_TEXTURE;
+    if (img.levels > 1)
+        caps |= DDSCAPS_COMPLEX | DDSCAPS_MIPMAP;
+    if (cube || volume)
+        caps |= DDSCAPS_COMPLEX;
+    const uint32_t caps2 = cube ? DDSCAPS2_CUBEMAP | DDSCAPS2_ALLFACES : (volume ? DDSCAPS2_VOLUME : 0);
+    const uint32_t pitch = pl_IsCompressed(format) ? uint32_t(pl_LevelSize(format, img.width, img.height))
+                                                   : uint32_t(img.width * pl_FormatBytes(format));
+
+    o.insert(o.end(), {'D', 'D', 'S', ' '});
+    Put32(o, 124);
+    Put32(o, flags);
+    Put32(o, uint32_t(img.height));
+    Put32(o, uint32_t(img.width));
+    Put32(o, pitch);
+    Put32(o, volume ? uint32_t(img.depth) : 0);
+    Put32(o, img.levels > 1 ? uint32_t(img.levels) : 0);
+    o.insert(o.end(), 44, 0);
+    o.insert(o.end(), pf, pf + 32);
+    Put32(o, caps);
+    Put32(o, caps2);
+    o.insert(o.end(), 12, 0);
+    for (const pl_ImageSurface& s : img.surfaces)
+    {
+        const size_t bytes = pl_LevelSize(format, s.width, s.height) * s.depth;
+        if (s.raw.size() == bytes)
+        {
+            o.insert(o.end(), s.raw.begin(), s.raw.end());
+            continue;
+        }
+        if (pl_IsCompressed(format) || s.argb.size() != size_t(s.width) * s.height * s.depth)
+            return Fail("a level has no pixels to write");
+        const size_t at = o.size();
+        o.resize(at + bytes);
+        pl_PackRect(format, s.argb.data(), s.width, s.height * s.depth, o.data() + at,
+                    s.width * pl_FormatBytes(format));
+    }
+    return true;
+}

@@ -1,0 +1,147 @@
+// ImageFile.h - the decoded picture that every image file reader of the texture-file stand-in
+// fills, the readers' entry points and the pixel conversions between Direct3D formats.
+//
+// A reader takes the whole file in memory and never reads outside it: damaged input gives false
+// and one line in the platform log. Pixels are kept as 32-bit 0xAARRGGBB values (in memory the
+// A8R8G8B8 layout: blue, green, red, alpha), rows top-down and tightly packed.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Direct3D format codes the readers report (published values).
+namespace imgfmt
+{
+constexpr uint32_t R8G8B8 = 20, A8R8G8B8 = 21, X8R8G8B8 = 22, R5G6B5 = 23, X1R5G5B5 = 24, A1R5G5B5 = 25,
+                   A4R4G4B4 = 26, R3G3B2 = 27, A8 = 28, A8R3G3B2 = 29, X4R4G4B4 = 30, A2B10G10R10 = 31,
+                   A8B8G8R8 = 32, X8B8G8R8 = 33, G16R16 = 34, A2R10G10B10 = 35, A16B16G16R16 = 36, P8 = 41,
+                   L8 = 50, A8L8 = 51, A4L4 = 52, V8U8 = 60, L6V5U5 = 61, X8L8V8U8 = 62, Q8W8V8U8 = 63,
+                   L16 = 81;
+constexpr uint32_t FourCC(char a, char b, char c, char d)
+{
+    return uint32_t(uint8_t(a)) | uint32_t(uint8_t(b)) << 8 | uint32_t(uint8_t(c)) << 16 |
+           uint32_t(uint8_t(d)) << 24;
+}
+constexpr uint32_t DXT1 = FourCC('D', 'X', 'T', '1'), DXT2 = FourCC('D', 'X', 'T', '2'),
+                   DXT3 = FourCC('D', 'X', 'T', '3'), DXT4 = FourCC('D', 'X', 'T', '4'),
+                   DXT5 = FourCC('D', 'X', 'T', '5');
+} // namespace imgfmt
+
+// File kinds: the first nine are the texture-file formats' published numbers; the rest are ours.
+enum pl_ImageFileKind : int
+{
+    PL_FILE_BMP = 0,
+    PL_FILE_JPG = 1,
+    PL_FILE_TGA = 2,
+    PL_FILE_PNG = 3,
+    PL_FILE_DDS = 4,
+    PL_FILE_PPM = 5,
+    PL_FILE_DIB = 6,
+    PL_FILE_GIF = 100,
+    PL_FILE_TIFF = 101,
+    PL_FILE_PCX = 102,
+    PL_FILE_PGM = 103,
+    PL_FILE_PICT = 104,
+};
+
+// Resource types (published values of the device's resource-type codes).
+enum pl_ImageResource : uint32_t
+{
+    PL_RES_TEXTURE = 3,
+    PL_RES_VOLUME = 4,
+    PL_RES_CUBE = 5,
+};
+
+// One stored picture: a 2D level of one face, or a whole level of a volume (depth slices one
+// after another).
+struct pl_ImageSurface
+{
+    int width = 0;
+    int height = 0;
+    int depth = 1;
+    std::vector<uint32_t> argb; // width x height x depth, 0xAARRGGBB
+    std::vector<uint8_t> raw;   // the file's own bytes in its format (DDS only), else empty
+};
+
+struct pl_ImageData
+{
+    int width = 0;
+    int height = 0;
+    int depth = 1;
+    int levels = 1; // mip levels each face holds
+    int faces = 1;  // 6 for a cube
+    uint32_t resource = PL_RES_TEXTURE;
+    uint32_t format = imgfmt::A8R8G8B8; // the format the file holds its pixels in
+    int fileKind = PL_FILE_BMP;
+    int sourceBits = 0; // colour depth the file states
+    std::vector<pl_ImageSurface> surfaces; // face-major: face * levels + level
+
+    pl_ImageSurface& Surface(int face, int level) { return surfaces[size_t(face) * levels + level]; }
+    const pl_ImageSurface& Surface(int face, int level) const
+    {
+        return surfaces[size_t(face) * levels + level];
+    }
+    // Sets a single 2D level of w x h pixels, all 0.
+    void InitFlat(int w, int h);
+    uint32_t& Pixel(int x, int y) { return surfaces[0].argb[size_t(y) * width + x]; }
+};
+
+// Largest side and pixel count a reader accepts (what any device texture can hold).
+constexpr int PL_IMAGE_MAX_SIDE = 16384;
+constexpr int64_t PL_IMAGE_MAX_PIXELS = int64_t(1) << 26;
+// True when w x h x d is a size a reader may allocate; logs otherwise.
+bool pl_CheckImageSize(const char* reader, int64_t w, int64_t h, int64_t d = 1);
+
+// The readers. Each returns false and logs on damaged or unsupported input; out is then left in
+// an unspecified state.
+bool pl_DecodeBmp(const uint8_t* data, size_t size, pl_ImageData& out);
+bool pl_DecodeTga(const uint8_t* data, size_t size, pl_ImageData& out);
+bool pl_DecodeDds(const uint8_t* data, size_t size, pl_ImageData& out);
+bool pl_DecodePng(const uint8_t* data, size_t size, pl_ImageData& out);
+bool pl_DecodeJpeg(const uint8_t* data, size_t size, pl_ImageData& out);
+// Portable anymaps P1 to P6 (bitmap, grey and colour, text and raw).
+bool pl_DecodePnm(const uint8_t* data, size_t size, pl_ImageData& out);
+// The system's grey-map reader (P2, P5): a maximum of 0 or above 65535 reads as 255, a text sample
+// that is not a number reads as 0 with every sample after it.
+bool pl_DecodePgm(const uint8_t* data, size_t size, pl_ImageData& out);
+bool pl_DecodeGif(const uint8_t* data, size_t size, pl_ImageData& out);
+bool pl_DecodeTiff(const uint8_t* data, size_t size, pl_ImageData& out);
+bool pl_DecodePcx(const uint8_t* data, size_t size, pl_ImageData& out);
+// PICT: only the picture frame is read; the surface stays blank.
+bool pl_DecodePict(const uint8_t* data, size_t size, pl_ImageData& out);
+
+// The texture-file formats by their first bytes (BMP, PNG, JPEG, DDS, anymaps) and else TGA; what
+// the texture-from-file routines accept. -1 when nothing fits.
+int pl_DetectImageFile(const uint8_t* data, size_t size);
+bool pl_DecodeImageFile(const uint8_t* data, size_t size, pl_ImageData& out);
+
+// Pixel conversions. Bytes of one pixel of a format (compressed formats and unknown ones: 0).
+int pl_FormatBytes(uint32_t format);
+bool pl_IsCompressed(uint32_t format);
+// Packs one 0xAARRGGBB pixel into dst in the format; false for formats it cannot write.
+bool pl_PackPixel(uint32_t format, uint32_t argb, uint8_t* dst);
+// Reads one pixel of the format as 0xAARRGGBB (formats without alpha give alpha 255).
+uint32_t pl_UnpackPixel(uint32_t format, const uint8_t* src);
+// Whole rectangles: rows of w pixels, pitches in bytes. Compressed formats are handled by the DDS
+// code (4 x 4 blocks). False for a format it cannot convert.
+bool pl_UnpackRect(uint32_t format, const uint8_t* src, int pitch, int w, int h, uint32_t* dst);
+bool pl_PackRect(uint32_t format, const uint32_t* src, int w, int h, uint8_t* dst, int pitch);
+// Bytes of a w x h level in the format (compressed: whole 4 x 4 blocks).
+size_t pl_LevelSize(uint32_t format, int w, int h);
+bool pl_IsKnownFormat(uint32_t format);
+
+// Writers of whole files (bytes appended to out).
+bool pl_EncodeDds(const pl_ImageData& image, std::vector<uint8_t>& out);
+// JPEG from rgb rows (3 bytes red, green, blue per pixel, top row first) into the named file.
+bool pl_EncodeJpegFile(const char* path, const uint8_t* rgb, int width, int height, int quality);
+bool pl_EncodeJpeg(const uint8_t* rgb, int width, int height, int quality, std::vector<uint8_t>& out);
+
+// Little-endian and big-endian field reads; callers check the bounds first.
+inline uint16_t pl_Le16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
+inline uint32_t pl_Le32(const uint8_t* p)
+{
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+inline uint16_t pl_Be16(const uint8_t* p) { return uint16_t(p[0] << 8 | p[1]); }

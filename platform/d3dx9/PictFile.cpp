@@ -1,0 +1,34 @@
+// PictFile.cpp - QuickDraw PICT files: only the picture frame is read (the size of a blank image).
+#include "d3dx9/ImageFile.h"
+
+#include "win32/Debug.h"
+
+bool pl_DecodePict(const uint8_t* d, size_t size, pl_ImageData& out)
+{
+    // 512-byte file header, 16-bit picture size, then the frame: top, left, bottom, right.
+    if (!d || size < 523)
+    {
+        pl_Log("PICT: file shorter than its header");
+        return false;
+    }
+    const int top = int16_t(pl_Be16(d + 514)), left = int16_t(pl_Be16(d + 516));
+    const int bottom = int16_t(pl_Be16(d + 518)), right = int16_t(pl_Be16(d + 520));
+    size_t pos = 522;
+    while (pos < size && d[pos] == 0)
+        ++pos;
+    const bool v1 = pos + 1 < size && d[pos] == 0x11 && d[pos + 1] == 0x01;
+    const bool v2 = pos + 2 < size && d[pos] == 0x11 && d[pos + 1] == 0x02 && d[pos + 2] == 0xFF;
+    if (!v1 && !v2)
+    {
+        pl_Log("PICT: no version opcode");
+        return false;
+    }
+    if (!pl_CheckImageSize("PICT", int64_t(right) - left, int64_t(bottom) - top))
+        return false;
+    out = pl_ImageData{};
+    out.fileKind = PL_FILE_PICT;
+    out.format = 0; // the image keeps the format asked for
+    out.sourceBits = 0;
+    out.InitFlat(right - left, bottom - top);
+    return true;
+}

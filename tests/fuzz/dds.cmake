@@ -1,0 +1,1 @@
+vn_add_fuzzer(dds LIBS vn_platform_d3dx9)

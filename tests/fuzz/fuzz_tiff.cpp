@@ -1,0 +1,12 @@
+// fuzz_tiff.cpp - the Tiff reader of the texture-file layer on arbitrary bytes.
+#include "d3dx9/ImageFile.h"
+#include "win32/Debug.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static const bool quiet = (pl_SetLogSink([](const char*) {}), true);
+    (void)quiet;
+    pl_ImageData image;
+    pl_DecodeTiff(data, size, image);
+    return 0;
+}

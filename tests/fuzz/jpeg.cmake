@@ -1,0 +1,1 @@
+vn_add_fuzzer(jpeg LIBS vn_platform_d3dx9)

@@ -1,0 +1,1 @@
+vn_add_fuzzer(pgm LIBS vn_platform_d3dx9)

@@ -1,0 +1,263 @@
+// test_TexFiles.cpp - the image file readers against the decoding of independent tools, damaged
+// input, and the writers of the texture-file layer.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "FixtureFiles.h"
+#include "d3dx9/ImageFile.h"
+
+namespace
+{
+using Decoder = bool (*)(const uint8_t*, size_t, pl_ImageData&);
+
+Decoder DecoderFor(const std::string& file)
+{
+    const std::string ext = file.substr(file.rfind('.') + 1);
+    if (ext == "bmp")
+        return pl_DecodeBmp;
+    if (ext == "tga")
+        return pl_DecodeTga;
+    if (ext == "dds")
+        return pl_DecodeDds;
+    if (ext == "png")
+        return pl_DecodePng;
+    if (ext == "jpg")
+        return pl_DecodeJpeg;
+    if (ext == "gif")
+        return pl_DecodeGif;
+    if (ext == "tif")
+        return pl_DecodeTiff;
+    if (ext == "pcx")
+        return pl_DecodePcx;
+    if (ext == "pgm")
+        return pl_DecodePgm;
+    if (ext == "pct")
+        return pl_DecodePict;
+    return pl_DecodePnm;
+}
+
+// Level 0 of every face (or all slices of a volume), one after another.
+std::vector<uint32_t> Level0(const pl_ImageData& img)
+{
+    std::vector<uint32_t> all;
+    for (int f = 0; f < img.faces; ++f)
+    {
+        const auto& s = img.Surface(f, 0).argb;
+        all.insert(all.end(), s.begin(), s.end());
+    }
+    return all;
+}
+} // namespace
+
+TEST(TexFiles, DecodesLikeTheIndependentTools)
+{
+    const auto entries = ReadManifest();
+    ASSERT_GT(entries.size(), 50u);
+    for (const FixtureEntry& e : entries)
+    {
+        SCOPED_TRACE(e.file);
+        const auto bytes = ReadFixture(e.file);
+        ASSERT_FALSE(bytes.empty());
+        pl_ImageData img;
+        ASSERT_TRUE(DecoderFor(e.file)(bytes.data(), bytes.size(), img));
+        const std::vector<uint32_t> px = Level0(img);
+        if (e.flags == "size")
+        {
+            EXPECT_EQ(img.width, e.width);
+            EXPECT_EQ(img.height, e.height);
+            continue;
+        }
+        ASSERT_EQ(px.size(), size_t(e.width) * e.height);
+        const auto ref = ReadFixture(e.file + ".rgba");
+        ASSERT_EQ(ref.size(), px.size() * 4);
+        int bad = 0;
+        for (size_t i = 0; i < px.size() && bad < 5; ++i)
+        {
+            const int r = (px[i] >> 16) & 255, g = (px[i] >> 8) & 255, b = px[i] & 255, a = px[i] >> 24;
+            const uint8_t* q = &ref[i * 4];
+            const bool colour = e.flags == "-" || q[3] != 0; // colour under alpha 0 is free
+            const bool ok = (!colour || (abs(r - q[0]) <= e.tolerance && abs(g - q[1]) <= e.tolerance &&
+                                         abs(b - q[2]) <= e.tolerance)) &&
+                            (e.flags != "a" || abs(a - q[3]) <= e.tolerance);
+            if (!ok)
+            {
+                ++bad;
+                ADD_FAILURE() << "pixel " << i << ": ours " << r << "," << g << "," << b << "," << a << " tool "
+                              << int(q[0]) << "," << int(q[1]) << "," << int(q[2]) << "," << int(q[3]);
+            }
+        }
+    }
+}
+
+TEST(TexFiles, DetectsTheTextureFileFormats)
+{
+    const struct
+    {
+        const char* file;
+        int kind;
+    } cases[] = {{"bmp_24bit.bmp", PL_FILE_BMP}, {"png_rgb.png", PL_FILE_PNG}, {"jpeg_rgb.jpg", PL_FILE_JPG},
+                 {"dds_dxt1.dds", PL_FILE_DDS}, {"ppm_raw.ppm", PL_FILE_PPM}, {"tga_24.tga", PL_FILE_TGA},
+                 {"gif_plain.gif", -1}};
+    for (const auto& c : cases)
+    {
+        const auto bytes = ReadFixture(c.file);
+        EXPECT_EQ(pl_DetectImageFile(bytes.data(), bytes.size()), c.kind) << c.file;
+    }
+    const uint8_t one[1] = {'B'};
+    EXPECT_EQ(pl_DetectImageFile(one, 1), -1);
+    EXPECT_EQ(pl_DetectImageFile(nullptr, 0), -1);
+}
+
+TEST(TexFiles, ReportsTheFileFormatAndDepth)
+{
+    const struct
+    {
+        const char* file;
+        uint32_t format;
+        int bits;
+    } cases[] = {
+        {"bmp_24bit.bmp", imgfmt::R8G8B8, 24},       {"bmp_565.bmp", imgfmt::R5G6B5, 16},
+        {"bmp_32bit_alpha.bmp", imgfmt::A8R8G8B8, 32}, {"bmp_8bit.bmp", imgfmt::X8R8G8B8, 8},
+        {"tga_32.tga", imgfmt::A8R8G8B8, 32},        {"tga_grey.tga", imgfmt::L8, 8},
+        {"png_rgba.png", imgfmt::A8R8G8B8, 32},      {"png_rgb.png", imgfmt::X8R8G8B8, 24},
+        {"dds_dxt1.dds", imgfmt::DXT1, 4},           {"dds_argb.dds", imgfmt::A8R8G8B8, 32},
+        {"tiff_rgb.tif", imgfmt::X8R8G8B8, 24},      {"tiff_rgba.tif", imgfmt::A8R8G8B8, 32},
+        {"tiff_grey.tif", imgfmt::R5G6B5, 8},        {"pcx_24bit.pcx", imgfmt::X8R8G8B8, 24},
+        {"pcx_8bit.pcx", imgfmt::R5G6B5, 8},         {"ppm_raw.ppm", imgfmt::X8R8G8B8, 24},
+        {"pgm_raw.pgm", imgfmt::R5G6B5, 8},          {"gif_plain.gif", imgfmt::R5G6B5, 5},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.file);
+        const auto bytes = ReadFixture(c.file);
+        pl_ImageData img;
+        ASSERT_TRUE(DecoderFor(c.file)(bytes.data(), bytes.size(), img));
+        EXPECT_EQ(img.format, c.format);
+        EXPECT_EQ(img.sourceBits, c.bits);
+    }
+}
+
+TEST(TexFiles, DdsKeepsMipLevelsCubesAndVolumes)
+{
+    pl_ImageData img;
+    auto bytes = ReadFixture("dds_dxt5_mips.dds");
+    ASSERT_TRUE(pl_DecodeDds(bytes.data(), bytes.size(), img));
+    EXPECT_EQ(img.levels, 4);
+    EXPECT_EQ(img.Surface(0, 3).width, 2);
+    EXPECT_EQ(img.Surface(0, 3).height, 1);
+    EXPECT_EQ(img.Surface(0, 3).raw.size(), 16u);
+    bytes = ReadFixture("dds_cube.dds");
+    ASSERT_TRUE(pl_DecodeDds(bytes.data(), bytes.size(), img));
+    EXPECT_EQ(img.resource, PL_RES_CUBE);
+    EXPECT_EQ(img.faces, 6);
+    bytes = ReadFixture("dds_volume.dds");
+    ASSERT_TRUE(pl_DecodeDds(bytes.data(), bytes.size(), img));
+    EXPECT_EQ(img.resource, PL_RES_VOLUME);
+    EXPECT_EQ(img.depth, 3);
+    // A cube with a face missing is refused.
+    bytes = ReadFixture("dds_cube.dds");
+    bytes[113] &= ~0x80; // the -Z face flag (0x8000)
+    EXPECT_FALSE(pl_DecodeDds(bytes.data(), bytes.size(), img));
+}
+
+TEST(TexFiles, DdsWriterRoundTrips)
+{
+    for (const char* name : {"dds_dxt5_mips.dds", "dds_cube.dds", "dds_volume.dds", "dds_argb.dds"})
+    {
+        SCOPED_TRACE(name);
+        const auto bytes = ReadFixture(name);
+        pl_ImageData a, b;
+        ASSERT_TRUE(pl_DecodeDds(bytes.data(), bytes.size(), a));
+        std::vector<uint8_t> out;
+        ASSERT_TRUE(pl_EncodeDds(a, out));
+        ASSERT_TRUE(pl_DecodeDds(out.data(), out.size(), b));
+        EXPECT_EQ(b.format, a.format);
+        EXPECT_EQ(b.levels, a.levels);
+        EXPECT_EQ(b.faces, a.faces);
+        EXPECT_EQ(b.depth, a.depth);
+        for (size_t i = 0; i < a.surfaces.size(); ++i)
+            EXPECT_EQ(a.surfaces[i].argb, b.surfaces[i].argb);
+    }
+    // From pixels alone, packed into the format.
+    pl_ImageData img;
+    img.InitFlat(3, 2);
+    img.format = imgfmt::R5G6B5;
+    img.surfaces[0].argb = {0xFFFFFFFF, 0xFF000000, 0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFF808080};
+    std::vector<uint8_t> out;
+    ASSERT_TRUE(pl_EncodeDds(img, out));
+    pl_ImageData back;
+    ASSERT_TRUE(pl_DecodeDds(out.data(), out.size(), back));
+    EXPECT_EQ(back.format, imgfmt::R5G6B5);
+    EXPECT_EQ(back.surfaces[0].argb[2], 0xFFFF0000u);
+    EXPECT_EQ(back.surfaces[0].argb[5], 0xFF848284u); // 5- and 6-bit fields replicated
+}
+
+TEST(TexFiles, DamagedInputNeverOverreads)
+{
+    // Every fixture cut short at many lengths, and with bytes of its header flipped: the readers
+    // may fail but must stay inside the bytes they hold (the sanitizer build checks that).
+    for (const FixtureEntry& e : ReadManifest())
+    {
+        const auto bytes = ReadFixture(e.file);
+        const Decoder decode = DecoderFor(e.file);
+        const size_t step = std::max<size_t>(1, bytes.size() / 48);
+        for (size_t n = 0; n < bytes.size(); n += step)
+        {
+            std::vector<uint8_t> cut(bytes.begin(), bytes.begin() + n); // an exact-size heap block
+            pl_ImageData img;
+            decode(cut.data(), cut.size(), img);
+            pl_DecodeImageFile(cut.data(), cut.size(), img);
+        }
+        for (size_t at = 0; at < std::min<size_t>(bytes.size(), 140); at += 3)
+        {
+            std::vector<uint8_t> bent = bytes;
+            bent[at] ^= 0xA5;
+            pl_ImageData img;
+            decode(bent.data(), bent.size(), img);
+        }
+    }
+}
+
+TEST(TexFiles, BmpPaletteIndexPastThePaletteIsBlack)
+{
+    auto bytes = ReadFixture("bmp_8bit.bmp");
+    // Say the palette has 2 colours: every other index reads black.
+    bytes[46] = 2, bytes[47] = 0, bytes[48] = 0, bytes[49] = 0;
+    pl_ImageData img;
+    ASSERT_TRUE(pl_DecodeBmp(bytes.data(), bytes.size(), img));
+    for (uint32_t c : img.surfaces[0].argb)
+        if (c != 0xFF000000u)
+        {
+            // the two listed colours are the only others
+            const uint8_t* pal = bytes.data() + 54;
+            const uint32_t c0 = 0xFF000000u | pal[2] << 16 | pal[1] << 8 | pal[0];
+            const uint32_t c1 = 0xFF000000u | pal[6] << 16 | pal[5] << 8 | pal[4];
+            EXPECT_TRUE(c == c0 || c == c1);
+        }
+}
+
+TEST(TexFiles, TgaSixteenBitsAndRightToLeft)
+{
+    // 2 x 1, 16 bits with one alpha bit, stored right to left: pixels (x=1, x=0).
+    uint8_t f[18 + 4] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 1, 0, 16, 0x31};
+    f[18] = 0x1F, f[19] = 0x80; // blue, alpha set: goes to x = 1
+    f[20] = 0x00, f[21] = 0x7C; // red, alpha clear: goes to x = 0
+    pl_ImageData img;
+    ASSERT_TRUE(pl_DecodeTga(f, sizeof f, img));
+    EXPECT_EQ(img.format, imgfmt::A1R5G5B5);
+    EXPECT_EQ(img.Pixel(1, 0), 0xFF0000FFu);
+    EXPECT_EQ(img.Pixel(0, 0), 0x00FF0000u);
+}
+
+TEST(TexFiles, FuzzFindsStayFixed)
+{
+    // Each file once made a reader misbehave; each must now be refused cleanly.
+    for (const char* name : {"damaged/jpeg_huge_progressive.jpg"})
+    {
+        const auto bytes = ReadFixture(name);
+        ASSERT_FALSE(bytes.empty()) << name;
+        pl_ImageData img;
+        EXPECT_FALSE(pl_DecodeImageFile(bytes.data(), bytes.size(), img)) << name;
+    }
+}
