@@ -414,7 +414,11 @@ V3 ClosestOnSimplex(std::vector<V3>& simplex)
     const V3& d = simplex[3];
     const std::array<std::array<V3, 4>, 4> faces = {{{a, b, c, d}, {a, c, d, b}, {a, d, b, c}, {b, d, c, a}}};
     bool inside = true;
-    const double volume = std::fabs(Dot(b - a, Cross(c - a, d - a)));
+    // A flat tetrahedron (its points on one face of the Minkowski difference) contains nothing:
+    // its side tests would only read rounding.
+    const double edge = std::max({Length(b - a), Length(c - a), Length(d - a)});
+    double volume = std::fabs(Dot(b - a, Cross(c - a, d - a)));
+    if (volume <= 1e-9 * edge * edge * edge) volume = 0;
     double best = std::numeric_limits<double>::max();
     V3 bestPoint;
     std::vector<V3> bestSimplex;
@@ -452,7 +456,7 @@ double GjkDistance(const Shape& a, const Shape& b)
         if (vv <= 1e-28 * scale * scale) return 0;
         const V3 w = support(v * -1);
         // Termination: the support point brings v no closer (relative test, Gilbert/van den Bergen).
-        if (vv - Dot(v, w) <= 1e-13 * vv) return std::sqrt(vv);
+        if (vv - Dot(v, w) <= 1e-9 * vv) return std::sqrt(vv);
         for (const V3& s : simplex)
             if (Length(s - w) <= 1e-15 * scale) return std::sqrt(vv);
         simplex.push_back(w);
@@ -490,10 +494,49 @@ Shape ClipLinear(const Shape& linear, const Shape& other)
     return s;
 }
 
+bool IsLinear(const Shape& s) { return s.kind == Kind::Segment || s.kind == Kind::Ray || s.kind == Kind::Line; }
+
+// A linear shape as origin + dir * t for t in [lo, hi] (possibly infinite).
+void Parametrise(const Shape& s, V3& o, V3& d, double& lo, double& hi)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    o = s.a;
+    d = s.kind == Kind::Ray ? s.b : s.b - s.a;
+    lo = s.kind == Kind::Line ? -inf : 0;
+    hi = s.kind == Kind::Segment ? 1 : inf;
+}
+
+// Exact distance between two linear shapes: the unconstrained closest pair when it lies within
+// both parameter ranges, else the best finite end point of either against the other.
+double LinearPairDistance(const Shape& a, const Shape& b)
+{
+    V3 o1, d1, o2, d2;
+    double lo1, hi1, lo2, hi2;
+    Parametrise(a, o1, d1, lo1, hi1);
+    Parametrise(b, o2, d2, lo2, hi2);
+    const V3 r = o1 - o2;
+    const double A = Dot(d1, d1), B = Dot(d1, d2), C = Dot(d2, d2), D = Dot(d1, r), E = Dot(d2, r);
+    const double det = A * C - B * B;
+    if (det > 1e-14 * A * C)
+    {
+        const double s = (B * E - C * D) / det, t = (A * E - B * D) / det;
+        if (s >= lo1 && s <= hi1 && t >= lo2 && t <= hi2) return Length((o1 + d1 * s) - (o2 + d2 * t));
+    }
+    double best = std::numeric_limits<double>::infinity();
+    bool any = false;
+    for (double s : {lo1, hi1})
+        if (std::isfinite(s)) best = std::min(best, SignedDistance(b, o1 + d1 * s)), any = true;
+    for (double t : {lo2, hi2})
+        if (std::isfinite(t)) best = std::min(best, SignedDistance(a, o2 + d2 * t)), any = true;
+    if (!any) best = SignedDistance(b, o1); // two parallel lines
+    return best;
+}
+
 } // namespace
 
 double Distance(const Shape& a, const Shape& b)
 {
+    if (IsLinear(a) && IsLinear(b)) return LinearPairDistance(a, b);
     if (a.kind == Kind::HalfSpace) return std::max(0.0, Dot(a.n, Support(b, a.n * -1)) + a.d);
     if (b.kind == Kind::HalfSpace) return std::max(0.0, Dot(b.n, Support(a, b.n * -1)) + b.d);
     if (a.kind == Kind::Ray || a.kind == Kind::Line) return GjkDistance(ClipLinear(a, b), b);
