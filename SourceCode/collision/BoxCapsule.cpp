@@ -1,0 +1,305 @@
+// BoxCapsule: oriented box against capsule, worked out in the box's frame. Contacts come from the
+// capsule lying along a face, an end cap on a face, the axis or an end against an edge, and a
+// corner against the axis or an end; the shallowest wins, a two-point contact keeping a 1 % edge.
+#include "collision/BoxCapsule.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "collision/BoxEdges.h"
+
+using namespace vn_col;
+
+namespace
+{
+
+constexpr double kEps = VN_COLLISION_EPSILON;
+constexpr double kSqrtHalf = 0.70710677;
+
+struct Best
+{
+    int count = 0;
+    double depth = 0;
+    Vec3 n;
+    Vec3 pts[2];
+    double Limit() const { return count == 2 ? depth * 0.99 : depth; }
+    bool Accepts(double d) const { return d > 0 && (count == 0 || d <= Limit()); }
+    void SetOne(const Vec3& p, const Vec3& normal, double d)
+    {
+        count = 1;
+        pts[0] = p;
+        n = normal;
+        depth = d;
+    }
+};
+
+// In-face coordinates of the face across axis k with normal sign ns, and back.
+void ToFace(int k, double ns, const Vec3& p, double& u, double& v)
+{
+    if (k == 0)
+        u = ns * p.z, v = p.y;
+    else if (k == 1)
+        u = p.x, v = ns * p.z;
+    else
+        u = p.x, v = -ns * p.y;
+}
+Vec3 FromFace(int k, double ns, double u, double v, double height)
+{
+    if (k == 0) return {height, v, ns * u};
+    if (k == 1) return {u, height, ns * v};
+    return {u, -ns * v, height};
+}
+
+} // namespace
+
+int IntersectBoxCapsule(const float* base, const float* xAxis, const float* yAxis, const float* size,
+                        const float* a, const float* b, float radius, float* points, float* depth,
+                        float* normal)
+{
+    if (!base || !xAxis || !yAxis || !size || !a || !b) return 0;
+    const double rc = std::fabs(radius), rc2 = rc * rc;
+    const Vec3 A(a), B(b);
+    const double L = Length(B - A);
+    const Vec3 D = L < kEps ? Vec3{0, 0, 1} : (B - A) / L;
+
+    const double R = L / 2 + BoxBoundingRadius(Vec3(size)) + rc;
+    if (DistanceSq((A + B) * 0.5, Vec3(base)) > R * R) return 0;
+
+    BoxFrame f;
+    if (!f.Build(Vec3(base), Vec3(xAxis), Vec3(yAxis), Vec3(size))) return 0;
+    const Vec3 h = f.half;
+    const Vec3 P0 = f.ToLocal(A);
+    const Vec3 d{Dot(D, f.x), Dot(D, f.y), Dot(D, f.z)};
+    const Vec3 P1 = P0 + d * L;
+
+    for (int k = 0; k < 3; ++k)
+        if (h[k] < std::min(P0[k], P1[k]) - rc || std::max(P0[k], P1[k]) + rc < -h[k]) return 0;
+
+    BoxEdge edges[12];
+    BuildBoxEdges(h, edges);
+    const Vec3 ends[2] = {P0, P1};
+
+    auto overlaps = [&]()
+    {
+        for (const Vec3& P : ends)
+            if (std::fabs(P.x) < h.x && std::fabs(P.y) < h.y && std::fabs(P.z) < h.z) return true;
+        for (int c = 0; c < 8; ++c)
+        {
+            const Vec3 s = BoxCornerSigns(c);
+            const Vec3 K{s.x * h.x, s.y * h.y, s.z * h.z};
+            if (DistanceSq(K, P1) < rc2 || DistanceSq(K, P0) < rc2) return true;
+            const double t = Dot(d, K - P0);
+            if (t > 0 && t < L && DistanceSq(K, P0) - t * t < rc2) return true;
+        }
+        for (const Vec3& P : ends)
+            for (int k = 0; k < 3; ++k)
+            {
+                const int i = (k + 1) % 3, j = (k + 2) % 3;
+                if (std::fabs(P[i]) < h[i] && std::fabs(P[j]) < h[j] &&
+                    (std::fabs(h[k] - P[k]) < rc || std::fabs(h[k] + P[k]) < rc))
+                    return true;
+            }
+        for (int k = 0; k < 3; ++k)
+        {
+            if (std::fabs(d[k]) < kEps) continue;
+            const int i = (k + 1) % 3, j = (k + 2) % 3;
+            for (double face : {-h[k], h[k]})
+            {
+                const double t = (face - P0[k]) / d[k];
+                if (t < -rc || t > L + rc) continue;
+                const Vec3 X = P0 + d * t;
+                if (std::fabs(X[i]) < h[i] && std::fabs(X[j]) < h[j]) return true;
+            }
+        }
+        for (const BoxEdge& e : edges)
+            for (const Vec3& P : ends)
+            {
+                const double t = Dot(P - e.start, e.dir);
+                if (t > 0 && t < e.length && DistanceSq(P, e.start) - t * t < rc2) return true;
+            }
+        for (const BoxEdge& e : edges)
+        {
+            Vec3 c = Cross(d, e.dir);
+            if (!NormalizeIf(c)) continue;
+            const Vec3 m = Cross(c, d);
+            const double me = Dot(m, e.dir);
+            if (std::fabs(me) < kEps) continue;
+            const double s = -Dot(e.start - P0, m) / me;
+            if (s < 0 || s > e.length) continue;
+            const Vec3 Q = e.start + e.dir * s - P0;
+            const double t = Dot(d, Q);
+            if (t >= 0 && t <= L && std::fabs(Dot(c, Q)) < rc) return true;
+        }
+        return false;
+    };
+    if (!overlaps()) return 0;
+    if (!points && !depth && !normal) return 1;
+
+    Best best;
+    const double tol = GetIntersectShapeTolerance();
+
+    // The capsule lying along a pair of faces.
+    for (int k = 0; k < 3; ++k)
+    {
+        if (std::fabs(d[k]) > tol) continue;
+        const double dplus = (h[k] + rc) - P0[k], dminus = (h[k] + rc) + P0[k];
+        const double top = 0.99 * (2 * rc + std::fabs(size[k]));
+        const bool vp = dplus > kEps && dplus<top, vm = dminus> kEps && dminus < top;
+        if (!vp && !vm) continue;
+        const bool plus = vp && vm ? dplus < dminus : vp;
+        const double dd = plus ? dplus : dminus;
+        if (best.count != 0 && dd > best.depth) continue;
+        Vec3 n;
+        n[k] = plus ? -1.0 : 1.0;
+        const double hu = k == 0 ? h.z : h.x, hv = k == 1 ? h.z : h.y;
+        double us, vs, du, dv;
+        ToFace(k, n[k], P0, us, vs);
+        ToFace(k, n[k], d, du, dv);
+        double uv[4][2];
+        int np = 0;
+        if (std::fabs(du) > kEps)
+            for (double bnd : {-hu, hu})
+            {
+                const double t = (bnd - us) / du;
+                if (np < 2 && t >= 0 && t <= L && std::fabs(vs + t * dv) <= hv)
+                    uv[np][0] = bnd, uv[np][1] = vs + t * dv, ++np;
+            }
+        if (std::fabs(dv) > kEps)
+            for (double bnd : {-hv, hv})
+            {
+                const double t = (bnd - vs) / dv;
+                if (np < 2 && t >= 0 && t <= L && std::fabs(us + t * du) <= hu)
+                    uv[np][0] = us + t * du, uv[np][1] = bnd, ++np;
+            }
+        for (double t : {0.0, L})
+        {
+            const double u = us + t * du, v = vs + t * dv;
+            if (np < 2 && std::fabs(u) <= hu && std::fabs(v) <= hv) uv[np][0] = u, uv[np][1] = v, ++np;
+        }
+        if (np == 0) continue;
+        for (int i = 0; i < np; ++i)
+        {
+            const Vec3 p = FromFace(k, n[k], uv[i][0], uv[i][1], P0[k] + n[k] * rc);
+            best.pts[i] = P0 + d * Dot(d, p - P0) + n * rc;
+        }
+        best.count = np;
+        best.n = n;
+        const int ax = std::fabs(n.x) > 0.1 ? 0 : (std::fabs(n.y) > 0.1 ? 1 : 2);
+        const double d0 = n[ax] > 0 ? best.pts[0][ax] + h[ax] : h[ax] - best.pts[0][ax];
+        best.depth = std::max(0.0, d0);
+    }
+
+    // End caps against faces.
+    for (int k = 0; k < 3; ++k)
+    {
+        const int i = (k + 1) % 3, j = (k + 2) % 3;
+        for (int side = 0; side < 2; ++side)
+        {
+            const Vec3& P = side == 0 ? (d[k] > 0 ? P1 : P0) : (d[k] < 0 ? P1 : P0);
+            if (std::fabs(P[i]) > h[i] || std::fabs(P[j]) > h[j]) continue;
+            Vec3 n;
+            n[k] = side == 0 ? 1.0 : -1.0;
+            const double dd = side == 0 ? P[k] + h[k] + rc : h[k] - P[k] + rc;
+            if (!best.Accepts(dd)) continue;
+            Vec3 p = P;
+            p[k] += rc * n[k];
+            best.SetOne(p, n, dd);
+        }
+    }
+
+    // The axis and the ends against the edges.
+    for (const BoxEdge& e : edges)
+    {
+        for (int feature = 0; feature < 3; ++feature)
+        {
+            Vec3 n, F;
+            const Vec3& P = feature == 2 ? P1 : P0;
+            if (feature == 0)
+            {
+                n = Cross(d, e.dir);
+                if (!NormalizeIf(n)) continue;
+            }
+            else
+            {
+                const double t = Dot(P - e.start, e.dir);
+                if (t < 0 || t > e.length) continue;
+                F = e.start + e.dir * t;
+                n = F - P;
+                if (!NormalizeIf(n)) continue;
+            }
+            const double ng = Dot(n, e.edgeNormal);
+            if (std::fabs(ng) < kSqrtHalf) continue;
+            if (ng > 0) n = -1.0 * n;
+            Vec3 Q, C;
+            if (feature == 0)
+            {
+                const Vec3 m = Cross(n, d);
+                const double me = Dot(m, e.dir);
+                if (std::fabs(me) < kEps) continue;
+                const double s = -Dot(e.start - P0, m) / me;
+                if (s < 0 || s > e.length) continue;
+                Q = e.start + e.dir * s;
+                const double t = Dot(d, Q - P0);
+                if (t < 0 || t > L) continue;
+                C = P0 + d * t + n * rc;
+            }
+            else
+            {
+                const double nd = Dot(n, d);
+                if ((feature == 1 && nd > 0) || (feature == 2 && nd < 0)) continue;
+                Q = F;
+                C = P + n * rc;
+            }
+            const Vec3 w = C - Q;
+            if (Dot(n, w) < 0) continue;
+            const double dd = Length(w);
+            if (best.Accepts(dd)) best.SetOne(C, n, dd);
+        }
+    }
+
+    // Corners against the axis and the ends.
+    for (int c = 0; c < 8; ++c)
+    {
+        const Vec3 s = BoxCornerSigns(c);
+        const Vec3 K{s.x * h.x, s.y * h.y, s.z * h.z};
+        for (int feature = 0; feature < 3; ++feature)
+        {
+            Vec3 F;
+            if (feature == 0)
+            {
+                const double t = Dot(d, K - P0);
+                if (t < 0 || t > L) continue;
+                F = P0 + d * t;
+            }
+            else
+            {
+                F = feature == 1 ? P0 : P1;
+            }
+            Vec3 n = K - F;
+            if (!NormalizeIf(n)) continue;
+            int out = 0;
+            for (int k = 0; k < 3; ++k)
+                if (n[k] * K[k] > 0) ++out;
+            if (out == 1 || out == 2) continue;
+            if (out == 3) n = -1.0 * n;
+            if (feature != 0)
+            {
+                const double nd = Dot(n, d);
+                if ((feature == 1 && nd > 0) || (feature == 2 && nd < 0)) continue;
+            }
+            const Vec3 C = F + n * rc;
+            const Vec3 w = C - K;
+            if (Dot(n, w) < 0) continue;
+            const double dd = Length(w);
+            if (best.Accepts(dd)) best.SetOne(C, n, dd);
+        }
+    }
+
+    if (best.count == 0) return 0;
+    StoreIf(depth, best.depth);
+    StoreIf(normal, f.DirToWorld(best.n));
+    if (points)
+        for (int i = 0; i < best.count; ++i)
+            Store(points + 3 * i, f.ToWorld(best.pts[i]));
+    return best.count;
+}
