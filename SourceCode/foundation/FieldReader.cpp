@@ -1,0 +1,210 @@
+// FieldReader.cpp - cutting a line into fields and converting them.
+#include "FieldReader.h"
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <locale.h>
+
+#include "foundation/Utility.h"
+
+namespace
+{
+locale_t CLocale()
+{
+    static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+    return c;
+}
+
+// The C runtime's integer reading: optional blanks and sign, digits up to the first other
+// character, 0 when there are none; out-of-range values stop at the int limits.
+long long ToInteger(const char* field)
+{
+    const long long value = strtoll_l(field, nullptr, 10, CLocale());
+    return value;
+}
+
+int ToInt(const char* field)
+{
+    const long long value = ToInteger(field);
+    return value > INT_MAX ? INT_MAX : (value < INT_MIN ? INT_MIN : int(value));
+}
+
+float ToFloat(const char* field)
+{
+    const double value = strtod_l(field, nullptr, CLocale());
+    // Beyond the float range the value stops at its limits rather than becoming infinite.
+    if (value > 3.40282347e38)
+        return 3.40282347e38f;
+    if (value < -3.40282347e38)
+        return -3.40282347e38f;
+    return float(value);
+}
+} // namespace
+
+void vn_FieldReader::Free()
+{
+    free(text_);
+    text_ = nullptr;
+    cursor_ = nullptr;
+}
+
+bool vn_FieldReader::SetText(const char* line)
+{
+    Free();
+    const char* source = line ? line : "";
+    text_ = strdup(source);
+    if (!text_)
+        return false;
+    cursor_ = text_;
+    return true;
+}
+
+const char* vn_FieldReader::ReadField()
+{
+    if (!cursor_ || !*cursor_)
+        return nullptr;
+    char* field = cursor_;
+    char* end = separator ? strchr(cursor_, separator) : nullptr;
+    if (end)
+    {
+        *end = '\0';
+        cursor_ = end + 1;
+    }
+    else
+        cursor_ = nullptr;
+    return field;
+}
+
+char vn_FieldReader::PeekChar() const { return cursor_ ? *cursor_ : '\0'; }
+
+bool vn_FieldReader::ReadInt(int* out)
+{
+    if (out)
+        *out = 0;
+    const char* field = ReadField();
+    if (!field)
+        return false;
+    if (out)
+        *out = field[0] == 'R' ? VN_RANDOM_INT : ToInt(field);
+    return true;
+}
+
+bool vn_FieldReader::ReadUInt(unsigned* out)
+{
+    if (out)
+        *out = 0;
+    const char* field = ReadField();
+    if (!field)
+        return false;
+    if (out)
+        *out = unsigned(uint64_t(ToInteger(field)));
+    return true;
+}
+
+bool vn_FieldReader::ReadBool(uint8_t* out)
+{
+    if (out)
+        *out = 0;
+    const char* field = ReadField();
+    if (!field)
+        return false;
+    if (out)
+        *out = ToInteger(field) != 0 ? 1 : 0;
+    return true;
+}
+
+bool vn_FieldReader::ReadByte(uint8_t* out)
+{
+    if (out)
+        *out = 0;
+    const char* field = ReadField();
+    if (!field)
+        return false;
+    if (out)
+        *out = uint8_t(ToInteger(field) & 0xFF);
+    return true;
+}
+
+bool vn_FieldReader::ReadFloat(float* out)
+{
+    if (out)
+        *out = 0.0f;
+    const char* field = ReadField();
+    if (!field)
+        return false;
+    if (out)
+        *out = field[0] == 'R' ? VN_RANDOM_FLOAT : ToFloat(field);
+    return true;
+}
+
+bool vn_FieldReader::ReadColor(int* out)
+{
+    int rgb[3] = {0, 0, 0};
+    for (int& c : rgb)
+    {
+        const char* field = ReadField();
+        if (!field)
+            return false;
+        c = ToInt(field);
+    }
+    if (out)
+    {
+        if (rgb[0] == 300 && rgb[1] == 300 && rgb[2] == 300)
+            *out = VN_RANDOM_INT;
+        else
+            *out = (rgb[0] & 0xFF) | ((rgb[1] & 0xFF) << 8) | ((rgb[2] & 0xFF) << 16);
+    }
+    return true;
+}
+
+bool vn_FieldReader::ReadIntPair(int* first, int* second)
+{
+    if (first)
+        *first = 0;
+    if (second)
+        *second = 0;
+    return ReadInt(first) && ReadInt(second);
+}
+
+bool vn_FieldReader::ReadVec3(D3DVECTOR* out)
+{
+    D3DVECTOR dummy;
+    D3DVECTOR* v = out ? out : &dummy;
+    v->x = v->y = v->z = 0.0f;
+    // No random marker here: 'R' reads as 0.
+    float* parts[3] = {&v->x, &v->y, &v->z};
+    for (float* p : parts)
+    {
+        const char* field = ReadField();
+        if (!field)
+            return false;
+        *p = ToFloat(field);
+    }
+    return true;
+}
+
+bool vn_FieldReader::ReadText(char* buffer, size_t capacity)
+{
+    if (buffer && capacity)
+        buffer[0] = '\0';
+    const char* field = ReadField();
+    if (!field)
+        return false;
+    if (buffer && capacity)
+        snprintf(buffer, capacity, "%s", field);
+    return true;
+}
+
+bool vn_FieldReader::ReadString(char** slot)
+{
+    const char* field = ReadField();
+    if (!field)
+        return false;
+    if (field[0] && slot)
+    {
+        const std::string text(field, strnlen(field, VN_MAX_FIELD_TEXT));
+        qk_SetString(slot, text.c_str());
+    }
+    return true;
+}

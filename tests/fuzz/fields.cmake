@@ -1,0 +1,1 @@
+vn_add_fuzzer(fields LIBS vn_foundation)
