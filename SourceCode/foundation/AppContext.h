@@ -69,6 +69,10 @@ struct vn_AppContext
     bool merging = false;
     bool keepNames = false;
     std::string mergePrefix;
+    int readingKind = -1;         // kind code of the instance that readingObject/... names
+    bool playerSceneExists = false; // the player window has a scene (image-name merging)
+    bool imageLibraryFlags[2] = {}; // both set: the scene's own procedural images keep names
+    std::function<bool(const char*)> sceneHasProcImage; // the scene's image maker defines it
 
     // Hooks installed by the higher subsystems.
     std::function<void()> pumpMessages;            // CPlenwickApp::PumpMessages

@@ -6,12 +6,12 @@
 #include "Evaluator.h"
 
 #include <atomic>
-#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "TextFormat.h"
 #include "Utility.h"
 #include "win32/CRuntime.h"
 
@@ -26,62 +26,12 @@ constexpr double kLog10E = 0.4342944819032518;
 
 std::atomic<vn_EvaluatorNoiseMaker> g_noiseMaker{nullptr};
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
-// The C library's decimal conversion over [p, end): leading blanks, a sign, digits with an
-// optional point and exponent; reading stops at the first character that does not fit and no
-// digits give 0. Hexadecimal, "inf" and "nan" forms are not numbers here.
-double DecimalPrefix(const char* p, const char* end)
-{
-    while (p < end && IsBlank(*p))
-        ++p;
-    bool negative = false;
-    if (p < end && (*p == '+' || *p == '-'))
-        negative = *p++ == '-';
-    const char* start = p;
-    const char* q = p;
-    bool digits = false;
-    while (q < end && IsDigit(*q))
-        ++q, digits = true;
-    if (q < end && *q == '.')
-    {
-        ++q;
-        while (q < end && IsDigit(*q))
-            ++q, digits = true;
-    }
-    if (!digits)
-        return 0.0;
-    if (q < end && (*q == 'e' || *q == 'E'))
-    {
-        const char* e = q + 1;
-        if (e < end && (*e == '+' || *e == '-'))
-            ++e;
-        if (e < end && IsDigit(*e))
-        {
-            while (e < end && IsDigit(*e))
-                ++e;
-            q = e;
-        }
-    }
-    double value = 0.0;
-    const auto [ptr, ec] = std::from_chars(start, q, value, std::chars_format::general);
-    if (ec == std::errc::result_out_of_range)
-    {
-        // Overflow and underflow take strtod's values (infinity, denormal or zero).
-        const std::string copy(start, q);
-        value = strtod(copy.c_str(), nullptr);
-    }
-    else if (ec != std::errc())
-        value = 0.0;
-    (void)ptr;
-    return negative ? -value : value;
-}
-
 double ParseNumberSpan(const char* text, const char* end)
 {
-    const double a = DecimalPrefix(text, end);
+    const double a = qk_DecimalPrefix(text, end);
     if (std::fabs(a) > 1e-40)
         return a;
     // Very small values: read mantissa and exponent apart so that an exponent far below the
@@ -90,8 +40,8 @@ double ParseNumberSpan(const char* text, const char* end)
     {
         if ((p[0] == 'E' || p[0] == 'e') && p[1] == '-')
         {
-            const double m = DecimalPrefix(text, p);
-            const double n = DecimalPrefix(p + 1, end);
+            const double m = qk_DecimalPrefix(text, p);
+            const double n = qk_DecimalPrefix(p + 1, end);
             if (n < -300)
                 return 0.0;
             return m * std::pow(10.0, n);
@@ -351,7 +301,7 @@ int16_t CEvaluator::Evaluate(char* text, double* result, int depth, double* vari
             plain = !strchr("+-*/(^DIKdik", *p);
         if (plain)
         {
-            *result = DecimalPrefix(text, end);
+            *result = qk_DecimalPrefix(text, end);
             return VN_EVAL_OK;
         }
         // Blanks out, letters up, exponent markers down; then the parentheses must balance.
@@ -405,7 +355,7 @@ int16_t CEvaluator::EvaluateSpan(char* text, char* end, double* result, int dept
         }
         if (plain)
         {
-            *result = DecimalPrefix(text, end);
+            *result = qk_DecimalPrefix(text, end);
             return VN_EVAL_OK;
         }
     }

@@ -1,6 +1,7 @@
 // TextFormat.cpp - number texts, wide text, and the exchange between dialog boxes and fields.
 #include "TextFormat.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -32,6 +33,69 @@ constexpr char16_t kCp1252High[32] = {
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 } // namespace
+
+double qk_DecimalPrefix(const char* p, const char* end)
+{
+    auto isBlank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; };
+    auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    while (p < end && isBlank(*p))
+        ++p;
+    bool negative = false;
+    if (p < end && (*p == '+' || *p == '-'))
+        negative = *p++ == '-';
+    const char* start = p;
+    const char* q = p;
+    bool digits = false;
+    while (q < end && isDigit(*q))
+        ++q, digits = true;
+    if (q < end && *q == '.')
+    {
+        ++q;
+        while (q < end && isDigit(*q))
+            ++q, digits = true;
+    }
+    if (!digits)
+        return 0.0;
+    if (q < end && (*q == 'e' || *q == 'E'))
+    {
+        const char* e = q + 1;
+        if (e < end && (*e == '+' || *e == '-'))
+            ++e;
+        if (e < end && isDigit(*e))
+        {
+            while (e < end && isDigit(*e))
+                ++e;
+            q = e;
+        }
+    }
+    double value = 0.0;
+    const auto result = std::from_chars(start, q, value, std::chars_format::general);
+    if (result.ec == std::errc::result_out_of_range)
+    {
+        // Overflow and underflow take strtod's values (infinity, denormal or zero).
+        const std::string copy(start, q);
+        value = strtod(copy.c_str(), nullptr);
+    }
+    else if (result.ec != std::errc())
+        value = 0.0;
+    return negative ? -value : value;
+}
+
+int32_t qk_DecimalInt(const char* p, const char* end)
+{
+    while (p < end && (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\v' || *p == '\f' || *p == '\r'))
+        ++p;
+    bool negative = false;
+    if (p < end && (*p == '+' || *p == '-'))
+        negative = *p++ == '-';
+    int64_t value = 0;
+    for (; p < end && *p >= '0' && *p <= '9'; ++p)
+        if (value <= int64_t(INT32_MAX) + 1)
+            value = value * 10 + (*p - '0');
+    if (negative)
+        value = -value;
+    return value > INT32_MAX ? INT32_MAX : value < INT32_MIN ? INT32_MIN : int32_t(value);
+}
 
 int32_t qk_TruncToInt32(double value)
 {

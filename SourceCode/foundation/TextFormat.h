@@ -7,6 +7,11 @@
 #include <cstdint>
 #include <string>
 
+// The C library's decimal conversions over [p, end): leading blanks, a sign, digits (with a point
+// and an exponent for reals), stopping at the first character that does not fit; no digits give
+// 0. No hexadecimal, "inf" or "nan" forms. Integers saturate at the 32-bit ends.
+double qk_DecimalPrefix(const char* p, const char* end);
+int32_t qk_DecimalInt(const char* p, const char* end);
 // A real truncated toward zero to a 32-bit integer, saturating at the ends (NaN gives 0).
 int32_t qk_TruncToInt32(double value);
 

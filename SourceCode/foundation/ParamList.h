@@ -1,0 +1,44 @@
+// ParamList.h - the parameter values of one instance, in definition order.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "Param.h"
+
+class vn_ParamList
+{
+public:
+    vn_ParamList() = default;
+    vn_ParamList(const vn_ParamList& source) { CopyFrom(source); }
+    vn_ParamList& operator=(const vn_ParamList& source);
+    ~vn_ParamList() = default;
+
+    // Clears the list, then makes n zeroed values.
+    void AllocateItems(int n);
+    // n values, value i typed after definition i and made from its default text (size 1).
+    void InitFromDefs(int n, vn_ParamDef* definitions);
+    void CopyFrom(const vn_ParamList& source);
+    void Clear();
+
+    int Count() const { return int(m_Items.size()); }
+    vn_Param* GetItem(int index) const;
+
+    // The value at the cursor as an integer, float or bool, then the cursor moves on; past the
+    // end 0 (false) and the cursor stays.
+    int32_t ReadNextInt();
+    float ReadNextFloat();
+    bool ReadNextBool();
+    int m_Cursor = 0;
+
+    // The first value whose definition is named so, compared without regard to case.
+    vn_Param* FindParam(const char* name) const;
+
+    // Reads the values of a record line with the compatibility rules of the file version in
+    // qk_App().fileVersion; the instance being read is named by qk_App()'s reading state.
+    void ReadValues(vn_ParamFieldReader& reader, CSceneMgr* scene);
+
+private:
+    std::vector<std::unique_ptr<vn_Param>> m_Items;
+};

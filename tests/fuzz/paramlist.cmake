@@ -1,0 +1,1 @@
+vn_add_fuzzer(paramlist LIBS vn_foundation)
