@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "foundation/AppContext.h"
+#include "foundation/FieldReader.h"
 #include "foundation/ParamList.h"
 #include "win32/CRuntime.h"
 
@@ -74,7 +75,7 @@ void BM_ReadParamLists(benchmark::State& state)
     qk_App().readingKind = 0;
     vn_ParamList list;
     list.InitFromDefs(int(scene.defs.size()), const_cast<vn_ParamDef*>(scene.defs.data()));
-    vn_ParamFieldReader reader;
+    vn_FieldReader reader;
     for (auto _ : state)
     {
         for (const std::string& line : scene.lines)

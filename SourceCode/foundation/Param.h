@@ -9,9 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "ParamRead.h"
-
 class CSceneMgr;
+class vn_FieldReader;
 struct vn_ColorRamp;
 struct vn_Curve;
 struct vn_ProcImage;
@@ -140,11 +139,11 @@ struct vn_ParamRecordOps
     vn_ColorRamp* (*newRamp)(int preset) = nullptr;
     vn_ColorRamp* (*copyRamp)(const vn_ColorRamp*) = nullptr;
     void (*freeRamp)(vn_ColorRamp*) = nullptr;
-    bool (*readRamp)(vn_ColorRamp*, vn_ParamFieldReader&) = nullptr;
+    bool (*readRamp)(vn_ColorRamp*, vn_FieldReader&) = nullptr;
     vn_Curve* (*newCurve)(int preset) = nullptr;
     vn_Curve* (*copyCurve)(const vn_Curve*) = nullptr;
     void (*freeCurve)(vn_Curve*) = nullptr;
-    bool (*readCurve)(vn_Curve*, vn_ParamFieldReader&) = nullptr;
+    bool (*readCurve)(vn_Curve*, vn_FieldReader&) = nullptr;
     void (*mapCurveY)(vn_Curve*, float scale, float offset) = nullptr; // y = y * scale + offset
     vn_ProcImage* (*copyImage)(const vn_ProcImage*) = nullptr;
     void (*freeImage)(vn_ProcImage*) = nullptr;
@@ -175,7 +174,7 @@ struct vn_Param
     void SetFromText(const char* text, float size);
     // Reads the value from the next fields of a record line; scene is the scene being read (its
     // merge state is in qk_App()) or null. False when the line ran out before the value.
-    bool ReadFromFields(vn_ParamFieldReader& reader, CSceneMgr* scene);
+    bool ReadFromFields(vn_FieldReader& reader, CSceneMgr* scene);
     // Same type and definition, a deep copy of the owned part; the copy never owns the definition.
     void CopyFrom(const vn_Param& source);
     // Frees the owned part (and the definition when owned); the value is then empty.

@@ -37,7 +37,7 @@ public:
 
     // Reads the values of a record line with the compatibility rules of the file version in
     // qk_App().fileVersion; the instance being read is named by qk_App()'s reading state.
-    void ReadValues(vn_ParamFieldReader& reader, CSceneMgr* scene);
+    void ReadValues(vn_FieldReader& reader, CSceneMgr* scene);
 
 private:
     std::vector<std::unique_ptr<vn_Param>> m_Items;

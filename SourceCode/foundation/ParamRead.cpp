@@ -4,126 +4,16 @@
 // Parameters were added to the kinds over many file versions; a file of an older version lacks
 // the fields of later parameters, and a few values changed meaning. The tables below say, per
 // family and kind, which parameters an older file does not hold and how old values convert.
-#include "ParamRead.h"
 
 #include <cfloat>
 #include <cstring>
-#include <string_view>
 
 #include "AppContext.h"
+#include "FieldReader.h"
 #include "Param.h"
 #include "ParamList.h"
 #include "TextFormat.h"
 #include "Utility.h"
-
-// ---------------------------------------------------------------------------------------------
-// Field cutting.
-
-void vn_LineFields::SetText(const char* line)
-{
-    m_Text = line ? line : "";
-    m_Next = 0;
-}
-
-bool vn_LineFields::Take(std::string_view* field)
-{
-    if (m_Next == std::string::npos || m_Next >= m_Text.size())
-    {
-        m_Next = std::string::npos;
-        return false;
-    }
-    const size_t sep = m_Text.find(separator, m_Next);
-    if (sep == std::string::npos)
-    {
-        *field = std::string_view(m_Text).substr(m_Next);
-        m_Next = std::string::npos;
-    }
-    else
-    {
-        *field = std::string_view(m_Text).substr(m_Next, sep - m_Next);
-        m_Next = sep + 1;
-    }
-    return true;
-}
-
-bool vn_LineFields::ReadInt(int32_t* out)
-{
-    *out = 0;
-    std::string_view f;
-    if (!Take(&f))
-        return false;
-    *out = !f.empty() && f[0] == 'R' ? VN_RANDOM_INT : qk_DecimalInt(f.data(), f.data() + f.size());
-    return true;
-}
-
-bool vn_LineFields::ReadFloat(float* out)
-{
-    *out = 0.0f;
-    std::string_view f;
-    if (!Take(&f))
-        return false;
-    *out = !f.empty() && f[0] == 'R' ? FLT_MAX : float(qk_DecimalPrefix(f.data(), f.data() + f.size()));
-    return true;
-}
-
-bool vn_LineFields::ReadBool(uint8_t* out)
-{
-    *out = 0;
-    std::string_view f;
-    if (!Take(&f))
-        return false;
-    *out = qk_DecimalInt(f.data(), f.data() + f.size()) != 0;
-    return true;
-}
-
-bool vn_LineFields::ReadByte(uint8_t* out)
-{
-    *out = 0;
-    std::string_view f;
-    if (!Take(&f))
-        return false;
-    *out = uint8_t(qk_DecimalInt(f.data(), f.data() + f.size()));
-    return true;
-}
-
-bool vn_LineFields::ReadColor(int32_t* out)
-{
-    int32_t c[3];
-    for (int32_t& v : c)
-    {
-        std::string_view f;
-        if (!Take(&f))
-            return false;
-        v = qk_DecimalInt(f.data(), f.data() + f.size());
-    }
-    *out = c[0] == 300 && c[1] == 300 && c[2] == 300 ? VN_RANDOM_INT
-                                                     : (c[0] & 255) | (c[1] & 255) << 8 | (c[2] & 255) << 16;
-    return true;
-}
-
-bool vn_LineFields::ReadIntPair(int32_t* first, int32_t* second)
-{
-    *first = 0;
-    *second = 0;
-    int32_t a = 0;
-    if (!ReadInt(&a))
-        return false;
-    *first = a;
-    return ReadInt(second);
-}
-
-bool vn_LineFields::ReadString(char** slot)
-{
-    std::string_view f;
-    if (!Take(&f))
-        return false;
-    if (!f.empty())
-    {
-        const std::string text(f.substr(0, 8191));
-        qk_SetString(slot, text.c_str());
-    }
-    return true;
-}
 
 // ---------------------------------------------------------------------------------------------
 // One value.
@@ -144,7 +34,7 @@ void ReplaceChars(char* text, const char* from, const char* to)
 void qk_ReadRecordFromText(vn_ColorRamp* ramp, vn_Curve* curve, const char* text)
 {
     vn_ParamRecordOps& ops = qk_ParamRecordOps();
-    vn_ParamFieldReader reader;
+    vn_FieldReader reader;
     reader.SetText(text);
     if (ramp && ops.readRamp)
         ops.readRamp(ramp, reader);
@@ -152,7 +42,7 @@ void qk_ReadRecordFromText(vn_ColorRamp* ramp, vn_Curve* curve, const char* text
         ops.readCurve(curve, reader);
 }
 
-bool vn_Param::ReadFromFields(vn_ParamFieldReader& reader, CSceneMgr* scene)
+bool vn_Param::ReadFromFields(vn_FieldReader& reader, CSceneMgr* scene)
 {
     vn_ParamRecordOps& ops = qk_ParamRecordOps();
     const int type = valueType;
@@ -452,7 +342,7 @@ struct ReadState
     float a = 0, b = 0, c = 0; // the old motion amounts (behaviours below version 39)
 };
 
-void Convert(vn_ParamList& list, vn_ParamFieldReader& reader, Family family, int kind, int version,
+void Convert(vn_ParamList& list, vn_FieldReader& reader, Family family, int kind, int version,
              int i, ReadState& state)
 {
     vn_Param* p = list.GetItem(i);
@@ -526,7 +416,7 @@ void FinalRules(vn_ParamList& list, int kind, int version)
 }
 } // namespace
 
-void vn_ParamList::ReadValues(vn_ParamFieldReader& reader, CSceneMgr* scene)
+void vn_ParamList::ReadValues(vn_FieldReader& reader, CSceneMgr* scene)
 {
     const vn_AppContext& app = qk_App();
     const int version = app.fileVersion;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "foundation/AppContext.h"
+#include "foundation/FieldReader.h"
 #include "foundation/Param.h"
 #include "foundation/ParamList.h"
 #include "foundation/Utility.h"
@@ -93,7 +94,7 @@ TEST(Param, ReadFromFields)
 {
     auto read = [](int type, const char* def, const char* line, float lo = -1e9f, float hi = 1e9f) {
         auto v = std::make_unique<Value>(Def(type, "N", def, lo, hi));
-        vn_ParamFieldReader reader;
+        vn_FieldReader reader;
         reader.SetText(line);
         v->p.ReadFromFields(reader, nullptr);
         char* rest = nullptr;
@@ -137,7 +138,7 @@ TEST(Param, ReadFromFields)
 TEST(Param, PointLists)
 {
     Value v(Def(19, "Points", ""));
-    vn_ParamFieldReader reader;
+    vn_FieldReader reader;
     reader.SetText("2,1,2,3,4,after");
     v.p.ReadFromFields(reader, nullptr);
     ASSERT_EQ(v.p.points->size(), 2u);
@@ -145,7 +146,7 @@ TEST(Param, PointLists)
     EXPECT_EQ((*v.p.points)[1].y, 4);
     int32_t after = 0;
     reader.ReadInt(&after); // "after" reads as 0, but it is the next field
-    EXPECT_TRUE(reader.AtEnd());
+    EXPECT_EQ(reader.ReadField(), nullptr);
 
     reader.SetText("0,9");
     v.p.ReadFromFields(reader, nullptr);
@@ -174,7 +175,7 @@ TEST(Param, MergePrefix)
     app.mergePrefix = "Sub";
     auto readName = [](int type, const char* line, CSceneMgr* scene) {
         Value v(Def(type, "N", ""));
-        vn_ParamFieldReader reader;
+        vn_FieldReader reader;
         reader.SetText(line);
         v.p.ReadFromFields(reader, scene);
         return std::string(v.p.text ? v.p.text : "");

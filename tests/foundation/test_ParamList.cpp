@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "foundation/AppContext.h"
+#include "foundation/FieldReader.h"
 #include "foundation/ParamList.h"
 
 namespace
@@ -53,7 +54,7 @@ struct Reading
         app.readingAlteration = family == ALTERATION ? reinterpret_cast<vn_Alteration*>(&instance) : nullptr;
         app.readingAnimation = family == BEHAVIOUR ? reinterpret_cast<vn_Animation*>(&instance) : nullptr;
         list.InitFromDefs(int(kind_.defs.size()), kind_.defs.data());
-        vn_ParamFieldReader reader;
+        vn_FieldReader reader;
         reader.SetText(line);
         list.ReadValues(reader, nullptr);
         char* rest = nullptr;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "foundation/AppContext.h"
+#include "foundation/FieldReader.h"
 #include "foundation/ParamList.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -42,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string line(reinterpret_cast<const char*>(data + 3), size - 3);
     vn_ParamList list;
     list.InitFromDefs(int(defs.size()), defs.data());
-    vn_ParamFieldReader reader;
+    vn_FieldReader reader;
     reader.SetText(line.substr(0, line.find('\0')).c_str());
     list.ReadValues(reader, reinterpret_cast<CSceneMgr*>(&instance));
     vn_ParamList copy(list);
