@@ -1,0 +1,75 @@
+// Messages.h - per-thread message queues, posting and the pump primitives.
+//
+// Every thread has a queue, made when a message is first posted to it or it first looks.
+// Messages go to a window (which belongs to the thread that registered it and is dispatched to
+// its window procedure) or to a thread (hwnd null; DispatchMessageA does nothing with them,
+// the pump that takes them out handles them).
+#pragma once
+
+#include "WinTypes.h"
+
+struct MSG
+{
+    HWND hwnd = nullptr;
+    UINT message = 0;
+    WPARAM wParam = 0;
+    LPARAM lParam = 0;
+    DWORD time = 0;
+    POINT pt;
+};
+
+using WNDPROC = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
+
+// Message numbers (published values).
+constexpr UINT WM_NULL = 0x0000;
+constexpr UINT WM_DESTROY = 0x0002;
+constexpr UINT WM_SIZE = 0x0005;
+constexpr UINT WM_CLOSE = 0x0010;
+constexpr UINT WM_QUIT = 0x0012;
+constexpr UINT WM_KEYDOWN = 0x0100;
+constexpr UINT WM_KEYUP = 0x0101;
+constexpr UINT WM_CHAR = 0x0102;
+constexpr UINT WM_SYSKEYDOWN = 0x0104;
+constexpr UINT WM_SYSKEYUP = 0x0105;
+constexpr UINT WM_TIMER = 0x0113;
+constexpr UINT WM_MOUSEMOVE = 0x0200;
+constexpr UINT WM_LBUTTONDOWN = 0x0201;
+constexpr UINT WM_LBUTTONUP = 0x0202;
+constexpr UINT WM_RBUTTONDOWN = 0x0204;
+constexpr UINT WM_RBUTTONUP = 0x0205;
+constexpr UINT WM_USER = 0x0400;
+constexpr UINT WM_APP = 0x8000;
+
+constexpr UINT PM_NOREMOVE = 0x0000;
+constexpr UINT PM_REMOVE = 0x0001;
+
+// Virtual keys used with the key messages.
+constexpr WPARAM VK_SHIFT = 0x10;
+constexpr WPARAM VK_CONTROL = 0x11;
+constexpr WPARAM VK_MENU = 0x12;
+constexpr WPARAM VK_ESCAPE = 0x1B;
+
+DWORD GetCurrentThreadId();
+
+BOOL PostThreadMessageA(DWORD threadId, UINT message, WPARAM wParam, LPARAM lParam);
+// To the queue of the thread that registered the window; FALSE for an unknown window.
+BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+void PostQuitMessage(int exitCode);
+
+// The first waiting message of the calling thread that matches the window (null: any) and
+// the range (0, 0: any); TRUE when there was one.
+BOOL PeekMessageA(MSG* msg, HWND window, UINT filterMin, UINT filterMax, UINT removeFlags);
+// Waits for a matching message and takes it; 0 for WM_QUIT, otherwise non-zero.
+BOOL GetMessageA(MSG* msg, HWND window, UINT filterMin, UINT filterMax);
+// Key messages need no translation here: characters arrive as WM_CHAR from the input layer.
+BOOL TranslateMessage(const MSG* msg);
+// Calls the window procedure of msg->hwnd; 0 for thread messages and unknown windows.
+LRESULT DispatchMessageA(const MSG* msg);
+
+// Waits until a message is waiting for the calling thread or the time has passed; TRUE when
+// one is waiting.
+BOOL pl_WaitForMessage(DWORD milliseconds);
+
+// The window table: a window's procedure and the thread whose queue gets its messages.
+void pl_RegisterWindow(HWND window, WNDPROC procedure, DWORD threadId);
+void pl_UnregisterWindow(HWND window);
