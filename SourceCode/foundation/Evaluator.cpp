@@ -5,12 +5,12 @@
 // person reads it off the box. Work happens on spans of the caller's buffer: nothing is copied.
 #include "Evaluator.h"
 
-#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "Noise.h"
 #include "TextFormat.h"
 #include "Utility.h"
 #include "win32/CRuntime.h"
@@ -23,8 +23,6 @@ constexpr double kRad = kPi / 180.0;
 constexpr double kDeg = 180.0 / kPi;
 constexpr double kTiny = 1e-300;
 constexpr double kLog10E = 0.4342944819032518;
-
-std::atomic<vn_EvaluatorNoiseMaker> g_noiseMaker{nullptr};
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
@@ -223,9 +221,7 @@ bool IsSumSplit(const char* text, const char* p)
 }
 } // namespace
 
-void qk_SetEvaluatorNoiseMaker(vn_EvaluatorNoiseMaker maker) { g_noiseMaker.store(maker); }
-
-CEvaluator::CEvaluator(int seed) : m_Seed(seed) {}
+CEvaluator::CEvaluator(int seed) : m_Noise(std::make_unique<CNoise>(seed, CNoise::BASIS_PERLIN)) {}
 
 CEvaluator::~CEvaluator() = default;
 
@@ -533,7 +529,8 @@ int16_t CEvaluator::EvaluateVariableFunction(char* text, char* end, double* resu
             return VN_EVAL_UNKNOWN;
         if (!isVariable(text[9]) || !isVariable(text[11]))
             return VN_EVAL_MATH;
-        return Noise(variables[text[9] - 'A'], variables[text[11] - 'A'], result);
+        *result = m_Noise->Noise2D(float(variables[text[9] - 'A']), float(variables[text[11] - 'A']));
+        return VN_EVAL_OK;
     }
     if (SpanStarts(text, end, "VLEN("))
     {
@@ -593,20 +590,6 @@ int16_t CEvaluator::EvaluateVariableFunction(char* text, char* end, double* resu
     if (SpanStarts(text, end, "CONANG("))
         return ConvertAngleSpan(variables, text, end, result, depth);
     return VN_EVAL_UNKNOWN;
-}
-
-int16_t CEvaluator::Noise(double x, double y, double* result)
-{
-    if (!m_Noise)
-    {
-        const vn_EvaluatorNoiseMaker maker = g_noiseMaker.load();
-        if (maker)
-            m_Noise = maker(m_Seed);
-        if (!m_Noise)
-            return VN_EVAL_UNKNOWN;
-    }
-    *result = m_Noise->Noise2D(float(x), float(y));
-    return VN_EVAL_OK;
 }
 
 int16_t CEvaluator::ConvertAngle(double* variables, char* text, double* result)

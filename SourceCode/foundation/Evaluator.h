@@ -14,17 +14,7 @@ enum : int16_t
     VN_EVAL_UNKNOWN = -4,     // unknown name or token, misused variable function, too deep
 };
 
-// The 2D noise that the evaluator's noise functions sample. The noise generator implements it;
-// the evaluator makes its own source from its seed the first time a noise function runs.
-struct vn_EvaluatorNoise
-{
-    virtual ~vn_EvaluatorNoise() = default;
-    virtual double Noise2D(float x, float y) = 0;
-};
-using vn_EvaluatorNoiseMaker = std::unique_ptr<vn_EvaluatorNoise> (*)(int seed);
-// Installed once at start-up by whoever provides noise; without one the noise functions fail
-// with VN_EVAL_UNKNOWN.
-void qk_SetEvaluatorNoiseMaker(vn_EvaluatorNoiseMaker maker);
+class CNoise;
 
 class CEvaluator
 {
@@ -59,8 +49,6 @@ private:
     int16_t EvaluateVariableFunction(char* text, char* end, double* result, int depth,
                                      double* variables);
     int16_t ConvertAngleSpan(double* variables, char* text, char* end, double* result, int depth);
-    int16_t Noise(double x, double y, double* result);
 
-    int m_Seed = 0;
-    std::unique_ptr<vn_EvaluatorNoise> m_Noise;
+    std::unique_ptr<CNoise> m_Noise; // basis 0, made with the evaluator's seed
 };

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "foundation/Evaluator.h"
+#include "foundation/Noise.h"
 #include "test_EvaluatorOracle.h"
 #include "win32/CRuntime.h"
 
@@ -170,33 +171,23 @@ TEST(Evaluator, ConvertAngle)
     EXPECT_NEAR(Eval(ev, "2*CONANG(1,RAD,DEG)+1", vars).value, 2 * 180 / 3.141592654 + 1, 1e-9);
 }
 
-struct ConstantNoise : vn_EvaluatorNoise
-{
-    explicit ConstantNoise(int seed) : seed(seed) {}
-    double Noise2D(float x, float y) override { return seed + x * 10 + y; }
-    int seed;
-};
-
-TEST(Evaluator, NoiseGoesThroughTheInstalledSource)
+TEST(Evaluator, NoiseFunctionsSampleTheOwnGenerator)
 {
     double vars[26] = {};
-    vars['X' - 'A'] = 2;
-    vars['Y' - 'A'] = 3;
-    {
-        qk_SetEvaluatorNoiseMaker(nullptr);
-        CEvaluator ev(7);
-        EXPECT_EQ(Eval(ev, "PNOISE(0,X,Y)", vars).status, -4);
-    }
-    qk_SetEvaluatorNoiseMaker([](int seed) -> std::unique_ptr<vn_EvaluatorNoise> {
-        return std::make_unique<ConstantNoise>(seed);
-    });
+    vars['X' - 'A'] = 2.3;
+    vars['Y' - 'A'] = -7.1;
     CEvaluator ev(700);
+    CNoise reference(700, CNoise::BASIS_PERLIN);
+    const double expected = reference.Noise2D(2.3f, -7.1f);
     for (const char* name : {"PNOISE(0,X,Y)", "TNOISE(1,X,Y)", "VNOISE(ab X,Y)", "gnoise(1,x,y)"})
-        EXPECT_EQ(Eval(ev, name, vars).value, 723) << name;
+    {
+        const Outcome r = Eval(ev, name, vars);
+        EXPECT_EQ(r.status, 0) << name;
+        EXPECT_EQ(r.value, expected) << name;
+    }
     EXPECT_EQ(Eval(ev, "PNOISE(0,X,Y)").status, -4);
     EXPECT_EQ(Eval(ev, "PNOISE(X,Y)", vars).status, -4);
     EXPECT_EQ(Eval(ev, "PNOISE(0,X,[)", vars).status, -3);
-    qk_SetEvaluatorNoiseMaker(nullptr);
 }
 
 TEST(Evaluator, RandUsesTheRuntimeGenerator)
