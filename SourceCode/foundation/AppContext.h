@@ -18,6 +18,7 @@ struct vn_Object;
 struct vn_Alteration;
 struct vn_Animation;
 struct vn_ObjectAccess;
+struct vn_ColorRamp;
 
 // Search-list kinds of the game variables (the .cfg keys BMPPATH ... SHADERPATH).
 enum vn_FileKind : int
@@ -57,6 +58,7 @@ struct vn_AppContext
     int numberDecimals = 3;
     std::string penShape;
     uint64_t imageCacheBudget = 10000000;
+    vn_ColorRamp* defaultRamp = nullptr; // "GRADECOLOR"; colour ramp preset 10 copies it
 
     // Input devices.
     uint8_t userAbort = 0;
