@@ -105,6 +105,7 @@ private:
     bool ReadDirectory(uint64_t fileSize);
     bool ReadAt(uint64_t offset, void* dst, size_t length);
     vn_FileBuffer* ReadPackedEntry(const vn_PackageEntry& entry);
+    bool ScriptInScene(const vn_PackageEntry& entry);
     bool InPackageMode() const;
     void SortDirectory();
     void Shut(bool removeEmptyCache);

@@ -18,10 +18,10 @@ constexpr int kMaxMatch = 18;
 constexpr int kMinMatch = 3;
 
 // A group of 16 items takes at most 64 payload bytes; without runs it produces at most
-// 16 * 18 bytes, and the widened reference copy below writes up to 24 bytes past the output
-// position. With this much room on both sides a group needs no per-item checks.
-constexpr ptrdiff_t kGroupInput = 16 * 4;
-constexpr ptrdiff_t kGroupOutput = 16 * kMaxMatch + 8;
+// 16 * 18 bytes. The widened copies below read and write up to 16 bytes past what an item
+// needs. With this much room on both sides a group needs no per-item checks.
+constexpr ptrdiff_t kGroupInput = 16 * 4 + 16;
+constexpr ptrdiff_t kGroupOutput = 16 * kMaxMatch + 16;
 } // namespace
 
 int CPackage::CompareEntryNames(const char* a, const char* b)
@@ -156,25 +156,23 @@ int CPackage::DecompressBlock(const uint8_t* in, int L, uint8_t* out, size_t pos
 
         if (end - ip >= kGroupInput && oend - op >= kGroupOutput)
         {
+            // The current item's flag is bit 31; a sentinel bit after the last item stops the
+            // count of literals at the end of the group.
+            uint32_t bits = word << 16;
             while (remaining > 0)
             {
-                if ((word & 0xFF00) == 0 && remaining >= 8)
+                const int literals = __builtin_clz(bits | (1u << (31 - remaining)));
+                if (literals > 0)
                 {
-                    memcpy(op, ip, 8);
-                    op += 8;
-                    ip += 8;
-                    word <<= 8;
-                    remaining -= 8;
+                    memcpy(op, ip, 16); // may copy past the literals; the next items overwrite it
+                    op += literals;
+                    ip += literals;
+                    bits <<= literals;
+                    remaining -= literals;
                     continue;
                 }
                 --remaining;
-                if (!(word & 0x8000))
-                {
-                    *op++ = *ip++;
-                    word <<= 1;
-                    continue;
-                }
-                word <<= 1;
+                bits <<= 1;
                 const unsigned b1 = ip[1];
                 const size_t distance = size_t(ip[0]) << 4 | b1 >> 4;
                 if (distance == 0)
@@ -207,6 +205,7 @@ int CPackage::DecompressBlock(const uint8_t* in, int L, uint8_t* out, size_t pos
                 op += length;
                 ip += 2;
             }
+            word = bits >> 16;
         }
 
         for (; remaining > 0; --remaining, word <<= 1)

@@ -409,3 +409,38 @@ TEST_F(PackageTest, ContainsScriptFindsPlugInsByName)
         fs::remove("p.tvx");
     }
 }
+
+TEST_F(PackageTest, ContainsScriptScansScenesAndTheGameDescription)
+{
+    const std::string mesh("\x01\x02LISPSTART\nY\x00\x05", 15);
+    const struct
+    {
+        const char* what;
+        const char* name;
+        std::string text;
+        bool script;
+    } cases[] = {
+        {"script block", "scene.tvs", "VER,138\nOBJECT,Box\n  \nLISPSTART\n(print 1)\nLISPEND\n", true},
+        {"short form", "scene.TVS", "A,138\nY\n(print 1)\nZ\n", true},
+        {"comment and mesh line", "scene.tvs", "; LISPSTART\nCkB,3\n", false},
+        {"script inside a mesh block", "scene.tvs", "CkA," + std::to_string(mesh.size()) + "\n" + mesh + "\nX,1\n", false},
+        {"script after a mesh block", "scene.tvs", "CkI,4\nabcd\nLISPSTART\n", true},
+        {"mesh block past the end", "scene.tvs", "CkA,999999\nLISPSTART\n", false},
+        {"negative mesh block", "scene.tvs", "CkC,-5\nLISPSTART\n", false},
+        {"script in another kind of file", "notes.txt", "LISPSTART\n", false},
+        {"plug-in named by the description", "Game.des", "ROOT,x\nDLL,engine.bin\n", true},
+        {"description without a plug-in", "game.des", "ROOT,x\nDESC,no code\n", false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        CPackage p;
+        ASSERT_TRUE(p.Open("p.tvx", true));
+        ASSERT_TRUE(p.AddEntry(c.name, c.text.data(), int32_t(c.text.size()), 0));
+        ASSERT_TRUE(p.AddEntry("other.bmp", "bm", 2, 0));
+        EXPECT_EQ(p.ContainsScript(), c.script);
+        p.Close();
+        fs::remove("p.tvx");
+    }
+    EXPECT_NE(LogText().find("Damaged mesh block length 999999 in (scene.tvs)"), std::string::npos);
+}

@@ -117,6 +117,21 @@ TEST(PackageCodec, DamagedBlocksAreRefused)
         Decode(c.block, c.capacity, &made);
         EXPECT_EQ(made, -1);
     }
+    // The same faults where a whole group can be decoded without per-item checks.
+    {
+        Bytes block = Cat({{0x40, 0x80, 0x00, 0x00, 0x50}, Bytes(100, 'f')});
+        int made = 0;
+        Decode(block, 4096, &made);
+        EXPECT_EQ(made, -1);
+        const std::string text = SceneText(16384);
+        const Bytes coded = Code(text);
+        ASSERT_EQ(coded[0], 0x40);
+        for (size_t capacity : {size_t(0), size_t(100), size_t(8000), text.size() - 1})
+        {
+            Decode(coded, capacity, &made);
+            EXPECT_EQ(made, -1) << capacity;
+        }
+    }
     // A coded block of three bytes or fewer yields nothing.
     int made = 0;
     EXPECT_EQ(Decode({0x40, 0x00, 0x00}, 8, &made), "");

@@ -1,0 +1,1 @@
+vn_add_fuzzer(package LIBS vn_foundation)
