@@ -1,0 +1,83 @@
+// Buffer.h - vertex and index buffers: a CPU copy locked by callers, uploaded to a GL buffer by the
+// drawing thread when dirty.
+#pragma once
+
+#include <epoxy/gl.h>
+
+#include <mutex>
+#include <vector>
+
+#include "d3d9/Resource.h"
+
+namespace vn_d3d9
+{
+class BufferCore
+{
+public:
+    BufferCore(UINT length, DWORD usage, D3DPOOL pool);
+    ~BufferCore();
+    BufferCore(const BufferCore&) = delete;
+    BufferCore& operator=(const BufferCore&) = delete;
+
+    HRESULT Lock(UINT offset, UINT size, void** data, DWORD flags);
+    HRESULT Unlock();
+    UINT Length() const { return UINT(m_bytes.size()); }
+    const uint8_t* Bytes() const { return m_bytes.data(); }
+    DWORD Usage() const { return m_usage; }
+    D3DPOOL Pool() const { return m_pool; }
+
+    // GL side: the buffer with its dirty bytes uploaded (the caller holds the GL context).
+    GLuint Upload(Device* device);
+    void ForgetGL(Device* device);
+
+private:
+    std::vector<uint8_t> m_bytes;
+    DWORD m_usage;
+    D3DPOOL m_pool;
+    std::mutex m_lock;
+    int m_lockCount = 0;
+    UINT m_dirtyBegin = 0, m_dirtyEnd = 0;
+    GLuint m_gl = 0;
+};
+
+class VertexBuffer final : public Object<IDirect3DVertexBuffer9>
+{
+public:
+    VertexBuffer(Device* device, UINT length, DWORD usage, DWORD fvf, D3DPOOL pool);
+    ~VertexBuffer() override;
+    HRESULT GetDevice(IDirect3DDevice9** device) override;
+    DWORD SetPriority(DWORD) override { return 0; }
+    DWORD GetPriority() override { return 0; }
+    void PreLoad() override {}
+    D3DRESOURCETYPE GetType() override { return D3DRTYPE_VERTEXBUFFER; }
+    HRESULT Lock(UINT offset, UINT size, void** data, DWORD flags) override { return m_core.Lock(offset, size, data, flags); }
+    HRESULT Unlock() override { return m_core.Unlock(); }
+    HRESULT GetDesc(D3DVERTEXBUFFER_DESC* desc) override;
+    BufferCore& Core() { return m_core; }
+
+private:
+    BufferCore m_core;
+    DWORD m_fvf;
+};
+
+class IndexBuffer final : public Object<IDirect3DIndexBuffer9>
+{
+public:
+    IndexBuffer(Device* device, UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool);
+    ~IndexBuffer() override;
+    HRESULT GetDevice(IDirect3DDevice9** device) override;
+    DWORD SetPriority(DWORD) override { return 0; }
+    DWORD GetPriority() override { return 0; }
+    void PreLoad() override {}
+    D3DRESOURCETYPE GetType() override { return D3DRTYPE_INDEXBUFFER; }
+    HRESULT Lock(UINT offset, UINT size, void** data, DWORD flags) override { return m_core.Lock(offset, size, data, flags); }
+    HRESULT Unlock() override { return m_core.Unlock(); }
+    HRESULT GetDesc(D3DINDEXBUFFER_DESC* desc) override;
+    BufferCore& Core() { return m_core; }
+    D3DFORMAT Format() const { return m_format; }
+
+private:
+    BufferCore m_core;
+    D3DFORMAT m_format;
+};
+} // namespace vn_d3d9
