@@ -734,12 +734,6 @@ enum D3DLIGHTTYPE : DWORD
 // ---------------------------------------------------------------------------------------------
 // Records of the device interface (published layouts).
 
-struct D3DVIEWPORT9
-{
-    DWORD X, Y, Width, Height;
-    float MinZ, MaxZ;
-};
-
 struct D3DMATERIAL9
 {
     D3DCOLORVALUE Diffuse, Ambient, Specular, Emissive;
