@@ -142,28 +142,92 @@ void DecodeBlock(uint32_t format, const uint8_t* blk, uint32_t px[16])
     }
 }
 
-// Decodes the raw bytes of one w x h level (a slice) into argb.
-void DecodeLevel(uint32_t format, const uint8_t* raw, int w, int h, uint32_t* argb)
+inline uint32_t To565(uint32_t c)
 {
-    if (!pl_IsCompressed(format))
+    return ((c >> 19) & 31) << 11 | ((c >> 10) & 63) << 5 | ((c >> 3) & 31);
+}
+
+inline int Dist(uint32_t a, uint32_t b)
+{
+    int d = 0;
+    for (int s = 0; s < 24; s += 8)
     {
-        pl_UnpackRect(format, raw, w * pl_FormatBytes(format), w, h, argb);
-        return;
+        const int x = int((a >> s) & 255) - int((b >> s) & 255);
+        d += x * x;
     }
-    const int bw = (w + 3) / 4, bh = (h + 3) / 4, bsize = format == imgfmt::DXT1 ? 8 : 16;
-    uint32_t px[16];
-    for (int by = 0; by < bh; ++by)
-        for (int bx = 0; bx < bw; ++bx)
+    return d;
+}
+
+// A plain range-fit coder: the two end colours are the darkest and brightest pixels of the block.
+void EncodeBlock(uint32_t format, const uint32_t px[16], uint8_t* blk)
+{
+    uint8_t* colour = format == imgfmt::DXT1 ? blk : blk + 8;
+    bool transparent = false;
+    int lo = 0, hi = 0, loL = 1 << 30, hiL = -1;
+    for (int i = 0; i < 16; ++i)
+    {
+        if (format == imgfmt::DXT1 && (px[i] >> 24) < 128)
         {
-            DecodeBlock(format, raw + (size_t(by) * bw + bx) * bsize, px);
-            for (int j = 0; j < 4; ++j)
-                for (int i = 0; i < 4; ++i)
-                {
-                    const int x = bx * 4 + i, y = by * 4 + j;
-                    if (x < w && y < h)
-                        argb[size_t(y) * w + x] = px[j * 4 + i];
-                }
+            transparent = true;
+            continue;
         }
+        const int l = int(((px[i] >> 16) & 255) * 77 + ((px[i] >> 8) & 255) * 150 + (px[i] & 255) * 29);
+        if (l < loL)
+            loL = l, lo = i;
+        if (l > hiL)
+            hiL = l, hi = i;
+    }
+    uint16_t c0 = uint16_t(To565(px[hi])), c1 = uint16_t(To565(px[lo]));
+    // Four-colour blocks need c0 > c1, three-colour (transparent) blocks c0 <= c1.
+    if (transparent ? c0 > c1 : c0 < c1)
+        std::swap(c0, c1);
+    const bool four = !transparent && c0 != c1;
+    const uint32_t e0 = From565(c0), e1 = From565(c1);
+    uint32_t pal[4] = {e0, e1, four ? Mix(e0, e1, 2, 1, 3) : Mix(e0, e1, 1, 1, 2), four ? Mix(e0, e1, 1, 2, 3) : 0};
+    uint32_t bits = 0;
+    for (int i = 0; i < 16; ++i)
+    {
+        int best = 0;
+        if (transparent && (px[i] >> 24) < 128)
+            best = 3;
+        else
+        {
+            int bestD = 1 << 30;
+            for (int k = 0; k < (four ? 4 : 3); ++k)
+                if (int dd = Dist(px[i] & 0xFFFFFF, pal[k]); dd < bestD)
+                    bestD = dd, best = k;
+        }
+        bits |= uint32_t(best) << (2 * i);
+    }
+    colour[0] = uint8_t(c0), colour[1] = uint8_t(c0 >> 8), colour[2] = uint8_t(c1), colour[3] = uint8_t(c1 >> 8);
+    for (int i = 0; i < 4; ++i)
+        colour[4 + i] = uint8_t(bits >> (8 * i));
+    if (format == imgfmt::DXT2 || format == imgfmt::DXT3)
+    {
+        for (int i = 0; i < 8; ++i)
+            blk[i] = uint8_t((px[2 * i] >> 28) | ((px[2 * i + 1] >> 28) << 4));
+    }
+    else if (format == imgfmt::DXT4 || format == imgfmt::DXT5)
+    {
+        uint32_t amin = 255, amax = 0;
+        for (int i = 0; i < 16; ++i)
+            amin = std::min(amin, px[i] >> 24), amax = std::max(amax, px[i] >> 24);
+        blk[0] = uint8_t(amax), blk[1] = uint8_t(amin);
+        uint32_t al[8] = {amax, amin};
+        for (int i = 1; i < 7; ++i)
+            al[i + 1] = ((7 - i) * amax + i * amin) / 7;
+        uint64_t idx = 0;
+        for (int i = 0; i < 16; ++i)
+        {
+            int best = 0, bestD = 1 << 30;
+            for (int k = 0; k < 8; ++k)
+                if (int dd = std::abs(int(px[i] >> 24) - int(al[k])); dd < bestD)
+                    bestD = dd, best = k;
+            idx |= uint64_t(best) << (3 * i);
+        }
+        for (int i = 0; i < 6; ++i)
+            blk[2 + i] = uint8_t(idx >> (8 * i));
+    }
 }
 
 void Put32(std::vector<uint8_t>& o, uint32_t v)
@@ -172,6 +236,48 @@ void Put32(std::vector<uint8_t>& o, uint32_t v)
         o.push_back(uint8_t(v >> (8 * i)));
 }
 } // namespace
+
+bool pl_DecodeBlocks(uint32_t format, const uint8_t* raw, int pitch, int w, int h, uint32_t* argb)
+{
+    if (!pl_IsCompressed(format))
+        return false;
+    const int bw = (w + 3) / 4, bh = (h + 3) / 4, bsize = format == imgfmt::DXT1 ? 8 : 16;
+    uint32_t px[16];
+    for (int by = 0; by < bh; ++by)
+        for (int bx = 0; bx < bw; ++bx)
+        {
+            DecodeBlock(format, raw + size_t(by) * pitch + size_t(bx) * bsize, px);
+            for (int j = 0; j < 4; ++j)
+                for (int i = 0; i < 4; ++i)
+                {
+                    const int x = bx * 4 + i, y = by * 4 + j;
+                    if (x < w && y < h)
+                        argb[size_t(y) * w + x] = px[j * 4 + i];
+                }
+        }
+    return true;
+}
+
+bool pl_EncodeBlocks(uint32_t format, const uint32_t* argb, int w, int h, uint8_t* raw, int pitch)
+{
+    if (!pl_IsCompressed(format))
+        return false;
+    const int bw = (w + 3) / 4, bh = (h + 3) / 4, bsize = format == imgfmt::DXT1 ? 8 : 16;
+    uint32_t px[16];
+    for (int by = 0; by < bh; ++by)
+        for (int bx = 0; bx < bw; ++bx)
+        {
+            // Pixels past the edge repeat the last row and column.
+            for (int j = 0; j < 4; ++j)
+                for (int i = 0; i < 4; ++i)
+                {
+                    const int x = std::min(bx * 4 + i, w - 1), y = std::min(by * 4 + j, h - 1);
+                    px[j * 4 + i] = argb[size_t(y) * w + x];
+                }
+            EncodeBlock(format, px, raw + size_t(by) * pitch + size_t(bx) * bsize);
+        }
+    return true;
+}
 
 bool pl_DecodeDds(const uint8_t* d, size_t size, pl_ImageData& out)
 {
@@ -225,8 +331,8 @@ bool pl_DecodeDds(const uint8_t* d, size_t size, pl_ImageData& out)
             s.raw.assign(d + pos, d + pos + bytes);
             s.argb.resize(size_t(s.width) * s.height * s.depth);
             for (int z = 0; z < s.depth; ++z)
-                DecodeLevel(format, d + pos + z * slice, s.width, s.height,
-                            s.argb.data() + size_t(z) * s.width * s.height);
+                pl_UnpackRect(format, d + pos + z * slice, int(pl_LevelSize(format, s.width, 1)), s.width, s.height,
+                              s.argb.data() + size_t(z) * s.width * s.height);
             pos += bytes;
         }
     return true;

@@ -349,6 +349,8 @@ bool pl_PackPixel(uint32_t format, uint32_t c, uint8_t* d)
 
 bool pl_UnpackRect(uint32_t format, const uint8_t* src, int pitch, int w, int h, uint32_t* dst)
 {
+    if (pl_IsCompressed(format))
+        return pl_DecodeBlocks(format, src, pitch, w, h, dst);
     const int bpp = pl_FormatBytes(format);
     if (!bpp || format == imgfmt::P8)
         return false;
@@ -367,6 +369,8 @@ bool pl_UnpackRect(uint32_t format, const uint8_t* src, int pitch, int w, int h,
 
 bool pl_PackRect(uint32_t format, const uint32_t* src, int w, int h, uint8_t* dst, int pitch)
 {
+    if (pl_IsCompressed(format))
+        return pl_EncodeBlocks(format, src, w, h, dst, pitch);
     const int bpp = pl_FormatBytes(format);
     if (!bpp || format == imgfmt::P8)
         return false;

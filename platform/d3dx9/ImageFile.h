@@ -124,10 +124,20 @@ bool pl_IsCompressed(uint32_t format);
 bool pl_PackPixel(uint32_t format, uint32_t argb, uint8_t* dst);
 // Reads one pixel of the format as 0xAARRGGBB (formats without alpha give alpha 255).
 uint32_t pl_UnpackPixel(uint32_t format, const uint8_t* src);
-// Whole rectangles: rows of w pixels, pitches in bytes. Compressed formats are handled by the DDS
-// code (4 x 4 blocks). False for a format it cannot convert.
+// Whole rectangles: rows of w pixels, pitches in bytes; for compressed formats the pitch is the
+// bytes of one row of 4 x 4 blocks. False for a format it cannot convert.
 bool pl_UnpackRect(uint32_t format, const uint8_t* src, int pitch, int w, int h, uint32_t* dst);
 bool pl_PackRect(uint32_t format, const uint32_t* src, int w, int h, uint8_t* dst, int pitch);
+// DXT1 to DXT5 blocks (the compressed cases of the two above).
+bool pl_DecodeBlocks(uint32_t format, const uint8_t* raw, int pitch, int w, int h, uint32_t* argb);
+bool pl_EncodeBlocks(uint32_t format, const uint32_t* argb, int w, int h, uint8_t* raw, int pitch);
+
+// Resampling of 0xAARRGGBB pixels: the source rectangle (sx, sy, sw, sh) of a picture sourceWidth
+// wide onto a whole dw x dh target. Filters: 1 none (copied from the top left, target pixels past
+// the source transparent black), 2 point, 3 linear, 4 triangle and 5 box (both area averages).
+void pl_Resample(const uint32_t* src, int sourceWidth, int sx, int sy, int sw, int sh, uint32_t* dst, int dw,
+                 int dh, int filter);
+
 // Bytes of a w x h level in the format (compressed: whole 4 x 4 blocks).
 size_t pl_LevelSize(uint32_t format, int w, int h);
 bool pl_IsKnownFormat(uint32_t format);

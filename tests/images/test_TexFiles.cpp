@@ -261,3 +261,63 @@ TEST(TexFiles, FuzzFindsStayFixed)
         EXPECT_FALSE(pl_DecodeImageFile(bytes.data(), bytes.size(), img)) << name;
     }
 }
+
+TEST(TexFiles, ResampleFilters)
+{
+    // 3 x 2 source.
+    const uint32_t src[6] = {0xFF000000, 0xFF0000FF, 0xFF0000F0, 0xFF00FF00, 0xFFFF0000, 0xFFFFFFFF};
+    uint32_t out[16];
+    // No filter: top left, past the source transparent black.
+    pl_Resample(src, 3, 0, 0, 3, 2, out, 4, 3, 1);
+    EXPECT_EQ(out[0], src[0]);
+    EXPECT_EQ(out[2], src[2]);
+    EXPECT_EQ(out[3], 0u);
+    EXPECT_EQ(out[4 + 1], src[4]);
+    EXPECT_EQ(out[8], 0u);
+    // A sub-rectangle without filter.
+    pl_Resample(src, 3, 1, 1, 2, 1, out, 2, 1, 1);
+    EXPECT_EQ(out[0], src[4]);
+    EXPECT_EQ(out[1], src[5]);
+    // Area average 3 -> 2 along x: the last column counts as much as the first.
+    const uint32_t row[3] = {0xFF000000, 0xFF000000, 0xFF0000FF};
+    pl_Resample(row, 3, 0, 0, 3, 1, out, 2, 1, 4);
+    EXPECT_EQ(out[0] & 0xFF, 0u);
+    EXPECT_EQ(out[1] & 0xFF, 170u); // (0.5 * 0 + 1 * 255) / 1.5
+    // Box shrink of 2 x 2 to 1 x 1 averages all four.
+    const uint32_t quad[4] = {0xFF000000, 0xFF0000FF, 0xFF0000FF, 0xFF000000};
+    pl_Resample(quad, 2, 0, 0, 2, 2, out, 1, 1, 5);
+    EXPECT_EQ(out[0], 0xFF000080u);
+    // Enlarging keeps the corners (linear and area alike).
+    for (int filter : {3, 4})
+    {
+        pl_Resample(quad, 2, 0, 0, 2, 2, out, 4, 4, filter);
+        EXPECT_EQ(out[0], quad[0]);
+        EXPECT_EQ(out[3], quad[1]);
+        EXPECT_EQ(out[12], quad[2]);
+        EXPECT_EQ(out[15], quad[3]);
+    }
+}
+
+TEST(TexFiles, DxtBlocksRoundTrip)
+{
+    // Two flat colours per block survive the block coder as their 5:6:5 values.
+    std::vector<uint32_t> px(8 * 4);
+    for (int i = 0; i < 32; ++i)
+        px[size_t(i)] = (i % 8 < 4) ? 0xFFF80000u : 0x800018F8u;
+    for (uint32_t fmt : {imgfmt::DXT1, imgfmt::DXT3, imgfmt::DXT5})
+    {
+        SCOPED_TRACE(fmt);
+        std::vector<uint8_t> raw(pl_LevelSize(fmt, 8, 4));
+        const int pitch = int(pl_LevelSize(fmt, 8, 1));
+        ASSERT_TRUE(pl_PackRect(fmt, px.data(), 8, 4, raw.data(), pitch));
+        std::vector<uint32_t> back(px.size());
+        ASSERT_TRUE(pl_UnpackRect(fmt, raw.data(), pitch, 8, 4, back.data()));
+        EXPECT_EQ(back[0], 0xFFFF0000u); // 0xF8 red expands to 0xFF
+        const uint32_t right = back[7];
+        EXPECT_EQ(right & 0xFFFFFF, 0x0018FFu) << std::hex << right;
+        if (fmt == imgfmt::DXT1)
+            EXPECT_EQ(right >> 24, 255u); // alpha 128 stays opaque
+        else
+            EXPECT_NEAR(int(right >> 24), 128, 9);
+    }
+}
