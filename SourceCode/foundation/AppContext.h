@@ -17,6 +17,8 @@ class CPackage;
 struct vn_Object;
 struct vn_Alteration;
 struct vn_Animation;
+struct IDirect3DDevice9;
+class CImageMgr;
 struct vn_ObjectAccess;
 struct vn_ColorRamp;
 
@@ -59,6 +61,15 @@ struct vn_AppContext
     std::string penShape;
     uint64_t imageCacheBudget = 10000000;
     vn_ColorRamp* defaultRamp = nullptr; // "GRADECOLOR"; colour ramp preset 10 copies it
+
+    // Player window: the render device and what the images need of it.
+    IDirect3DDevice9* device = nullptr; // null before the device is created
+    CImageMgr* imageMgr = nullptr;
+    int backBufferWidth = 0;
+    int backBufferHeight = 0;
+    uint32_t backBufferFormat = 22;     // Direct3D format code; the default format of new images
+    bool noStretch = false;             // textures the device enlarged are not stretched
+    int deviceScenes = 0;               // open device scenes (the back-buffer copy draws only then)
 
     // Input devices.
     uint8_t userAbort = 0;

@@ -134,7 +134,8 @@ bool pl_EncodeBlocks(uint32_t format, const uint32_t* argb, int w, int h, uint8_
 
 // Resampling of 0xAARRGGBB pixels: the source rectangle (sx, sy, sw, sh) of a picture sourceWidth
 // wide onto a whole dw x dh target. Filters: 1 none (copied from the top left, target pixels past
-// the source transparent black), 2 point, 3 linear, 4 triangle and 5 box (both area averages).
+// the source transparent black), 2 point, 3 linear, 4 triangle and 5 box (both area averages),
+// 6 half-tone (area average along a shrinking axis, linear along a growing one).
 void pl_Resample(const uint32_t* src, int sourceWidth, int sx, int sy, int sw, int sh, uint32_t* dst, int dw,
                  int dh, int filter);
 

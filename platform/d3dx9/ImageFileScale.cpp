@@ -94,9 +94,11 @@ void pl_Resample(const uint32_t* src, int sourceWidth, int sx, int sy, int sw, i
                 dst[size_t(y) * dw + x] = at(int(int64_t(x) * sw / dw), int(int64_t(y) * sh / dh));
         return;
     }
-    const bool linear = filter == 3;
-    const std::vector<Span> hs = linear ? LinearSpans(sw, dw) : AreaSpans(sw, dw);
-    const std::vector<Span> vs = linear ? LinearSpans(sh, dh) : AreaSpans(sh, dh);
+    // Filter 6 (the half-tone stretch): area average along an axis that shrinks, linear along one
+    // that grows.
+    auto spans = [filter](int s, int d) { return filter == 3 || (filter == 6 && d > s) ? LinearSpans(s, d) : AreaSpans(s, d); };
+    const std::vector<Span> hs = spans(sw, dw);
+    const std::vector<Span> vs = spans(sh, dh);
     // Horizontal pass into floats, then the vertical one.
     std::vector<float> mid(size_t(dw) * sh * 4);
     for (int y = 0; y < sh; ++y)

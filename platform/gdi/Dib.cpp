@@ -1,0 +1,211 @@
+// Dib.cpp - memory device contexts over 32-bit DIBs and the stretch copy between them.
+#include "gdi/Dib.h"
+
+#include <cstring>
+#include <vector>
+
+#include "d3dx9/ImageFile.h"
+#include "win32/Debug.h"
+
+namespace
+{
+constexpr int kBitmapTag = 0x424D;
+} // namespace
+
+struct HBITMAP__
+{
+    int tag = kBitmapTag;
+    int width = 0;
+    int height = 0;
+    bool bottomUp = true;
+    std::vector<uint32_t> pixels; // in memory order (bottom row first when bottomUp)
+};
+
+struct HDC__
+{
+    HBITMAP selected = nullptr;
+    HBITMAP initial = nullptr; // the 1 x 1 bitmap a new context holds
+    int stretchMode = BLACKONWHITE;
+};
+
+namespace
+{
+HBITMAP NewBitmap(int w, int h, bool bottomUp)
+{
+    if (w < 1 || h < 1 || int64_t(w) * h > PL_IMAGE_MAX_PIXELS)
+        return nullptr;
+    HBITMAP b = new HBITMAP__;
+    b->width = w;
+    b->height = h;
+    b->bottomUp = bottomUp;
+    b->pixels.assign(size_t(w) * h, 0);
+    return b;
+}
+
+bool IsBitmap(HGDIOBJ o) { return o && static_cast<HBITMAP>(o)->tag == kBitmapTag; }
+
+// Pixel (x, y) with y counted from the top.
+uint32_t& At(HBITMAP b, int x, int y)
+{
+    const int row = b->bottomUp ? b->height - 1 - y : y;
+    return b->pixels[size_t(row) * b->width + x];
+}
+} // namespace
+
+HDC CreateCompatibleDC(HDC)
+{
+    HDC dc = new HDC__;
+    dc->initial = NewBitmap(1, 1, true);
+    dc->selected = dc->initial;
+    return dc;
+}
+
+BOOL DeleteDC(HDC dc)
+{
+    if (!dc)
+        return FALSE;
+    delete dc->initial;
+    delete dc;
+    return TRUE;
+}
+
+HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, void** bits, HANDLE, DWORD)
+{
+    if (bits)
+        *bits = nullptr;
+    if (!info || usage != DIB_RGB_COLORS || info->bmiHeader.biBitCount != 32 || info->bmiHeader.biCompression != BI_RGB)
+    {
+        pl_LogOnce("CreateDIBSection", "GDI: only 32-bit uncompressed DIB sections are offered");
+        return nullptr;
+    }
+    const LONG h = info->bmiHeader.biHeight;
+    HBITMAP b = NewBitmap(info->bmiHeader.biWidth, h < 0 ? -h : h, h > 0);
+    if (b && bits)
+        *bits = b->pixels.data();
+    return b;
+}
+
+HBITMAP CreateCompatibleBitmap(HDC, int width, int height) { return NewBitmap(width, height, true); }
+
+HGDIOBJ SelectObject(HDC dc, HGDIOBJ object)
+{
+    if (!dc || !IsBitmap(object))
+        return nullptr;
+    HBITMAP old = dc->selected;
+    dc->selected = static_cast<HBITMAP>(object);
+    return old;
+}
+
+BOOL DeleteObject(HGDIOBJ object)
+{
+    if (!IsBitmap(object))
+        return FALSE;
+    delete static_cast<HBITMAP>(object);
+    return TRUE;
+}
+
+BOOL GdiFlush() { return TRUE; }
+
+int SetStretchBltMode(HDC dc, int mode)
+{
+    if (!dc || mode < BLACKONWHITE || mode > HALFTONE)
+        return 0;
+    const int old = dc->stretchMode;
+    dc->stretchMode = mode;
+    return old;
+}
+
+int GetStretchBltMode(HDC dc) { return dc ? dc->stretchMode : 0; }
+
+BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC source, int sx, int sy, int sw, int sh, DWORD rop)
+{
+    if (!dest || !source || !dest->selected || !source->selected || rop != SRCCOPY)
+        return FALSE;
+    if (width <= 0 || height <= 0 || sw <= 0 || sh <= 0)
+        return FALSE;
+    HBITMAP s = source->selected, d = dest->selected;
+    // Cut the source rectangle to the source bitmap (what lies outside gives nothing).
+    if (sx < 0 || sy < 0 || sx + sw > s->width || sy + sh > s->height)
+        return FALSE;
+    std::vector<uint32_t> src(size_t(sw) * sh), out(size_t(width) * height);
+    for (int j = 0; j < sh; ++j)
+        for (int i = 0; i < sw; ++i)
+            src[size_t(j) * sw + i] = At(s, sx + i, sy + j);
+    pl_Resample(src.data(), sw, 0, 0, sw, sh, out.data(), width, height, dest->stretchMode == HALFTONE ? 6 : 2);
+    for (int j = 0; j < height; ++j)
+        for (int i = 0; i < width; ++i)
+        {
+            const int tx = x + i, ty = y + j;
+            if (tx >= 0 && ty >= 0 && tx < d->width && ty < d->height)
+                At(d, tx, ty) = out[size_t(j) * width + i];
+        }
+    return TRUE;
+}
+
+int GetObjectA(HGDIOBJ object, int size, void* out)
+{
+    if (!IsBitmap(object) || !out || size < int(sizeof(BITMAP)))
+        return 0;
+    HBITMAP b = static_cast<HBITMAP>(object);
+    BITMAP bm{};
+    bm.bmWidth = b->width;
+    bm.bmHeight = b->height;
+    bm.bmWidthBytes = b->width * 4;
+    bm.bmPlanes = 1;
+    bm.bmBitsPixel = 32;
+    bm.bmBits = b->pixels.data();
+    memcpy(out, &bm, sizeof bm);
+    return int(sizeof bm);
+}
+
+int GetDIBits(HDC, HBITMAP b, UINT start, UINT lines, void* bits, BITMAPINFO* info, UINT)
+{
+    if (!b || !info)
+        return 0;
+    BITMAPINFOHEADER& h = info->bmiHeader;
+    if (!bits)
+    {
+        h.biWidth = b->width;
+        h.biHeight = b->height;
+        h.biPlanes = 1;
+        if (h.biBitCount != 24 && h.biBitCount != 32)
+            h.biBitCount = 32;
+        h.biCompression = BI_RGB;
+        h.biSizeImage = DWORD(((b->width * h.biBitCount + 31) / 32) * 4 * b->height);
+        return 1;
+    }
+    if (h.biBitCount != 24 && h.biBitCount != 32)
+        return 0;
+    const bool bottomUp = h.biHeight > 0;
+    const int bpp = h.biBitCount / 8;
+    const size_t stride = size_t((b->width * h.biBitCount + 31) / 32) * 4;
+    UINT done = 0;
+    for (UINT i = start; i < start + lines && i < UINT(b->height); ++i, ++done)
+    {
+        // DIB row i: from the bottom for a bottom-up request.
+        const int y = bottomUp ? b->height - 1 - int(i) : int(i);
+        uint8_t* row = static_cast<uint8_t*>(bits) + size_t(i - start) * stride;
+        memset(row, 0, stride);
+        for (int x = 0; x < b->width; ++x)
+        {
+            const uint32_t c = At(b, x, y);
+            row[x * bpp] = uint8_t(c), row[x * bpp + 1] = uint8_t(c >> 8), row[x * bpp + 2] = uint8_t(c >> 16);
+            if (bpp == 4)
+                row[x * bpp + 3] = uint8_t(c >> 24);
+        }
+    }
+    return int(done);
+}
+
+uint32_t* pl_BitmapPixels(HBITMAP b, int* width, int* height, bool* bottomUp)
+{
+    if (!b)
+        return nullptr;
+    if (width)
+        *width = b->width;
+    if (height)
+        *height = b->height;
+    if (bottomUp)
+        *bottomUp = b->bottomUp;
+    return b->pixels.data();
+}
