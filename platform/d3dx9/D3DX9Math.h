@@ -8,6 +8,10 @@
 
 #include <cstdint>
 
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
+
 #include "d3d9/D3D9Types.h"
 
 constexpr float D3DX_PI = 3.141592654f;
@@ -259,10 +263,24 @@ D3DXVECTOR3* D3DXVec3BaryCentric(D3DXVECTOR3* out, const D3DXVECTOR3* v1, const 
                                  const D3DXVECTOR3* v3, float f, float g);
 // (x, y, z, 1) x M.
 D3DXVECTOR4* D3DXVec3Transform(D3DXVECTOR4* out, const D3DXVECTOR3* v, const D3DXMATRIX* m);
-// (x, y, z, 1) x M divided by the resulting w.
-D3DXVECTOR3* D3DXVec3TransformCoord(D3DXVECTOR3* out, const D3DXVECTOR3* v, const D3DXMATRIX* m);
+// (x, y, z, 1) x M divided by the resulting w. Inline: it runs per vertex.
+inline D3DXVECTOR3* D3DXVec3TransformCoord(D3DXVECTOR3* out, const D3DXVECTOR3* v, const D3DXMATRIX* m)
+{
+    const float x = v->x, y = v->y, z = v->z;
+    const float w = x * m->_14 + y * m->_24 + z * m->_34 + m->_44;
+    *out = D3DXVECTOR3((x * m->_11 + y * m->_21 + z * m->_31 + m->_41) / w,
+                       (x * m->_12 + y * m->_22 + z * m->_32 + m->_42) / w,
+                       (x * m->_13 + y * m->_23 + z * m->_33 + m->_43) / w);
+    return out;
+}
 // (x, y, z, 0) x M: the upper 3 x 3 part only.
-D3DXVECTOR3* D3DXVec3TransformNormal(D3DXVECTOR3* out, const D3DXVECTOR3* v, const D3DXMATRIX* m);
+inline D3DXVECTOR3* D3DXVec3TransformNormal(D3DXVECTOR3* out, const D3DXVECTOR3* v, const D3DXMATRIX* m)
+{
+    const float x = v->x, y = v->y, z = v->z;
+    *out = D3DXVECTOR3(x * m->_11 + y * m->_21 + z * m->_31, x * m->_12 + y * m->_22 + z * m->_32,
+                       x * m->_13 + y * m->_23 + z * m->_33);
+    return out;
+}
 // Object space to the viewport: v x world x view x projection, the w divide, then the viewport
 // mapping. A null matrix counts as the identity.
 D3DXVECTOR3* D3DXVec3Project(D3DXVECTOR3* out, const D3DXVECTOR3* v, const D3DVIEWPORT9* viewport,
@@ -281,8 +299,40 @@ D3DXVECTOR4* D3DXVec4Transform(D3DXVECTOR4* out, const D3DXVECTOR4* v, const D3D
 D3DXMATRIX* D3DXMatrixIdentity(D3DXMATRIX* out);
 // Exact comparison with the identity.
 bool D3DXMatrixIsIdentity(const D3DXMATRIX* m);
-// a x b: applies a first.
-D3DXMATRIX* D3DXMatrixMultiply(D3DXMATRIX* out, const D3DXMATRIX* a, const D3DXMATRIX* b);
+// a x b: applies a first. Inline: transform chains call it often.
+inline D3DXMATRIX* D3DXMatrixMultiply(D3DXMATRIX* out, const D3DXMATRIX* a, const D3DXMATRIX* b)
+{
+#if defined(__SSE__)
+    // Each result row is a combination of b's rows; all of b and each row of a are read before
+    // that result row is stored, so out may alias either input.
+    const __m128 b0 = _mm_loadu_ps(b->m[0]);
+    const __m128 b1 = _mm_loadu_ps(b->m[1]);
+    const __m128 b2 = _mm_loadu_ps(b->m[2]);
+    const __m128 b3 = _mm_loadu_ps(b->m[3]);
+    __m128 rows[4];
+    for (int i = 0; i < 4; ++i)
+    {
+        const __m128 ar = _mm_loadu_ps(a->m[i]);
+        const __m128 r01 = _mm_add_ps(_mm_mul_ps(_mm_shuffle_ps(ar, ar, 0x00), b0),
+                                      _mm_mul_ps(_mm_shuffle_ps(ar, ar, 0x55), b1));
+        const __m128 r23 = _mm_add_ps(_mm_mul_ps(_mm_shuffle_ps(ar, ar, 0xAA), b2),
+                                      _mm_mul_ps(_mm_shuffle_ps(ar, ar, 0xFF), b3));
+        rows[i] = _mm_add_ps(r01, r23);
+    }
+    for (int i = 0; i < 4; ++i)
+        _mm_storeu_ps(out->m[i], rows[i]);
+#else
+    float r[4][4];
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j)
+            r[i][j] = a->m[i][0] * b->m[0][j] + a->m[i][1] * b->m[1][j] + a->m[i][2] * b->m[2][j] +
+                      a->m[i][3] * b->m[3][j];
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j)
+            out->m[i][j] = r[i][j];
+#endif
+    return out;
+}
 // transpose(a x b).
 D3DXMATRIX* D3DXMatrixMultiplyTranspose(D3DXMATRIX* out, const D3DXMATRIX* a, const D3DXMATRIX* b);
 D3DXMATRIX* D3DXMatrixTranspose(D3DXMATRIX* out, const D3DXMATRIX* m);

@@ -4,9 +4,6 @@
 #include <cmath>
 #include <cstring>
 
-#if defined(__SSE__)
-#include <xmmintrin.h>
-#endif
 
 // ---- The record's constructors and operators
 
@@ -94,39 +91,6 @@ bool D3DXMatrixIsIdentity(const D3DXMATRIX* m)
             if (m->m[r][c] != (r == c ? 1.0f : 0.0f))
                 return false;
     return true;
-}
-
-D3DXMATRIX* D3DXMatrixMultiply(D3DXMATRIX* out, const D3DXMATRIX* a, const D3DXMATRIX* b)
-{
-#if defined(__SSE__)
-    // Each result row is a linear combination of b's rows; all of b is loaded before out is
-    // written, and each row of a is read before its own result row is stored, so out may alias
-    // either input.
-    const __m128 b0 = _mm_loadu_ps(b->m[0]);
-    const __m128 b1 = _mm_loadu_ps(b->m[1]);
-    const __m128 b2 = _mm_loadu_ps(b->m[2]);
-    const __m128 b3 = _mm_loadu_ps(b->m[3]);
-    __m128 rows[4];
-    for (int i = 0; i < 4; ++i)
-    {
-        const float* ar = a->m[i];
-        __m128 r = _mm_mul_ps(_mm_set1_ps(ar[0]), b0);
-        r = _mm_add_ps(r, _mm_mul_ps(_mm_set1_ps(ar[1]), b1));
-        r = _mm_add_ps(r, _mm_mul_ps(_mm_set1_ps(ar[2]), b2));
-        r = _mm_add_ps(r, _mm_mul_ps(_mm_set1_ps(ar[3]), b3));
-        rows[i] = r;
-    }
-    for (int i = 0; i < 4; ++i)
-        _mm_storeu_ps(out->m[i], rows[i]);
-#else
-    D3DXMATRIX r;
-    for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j)
-            r.m[i][j] = a->m[i][0] * b->m[0][j] + a->m[i][1] * b->m[1][j] + a->m[i][2] * b->m[2][j] +
-                        a->m[i][3] * b->m[3][j];
-    *out = r;
-#endif
-    return out;
 }
 
 D3DXMATRIX* D3DXMatrixTranspose(D3DXMATRIX* out, const D3DXMATRIX* m)
