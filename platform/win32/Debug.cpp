@@ -32,6 +32,8 @@ void OutputDebugStringA(const char* text)
 
 void pl_SetLogSink(pl_LogSink sink) { g_sink.store(sink); }
 
+bool pl_HasLogSink() { return g_sink.load() != nullptr; }
+
 void pl_Log(const char* format, ...)
 {
     va_list args;

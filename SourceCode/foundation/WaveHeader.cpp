@@ -1,0 +1,74 @@
+// WaveHeader.cpp - the "fmt " and "data" chunks of a WAVE sound in memory.
+#include "SystemServices.h"
+
+#include <cstring>
+
+#include "foundation/Utility.h"
+
+namespace
+{
+uint32_t Le32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+} // namespace
+
+bool qk_ParseWaveHeader(const uint8_t* image, size_t length, const uint8_t** format, const uint8_t** data,
+                        uint32_t* dataSize, uint32_t* formatSize)
+{
+    if (format)
+        *format = nullptr;
+    if (data)
+        *data = nullptr;
+    if (dataSize)
+        *dataSize = 0;
+    if (formatSize)
+        *formatSize = 0;
+    if (!image || length < 12 || memcmp(image, "RIFF", 4) != 0 || memcmp(image + 8, "WAVE", 4) != 0)
+        return false;
+    const bool wantFormat = format != nullptr || formatSize != nullptr;
+    const bool wantData = data != nullptr || dataSize != nullptr;
+    bool haveFormat = false;
+    bool haveData = false;
+    // The walk ends where the RIFF size says, or at the end of the bytes held if that is sooner.
+    const uint64_t riffEnd = 12 + uint64_t(Le32(image + 4)) - 4;
+    uint64_t pos = 12;
+    while (pos < riffEnd && pos + 8 <= length)
+    {
+        const uint8_t* chunk = image + pos;
+        const uint32_t size = Le32(chunk + 4);
+        const uint64_t held = length - (pos + 8);
+        if (memcmp(chunk, "fmt ", 4) == 0 && wantFormat && !haveFormat)
+        {
+            if (size < 14 || size > held)
+            {
+                vn_LogMessage("WAVE format chunk of %u bytes refused (%llu bytes held)", size,
+                              static_cast<unsigned long long>(held));
+                return false;
+            }
+            if (format)
+                *format = chunk + 8;
+            if (formatSize)
+                *formatSize = size;
+            haveFormat = true;
+            if (!wantData || haveData)
+                return true;
+        }
+        else if (memcmp(chunk, "data", 4) == 0 && wantData && !haveData)
+        {
+            uint32_t usable = size;
+            if (size > held)
+            {
+                vn_LogMessage("WAVE data chunk of %u bytes holds only %llu", size,
+                              static_cast<unsigned long long>(held));
+                usable = uint32_t(held);
+            }
+            if (data)
+                *data = chunk + 8;
+            if (dataSize)
+                *dataSize = usable;
+            haveData = true;
+            if (!wantFormat || haveFormat)
+                return true;
+        }
+        pos += 8 + uint64_t(size) + (size & 1);
+    }
+    return false;
+}

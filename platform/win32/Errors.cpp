@@ -1,0 +1,10 @@
+// Errors.cpp - the calling thread's last error.
+#include "Errors.h"
+
+namespace
+{
+thread_local DWORD t_lastError = 0;
+}
+
+DWORD GetLastError() { return t_lastError; }
+void SetLastError(DWORD error) { t_lastError = error; }

@@ -1,0 +1,1 @@
+vn_add_fuzzer(wave LIBS vn_foundation)
