@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "AppContext.h"
+#include "Color.h"
 #include "Evaluator.h"
 #include "Utility.h"
 
@@ -185,6 +186,25 @@ void qk_ToWide(char16_t* wide, const char* text, int capacity)
         wide[i] = c >= 0x80 && c < 0xA0 ? kCp1252High[c - 0x80] : char16_t(c);
     }
     wide[n] = 0;
+}
+
+void qk_RgbToHls(int r, int g, int b, uint16_t* hue, uint16_t* lightness, uint16_t* saturation)
+{
+    uint8_t h = uint8_t(r), l = uint8_t(g), s = uint8_t(b);
+    qk_RgbToHlsBytes(&h, &l, &s);
+    if (hue)
+        *hue = h;
+    if (lightness)
+        *lightness = l;
+    if (saturation)
+        *saturation = s;
+}
+
+uint32_t qk_HlsToRgb(int hue, int lightness, int saturation)
+{
+    uint8_t r = uint8_t(hue), g = uint8_t(lightness), b = uint8_t(saturation);
+    qk_HlsToRgbBytes(&r, &g, &b);
+    return uint32_t(r) | uint32_t(g) << 8 | uint32_t(b) << 16;
 }
 
 bool qk_DDX_TextString(bool saving, std::string& box, char** slot)

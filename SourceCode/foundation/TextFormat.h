@@ -27,6 +27,11 @@ uint32_t qk_ParseHex(const char* text);
 // capacity -1 means the text's length plus one. Nothing happens for a null pointer.
 void qk_ToWide(char16_t* wide, const char* text, int capacity);
 
+// Colour-model forms that take separate values: r, g, b (low 8 bits each) to hue, lightness and
+// saturation 0..255, and back to a packed colour r | g << 8 | b << 16.
+void qk_RgbToHls(int r, int g, int b, uint16_t* hue, uint16_t* lightness, uint16_t* saturation);
+uint32_t qk_HlsToRgb(int hue, int lightness, int saturation);
+
 // Dialog exchange. Each returns true when saving changed the field.
 bool qk_DDX_TextString(bool saving, std::string& box, char** slot);
 bool qk_DDX_FloatText(bool saving, std::string& box, float& field);

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "foundation/AppContext.h"
+#include "foundation/ColorRamp.h"
+#include "foundation/Curve.h"
 #include "foundation/FieldReader.h"
 #include "foundation/Param.h"
 #include "foundation/ParamList.h"
@@ -291,5 +293,65 @@ TEST(Param, CopyAndOwnedDefinitions)
     copy.Destroy();
     EXPECT_EQ(copy.points, nullptr);
     // p frees its definition when it goes (LeakSanitizer checks).
+}
+} // namespace
+
+namespace
+{
+TEST(Param, RampsAndCurves)
+{
+    Value preset(Def(8, "Ramp", "3"));
+    ASSERT_NE(preset.p.ramp, nullptr);
+    EXPECT_EQ(preset.p.ramp->mode, 1);
+    Value fields(Def(14, "Ramp", "2,0,2,0,10,255,20,0,2,0,30,255,40,0,2,0,50,255,60,0"));
+    ASSERT_NE(fields.p.ramp, nullptr);
+    EXPECT_EQ(fields.p.ramp->mode, 2);
+    EXPECT_EQ(fields.p.ramp->count[2], 2);
+
+    Value curve(Def(25, "Curve", "4"));
+    ASSERT_NE(curve.p.curve, nullptr);
+    EXPECT_FLOAT_EQ(curve.p.curve->Evaluate(0.25f, 1.0f), 0.75f);
+    Value text(Def(25, "Curve", "3|2|0|0|1|1"));
+    ASSERT_NE(text.p.curve, nullptr);
+    EXPECT_EQ(text.p.curve->type, 3);
+    EXPECT_EQ(text.p.curve->count, 2);
+
+    // Read from a record line, the curve takes its one field and leaves the next.
+    vn_FieldReader reader;
+    reader.SetText("0|-2|200|0|0|1|1,next");
+    curve.p.ReadFromFields(reader, nullptr);
+    EXPECT_EQ(curve.p.curve->count, 2);
+    EXPECT_FLOAT_EQ(curve.p.curve->Evaluate(0.5f, 1.0f), 0.5f);
+    char* left = nullptr;
+    reader.ReadString(&left);
+    EXPECT_STREQ(left, "next");
+    free(left);
+
+    // Copies are deep; a plug-in's ramp or curve stays the plug-in's.
+    vn_Param copy(fields.p);
+    ASSERT_NE(copy.ramp, nullptr);
+    EXPECT_NE(copy.ramp, fields.p.ramp);
+    EXPECT_EQ(copy.ramp->count[2], 2);
+    {
+        vn_ColorRamp mine(4);
+        vn_Curve theirs(2);
+        vn_ParamData data{};
+        data.ramp = &mine;
+        EXPECT_TRUE(copy.SetFromValue(VN_PK_RAMP, &data));
+        EXPECT_NE(copy.ramp, &mine);
+        EXPECT_EQ(copy.ramp->mode, 2);
+        data.curve = &theirs;
+        EXPECT_TRUE(curve.p.SetFromValue(VN_PK_CURVE, &data));
+        EXPECT_NE(curve.p.curve, &theirs);
+        EXPECT_EQ(curve.p.curve->intParam, 100);
+        data.curve = nullptr;
+        EXPECT_FALSE(curve.p.SetFromValue(VN_PK_CURVE, &data));
+        EXPECT_TRUE(curve.p.SetFromValue(VN_PK_INT, &data)); // another kind: unchanged
+    }
+    int kind = 0;
+    vn_ParamData out{};
+    ASSERT_TRUE(copy.GetAsValue(&kind, &out));
+    EXPECT_EQ(kind, VN_PK_RAMP);
+    EXPECT_EQ(out.ramp, copy.ramp); // a reference to the value's own ramp
 }
 } // namespace

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "foundation/AppContext.h"
+#include "foundation/ColorRamp.h"
+#include "foundation/Curve.h"
 #include "foundation/FieldReader.h"
 #include "foundation/ParamList.h"
 
@@ -252,5 +254,36 @@ TEST(ParamList, FinalRules)
     EXPECT_EQ(zero.F(2), 10.0f); // no division by a zero width
     Reading current(OBJECT, 64, 131, "ffff", "0,0,10,4");
     EXPECT_EQ(current.F(2), 10.0f);
+}
+} // namespace
+
+namespace
+{
+TEST(ParamList, RotationCurvesBefore65)
+{
+    vn_ParamDef defs[12];
+    for (int i = 0; i < 12; ++i)
+        defs[i].Init(i == 10 ? 25 : 0, "Param", "0", "", -1e9f, 1e9f, 0);
+    static char instance;
+    vn_AppContext& app = qk_App();
+    for (int version : {64, 65})
+    {
+        app.fileVersion = version;
+        app.readingAnimation = reinterpret_cast<vn_Animation*>(&instance);
+        app.readingKind = 2;
+        vn_ParamList list;
+        list.InitFromDefs(12, defs);
+        vn_FieldReader reader;
+        reader.SetText("0,1,0,0,0,0,0,0,0,0,0|-2|200|0|0|1|1,7");
+        list.ReadValues(reader, nullptr);
+        const vn_Curve* c = list.GetItem(10)->curve;
+        ASSERT_NE(c, nullptr);
+        EXPECT_EQ(c->points[0].y, version < 65 ? -0.5f : 0.0f);
+        EXPECT_EQ(c->points[1].y, version < 65 ? 0.0f : 1.0f);
+        EXPECT_EQ(list.GetItem(11)->value.i, 7);
+    }
+    app.readingAnimation = nullptr;
+    app.readingKind = -1;
+    app.fileVersion = 0;
 }
 } // namespace

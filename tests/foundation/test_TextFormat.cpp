@@ -96,6 +96,20 @@ TEST(TextFormat, ToWide)
     qk_ToWide(wide, nullptr, 3);
 }
 
+TEST(TextFormat, ColourModelForms)
+{
+    uint16_t h = 9, l = 9, s = 9;
+    qk_RgbToHls(255, 0, 0, &h, &l, &s);
+    EXPECT_EQ(h, 0);
+    EXPECT_EQ(l, 127);
+    EXPECT_EQ(s, 255);
+    qk_RgbToHls(100 + 256, 100, 100, &h, &l, &s); // each taken as its low byte
+    EXPECT_EQ(l, 100);
+    EXPECT_EQ(s, 0);
+    EXPECT_EQ(qk_HlsToRgb(0, 128, 0), 0x808080u);
+    EXPECT_EQ(qk_HlsToRgb(40, 200, 0), 0xC8C8C8u);
+}
+
 TEST(TextFormat, DialogExchange)
 {
     Decimals three(3);
