@@ -199,6 +199,9 @@ inline void CheckPair(const oracle::Shape& A, const oracle::Shape& B, const Call
 struct OdeTally
 {
     int clearApart = 0, clearOverlap = 0, boolMismatch = 0, depthOff = 0, normalOff = 0;
+    // Depths that differ from ODE's where ours is not the separating distance along our normal
+    // either (by the oracle, within 0.02).
+    int depthOffWrong = 0;
     std::string first;
     void Fail(int& counter, const std::string& text)
     {
@@ -209,8 +212,9 @@ struct OdeTally
     {
         return "clear apart " + std::to_string(clearApart) + ", clear overlap " +
                std::to_string(clearOverlap) + ", answers differ " + std::to_string(boolMismatch) +
-               ", depths differ " + std::to_string(depthOff) + ", normals differ " +
-               std::to_string(normalOff) + "; first: " + first;
+               ", depths differ " + std::to_string(depthOff) + " (ours inconsistent " +
+               std::to_string(depthOffWrong) + "), normals differ " + std::to_string(normalOff) +
+               "; first: " + first;
     }
 };
 
@@ -238,8 +242,16 @@ inline void CompareOde(const oracle::Shape& A, const oracle::Shape& B, const ora
     ++tally.clearOverlap;
     if (count == 0) return tally.Fail(tally.boolMismatch, what + ": ODE finds a contact, we do not");
     if (std::fabs(depth - odeDepth) > 0.05 * odeDepth)
+    {
         tally.Fail(tally.depthOff,
                    what + ": depth " + std::to_string(depth) + ", ODE " + std::to_string(odeDepth));
+        const oracle::V3 dir = oracle::Unit(oracle::FromFloats(n)) * normalSign;
+        const double tiny = 1e-9 * std::max(oracle::Scale(A), oracle::Scale(B));
+        const bool clears = oracle::Distance(oracle::Translated(A, dir * (depth + clear)), B) > tiny;
+        const bool notBefore =
+            depth < clear || oracle::Distance(oracle::Translated(A, dir * (depth - clear)), B) <= tiny;
+        if (!clears || !notBefore) ++tally.depthOffWrong;
+    }
     if (checkNormal && normalSign * (n[0] * odeNormal[0] + n[1] * odeNormal[1] + n[2] * odeNormal[2]) < 0.99)
         tally.Fail(tally.normalOff, what + ": normals differ");
 }
