@@ -177,6 +177,8 @@ public:
     bool ReadSurface(Surface& surface, const RECT& rect, uint8_t* dest, UINT destPitch);
     // Writes CPU bytes of the surface's format into a GL surface.
     bool WriteSurface(Surface& surface, const RECT& rect, const uint8_t* source, UINT sourcePitch);
+    // Makes the device's context current again on the holding thread (SDL may have replaced it).
+    void MakeContextCurrent() { m_gl->MakeCurrent(); }
     // Marks the GL state the device caches as unknown.
     void InvalidateGLState();
 

@@ -14,9 +14,10 @@ namespace vn_d3d9
 {
 namespace
 {
-// Direct3D shows front faces clockwise on screen. Through glClipControl's upper-left origin a
-// triangle that is clockwise on screen is counter-clockwise to GL (checked by the cull tests).
-constexpr GLenum kGLFrontFace = GL_CCW;
+// Direct3D shows front faces clockwise on screen. GL judges the winding with the upper-left origin
+// of glClipControl taken into account, so clockwise on screen is clockwise to GL too (checked by
+// the cull tests).
+constexpr GLenum kGLFrontFace = GL_CW;
 
 float AsFloat(DWORD bits)
 {

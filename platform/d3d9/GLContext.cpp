@@ -41,6 +41,8 @@ bool VideoInit()
         SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
         SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
         SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        // The same attributes for every window, so that one context can draw into any of them.
+        SetContextAttributes();
         if (SDL_GL_LoadLibrary(nullptr) != 0)
         {
             pl_Log("D3D9: the GL library could not be loaded: %s", SDL_GetError());
@@ -105,7 +107,7 @@ std::unique_ptr<GLContext> GLContext::Create(SDL_Window* deviceWindow, int width
         context->m_window = deviceWindow;
     else
     {
-        context->m_window = SDL_CreateWindow("vantrel-gl", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+        context->m_window = SDL_CreateWindow("vantrel-gl", 0, 0,
                                              width > 0 ? width : 16, height > 0 ? height : 16,
                                              SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
         if (!context->m_window)

@@ -59,7 +59,9 @@ bool pl_D3DDecodePixel(D3DFORMAT format, const void* pixel, D3DCOLOR* colour)
     if (!pixel || !colour)
         return false;
     const uint8_t* p = static_cast<const uint8_t*>(pixel);
-    uint32_t v16 = uint32_t(p[0]) | (uint32_t(p[1]) << 8);
+    const FormatInfo* info = FindFormat(format);
+    // Only two-byte formats read the second byte.
+    uint32_t v16 = info && info->bytes >= 2 ? uint32_t(p[0]) | (uint32_t(p[1]) << 8) : 0;
     uint32_t a = 0xFF, r = 0, g = 0, b = 0;
     switch (format)
     {

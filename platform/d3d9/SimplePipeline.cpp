@@ -65,6 +65,9 @@ struct Key
                                                                     : 0;
         const DWORD* ts = s.stageStates[0];
         uint32_t colourOp = OpOf(ts[D3DTSS_COLOROP]);
+        // A stage whose first colour argument is a texture that is not there is not processed.
+        if (!sampler && SourceOf(ts[D3DTSS_COLORARG1]) == kTexture && colourOp != 2)
+            colourOp = 0;
         uint32_t alphaOp = colourOp == 0 ? 0 : OpOf(ts[D3DTSS_ALPHAOP]);
         uint32_t alphaFunc = s.renderStates[D3DRS_ALPHATESTENABLE] ? (s.renderStates[D3DRS_ALPHAFUNC] & 15) : 0;
         uint32_t set = ts[D3DTSS_TEXCOORDINDEX] & 7;
@@ -223,7 +226,10 @@ public:
             const D3DVIEWPORT9& vp = s.viewport;
             glProgramUniform4f(program->name, program->viewport, float(vp.X), float(vp.Y), 2.0f / float(vp.Width),
                                2.0f / float(vp.Height));
-            glProgramUniform2f(program->name, program->halfPixel, 1.0f / float(vp.Width), -1.0f / float(vp.Height));
+            // Half a pixel right and down. Down is a hair short: Direct3D fills a pixel whose centre
+            // lies on a top edge, and our top edges are GL's bottom ones, which GL leaves out.
+            glProgramUniform2f(program->name, program->halfPixel, 1.0f / float(vp.Width),
+                               -(1.0f - 1.0f / 64.0f) / float(vp.Height));
             D3DCOLOR f = s.renderStates[D3DRS_TEXTUREFACTOR];
             glProgramUniform4f(program->name, program->factor, float((f >> 16) & 0xFF) / 255.0f,
                                float((f >> 8) & 0xFF) / 255.0f, float(f & 0xFF) / 255.0f, float(f >> 24) / 255.0f);

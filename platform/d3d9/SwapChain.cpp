@@ -76,8 +76,14 @@ HRESULT SwapChain::Present(const RECT* sourceRect, const RECT* destRect, HWND de
         SDL_GL_GetDrawableSize(window, &ww, &wh);
         RECT dst = destRect ? *destRect : RECT{0, 0, ww, wh};
         SDL_Window* previous = SDL_GL_GetCurrentWindow();
-        if (window != previous)
-            SDL_GL_MakeCurrent(window, SDL_GL_GetCurrentContext());
+        SDL_GLContext context = SDL_GL_GetCurrentContext();
+        if (window != previous && SDL_GL_MakeCurrent(window, context) != 0)
+        {
+            pl_LogOnce("present:window", "D3D9: cannot present into that window: %s", SDL_GetError());
+            SDL_GL_MakeCurrent(previous, context);
+            device->InvalidateGLState();
+            return D3DERR_INVALIDCALL;
+        }
         SDL_GL_SetSwapInterval(m_parameters.PresentationInterval == D3DPRESENT_INTERVAL_IMMEDIATE ? 0 : 1);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
         // Our rows run top first; the window's framebuffer runs bottom first.
@@ -86,31 +92,33 @@ HRESULT SwapChain::Present(const RECT* sourceRect, const RECT* destRect, HWND de
                                dst.right, wh - dst.bottom, GL_COLOR_BUFFER_BIT, same ? GL_NEAREST : GL_LINEAR);
         SDL_GL_SwapWindow(window);
         if (window != previous && previous)
-            SDL_GL_MakeCurrent(previous, SDL_GL_GetCurrentContext());
+            SDL_GL_MakeCurrent(previous, context);
     }
     else if (window)
     {
+        // Read first: SDL may make a GL context of its own current to serve a window surface.
+        UINT sw = UINT(src.right - src.left), sh = UINT(src.bottom - src.top);
+        std::vector<uint8_t> pixels(size_t(sw) * sh * 4);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, frontFbo);
+        glReadPixels(src.left, src.top, GLsizei(sw), GLsizei(sh), GL_BGRA, GL_UNSIGNED_BYTE, pixels.data());
         SDL_Surface* surface = SDL_GetWindowSurface(window);
-        if (surface)
+        SDL_Surface* image = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), int(sw), int(sh), 32, int(sw * 4),
+                                                                SDL_PIXELFORMAT_ARGB8888);
+        bool shown = false;
+        if (surface && image)
         {
-            UINT sw = UINT(src.right - src.left), sh = UINT(src.bottom - src.top);
-            std::vector<uint8_t> pixels(size_t(sw) * sh * 4);
-            RECT r = src;
-            glBindFramebuffer(GL_READ_FRAMEBUFFER, frontFbo);
-            glReadPixels(r.left, r.top, GLsizei(sw), GLsizei(sh), GL_BGRA, GL_UNSIGNED_BYTE, pixels.data());
-            SDL_Surface* image = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), int(sw), int(sh), 32, int(sw * 4),
-                                                                    SDL_PIXELFORMAT_ARGB8888);
-            if (image)
-            {
-                SDL_Rect target{0, 0, surface->w, surface->h};
-                if (destRect)
-                    target = SDL_Rect{destRect->left, destRect->top, destRect->right - destRect->left,
-                                      destRect->bottom - destRect->top};
-                SDL_BlitScaled(image, nullptr, surface, &target);
-                SDL_FreeSurface(image);
-                SDL_UpdateWindowSurface(window);
-            }
+            SDL_SetSurfaceBlendMode(image, SDL_BLENDMODE_NONE);
+            SDL_Rect target{0, 0, surface->w, surface->h};
+            if (destRect)
+                target = SDL_Rect{destRect->left, destRect->top, destRect->right - destRect->left,
+                                  destRect->bottom - destRect->top};
+            shown = SDL_BlitScaled(image, nullptr, surface, &target) == 0 && SDL_UpdateWindowSurface(window) == 0;
         }
+        if (image)
+            SDL_FreeSurface(image);
+        if (!shown)
+            pl_LogOnce("present:surface", "D3D9: present into a window surface failed: %s", SDL_GetError());
+        device->MakeContextCurrent();
     }
     device->InvalidateGLState();
     return D3D_OK;

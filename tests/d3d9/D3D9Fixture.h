@@ -1,8 +1,10 @@
 // D3D9Fixture.h - a 640 x 480 device on a hidden window for the device tests, and pixel probes.
 #pragma once
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
@@ -115,7 +117,11 @@ inline ::testing::AssertionResult Near(D3DCOLOR actual, D3DCOLOR expected, int t
     {
         int a = int((actual >> shift) & 0xFF), e = int((expected >> shift) & 0xFF);
         if (std::abs(a - e) > tolerance)
-            return ::testing::AssertionFailure() << std::hex << "0x" << actual << " is not near 0x" << expected;
+        {
+            char text[64];
+            snprintf(text, sizeof text, "0x%08X is not near 0x%08X", unsigned(actual), unsigned(expected));
+            return ::testing::AssertionFailure() << text;
+        }
     }
     return ::testing::AssertionSuccess();
 }
