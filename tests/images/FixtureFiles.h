@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -39,4 +41,24 @@ inline std::vector<FixtureEntry> ReadManifest()
     while (f >> e.file >> e.width >> e.height >> e.tolerance >> e.flags)
         out.push_back(e);
     return out;
+}
+
+// Decodes an image file with Pillow (/usr/bin/python3) into RGBA rows; false when the tool fails.
+inline bool PillowDecode(const std::string& path, std::vector<uint8_t>& rgba, int& width, int& height)
+{
+    const std::string out = path + ".pillow";
+    const std::string cmd = "/usr/bin/python3 -c \"import sys; from PIL import Image; im = Image.open(sys.argv[1]); "
+                            "im = im.convert('RGBA'); open(sys.argv[2], 'wb').write(b'%d %d\\\\n' % im.size + "
+                            "im.tobytes())\" '" + path + "' '" + out + "' 2>/dev/null";
+    if (system(cmd.c_str()) != 0)
+        return false;
+    const std::vector<uint8_t> bytes = ReadBytes(out);
+    std::remove(out.c_str());
+    const auto nl = std::find(bytes.begin(), bytes.end(), uint8_t('\n'));
+    if (nl == bytes.end())
+        return false;
+    if (sscanf(std::string(bytes.begin(), nl).c_str(), "%d %d", &width, &height) != 2)
+        return false;
+    rgba.assign(nl + 1, bytes.end());
+    return rgba.size() == size_t(width) * height * 4;
 }
