@@ -20,6 +20,7 @@ struct vn_Animation;
 struct IDirect3DDevice9;
 class CImageMgr;
 struct vn_ObjectAccess;
+struct vn_SceneDrawAccess;
 struct vn_ColorRamp;
 
 // Search-list kinds of the game variables (the .cfg keys BMPPATH ... SHADERPATH).
@@ -92,6 +93,7 @@ struct vn_AppContext
     std::function<bool(int)> isKeyDown;            // CControls::IsKeyDown (device code 0..255)
     std::function<void(HWND, bool)> enableWindow;  // enable or disable input to a window
     vn_ObjectAccess* objectAccess = nullptr;       // scene objects for the frame helpers (Geometry.h)
+    vn_SceneDrawAccess* sceneDraw = nullptr;       // the player's scene for the debug drawing (Geometry.h)
 };
 
 // The one process-wide context.

@@ -13,6 +13,7 @@
 #include "win32/WinTypes.h"
 
 struct vn_Object;
+struct IDirect3DVertexBuffer9;
 
 // ---- Tolerance tests
 bool qk_IsWithinTolerance(double a, double tol);
@@ -136,3 +137,28 @@ bool qk_GetObjectMatrices(vn_Object* object, D3DXMATRIX* local, D3DXMATRIX** pla
                           D3DXMATRIX* world, D3DXMATRIX* localWorld);
 // The object's normalised orientation and position (mode 0 local, 1 world).
 bool qk_GetObjectFrameMatrix(vn_Object* object, D3DXMATRIX* out, int mode);
+
+// ---- Debug drawing of world-space lines on the player's device (qk_App().device)
+// What the debug drawing needs of the player window's scene manager, installed by the scene
+// subsystem in qk_App().sceneDraw (tests install their own).
+struct vn_SceneDrawAccess
+{
+    virtual ~vn_SceneDrawAccess() = default;
+    // The scene's current world matrix.
+    virtual D3DXMATRIX GetWorldMatrix() = 0;
+    // CSceneMgr::SetWorldTransform: the device's world transform and the scene's current matrix.
+    virtual void SetWorldTransform(const D3DXMATRIX& world) = 0;
+    // CSceneMgr::ResetRenderStates.
+    virtual void ResetRenderStates() = 0;
+    // The scene manager's debug vertex buffer slot: 0 line, 1 quad outline, 2 triangle outline.
+    virtual IDirect3DVertexBuffer9** DebugVertexBuffer(int shape) = 0;
+    // The current view's lighting setting.
+    virtual bool ViewLighting() = 0;
+};
+
+// Line strips in the given 0xAARRGGBB colour: a-b; a-b-c-d-a; a-b-c-a. False (reported as
+// "Geometry" DX errors) when a device call fails, or when there is no device or scene.
+bool qk_DebugDrawLine(const D3DXVECTOR3* a, const D3DXVECTOR3* b, D3DCOLOR colour);
+bool qk_DebugDrawQuad(const D3DXVECTOR3* a, const D3DXVECTOR3* b, const D3DXVECTOR3* c, const D3DXVECTOR3* d,
+                      D3DCOLOR colour);
+bool qk_DebugDrawTriangle(const D3DXVECTOR3* a, const D3DXVECTOR3* b, const D3DXVECTOR3* c, D3DCOLOR colour);
