@@ -111,14 +111,17 @@ bool qk_IsFileWritable(const char* path)
     if (!path || !path[0])
         return false;
     const std::string disk = pl_ResolvePath(path);
-    // An existing file is only opened for writing: no truncation, no removal.
-    const int existing = open(disk.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
-    if (existing >= 0)
+    const pl_PathKind kind = pl_GetPathKind(path);
+    if (kind == PL_PATH_FILE)
     {
+        // An existing file is only opened for writing: no truncation, no removal.
+        const int existing = open(disk.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+        if (existing < 0)
+            return false;
         close(existing);
-        return pl_GetPathKind(path) == PL_PATH_FILE;
+        return true;
     }
-    if (errno != ENOENT)
+    if (kind != PL_PATH_MISSING)
         return false;
     // O_EXCL: the probe never takes over a file that appeared in the meantime.
     const int created = open(disk.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);

@@ -6,6 +6,7 @@
 
 #include "foundation/Files.h"
 #include "test_FilesFixture.h"
+#include "win32/FileSystem.h"
 
 namespace fs = std::filesystem;
 
@@ -89,6 +90,8 @@ TEST_F(FilesTest, IsFileWritableLeavesExistingFileWhole)
     EXPECT_FALSE(qk_IsFileWritable("no/such/folder/x.cfg"));
     fs::create_directory("dir");
     EXPECT_FALSE(qk_IsFileWritable("dir"));
+    ASSERT_EQ(mkfifo("pipe", 0600), 0);
+    EXPECT_FALSE(qk_IsFileWritable("pipe")); // and does not wait for a reader
 }
 
 TEST_F(FilesTest, IsFileWritableReadOnlyFile)
@@ -174,4 +177,18 @@ TEST_F(FilesTest, ListingAlongSearchListKeepsKindExtensions)
         names.push_back(n);
     EXPECT_EQ(names, (std::vector<std::string>{"s.wav", "a.ogg", "b.mid"}));
     EXPECT_EQ(qk_FindFirstFile(4, nullptr, "*"), nullptr); // no list for this kind
+}
+
+TEST_F(FilesTest, CurrentFolderBecomesTheProgramsFolder)
+{
+    qk_SetCurrentDirToExe();
+    const std::string exe = pl_ExecutablePath();
+    EXPECT_EQ(fs::current_path().string(), exe.substr(0, exe.rfind('/')));
+}
+
+TEST_F(FilesTest, NoOpticalVolumeOfAMadeUpLabel)
+{
+    EXPECT_FALSE(qk_FindCdDrive("NO_SUCH_VOLUME_LABEL_42"));
+    EXPECT_FALSE(qk_FindCdDrive(""));
+    EXPECT_FALSE(qk_FindCdDrive(nullptr));
 }
