@@ -18,6 +18,8 @@ struct vn_Object;
 struct vn_Alteration;
 struct vn_Animation;
 struct IDirect3DDevice9;
+struct IDirect3D9;
+struct vn_ViewLens;
 class CImageMgr;
 struct vn_ObjectAccess;
 struct vn_SceneDrawAccess;
@@ -63,6 +65,15 @@ struct vn_AppContext
     uint64_t imageCacheBudget = 10000000;
     vn_ColorRamp* defaultRamp = nullptr; // "GRADECOLOR"; colour ramp preset 10 copies it
 
+    // Application object: the Direct3D object for adapter, mode and multisample queries, and the
+    // copy of the device capabilities that the foundation reads.
+    IDirect3D9* direct3d = nullptr;
+    uint32_t maxTextureWidth = 0;
+    uint32_t maxTextureHeight = 0;
+    uint32_t vertexShaderVersion = 0;
+    bool cubeTextures = true;
+    bool volumeTextures = true;
+
     // Player window: the render device and what the images need of it.
     IDirect3DDevice9* device = nullptr; // null before the device is created
     CImageMgr* imageMgr = nullptr;
@@ -92,6 +103,7 @@ struct vn_AppContext
     std::function<void()> pumpMessages;            // CPlenwickApp::PumpMessages
     std::function<bool(int)> isKeyDown;            // CControls::IsKeyDown (device code 0..255)
     std::function<void(HWND, bool)> enableWindow;  // enable or disable input to a window
+    std::function<vn_ViewLens*(int)> viewLens;     // a scene view's lens (-1: the current view)
     vn_ObjectAccess* objectAccess = nullptr;       // scene objects for the frame helpers (Geometry.h)
     vn_SceneDrawAccess* sceneDraw = nullptr;       // the player's scene for the debug drawing (Geometry.h)
 };
