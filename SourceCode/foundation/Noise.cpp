@@ -74,6 +74,8 @@ inline Cell FloorCell(double v, int period)
     if (!std::isfinite(v))
         return {0, 0.0};
     const double f = std::floor(v);
+    if (f > -2147483647.0 && f < 2147483647.0) // periods are powers of two
+        return {int(f) & (period - 1), v - f};
     return {WrapInt(f, period), v - f};
 }
 
@@ -132,7 +134,15 @@ struct PerlinCoord
 
 inline PerlinCoord PerlinSetup(float c)
 {
-    const Cell cell = TruncCell(0.3 * double(c) + 4096.0, 256);
+    const double t = 0.3 * double(c) + 4096.0;
+    Cell cell;
+    if (t > -2147483647.0 && t < 2147483647.0) // the common case: one conversion and a mask
+    {
+        const int ti = int(t);
+        cell = {ti & 255, t - double(ti)};
+    }
+    else
+        cell = TruncCell(t, 256);
     return {cell.index, (cell.index + 1) & 255, cell.frac, cell.frac - 1.0};
 }
 } // namespace
@@ -583,7 +593,7 @@ struct Point
     void Scale(float s) { x *= s, y *= s, z *= s; }
 };
 
-double Remainder(float n) { return double(n) - std::trunc(double(n)); }
+double Remainder(float n) { return std::isfinite(n) ? double(n) - std::trunc(double(n)) : 0.0; }
 } // namespace
 
 // fBm over a basis of 1, 2 or 3 dimensions.
