@@ -1,0 +1,128 @@
+// Draw.h - the canvas vn_Canvas: a drawing surface over one image's locked level 0, with the pen
+// and fill state, coordinate wrapping and the per-format pixel readers and writers.
+#pragma once
+
+#include <cstdint>
+
+#include "win32/WinTypes.h"
+
+struct vn_Image;
+
+// A clip region of the image maker: a point test over a region it owns.
+struct vn_CanvasRegion
+{
+    const void* region = nullptr;
+    bool (*contains)(const void* region, int x, int y) = nullptr;
+};
+
+struct vn_Canvas
+{
+    // Pen footprint (derived from shape and width).
+    int halfWidth = 0;
+    int halfHeight = 0;
+    int footprintHeight = 0;
+    int footprintWidth = 0;
+    int squaredRadius = 0;
+    int quarterWidth = 1;
+    // Pen.
+    int penShape = 0;
+    int penWidth = 1;
+    int spacing = 0;
+    int softness = 0;
+    int density = 100;
+    int writeMode = 0; // 0 replace, 1 XOR
+    // Dashes.
+    int dashLengths[10] = {};
+    int dashCount = 0;
+    char* dashName = nullptr;
+    int dashIndex = 0;
+    int dashRemaining = 0;
+    bool inGap = false;
+    int spacingCounter = 0;
+    bool smoothEdge = false;
+    bool strokesSuspended = false;
+    uint8_t* strokeMask = nullptr;
+    bool maskActive = false;
+    int* dabs = nullptr;
+    int dabCapacity = 0;
+    int dabCount = 0;
+    int nesting = 0;
+    int currentX = 0;
+    int currentY = 0;
+    uint16_t penR = 255, penG = 255, penB = 255, penA = 255;
+    uint16_t fillR = 255, fillG = 255, fillB = 255, fillA = 255;
+    bool wrap = false;
+    bool clamp = false;
+    bool alphaOnly = false;
+    int opacity = 100;
+    vn_Canvas* penPattern = nullptr;
+    vn_Canvas* fillPattern = nullptr;
+    bool penPatternDirect = false;
+    bool fillPatternDirect = false;
+    vn_Image* image = nullptr;
+    int width = 0;
+    int height = 0;
+    int clipLeft = 0, clipTop = 0, clipRight = -1, clipBottom = -1;
+    bool locked = false;
+    uint8_t scratch[4] = {};
+    uint8_t* bits = nullptr;
+    int pitch = 0;
+    vn_CanvasRegion* region = nullptr;
+    bool regionInside = true;
+    // The writer chosen for the image's format and the write mode.
+    void (*writer)(vn_Canvas*, int x, int y, int r, int g, int b, int a) = nullptr;
+
+    vn_Canvas() = default;
+    explicit vn_Canvas(vn_Image* image);
+    ~vn_Canvas();
+    vn_Canvas(const vn_Canvas&) = delete;
+    vn_Canvas& operator=(const vn_Canvas&) = delete;
+
+    void Reset();
+    void AttachImage(vn_Image* image);
+    void Destroy();
+    bool Lock(const RECT* rect = nullptr, int level = 0);
+    bool Unlock();
+    void SelectPixelWriter();
+    void UpdatePenMetrics();
+
+    void SetPenColor(int r, int g, int b, int a);
+    void SetFillColor(int r, int g, int b, int a);
+    void SetPenColorRef(uint32_t colorRef);
+    void SetFillColorRef(uint32_t colorRef);
+    void SetOpacity(int percent);
+    void SetPenPattern(vn_Image* patternImage);
+    void SetFillPattern(vn_Image* patternImage);
+    void LockPenPattern();
+    void LockFillPattern();
+
+    bool WrapCoordinates(int* x, int* y) const;
+    bool Inside(int x, int y) const { return bits && x >= 0 && y >= 0 && x < width && y < height; }
+    uint8_t* PixelAddress(int x, int y) const;
+
+    // Writers and readers. Writes outside the image or without pixels do nothing.
+    void PutPixel(int x, int y, int r, int g, int b, int a);
+    void SetPixelRGBA(int x, int y, int r, int g, int b, int a);
+    void SetPixelColorRef(int x, int y, uint32_t colorRef);
+    void ReadPixelRGB(int x, int y, int* r, int* g, int* b) const;
+    void ReadPixelRGBA(int x, int y, int* r, int* g, int* b, int* a) const;
+    bool GetPixelRGBA(int x, int y, int* r, int* g, int* b, int* a);
+    bool GetPixelRGB(int x, int y, int* r, int* g, int* b);
+    uint32_t GetPixelColorRef(int x, int y);
+    void BlendPixel(int x, int y, int r, int g, int b, int a);
+    void BlendPixelColorRef(int x, int y, uint32_t colorRef);
+    void CopyPixelFrom(int x, int y, const vn_Canvas* other);
+    void CopyPixelFrom(int x, int y, const vn_Canvas* source, int sx, int sy);
+    bool IsPixelNonZero(int x, int y) const;
+    bool IsPixelNonZeroChecked(int x, int y) const;
+
+    // Gates of the drawing code.
+    bool MarkStrokePixel(int x, int y);
+    bool InRegion(int x, int y) const;
+    bool MaskAllows(int x, int y) const;
+    void PlotFillPixel(int x, int y);
+    void PlotPenPixel(int x, int y);
+};
+
+// Pixel bytes of a canvas format (0 for formats it does not address).
+int vn_CanvasPixelBytes(int format);

@@ -1,0 +1,15 @@
+// ImageAcquire.h - images by asset name (reused when cached, rendered by the image maker, or
+// loaded), blank images, screen captures and the content rectangle of an image.
+#pragma once
+
+#include "win32/WinTypes.h"
+
+struct vn_Image;
+struct vn_ImageOptions;
+
+vn_Image* qk_AcquireImage(void* scene, const char* taggedName, int kind, bool lookInSceneFirst, int mipLevels,
+                          int format, bool useDefinitionMap, const vn_ImageOptions* options);
+vn_Image* qk_CreateBlankImage(int width, int height, const char* name, int kind, int format, int mipLevels);
+void* qk_FindImageDefinition(void* scene, const char* name, int set);
+vn_Image* qk_GetScreenShot(int kind, int format);
+bool qk_GetImageContentRect(RECT* rect, vn_Image* image, bool reset, uint32_t background);

@@ -1,0 +1,132 @@
+// ImageDevice.cpp - the clock, device limits, texture size fitting, image files and the hooks.
+#include "images/ImageDevice.h"
+
+#include <chrono>
+
+#include "d3dx9/D3DX9Tex.h"
+#include "foundation/AppContext.h"
+#include "foundation/Files.h"
+#include "foundation/Package.h"
+#include "images/ImageMgr.h"
+
+uint32_t vn_NowMs()
+{
+    using namespace std::chrono;
+    return uint32_t(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+bool vn_FitsDevice(int kind, int width, int height)
+{
+    if (width <= 0 || height <= 0)
+        return false;
+    IDirect3DDevice9* device = qk_App().device;
+    D3DCAPS9 caps{};
+    if (!device || FAILED(device->GetDeviceCaps(&caps)))
+        return false;
+    const int maxW = caps.MaxTextureWidth ? int(caps.MaxTextureWidth) : 16384;
+    const int maxH = caps.MaxTextureHeight ? int(caps.MaxTextureHeight) : 16384;
+    switch (kind)
+    {
+    case VN_IMAGE_TEXTURE:
+    case VN_IMAGE_SURFACE:
+        return width <= maxW && height <= maxH;
+    case VN_IMAGE_CUBE:
+        return (caps.TextureCaps & D3DPTEXTURECAPS_CUBEMAP) && width <= maxW;
+    case VN_IMAGE_VOLUME:
+    {
+        const int maxV = caps.MaxVolumeExtent ? int(caps.MaxVolumeExtent) : 2048;
+        return (caps.TextureCaps & D3DPTEXTURECAPS_VOLUMEMAP) && width <= maxV && height <= maxV;
+    }
+    default:
+        return true;
+    }
+}
+
+bool vn_ImageFitTextureSize(int* width, int* height, int* format)
+{
+    IDirect3DDevice9* device = qk_App().device;
+    D3DCAPS9 caps{};
+    if (!device || !width || !height || !format || FAILED(device->GetDeviceCaps(&caps)))
+        return false;
+    const int wantW = *width, wantH = *height;
+    if (wantW < 1 || wantH < 1 || (caps.MaxTextureWidth && wantW > int(caps.MaxTextureWidth)) ||
+        (caps.MaxTextureHeight && wantH > int(caps.MaxTextureHeight)))
+        return false;
+    auto ask = [&](UINT w, UINT h, int* outW, int* outH, int* outF) {
+        UINT levels = 1;
+        D3DFORMAT f = D3DFORMAT(*format);
+        if (FAILED(D3DXCheckTextureRequirements(device, &w, &h, &levels, 0, &f, D3DPOOL_MANAGED)))
+            return false;
+        *outW = int(w), *outH = int(h), *outF = int(f);
+        return true;
+    };
+    int tryW = wantW, tryH = wantH;
+    for (int k = 1; k <= 16; ++k)
+    {
+        int w = 0, h = 0, f = 0;
+        if (ask(UINT(tryW), UINT(tryH), &w, &h, &f) && w >= wantW && h >= wantH)
+        {
+            *width = w, *height = h, *format = f;
+            return true;
+        }
+        if (w < wantW)
+            tryW = (k + 1) * wantW;
+        if (h < wantH)
+            tryH = (k + 1) * wantH;
+    }
+    for (int s = 8; s <= 512; s *= 2)
+    {
+        int w = 0, h = 0, f = 0;
+        if (s >= wantW && s >= wantH && ask(UINT(s), UINT(s), &w, &h, &f) && w >= wantW && h >= wantH)
+        {
+            *width = w, *height = h, *format = f;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool vn_HasImageFile(const char* name)
+{
+    if (!name || !*name)
+        return false;
+    if (CPackage* p = qk_App().scenePackage)
+        return p->HasFile(name);
+    return qk_FindFile(name);
+}
+
+vn_FileBuffer* vn_ReadImageFile(const char* name)
+{
+    if (!name || !*name)
+        return nullptr;
+    if (CPackage* p = qk_App().scenePackage)
+        return p->ReadEntry(name);
+    std::string path;
+    return qk_FindFile(name, &path) ? qk_ReadWholeFile(path.c_str()) : nullptr;
+}
+
+vn_ImageHooks& vn_GetImageHooks()
+{
+    static vn_ImageHooks hooks;
+    return hooks;
+}
+
+void vn_DestroyMovie(vn_Image* image)
+{
+    if (image && image->movie && vn_GetImageHooks().destroyMovie)
+        vn_GetImageHooks().destroyMovie(image);
+    if (image)
+        image->movie = nullptr;
+}
+
+void vn_FreeRenderScene(vn_RenderToImage* binding)
+{
+    if (binding && binding->ownsScene && binding->scene && vn_GetImageHooks().freeRenderScene)
+        vn_GetImageHooks().freeRenderScene(binding);
+}
+
+void vn_RenderImageAgain(vn_Image* image)
+{
+    if (vn_GetImageHooks().renderImage)
+        vn_GetImageHooks().renderImage(image);
+}

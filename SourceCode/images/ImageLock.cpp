@@ -1,0 +1,385 @@
+// ImageLock.cpp - the image lock (with the conversion of formats the canvas cannot address), the GDI
+// view over a copy of the pixels, and the copy of a rectangle between images.
+#include <algorithm>
+#include <cstring>
+
+#include "d3dx9/D3DX9Tex.h"
+#include "foundation/AppContext.h"
+#include "foundation/Utility.h"
+#include "gdi/Dib.h"
+#include "images/Draw.h"
+#include "images/ImageMgr.h"
+
+struct vn_GdiView
+{
+    HDC dc = nullptr;
+    HBITMAP dib = nullptr;
+    HGDIOBJ replaced = nullptr;
+    uint32_t* bits = nullptr;
+};
+
+namespace
+{
+bool LockedDirectly(int format) { return (format >= 21 && format <= 25) || (format >= 60 && format <= 62); }
+
+int64_t Bytes(const vn_Image* img) { return int64_t(img->level0Bytes) + img->otherLevelBytes; }
+
+HRESULT CopyLevel0(IDirect3DBaseTexture9* to, IDirect3DBaseTexture9* from, int face, bool cube)
+{
+    IDirect3DSurface9 *d = nullptr, *s = nullptr;
+    HRESULT hr;
+    if (cube)
+    {
+        static_cast<IDirect3DCubeTexture9*>(to)->GetCubeMapSurface(D3DCUBEMAP_FACES(face), 0, &d);
+        static_cast<IDirect3DCubeTexture9*>(from)->GetCubeMapSurface(D3DCUBEMAP_FACES(face), 0, &s);
+    }
+    else
+    {
+        static_cast<IDirect3DTexture9*>(to)->GetSurfaceLevel(0, &d);
+        static_cast<IDirect3DTexture9*>(from)->GetSurfaceLevel(0, &s);
+    }
+    hr = d && s ? D3DXLoadSurfaceFromSurface(d, nullptr, nullptr, s, nullptr, nullptr, D3DX_FILTER_NONE, 0)
+                : D3DERR_INVALIDCALL;
+    if (d)
+        d->Release();
+    if (s)
+        s->Release();
+    return hr;
+}
+} // namespace
+
+bool vn_Image::Lock(const RECT* rect, int* pitch, void** bits, int level, bool convert, int face)
+{
+    if (format == 0 || locked)
+        return false;
+    if (kind == VN_IMAGE_BACKBUFFER)
+        return true; // drawn on with the device, not through pixels
+    return LockFace(rect, pitch, bits, level, convert, face);
+}
+
+bool vn_Image::LockFace(const RECT* rect, int* pitch, void** bits, int level, bool convert, int face)
+{
+    D3DLOCKED_RECT lr{};
+    HRESULT hr = D3DERR_INVALIDCALL;
+    if (surface)
+        hr = surface->LockRect(&lr, rect, 0);
+    else if (texture || cubeTexture)
+    {
+        const bool cube = cubeTexture != nullptr;
+        if (convert && !LockedDirectly(format))
+        {
+            // Work on a 32-bit copy of level 0 while the lock is open.
+            if (cube)
+                savedCubeTexture = cubeTexture, cubeTexture = nullptr;
+            else
+                savedTexture = texture, texture = nullptr;
+            const int oldFormat = format;
+            format = 21;
+            const bool made = CreateResources();
+            if (!made)
+            {
+                // Put the image back as it was.
+                format = oldFormat;
+                if (cube)
+                    cubeTexture = savedCubeTexture, savedCubeTexture = nullptr;
+                else
+                    texture = savedTexture, savedTexture = nullptr;
+                CImageMgr* mgr = qk_ImageMgr();
+                const int64_t before = Bytes(this);
+                RefreshFormatAndBytes();
+                if (mgr && mgr->Owns(this))
+                    mgr->Account(this, before);
+                return false;
+            }
+            hr = cube ? CopyLevel0(cubeTexture, savedCubeTexture, face, true)
+                      : CopyLevel0(texture, savedTexture, 0, false);
+            if (VN_DXERR(hr))
+                return false;
+        }
+        hr = cubeTexture ? cubeTexture->LockRect(D3DCUBEMAP_FACES(face), UINT(level), &lr, rect, 0)
+                         : texture->LockRect(UINT(level), &lr, rect, 0);
+    }
+    else
+        return false; // a volume, or no resource
+    if (VN_DXERR(hr))
+        return false;
+    if (pitch)
+        *pitch = lr.Pitch;
+    if (bits)
+        *bits = lr.pBits;
+    locked = true;
+    return true;
+}
+
+bool vn_Image::Unlock(int level, int face)
+{
+    if (!locked)
+        return true;
+    HRESULT hr = D3D_OK;
+    if (surface)
+        hr = surface->UnlockRect();
+    else if (texture || cubeTexture)
+    {
+        const bool cube = cubeTexture != nullptr;
+        hr = cube ? cubeTexture->UnlockRect(D3DCUBEMAP_FACES(face), UINT(level)) : texture->UnlockRect(UINT(level));
+        if (savedTexture || savedCubeTexture)
+        {
+            // Level 0 goes back into the image's own texture in its own format.
+            CImageMgr* mgr = qk_ImageMgr();
+            const int64_t before = Bytes(this);
+            if (cube)
+            {
+                hr = CopyLevel0(savedCubeTexture, cubeTexture, face, true);
+                cubeTexture->Release();
+                cubeTexture = savedCubeTexture, savedCubeTexture = nullptr;
+            }
+            else
+            {
+                hr = CopyLevel0(savedTexture, texture, 0, false);
+                texture->Release();
+                texture = savedTexture, savedTexture = nullptr;
+            }
+            RefreshFormatAndBytes();
+            otherLevelBytes = 0;
+            if (texture)
+                for (DWORD l = 1; l < texture->GetLevelCount(); ++l)
+                {
+                    D3DSURFACE_DESC d{};
+                    if (SUCCEEDED(texture->GetLevelDesc(l, &d)))
+                        otherLevelBytes += LevelBytes(int(d.Format), int(d.Width), int(d.Height));
+                }
+            if (mgr && mgr->Owns(this))
+                mgr->Account(this, before);
+        }
+    }
+    locked = false;
+    return !VN_DXERR(hr);
+}
+
+bool vn_Image::GetDC(HDC* dc, bool copyBack)
+{
+    if (!dc || !HasResource() || gdiView)
+        return false;
+    vn_Canvas canvas(this);
+    if (!canvas.Lock())
+        return false;
+    auto* view = new vn_GdiView;
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = height; // bottom-up
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    view->dc = CreateCompatibleDC(nullptr);
+    void* bits = nullptr;
+    view->dib = CreateDIBSection(view->dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (!view->dc || !view->dib)
+    {
+        if (view->dib)
+            DeleteObject(view->dib);
+        DeleteDC(view->dc);
+        delete view;
+        return false;
+    }
+    GdiFlush();
+    view->bits = static_cast<uint32_t*>(bits);
+    for (int i = 0; i < height; ++i)
+        for (int x = 0; x < width; ++x)
+        {
+            int r = 0, g = 0, b = 0, a = 0;
+            canvas.ReadPixelRGBA(x, height - 1 - i, &r, &g, &b, &a);
+            view->bits[size_t(i) * width + x] = uint32_t(a) << 24 | uint32_t(r) << 16 | uint32_t(g) << 8 | uint32_t(b);
+        }
+    view->replaced = SelectObject(view->dc, view->dib);
+    gdiView = view;
+    gdiCopyBack = copyBack;
+    *dc = view->dc;
+    return true;
+}
+
+bool vn_Image::ReleaseDC(HDC dc)
+{
+    if (!HasResource() || !dc || !gdiView || gdiView->dc != dc || !gdiView->dib)
+        return false;
+    vn_GdiView* view = gdiView;
+    if (gdiCopyBack)
+    {
+        vn_Canvas canvas(this);
+        if (canvas.Lock())
+            for (int i = 0; i < height; ++i)
+                for (int x = 0; x < width; ++x)
+                {
+                    const uint32_t c = view->bits[size_t(i) * width + x];
+                    canvas.SetPixelRGBA(x, height - 1 - i, int((c >> 16) & 255), int((c >> 8) & 255), int(c & 255),
+                                        int(c >> 24));
+                }
+    }
+    SelectObject(view->dc, view->replaced);
+    DeleteObject(view->dib);
+    DeleteDC(view->dc);
+    delete view;
+    gdiView = nullptr;
+    gdiCopyBack = false;
+    return true;
+}
+
+bool vn_Image::BlitFrom(const RECT* targetRect, vn_Image* S, const RECT* sourceRect, unsigned flags, int percent)
+{
+    vn_Image* T = this;
+    if ((!T->HasResource() && T->kind != VN_IMAGE_BACKBUFFER) || !S || S->kind == VN_IMAGE_BACKBUFFER)
+        return false;
+    percent = std::clamp(percent, 1, 100);
+    int x = 0, y = 0, tw = T->width, th = T->height;
+    if (targetRect)
+        x = targetRect->left, y = targetRect->top, tw = targetRect->right - targetRect->left,
+        th = targetRect->bottom - targetRect->top;
+    int left = 0, top = 0, right = S->width - 1, bottom = S->height - 1;
+    if (sourceRect)
+        left = sourceRect->left, top = sourceRect->top, right = sourceRect->right, bottom = sourceRect->bottom;
+    const bool wrapCopy = flags & VN_BLIT_WRAP;
+    if (!wrapCopy)
+    {
+        if (x < 0)
+            left -= x, tw += x, x = 0;
+        if (y < 0)
+            top -= y, th += y, y = 0;
+        if (left < 0)
+            x -= left, left = 0;
+        if (top < 0)
+            y -= top, top = 0;
+        right = std::min(right, S->width - 1);
+        bottom = std::min(bottom, S->height - 1);
+    }
+    if (T->kind == VN_IMAGE_BACKBUFFER)
+    {
+        vn_LogMessage("ImageMgr: copies onto the back buffer need an open device scene");
+        return false;
+    }
+    if (flags & VN_BLIT_STRETCH)
+    {
+        // The whole source rectangle, last row and column included, onto the target rectangle.
+        if (right < left || bottom < top || tw <= 0 || th <= 0)
+            return false;
+        HDC tdc = nullptr, sdc = nullptr;
+        if (!T->GetDC(&tdc, true))
+            return false;
+        if (!S->GetDC(&sdc, false))
+        {
+            T->ReleaseDC(tdc);
+            return false;
+        }
+        SetStretchBltMode(tdc, HALFTONE);
+        StretchBlt(tdc, x, y, tw, th, sdc, left, top, right - left + 1, bottom - top + 1, SRCCOPY);
+        S->ReleaseDC(sdc);
+        T->ReleaseDC(tdc);
+        return true;
+    }
+    if (x >= T->width || y >= T->height)
+        return false;
+    if (!wrapCopy)
+    {
+        right = std::min(right, left + (T->width - x) - 1);
+        bottom = std::min(bottom, top + (T->height - y) - 1);
+    }
+    if (right < left || bottom < top)
+        return true; // nothing of the source lands in the target
+    const int originalTargetFormat = T->format, originalSourceFormat = S->format;
+    vn_Canvas tc(T), sc(S);
+    if (!tc.Lock() || !sc.Lock())
+        return false;
+
+    // The colour key as the source's format stores it.
+    int keyR = -1, keyG = -1, keyB = -1;
+    const bool useKey = (flags & VN_BLIT_COLORKEY) && S->colorKeyOn;
+    if (useKey && sc.Inside(0, 0))
+    {
+        uint8_t saved[4] = {};
+        memcpy(saved, sc.PixelAddress(0, 0), size_t(vn_CanvasPixelBytes(S->format)));
+        sc.SetPixelColorRef(0, 0, S->colorKey);
+        sc.ReadPixelRGB(0, 0, &keyR, &keyG, &keyB);
+        memcpy(sc.PixelAddress(0, 0), saved, size_t(vn_CanvasPixelBytes(S->format)));
+    }
+    auto skipped = [&](int r, int g, int b, int a) {
+        return (useKey && r == keyR && g == keyG && b == keyB) || ((flags & VN_BLIT_ALPHAMASK) && a == 0);
+    };
+    const int spanW = right - left, spanH = bottom - top;
+    auto read = [&](int sx, int sy, int* r, int* g, int* b, int* a) {
+        *r = *g = *b = *a = 0;
+        if (wrapCopy)
+            sc.GetPixelRGBA(sx, sy, r, g, b, a);
+        else
+            sc.ReadPixelRGBA(sx, sy, r, g, b, a);
+    };
+    auto dot = [&](int px, int py, int r, int g, int b, int a) {
+        tc.SetPenColor(r, g, b, a);
+        tc.PlotPenPixel(px, py);
+    };
+
+    if (wrapCopy)
+    {
+        tc.wrap = sc.wrap = true;
+        tc.SetOpacity(percent);
+        for (int row = 0; row <= spanH; ++row)
+            for (int k = 0; k <= spanW; ++k)
+            {
+                int r, g, b, a;
+                read(left + k, top + row, &r, &g, &b, &a);
+                if (skipped(r, g, b, a))
+                    continue;
+                const int px = (flags & VN_BLIT_MIRROR_X) ? -(x + k) : x + k;
+                const int py = (flags & VN_BLIT_MIRROR_Y) ? spanH - (y + row) : y + row;
+                dot(px, py, r, g, b, a);
+            }
+    }
+    else if (percent < 100 || targetRect || sourceRect)
+    {
+        tc.SetOpacity(percent);
+        for (int row = 0; row <= spanH; ++row)
+            for (int k = 0; k <= spanW; ++k)
+            {
+                int r, g, b, a;
+                read(left + k, top + row, &r, &g, &b, &a);
+                if (skipped(r, g, b, a))
+                    continue;
+                const int px = (flags & VN_BLIT_MIRROR_X) ? x + spanW - k : x + k;
+                const int py = (flags & VN_BLIT_MIRROR_Y) ? y + spanH - row : y + row;
+                dot(px, py, r, g, b, a);
+            }
+    }
+    else if ((flags & (VN_BLIT_PERPIXEL | VN_BLIT_COLORKEY | VN_BLIT_MIRROR_X | VN_BLIT_MIRROR_Y | VN_BLIT_ALPHAMASK)) ||
+             originalTargetFormat != originalSourceFormat || T->format != S->format)
+    {
+        const bool mirror = flags & (VN_BLIT_MIRROR_X | VN_BLIT_MIRROR_Y);
+        for (int row = 0; row <= spanH; ++row)
+            for (int k = 0; k <= spanW; ++k)
+            {
+                int r, g, b, a;
+                read(left + k, top + row, &r, &g, &b, &a);
+                if (skipped(r, g, b, a))
+                    continue;
+                if (mirror)
+                    dot((flags & VN_BLIT_MIRROR_X) ? spanW - k : k, (flags & VN_BLIT_MIRROR_Y) ? spanH - row : row, r, g,
+                        b, a);
+                else
+                    tc.SetPixelRGBA(x + k, y + row, r, g, b, a);
+            }
+    }
+    else
+    {
+        // Same format, no flags, no rectangles: bytes.
+        const int bpp = vn_CanvasPixelBytes(T->format);
+        if (bpp)
+        {
+            if (T->width == S->width && T->height == S->height && x == 0 && y == 0 && left == 0 && top == 0 &&
+                tc.pitch == sc.pitch && spanW == S->width - 1 && spanH == S->height - 1)
+                memcpy(tc.bits, sc.bits, size_t(sc.pitch) * S->height);
+            else
+                for (int row = 0; row <= spanH; ++row)
+                    memcpy(tc.PixelAddress(x, y + row), sc.PixelAddress(left, top + row), size_t(spanW + 1) * bpp);
+        }
+    }
+    tc.Unlock();
+    sc.Unlock();
+    return true;
+}

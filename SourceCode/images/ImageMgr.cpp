@@ -1,0 +1,614 @@
+// ImageMgr.cpp - image records and the image manager: resources, the byte account and its budget,
+// reference counts, purging, mip levels, and the backup around a device re-creation.
+#include "images/ImageMgr.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <strings.h>
+
+#include "d3dx9/D3DX9Tex.h"
+#include "foundation/AppContext.h"
+#include "foundation/Utility.h"
+#include "images/ImageDevice.h"
+
+namespace
+{
+int64_t Bytes(const vn_Image* img) { return int64_t(img->level0Bytes) + img->otherLevelBytes; }
+} // namespace
+
+CImageMgr* qk_ImageMgr() { return qk_App().imageMgr; }
+
+// ---- vn_Image ---------------------------------------------------------------------------------
+
+vn_Image::vn_Image(int kind_, int width_, int height_, const char* name_, int format_, int mipLevels_)
+{
+    kind = kind_;
+    width = width_;
+    height = height_;
+    qk_SetString(&name, name_);
+    format = format_ ? format_ : int(qk_App().backBufferFormat);
+    mipLevels = mipLevels_;
+    CreateResources();
+}
+
+vn_Image::~vn_Image() { Destroy(); }
+
+void vn_Image::Destroy()
+{
+    vn_DestroyMovie(this);
+    ReleaseResources();
+    VN_SAFE_RELEASE(savedTexture);
+    VN_SAFE_RELEASE(savedCubeTexture);
+    qk_SetString(&name, nullptr);
+    for (uint8_t*& b : backup)
+    {
+        delete[] b;
+        b = nullptr;
+    }
+    if (renderToImage)
+    {
+        vn_FreeRenderScene(renderToImage);
+        VN_SAFE_RELEASE(renderToImage->renderTarget);
+        delete renderToImage;
+        renderToImage = nullptr;
+    }
+}
+
+void vn_Image::InitAsBackBuffer()
+{
+    const vn_AppContext& app = qk_App();
+    kind = VN_IMAGE_BACKBUFFER;
+    qk_SetString(&name, "Backbuffer");
+    width = app.backBufferWidth;
+    height = app.backBufferHeight;
+    format = int(app.backBufferFormat);
+    mipLevels = 1;
+}
+
+bool vn_Image::InitFromFile(int kind_, const char* fileName, int format_, int mipLevels_)
+{
+    kind = kind_;
+    qk_SetString(&name, fileName);
+    format = format_ ? format_ : int(qk_App().backBufferFormat);
+    mipLevels = mipLevels_;
+    const uint32_t start = vn_NowMs();
+    const bool ok = LoadFromFile(fileName);
+    loadTime = int(vn_NowMs() - start);
+    return ok;
+}
+
+bool vn_Image::InitFromFileData(vn_FileBuffer* buffer, const char* name_)
+{
+    kind = VN_IMAGE_TEXTURE;
+    mipLevels = 1;
+    format = int(qk_App().backBufferFormat);
+    qk_SetString(&name, name_);
+    const uint32_t start = vn_NowMs();
+    const bool ok = LoadWithD3DX(buffer);
+    loadTime = int(vn_NowMs() - start);
+    return ok;
+}
+
+bool vn_Image::InitAsCopy(vn_Image* source, const char* name_)
+{
+    if (!source)
+        return false;
+    kind = source->kind == VN_IMAGE_BACKBUFFER ? VN_IMAGE_TEXTURE : source->kind;
+    width = source->width;
+    height = source->height;
+    format = source->format;
+    mipLevels = source->mipLevels;
+    if (name_)
+        qk_SetString(&name, name_);
+    else if (source->name)
+    {
+        std::string n = std::string("Copy of ") + source->name;
+        qk_SetString(&name, n.c_str());
+    }
+    if (!CreateResources())
+        return false;
+    BlitFrom(nullptr, source, nullptr, 0, 100);
+    return true;
+}
+
+void vn_Image::ReleaseResources()
+{
+    VN_SAFE_RELEASE(surface);
+    VN_SAFE_RELEASE(texture);
+    VN_SAFE_RELEASE(volumeTexture);
+    VN_SAFE_RELEASE(cubeTexture);
+}
+
+int vn_Image::LevelBytes(int fmt, int w, int h)
+{
+    switch (fmt)
+    {
+    case 20:
+        return w * h * 3;
+    case 21:
+    case 22:
+    case 31:
+    case 34:
+    case 63:
+        return w * h * 4;
+    case 23:
+    case 24:
+    case 25:
+    case 26:
+    case 29:
+    case 30:
+    case 51:
+        return w * h * 2;
+    case 27:
+    case 28:
+    case 40:
+    case 41:
+    case 50:
+    case 52:
+        return w * h;
+    default:
+        break;
+    }
+    if (uint32_t(fmt) == D3DFMT_DXT1)
+        return ((w + 3) / 4) * ((h + 3) / 4) * 8;
+    if (uint32_t(fmt) == D3DFMT_DXT2 || uint32_t(fmt) == D3DFMT_DXT3 || uint32_t(fmt) == D3DFMT_DXT4 ||
+        uint32_t(fmt) == D3DFMT_DXT5)
+        return ((w + 3) / 4) * ((h + 3) / 4) * 16;
+    return 0;
+}
+
+void vn_Image::RefreshFormatAndBytes()
+{
+    D3DSURFACE_DESC d{};
+    if (surface && SUCCEEDED(surface->GetDesc(&d)))
+        format = int(d.Format), level0Bytes = LevelBytes(format, int(d.Width), int(d.Height));
+    else if (texture && SUCCEEDED(texture->GetLevelDesc(0, &d)))
+        format = int(d.Format), level0Bytes = LevelBytes(format, int(d.Width), int(d.Height));
+    else if (cubeTexture && SUCCEEDED(cubeTexture->GetLevelDesc(0, &d)))
+        format = int(d.Format), level0Bytes = LevelBytes(format, int(d.Width), int(d.Height));
+    else if (volumeTexture)
+    {
+        D3DVOLUME_DESC v{};
+        if (SUCCEEDED(volumeTexture->GetLevelDesc(0, &v)))
+            format = int(v.Format), level0Bytes = int(v.Width * v.Height * v.Depth * 2);
+    }
+}
+
+bool vn_Image::CreateResources()
+{
+    CImageMgr* mgr = qk_ImageMgr();
+    const bool listed = mgr && mgr->Owns(this);
+    const int64_t oldBytes = Bytes(this);
+    ReleaseResources();
+    IDirect3DDevice9* device = qk_App().device;
+    // Sizes the device cannot hold are refused before asking it.
+    if (!device || width <= 0 || height <= 0 || !vn_FitsDevice(kind, width, height))
+    {
+        level0Bytes = otherLevelBytes = 0;
+        if (listed)
+            mgr->Account(this, oldBytes);
+        return false;
+    }
+    extraWidth = extraHeight = 0;
+    HRESULT hr = D3D_OK;
+    switch (kind)
+    {
+    case VN_IMAGE_SURFACE:
+        hr = device->CreateOffscreenPlainSurface(UINT(width), UINT(height), D3DFORMAT(format), D3DPOOL_SCRATCH,
+                                                 &surface, nullptr);
+        break;
+    case VN_IMAGE_TEXTURE:
+    {
+        int w = width, h = height, f = format;
+        if (!vn_ImageFitTextureSize(&w, &h, &f))
+        {
+            hr = D3DERR_INVALIDCALL;
+            break;
+        }
+        format = f;
+        extraWidth = w - width;
+        extraHeight = h - height;
+        hr = device->CreateTexture(UINT(w), UINT(h), UINT(mipLevels), 0, D3DFORMAT(format), D3DPOOL_MANAGED, &texture,
+                                   nullptr);
+        break;
+    }
+    case VN_IMAGE_CUBE:
+        hr = device->CreateCubeTexture(UINT(width), UINT(mipLevels), 0, D3DFORMAT(format), D3DPOOL_MANAGED,
+                                       &cubeTexture, nullptr);
+        break;
+    case VN_IMAGE_VOLUME:
+        hr = device->CreateVolumeTexture(UINT(width), UINT(height), 16, UINT(mipLevels), 0, D3DFORMAT(format),
+                                         D3DPOOL_MANAGED, &volumeTexture, nullptr);
+        break;
+    case VN_IMAGE_BACKBUFFER:
+        return true;
+    default:
+        hr = D3DERR_INVALIDCALL;
+    }
+    if (FAILED(hr) || !HasResource())
+    {
+        VN_DXERR(FAILED(hr) ? hr : D3DERR_INVALIDCALL);
+        ReleaseResources();
+        level0Bytes = otherLevelBytes = 0;
+        if (listed)
+            mgr->Account(this, oldBytes);
+        return false;
+    }
+    RefreshFormatAndBytes();
+    otherLevelBytes = 0;
+    if (texture)
+        for (DWORD l = 1; l < texture->GetLevelCount(); ++l)
+        {
+            D3DSURFACE_DESC d{};
+            if (SUCCEEDED(texture->GetLevelDesc(l, &d)))
+                otherLevelBytes += LevelBytes(int(d.Format), int(d.Width), int(d.Height));
+        }
+    if (listed)
+        mgr->Account(this, oldBytes);
+    return true;
+}
+
+bool vn_Image::GenerateMipmaps()
+{
+    if (kind == VN_IMAGE_BACKBUFFER)
+        return false;
+    if (kind == VN_IMAGE_SURFACE || kind == VN_IMAGE_VOLUME)
+        return true;
+    const int faces = kind == VN_IMAGE_CUBE ? 6 : 1;
+    IDirect3DBaseTexture9* base = texture ? static_cast<IDirect3DBaseTexture9*>(texture)
+                                          : static_cast<IDirect3DBaseTexture9*>(cubeTexture);
+    if (!base)
+        return false;
+    const DWORD levels = base->GetLevelCount();
+    for (int f = 0; f < faces; ++f)
+    {
+        IDirect3DSurface9* top = nullptr;
+        HRESULT hr = texture ? texture->GetSurfaceLevel(0, &top)
+                             : cubeTexture->GetCubeMapSurface(D3DCUBEMAP_FACES(f), 0, &top);
+        if (VN_DXERR(hr))
+            return false;
+        for (DWORD l = 1; l < levels; ++l)
+        {
+            IDirect3DSurface9* s = nullptr;
+            hr = texture ? texture->GetSurfaceLevel(l, &s) : cubeTexture->GetCubeMapSurface(D3DCUBEMAP_FACES(f), l, &s);
+            if (SUCCEEDED(hr))
+            {
+                hr = D3DXLoadSurfaceFromSurface(s, nullptr, nullptr, top, nullptr, nullptr, D3DX_FILTER_TRIANGLE, 0);
+                s->Release();
+            }
+            if (VN_DXERR(hr))
+            {
+                top->Release();
+                return false;
+            }
+        }
+        top->Release();
+    }
+    return true;
+}
+
+bool vn_Image::MarkDirty(const RECT* rect, const D3DBOX* box)
+{
+    HRESULT hr = D3DERR_INVALIDCALL;
+    if (texture)
+        hr = texture->AddDirtyRect(rect);
+    else if (volumeTexture)
+        hr = volumeTexture->AddDirtyBox(box);
+    else if (cubeTexture)
+        for (int f = 0; f < 6; ++f)
+            if (FAILED(hr = cubeTexture->AddDirtyRect(D3DCUBEMAP_FACES(f), rect)))
+                break;
+    if (kind == VN_IMAGE_BACKBUFFER)
+        return false;
+    return !VN_DXERR(hr);
+}
+
+void vn_Image::BackupPixels()
+{
+    if (level0Bytes == 0)
+        return;
+    if (kind != VN_IMAGE_VOLUME && kind != VN_IMAGE_BACKBUFFER)
+    {
+        const int faces = kind == VN_IMAGE_CUBE ? 6 : 1;
+        const int rowBytes = LevelBytes(format, width + extraWidth, 1);
+        const int rows = level0Bytes / std::max(1, rowBytes);
+        for (int f = 0; f < faces; ++f)
+        {
+            int pitch = 0;
+            void* bits = nullptr;
+            if (!Lock(nullptr, &pitch, &bits, 0, false, f))
+                return; // the resources stay in place
+            delete[] backup[f];
+            backup[f] = new uint8_t[size_t(level0Bytes)];
+            // The lock's rows are pitch apart; the backup keeps them packed.
+            for (int y = 0; y < rows; ++y)
+                memcpy(backup[f] + size_t(y) * rowBytes, static_cast<uint8_t*>(bits) + size_t(y) * pitch,
+                       size_t(rowBytes));
+            Unlock(0, f);
+        }
+    }
+    ReleaseResources();
+    if (renderToImage)
+        VN_SAFE_RELEASE(renderToImage->renderTarget);
+}
+
+void vn_Image::RestorePixels()
+{
+    if (level0Bytes == 0 || !backup[0])
+        return;
+    const int keepLevel0 = level0Bytes;
+    if (!CreateResources())
+        return;
+    if (kind != VN_IMAGE_VOLUME)
+    {
+        const int faces = kind == VN_IMAGE_CUBE ? 6 : 1;
+        const int rowBytes = LevelBytes(format, width + extraWidth, 1);
+        const int rows = std::min(keepLevel0, level0Bytes) / std::max(1, rowBytes);
+        for (int f = 0; f < faces; ++f)
+        {
+            int pitch = 0;
+            void* bits = nullptr;
+            if (backup[f] && Lock(nullptr, &pitch, &bits, 0, false, f))
+            {
+                for (int y = 0; y < rows; ++y)
+                    memcpy(static_cast<uint8_t*>(bits) + size_t(y) * pitch, backup[f] + size_t(y) * rowBytes,
+                           size_t(rowBytes));
+                Unlock(0, f);
+            }
+            delete[] backup[f];
+            backup[f] = nullptr;
+        }
+    }
+    GenerateMipmaps();
+}
+
+// ---- CImageMgr --------------------------------------------------------------------------------
+
+CImageMgr::CImageMgr() { images.reserve(10); }
+
+CImageMgr::~CImageMgr()
+{
+    FreeAllImages();
+    delete renderToImages;
+    renderToImages = nullptr;
+}
+
+bool CImageMgr::Owns(const vn_Image* image) const
+{
+    return image && std::find(images.begin(), images.end(), image) != images.end();
+}
+
+void CImageMgr::Account(const vn_Image* image, int64_t oldBytes)
+{
+    bytesInUse += Bytes(image) - oldBytes;
+    peakBytes = std::max(peakBytes, bytesInUse);
+}
+
+void CImageMgr::Adopt(vn_Image* image)
+{
+    image->refCount = 1;
+    images.insert(images.begin(), image);
+    ++count;
+    bytesInUse += Bytes(image);
+    peakBytes = std::max(peakBytes, bytesInUse);
+    EvictCached();
+}
+
+void CImageMgr::Unlist(vn_Image* image)
+{
+    images.erase(std::find(images.begin(), images.end(), image));
+    --count;
+    bytesInUse -= Bytes(image);
+    if (renderToImages)
+        renderToImages->erase(std::remove(renderToImages->begin(), renderToImages->end(), image),
+                              renderToImages->end());
+}
+
+void CImageMgr::EvictCached()
+{
+    const vn_AppContext& app = qk_App();
+    // Oldest first: the list holds the newest at its head.
+    for (size_t i = images.size(); i-- > 0 && uint64_t(std::max<int64_t>(bytesInUse, 0)) >= app.imageCacheBudget;)
+    {
+        vn_Image* img = images[i];
+        if (img->refCount == 0 && img->cached && !img->keepAlive && !img->locked)
+        {
+            Unlist(img);
+            delete img;
+        }
+    }
+}
+
+vn_Image* CImageMgr::CreateImage(int kind, int width, int height, const char* name, int format, int mipLevels)
+{
+    if (!qk_App().device || width < 1 || height < 1)
+        return nullptr;
+    vn_Image* img = new vn_Image(kind, width, height, name, format, mipLevels);
+    if (!img->HasResource() && kind != VN_IMAGE_BACKBUFFER)
+    {
+        delete img;
+        return nullptr;
+    }
+    Adopt(img);
+    return img;
+}
+
+vn_Image* CImageMgr::CopyImage(vn_Image* image, const char* name)
+{
+    if (!image)
+        return nullptr;
+    vn_Image* img = new vn_Image();
+    if (!img->InitAsCopy(image, name))
+    {
+        delete img;
+        return nullptr;
+    }
+    Adopt(img);
+    return img;
+}
+
+vn_Image* CImageMgr::LoadImage(int kind, const char* fileName, int format, int mipLevels)
+{
+    if (!fileName || !vn_HasImageFile(fileName))
+        return nullptr;
+    vn_Image* img = new vn_Image();
+    img->InitFromFile(kind, fileName, format, mipLevels);
+    if (!img->HasResource())
+    {
+        delete img;
+        return nullptr;
+    }
+    img->cached = true;
+    Adopt(img);
+    return img;
+}
+
+vn_Image* CImageMgr::FindImage(const char* name)
+{
+    if (!name)
+        return nullptr;
+    for (vn_Image* img : images)
+        if (img->namedAsset && img->name && strcasecmp(img->name, name) == 0)
+            return img;
+    return nullptr;
+}
+
+vn_Image* CImageMgr::FindImageWithOptions(const char* name, int, int mipLevels, int format,
+                                          const vn_ImageOptions* o)
+{
+    if (!name)
+        return nullptr;
+    for (vn_Image* img : images)
+    {
+        if (!img->cached || !o)
+            continue;
+        const vn_ImageOptions& p = img->options;
+        if (!p.prepared)
+        {
+            if (o->blur != 0 || o->flipX || o->flipY || o->invert || o->mode == 3)
+                continue;
+        }
+        else if (o->blur != p.blur || o->flipX != p.flipX || o->flipY != p.flipY || o->invert != p.invert ||
+                 o->scale != p.scale || o->mode != p.mode)
+            continue;
+        if (mipLevels == 0 ? img->mipLevels == 1 : mipLevels != img->mipLevels)
+            continue;
+        if (!img->HasResource())
+            continue;
+        if (format == 0 ? img->IsBumpFormat() : format != img->format)
+            continue;
+        if (img->name && strcasecmp(img->name, name) == 0)
+            return img;
+    }
+    return nullptr;
+}
+
+bool CImageMgr::ReleaseImage(vn_Image** slot, bool force)
+{
+    if (!slot || !*slot)
+        return false;
+    vn_Image* img = *slot;
+    if (!Owns(img))
+        return false;
+    if (img->keepAlive)
+    {
+        *slot = nullptr; // the image maker still holds it
+        return true;
+    }
+    if (img->format == 0 || img->format == 60 || img->format == 61 || img->format == 62)
+        force = true;
+    if (img->refCount > 0)
+        --img->refCount;
+    const bool keep = !force && img->cached && uint64_t(std::max<int64_t>(bytesInUse, 0)) < qk_App().imageCacheBudget;
+    if (img->refCount == 0 && !keep)
+    {
+        // Also takes it off the render-to-image list: the last holder has let go.
+        Unlist(img);
+        delete img;
+    }
+    *slot = nullptr;
+    EvictCached();
+    return true;
+}
+
+bool CImageMgr::PurgeIdleImages(int idleMs)
+{
+    const uint32_t now = vn_NowMs();
+    for (vn_Image* img : images)
+    {
+        if (!img->lastUse || !img->HasResource())
+            continue;
+        // An image someone holds keeps its pixels; only idle cached ones give them up.
+        if (img->refCount > 0 || img->locked || img->gdiView)
+            continue;
+        if (idleMs != 0 && now - uint32_t(img->lastUse) < uint32_t(idleMs))
+            continue;
+        bytesInUse -= Bytes(img);
+        img->level0Bytes = img->otherLevelBytes = 0;
+        img->ReleaseResources();
+    }
+    return true;
+}
+
+void CImageMgr::FreeAllImages()
+{
+    std::vector<vn_Image*> all;
+    all.swap(images);
+    if (renderToImages)
+        renderToImages->clear();
+    for (vn_Image* img : all)
+        delete img;
+    count = 0;
+    bytesInUse = 0;
+}
+
+bool CImageMgr::AddRenderToImage(vn_Image* image)
+{
+    if (!image)
+        return false;
+    if (!renderToImages)
+    {
+        renderToImages = new std::vector<vn_Image*>;
+        renderToImages->reserve(10);
+    }
+    if (std::find(renderToImages->begin(), renderToImages->end(), image) != renderToImages->end())
+        return false;
+    renderToImages->push_back(image);
+    return true;
+}
+
+bool CImageMgr::UpdateRenderToImages(bool frameBegins)
+{
+    if (!renderToImages || renderToImages->empty())
+        return false;
+    for (vn_Image* img : *renderToImages)
+    {
+        if (!img->renderToImage)
+            continue;
+        if (frameBegins)
+            img->renderToImage->usedThisFrame = false;
+        else if (img->renderToImage->usedThisFrame)
+            vn_RenderImageAgain(img);
+    }
+    return true;
+}
+
+void CImageMgr::ReleaseRenderTargets()
+{
+    for (vn_Image* img : images)
+        if (img->renderToImage)
+            VN_SAFE_RELEASE(img->renderToImage->renderTarget);
+}
+
+void CImageMgr::BackupAllImages()
+{
+    for (vn_Image* img : images)
+        img->BackupPixels();
+}
+
+void CImageMgr::RestoreAllImages()
+{
+    for (vn_Image* img : images)
+        img->RestorePixels();
+}

@@ -1,0 +1,240 @@
+// test_Canvas.cpp - canvas pixel access in every format, wrapping, blending, and the image lock,
+// GDI view and copies built on it.
+#include "ImageFixture.h"
+
+#include <cstring>
+
+namespace
+{
+struct Rgba
+{
+    int r = -1, g = -1, b = -1, a = -1;
+};
+Rgba Read(vn_Canvas& c, int x, int y)
+{
+    Rgba p;
+    c.ReadPixelRGBA(x, y, &p.r, &p.g, &p.b, &p.a);
+    return p;
+}
+} // namespace
+
+TEST_F(ImageTest, PixelFormatsReadBackAsStored)
+{
+    const struct
+    {
+        int format;
+        int r, g, b, a;
+        Rgba expect;
+    } cases[] = {
+        {23, 255, 255, 255, 255, {248, 252, 248, 0}},
+        {25, 10, 20, 30, 127, {8, 16, 24, 0}},
+        {25, 10, 20, 30, 128, {8, 16, 24, 255}},
+        {24, 255, 0, 255, 255, {248, 0, 248, 255}},
+        {21, 1, 2, 3, 4, {1, 2, 3, 4}},
+        {22, 200, 100, 50, 255, {200, 100, 50, 255}},
+        {20, 7, 8, 9, 255, {7, 8, 9, 0}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.format);
+        vn_Image* img = mgr->CreateImage(VN_IMAGE_SURFACE, 3, 2, "px", c.format, 1);
+        ASSERT_TRUE(img);
+        vn_Canvas canvas(img);
+        ASSERT_TRUE(canvas.Lock());
+        canvas.SetPixelRGBA(1, 1, c.r, c.g, c.b, c.a);
+        const Rgba p = Read(canvas, 1, 1);
+        EXPECT_EQ(p.r, c.expect.r);
+        EXPECT_EQ(p.g, c.expect.g);
+        EXPECT_EQ(p.b, c.expect.b);
+        EXPECT_EQ(p.a, c.expect.a);
+    }
+}
+
+TEST_F(ImageTest, WriteModesWrappingAndBlending)
+{
+    vn_Image* img = mgr->CreateImage(VN_IMAGE_SURFACE, 4, 3, "c", 21, 1);
+    ASSERT_TRUE(img);
+    vn_Canvas c(img);
+    ASSERT_TRUE(c.Lock());
+    c.SetPixelRGBA(0, 0, 10, 20, 30, 40);
+    c.writeMode = 1;
+    c.SelectPixelWriter();
+    c.PutPixel(0, 0, 99, 88, 77, 66);
+    c.PutPixel(0, 0, 99, 88, 77, 66);
+    Rgba p = Read(c, 0, 0);
+    EXPECT_EQ(p.r, 10);
+    EXPECT_EQ(p.a, 40);
+    c.writeMode = 0;
+    c.SelectPixelWriter();
+
+    int x = -1, y = 0;
+    c.wrap = true;
+    EXPECT_TRUE(c.WrapCoordinates(&x, &y));
+    EXPECT_EQ(x, 3);
+    x = 2 * 4 - 1;
+    EXPECT_TRUE(c.WrapCoordinates(&x, &y));
+    EXPECT_EQ(x, 3);
+    c.wrap = false;
+    c.clamp = true;
+    x = -5;
+    EXPECT_TRUE(c.WrapCoordinates(&x, &y));
+    EXPECT_EQ(x, 0);
+    c.clamp = false;
+    x = 9;
+    EXPECT_FALSE(c.WrapCoordinates(&x, &y));
+    EXPECT_EQ(x, 9);
+
+    c.SetPixelRGBA(1, 1, 0, 0, 0, 255);
+    c.SetOpacity(50);
+    c.BlendPixel(1, 1, 255, 255, 255, 255);
+    p = Read(c, 1, 1);
+    EXPECT_EQ(p.r, 127);
+    EXPECT_EQ(p.g, 127);
+    c.SetOpacity(0);
+    EXPECT_EQ(c.opacity, 1);
+
+    c.SetPenColor(300, 10, 10, 999);
+    EXPECT_EQ(c.penR, 255);
+    EXPECT_EQ(c.penG, 10);
+    EXPECT_EQ(c.penA, 255);
+
+    // Outside the image: reads leave the outputs alone, writes do nothing.
+    int r = 1, g = 2, b = 3;
+    c.ReadPixelRGB(4, 0, &r, &g, &b);
+    EXPECT_EQ(r, 1);
+    EXPECT_EQ(b, 3);
+    c.PutPixel(-1, 0, 1, 1, 1, 1);
+    c.SetPixelRGBA(0, 3, 1, 1, 1, 1);
+    c.BlendPixel(100, 100, 1, 1, 1, 1);
+}
+
+TEST_F(ImageTest, BackBufferCanvasHasNoPixels)
+{
+    vn_Image back;
+    back.InitAsBackBuffer();
+    vn_Canvas c(&back);
+    EXPECT_TRUE(c.Lock());
+    c.SetPixelRGBA(1, 1, 255, 0, 0, 255); // no pixels: nothing happens
+    c.PlotPenPixel(2, 2);
+    int r = 7, g = 7, b = 7;
+    c.ReadPixelRGB(1, 1, &r, &g, &b);
+    EXPECT_EQ(r, 7);
+}
+
+TEST_F(ImageTest, ConvertingLockOfTwentyFourBitTexture)
+{
+    vn_Image* img = mgr->CreateImage(VN_IMAGE_TEXTURE, 4, 2, "rgb", 20, 1);
+    ASSERT_TRUE(img);
+    ASSERT_EQ(img->format, 20);
+    int pitch = 0;
+    void* bits = nullptr;
+    ASSERT_TRUE(img->Lock(nullptr, &pitch, &bits, 0, true, 0));
+    EXPECT_EQ(img->format, 21);
+    EXPECT_GE(pitch, 16);
+    uint32_t v = 0xFF102030;
+    memcpy(static_cast<uint8_t*>(bits) + 4, &v, 4);
+    EXPECT_FALSE(img->Lock(nullptr, &pitch, &bits, 0, true, 0)); // a second lock fails
+    ASSERT_TRUE(img->Unlock(0, 0));
+    EXPECT_EQ(img->format, 20);
+    EXPECT_EQ(img->level0Bytes, 4 * 2 * 3);
+    D3DLOCKED_RECT lr{};
+    ASSERT_EQ(img->texture->LockRect(0, &lr, nullptr, D3DLOCK_READONLY), D3D_OK);
+    const uint8_t* p = static_cast<const uint8_t*>(lr.pBits) + 3;
+    EXPECT_EQ(p[0], 0x30);
+    EXPECT_EQ(p[1], 0x20);
+    EXPECT_EQ(p[2], 0x10);
+    img->texture->UnlockRect(0);
+    vn_Image* vol = mgr->CreateImage(VN_IMAGE_VOLUME, 4, 4, "vol", 21, 1);
+    ASSERT_TRUE(vol);
+    EXPECT_FALSE(vol->Lock(nullptr, &pitch, &bits, 0, true, 0));
+}
+
+TEST_F(ImageTest, GdiViewRoundTrip)
+{
+    vn_Image* img = Patterned(VN_IMAGE_TEXTURE, 5, 3, 21, "gdi");
+    ASSERT_TRUE(img);
+    const uint32_t before = Pixel(img, 4, 0);
+    HDC dc = nullptr;
+    ASSERT_TRUE(img->GetDC(&dc, true));
+    HDC second = nullptr;
+    EXPECT_FALSE(img->GetDC(&second, true));
+    BITMAP bm{};
+    // The view's bitmap is bottom-up: its last row is the image's top row.
+    HGDIOBJ dib = SelectObject(dc, CreateCompatibleBitmap(dc, 1, 1));
+    ASSERT_EQ(GetObjectA(dib, sizeof bm, &bm), int(sizeof bm));
+    uint32_t* px = static_cast<uint32_t*>(bm.bmBits);
+    EXPECT_EQ(px[2 * 5 + 4] & 0xFFFFFF, ((before & 0xFF) << 16) | (before & 0xFF00) | ((before >> 16) & 0xFF));
+    px[2 * 5 + 0] = 0xFF0000FF; // top-left becomes blue
+    DeleteObject(SelectObject(dc, dib));
+    ASSERT_TRUE(img->ReleaseDC(dc));
+    EXPECT_EQ(Pixel(img, 0, 0), 0x00FF0000u);
+}
+
+TEST_F(ImageTest, CopiesClipMirrorAndKey)
+{
+    vn_Image* src = Patterned(VN_IMAGE_TEXTURE, 100, 50, 21, "src");
+    vn_Image* dst = mgr->CreateImage(VN_IMAGE_TEXTURE, 100, 50, "dst", 21, 1);
+    ASSERT_TRUE(src && dst);
+    const RECT target{-10, 0, 90, 50};
+    ASSERT_TRUE(dst->BlitFrom(&target, src, nullptr, 0, 100));
+    EXPECT_EQ(Pixel(dst, 0, 3), Pixel(src, 10, 3));
+    EXPECT_EQ(Pixel(dst, 89, 7), Pixel(src, 99, 7));
+    EXPECT_EQ(Pixel(dst, 90, 7), 0u);
+
+    // Whole copies: one block, or pixel by pixel with flag 0x80; the same pixels.
+    vn_Image* a = mgr->CreateImage(VN_IMAGE_TEXTURE, 100, 50, "a", 21, 1);
+    vn_Image* b = mgr->CreateImage(VN_IMAGE_TEXTURE, 100, 50, "b", 21, 1);
+    ASSERT_TRUE(a->BlitFrom(nullptr, src, nullptr, 0, 100));
+    ASSERT_TRUE(b->BlitFrom(nullptr, src, nullptr, VN_BLIT_PERPIXEL, 100));
+    for (int y = 0; y < 50; y += 7)
+        for (int x = 0; x < 100; x += 9)
+            ASSERT_EQ(Pixel(a, x, y), Pixel(b, x, y));
+
+    // Mirror: a 4-pixel-wide copy to x = 10 puts source column 0 at target column 13.
+    const RECT at10{10, 0, 14, 1};
+    const RECT four{0, 0, 3, 0};
+    ASSERT_TRUE(dst->BlitFrom(&at10, src, &four, VN_BLIT_MIRROR_X, 100));
+    EXPECT_EQ(Pixel(dst, 13, 0), Pixel(src, 0, 0));
+    EXPECT_EQ(Pixel(dst, 10, 0), Pixel(src, 3, 0));
+
+    // A colour key copies key-coloured pixels unless flag 0x1 asks to honour it.
+    vn_Image* keyed = mgr->CreateImage(VN_IMAGE_TEXTURE, 2, 1, "k", 21, 1);
+    {
+        vn_Canvas c(keyed);
+        c.Lock();
+        c.SetPixelColorRef(0, 0, 0x0000FF00);
+        c.SetPixelColorRef(1, 0, 0x000000FF);
+    }
+    keyed->SetColorKey(0x0000FF00);
+    vn_Image* t1 = mgr->CreateImage(VN_IMAGE_TEXTURE, 2, 1, "t1", 21, 1);
+    vn_Image* t2 = mgr->CreateImage(VN_IMAGE_TEXTURE, 2, 1, "t2", 21, 1);
+    ASSERT_TRUE(t1->BlitFrom(nullptr, keyed, nullptr, 0, 100));
+    ASSERT_TRUE(t2->BlitFrom(nullptr, keyed, nullptr, VN_BLIT_COLORKEY, 100));
+    EXPECT_EQ(Pixel(t1, 0, 0), 0x0000FF00u);
+    EXPECT_EQ(Pixel(t2, 0, 0), 0u);
+    EXPECT_EQ(Pixel(t2, 1, 0), 0x000000FFu);
+
+    // Outside the target, and the back buffer as a source, are refused.
+    const RECT beyond{200, 0, 210, 10};
+    EXPECT_FALSE(dst->BlitFrom(&beyond, src, nullptr, 0, 100));
+    vn_Image back;
+    back.InitAsBackBuffer();
+    EXPECT_FALSE(dst->BlitFrom(nullptr, &back, nullptr, 0, 100));
+}
+
+TEST_F(ImageTest, StretchCoversTheWholeSource)
+{
+    vn_Image* src = mgr->CreateImage(VN_IMAGE_TEXTURE, 2, 2, "s", 21, 1);
+    {
+        vn_Canvas c(src);
+        c.Lock();
+        c.SetPixelRGBA(0, 0, 0, 0, 0, 255);
+        c.SetPixelRGBA(1, 0, 0, 0, 0, 255);
+        c.SetPixelRGBA(0, 1, 0, 0, 0, 255);
+        c.SetPixelRGBA(1, 1, 255, 255, 255, 255); // only the last row and column are white
+    }
+    vn_Image* dst = mgr->CreateImage(VN_IMAGE_TEXTURE, 8, 8, "d", 21, 1);
+    ASSERT_TRUE(dst->BlitFrom(nullptr, src, nullptr, VN_BLIT_STRETCH, 100));
+    EXPECT_EQ(Pixel(dst, 7, 7), 0x00FFFFFFu);
+    EXPECT_EQ(Pixel(dst, 0, 0), 0u);
+}
