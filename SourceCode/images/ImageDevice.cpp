@@ -3,8 +3,8 @@
 
 #include <chrono>
 
-#include "d3dx9/D3DX9Tex.h"
 #include "foundation/AppContext.h"
+#include "foundation/DeviceChoices.h"
 #include "foundation/Files.h"
 #include "foundation/Package.h"
 #include "images/ImageMgr.h"
@@ -44,46 +44,14 @@ bool vn_FitsDevice(int kind, int width, int height)
 
 bool vn_ImageFitTextureSize(int* width, int* height, int* format)
 {
-    IDirect3DDevice9* device = qk_App().device;
-    D3DCAPS9 caps{};
-    if (!device || !width || !height || !format || FAILED(device->GetDeviceCaps(&caps)))
+    if (!width || !height || !format || *width < 1 || *height < 1)
         return false;
-    const int wantW = *width, wantH = *height;
-    if (wantW < 1 || wantH < 1 || (caps.MaxTextureWidth && wantW > int(caps.MaxTextureWidth)) ||
-        (caps.MaxTextureHeight && wantH > int(caps.MaxTextureHeight)))
+    UINT w = UINT(*width), h = UINT(*height);
+    D3DFORMAT f = D3DFORMAT(*format);
+    if (!qk_FitTextureSize(&w, &h, &f))
         return false;
-    auto ask = [&](UINT w, UINT h, int* outW, int* outH, int* outF) {
-        UINT levels = 1;
-        D3DFORMAT f = D3DFORMAT(*format);
-        if (FAILED(D3DXCheckTextureRequirements(device, &w, &h, &levels, 0, &f, D3DPOOL_MANAGED)))
-            return false;
-        *outW = int(w), *outH = int(h), *outF = int(f);
-        return true;
-    };
-    int tryW = wantW, tryH = wantH;
-    for (int k = 1; k <= 16; ++k)
-    {
-        int w = 0, h = 0, f = 0;
-        if (ask(UINT(tryW), UINT(tryH), &w, &h, &f) && w >= wantW && h >= wantH)
-        {
-            *width = w, *height = h, *format = f;
-            return true;
-        }
-        if (w < wantW)
-            tryW = (k + 1) * wantW;
-        if (h < wantH)
-            tryH = (k + 1) * wantH;
-    }
-    for (int s = 8; s <= 512; s *= 2)
-    {
-        int w = 0, h = 0, f = 0;
-        if (s >= wantW && s >= wantH && ask(UINT(s), UINT(s), &w, &h, &f) && w >= wantW && h >= wantH)
-        {
-            *width = w, *height = h, *format = f;
-            return true;
-        }
-    }
-    return false;
+    *width = int(w), *height = int(h), *format = int(f);
+    return true;
 }
 
 bool vn_HasImageFile(const char* name)

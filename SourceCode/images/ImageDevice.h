@@ -16,8 +16,8 @@ uint32_t vn_NowMs();
 // largest texture, cube edge or volume extent).
 bool vn_FitsDevice(int kind, int width, int height);
 
-// A texture size the device accepts that is at least width x height, and the closest format it
-// supports; false when none is found or the request exceeds the largest texture.
+// A texture size the device accepts that is at least width x height (qk_FitTextureSize with the
+// image's int fields); false when none is found or the request exceeds the largest texture.
 bool vn_ImageFitTextureSize(int* width, int* height, int* format);
 
 // The image file: in the scene package while a user file is open, else on disk along the search
