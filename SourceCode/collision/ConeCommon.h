@@ -14,6 +14,10 @@ namespace vn_col
 constexpr double kZeroSq = 9.9999994e-11;
 constexpr double kEps = 0.00001;
 
+// The contact configuration the last cone-cone or cone-cylinder test of this thread ended with
+// (0 none); read by tests that check which configuration a placement reaches.
+int& LastConeConfiguration();
+
 struct Vec2
 {
     double x = 0, y = 0;
