@@ -118,4 +118,92 @@ struct PointSet
     }
 };
 
+// Roots t of c^2 (x^2 + y^2) = s^2 z^2 along (px, py, pz) + t (0, dy, dz).
+inline int ConeSurfaceRoots(double px, double py, double pz, double dy, double dz, double c, double s, double roots[2])
+{
+    const double A = (c * dy) * (c * dy) - (s * dz) * (s * dz);
+    if (std::fabs(A) < kEps) return 0;
+    const double B = 2 * (py * c * c * dy - pz * s * s * dz);
+    const double C = (px * px + py * py + pz * pz) * c * c - pz * pz;
+    const double disc = B * B - 4 * A * C;
+    if (disc < 0) return 0;
+    roots[0] = (-B + std::sqrt(disc)) / (2 * A);
+    roots[1] = (-B - std::sqrt(disc)) / (2 * A);
+    return 2;
+}
+
+struct Held
+{
+    int count = 0;
+    int config = 0;
+    int end = -1; // the cylinder end a cone-cylinder contact came from
+    double depth = 0;
+    Vec3 normal;
+    Vec3 points[6];
+
+    double Threshold() const { return count > 1 ? depth * 0.99 : depth; }
+    bool AcceptsSingle(double d) const { return count == 0 || d <= Threshold(); }
+    void Set(int cfg, double d, const Vec3& n, const Vec3* p, int k)
+    {
+        config = cfg, depth = d, normal = n, count = k, end = -1;
+        for (int i = 0; i < k; ++i) points[i] = p[i];
+    }
+    void SetOne(int cfg, double d, const Vec3& n, const Vec3& p) { Set(cfg, d, n, &p, 1); }
+};
+
+struct Points6
+{
+    Vec3 p[6];
+    int n = 0;
+    void Add(const Vec3& q)
+    {
+        if (n < 6) p[n++] = q;
+    }
+};
+
+// The discs of two circles facing each other along Z (configuration 1 of the cone tests): where the
+// circles cross, then each circle's four axis points strictly inside the other. Centre 1 is the
+// origin; centre 2 is c2 at distance rho.
+inline void FacingDiscPoints(double r1, Vec2 c2, double r2, double z, Points6& out)
+{
+    const double rho = Len2(c2);
+    const Vec2 g = rho <= kEps ? Vec2{1, 0} : c2 * (1 / rho);
+    const Vec2 perp{g.y, -g.x};
+    if (rho >= kEps)
+    {
+        Vec2 centre;
+        double sq;
+        if (r1 <= r2)
+        {
+            const double m = (r2 * r2 - r1 * r1 + rho * rho) / (2 * rho);
+            centre = c2 - g * m;
+            sq = r2 * r2 - m * m;
+        }
+        else
+        {
+            const double m = (r1 * r1 - r2 * r2 + rho * rho) / (2 * rho);
+            centre = g * m;
+            sq = r1 * r1 - m * m;
+        }
+        if (sq >= 0)
+        {
+            const double s = std::sqrt(sq);
+            const Vec2 a = centre + perp * s, b = centre - perp * s;
+            out.Add({a.x, a.y, z});
+            out.Add({b.x, b.y, z});
+        }
+    }
+    const Vec2 dirs[4] = {g, g * -1, perp, perp * -1};
+    for (const Vec2& d : dirs)
+    {
+        const Vec2 q = d * r1;
+        if (Len2(q - c2) < r2) out.Add({q.x, q.y, z});
+    }
+    for (const Vec2& d : dirs)
+    {
+        const Vec2 q = c2 + d * r2;
+        if (Len2(q) < r1) out.Add({q.x, q.y, z});
+    }
+}
+
 } // namespace vn_col
