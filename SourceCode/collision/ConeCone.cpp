@@ -3,7 +3,7 @@
 // its depth is small enough.
 #include "collision/Cone.h"
 
-#include "collision/CircleTemp.h"
+#include "collision/CircleRoutines.h"
 #include "collision/ConeCommon.h"
 
 using namespace vn_col;
