@@ -126,13 +126,16 @@ std::string VertexSource(const Key& k)
                     "layout(location = 0) in vec4 inPosition;\n"
                     "layout(location = 5) in vec4 inColor0;\n";
     char line[160];
-    snprintf(line, sizeof line, "layout(location = %u) in vec4 inTexCoord;\n", 8 + k.CoordSet());
-    s += line;
+    if (k.Sampler())
+    {
+        snprintf(line, sizeof line, "layout(location = %u) in vec4 inTexCoord;\n", 8 + k.CoordSet());
+        s += line;
+        s += "out vec4 vTexCoord;\n";
+    }
     s += "uniform mat4 uWorldViewProj;\n"
          "uniform vec4 uViewport;\n"  // x, y, 2 / width, 2 / height
          "uniform vec2 uHalfPixel;\n" // Direct3D's pixel centres, in clip units per w
          "out vec4 vColor;\n"
-         "out vec4 vTexCoord;\n"
          "void main() {\n";
     if (k.Transformed())
         s += "    float w = inPosition.w != 0.0 ? 1.0 / inPosition.w : 1.0;\n"
@@ -143,9 +146,10 @@ std::string VertexSource(const Key& k)
         s += "    vec4 p = uWorldViewProj * vec4(inPosition.xyz, 1.0);\n";
     s += "    p.xy += uHalfPixel * p.w;\n"
          "    gl_Position = p;\n"
-         "    vColor = inColor0;\n"
-         "    vTexCoord = inTexCoord;\n"
-         "}\n";
+         "    vColor = inColor0;\n";
+    if (k.Sampler())
+        s += "    vTexCoord = inTexCoord;\n";
+    s += "}\n";
     return s;
 }
 
@@ -154,12 +158,12 @@ std::string FragmentSource(const Key& k)
     static const char* kSamplers[] = {"", "sampler2D", "samplerCube", "sampler3D"};
     std::string s = "#version 450 core\n"
                     "in vec4 vColor;\n"
-                    "in vec4 vTexCoord;\n"
                     "layout(location = 0) out vec4 outColor;\n"
                     "uniform vec4 uFactor;\n"
                     "uniform float uAlphaRef;\n";
     if (k.Sampler())
-        s += std::string("layout(binding = 0) uniform ") + kSamplers[k.Sampler()] + " uTexture0;\n";
+        s += std::string("in vec4 vTexCoord;\nlayout(binding = 0) uniform ") + kSamplers[k.Sampler()] +
+             " uTexture0;\n";
     s += "void main() {\n";
     if (k.Sampler() == 1)
         s += "    vec4 tex = texture(uTexture0, vTexCoord.xy);\n";

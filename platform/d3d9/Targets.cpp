@@ -53,9 +53,6 @@ void Device::InitGLObjects()
     glClipControl(GL_UPPER_LEFT, GL_ZERO_TO_ONE);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glProvokingVertex(GL_FIRST_VERTEX_CONVENTION);
-    glEnable(GL_FRAMEBUFFER_SRGB);
-    glDisable(GL_FRAMEBUFFER_SRGB);
     glCreateVertexArrays(1, &m_vao);
     glBindVertexArray(m_vao);
     glCreateSamplers(GLsizei(kMaxSamplers), m_samplers);
@@ -245,7 +242,16 @@ HRESULT Device::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR c
     for (DWORD i = 0; i < count; ++i)
         areas.push_back(Intersect(area, RECT{rects[i].x1, rects[i].y1, rects[i].x2, rects[i].y2}));
 
-    glEnable(GL_SCISSOR_TEST);
+    // A clear of the whole target goes without the scissor: GL clears it faster.
+    Surface* extent = (flags & D3DCLEAR_TARGET) ? target : depth;
+    bool whole = areas.size() == 1 && areas[0].left == 0 && areas[0].top == 0 &&
+                 areas[0].right == LONG(extent->Desc().Width) && areas[0].bottom == LONG(extent->Desc().Height) &&
+                 (!(flags & D3DCLEAR_TARGET) || !depth || !(flags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) ||
+                  (depth->Desc().Width == target->Desc().Width && depth->Desc().Height == target->Desc().Height));
+    if (whole)
+        glDisable(GL_SCISSOR_TEST);
+    else
+        glEnable(GL_SCISSOR_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDepthMask(GL_TRUE);
     glStencilMask(0xFF);
