@@ -317,7 +317,12 @@ V3 Support(const Shape& s, V3 dir)
     case Kind::Cone:
     {
         const V3 u = Unit(s.b - s.a);
-        const V3 radial = Unit(dir - u * Dot(dir, u));
+        // Along the axis every rim point ties; the perpendicular part is then only rounding, so
+        // the end's centre (a valid support point) is taken instead.
+        V3 perp = dir - u * Dot(dir, u);
+        if (Length(perp) <= 1e-12 * Length(dir)) perp = V3{};
+        V3 radial = Unit(perp);
+        radial = Unit(radial - u * Dot(radial, u));
         if (s.kind == Kind::Cylinder) return (Dot(dir, u) >= 0 ? s.b : s.a) + radial * s.radius;
         const V3 rim = s.a + radial * s.radius;
         return Dot(dir, s.b) > Dot(dir, rim) ? s.b : rim;
