@@ -100,7 +100,7 @@ D3DXMATRIX* qk_BuildDirectionMatrix(D3DXMATRIX* out, D3DXVECTOR3* direction, con
 // yaw = y, pitch = x, roll = z.
 bool qk_BuildRotationAboutPoint(D3DXMATRIX* out, const D3DXVECTOR3* angles, const D3DXVECTOR3* pivot,
                                 const D3DXMATRIX* frame);
-// T(-pivot) x Scaling x T(pivot); the frame does not change the result.
+// T(-pivot) x Scaling x T(pivot); with a frame the scaling runs along the frame's normalised axes.
 bool qk_BuildScaleAboutPoint(D3DXMATRIX* out, const D3DXVECTOR3* scale, const D3DXVECTOR3* pivot,
                              const D3DXMATRIX* frame);
 // The axis-aligned box around the transformed corners of the box.

@@ -148,13 +148,28 @@ bool qk_BuildRotationAboutPoint(D3DXMATRIX* out, const D3DXVECTOR3* angles, cons
     return true;
 }
 
-bool qk_BuildScaleAboutPoint(D3DXMATRIX* out, const D3DXVECTOR3* scale, const D3DXVECTOR3* pivot, const D3DXMATRIX*)
+bool qk_BuildScaleAboutPoint(D3DXMATRIX* out, const D3DXVECTOR3* scale, const D3DXVECTOR3* pivot,
+                             const D3DXMATRIX* frame)
 {
     if (!out || !scale || !pivot)
         return false;
     D3DXMATRIX m, t;
     D3DXMatrixTranslation(&m, -pivot->x, -pivot->y, -pivot->z);
+    // With a frame the scaling runs along its normalised axes: into the frame, scale, back out.
+    D3DXMATRIX axes, toFrame;
+    bool alongFrame = false;
+    if (frame)
+    {
+        qk_OrthonormalizeMatrix(&axes, frame);
+        axes._14 = axes._24 = axes._34 = 0.0f;
+        axes._44 = 1.0f;
+        alongFrame = D3DXMatrixInverse(&toFrame, nullptr, &axes) != nullptr; // a flat frame is ignored
+    }
+    if (alongFrame)
+        D3DXMatrixMultiply(&m, &m, &toFrame);
     D3DXMatrixMultiply(&m, &m, D3DXMatrixScaling(&t, scale->x, scale->y, scale->z));
+    if (alongFrame)
+        D3DXMatrixMultiply(&m, &m, &axes);
     D3DXMatrixMultiply(out, &m, D3DXMatrixTranslation(&t, pivot->x, pivot->y, pivot->z));
     return true;
 }

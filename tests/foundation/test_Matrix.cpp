@@ -60,6 +60,21 @@ TEST(GeometryMatrix, ScaleAboutPoint)
     ASSERT_TRUE(qk_BuildScaleAboutPoint(&m, &scale, &pivot, nullptr));
     ExpectVec(Apply(m, pivot), 1, 1, 1);
     ExpectVec(Apply(m, {2, 1, 1}), 3, 1, 1);
+
+    // Along a frame's axes: the frame turned 45 degrees about z (its scale and translation ignored).
+    D3DXMATRIX frame, s;
+    D3DXMatrixRotationZ(&frame, kPi / 4);
+    D3DXMatrixMultiply(&frame, D3DXMatrixScaling(&s, 3, 3, 3), &frame);
+    frame._41 = 9;
+    const D3DXVECTOR3 stretch(2, 1, 1);
+    ASSERT_TRUE(qk_BuildScaleAboutPoint(&m, &stretch, &pivot, &frame));
+    const float h = std::sqrt(0.5f);
+    ExpectVec(Apply(m, {1 + h, 1 + h, 1}), 1 + 2 * h, 1 + 2 * h, 1);
+    ExpectVec(Apply(m, {1 - h, 1 + h, 1}), 1 - h, 1 + h, 1);
+    // A flat frame is ignored.
+    D3DXMATRIX flat(1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1);
+    ASSERT_TRUE(qk_BuildScaleAboutPoint(&m, &stretch, &pivot, &flat));
+    ExpectVec(Apply(m, {2, 1, 1}), 3, 1, 1);
 }
 
 TEST(GeometryMatrix, PreciseInverse)
