@@ -202,6 +202,8 @@ struct OdeTally
     // Depths that differ from ODE's where ours is not the separating distance along our normal
     // either (by the oracle, within 0.02).
     int depthOffWrong = 0;
+    // Depths more than 5 % beyond ODE's.
+    int deeper = 0;
     std::string first;
     void Fail(int& counter, const std::string& text)
     {
@@ -213,8 +215,8 @@ struct OdeTally
         return "clear apart " + std::to_string(clearApart) + ", clear overlap " +
                std::to_string(clearOverlap) + ", answers differ " + std::to_string(boolMismatch) +
                ", depths differ " + std::to_string(depthOff) + " (ours inconsistent " +
-               std::to_string(depthOffWrong) + "), normals differ " + std::to_string(normalOff) +
-               "; first: " + first;
+               std::to_string(depthOffWrong) + ", deeper " + std::to_string(deeper) + "), normals differ " +
+               std::to_string(normalOff) + "; first: " + first;
     }
 };
 
@@ -251,6 +253,7 @@ inline void CompareOde(const oracle::Shape& A, const oracle::Shape& B, const ora
         const bool notBefore =
             depth < clear || oracle::Distance(oracle::Translated(A, dir * (depth - clear)), B) <= tiny;
         if (!clears || !notBefore) ++tally.depthOffWrong;
+        if (depth > odeDepth) ++tally.deeper;
     }
     if (checkNormal && normalSign * (n[0] * odeNormal[0] + n[1] * odeNormal[1] + n[2] * odeNormal[2]) < 0.99)
         tally.Fail(tally.normalOff, what + ": normals differ");
