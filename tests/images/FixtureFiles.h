@@ -62,3 +62,22 @@ inline bool PillowDecode(const std::string& path, std::vector<uint8_t>& rgba, in
     rgba.assign(nl + 1, bytes.end());
     return rgba.size() == size_t(width) * height * 4;
 }
+
+// Decodes an image file with ImageMagick's convert into RGBA rows (for the files Pillow misreads,
+// such as 32-bit DDS without an alpha mask).
+inline bool MagickDecode(const std::string& path, std::vector<uint8_t>& rgba, int& width, int& height)
+{
+    const std::string out = path + ".magick";
+    const std::string size = path + ".size";
+    const std::string cmd = "convert '" + path + "' -depth 8 rgba:'" + out + "' 2>/dev/null && identify -format '%w %h' '" +
+                            path + "' > '" + size + "' 2>/dev/null";
+    if (system(cmd.c_str()) != 0)
+        return false;
+    const std::vector<uint8_t> dims = ReadBytes(size);
+    rgba = ReadBytes(out);
+    std::remove(out.c_str());
+    std::remove(size.c_str());
+    if (sscanf(std::string(dims.begin(), dims.end()).c_str(), "%d %d", &width, &height) != 2)
+        return false;
+    return rgba.size() == size_t(width) * height * 4;
+}
