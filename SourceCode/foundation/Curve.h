@@ -53,3 +53,7 @@ struct vn_Curve
 
 // t < 0.5: (2t)^g / 2, otherwise 1 - (2 - 2t)^g / 2.
 double ComputeGain(double g, double t);
+
+// Fills the curve entries of qk_ParamRecordOps() (done before main in any program that links the
+// curves; a program that reads parameters without touching curves calls it itself).
+void qk_InstallCurveOps();

@@ -145,3 +145,26 @@ TEST(Curve, CopiesOwnTheirPoints)
     EXPECT_NE(copy.Evaluate(0.5f, 1.0f), source.Evaluate(0.5f, 1.0f));
     EXPECT_TRUE(copy.smoothCache.empty());
 }
+
+#include "foundation/ColorRamp.h"
+#include "foundation/Param.h"
+
+TEST(Curve, RampsAndCurvesAreTheParameterRecords)
+{
+    vn_ParamRecordOps& ops = qk_ParamRecordOps();
+    ASSERT_TRUE(ops.newCurve && ops.copyCurve && ops.freeCurve && ops.readCurve && ops.mapCurveY);
+    ASSERT_TRUE(ops.newRamp && ops.copyRamp && ops.freeRamp && ops.readRamp);
+    vn_Curve* c = ops.newCurve(4);
+    ops.mapCurveY(c, 0.5f, 0.0f); // (1, 1) becomes (1, 0.5)
+    EXPECT_NEAR(c->Evaluate(1.0f, 1.0f), 0.5f, 1e-6f);
+    vn_Curve* copy = ops.copyCurve(c);
+    EXPECT_EQ(copy->Evaluate(0.5f, 2.0f), c->Evaluate(0.5f, 2.0f));
+    ops.freeCurve(copy);
+    ops.freeCurve(c);
+    vn_ColorRamp* r = ops.newRamp(1);
+    vn_FieldReader reader;
+    reader.SetText("3,0,1,10,0,0,1,20,0,0,1,30,0,0");
+    EXPECT_TRUE(ops.readRamp(r, reader));
+    EXPECT_EQ(r->mode, 3);
+    ops.freeRamp(r);
+}
