@@ -1,6 +1,9 @@
 // Param.cpp - typed parameter values: made from texts, copied, freed, exchanged with plug-ins.
 #include "Param.h"
 
+#include "ColorRamp.h"
+#include "Curve.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -133,6 +136,13 @@ vn_ParamRecordOps& qk_ParamRecordOps()
     static vn_ParamRecordOps ops;
     return ops;
 }
+
+// Whatever reads parameters gets the ramp and curve entries: naming the installers here links
+// them in even when a program never names those records itself.
+namespace
+{
+const bool g_recordOpsInstalled = (qk_InstallColorRampOps(), qk_InstallCurveOps(), true);
+} // namespace
 
 void vn_ParamDef::Init(int type, const char* name_, const char* defaultText_, const char* key_,
                        float minimum_, float maximum_, uint32_t flags_)
