@@ -30,7 +30,11 @@ inline Vec3 operator+(Vec3 a, const Vec3& b) { return a += b; }
 inline Vec3 operator-(Vec3 a, const Vec3& b) { return a -= b; }
 inline Vec3 operator*(Vec3 a, double s) { return a *= s; }
 inline Vec3 operator*(double s, Vec3 a) { return a *= s; }
-inline Vec3 operator/(const Vec3& a, double s) { return {a.x / s, a.y / s, a.z / s}; }
+inline Vec3 operator/(const Vec3& a, double s)
+{
+    const double inv = 1 / s; // one division instead of three
+    return {a.x * inv, a.y * inv, a.z * inv};
+}
 inline double Dot(const Vec3& a, const Vec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 inline Vec3 Cross(const Vec3& a, const Vec3& b)
 {
@@ -148,8 +152,9 @@ struct UnitPlane
         n = Vec3(plane);
         const double l = Length(n);
         if (l < VN_COLLISION_EPSILON) return false;
-        n = n / l;
-        d = plane[3] / l;
+        const double inv = 1 / l;
+        n = n * inv;
+        d = plane[3] * inv;
         p0 = n * -d;
         return true;
     }

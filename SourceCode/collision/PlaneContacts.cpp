@@ -99,7 +99,8 @@ int IntersectBoxPlane(const float* base, const float* xAxis, const float* yAxis,
     UnitPlane pl;
     if (!pl.Build(plane)) return 0;
     const Vec3 b(base), s(size);
-    if (Dot(b - pl.p0, pl.n) > BoxBoundingRadius(s)) return 0;
+    const double above = Dot(b - pl.p0, pl.n);
+    if (above > 0 && above * above > (s.x * s.x + s.y * s.y) / 4 + s.z * s.z) return 0; // beyond the bounding radius
     Vec3 axes[3] = {Vec3(xAxis), {}, {}};
     if (!NormalizeIf(axes[0])) return 0;
     axes[2] = Cross(axes[0], Vec3(yAxis));
@@ -107,15 +108,16 @@ int IntersectBoxPlane(const float* base, const float* xAxis, const float* yAxis,
     axes[1] = Cross(axes[2], axes[0]);
     const Vec3 centre = b + axes[2] * (s.z / 2);
     const double h[3] = {std::fabs(s.x / 2), std::fabs(s.y / 2), std::fabs(s.z / 2)};
-    // Corner index bits: 4 = +X, 2 = +Y, 1 = +Z.
-    Vec3 corners[8];
+    // Corner index bits: 4 = +X, 2 = +Y, 1 = +Z. Heights come from the axes' components along the
+    // normal; corner positions are built only for the contact points.
+    const double dn[3] = {Dot(axes[0], pl.n), Dot(axes[1], pl.n), Dot(axes[2], pl.n)};
+    const double centreHeight = pl.Height(centre);
+    auto sign = [](int i, int bit) { return (i & bit) ? 1.0 : -1.0; };
     double height[8];
     int lowest = 0;
     for (int i = 0; i < 8; ++i)
     {
-        corners[i] = centre + axes[0] * ((i & 4) ? h[0] : -h[0]) + axes[1] * ((i & 2) ? h[1] : -h[1]) +
-                     axes[2] * ((i & 1) ? h[2] : -h[2]);
-        height[i] = pl.Height(corners[i]);
+        height[i] = centreHeight + sign(i, 4) * h[0] * dn[0] + sign(i, 2) * h[1] * dn[1] + sign(i, 1) * h[2] * dn[2];
         if (height[i] < height[lowest]) lowest = i;
     }
     const double pen = -height[lowest];
@@ -127,15 +129,15 @@ int IntersectBoxPlane(const float* base, const float* xAxis, const float* yAxis,
     int count = 0;
     for (int k = 0; k < 3 && !count; ++k)
     {
-        const Vec3 inPlane = axes[k] - pl.n * Dot(axes[k], pl.n);
-        if (LengthSq(inPlane) > tol * tol) continue;
+        // The squared length of the axis's part within the plane (the axes are unit).
+        if (1 - dn[k] * dn[k] > tol * tol) continue;
         const bool positive = height[bit[k]] < height[0];
         for (int i = 0; i < 8; ++i)
             if (((i & bit[k]) != 0) == positive) chosen[count++] = i;
     }
     for (int k = 0; k < 3 && !count; ++k)
     {
-        if (std::fabs(Dot(axes[k], pl.n)) > tol) continue;
+        if (std::fabs(dn[k]) > tol) continue;
         int best = -1;
         for (int i = 0; i < 8; ++i)
             if (!(i & bit[k]) && (best < 0 || height[i] < height[best])) best = i;
@@ -147,7 +149,13 @@ int IntersectBoxPlane(const float* base, const float* xAxis, const float* yAxis,
     StoreIf(depth, pen);
     StoreIf(normal, pl.n);
     if (points)
-        for (int i = 0; i < count; ++i) Store(points + 3 * i, pl.Project(corners[chosen[i]]));
+        for (int i = 0; i < count; ++i)
+        {
+            const int c = chosen[i];
+            const Vec3 corner = centre + axes[0] * (sign(c, 4) * h[0]) + axes[1] * (sign(c, 2) * h[1]) +
+                                axes[2] * (sign(c, 1) * h[2]);
+            Store(points + 3 * i, corner - pl.n * height[c]);
+        }
     return count;
 }
 

@@ -15,6 +15,7 @@ void EnsureOde()
 {
     static const bool ready = [] {
         dInitODE2(0);
+        dAllocateODEDataForThread(dAllocateMaskAll);
         return true;
     }();
     (void)ready;
