@@ -140,17 +140,17 @@ TEST_F(PackageOracleTest, WeReadWhatPythonWrites)
 {
     std::vector<Item> items = Items();
     items.push_back({"empty.dat", "", 11, false});
-    std::string spec;
+    std::string plan;
     for (size_t i = 0; i < items.size(); ++i)
     {
         const std::string file = "in" + std::to_string(i);
         Write(file, items[i].data);
-        spec += "add\t" + items[i].name + "\t" + file + "\t" + std::to_string(items[i].tag) + "\t" +
+        plan += "add\t" + items[i].name + "\t" + file + "\t" + std::to_string(items[i].tag) + "\t" +
                 (items[i].raw ? "1" : "0") + "\n";
     }
-    spec += "delete\tgone.txt\n";
-    Write("spec.txt", spec);
-    ASSERT_EQ(RunOracle({"write", "theirs.tvx", "spec.txt"}), 0);
+    plan += "delete\tgone.txt\n";
+    Write("plan.txt", plan);
+    ASSERT_EQ(RunOracle({"write", "theirs.tvx", "plan.txt"}), 0);
 
     for (int fromMemory = 0; fromMemory < 2; ++fromMemory)
     {
@@ -175,7 +175,7 @@ TEST_F(PackageOracleTest, WeReadWhatPythonWrites)
     // The same adds made by us give the same file, byte for byte (the empty entry aside, which
     // we refuse).
     items.pop_back();
-    spec.clear();
+    plan.clear();
     CPackage ours;
     ASSERT_TRUE(ours.Open("ours.tvx", true));
     for (size_t i = 0; i < items.size(); ++i)
@@ -183,14 +183,14 @@ TEST_F(PackageOracleTest, WeReadWhatPythonWrites)
         ours.storeUncompressed = items[i].raw;
         ASSERT_TRUE(ours.AddEntry(items[i].name.c_str(), items[i].data.data(), int32_t(items[i].data.size()),
                                   items[i].tag));
-        spec += "add\t" + items[i].name + "\tin" + std::to_string(i) + "\t" + std::to_string(items[i].tag) + "\t" +
+        plan += "add\t" + items[i].name + "\tin" + std::to_string(i) + "\t" + std::to_string(items[i].tag) + "\t" +
                 (items[i].raw ? "1" : "0") + "\n";
     }
     EXPECT_FALSE(ours.AddEntry("empty.dat", "", 0, 11));
     ASSERT_TRUE(ours.DeleteEntry("gone.txt"));
     ASSERT_TRUE(ours.Close());
-    Write("spec2.txt", spec + "delete\tgone.txt\n");
-    ASSERT_EQ(RunOracle({"write", "theirs2.tvx", "spec2.txt"}), 0);
+    Write("plan2.txt", plan + "delete\tgone.txt\n");
+    ASSERT_EQ(RunOracle({"write", "theirs2.tvx", "plan2.txt"}), 0);
     EXPECT_TRUE(Read("ours.tvx") == Read("theirs2.tvx"));
 }
 
