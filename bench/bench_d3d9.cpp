@@ -2,6 +2,8 @@
 // draw calls per second of small batches (two triangles and a new world matrix each), and
 // triangles per second of a 100,000-triangle vertex-coloured mesh, at 640 x 480 on the GL driver
 // (llvmpipe headless). Each iteration ends with a one-pixel read so that the GPU work is counted.
+// The geometry stays inside the view: clipping sends llvmpipe down a slower path, and Direct3D's
+// half-pixel offset would clip an edge-to-edge mesh that GL draws unclipped.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
@@ -33,8 +35,8 @@ std::vector<ColouredVertex> MakeMesh(int triangles)
     int side = int(std::ceil(std::sqrt(double(triangles))));
     for (int i = 0; i < triangles; ++i)
     {
-        float x = -1.0f + 2.0f * float(i % side) / float(side), y = -1.0f + 2.0f * float(i / side) / float(side);
-        float s = 2.0f / float(side);
+        float x = -0.9f + 1.8f * float(i % side) / float(side), y = -0.9f + 1.8f * float(i / side) / float(side);
+        float s = 1.8f / float(side);
         D3DCOLOR c = 0xFF000000u | (uint32_t(i * 2654435761u) & 0xFFFFFF);
         v.push_back({x, y, 0.5f, c});
         v.push_back({x, y + s, 0.5f, c});
@@ -55,7 +57,6 @@ struct D3DSetup
 {
     IDirect3D9* d3d = nullptr;
     IDirect3DDevice9* device = nullptr;
-    IDirect3DSurface9* probe = nullptr; // 1 x 1 lockable target: a read forces the work to finish
     bool ok = false;
 
     D3DSetup()
@@ -75,8 +76,7 @@ struct D3DSetup
         pp.AutoDepthStencilFormat = D3DFMT_D24S8;
         if (FAILED(d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_MIXED_VERTEXPROCESSING, &pp, &device)))
             return;
-        ok = SUCCEEDED(device->CreateRenderTarget(1, 1, D3DFMT_X8R8G8B8, D3DMULTISAMPLE_NONE, 0, TRUE, &probe,
-                                                  nullptr));
+        ok = true;
         D3DMATRIX identity = Translation(0, 0);
         device->SetTransform(D3DTS_VIEW, &identity);
         device->SetTransform(D3DTS_PROJECTION, &identity);
@@ -86,8 +86,6 @@ struct D3DSetup
     }
     ~D3DSetup()
     {
-        if (probe)
-            probe->Release();
         if (device)
             device->Release();
         if (d3d)
@@ -98,14 +96,13 @@ struct D3DSetup
         IDirect3DSurface9* back = nullptr;
         device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back);
         RECT one{0, 0, 1, 1};
-        device->StretchRect(back, &one, probe, nullptr, D3DTEXF_POINT);
-        back->Release();
         D3DLOCKED_RECT lr;
-        if (SUCCEEDED(probe->LockRect(&lr, nullptr, D3DLOCK_READONLY)))
+        if (SUCCEEDED(back->LockRect(&lr, &one, D3DLOCK_READONLY)))
         {
             benchmark::DoNotOptimize(*static_cast<volatile uint32_t*>(lr.pBits));
-            probe->UnlockRect();
+            back->UnlockRect();
         }
+        back->Release();
     }
 };
 

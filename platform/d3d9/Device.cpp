@@ -44,6 +44,7 @@ Device::Device(Direct3D9* d3d, const D3DDEVICE_CREATION_PARAMETERS& creation) : 
 {
     m_d3d->AddRef();
     FillCaps(creation.AdapterOrdinal, creation.DeviceType, m_caps);
+    m_noStateFilter = pl_D3D9GetOptions().noStateFilter;
 }
 
 HRESULT Device::Create(Direct3D9* d3d, UINT adapter, D3DDEVTYPE type, HWND focusWindow, DWORD behaviorFlags,

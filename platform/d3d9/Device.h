@@ -257,6 +257,7 @@ private:
         GLuint elementBuffer = 0;
     } m_applied;
     UINT m_drawRangeFirst = 0, m_drawRangeCount = 0; // vertices a buffer draw reads
+    bool m_noStateFilter = false;                    // pl_D3D9Options::noStateFilter
     VertexLayout m_fvfLayout;
     DWORD m_fvfLayoutFvf = 0xFFFFFFFF;
 };

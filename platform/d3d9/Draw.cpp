@@ -164,8 +164,7 @@ bool Device::ApplyTargets(UINT& width, UINT& height)
     width = target->Desc().Width;
     height = target->Desc().Height;
     Surface* depth = m_state.depthStencil.Get();
-    bool noFilter = pl_D3D9GetOptions().noStateFilter;
-    if (noFilter || (m_state.dirty & kDirtyTargets) || !m_applied.valid)
+    if (m_noStateFilter || (m_state.dirty & kDirtyTargets) || !m_applied.valid)
     {
         GLuint framebuffer = BindFramebuffer(GL_DRAW_FRAMEBUFFER, target, depth);
         (void)framebuffer;
@@ -282,7 +281,7 @@ void Device::ApplyRasterState(UINT width, UINT height)
 bool Device::ApplyVertexInput(const VertexLayout& layout, const void* upVertices, UINT upStride, UINT upVertexCount,
                               UINT& upBaseVertex)
 {
-    bool noFilter = pl_D3D9GetOptions().noStateFilter;
+    bool noFilter = m_noStateFilter;
     if (noFilter || m_applied.layoutKey != &layout || m_applied.layoutHash != layout.locations)
     {
         for (const VertexAttribute& a : layout.attributes)
@@ -356,6 +355,8 @@ void Device::ApplyTextures()
     if (!texture)
         return;
     texture->Upload();
+    if (!m_noStateFilter && m_applied.valid && !(m_state.dirty & (kDirtyTextures | kDirtySamplers)))
+        return;
     GLuint name = texture->EnsureGL();
     glBindTextureUnit(0, name);
     const DWORD* ss = m_state.samplerStates[0];
@@ -422,7 +423,9 @@ HRESULT Device::DrawCommon(D3DPRIMITIVETYPE type, UINT primitiveCount, const voi
     UINT width = 0, height = 0;
     if (!ApplyTargets(width, height))
         return D3DERR_INVALIDCALL;
-    ApplyRasterState(width, height);
+    // Raster and output-merger state reach GL only when they changed (every draw with the filter off).
+    if (m_noStateFilter || !m_applied.valid || (m_state.dirty & (kDirtyRenderStates | kDirtyViewport | kDirtyTargets)))
+        ApplyRasterState(width, height);
     UINT upBase = 0;
     if (!ApplyVertexInput(*layout, upVertices, upStride, upVertexCount, upBase))
     {
@@ -474,7 +477,7 @@ HRESULT Device::DrawCommon(D3DPRIMITIVETYPE type, UINT primitiveCount, const voi
             elementBuffer = ib->Core().Upload(this);
             offset = size_t(startIndex) * indexBytes;
         }
-        if (m_applied.elementBuffer != elementBuffer || pl_D3D9GetOptions().noStateFilter)
+        if (m_applied.elementBuffer != elementBuffer || m_noStateFilter)
         {
             glVertexArrayElementBuffer(m_vao, elementBuffer);
             m_applied.elementBuffer = elementBuffer;
