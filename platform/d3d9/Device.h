@@ -204,6 +204,7 @@ private:
     bool ApplyVertexInput(const VertexLayout& layout, const void* upVertices, UINT upStride, UINT upVertexCount,
                           UINT& upBaseVertex);
     void ApplyTextures();
+    void ApplyTexture(UINT unit);
     GLuint StreamUpload(const void* data, size_t bytes, size_t& offset);
 
     std::atomic<ULONG> m_refs{1};

@@ -350,17 +350,23 @@ bool Device::ApplyVertexInput(const VertexLayout& layout, const void* upVertices
 
 void Device::ApplyTextures()
 {
-    // The first pipeline samples stage 0 only; the fixed-function generator binds all stages.
-    TextureBase* texture = m_state.textures[0].Get();
+    // Sampler n serves fixed-function stage n.
+    for (UINT unit = 0; unit < kMaxStages; ++unit)
+        ApplyTexture(unit);
+}
+
+void Device::ApplyTexture(UINT unit)
+{
+    TextureBase* texture = m_state.textures[unit].Get();
     if (!texture)
         return;
     texture->Upload();
     if (!m_noStateFilter && m_applied.valid && !(m_state.dirty & (kDirtyTextures | kDirtySamplers)))
         return;
     GLuint name = texture->EnsureGL();
-    glBindTextureUnit(0, name);
-    const DWORD* ss = m_state.samplerStates[0];
-    GLuint sampler = m_samplers[0];
+    glBindTextureUnit(unit, name);
+    const DWORD* ss = m_state.samplerStates[unit];
+    GLuint sampler = m_samplers[unit];
     glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, GLint(AddressMode(ss[D3DSAMP_ADDRESSU])));
     glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, GLint(AddressMode(ss[D3DSAMP_ADDRESSV])));
     glSamplerParameteri(sampler, GL_TEXTURE_WRAP_R, GLint(AddressMode(ss[D3DSAMP_ADDRESSW])));
@@ -385,7 +391,7 @@ void Device::ApplyTextures()
         float amount = anisotropic ? float(std::clamp<DWORD>(ss[D3DSAMP_MAXANISOTROPY], 1, m_caps.MaxAnisotropy)) : 1.0f;
         glSamplerParameterf(sampler, GL_TEXTURE_MAX_ANISOTROPY_EXT, amount);
     }
-    glBindSampler(0, sampler);
+    glBindSampler(unit, sampler);
 }
 
 HRESULT Device::DrawCommon(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* upVertices, UINT upStride,

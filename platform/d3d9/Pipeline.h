@@ -33,4 +33,5 @@ public:
 };
 
 std::unique_ptr<Pipeline> CreateSimplePipeline();
+std::unique_ptr<Pipeline> CreateFixedFunctionPipeline(); // FixedFunction.h
 } // namespace vn_d3d9

@@ -62,7 +62,7 @@ void Device::InitGLObjects()
     m_streamIndexSize = size_t(1) << 20;
     glCreateBuffers(1, &m_streamIndexBuffer);
     glNamedBufferData(m_streamIndexBuffer, GLsizeiptr(m_streamIndexSize), nullptr, GL_STREAM_DRAW);
-    m_pipeline = CreateSimplePipeline();
+    m_pipeline = CreateFixedFunctionPipeline();
 }
 
 void Device::DestroyGLObjects()
