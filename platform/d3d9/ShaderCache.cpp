@@ -192,6 +192,8 @@ public:
         if (!m_glSet)
         {
             glEnable(GL_PROGRAM_POINT_SIZE);
+            // Flat shading takes Direct3D's first vertex.
+            glProvokingVertex(GL_FIRST_VERTEX_CONVENTION);
             // Our rows run top first, so sprite coordinates start at GL's lower edge.
             glPointParameteri(GL_POINT_SPRITE_COORD_ORIGIN, GL_LOWER_LEFT);
             m_clipEnabled = 0xFF; // unknown: set every plane below
