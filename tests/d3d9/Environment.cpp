@@ -8,6 +8,8 @@ namespace
 const bool g_environment = [] {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+    // Few rasteriser threads: LeakSanitizer's exit scan races with llvmpipe threads still ending.
+    setenv("LP_NUM_THREADS", "4", 0);
     return true;
 }();
 } // namespace
