@@ -41,6 +41,10 @@ struct vn_ImageHooks
     // time and byte size; null when no definition of that name exists or rendering fails.
     vn_Image* (*renderProcedural)(void* scene, const char* name, int kind, int mipLevels, bool lookInScene,
                                   bool useDefinitionMap, int* fileTime, int* fileSize) = nullptr;
+    // The scene manager around a copy drawn onto the back buffer: reset the render states a draw
+    // left behind, and afterwards restore the current view's depth mode and material.
+    void (*resetRenderStates)() = nullptr;
+    void (*restoreSceneState)() = nullptr;
     // The procedural image definition of that name (set 0 the player's, 1 the scene's), or null.
     void* (*findDefinition)(void* scene, const char* name, int set) = nullptr;
 };

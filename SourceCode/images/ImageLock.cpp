@@ -8,6 +8,7 @@
 #include "foundation/Utility.h"
 #include "gdi/Dib.h"
 #include "images/Draw.h"
+#include "images/ImageDevice.h"
 #include "images/ImageMgr.h"
 
 struct vn_GdiView
@@ -45,6 +46,104 @@ HRESULT CopyLevel0(IDirect3DBaseTexture9* to, IDirect3DBaseTexture9* from, int f
     if (s)
         s->Release();
     return hr;
+}
+struct QuadVertex // position with reciprocal w, colour, one texture coordinate
+{
+    float x, y, z, rhw;
+    D3DCOLOR colour;
+    float u, v;
+};
+
+// The source drawn as a textured quad into every swap chain's back buffer.
+bool DrawBackBufferQuad(vn_Image* S, int x, int y, int w, int h, int left, int top, int right, int bottom,
+                        unsigned flags, int percent)
+{
+    IDirect3DDevice9* device = qk_App().device;
+    if (!S->texture)
+        return false;
+    const vn_ImageHooks& hooks = vn_GetImageHooks();
+    const float uw = float(std::max(1, S->width + S->extraWidth - 1));
+    const float vh = float(std::max(1, S->height + S->extraHeight - 1));
+    const float x0 = float(x) - 0.5f, y0 = float(y) - 0.5f, x1 = float(x + w) - 0.5f, y1 = float(y + h) - 0.5f;
+    const D3DCOLOR colour = D3DCOLOR_ARGB(uint32_t(percent * 2.55), 0, 0, 0);
+    const float u0 = left / uw, u1 = right / uw, v0 = top / vh, v1 = bottom / vh;
+    const QuadVertex quad[4] = {{x1, y0, 0, 1, colour, u1, v0},
+                                {x0, y0, 0, 1, colour, u0, v0},
+                                {x1, y1, 0, 1, colour, u1, v1},
+                                {x0, y1, 0, 1, colour, u0, v1}};
+    const UINT chains = std::max<UINT>(1, device->GetNumberOfSwapChains());
+    bool ok = true;
+    for (UINT i = 0; i < chains && ok; ++i)
+    {
+        IDirect3DSwapChain9* chain = nullptr;
+        IDirect3DSurface9* back = nullptr;
+        HRESULT hr = device->GetSwapChain(i, &chain);
+        if (SUCCEEDED(hr))
+            hr = chain->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &back);
+        if (chain)
+            chain->Release();
+        if (SUCCEEDED(hr))
+            hr = device->SetRenderTarget(0, back);
+        if (VN_DXERR(hr))
+        {
+            if (back)
+                back->Release();
+            return false;
+        }
+        device->SetRenderState(D3DRS_FILLMODE, D3DFILL_SOLID);
+        device->SetRenderState(D3DRS_LIGHTING, FALSE);
+        device->SetRenderState(D3DRS_FOGENABLE, FALSE);
+        device->SetRenderState(D3DRS_ZENABLE, FALSE);
+        if (hooks.resetRenderStates)
+            hooks.resetRenderStates();
+        // The corners go round counter-clockwise: draw them whatever the scene culls.
+        DWORD cull = D3DCULL_CCW;
+        device->GetRenderState(D3DRS_CULLMODE, &cull);
+        device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+        D3DMATERIAL9 material{};
+        material.Diffuse = {1, 1, 1, percent / 100.0f};
+        material.Ambient = {1, 1, 1, 0};
+        device->SetMaterial(&material);
+        device->SetTexture(0, S->texture);
+        device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+        device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+        if (flags & VN_BLIT_BILINEAR)
+        {
+            device->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
+            device->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
+        }
+        if (percent >= 100)
+        {
+            device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+            device->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
+        }
+        else
+        {
+            device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+            device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+            device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+            device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+            device->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
+            device->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
+        }
+        if ((flags & VN_BLIT_ALPHAMASK) && (S->format == 21 || S->format == 25))
+        {
+            device->SetRenderState(D3DRS_ALPHATESTENABLE, TRUE);
+            device->SetRenderState(D3DRS_ALPHAREF, 0);
+            device->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATER);
+        }
+        device->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1);
+        ok = !VN_DXERR(device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(QuadVertex)));
+        device->SetTexture(0, nullptr);
+        device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_DISABLE);
+        device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+        device->SetRenderState(D3DRS_ALPHATESTENABLE, FALSE);
+        device->SetRenderState(D3DRS_CULLMODE, cull);
+        if (hooks.restoreSceneState)
+            hooks.restoreSceneState();
+        back->Release();
+    }
+    return ok;
 }
 } // namespace
 
@@ -253,8 +352,10 @@ bool vn_Image::BlitFrom(const RECT* targetRect, vn_Image* S, const RECT* sourceR
     }
     if (T->kind == VN_IMAGE_BACKBUFFER)
     {
-        vn_LogMessage("ImageMgr: copies onto the back buffer need an open device scene");
-        return false;
+        const vn_AppContext& app = qk_App();
+        if (!app.device || (flags & (VN_BLIT_STRETCH | VN_BLIT_WRAP)) || app.deviceScenes <= 0)
+            return false;
+        return DrawBackBufferQuad(S, x, y, tw, th, left, top, right, bottom, flags, percent);
     }
     if (flags & VN_BLIT_STRETCH)
     {

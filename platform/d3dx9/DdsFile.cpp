@@ -404,12 +404,15 @@ bool pl_EncodeDds(const pl_ImageData& img, std::vector<uint8_t>& o)
             o.insert(o.end(), s.raw.begin(), s.raw.end());
             continue;
         }
-        if (pl_IsCompressed(format) || s.argb.size() != size_t(s.width) * s.height * s.depth)
+        if (s.argb.size() != size_t(s.width) * s.height * s.depth)
             return Fail("a level has no pixels to write");
         const size_t at = o.size();
         o.resize(at + bytes);
-        pl_PackRect(format, s.argb.data(), s.width, s.height * s.depth, o.data() + at,
-                    s.width * pl_FormatBytes(format));
+        const size_t slice = pl_LevelSize(format, s.width, s.height);
+        const int pitch = int(pl_LevelSize(format, s.width, 1));
+        for (int z = 0; z < s.depth; ++z)
+            pl_PackRect(format, s.argb.data() + size_t(z) * s.width * s.height, s.width, s.height,
+                        o.data() + at + z * slice, pitch);
     }
     return true;
 }

@@ -126,20 +126,41 @@ bool pl_DecodeTga(const uint8_t* d, size_t size, pl_ImageData& out)
     const bool topDown = desc & 0x20, rightToLeft = desc & 0x10;
     const size_t total = size_t(w) * size_t(h);
     std::vector<uint32_t>& px = out.surfaces[0].argb;
-    size_t n = 0; // pixels decoded, in file order
+    // Pixels in file order: x and y follow the stored order, then map by the origin bits.
+    size_t n = 0, fx = 0, fy = 0;
     auto store = [&](uint32_t c) {
-        const size_t fy = n / w, fx = n % w;
         const size_t y = topDown ? fy : h - 1 - fy;
         const size_t x = rightToLeft ? w - 1 - fx : fx;
         px[y * w + x] = c;
         ++n;
+        if (++fx == size_t(w))
+            fx = 0, ++fy;
     };
     if (!rle)
     {
         if (pos + total * pb > size)
             return Fail("pixel data shorter than the header states");
-        for (size_t i = 0; i < total; ++i)
-            store(decodeOne(d + pos + i * pb));
+        if (base == 2 && bits == 32 && alpha && !rightToLeft)
+        {
+            // Stored as the picture is kept: whole rows.
+            px.clear();
+            for (int row = 0; row < h; ++row)
+            {
+                const int fileRow = topDown ? row : h - 1 - row;
+                const uint8_t* src = d + pos + size_t(fileRow) * w * 4;
+                for (int x = 0; x < w; ++x)
+                    px.push_back(pl_Le32(src + 4 * size_t(x)));
+            }
+            return true;
+        }
+        for (int row = 0; row < h; ++row)
+        {
+            const int y = topDown ? row : h - 1 - row;
+            uint32_t* o = &px[size_t(y) * w];
+            const uint8_t* src = d + pos + size_t(row) * w * pb;
+            for (int x = 0; x < w; ++x)
+                o[rightToLeft ? w - 1 - x : x] = decodeOne(src + size_t(x) * pb);
+        }
         return true;
     }
     while (n < total)

@@ -238,3 +238,33 @@ TEST_F(ImageTest, StretchCoversTheWholeSource)
     EXPECT_EQ(Pixel(dst, 7, 7), 0x00FFFFFFu);
     EXPECT_EQ(Pixel(dst, 0, 0), 0u);
 }
+
+TEST_F(ImageTest, CopyOntoTheBackBufferDrawsAQuad)
+{
+    vn_Image* src = mgr->CreateImage(VN_IMAGE_TEXTURE, 4, 4, "red", 21, 1);
+    ASSERT_TRUE(src);
+    {
+        vn_Canvas c(src);
+        c.Lock();
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 4; ++x)
+                c.SetPixelRGBA(x, y, 255, 0, 0, 255);
+    }
+    vn_Image back;
+    back.InitAsBackBuffer();
+    const RECT target{10, 20, 50, 60};
+    EXPECT_FALSE(back.BlitFrom(&target, src, nullptr, 0, 100)); // no device scene is open
+    ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0), D3D_OK);
+    ASSERT_EQ(device->BeginScene(), D3D_OK);
+    qk_App().deviceScenes = 1;
+    EXPECT_FALSE(back.BlitFrom(&target, src, nullptr, VN_BLIT_STRETCH, 100));
+    EXPECT_TRUE(back.BlitFrom(&target, src, nullptr, 0, 100));
+    qk_App().deviceScenes = 0;
+    ASSERT_EQ(device->EndScene(), D3D_OK);
+    const auto px = ReadBackBuffer();
+    ASSERT_FALSE(px.empty());
+    EXPECT_TRUE(d3d9test::Near(d3d9test::At(px, 30, 40), 0xFFFF0000, 2, false));
+    EXPECT_TRUE(d3d9test::Near(d3d9test::At(px, 49, 59), 0xFFFF0000, 2, false));
+    EXPECT_TRUE(d3d9test::Near(d3d9test::At(px, 5, 5), 0xFF000000, 2, false));
+    EXPECT_TRUE(d3d9test::Near(d3d9test::At(px, 50, 60), 0xFF000000, 2, false));
+}
