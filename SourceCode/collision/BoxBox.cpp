@@ -1,8 +1,7 @@
 // BoxBox: oriented box against oriented box. Everything is worked out in box 1's frame; box 2's
-// axes, corners and edges are carried into it. Overlap is proved by corners inside, edges through
-// faces, and finally by the separating axes, which alone see boxes whose faces are flush (equal
-// crates stacked on the same axes). Contacts: parallel face pairs clipped against each other, then
-// single corners and edge pairs where they are shallower.
+// axes, corners and edges are carried into it. Overlap is decided by the separating axes, which
+// also see boxes whose faces are flush (equal crates stacked on the same axes). Contacts: parallel
+// face pairs clipped against each other, then single corners and edge pairs where shallower.
 #include "collision/BoxBox.h"
 
 #include <algorithm>
@@ -24,36 +23,7 @@ struct Pose2
     Vec3 T;    // box 2's centre in box 1's frame
     Vec3 h2;
     Vec3 ToFrame1(const Vec3& p) const { return T + B[0] * p.x + B[1] * p.y + B[2] * p.z; }
-    Vec3 ToFrame2(const Vec3& p) const
-    {
-        const Vec3 r = p - T;
-        return {Dot(r, B[0]), Dot(r, B[1]), Dot(r, B[2])};
-    }
-    Vec3 DirToFrame2(const Vec3& d) const { return {Dot(d, B[0]), Dot(d, B[1]), Dot(d, B[2])}; }
 };
-
-bool StrictlyInside(const Vec3& p, const Vec3& h)
-{
-    return std::fabs(p.x) < h.x && std::fabs(p.y) < h.y && std::fabs(p.z) < h.z;
-}
-
-// An edge (in the other box's frame) through a face of that box, crossing strictly inside it.
-bool EdgeThroughFaces(const Vec3& s, const Vec3& d, double length, const Vec3& h)
-{
-    for (int j = 0; j < 3; ++j)
-    {
-        if (std::fabs(d[j]) < kEps) continue;
-        for (double face : {-h[j], h[j]})
-        {
-            const double t = (face - s[j]) / d[j];
-            if (t < 0 || t > length) continue;
-            const Vec3 p = s + d * t;
-            const int a = (j + 1) % 3, b = (j + 2) % 3;
-            if (std::fabs(p[a]) < h[a] && std::fabs(p[b]) < h[b]) return true;
-        }
-    }
-    return false;
-}
 
 // Separating-axis overlap: no face normal or edge-pair direction separates the boxes.
 bool NoSeparatingAxis(const Vec3& h1, const Pose2& p)
@@ -77,8 +47,9 @@ bool NoSeparatingAxis(const Vec3& h1, const Pose2& p)
         A[i] = 1;
         for (int j = 0; j < 3; ++j)
         {
-            Vec3 L = Cross(A, p.B[j]);
-            if (!NormalizeIf(L)) continue;
+            // The comparison is scale-free, so the edge-pair axis needs no normalising.
+            const Vec3 L = Cross(A, p.B[j]);
+            if (LengthSq(L) < VN_COLLISION_EPSILON * VN_COLLISION_EPSILON) continue;
             if (separates(L)) return false;
         }
     }
@@ -250,6 +221,12 @@ int IntersectBoxBox(const float* base1, const float* xAxis1, const float* yAxis1
     for (int k = 0; k < 3; ++k)
         if (!(pose.T[k] - R2 <= h1[k] && -h1[k] <= pose.T[k] + R2)) return 0;
 
+    // Overlap: no face normal or edge-pair direction separates the boxes. This is exact, so it
+    // holds whenever a corner of one box lies strictly inside the other or an edge crosses a face
+    // strictly inside it, and also for boxes whose faces are flush, which those tests miss.
+    if (!NoSeparatingAxis(h1, pose)) return 0;
+    if (!points && !depth && !normal) return 1;
+
     BoxEdge e1[12], e2[12];
     BuildBoxEdges(h1, e1);
     BuildBoxEdges(pose.h2, e2);
@@ -259,29 +236,6 @@ int IntersectBoxBox(const float* base1, const float* xAxis1, const float* yAxis1
         e.dir = pose.B[0] * e.dir.x + pose.B[1] * e.dir.y + pose.B[2] * e.dir.z;
         e.edgeNormal = pose.B[0] * e.edgeNormal.x + pose.B[1] * e.edgeNormal.y + pose.B[2] * e.edgeNormal.z;
     }
-
-    auto overlap = [&]()
-    {
-        for (int c = 0; c < 8; ++c)
-        {
-            const Vec3 s = BoxCornerSigns(c);
-            if (StrictlyInside(pose.ToFrame2({s.x * h1.x, s.y * h1.y, s.z * h1.z}), pose.h2)) return true;
-        }
-        for (int c = 0; c < 8; ++c)
-        {
-            const Vec3 s = BoxCornerSigns(c);
-            if (StrictlyInside(pose.ToFrame1({s.x * pose.h2.x, s.y * pose.h2.y, s.z * pose.h2.z}), h1))
-                return true;
-        }
-        for (const BoxEdge& e : e1)
-            if (EdgeThroughFaces(pose.ToFrame2(e.start), pose.DirToFrame2(e.dir), e.length, pose.h2))
-                return true;
-        for (const BoxEdge& e : e2)
-            if (EdgeThroughFaces(e.start, e.dir, e.length, h1)) return true;
-        return NoSeparatingAxis(h1, pose);
-    };
-    if (!overlap()) return 0;
-    if (!points && !depth && !normal) return 1;
 
     Best best;
     FaceContacts(h1, pose, best);
@@ -301,11 +255,12 @@ int IntersectBoxBox(const float* base1, const float* xAxis1, const float* yAxis1
                 const Vec3 n = side == 0 ? -1.0 * Bj : Bj;
                 if (n.x * cp.x > kEps || n.y * cp.y > kEps || n.z * cp.z > kEps) continue;
                 const Vec3 F = side == 0 ? corner2 : corner2 + Bj * (2 * pose.h2[j]);
-                const Vec3 proj = cp + Bj * Dot(F - cp, Bj);
-                const Vec3 diff = proj - cp;
-                if (Dot(n, diff) < 0) continue;
-                const double d = Length(diff);
+                // The corner lies behind the face by g along B_j; n is -B_j or +B_j.
+                const double g = Dot(F - cp, Bj);
+                if ((side == 0 ? -g : g) < 0) continue;
+                const double d = std::fabs(g);
                 if (!best.Accepts(d)) continue;
+                const Vec3 proj = cp + Bj * g;
                 const double ou = Dot(proj - F, pose.B[u]), ov = Dot(proj - F, pose.B[v]);
                 if (ou < 0 || ou > 2 * pose.h2[u] || ov < 0 || ov > 2 * pose.h2[v]) continue;
                 best.SetOne(proj, n, d);
@@ -363,15 +318,16 @@ int IntersectBoxBox(const float* base1, const float* xAxis1, const float* yAxis1
                     const BoxEdge& E2 = e2[k2];
                     if (Dot(N, E2.edgeNormal) < kSqrtHalf - kEps) continue;
                     if (wb == 0) continue;
+                    // The gap between the closest points runs along N (it has no part along A_i
+                    // or W), so its length is N . (S2 - S1), known before the points are found.
+                    const double d = Dot(N, E2.start - E1.start);
+                    if (d < 0 || !best.Accepts(d)) continue;
                     const double t = -Dot(E2.start - E1.start, W) / wb;
                     if (t < 0 || t > E2.length) continue;
                     const Vec3 Q = E2.start + Bj * t;
                     const double s = Dot(Q - E1.start, Ai);
                     if (s < 0 || s > E1.length) continue;
-                    const Vec3 diff = Q - (E1.start + Ai * s);
-                    if (Dot(N, diff) < 0) continue;
-                    const double d = Length(diff);
-                    if (best.Accepts(d)) best.SetOne(Q, N, d);
+                    best.SetOne(Q, N, d);
                 }
             }
         }

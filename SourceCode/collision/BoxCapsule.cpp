@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "collision/BoxEdges.h"
+#include "collision/SegmentDistance.h"
 
 using namespace vn_col;
 
@@ -75,65 +76,14 @@ int IntersectBoxCapsule(const float* base, const float* xAxis, const float* yAxi
     for (int k = 0; k < 3; ++k)
         if (h[k] < std::min(P0[k], P1[k]) - rc || std::max(P0[k], P1[k]) + rc < -h[k]) return 0;
 
+    // Overlap: the capsule's axis comes closer to the box than its radius. Exact, so it holds
+    // whenever an end lies inside, a corner or edge lies near the axis, an end sphere or the
+    // lengthened axis passes through a face.
+    if (!(SegmentBoxDistanceSq(P0, P1 - P0, -1.0 * h, h) < rc2)) return 0;
+    if (!points && !depth && !normal) return 1;
+
     BoxEdge edges[12];
     BuildBoxEdges(h, edges);
-    const Vec3 ends[2] = {P0, P1};
-
-    auto overlaps = [&]()
-    {
-        for (const Vec3& P : ends)
-            if (std::fabs(P.x) < h.x && std::fabs(P.y) < h.y && std::fabs(P.z) < h.z) return true;
-        for (int c = 0; c < 8; ++c)
-        {
-            const Vec3 s = BoxCornerSigns(c);
-            const Vec3 K{s.x * h.x, s.y * h.y, s.z * h.z};
-            if (DistanceSq(K, P1) < rc2 || DistanceSq(K, P0) < rc2) return true;
-            const double t = Dot(d, K - P0);
-            if (t > 0 && t < L && DistanceSq(K, P0) - t * t < rc2) return true;
-        }
-        for (const Vec3& P : ends)
-            for (int k = 0; k < 3; ++k)
-            {
-                const int i = (k + 1) % 3, j = (k + 2) % 3;
-                if (std::fabs(P[i]) < h[i] && std::fabs(P[j]) < h[j] &&
-                    (std::fabs(h[k] - P[k]) < rc || std::fabs(h[k] + P[k]) < rc))
-                    return true;
-            }
-        for (int k = 0; k < 3; ++k)
-        {
-            if (std::fabs(d[k]) < kEps) continue;
-            const int i = (k + 1) % 3, j = (k + 2) % 3;
-            for (double face : {-h[k], h[k]})
-            {
-                const double t = (face - P0[k]) / d[k];
-                if (t < -rc || t > L + rc) continue;
-                const Vec3 X = P0 + d * t;
-                if (std::fabs(X[i]) < h[i] && std::fabs(X[j]) < h[j]) return true;
-            }
-        }
-        for (const BoxEdge& e : edges)
-            for (const Vec3& P : ends)
-            {
-                const double t = Dot(P - e.start, e.dir);
-                if (t > 0 && t < e.length && DistanceSq(P, e.start) - t * t < rc2) return true;
-            }
-        for (const BoxEdge& e : edges)
-        {
-            Vec3 c = Cross(d, e.dir);
-            if (!NormalizeIf(c)) continue;
-            const Vec3 m = Cross(c, d);
-            const double me = Dot(m, e.dir);
-            if (std::fabs(me) < kEps) continue;
-            const double s = -Dot(e.start - P0, m) / me;
-            if (s < 0 || s > e.length) continue;
-            const Vec3 Q = e.start + e.dir * s - P0;
-            const double t = Dot(d, Q);
-            if (t >= 0 && t <= L && std::fabs(Dot(c, Q)) < rc) return true;
-        }
-        return false;
-    };
-    if (!overlaps()) return 0;
-    if (!points && !depth && !normal) return 1;
 
     Best best;
     const double tol = GetIntersectShapeTolerance();

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "collision/CollisionMath.h"
+#include "collision/SegmentDistance.h"
 
 using namespace vn_col;
 
@@ -21,65 +21,6 @@ bool InBox(const Vec3& p, const Vec3& lo, const Vec3& hi)
     for (int k = 0; k < 3; ++k)
         if (p[k] < lo[k] || p[k] > hi[k]) return false;
     return true;
-}
-
-double BoxDistanceSq(const Vec3& p, const Vec3& lo, const Vec3& hi)
-{
-    double s = 0;
-    for (int k = 0; k < 3; ++k)
-    {
-        const double g = std::max({0.0, lo[k] - p[k], p[k] - hi[k]});
-        s += g * g;
-    }
-    return s;
-}
-
-// Smallest squared distance from the segment p + t d, t in [0, 1], to the box. The distance is
-// piecewise quadratic in t with breaks where a coordinate crosses a slab bound; each piece is
-// minimised in closed form.
-double SegmentBoxDistanceSq(const Vec3& p, const Vec3& d, const Vec3& lo, const Vec3& hi)
-{
-    double breaks[8];
-    int nb = 0;
-    breaks[nb++] = 0;
-    breaks[nb++] = 1;
-    for (int k = 0; k < 3; ++k)
-    {
-        if (d[k] == 0) continue;
-        for (double bound : {lo[k], hi[k]})
-        {
-            const double t = (bound - p[k]) / d[k];
-            if (t > 0 && t < 1) breaks[nb++] = t;
-        }
-    }
-    for (int i = 1; i < nb; ++i)
-        for (int j = i; j > 0 && breaks[j] < breaks[j - 1]; --j)
-            std::swap(breaks[j], breaks[j - 1]);
-    double best = std::min(BoxDistanceSq(p, lo, hi), BoxDistanceSq(p + d, lo, hi));
-    for (int i = 0; i + 1 < nb; ++i)
-    {
-        const double t0 = breaks[i], t1 = breaks[i + 1];
-        if (t1 <= t0) continue;
-        const Vec3 mid = p + d * ((t0 + t1) * 0.5);
-        double ab = 0, bb = 0;
-        for (int k = 0; k < 3; ++k)
-        {
-            if (mid[k] < lo[k])
-            {
-                ab += (lo[k] - p[k]) * -d[k];
-                bb += d[k] * d[k];
-            }
-            else if (mid[k] > hi[k])
-            {
-                ab += (p[k] - hi[k]) * d[k];
-                bb += d[k] * d[k];
-            }
-        }
-        if (bb <= 0) continue;
-        const double t = std::clamp(-ab / bb, t0, t1);
-        best = std::min(best, BoxDistanceSq(p + d * t, lo, hi));
-    }
-    return best;
 }
 
 bool WithinEdge(const Vec3& q, const Vec3& e, const Vec3& lo, const Vec3& hi)

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "collision/CollisionMath.h"
+#include "collision/SegmentDistance.h"
 
 using namespace vn_col;
 
@@ -29,6 +29,10 @@ int IntersectCapsuleCapsule(const float* a1, const float* b1, float radius1, con
     }
 
     const Vec3 A1 = Vec3(a1), B1 = Vec3(b1), A2 = Vec3(a2), B2 = Vec3(b2);
+    // Overlap: the axes come within the sum of the radii (exact, so it holds whenever the
+    // crossing, end-to-end, end-beside-side or side-beside-end proofs do).
+    if (SegmentSegmentDistanceSq(A1, B1, A2, B2) > R2) return 0;
+    if (!point && !depth && !normal) return 1;
     const Vec3 C1 = (A1 + B1) * 0.5;
     const double len1 = Length(B1 - A1);
     const double h1 = len1 * 0.5;
@@ -90,28 +94,15 @@ int IntersectCapsuleCapsule(const float* a1, const float* b1, float radius1, con
     const Vec3 Ends2[2] = {Pa, Pb};
     const Vec3 dir2{0, N, O};
 
-    // Overlap proof, cheapest first.
-    bool crossing = false, overlap = false;
+    // Where capsule 2's axis passes over capsule 1's, remembered for the crossing contact.
+    bool crossing = false;
     double zc = 0.0;
     if (std::fabs(N) > kEps)
     {
         const double t = -yA / N;
         zc = zA + t * O;
-        if (t > 0.0 && t < L2 && std::fabs(zc) < h1) crossing = overlap = true;
+        crossing = t > 0.0 && t < L2 && std::fabs(zc) < h1;
     }
-    for (int i = 0; i < 2 && !overlap; ++i)
-        for (int j = 0; j < 2 && !overlap; ++j)
-            if (LengthSq(Ends2[j] - Ends1[i]) < R2) overlap = true;
-    for (int j = 0; j < 2 && !overlap; ++j)
-        if (std::fabs(Ends2[j].z) < h1 && x * x + Ends2[j].y * Ends2[j].y < R2) overlap = true;
-    for (int i = 0; i < 2 && !overlap; ++i)
-    {
-        const Vec3 rel2 = Ends1[i] - Pa;
-        const double t = Dot(rel2, dir2);
-        if (t > 0.0 && t < L2 && LengthSq(rel2) - t * t < R2) overlap = true;
-    }
-    if (!overlap) return 0;
-    if (!point && !depth && !normal) return 1;
 
     // Contact candidates: the smallest depth wins, the later one on a tie.
     bool have = false;

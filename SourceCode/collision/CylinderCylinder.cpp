@@ -11,7 +11,7 @@
 #include <cmath>
 
 #include "collision/CircleRoutines.h"
-#include "collision/CollisionMath.h"
+#include "collision/SegmentDistance.h"
 
 using namespace vn_col;
 
@@ -107,6 +107,10 @@ int IntersectCylinderCylinder(const float* base1, float length1, float radius1, 
         const double lo2 = std::min(B2[k], T2[k]), hi2 = std::max(B2[k], T2[k]);
         if (R1 + hi1 < lo2 - R2 || R2 + hi2 < lo1 - R1) return 0;
     }
+
+    // Each cylinder lies within the capsule of its axis and radius: axes farther apart than the
+    // two radii cannot meet.
+    if (SegmentSegmentDistanceSq(B1, T1, B2, T2) > (R1 + R2) * (R1 + R2)) return 0;
 
     const double L1 = std::fabs(double(length1)), L2 = std::fabs(double(length2));
     const Vec3 O = length1 < 0 ? T1 : B1;
