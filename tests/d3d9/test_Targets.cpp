@@ -183,3 +183,32 @@ TEST_F(Targets, MultisampledBackBufferResolvesOnReadBack)
     EXPECT_TRUE(Near(At(pixels, 150, 50), 0xFF000000));
     EXPECT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
 }
+
+TEST_F(Targets, AdditionalSwapChainDrawsAndPresentsOnItsOwn)
+{
+    SDL_Window* second = SDL_CreateWindow("second", 0, 0, 160, 120, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    ASSERT_NE(second, nullptr);
+    D3DPRESENT_PARAMETERS pp = Presentation(D3DFMT_X8R8G8B8, D3DFMT_UNKNOWN);
+    pp.BackBufferWidth = pp.BackBufferHeight = 0; // the window's size
+    pp.hDeviceWindow = pl_HWNDFromSDLWindow(second);
+    IDirect3DSwapChain9* chain = nullptr;
+    ASSERT_EQ(device->CreateAdditionalSwapChain(&pp, &chain), D3D_OK);
+    EXPECT_EQ(pp.BackBufferWidth, 160u);
+    EXPECT_EQ(device->GetNumberOfSwapChains(), 1u); // additional chains are the caller's
+    IDirect3DSurface9* back = nullptr;
+    ASSERT_EQ(chain->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &back), D3D_OK);
+    ASSERT_EQ(device->SetRenderTarget(0, back), D3D_OK);
+    EXPECT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF123456, 1.0f, 0), D3D_OK);
+    EXPECT_EQ(chain->Present(nullptr, nullptr, nullptr, nullptr, 0), D3D_OK);
+    D3DLOCKED_RECT lr;
+    ASSERT_EQ(back->LockRect(&lr, nullptr, D3DLOCK_READONLY), D3D_OK);
+    EXPECT_TRUE(Near(*static_cast<const uint32_t*>(lr.pBits), 0xFF123456));
+    back->UnlockRect();
+    IDirect3DSurface9* main = nullptr;
+    device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &main);
+    device->SetRenderTarget(0, main);
+    main->Release();
+    back->Release();
+    EXPECT_EQ(chain->Release(), 0u);
+    SDL_DestroyWindow(second);
+}
