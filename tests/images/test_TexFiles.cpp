@@ -321,3 +321,139 @@ TEST(TexFiles, DxtBlocksRoundTrip)
             EXPECT_NEAR(int(right >> 24), 128, 9);
     }
 }
+
+namespace
+{
+// A PCX header of the given size, 8 bits in one plane, followed by the run-length bytes.
+std::vector<uint8_t> Pcx(int xmax, int ymax, int bpl, const std::vector<uint8_t>& runs)
+{
+    std::vector<uint8_t> f(128 + runs.size() + 769, 0);
+    f[0] = 0x0A, f[1] = 5, f[2] = 1, f[3] = 8;
+    f[8] = uint8_t(xmax), f[9] = uint8_t(xmax >> 8), f[10] = uint8_t(ymax), f[11] = uint8_t(ymax >> 8);
+    f[65] = 1;
+    f[66] = uint8_t(bpl), f[67] = uint8_t(bpl >> 8);
+    for (size_t i = 0; i < runs.size(); ++i)
+        f[128 + i] = runs[i];
+    uint8_t* pal = f.data() + 128 + runs.size();
+    pal[0] = 0x0C;
+    for (int i = 0; i < 256; ++i)
+        pal[1 + 3 * i] = uint8_t(i); // red = index
+    return f;
+}
+} // namespace
+
+TEST(TexFiles, PcxSizesRunsAndShortFiles)
+{
+    // x 0..99, y 0..49: 100 x 50; each row one run of 100 (as 63 + 37).
+    std::vector<uint8_t> runs;
+    for (int y = 0; y < 50; ++y)
+        runs.insert(runs.end(), {0xFF, 7, 0xE5, 7});
+    pl_ImageData img;
+    auto f = Pcx(99, 49, 100, runs);
+    ASSERT_TRUE(pl_DecodePcx(f.data(), f.size(), img));
+    EXPECT_EQ(img.width, 100);
+    EXPECT_EQ(img.height, 50);
+    EXPECT_EQ(img.Pixel(99, 49), 0xFF070000u);
+    // A run byte 0xC0 (count 0) and its value add no pixels.
+    f = Pcx(1, 0, 2, {0xC0, 9, 3, 4});
+    ASSERT_TRUE(pl_DecodePcx(f.data(), f.size(), img));
+    EXPECT_EQ(img.Pixel(0, 0), 0xFF030000u);
+    EXPECT_EQ(img.Pixel(1, 0), 0xFF040000u);
+    // A run that goes past a row goes on into the next one.
+    f = Pcx(1, 1, 2, {0xC3, 5, 6});
+    ASSERT_TRUE(pl_DecodePcx(f.data(), f.size(), img));
+    EXPECT_EQ(img.Pixel(0, 1), 0xFF050000u);
+    EXPECT_EQ(img.Pixel(1, 1), 0xFF060000u);
+    // Data that ends early, and an 8-bit file too short for its palette, fail cleanly.
+    f = Pcx(9, 9, 10, {0xC5, 1});
+    f.resize(128 + 2);
+    EXPECT_FALSE(pl_DecodePcx(f.data(), f.size(), img));
+    // Fewer bytes per line than the width needs.
+    f = Pcx(99, 0, 10, runs);
+    EXPECT_FALSE(pl_DecodePcx(f.data(), f.size(), img));
+}
+
+TEST(TexFiles, PictFrameAndDamage)
+{
+    std::vector<uint8_t> f(540, 0);
+    f[518] = 0x01, f[519] = 0xE0; // bottom 480
+    f[520] = 0x02, f[521] = 0x80; // right 640
+    f[530] = 0x11, f[531] = 0x02, f[532] = 0xFF;
+    pl_ImageData img;
+    ASSERT_TRUE(pl_DecodePict(f.data(), f.size(), img));
+    EXPECT_EQ(img.width, 640);
+    EXPECT_EQ(img.height, 480);
+    f[520] = 0xFF; // right negative: refused
+    EXPECT_FALSE(pl_DecodePict(f.data(), f.size(), img));
+    f[520] = 0x02;
+    f[530] = 0x12; // no version opcode
+    EXPECT_FALSE(pl_DecodePict(f.data(), f.size(), img));
+    f.resize(520);
+    EXPECT_FALSE(pl_DecodePict(f.data(), f.size(), img));
+}
+
+#include <tiffio.h>
+
+namespace
+{
+// A one-strip TIFF of single samples written by libtiff itself into a temporary file.
+std::vector<uint8_t> TiffFile(int w, int h, int bits, int photometric, const std::vector<uint8_t>& rows,
+                              const std::vector<uint16_t>* map = nullptr)
+{
+    const std::string path = testing::TempDir() + "vn_test.tif";
+    TIFF* t = TIFFOpen(path.c_str(), "w");
+    TIFFSetField(t, TIFFTAG_IMAGEWIDTH, w);
+    TIFFSetField(t, TIFFTAG_IMAGELENGTH, h);
+    TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, bits);
+    TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 1);
+    TIFFSetField(t, TIFFTAG_PHOTOMETRIC, photometric);
+    TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, h);
+    TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    if (map)
+    {
+        const size_t n = size_t(1) << bits;
+        TIFFSetField(t, TIFFTAG_COLORMAP, map->data(), map->data() + n, map->data() + 2 * n);
+    }
+    const size_t stride = (size_t(w) * bits + 7) / 8;
+    for (int y = 0; y < h; ++y)
+        TIFFWriteScanline(t, const_cast<uint8_t*>(rows.data() + y * stride), uint32_t(y), 0);
+    TIFFClose(t);
+    auto bytes = ReadBytes(path);
+    std::remove(path.c_str());
+    return bytes;
+}
+} // namespace
+
+TEST(TexFiles, TiffSingleSampleRules)
+{
+    pl_ImageData img;
+    // 1 bit, min-is-black, 10 pixels from the first two bytes of each row.
+    auto f = TiffFile(10, 1, 1, PHOTOMETRIC_MINISBLACK, {0xB0, 0x40});
+    ASSERT_TRUE(pl_DecodeTiff(f.data(), f.size(), img));
+    const int expect[10] = {1, 0, 1, 1, 0, 0, 0, 0, 0, 1};
+    for (int x = 0; x < 10; ++x)
+        EXPECT_EQ(img.Pixel(x, 0), expect[x] ? 0xFFFFFFFFu : 0xFF000000u) << x;
+    // White-is-zero comes out the right way round.
+    f = TiffFile(2, 1, 8, PHOTOMETRIC_MINISWHITE, {0, 255});
+    ASSERT_TRUE(pl_DecodeTiff(f.data(), f.size(), img));
+    EXPECT_EQ(img.Pixel(0, 0), 0xFFFFFFFFu);
+    EXPECT_EQ(img.Pixel(1, 0), 0xFF000000u);
+    // 16-bit colour map entries are scaled (65535 -> 255); a map within 0..255 is taken as it is.
+    std::vector<uint16_t> map(3 * 4, 0);
+    map[1] = 65535, map[4 + 1] = 32768, map[8 + 1] = 0; // entry 1: red 255, green 127, blue 0
+    f = TiffFile(2, 1, 2, PHOTOMETRIC_PALETTE, {0x40}, &map);
+    ASSERT_TRUE(pl_DecodeTiff(f.data(), f.size(), img));
+    EXPECT_EQ(img.Pixel(0, 0), 0xFFFF7F00u);
+    std::vector<uint16_t> small(3 * 4, 0);
+    small[1] = 200, small[4 + 1] = 100, small[8 + 1] = 50;
+    f = TiffFile(2, 1, 2, PHOTOMETRIC_PALETTE, {0x40}, &small);
+    ASSERT_TRUE(pl_DecodeTiff(f.data(), f.size(), img));
+    EXPECT_EQ(img.Pixel(0, 0), 0xFFC86432u);
+    // Damaged: the strip cut away still gives a clean result.
+    f = TiffFile(64, 64, 8, PHOTOMETRIC_MINISBLACK, std::vector<uint8_t>(64 * 64, 7));
+    for (size_t n : {size_t(8), size_t(100), f.size() / 2})
+    {
+        std::vector<uint8_t> cut(f.begin(), f.begin() + std::min(n, f.size()));
+        pl_DecodeTiff(cut.data(), cut.size(), img);
+    }
+}
