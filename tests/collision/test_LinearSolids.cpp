@@ -146,7 +146,7 @@ TEST(LinearSolids, RaysAgreeWithOde)
 {
     auto rng = MakeRng(605);
     int compared = 0;
-    for (int i = 0; i < 800; ++i)
+    for (int i = 0; i < 1200; ++i)
     {
         float c[3], axis[3], a[3], b[3], o[3], dir[3], pts[6];
         Set(c, RandomPoint(rng, 1)), Set(axis, RandomUnit(rng));
@@ -154,16 +154,22 @@ TEST(LinearSolids, RaysAgreeWithOde)
         Set(a, FromFloats(c)), Set(b, FromFloats(c) + FromFloats(axis) * len);
         Set(o, RandomPoint(rng, 4));
         Set(dir, Unit(FromFloats(c) + RandomPoint(rng, 1) - FromFloats(o)));
-        const int which = i % 2;
-        const Shape solid = which ? MakeCapsule(a, b, r) : MakeCylinder(c, len, r, axis);
+        const int which = i % 3; // 0 cylinder, 1 capsule, 2 oriented box
+        float y[3], size[3] = {2 * r, len, r + len};
+        Set(y, RandomUnit(rng));
+        const Shape solid = which == 1   ? MakeCapsule(a, b, r)
+                            : which == 0 ? MakeCylinder(c, len, r, axis)
+                                         : MakeObb(c, axis, y, size);
         if (SignedDistance(solid, FromFloats(o)) < 1e-2) continue;
         const auto t = LinearCrossings(solid, FromFloats(o), FromFloats(dir), 0, 10, 4000);
         if (t.size() != 2 || t[1] - t[0] < 1e-2) continue;
-        const int n = which ? IntersectLinearCylinder(1, o, dir, false, 0, false, a, b, r, 0, false, pts)
-                            : IntersectLinearCylinder(1, o, dir, false, 0, true, c, axis, r, len, false, pts);
+        const int n = which == 1   ? IntersectLinearCylinder(1, o, dir, false, 0, false, a, b, r, 0, false, pts)
+                      : which == 0 ? IntersectLinearCylinder(1, o, dir, false, 0, true, c, axis, r, len, false, pts)
+                                   : IntersectLinearBox(1, o, dir, false, 0, c, axis, y, size, false, pts);
         ASSERT_EQ(n, 2) << i;
-        const auto ode = OdeCollide(OdeGeom::Ray(o, dir, 100),
-                                    which ? OdeGeom::Capsule(a, b, r) : OdeGeom::Cylinder(c, len, r, axis));
+        const auto ode = OdeCollide(OdeGeom::Ray(o, dir, 100), which == 1   ? OdeGeom::Capsule(a, b, r)
+                                                               : which == 0 ? OdeGeom::Cylinder(c, len, r, axis)
+                                                                            : OdeGeom::Box(c, axis, y, size));
         ASSERT_FALSE(ode.empty()) << i;
         // ODE reports the nearest hit; ours are the entry and the exit in some order.
         const double d0 = Length(FromFloats(pts) - FromFloats(o)), d1 = Length(FromFloats(pts + 3) - FromFloats(o));
