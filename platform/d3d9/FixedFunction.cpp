@@ -126,6 +126,7 @@ FFKey MakeFFKey(const DeviceState& s, const VertexLayout& layout, const GLenum s
     }
     k.pointSprite = rs[D3DRS_POINTSPRITEENABLE] != 0;
     k.flat = rs[D3DRS_SHADEMODE] == D3DSHADE_FLAT;
+    k.specularAdd = rs[D3DRS_SPECULARENABLE] != 0;
     if (rs[D3DRS_ALPHATESTENABLE] && rs[D3DRS_ALPHAFUNC] >= D3DCMP_NEVER && rs[D3DRS_ALPHAFUNC] < D3DCMP_ALWAYS)
         k.alphaFunc = uint8_t(rs[D3DRS_ALPHAFUNC]);
 
@@ -194,6 +195,37 @@ const char* MaterialSource(uint8_t source, const char* material)
     return source == D3DMCS_COLOR1 ? "inColor0" : source == D3DMCS_COLOR2 ? "inColor1" : material;
 }
 
+// The fragment program reads the specular colour: added after the stages, or as an argument.
+bool UsesSpecular(const FFKey& k)
+{
+    if (k.specularAdd)
+        return true;
+    for (UINT i = 0; i < k.stageCount; ++i)
+        for (int a = 0; a < 3; ++a)
+            if ((k.stages[i].colourArg[a] & D3DTA_SELECTMASK) == D3DTA_SPECULAR ||
+                (k.stages[i].alphaArg[a] & D3DTA_SELECTMASK) == D3DTA_SPECULAR)
+                return true;
+    return false;
+}
+
+// Only the varyings a key uses are declared: on the software rasteriser each one costs per pixel.
+std::string Varyings(const FFKey& k, const char* direction)
+{
+    std::string s;
+    const char* q = k.flat ? "flat " : "";
+    s += std::string(q) + direction + " vec4 vDiffuse;\n";
+    if (UsesSpecular(k))
+        s += std::string(q) + direction + " vec4 vSpecular;\n";
+    for (UINT i = 0; i < k.stageCount; ++i)
+        if (k.stages[i].sampler)
+            s += std::string(direction) + " vec4 vTexCoord" + std::to_string(i) + ";\n";
+    if (k.vertexFog)
+        s += std::string(direction) + " float vFog;\n";
+    if (k.tableFog && k.tableFogEye)
+        s += std::string(direction) + " float vEyeDepth;\n";
+    return s;
+}
+
 bool AnyStageGenerates(const FFKey& k, unsigned gen)
 {
     for (UINT i = 0; i < k.stageCount; ++i)
@@ -233,13 +265,8 @@ std::string FFVertexSource(const FFKey& k)
          "uniform vec4 uPoint;\n"               // size, min, max, viewport height
          "uniform vec4 uPointScale;\n"          // A, B, C
          "uniform vec4 uClipPlane[6];\n";       // in eye space
-    const char* q = k.flat ? "flat " : "";
-    s += std::string(q) + "out vec4 vDiffuse;\n";
-    s += std::string(q) + "out vec4 vSpecular;\n";
-    s += "out vec4 vTexCoord[8];\n"
-         "out float vFog;\n"
-         "out float vEyeDepth;\n"
-         "out gl_PerVertex { vec4 gl_Position; float gl_PointSize; float gl_ClipDistance[6]; };\n"
+    s += Varyings(k, "out");
+    s += "out gl_PerVertex { vec4 gl_Position; float gl_PointSize; float gl_ClipDistance[6]; };\n"
          "void main() {\n";
     if (k.transformed)
     {
@@ -249,16 +276,15 @@ std::string FFVertexSource(const FFKey& k)
              "    vec4 p = vec4(ndc * w, inPosition.z * w, w);\n"
              "    p.xy += uHalfPixel * p.w;\n"
              "    gl_Position = p;\n"
-             "    vDiffuse = inColor0;\n"
-             "    vSpecular = inColor1;\n"
-             "    vFog = 1.0;\n"
-             "    vEyeDepth = 0.0;\n"
-             "    gl_PointSize = clamp(";
+             "    vDiffuse = inColor0;\n";
+        if (UsesSpecular(k))
+            s += "    vSpecular = inColor1;\n";
+        s += "    gl_PointSize = clamp(";
         s += k.hasPointSize ? "inPointSize" : "uPoint.x";
         s += ", uPoint.y, uPoint.z);\n";
         for (UINT i = 0; i < k.stageCount; ++i)
             if (k.stages[i].sampler)
-                Append(s, "    vTexCoord[%u] = inTexCoord%u;\n", i, k.stages[i].coordSet);
+                Append(s, "    vTexCoord%u = inTexCoord%u;\n", i, k.stages[i].coordSet);
         s += "}\n";
         return s;
     }
@@ -286,16 +312,20 @@ std::string FFVertexSource(const FFKey& k)
         s += "    if (dot(normal, normal) > 0.0) normal = normalize(normal);\n";
     s += "    vec4 clip = uProjection * eye;\n"
          "    clip.xy += uHalfPixel * clip.w;\n"
-         "    gl_Position = clip;\n"
-         "    vEyeDepth = eye.z;\n";
+         "    gl_Position = clip;\n";
+    if (k.tableFog && k.tableFogEye)
+        s += "    vEyeDepth = eye.z;\n";
     for (unsigned i = 0; i < kMaxClipPlanes; ++i)
         if ((k.clipMask >> i) & 1u)
             Append(s, "    gl_ClipDistance[%u] = dot(uClipPlane[%u], eye);\n", i, i);
 
     // Colours.
     if (!k.lighting)
-        s += "    vDiffuse = inColor0;\n"
-             "    vSpecular = inColor1;\n";
+    {
+        s += "    vDiffuse = inColor0;\n";
+        if (UsesSpecular(k))
+            s += "    vSpecular = inColor1;\n";
+    }
     else
     {
         s += std::string("    vec4 mDiffuse = ") + MaterialSource(k.diffuseSource, "uMaterial[0]") + ";\n";
@@ -348,9 +378,9 @@ std::string FFVertexSource(const FFKey& k)
         }
         s += "    vDiffuse = vec4(clamp(mEmissive.rgb + mAmbient.rgb * ambient + mDiffuse.rgb * diffuse, 0.0, 1.0),\n"
              "                    clamp(mDiffuse.a, 0.0, 1.0));\n";
-        if (k.specular)
+        if (k.specular && UsesSpecular(k))
             s += "    vSpecular = vec4(clamp(mSpecular.rgb * specular, 0.0, 1.0), 0.0);\n";
-        else
+        else if (UsesSpecular(k))
             s += "    vSpecular = vec4(0.0);\n";
     }
 
@@ -365,8 +395,6 @@ std::string FFVertexSource(const FFKey& k)
         else
             s += "    vFog = clamp(exp(-(fogDepth * uFog.z) * (fogDepth * uFog.z)), 0.0, 1.0);\n";
     }
-    else
-        s += "    vFog = 1.0;\n";
 
     // Point size: the vertex's own or the state's, scaled by distance when asked.
     s += std::string("    float size = ") + (k.hasPointSize ? "inPointSize" : "uPoint.x") + ";\n";
@@ -418,7 +446,7 @@ std::string FFVertexSource(const FFKey& k)
             if (st.transformCount < 4 && !st.projected)
                 Append(s, (std::string("    ") + kMasks[st.transformCount]).c_str(), i);
         }
-        Append(s, "    vTexCoord[%u] = t%u;\n", i, i);
+        Append(s, "    vTexCoord%u = t%u;\n", i, i);
     }
     s += "}\n";
     return s;
@@ -505,13 +533,8 @@ std::string OpText(uint8_t op, const uint8_t args[3], unsigned stage, bool alpha
 std::string FFFragmentSource(const FFKey& k)
 {
     std::string s = "#version 450 core\n";
-    const char* q = k.flat ? "flat " : "";
-    s += std::string(q) + "in vec4 vDiffuse;\n";
-    s += std::string(q) + "in vec4 vSpecular;\n";
-    s += "in vec4 vTexCoord[8];\n"
-         "in float vFog;\n"
-         "in float vEyeDepth;\n"
-         "layout(location = 0) out vec4 outColor;\n"
+    s += Varyings(k, "in");
+    s += "layout(location = 0) out vec4 outColor;\n"
          "uniform vec4 uFactor;\n"
          "uniform vec4 uConstant[8];\n"
          "uniform vec4 uBumpMatrix[8];\n" // 00, 01, 10, 11
@@ -535,28 +558,34 @@ std::string FFFragmentSource(const FFKey& k)
     {
         const FFStageKey& st = k.stages[i];
         Append(s, "    {\n");
+        // Bump mapping and premodulation reach only the stage after theirs.
+        uint8_t before = i > 0 ? k.stages[i - 1].colourOp : 0;
+        bool bumped = before == D3DTOP_BUMPENVMAP || before == D3DTOP_BUMPENVMAPLUMINANCE;
+        bool premodulated = before == D3DTOP_PREMODULATE;
         if (st.sampler)
         {
             if (k.pointSprite)
                 s += "        vec4 c = vec4(gl_PointCoord, 0.0, 1.0);\n";
             else
-                Append(s, "        vec4 c = vTexCoord[%u];\n", i);
+                Append(s, "        vec4 c = vTexCoord%u;\n", i);
             if (st.projected)
             {
                 static const char* kLast[] = {"", "x", "y", "z", "w"};
                 Append(s, (std::string("        c.xyz /= c.") + kLast[st.projected] + ";\n").c_str());
             }
-            s += "        c.xy += bump;\n";
+            if (bumped)
+                s += "        c.xy += bump;\n";
             if (st.sampler == 1)
                 Append(s, "        tex = texture(uTexture%u, c.xy);\n", i);
             else
                 Append(s, "        tex = texture(uTexture%u, c.xyz);\n", i);
-            s += "        tex.rgb *= bumpScale;\n"
-                 "        tex *= premodulate;\n";
+            if (before == D3DTOP_BUMPENVMAPLUMINANCE)
+                s += "        tex.rgb *= bumpScale;\n";
+            if (premodulated)
+                s += "        tex *= premodulate;\n";
         }
         else
-            s += "        tex = premodulate;\n";
-        s += "        bump = vec2(0.0); bumpScale = 1.0; premodulate = vec4(1.0);\n";
+            s += premodulated ? "        tex = premodulate;\n" : "        tex = vec4(1.0);\n";
         std::string dest = st.resultTemp ? "temp" : "current";
         if (st.colourOp == D3DTOP_BUMPENVMAP || st.colourOp == D3DTOP_BUMPENVMAPLUMINANCE)
         {
@@ -579,7 +608,8 @@ std::string FFFragmentSource(const FFKey& k)
         s += "    }\n";
     }
     s += "    vec4 colour = current;\n";
-    s += "    colour.rgb = clamp(colour.rgb + vSpecular.rgb * uFog.w, 0.0, 1.0);\n";
+    if (k.specularAdd)
+        s += "    colour.rgb = clamp(colour.rgb + vSpecular.rgb, 0.0, 1.0);\n";
     if (k.tableFog)
     {
         s += k.tableFogEye ? "    float depth = vEyeDepth;\n" : "    float depth = gl_FragCoord.z;\n";

@@ -46,6 +46,7 @@ struct FFKey
     uint8_t clipMask = 0;
     uint8_t flat = 0;
     uint8_t alphaFunc = 0; // D3DCMP (0: no alpha test)
+    uint8_t specularAdd = 0; // the specular colour is added after the stages
     uint8_t stageCount = 0;
     FFStageKey stages[kMaxStages];
 
