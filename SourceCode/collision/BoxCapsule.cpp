@@ -25,6 +25,16 @@ struct Best
     Vec3 pts[2];
     double Limit() const { return count == 2 ? depth * 0.99 : depth; }
     bool Accepts(double d) const { return d > 0 && (count == 0 || d <= Limit()); }
+    // For a feature at distance sqrt(v2) from the capsule's axis point: whether its depth,
+    // rc - distance (the feature within the capsule) or distance + rc (reversed), can pass.
+    bool CanReach(double v2, double rc, bool reversed) const
+    {
+        if (!reversed && v2 > rc * rc) return false;
+        if (count == 0) return true;
+        const double limit = Limit();
+        if (reversed) return limit >= rc && v2 <= (limit - rc) * (limit - rc);
+        return rc <= limit || v2 >= (rc - limit) * (rc - limit);
+    }
     void SetOne(const Vec3& p, const Vec3& normal, double d)
     {
         count = 1;
@@ -167,6 +177,8 @@ int IntersectBoxCapsule(const float* base, const float* xAxis, const float* yAxi
             if (feature == 0)
             {
                 n = Cross(d, e.dir);
+                const double c2 = LengthSq(n), cg = Dot(n, e.edgeNormal);
+                if (cg * cg < kSqrtHalf * kSqrtHalf * c2) continue;
                 if (!NormalizeIf(n)) continue;
             }
             else
@@ -175,6 +187,8 @@ int IntersectBoxCapsule(const float* base, const float* xAxis, const float* yAxi
                 if (t < 0 || t > e.length) continue;
                 F = e.start + e.dir * t;
                 n = F - P;
+                const double v2 = LengthSq(n), vg = Dot(n, e.edgeNormal);
+                if (vg * vg < kSqrtHalf * kSqrtHalf * v2 || !best.CanReach(v2, rc, vg > 0)) continue;
                 if (!NormalizeIf(n)) continue;
             }
             const double ng = Dot(n, e.edgeNormal);
@@ -183,6 +197,9 @@ int IntersectBoxCapsule(const float* base, const float* xAxis, const float* yAxi
             Vec3 Q, C;
             if (feature == 0)
             {
+                // The axis and the edge line are n . (P0 - S) apart along n.
+                const double reach = Dot(n, P0 - e.start) + rc;
+                if (reach < 0 || !best.Accepts(reach)) continue;
                 const Vec3 m = Cross(n, d);
                 const double me = Dot(m, e.dir);
                 if (std::fabs(me) < kEps) continue;
@@ -226,11 +243,14 @@ int IntersectBoxCapsule(const float* base, const float* xAxis, const float* yAxi
                 F = feature == 1 ? P0 : P1;
             }
             Vec3 n = K - F;
-            if (!NormalizeIf(n)) continue;
             int out = 0;
             for (int k = 0; k < 3; ++k)
                 if (n[k] * K[k] > 0) ++out;
             if (out == 1 || out == 2) continue;
+            // The depth is rc - |K - F| (reached only within rc) or, reversed, |K - F| + rc:
+            // rule out what cannot pass before the root is taken.
+            if (!best.CanReach(LengthSq(n), rc, out == 3)) continue;
+            if (!NormalizeIf(n)) continue;
             if (out == 3) n = -1.0 * n;
             if (feature != 0)
             {

@@ -441,6 +441,14 @@ int IntersectCylinderCylinder(const float* base1, float length1, float radius1, 
                     if (i == 0 && j == 1 && ((s > 0 && yhi < 0) || (s < 0 && yhi > 0))) chosen = 2 + j;
                     if (best.selfCap == chosen) continue;
                 }
+                if (best.count > 0 && !(best.rule == 6 && best.selfCap == i && best.otherCap == 2 + j))
+                {
+                    // No point of circle 2 comes nearer circle 1 than its centre's distance from
+                    // circle 1 less its radius: a pair that cannot beat the best is not searched.
+                    const double ring = std::hypot(P.x, P.y) - R1, dz = P.z - (i == 0 ? 0.0 : L1);
+                    const double bound = std::sqrt(ring * ring + dz * dz) - R2;
+                    if (bound > (best.count > 1 ? best.depth * 0.99 : best.depth)) continue;
+                }
                 const double oneMinus = 1 - s * s;
                 const double g = std::sqrt((P.x * oneMinus) * (P.x * oneMinus) + P.y * P.y +
                                            (c * s * P.x) * (c * s * P.x));
