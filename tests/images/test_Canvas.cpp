@@ -268,3 +268,42 @@ TEST_F(ImageTest, CopyOntoTheBackBufferDrawsAQuad)
     EXPECT_TRUE(d3d9test::Near(d3d9test::At(px, 5, 5), 0xFF000000, 2, false));
     EXPECT_TRUE(d3d9test::Near(d3d9test::At(px, 50, 60), 0xFF000000, 2, false));
 }
+
+TEST_F(ImageTest, PatternsAndRawPixelCopies)
+{
+    vn_Image* img = mgr->CreateImage(VN_IMAGE_SURFACE, 4, 4, "img", 21, 1);
+    vn_Image* same = Patterned(VN_IMAGE_SURFACE, 4, 4, 21, "same");
+    vn_Image* other = Patterned(VN_IMAGE_SURFACE, 2, 2, 23, "other");
+    ASSERT_TRUE(img && same && other);
+    vn_Canvas c(img);
+    ASSERT_TRUE(c.Lock());
+    c.SetFillPattern(same); // same format and size: raw copies
+    EXPECT_TRUE(c.fillPatternDirect);
+    c.PlotFillPixel(3, 2);
+    c.SetPenPattern(other);
+    EXPECT_FALSE(c.penPatternDirect);
+    c.wrap = true;
+    c.PlotPenPixel(1, 1);
+    c.SetPenPattern(nullptr);
+    EXPECT_EQ(c.penPattern, nullptr);
+    int r = 0, g = 0, b = 0;
+    c.ReadPixelRGB(3, 2, &r, &g, &b);
+    EXPECT_EQ(r, (3 * 40) & 255);
+    EXPECT_EQ(g, (2 * 60) & 255);
+    c.ReadPixelRGB(1, 1, &r, &g, &b);
+    EXPECT_EQ(r, 40 & 0xF8); // read through the 5:6:5 pattern
+    // Raw copies from another canvas of the same format; other formats are left alone.
+    c.SetFillPattern(nullptr); // the pattern canvas held the lock of `same`
+    vn_Canvas s(same);
+    ASSERT_TRUE(s.Lock());
+    c.CopyPixelFrom(0, 0, &s, 3, 3);
+    c.ReadPixelRGB(0, 0, &r, &g, &b);
+    EXPECT_EQ(r, (3 * 40) & 255);
+    c.SetPixelColorRef(2, 3, 0x00332211);
+    EXPECT_EQ(c.GetPixelColorRef(2, 3), 0x00332211u);
+    c.SetOpacity(50);
+    c.BlendPixelColorRef(2, 3, 0x00FFFFFF);
+    EXPECT_EQ(c.GetPixelColorRef(2, 3) & 0xFF, 136u); // 0.5 x 17 + 0.5 x 255, truncated
+    EXPECT_TRUE(c.IsPixelNonZeroChecked(2, 3));
+    EXPECT_FALSE(c.IsPixelNonZeroChecked(9, 3));
+}

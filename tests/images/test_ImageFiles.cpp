@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "d3dx9/ImageFile.h"
+#include "images/ImageAcquire.h"
 
 namespace
 {
@@ -272,4 +273,51 @@ TEST_F(ImageTest, FailedSavesLeaveFilesAlone)
     EXPECT_FALSE(flat->SaveToFile((Temp("missing_dir") + "/x.bmp").c_str()));
     std::remove(path.c_str());
     std::remove(gif.c_str());
+}
+
+#include "foundation/Package.h"
+
+TEST_F(ImageTest, ImagesComeFromTheScenePackage)
+{
+    const std::string path = Temp("images.tvx");
+    std::remove(path.c_str());
+    {
+        CPackage writer;
+        ASSERT_TRUE(writer.Open(path.c_str(), true));
+        const auto png = ReadFixture("png_rgba.png");
+        ASSERT_TRUE(writer.AddEntry("inside.png", png.data(), int32_t(png.size()), 0));
+        ASSERT_TRUE(writer.Close());
+    }
+    CPackage package;
+    ASSERT_TRUE(package.Open(path.c_str(), false));
+    qk_App().scenePackage = &package;
+    qk_App().userFileOpen = true;
+    vn_Image* img = mgr->LoadImage(VN_IMAGE_TEXTURE, "inside.png", 0, 1);
+    ASSERT_TRUE(img);
+    ExpectPixels(img, "png_rgba.png", 0);
+    // While a user file is open the disk is not searched.
+    EXPECT_EQ(mgr->LoadImage(VN_IMAGE_TEXTURE, "png_rgb.png", 0, 1), nullptr);
+    mgr->FreeAllImages();
+    qk_App().scenePackage = nullptr;
+    qk_App().userFileOpen = false;
+    package.Close();
+    std::remove(path.c_str());
+}
+
+TEST_F(ImageTest, ScreenShotOfTheFrontBuffer)
+{
+    ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF2040C0, 1.0f, 0), D3D_OK);
+    ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    qk_App().displayWidth = int(d3d9test::kWidth);
+    qk_App().displayHeight = int(d3d9test::kHeight);
+    qk_App().windowed = false;
+    vn_Image* shot = qk_GetScreenShot(VN_IMAGE_TEXTURE, 21);
+    ASSERT_TRUE(shot);
+    EXPECT_EQ(shot->width, int(d3d9test::kWidth));
+    EXPECT_STREQ(shot->name, "qk_GetScreenShot");
+    const uint32_t c = Pixel(shot, 100, 100);
+    EXPECT_NEAR(int(c & 255), 0x20, 2);
+    EXPECT_NEAR(int((c >> 16) & 255), 0xC0, 2);
+    EXPECT_EQ(mgr->FindImageWithOptions("TempSaveImage1", 0, 1, 0, nullptr), nullptr);
+    EXPECT_EQ(mgr->count, 1); // the temporary surface is gone
 }
