@@ -112,17 +112,6 @@ void vn_Canvas::Reset()
     UpdatePenMetrics();
 }
 
-void vn_Canvas::UpdatePenMetrics()
-{
-    const int w = std::max(1, penWidth);
-    halfWidth = w / 2;
-    halfHeight = w / 2;
-    footprintWidth = w;
-    footprintHeight = w;
-    squaredRadius = halfWidth * halfWidth;
-    quarterWidth = std::max(1, w / 4);
-}
-
 void vn_Canvas::SelectPixelWriter()
 {
     const int format = image ? image->format : 0;
@@ -491,14 +480,7 @@ void vn_Canvas::PlotPenPixel(int x, int y)
 {
     if ((penWidth > 1 || smoothEdge) && nesting == 0)
     {
-        // The dab of a wide pen: every point of its round footprint.
-        ++nesting;
-        const int r = halfWidth;
-        for (int dy = -r; dy <= r; ++dy)
-            for (int dx = -r; dx <= r; ++dx)
-                if (dx * dx + dy * dy <= r * r + r)
-                    PlotPenPixel(x + dx, y + dy);
-        --nesting;
+        StampPenDab(x, y); // the whole footprint (DrawPen.cpp)
         return;
     }
     if (!WrapCoordinates(&x, &y) || !InRegion(x, y))

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "win32/WinTypes.h"
 
@@ -122,6 +124,50 @@ struct vn_Canvas
     bool MaskAllows(int x, int y) const;
     void PlotFillPixel(int x, int y);
     void PlotPenPixel(int x, int y);
+
+    // Pen and strokes (DrawPen.cpp).
+    bool SetPenFromText(const char* text);
+    std::string FormatPenText() const;
+    void ParseDashes(const char* text);
+    void BeginStroke();
+    void EndStroke();
+    bool DashStep();
+    void StepLine(int x1, int y1, int x2, int y2);
+    bool ClipLine(int* x1, int* y1, int* x2, int* y2) const;
+    void StampPenDab(int x, int y, bool replay = false);
+    bool DrawLine(int x1, int y1, int x2, int y2, bool wholeStroke);
+    void DrawPoint(int x, int y);
+    void DrawPointRGBA(int x, int y, int r, int g, int b, int a);
+    void DrawPointColorRef(int x, int y, uint32_t colorRef);
+    void DrawRect(int x1, int y1, int x2, int y2);
+    bool DrawPolyline(const POINT* points, int count, bool closed);
+    bool DrawArc(int cx, int cy, double rx, double ry, double startAngle, double endAngle);
+    bool DrawCircle(int x, int y, int r);
+    bool DrawEllipse(int x1, int y1, int x2, int y2);
+    bool DrawRoundedRect(int x1, int y1, int x2, int y2, int cornerWidth, int cornerHeight);
+    bool DrawSpline(const POINT* points, int count, bool closed);
+    bool DrawCurve(const POINT* points, int count, bool closed, bool fill);
+
+    // Fills and shapes (DrawFill.cpp).
+    bool FillRect(int x1, int y1, int x2, int y2);
+    void Clear();
+    void ClearToColor(int r, int g, int b, int a);
+    void ClearToColorRef(uint32_t colorRef);
+    void FillRectChecker(int x1, int y1, int x2, int y2);
+    bool FillTriangle(int x1, int y1, int x2, int y2, int x3, int y3);
+    bool DrawPolygon(const POINT* points, int count);
+    bool FillArc(int cx, int cy, double rx, double ry, double startAngle, double endAngle);
+    bool FillEllipse(int x1, int y1, int x2, int y2);
+    bool FillCircle(int x, int y, int r);
+    bool FillSpline(const POINT* points, int count, bool closed);
+    bool DoDrawRoundedRect(int x1, int y1, int x2, int y2, int cornerWidth, int cornerHeight, bool fill);
+    bool FillRoundedRect(int x1, int y1, int x2, int y2, int cornerWidth, int cornerHeight);
+    bool FloodFill(int x, int y);
+    uint32_t SmoothSample(int x, int y);
+
+private:
+    bool IsBackBuffer() const;
+    bool ArcPoints(int cx, int cy, double rx, double ry, double a0, double a1, std::vector<POINT>* out) const;
 };
 
 // Pixel bytes of a canvas format (0 for formats it does not address).

@@ -7,26 +7,7 @@
 #include "d3dx9/ImageFile.h"
 #include "win32/Debug.h"
 
-namespace
-{
-constexpr int kBitmapTag = 0x424D;
-} // namespace
-
-struct HBITMAP__
-{
-    int tag = kBitmapTag;
-    int width = 0;
-    int height = 0;
-    bool bottomUp = true;
-    std::vector<uint32_t> pixels; // in memory order (bottom row first when bottomUp)
-};
-
-struct HDC__
-{
-    HBITMAP selected = nullptr;
-    HBITMAP initial = nullptr; // the 1 x 1 bitmap a new context holds
-    int stretchMode = BLACKONWHITE;
-};
+#include "gdi/GdiObject.h"
 
 namespace
 {
@@ -89,8 +70,10 @@ HBITMAP CreateCompatibleBitmap(HDC, int width, int height) { return NewBitmap(wi
 
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ object)
 {
-    if (!dc || !IsBitmap(object))
+    if (!dc || !object)
         return nullptr;
+    if (!IsBitmap(object))
+        return pl_SelectDrawingObject(dc, object);
     HBITMAP old = dc->selected;
     dc->selected = static_cast<HBITMAP>(object);
     return old;
@@ -98,8 +81,10 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object)
 
 BOOL DeleteObject(HGDIOBJ object)
 {
-    if (!IsBitmap(object))
+    if (!object)
         return FALSE;
+    if (!IsBitmap(object))
+        return pl_DeleteDrawingObject(object);
     delete static_cast<HBITMAP>(object);
     return TRUE;
 }

@@ -7,10 +7,7 @@
 
 #include <pixman.h>
 
-struct HRGN__
-{
-    pixman_region32_t region;
-};
+#include "gdi/GdiObject.h"
 
 namespace
 {
