@@ -23,7 +23,7 @@ HBITMAP NewBitmap(int w, int h, bool bottomUp)
     return b;
 }
 
-bool IsBitmap(HGDIOBJ o) { return o && static_cast<HBITMAP>(o)->tag == kBitmapTag; }
+bool IsBitmap(HGDIOBJ o) { return pl_GdiTag(o) == kBitmapTag; }
 
 // Pixel (x, y) with y counted from the top.
 uint32_t& At(HBITMAP b, int x, int y)
