@@ -299,7 +299,7 @@ TEST_F(TexCreate, SavedDdsIsReadByPillow)
                                                   D3DX_DEFAULT, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED,
                                                   D3DX_FILTER_NONE, D3DX_DEFAULT, 0, nullptr, nullptr, &tex),
               D3D_OK);
-    const std::string path = testing::TempDir() + "vn_saved.dds";
+    const std::string path = ScratchDir() + "vn_saved.dds";
     ASSERT_EQ(D3DXSaveTextureToFileA(path.c_str(), D3DXIFF_DDS, tex, nullptr), D3D_OK);
     std::vector<uint8_t> rgba;
     int w = 0, h = 0;

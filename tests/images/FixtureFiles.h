@@ -3,8 +3,11 @@
 
 #include <cstdint>
 #include <algorithm>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -14,6 +17,24 @@ inline std::string FixturePath(const std::string& name)
 {
     const char* root = getenv("VN_SOURCE_DIR");
     return std::string(root ? root : VN_SOURCE_DIR) + "/tests/fixtures/images/" + name;
+}
+
+// A scratch folder of this process (test programs may run side by side), ending with '/'.
+inline std::string ScratchDir()
+{
+    static const std::string dir = [] {
+        const char* t = getenv("TMPDIR");
+        std::string d = std::string(t && *t ? t : "/tmp") + "/vn_images_" + std::to_string(getpid()) + "/";
+        mkdir(d.c_str(), 0700);
+        return d;
+    }();
+    // Removed with what it holds when the program ends.
+    static const struct Cleanup
+    {
+        std::string path;
+        ~Cleanup() { std::filesystem::remove_all(path); }
+    } cleanup{dir};
+    return dir;
 }
 
 inline std::vector<uint8_t> ReadBytes(const std::string& path)

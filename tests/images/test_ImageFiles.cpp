@@ -11,7 +11,7 @@
 
 namespace
 {
-std::string Temp(const std::string& name) { return testing::TempDir() + name; }
+std::string Temp(const std::string& name) { return ScratchDir() + name; }
 
 void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes)
 {
@@ -80,7 +80,7 @@ TEST_F(ImageTest, LoadsEveryFormatByItsBytesAndExtension)
 TEST_F(ImageTest, ReaderChoiceAndDamagedFiles)
 {
     // A TGA name that holds a bitmap is read as a bitmap: the first bytes decide first.
-    const std::string dir = testing::TempDir();
+    const std::string dir = ScratchDir();
     qk_App().searchLists[VN_KIND_IMAGES].push_back(dir);
     WriteFile(dir + "really_bmp.tga", ReadFixture("bmp_24bit.bmp"));
     vn_Image* img = mgr->LoadImage(VN_IMAGE_TEXTURE, "really_bmp.tga", 0, 1);
@@ -128,7 +128,7 @@ TEST_F(ImageTest, GreyMapSamples)
     c.ReadPixelRGB(2, 0, &r, &g, &b); // 15 -> 255
     EXPECT_EQ(g, 252);
     // A maximum of 0 reads as 255, and text samples above the maximum are clamped.
-    const std::string dir = testing::TempDir();
+    const std::string dir = ScratchDir();
     qk_App().searchLists[VN_KIND_IMAGES].push_back(dir);
     const std::string text = "P2 2 1 0\n300 255\n";
     WriteFile(dir + "max0.pgm", std::vector<uint8_t>(text.begin(), text.end()));
@@ -198,10 +198,14 @@ TEST_F(ImageTest, TgaLayoutByteForByte)
         c.SetPixelRGBA(0, 0, 1, 2, 3, 255);
     }
     qk_App().userName = std::string(50, 'u');
-    const std::string dir = testing::TempDir();
+    const std::string dir = ScratchDir();
     const std::string name = "a.tga"; // five characters
+    char cwd[4096] = "";
+    ASSERT_TRUE(getcwd(cwd, sizeof cwd));
     ASSERT_EQ(chdir(dir.c_str()), 0);
-    ASSERT_TRUE(img->SaveToFile(name.c_str()));
+    const bool saved = img->SaveToFile(name.c_str());
+    ASSERT_EQ(chdir(cwd), 0);
+    ASSERT_TRUE(saved);
     const auto f = ReadBytes(dir + name);
     ASSERT_EQ(f.size(), 18u + 5 + 3 + 495 + 26);
     EXPECT_EQ(f[0], 5);

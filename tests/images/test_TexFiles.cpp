@@ -400,7 +400,7 @@ namespace
 std::vector<uint8_t> TiffFile(int w, int h, int bits, int photometric, const std::vector<uint8_t>& rows,
                               const std::vector<uint16_t>* map = nullptr)
 {
-    const std::string path = testing::TempDir() + "vn_test.tif";
+    const std::string path = ScratchDir() + "vn_test.tif";
     TIFF* t = TIFFOpen(path.c_str(), "w");
     TIFFSetField(t, TIFFTAG_IMAGEWIDTH, w);
     TIFFSetField(t, TIFFTAG_IMAGELENGTH, h);
