@@ -428,7 +428,8 @@ bool vn_Image::BlitFrom(const RECT* targetRect, vn_Image* S, const RECT* sourceR
                 read(left + k, top + row, &r, &g, &b, &a);
                 if (skipped(r, g, b, a))
                     continue;
-                const int px = (flags & VN_BLIT_MIRROR_X) ? -(x + k) : x + k;
+                // Both axes mirror alike: the span's far edge less the position, wrapped.
+                const int px = (flags & VN_BLIT_MIRROR_X) ? spanW - (x + k) : x + k;
                 const int py = (flags & VN_BLIT_MIRROR_Y) ? spanH - (y + row) : y + row;
                 dot(px, py, r, g, b, a);
             }

@@ -307,3 +307,19 @@ TEST_F(ImageTest, PatternsAndRawPixelCopies)
     EXPECT_TRUE(c.IsPixelNonZeroChecked(2, 3));
     EXPECT_FALSE(c.IsPixelNonZeroChecked(9, 3));
 }
+
+TEST_F(ImageTest, WrappingCopyMirrorsBothAxesAlike)
+{
+    vn_Image* src = Patterned(VN_IMAGE_SURFACE, 5, 3, 21, "src");
+    vn_Image* dst = mgr->CreateImage(VN_IMAGE_SURFACE, 5, 3, "dst", 21, 1);
+    ASSERT_TRUE(src && dst);
+    ASSERT_TRUE(dst->BlitFrom(nullptr, src, nullptr, VN_BLIT_WRAP | VN_BLIT_MIRROR_X | VN_BLIT_MIRROR_Y, 100));
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 5; ++x)
+            EXPECT_EQ(Pixel(dst, 4 - x, 2 - y), Pixel(src, x, y)) << x << "," << y;
+    // Placed at (2, 1), the picture wraps around the target's edges.
+    vn_Image* moved = mgr->CreateImage(VN_IMAGE_SURFACE, 5, 3, "moved", 21, 1);
+    const RECT at{2, 1, 7, 4};
+    ASSERT_TRUE(moved->BlitFrom(&at, src, nullptr, VN_BLIT_WRAP, 100));
+    EXPECT_EQ(Pixel(moved, 0, 0), Pixel(src, 3, 2));
+}
