@@ -146,6 +146,11 @@ struct vn_Image
     bool ReadPICT(vn_FileBuffer* buffer);
     bool OpenMovie(vn_FileBuffer* buffer, const char* fileName);
 
+    // Filters (Filters.cpp).
+    bool Blur(int a, int b, int strength, bool alphaOnly, bool wrap);
+    bool ConvertFormat(int newFormat, float scale, bool invert);
+    bool SetAlphaFromColorRange(uint32_t color1, uint32_t color2, bool allowFormatChange);
+
     // Saving.
     bool SaveToFile(const char* fileName);
     bool SaveBMP(const char* fileName);

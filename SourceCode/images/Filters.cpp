@@ -1,0 +1,286 @@
+// Filters.cpp - whole-image filters: the box blur over summed-area tables, bump and normal maps
+// from grey heights, and alpha from a colour range.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "d3d9/D3D9Layer.h"
+#include "foundation/Utility.h"
+#include "images/Draw.h"
+#include "images/ImageMgr.h"
+
+namespace
+{
+// Summed-area tables above this many entries are refused rather than exhausting memory.
+constexpr int64_t kMaxTableEntries = int64_t(1) << 26;
+
+inline int Clamp255(int64_t v) { return int(std::clamp<int64_t>(v, 0, 255)); }
+
+double EqualGain(int sum)
+{
+    if (sum <= 2)
+        return 2.25;
+    if (sum <= 4)
+        return 1.56;
+    if (sum <= 6)
+        return 1.36;
+    if (sum <= 8)
+        return 1.274;
+    if (sum <= 10)
+        return 1.21;
+    if (sum <= 24)
+        return 1.18;
+    return 1.1;
+}
+
+double AxisGain(int k)
+{
+    switch (k)
+    {
+    case 1:
+        return 1.75;
+    case 2:
+        return 1.28;
+    case 3:
+        return 1.18;
+    case 4:
+        return 1.137;
+    case 5:
+        return 1.105;
+    default:
+        return k <= 12 ? 1.09 : 1.05;
+    }
+}
+} // namespace
+
+bool vn_Image::Blur(int a, int b, int strength, bool alphaOnly, bool wrap)
+{
+    if (kind == VN_IMAGE_BACKBUFFER)
+        return false;
+    // A 1 x 1 kernel (both half-sizes below 1) changes nothing.
+    if (a < 1 && b < 1)
+        return false;
+    // Half-sizes beyond the image only repeat pixels; they are cut to its size.
+    a = std::clamp(a, 1, std::max(1, width));
+    b = std::clamp(b, 1, std::max(1, height));
+    const int64_t tw = int64_t(width) + 2 * a, th = int64_t(height) + 2 * b;
+    if (width <= 0 || height <= 0 || tw * th > kMaxTableEntries)
+    {
+        vn_LogMessage("Blur: the image %s is too large for a %i x %i kernel.", name ? name : "", a, b);
+        return false;
+    }
+    vn_Canvas c(this);
+    c.SetOpacity(strength);
+    c.wrap = wrap;
+    c.clamp = !wrap;
+    c.alphaOnly = alphaOnly;
+    if (!c.Lock())
+        return false;
+    const int n = (2 * a + 1) * (2 * b + 1);
+    const double g = a == b ? EqualGain(a + b) / n : AxisGain(a) * AxisGain(b) / n;
+    // The mapped source pixels once, then one table per channel.
+    std::vector<uint32_t> src(size_t(tw * th));
+    for (int64_t y = 0; y < th; ++y)
+        for (int64_t x = 0; x < tw; ++x)
+        {
+            int px = int(x - a), py = int(y - b);
+            int r = 0, gg = 0, bb = 0, al = 0;
+            if (c.WrapCoordinates(&px, &py))
+                c.ReadPixelRGBA(px, py, &r, &gg, &bb, &al);
+            src[size_t(y * tw + x)] = uint32_t(al) << 24 | uint32_t(r) << 16 | uint32_t(gg) << 8 | uint32_t(bb);
+        }
+    std::vector<int64_t> table(size_t(tw * th));
+    std::vector<int> out(size_t(width) * height * 4);
+    for (int ch = alphaOnly ? 3 : 0; ch < 4; ++ch)
+    {
+        const int shift = ch == 3 ? 24 : 16 - 8 * ch; // red, green, blue, alpha
+        for (int64_t y = 0; y < th; ++y)
+            for (int64_t x = 0; x < tw; ++x)
+            {
+                int64_t v = (src[size_t(y * tw + x)] >> shift) & 255;
+                if (x > 0)
+                    v += table[size_t(y * tw + x - 1)];
+                if (y > 0)
+                    v += table[size_t((y - 1) * tw + x)];
+                if (x > 0 && y > 0)
+                    v -= table[size_t((y - 1) * tw + x - 1)];
+                table[size_t(y * tw + x)] = v;
+            }
+        auto S = [&](int64_t row, int64_t col) { return table[size_t(row * tw + col)]; };
+        for (int row = 0; row < height; ++row)
+            for (int col = 0; col < width; ++col)
+            {
+                const int64_t sum = S(row, col) + S(row + 2 * b, col + 2 * a) - S(row + 2 * b, col) - S(row, col + 2 * a);
+                out[(size_t(row) * width + col) * 4 + size_t(ch)] = Clamp255(int64_t(double(sum) * g));
+            }
+    }
+    for (int row = 0; row < height; ++row)
+        for (int col = 0; col < width; ++col)
+        {
+            const int* p = &out[(size_t(row) * width + col) * 4];
+            int r = p[0], gg = p[1], bb = p[2];
+            if (alphaOnly)
+            {
+                int al;
+                c.ReadPixelRGBA(col, row, &r, &gg, &bb, &al);
+            }
+            if (c.opacity == 100)
+                c.SetPixelRGBA(col, row, r, gg, bb, p[3]);
+            else
+                c.BlendPixel(col, row, r, gg, bb, p[3]);
+        }
+    return true;
+}
+
+bool vn_Image::ConvertFormat(int f, float scale, bool invert)
+{
+    if (f == format)
+        return false;
+    if (f == 63 && texture)
+    {
+        if (!std::isfinite(scale))
+        {
+            vn_LogMessage("ConvertFormat: the height scale of %s is not a number.", name ? name : "");
+            return false;
+        }
+        vn_Canvas c(this);
+        c.wrap = true;
+        if (!c.Lock())
+            return false;
+        // Heights of the whole image first, so every normal sees the original neighbours.
+        std::vector<double> h(size_t(width) * height);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+            {
+                int r = 0, g = 0, b = 0;
+                c.ReadPixelRGB(x, y, &r, &g, &b);
+                const double v = (r + g + b) / 765.0 * scale;
+                h[size_t(y) * width + x] = invert ? 1.0 - v : v;
+            }
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+            {
+                const double h0 = h[size_t(y) * width + x];
+                const double hx = h[size_t(y) * width + (x + 1) % width];
+                const double hy = h[size_t((y + 1) % height) * width + x];
+                double nx = h0 - hx, ny = h0 - hy, nz = 1.0;
+                const double len = std::sqrt(nx * nx + ny * ny + nz * nz);
+                nx /= len, ny /= len, nz /= len;
+                c.SetPixelRGBA(x, y, Clamp255(int64_t(nx * 127 + 128)), Clamp255(int64_t(ny * 127 + 128)),
+                               Clamp255(int64_t(nz * 127 + 128)), Clamp255(int64_t(h0 * 255)));
+            }
+        c.Unlock();
+        format = 63;
+        return true;
+    }
+    const int oldFormat = format;
+    const int srcBytes = vn_CanvasPixelBytes(oldFormat == 63 ? 21 : oldFormat);
+    IDirect3DTexture9* old = texture;
+    if (old)
+        old->AddRef();
+    format = f;
+    if (!CreateResources() || !texture || !old)
+    {
+        VN_SAFE_RELEASE(old);
+        return false;
+    }
+    if (srcBytes == 0)
+    {
+        vn_LogMessage("ConvertFormat: %s has pixels of format %i that are not read.", name ? name : "", oldFormat);
+        old->Release();
+        return true;
+    }
+    D3DLOCKED_RECT from{}, to{};
+    if (FAILED(old->LockRect(0, &from, nullptr, D3DLOCK_READONLY)))
+    {
+        old->Release();
+        return false;
+    }
+    if (FAILED(texture->LockRect(0, &to, nullptr, 0)))
+    {
+        old->UnlockRect(0);
+        old->Release();
+        return false;
+    }
+    D3DSURFACE_DESC d{};
+    old->GetLevelDesc(0, &d);
+    const int w = std::min(width, int(d.Width)), h = std::min(height, int(d.Height));
+    auto C = [&](int x, int y) {
+        x = (x + w) % w, y = (y + h) % h;
+        return int(static_cast<const uint8_t*>(from.pBits)[size_t(y) * from.Pitch + size_t(x) * srcBytes]);
+    };
+    for (int y = 0; y < h; ++y)
+    {
+        uint8_t* row = static_cast<uint8_t*>(to.pBits) + size_t(y) * to.Pitch;
+        for (int x = 0; x < w; ++x)
+        {
+            const uint8_t du = uint8_t(C(x - 1, y) - C(x + 1, y)), dv = uint8_t(C(x, y - 1) - C(x, y + 1));
+            const int lum = C(x, y) <= 1 ? 127 : 63;
+            if (f == 60)
+                row[x * 2] = du, row[x * 2 + 1] = dv;
+            else if (f == 61)
+            {
+                const uint16_t v = uint16_t((lum >> 2) << 10 | ((dv >> 3) & 31) << 5 | ((du >> 3) & 31));
+                memcpy(row + x * 2, &v, 2);
+            }
+            else if (f == 62)
+                row[x * 4] = du, row[x * 4 + 1] = dv, row[x * 4 + 2] = uint8_t(lum), row[x * 4 + 3] = 0;
+        }
+    }
+    texture->UnlockRect(0);
+    old->UnlockRect(0);
+    old->Release();
+    return true;
+}
+
+bool vn_Image::SetAlphaFromColorRange(uint32_t c1, uint32_t c2, bool allow)
+{
+    int lo[3], hi[3];
+    for (int i = 0; i < 3; ++i)
+    {
+        const int a = int((c1 >> (8 * i)) & 255), b = int((c2 >> (8 * i)) & 255);
+        lo[i] = std::min(a, b), hi[i] = std::max(a, b);
+    }
+    auto alphaOf = [&](int r, int g, int b) {
+        const int v[3] = {r, g, b};
+        for (int i = 0; i < 3; ++i)
+            if (v[i] < lo[i] || v[i] > hi[i])
+                return 255;
+        return 0;
+    };
+    if (format == 21 || format == 25)
+    {
+        vn_Canvas c(this);
+        if (!c.Lock())
+            return false;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+            {
+                int r = 0, g = 0, b = 0;
+                c.ReadPixelRGB(x, y, &r, &g, &b);
+                c.SetPixelRGBA(x, y, r, g, b, alphaOf(r, g, b));
+            }
+        return true;
+    }
+    // Only formats with an alpha-carrying sibling can gain alpha.
+    if (!allow || (format != 22 && format != 23))
+        return false;
+    vn_Image copy;
+    if (!copy.InitAsCopy(this, "tempFillAlphaChannel"))
+        return false;
+    format = format == 22 ? 21 : 25;
+    if (!CreateResources())
+        return false;
+    vn_Canvas from(&copy), to(this);
+    if (!from.Lock() || !to.Lock())
+        return false;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+        {
+            int r = 0, g = 0, b = 0;
+            from.ReadPixelRGB(x, y, &r, &g, &b);
+            to.SetPixelRGBA(x, y, r, g, b, alphaOf(r, g, b));
+        }
+    return true;
+}
