@@ -11,6 +11,7 @@
 #include "d3d9/SwapChain.h"
 #include "d3d9/Texture.h"
 #include "d3d9/VertexFormat.h"
+#include "d3d9/VertexShader.h"
 #include "win32/Debug.h"
 
 namespace vn_d3d9
@@ -175,6 +176,7 @@ Device::~Device()
     for (auto& stream : m_state.streams)
         stream.buffer.Reset(nullptr);
     m_state.indices.Reset(nullptr);
+    m_state.vertexShader.Reset(nullptr);
     for (SwapChain* chain : m_swapChains)
         chain->ReleasePrivate();
     m_swapChains.clear();
@@ -233,6 +235,7 @@ HRESULT Device::Reset(D3DPRESENT_PARAMETERS* presentation)
     }
     m_state.indices.Reset(nullptr);
     m_state.declaration.Reset(nullptr);
+    m_state.vertexShader.Reset(nullptr);
     m_state.fvf = 0;
     m_lossState = 0;
     *presentation = pp;
@@ -947,28 +950,7 @@ HRESULT Device::GetIndices(IDirect3DIndexBuffer9** buffer)
     return D3D_OK;
 }
 
-// Programmable shaders come with the fixed-function pipeline's generator; until then creation
-// fails cleanly and the callers take their fixed-function paths.
-HRESULT Device::CreateVertexShader(const DWORD*, IDirect3DVertexShader9** shader)
-{
-    if (shader)
-        *shader = nullptr;
-    pl_LogOnce("CreateVertexShader", "D3D9: CreateVertexShader is not supported by this device");
-    return D3DERR_INVALIDCALL;
-}
-
-HRESULT Device::SetVertexShader(IDirect3DVertexShader9* shader)
-{
-    return shader ? D3DERR_INVALIDCALL : D3D_OK;
-}
-
-HRESULT Device::GetVertexShader(IDirect3DVertexShader9** shader)
-{
-    if (!shader)
-        return D3DERR_INVALIDCALL;
-    *shader = nullptr;
-    return D3D_OK;
-}
+// CreateVertexShader, SetVertexShader and GetVertexShader are in VertexShader.cpp.
 
 HRESULT Device::SetVertexShaderConstantF(UINT start, const float* data, UINT count)
 {

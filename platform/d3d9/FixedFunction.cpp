@@ -195,8 +195,10 @@ const char* MaterialSource(uint8_t source, const char* material)
     return source == D3DMCS_COLOR1 ? "inColor0" : source == D3DMCS_COLOR2 ? "inColor1" : material;
 }
 
+} // namespace
+
 // The fragment program reads the specular colour: added after the stages, or as an argument.
-bool UsesSpecular(const FFKey& k)
+bool FFUsesSpecular(const FFKey& k)
 {
     if (k.specularAdd)
         return true;
@@ -209,12 +211,12 @@ bool UsesSpecular(const FFKey& k)
 }
 
 // Only the varyings a key uses are declared: on the software rasteriser each one costs per pixel.
-std::string Varyings(const FFKey& k, const char* direction)
+std::string FFVaryings(const FFKey& k, const char* direction)
 {
     std::string s;
     const char* q = k.flat ? "flat " : "";
     s += std::string(q) + direction + " vec4 vDiffuse;\n";
-    if (UsesSpecular(k))
+    if (FFUsesSpecular(k))
         s += std::string(q) + direction + " vec4 vSpecular;\n";
     for (UINT i = 0; i < k.stageCount; ++i)
         if (k.stages[i].sampler)
@@ -226,6 +228,36 @@ std::string Varyings(const FFKey& k, const char* direction)
     return s;
 }
 
+void FFKeyForVertexShader(FFKey& k, const DeviceState& state)
+{
+    // The shader does the vertex side; its fog output is the factor when vertex fog is asked for.
+    FFKey fragment;
+    memcpy(fragment.stages, k.stages, sizeof k.stages);
+    fragment.stageCount = k.stageCount;
+    fragment.flat = k.flat;
+    fragment.alphaFunc = k.alphaFunc;
+    fragment.specularAdd = k.specularAdd;
+    fragment.pointSprite = k.pointSprite;
+    fragment.transformed = 1; // no vertex-side uniforms
+    const DWORD* rs = state.renderStates;
+    if (rs[D3DRS_FOGENABLE])
+    {
+        if (rs[D3DRS_FOGTABLEMODE] >= D3DFOG_EXP && rs[D3DRS_FOGTABLEMODE] <= D3DFOG_LINEAR)
+            fragment.tableFog = uint8_t(rs[D3DRS_FOGTABLEMODE]);
+        else
+            fragment.vertexFog = D3DFOG_LINEAR;
+    }
+    for (UINT i = 0; i < fragment.stageCount; ++i)
+    {
+        FFStageKey& st = fragment.stages[i];
+        st.coordGen = 0;
+        st.transformCount = 0;
+    }
+    k = fragment;
+}
+
+namespace
+{
 bool AnyStageGenerates(const FFKey& k, unsigned gen)
 {
     for (UINT i = 0; i < k.stageCount; ++i)
@@ -265,7 +297,7 @@ std::string FFVertexSource(const FFKey& k)
          "uniform vec4 uPoint;\n"               // size, min, max, viewport height
          "uniform vec4 uPointScale;\n"          // A, B, C
          "uniform vec4 uClipPlane[6];\n";       // in eye space
-    s += Varyings(k, "out");
+    s += FFVaryings(k, "out");
     s += "out gl_PerVertex { vec4 gl_Position; float gl_PointSize; float gl_ClipDistance[6]; };\n"
          "void main() {\n";
     if (k.transformed)
@@ -277,7 +309,7 @@ std::string FFVertexSource(const FFKey& k)
              "    p.xy += uHalfPixel * p.w;\n"
              "    gl_Position = p;\n"
              "    vDiffuse = inColor0;\n";
-        if (UsesSpecular(k))
+        if (FFUsesSpecular(k))
             s += "    vSpecular = inColor1;\n";
         s += "    gl_PointSize = clamp(";
         s += k.hasPointSize ? "inPointSize" : "uPoint.x";
@@ -323,7 +355,7 @@ std::string FFVertexSource(const FFKey& k)
     if (!k.lighting)
     {
         s += "    vDiffuse = inColor0;\n";
-        if (UsesSpecular(k))
+        if (FFUsesSpecular(k))
             s += "    vSpecular = inColor1;\n";
     }
     else
@@ -378,9 +410,9 @@ std::string FFVertexSource(const FFKey& k)
         }
         s += "    vDiffuse = vec4(clamp(mEmissive.rgb + mAmbient.rgb * ambient + mDiffuse.rgb * diffuse, 0.0, 1.0),\n"
              "                    clamp(mDiffuse.a, 0.0, 1.0));\n";
-        if (k.specular && UsesSpecular(k))
+        if (k.specular && FFUsesSpecular(k))
             s += "    vSpecular = vec4(clamp(mSpecular.rgb * specular, 0.0, 1.0), 0.0);\n";
-        else if (UsesSpecular(k))
+        else if (FFUsesSpecular(k))
             s += "    vSpecular = vec4(0.0);\n";
     }
 
@@ -533,7 +565,7 @@ std::string OpText(uint8_t op, const uint8_t args[3], unsigned stage, bool alpha
 std::string FFFragmentSource(const FFKey& k)
 {
     std::string s = "#version 450 core\n";
-    s += Varyings(k, "in");
+    s += FFVaryings(k, "in");
     s += "layout(location = 0) out vec4 outColor;\n"
          "uniform vec4 uFactor;\n"
          "uniform vec4 uConstant[8];\n"

@@ -61,6 +61,11 @@ struct FFKeyHash
 
 // The key of a draw: device state, vertex layout and the GL targets of the bound textures.
 FFKey MakeFFKey(const DeviceState& state, const VertexLayout& layout, const GLenum stageTargets[kMaxStages]);
+// The varyings between the stages of a key ("out" or "in"), and whether the specular one is read.
+std::string FFVaryings(const FFKey& key, const char* direction);
+bool FFUsesSpecular(const FFKey& key);
+// The key of a draw through a vertex shader: the fragment side's state only.
+void FFKeyForVertexShader(FFKey& key, const DeviceState& state);
 // The program text of a key.
 std::string FFVertexSource(const FFKey& key);
 std::string FFFragmentSource(const FFKey& key);

@@ -8,6 +8,7 @@
 #include "d3d9/FixedFunction.h"
 #include "d3d9/ShaderCache.h"
 #include "d3d9/Texture.h"
+#include "d3d9/VertexShader.h"
 #include "win32/Debug.h"
 
 namespace vn_d3d9
@@ -37,6 +38,7 @@ struct Locations
     GLint worldView, normalMatrix, projection, viewport, halfPixel, textureMatrix, material, globalAmbient;
     GLint lightPosition, lightDirection, lightDiffuse, lightSpecular, lightAmbient, lightAttenuation, lightSpot;
     GLint fog, point, pointScale, clipPlane, factor, constant, bumpMatrix, bumpLuminance, fogColor, alphaRef;
+    GLint shaderConstants; // c[256] of a vertex shader
 };
 
 struct Program
@@ -185,8 +187,11 @@ public:
             if (TextureBase* t = s.textures[i].Get())
                 targets[i] = t->Target();
         FFKey key = MakeFFKey(s, in.layout, targets);
+        VertexShader* shader = s.vertexShader.Get();
+        if (shader)
+            FFKeyForVertexShader(key, s);
         ++g_lookups;
-        Program* program = Find(key);
+        Program* program = Find(key, shader);
         if (!program)
             return false;
         if (!m_glSet)
@@ -221,6 +226,9 @@ public:
         if (program->loadedVersion != m_version)
         {
             Load(*program, key, in);
+            if (shader)
+                glProgramUniform4fv(program->name, program->at.shaderConstants, GLsizei(kVertexShaderConstants),
+                                    &s.vertexConstants[0][0]);
             program->loadedVersion = m_version;
         }
         return true;
@@ -240,19 +248,27 @@ public:
                 glDeleteProgram(entry.second.name);
         g_programs -= m_programs.size();
         m_programs.clear();
+        for (auto& shader : m_shaderPrograms)
+            for (auto& entry : shader.second)
+                if (entry.second.name)
+                    glDeleteProgram(entry.second.name);
+        m_shaderPrograms.clear();
         m_bound = 0;
     }
 
 private:
-    Program* Find(const FFKey& key)
+    // The program of a key, with the fixed-function vertex side or the vertex shader's.
+    Program* Find(const FFKey& key, const VertexShader* shader)
     {
-        auto it = m_programs.find(key);
-        if (it != m_programs.end())
+        auto& programs = shader ? m_shaderPrograms[shader->Id()] : m_programs;
+        auto it = programs.find(key);
+        if (it != programs.end())
             return it->second.name ? &it->second : nullptr;
         ++g_misses;
-        ++g_programs;
-        Program& program = m_programs[key];
-        program.name = LinkProgram(FFVertexSource(key), FFFragmentSource(key), nullptr);
+        if (!shader)
+            ++g_programs;
+        Program& program = programs[key];
+        program.name = LinkProgram(shader ? shader->Source(key) : FFVertexSource(key), FFFragmentSource(key), nullptr);
         if (!program.name)
             return nullptr;
         GLuint p = program.name;
@@ -283,6 +299,7 @@ private:
         at.bumpLuminance = loc("uBumpLuminance");
         at.fogColor = loc("uFogColor");
         at.alphaRef = loc("uAlphaRef");
+        at.shaderConstants = loc("c");
         return &program;
     }
 
@@ -410,6 +427,9 @@ private:
     }
 
     std::unordered_map<FFKey, Program, FFKeyHash> m_programs;
+    // Programs of vertex shaders by shader; kept for the device's life (shaders are few: the
+    // player makes one at device set-up).
+    std::unordered_map<uint64_t, std::unordered_map<FFKey, Program, FFKeyHash>> m_shaderPrograms;
     GLuint m_bound = 0;
     uint64_t m_version = 0;
     bool m_glSet = false;

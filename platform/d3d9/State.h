@@ -14,6 +14,7 @@ class TextureBase;
 class VertexBuffer;
 class IndexBuffer;
 class VertexDeclaration;
+class VertexShader;
 
 constexpr UINT kMaxStages = 8;         // fixed-function texture stages
 constexpr UINT kMaxSamplers = 16;      // pixel samplers
@@ -73,6 +74,7 @@ struct DeviceState
     DWORD fvf = 0;
     StreamSource streams[kMaxStreams];
     Binding<IndexBuffer> indices;
+    Binding<VertexShader> vertexShader; // null: the fixed-function vertex side
 
     float vertexConstants[kVertexShaderConstants][4] = {};
     float pixelConstants[kPixelShaderConstants][4] = {};

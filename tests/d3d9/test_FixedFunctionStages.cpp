@@ -5,6 +5,7 @@
 #include "d3d9/Buffer.h"
 #include "d3d9/FixedFunction.h"
 #include "d3d9/Texture.h"
+#include "d3d9/VertexShader.h"
 
 using namespace d3d9test;
 
