@@ -28,8 +28,9 @@ bool vn_FitsDevice(int kind, int width, int height)
     switch (kind)
     {
     case VN_IMAGE_TEXTURE:
-    case VN_IMAGE_SURFACE:
         return width <= maxW && height <= maxH;
+    case VN_IMAGE_SURFACE: // plain surfaces are not textures: only a sane size bounds them
+        return width <= 16384 && height <= 16384;
     case VN_IMAGE_CUBE:
         return (caps.TextureCaps & D3DPTEXTURECAPS_CUBEMAP) && width <= maxW;
     case VN_IMAGE_VOLUME:

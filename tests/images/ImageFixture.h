@@ -15,12 +15,14 @@ class ImageTest : public d3d9test::DeviceTest
 {
 protected:
     virtual bool Pow2Only() const { return false; }
+    virtual unsigned MaxTexture() const { return 0; }
 
     void SetUp() override
     {
         saved_ = pl_D3D9GetOptions();
         pl_D3D9Options o = saved_;
         o.pow2Only = Pow2Only();
+        o.maxTextureSize = MaxTexture();
         pl_D3D9SetOptions(o);
         d3d9test::DeviceTest::SetUp();
         vn_AppContext& app = qk_App();
@@ -76,4 +78,10 @@ class ImageTestPow2 : public ImageTest
 {
 protected:
     bool Pow2Only() const override { return true; }
+};
+
+class ImageTestSmallDevice : public ImageTest
+{
+protected:
+    unsigned MaxTexture() const override { return 64; }
 };

@@ -325,3 +325,35 @@ TEST_F(ImageTest, ScreenShotOfTheFrontBuffer)
     EXPECT_EQ(mgr->FindImageWithOptions("TempSaveImage1", 0, 1, 0, nullptr), nullptr);
     EXPECT_EQ(mgr->count, 1); // the temporary surface is gone
 }
+
+namespace
+{
+void SaveJpegOfSize(CImageMgr* mgr, int w, int h, int* outW, int* outH)
+{
+    vn_Image* img = mgr->CreateImage(VN_IMAGE_SURFACE, w, h, "jpeg", 21, 1);
+    ASSERT_TRUE(img);
+    const std::string path = ScratchDir() + "size.jpg";
+    ASSERT_TRUE(img->SaveToFile(path.c_str()));
+    const auto bytes = ReadBytes(path);
+    pl_ImageData back;
+    ASSERT_TRUE(pl_DecodeJpeg(bytes.data(), bytes.size(), back));
+    *outW = back.width, *outH = back.height;
+    std::remove(path.c_str());
+}
+} // namespace
+
+TEST_F(ImageTestPow2, JpegTakesTheFittedTextureSize)
+{
+    int w = 0, h = 0;
+    SaveJpegOfSize(mgr, 100, 75, &w, &h); // made even first: 100 x 76, then fitted
+    EXPECT_EQ(w, 128);
+    EXPECT_EQ(h, 128);
+}
+
+TEST_F(ImageTestSmallDevice, JpegLargerThanTheDeviceKeepsItsOwnSize)
+{
+    int w = 0, h = 0;
+    SaveJpegOfSize(mgr, 100, 75, &w, &h); // a surface may be larger than any texture
+    EXPECT_EQ(w, 100);
+    EXPECT_EQ(h, 76);
+}
