@@ -204,7 +204,10 @@ TEST(ConeTriangle, PointsLieOnTheTriangleOfAnOverlappingPair)
                   got);
         // The points stand for a cone reaching the plane from the triangle's front: with a shallow
         // depth they lie where the cone meets the triangle.
-        if (got > 0 && d < 0.05f) EXPECT_LT(Distance(a, t), 0.1) << "case " << i;
+        if (got > 0 && d < 0.05f)
+        {
+            EXPECT_LT(Distance(a, t), 0.1) << "case " << i;
+        }
         if (got == 0) continue;
         ++found;
         EXPECT_GE(d, 0);

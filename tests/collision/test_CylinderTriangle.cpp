@@ -74,7 +74,9 @@ TEST(CylinderTriangle, RandomPairsGivePointsOnTheTriangle)
         EXPECT_GE(d, 0);
         for (int k = 0; k < got; ++k) EXPECT_LT(SignedDistance(t, FromFloats(pts + 3 * k)), 1e-4) << "case " << i;
         if (d < 0.05f && std::fabs(length) > 0.01f)
+        {
             EXPECT_LT(Distance(MakeCylinder(base, length, radius, axis), t), 0.1) << "case " << i;
+        }
     }
     EXPECT_GT(found, 100);
 }

@@ -1,0 +1,23 @@
+// TestEnvironment.cpp - linked into every test program: the environment the real components run
+// in (headless SDL on software GL, OpenAL's null device), set before anything starts unless the
+// caller set it already, and LeakSanitizer's suppressions of system-library caches.
+#include <cstdlib>
+
+#include "LsanSuppressions.h"
+
+namespace
+{
+const bool g_environment = [] {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+    setenv("ALSOFT_DRIVERS", "null", 0);
+    // llvmpipe rasterises on the calling thread: LeakSanitizer's exit scan races with rasteriser
+    // threads still ending, and the tests' targets are small.
+    setenv("LP_NUM_THREADS", "0", 0);
+    setenv("VN_SOURCE_DIR", VN_SOURCE_DIR, 0);
+    return true;
+}();
+} // namespace
+
+// tests/lsan.supp, compiled in, so every run gets it whatever the environment passes along.
+extern "C" const char* __lsan_default_suppressions() { return kLsanSuppressions; }
