@@ -11,6 +11,7 @@
 
 #include "foundation/AppContext.h"
 #include "foundation/Utility.h"
+#include "d3dx9/D3DX9Tex.h"
 
 namespace
 {
@@ -36,54 +37,6 @@ std::vector<D3DDISPLAYMODE> CollectModes(IDirect3D9* d3d, UINT adapter)
     return modes;
 }
 
-UINT NextPow2(UINT v)
-{
-    UINT p = 1;
-    while (p < v && p < 0x80000000u)
-        p <<= 1;
-    return p;
-}
-
-// What D3DX's texture requirement check answers for the player's device (managed pool, usage 0):
-// sizes rounded up to powers of two and made square when the device asks for that, clamped to its
-// largest texture, and a format the device can sample.
-HRESULT CheckTextureRequirements(IDirect3DDevice9* device, UINT* width, UINT* height, D3DFORMAT* format)
-{
-    if (!device)
-        return D3DERR_INVALIDCALL;
-    D3DCAPS9 caps;
-    HRESULT hr = device->GetDeviceCaps(&caps);
-    if (FAILED(hr))
-        return hr;
-    UINT w = *width ? *width : 256, h = *height ? *height : 256;
-    if (caps.TextureCaps & D3DPTEXTURECAPS_POW2)
-        w = NextPow2(w), h = NextPow2(h);
-    if (caps.TextureCaps & D3DPTEXTURECAPS_SQUAREONLY)
-        w = h = std::max(w, h);
-    w = std::min<UINT>(w, caps.MaxTextureWidth);
-    h = std::min<UINT>(h, caps.MaxTextureHeight);
-
-    IDirect3D9* d3d = nullptr;
-    D3DDEVICE_CREATION_PARAMETERS creation;
-    D3DDISPLAYMODE mode;
-    D3DFORMAT chosen = *format;
-    if (SUCCEEDED(device->GetDirect3D(&d3d)) && SUCCEEDED(device->GetCreationParameters(&creation)) &&
-        SUCCEEDED(d3d->GetAdapterDisplayMode(creation.AdapterOrdinal, &mode)))
-    {
-        auto usable = [&](D3DFORMAT f) {
-            return SUCCEEDED(d3d->CheckDeviceFormat(creation.AdapterOrdinal, creation.DeviceType, mode.Format, 0,
-                                                    D3DRTYPE_TEXTURE, f));
-        };
-        if (chosen == D3DFMT_UNKNOWN || !usable(chosen))
-            chosen = usable(D3DFMT_A8R8G8B8) ? D3DFMT_A8R8G8B8 : D3DFMT_X8R8G8B8;
-    }
-    if (d3d)
-        d3d->Release();
-    *width = w;
-    *height = h;
-    *format = chosen;
-    return D3D_OK;
-}
 } // namespace
 
 bool qk_FillAdapterCombo(vn_ChoiceBox* box, int selectedAdapter)
@@ -280,7 +233,7 @@ bool qk_FitTextureSize(UINT* width, UINT* height, D3DFORMAT* format)
     {
         UINT w = tryW, h = tryH;
         D3DFORMAT f = *format;
-        bool ok = SUCCEEDED(CheckTextureRequirements(device, &w, &h, &f));
+        bool ok = SUCCEEDED(D3DXCheckTextureRequirements(device, &w, &h, nullptr, 0, &f, D3DPOOL_MANAGED));
         if (ok && w >= wantW && h >= wantH)
         {
             *width = w, *height = h, *format = f;
@@ -296,7 +249,7 @@ bool qk_FitTextureSize(UINT* width, UINT* height, D3DFORMAT* format)
             continue;
         UINT w = size, h = size;
         D3DFORMAT f = *format;
-        if (SUCCEEDED(CheckTextureRequirements(device, &w, &h, &f)) && w >= wantW && h >= wantH)
+        if (SUCCEEDED(D3DXCheckTextureRequirements(device, &w, &h, nullptr, 0, &f, D3DPOOL_MANAGED)) && w >= wantW && h >= wantH)
         {
             *width = w, *height = h, *format = f;
             return true;
