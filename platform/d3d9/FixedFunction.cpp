@@ -6,6 +6,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "win32/Debug.h"
+
 namespace vn_d3d9
 {
 bool FFKey::operator==(const FFKey& other) const { return memcmp(this, &other, sizeof *this) == 0; }
@@ -100,14 +102,19 @@ FFKey MakeFFKey(const DeviceState& s, const VertexLayout& layout, const GLenum s
             UINT n = 0;
             for (const auto& [index, enabled] : s.lightEnabled)
             {
-                if (!enabled || n >= kFixedFunctionLights)
+                if (!enabled)
                     continue;
+                if (n >= kFixedFunctionLights)
+                {
+                    pl_LogOnce("ff:lights", "D3D9: more than 8 lights enabled; the first 8 by index are used");
+                    break;
+                }
                 auto light = s.lights.find(index);
                 if (light != s.lights.end())
                     k.lightTypes[n++] = uint8_t(light->second.Type);
             }
         }
-        k.normalize = (k.lighting || true) && rs[D3DRS_NORMALIZENORMALS] != 0;
+        k.normalize = rs[D3DRS_NORMALIZENORMALS] != 0;
         if (rs[D3DRS_FOGENABLE])
         {
             if (rs[D3DRS_FOGTABLEMODE] >= D3DFOG_EXP && rs[D3DRS_FOGTABLEMODE] <= D3DFOG_LINEAR)
@@ -402,7 +409,8 @@ std::string FFVertexSource(const FFKey& k)
                       "            diffuse += uLightDiffuse[%u].rgb * (nl * atten);\n",
                    i, i);
             if (k.specular)
-                Append(s, "            vec3 h = normalize(toViewer + l);\n"
+                Append(s, "            vec3 hv = toViewer + l;\n"
+                          "            vec3 h = dot(hv, hv) > 0.0 ? normalize(hv) : vec3(0.0);\n"
                           "            float nh = max(dot(normal, h), 0.0);\n"
                           "            specular += uLightSpecular[%u].rgb * (pow(nh, uMaterial[4].x) * atten);\n",
                        i);
