@@ -78,64 +78,44 @@ const char* vn_FieldReader::ReadField()
 
 char vn_FieldReader::PeekChar() const { return cursor_ ? *cursor_ : '\0'; }
 
-bool vn_FieldReader::ReadInt(int* out)
+namespace
+{
+// One field converted into *out; *out is 0 and the result false when the line has ended.
+template <typename T, typename Convert> bool StoreField(const char* field, T* out, Convert convert)
 {
     if (out)
-        *out = 0;
-    const char* field = ReadField();
+        *out = T();
     if (!field)
         return false;
     if (out)
-        *out = field[0] == 'R' ? VN_RANDOM_INT : ToInt(field);
+        *out = convert(field);
     return true;
+}
+} // namespace
+
+bool vn_FieldReader::ReadInt(int* out)
+{
+    return StoreField(ReadField(), out, [](const char* f) { return f[0] == 'R' ? VN_RANDOM_INT : ToInt(f); });
 }
 
 bool vn_FieldReader::ReadUInt(unsigned* out)
 {
-    if (out)
-        *out = 0;
-    const char* field = ReadField();
-    if (!field)
-        return false;
-    if (out)
-        *out = unsigned(uint64_t(ToInteger(field)));
-    return true;
+    return StoreField(ReadField(), out, [](const char* f) { return unsigned(uint64_t(ToInteger(f))); });
 }
 
 bool vn_FieldReader::ReadBool(uint8_t* out)
 {
-    if (out)
-        *out = 0;
-    const char* field = ReadField();
-    if (!field)
-        return false;
-    if (out)
-        *out = ToInteger(field) != 0 ? 1 : 0;
-    return true;
+    return StoreField(ReadField(), out, [](const char* f) { return uint8_t(ToInteger(f) != 0 ? 1 : 0); });
 }
 
 bool vn_FieldReader::ReadByte(uint8_t* out)
 {
-    if (out)
-        *out = 0;
-    const char* field = ReadField();
-    if (!field)
-        return false;
-    if (out)
-        *out = uint8_t(ToInteger(field) & 0xFF);
-    return true;
+    return StoreField(ReadField(), out, [](const char* f) { return uint8_t(ToInteger(f) & 0xFF); });
 }
 
 bool vn_FieldReader::ReadFloat(float* out)
 {
-    if (out)
-        *out = 0.0f;
-    const char* field = ReadField();
-    if (!field)
-        return false;
-    if (out)
-        *out = field[0] == 'R' ? VN_RANDOM_FLOAT : ToFloat(field);
-    return true;
+    return StoreField(ReadField(), out, [](const char* f) { return f[0] == 'R' ? VN_RANDOM_FLOAT : ToFloat(f); });
 }
 
 bool vn_FieldReader::ReadColor(int* out)
