@@ -52,7 +52,7 @@ struct FFKey
 
     bool operator==(const FFKey& other) const;
 };
-static_assert(sizeof(FFKey) % 1 == 0 && alignof(FFKey) == 1, "the key is compared and hashed as bytes");
+static_assert(alignof(FFKey) == 1, "the key is compared and hashed as bytes: no padding");
 
 struct FFKeyHash
 {

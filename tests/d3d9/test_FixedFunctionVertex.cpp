@@ -303,3 +303,40 @@ TEST_F(VertexSide, PointSpritesSpanTheTextureFromTheTopLeft)
     EXPECT_TRUE(Near(At(pixels, 328, 248), 0xFFFF00, 0, false));
     EXPECT_TRUE(Near(At(pixels, 360, 240), 0, 0, false)); // outside the 32-pixel sprite
 }
+
+TEST_F(VertexSide, GeneratedCoordinatesTakeTheTranslationFromTheFourthRow)
+{
+    IDirect3DTexture9* t = MakeTexture(0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFF00);
+    ASSERT_NE(t, nullptr);
+    device->SetTexture(0, t);
+    device->SetRenderState(D3DRS_LIGHTING, FALSE);
+    device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+    // Camera-space position (x, y, z, 1) to (0.5 x + 0.5, 0.5 - 0.5 y).
+    D3DMATRIX m = IdentityMatrix();
+    m._11 = 0.5f, m._22 = -0.5f, m._41 = 0.5f, m._42 = 0.5f;
+    device->SetTransform(D3DTS_TEXTURE0, &m);
+    device->SetTextureStageState(0, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_COUNT2);
+    device->SetTextureStageState(0, D3DTSS_TEXCOORDINDEX, D3DTSS_TCI_CAMERASPACEPOSITION);
+    device->BeginScene();
+    DrawLitQuad(0.5f);
+    device->EndScene();
+    std::vector<D3DCOLOR> pixels = ReadBackBuffer();
+    ASSERT_FALSE(pixels.empty());
+    EXPECT_TRUE(Near(At(pixels, 160, 120), 0xFF0000, 0, false));
+    EXPECT_TRUE(Near(At(pixels, 480, 120), 0x00FF00, 0, false));
+    EXPECT_TRUE(Near(At(pixels, 160, 360), 0x0000FF, 0, false));
+    EXPECT_TRUE(Near(At(pixels, 480, 360), 0xFFFF00, 0, false));
+
+    // Camera-space normals (0, 0, -1) through the same matrix land on one texel: (0.5, 0.5) is the
+    // bottom-right one with point sampling.
+    device->SetTextureStageState(0, D3DTSS_TEXCOORDINDEX, D3DTSS_TCI_CAMERASPACENORMAL);
+    m._41 = 0.25f, m._42 = 0.25f; // (0.25, 0.25): top-left
+    device->SetTransform(D3DTS_TEXTURE0, &m);
+    device->BeginScene();
+    DrawLitQuad(0.5f);
+    device->EndScene();
+    pixels = ReadBackBuffer();
+    ASSERT_FALSE(pixels.empty());
+    EXPECT_TRUE(Near(At(pixels, 480, 360), 0xFF0000, 0, false));
+}
