@@ -106,6 +106,9 @@ struct vn_AppContext
     std::function<vn_ViewLens*(int)> viewLens;     // a scene view's lens (-1: the current view)
     vn_ObjectAccess* objectAccess = nullptr;       // scene objects for the frame helpers (Geometry.h)
     vn_SceneDrawAccess* sceneDraw = nullptr;       // the player's scene for the debug drawing (Geometry.h)
+    // vn_TextBlit::CreateFontFromDescription: (device context, font description) -> a GDI font
+    // (HFONT) the caller selects and deletes, or null.
+    std::function<void*(void*, const char*)> fontFromDescription;
 };
 
 // The one process-wide context.

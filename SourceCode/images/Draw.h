@@ -165,6 +165,9 @@ struct vn_Canvas
     bool FloodFill(int x, int y);
     uint32_t SmoothSample(int x, int y);
 
+    // Text (DrawText.cpp).
+    bool DrawText(int x, int y, const char* text, const char* fontDescription, int alignment, unsigned copyFlags);
+
 private:
     bool IsBackBuffer() const;
     bool ArcPoints(int cx, int cy, double rx, double ry, double a0, double a1, std::vector<POINT>* out) const;

@@ -70,3 +70,7 @@ inline int pl_GdiTag(HGDIOBJ o) { return o ? *static_cast<const int*>(o) : 0; }
 // SelectObject and DeleteObject for the objects other than bitmaps (Shapes.cpp).
 HGDIOBJ pl_SelectDrawingObject(HDC dc, HGDIOBJ object);
 BOOL pl_DeleteDrawingObject(HGDIOBJ object);
+// Frees a font (Text.cpp).
+BOOL pl_DeleteFont(HGDIOBJ font);
+// The stock system font (Text.cpp); null when no face can be had.
+HGDIOBJ pl_SystemFont();

@@ -275,6 +275,11 @@ HGDIOBJ pl_SelectDrawingObject(HDC dc, HGDIOBJ object)
         dc->brush = static_cast<HBRUSH>(object);
         return old;
     }
+    case kFontTag: {
+        HGDIOBJ old = dc->font ? dc->font : pl_SystemFont();
+        dc->font = object;
+        return old;
+    }
     default:
         return nullptr;
     }
@@ -302,6 +307,8 @@ HGDIOBJ GetStockObject(int which)
         return &g_stockBrushes[which];
     if (which >= WHITE_PEN && which <= NULL_PEN)
         return &g_stockPens[which - WHITE_PEN];
+    if (which == 13 || which == 17) // SYSTEM_FONT, DEFAULT_GUI_FONT
+        return pl_SystemFont();
     return nullptr;
 }
 
@@ -526,6 +533,8 @@ BOOL pl_DeleteDrawingObject(HGDIOBJ object)
         return TRUE;
     case kRegionTag:
         return DeleteObject(static_cast<HRGN>(object));
+    case kFontTag:
+        return pl_DeleteFont(object);
     default:
         return FALSE;
     }
