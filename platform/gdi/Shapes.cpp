@@ -412,22 +412,34 @@ BOOL Polygon(HDC dc, const POINT* points, int count)
         // Scanlines through the pixel centres of the bitmap's rows only: a pixel belongs when its
         // centre lies inside under the fill mode (the rule of the polygon regions).
         const uint32_t v = Pixel(brush->color);
+        struct EdgeRec
+        {
+            double y0, y1, x0, slope;
+            int dir;
+        };
+        std::vector<EdgeRec> edges;
+        edges.reserve(size_t(count));
+        LONG top = points[0].y, bottom = points[0].y;
+        for (int i = 0; i < count; ++i)
+        {
+            const POINT& p = points[i];
+            const POINT& q = points[(i + 1) % count];
+            top = std::min(top, p.y), bottom = std::max(bottom, p.y);
+            if (p.y == q.y)
+                continue;
+            edges.push_back({double(std::min(p.y, q.y)), double(std::max(p.y, q.y)), double(p.x),
+                             (double(q.x) - p.x) / (double(q.y) - p.y), q.y > p.y ? 1 : -1});
+            edges.back().x0 -= edges.back().slope * p.y; // x at y = 0
+        }
         std::vector<std::pair<double, int>> xs;
-        for (int y = 0; y < t.b->height; ++y)
+        const int y0 = int(std::clamp<LONG>(top, 0, t.b->height)), y1 = int(std::clamp<LONG>(bottom, 0, t.b->height));
+        for (int y = y0; y < y1; ++y)
         {
             const double yc = y + 0.5;
             xs.clear();
-            for (int i = 0; i < count; ++i)
-            {
-                const POINT& p = points[i];
-                const POINT& q = points[(i + 1) % count];
-                if (p.y == q.y)
-                    continue;
-                const double y0 = p.y, y1 = q.y;
-                if (yc < std::min(y0, y1) || yc >= std::max(y0, y1))
-                    continue;
-                xs.push_back({p.x + (yc - y0) * (double(q.x) - p.x) / (y1 - y0), q.y > p.y ? 1 : -1});
-            }
+            for (const EdgeRec& e : edges)
+                if (yc >= e.y0 && yc < e.y1)
+                    xs.push_back({e.x0 + e.slope * yc, e.dir});
             std::sort(xs.begin(), xs.end());
             int winding = 0;
             for (size_t i = 0; i + 1 < xs.size(); ++i)
@@ -437,8 +449,8 @@ BOOL Polygon(HDC dc, const POINT* points, int count)
                     continue;
                 const double a = std::max(std::ceil(xs[i].first - 0.5), 0.0);
                 const double b = std::min(std::ceil(xs[i + 1].first - 0.5), double(t.b->width));
-                for (int x = int(a); x < int(b); ++x)
-                    t.At(x, y) = v;
+                if (b > a)
+                    std::fill_n(&t.At(int(a), y), int(b) - int(a), v);
             }
         }
     }

@@ -111,9 +111,16 @@ uint32_t CodePoint(unsigned char c)
 }
 
 // Loads one glyph at the font's size; rendered 1-bit when asked.
+std::map<FT_Face, FT_F26Dot6> g_faceSize; // the size each shared face is set to now
+
 bool LoadGlyph(HFONT f, unsigned char c, bool render)
 {
-    FT_Set_Char_Size(f->face, 0, f->em64, 72, 72);
+    FT_F26Dot6& size = g_faceSize[f->face];
+    if (size != f->em64)
+    {
+        FT_Set_Char_Size(f->face, 0, f->em64, 72, 72);
+        size = f->em64;
+    }
     const FT_UInt gi = FT_Get_Char_Index(f->face, CodePoint(c));
     if (FT_Load_Glyph(f->face, gi, FT_LOAD_TARGET_MONO) != 0)
         return false;
@@ -354,7 +361,9 @@ BOOL TextOutA(HDC dc, int x, int y, const char* text, int count)
     auto pixelOf = [](COLORREF c) { return (c & 0xFF) << 16 | (c & 0xFF00) | ((c >> 16) & 0xFF); };
     const int64_t top = (dc->textAlign & TA_BASELINE) == TA_BASELINE ? int64_t(y) - f->ascent : y;
     const int64_t baseline = top + f->ascent;
-    const int width = Advance(f, text, count);
+    // The width is needed only for the opaque box and the lines.
+    const bool needWidth = dc->bkMode == OPAQUE || f->logFont.lfUnderline || f->logFont.lfStrikeOut;
+    const int width = needWidth ? Advance(f, text, count) : 0;
     if (dc->bkMode == OPAQUE)
     {
         const uint32_t v = pixelOf(dc->bkColor);
