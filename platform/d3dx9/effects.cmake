@@ -6,5 +6,7 @@ find_package(spirv_cross_core CONFIG REQUIRED PATHS /usr/share/spirv_cross_core/
 find_package(spirv_cross_glsl CONFIG REQUIRED PATHS /usr/share/spirv_cross_glsl/cmake)
 target_link_libraries(vn_platform_d3dx9 ${scope} glslang::glslang glslang::SPIRV glslang::HLSL
                       glslang::glslang-default-resource-limits spirv-cross-glsl spirv-cross-core)
-# Debian's glslang is built with HLSL; its header hides the HLSL calls without this.
-set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/EffectCompile.cpp PROPERTIES COMPILE_DEFINITIONS ENABLE_HLSL)
+# Debian's glslang is built with HLSL (its header hides the HLSL calls without the definition) and
+# without RTTI, so the sanitizers' vptr check, which needs glslang's type information, stays off here.
+set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/EffectCompile.cpp PROPERTIES COMPILE_DEFINITIONS ENABLE_HLSL
+                            COMPILE_OPTIONS -fno-sanitize=vptr)

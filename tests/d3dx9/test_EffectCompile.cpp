@@ -82,10 +82,10 @@ TEST(EffectCompile, VertexAndPixelFunctionsLinkBySemantic)
     glDeleteProgram(program);
     glDeleteShader(v);
     glDeleteShader(f);
+    // The window stays for the process: destroying the last GL window unloads the driver, and
+    // LeakSanitizer can then no longer tell the driver's own allocations apart.
     SDL_GL_MakeCurrent(window, nullptr);
     SDL_GL_DeleteContext(context);
-    SDL_DestroyWindow(window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 TEST(EffectCompile, AFunctionThatDoesNotCompileGivesItsMessages)
