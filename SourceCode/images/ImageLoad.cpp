@@ -328,12 +328,6 @@ bool vn_Image::ReadPICT(vn_FileBuffer* buffer)
     return CreateResources();
 }
 
-bool vn_Image::ReadMetafile(vn_FileBuffer*, bool)
-{
-    vn_LogMessage("ImageMgr: metafiles cannot be read yet");
-    return false;
-}
-
 bool vn_Image::OpenMovie(vn_FileBuffer* buffer, const char* fileName)
 {
     ReleaseResources();

@@ -1,0 +1,511 @@
+// Metafile.cpp - metafiles in memory: EMF records checked by libuemf, WMF records by their sizes,
+// and our record player that draws them with this layer's pens, brushes and shapes.
+#include "gdi/Metafile.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include <uemf.h>
+#include <uemf_safe.h>
+
+#include "gdi/GdiObject.h"
+#include "win32/Debug.h"
+
+struct HENHMETAFILE__
+{
+    bool wmf = false;
+    std::vector<uint8_t> bytes; // EMF records, or WMF records after the 18-byte header
+    ENHMETAHEADER header{};
+};
+
+namespace
+{
+int32_t I32(const uint8_t* p)
+{
+    int32_t v;
+    memcpy(&v, p, 4);
+    return v;
+}
+uint32_t U32(const uint8_t* p)
+{
+    uint32_t v;
+    memcpy(&v, p, 4);
+    return v;
+}
+int16_t I16(const uint8_t* p)
+{
+    int16_t v;
+    memcpy(&v, p, 2);
+    return v;
+}
+uint16_t U16(const uint8_t* p)
+{
+    uint16_t v;
+    memcpy(&v, p, 2);
+    return v;
+}
+
+constexpr int kMaxPicture = 16384; // pixels along a side of a played picture's frame
+
+// Logical coordinates to the destination: window -> viewport (when a mapping mode with extents
+// is set), then the frame onto the target rectangle.
+struct Mapper
+{
+    double winOrgX = 0, winOrgY = 0, winExtX = 1, winExtY = 1;
+    double vpOrgX = 0, vpOrgY = 0, vpExtX = 1, vpExtY = 1;
+    bool scaled = false; // MM_ISOTROPIC / MM_ANISOTROPIC (always for WMF)
+    double frameX = 0, frameY = 0, sx = 1, sy = 1, destX = 0, destY = 0;
+
+    double X(double x) const
+    {
+        const double d = scaled && winExtX != 0 ? (x - winOrgX) * vpExtX / winExtX + vpOrgX : x;
+        return destX + (d - frameX) * sx;
+    }
+    double Y(double y) const
+    {
+        const double d = scaled && winExtY != 0 ? (y - winOrgY) * vpExtY / winExtY + vpOrgY : y;
+        return destY + (d - frameY) * sy;
+    }
+    POINT P(double x, double y) const
+    {
+        auto c = [](double v) { return LONG(std::clamp(std::floor(v + 0.5), -1.0e8, 1.0e8)); };
+        return {c(X(x)), c(Y(y))};
+    }
+    int Width(double w) const
+    {
+        const double s = scaled && winExtX != 0 ? std::fabs(vpExtX / winExtX) : 1.0;
+        return int(std::clamp(w * s * std::fabs(sx), 1.0, 64.0));
+    }
+};
+
+struct Player
+{
+    HDC dc;
+    Mapper m;
+    std::vector<HGDIOBJ> objects;
+    HGDIOBJ oldPen, oldBrush;
+
+    explicit Player(HDC d, size_t handles) : dc(d), objects(std::min<size_t>(handles + 1, 65536), nullptr)
+    {
+        oldPen = SelectObject(dc, GetStockObject(BLACK_PEN));
+        oldBrush = SelectObject(dc, GetStockObject(WHITE_BRUSH));
+    }
+    ~Player()
+    {
+        SelectObject(dc, oldPen);
+        SelectObject(dc, oldBrush);
+        for (HGDIOBJ o : objects)
+            if (o)
+                DeleteObject(o);
+    }
+    void Put(size_t slot, HGDIOBJ o)
+    {
+        if (slot >= objects.size())
+        {
+            DeleteObject(o);
+            return;
+        }
+        if (objects[slot])
+            DeleteObject(objects[slot]);
+        objects[slot] = o;
+    }
+    void Select(uint32_t slot)
+    {
+        if (slot & 0x80000000u)
+        {
+            if (HGDIOBJ s = GetStockObject(int(slot & 0x7FFFFFFF)))
+                SelectObject(dc, s);
+            return;
+        }
+        if (slot < objects.size() && objects[slot])
+            SelectObject(dc, objects[slot]);
+    }
+    void Delete(uint32_t slot)
+    {
+        if (slot >= objects.size() || !objects[slot])
+            return;
+        // An object in use is replaced by the stock one of its kind before it goes.
+        SelectObject(dc, pl_GdiTag(objects[slot]) == kPenTag ? GetStockObject(BLACK_PEN) : GetStockObject(WHITE_BRUSH));
+        DeleteObject(objects[slot]);
+        objects[slot] = nullptr;
+    }
+    HPEN Pen(uint32_t style, double width, COLORREF color)
+    {
+        return CreatePen((style & 15) == PS_NULL ? PS_NULL : PS_SOLID, m.Width(width), color);
+    }
+    HBRUSH Brush(uint32_t style, COLORREF color)
+    {
+        HBRUSH b = CreateSolidBrush(color);
+        if (style == BS_NULL)
+            b->style = BS_NULL;
+        return b;
+    }
+    void Box(int kind, double l, double t, double r, double b, double cw = 0, double ch = 0)
+    {
+        const POINT a = m.P(l, t), c = m.P(r, b);
+        if (kind == 0)
+            Rectangle(dc, a.x, a.y, c.x, c.y);
+        else if (kind == 1)
+            Ellipse(dc, a.x, a.y, c.x, c.y);
+        else
+            RoundRect(dc, a.x, a.y, c.x, c.y, int(std::lround(cw * std::fabs(m.sx))), int(std::lround(ch * std::fabs(m.sy))));
+    }
+};
+
+void PlayEmf(Player& pl, const std::vector<uint8_t>& b)
+{
+    size_t off = 0;
+    std::vector<POINT> pts;
+    while (off + 8 <= b.size())
+    {
+        const uint8_t* r = b.data() + off;
+        const uint32_t type = U32(r), size = U32(r + 4);
+        if (size < 8 || size % 4 || size > b.size() - off)
+            break;
+        off += size;
+        // Only the record types libuemf knows are checked (and played); the others are skipped.
+        if (type < U_EMR_MIN || type > U_EMR_MAX || !U_emf_record_safe(reinterpret_cast<const char*>(r)))
+            continue;
+        auto need = [&](uint32_t n) { return size >= n; };
+        switch (type)
+        {
+        case U_EMR_EOF:
+            return;
+        case U_EMR_SETMAPMODE:
+            if (need(12))
+                pl.m.scaled = U32(r + 8) == 7 || U32(r + 8) == 8;
+            break;
+        case U_EMR_SETWINDOWEXTEX:
+            if (need(16))
+                pl.m.winExtX = I32(r + 8), pl.m.winExtY = I32(r + 12);
+            break;
+        case U_EMR_SETWINDOWORGEX:
+            if (need(16))
+                pl.m.winOrgX = I32(r + 8), pl.m.winOrgY = I32(r + 12);
+            break;
+        case U_EMR_SETVIEWPORTEXTEX:
+            if (need(16))
+                pl.m.vpExtX = I32(r + 8), pl.m.vpExtY = I32(r + 12);
+            break;
+        case U_EMR_SETVIEWPORTORGEX:
+            if (need(16))
+                pl.m.vpOrgX = I32(r + 8), pl.m.vpOrgY = I32(r + 12);
+            break;
+        case U_EMR_SETPOLYFILLMODE:
+            if (need(12))
+                SetPolyFillMode(pl.dc, int(U32(r + 8)));
+            break;
+        case U_EMR_SETBKMODE:
+            if (need(12))
+                SetBkMode(pl.dc, int(U32(r + 8)));
+            break;
+        case U_EMR_SETTEXTCOLOR:
+            if (need(12))
+                SetTextColor(pl.dc, U32(r + 8));
+            break;
+        case U_EMR_SETBKCOLOR:
+            if (need(12))
+                SetBkColor(pl.dc, U32(r + 8));
+            break;
+        case U_EMR_CREATEPEN:
+            if (need(28))
+                pl.Put(U32(r + 8), pl.Pen(U32(r + 12), I32(r + 16), U32(r + 24)));
+            break;
+        case U_EMR_CREATEBRUSHINDIRECT:
+            if (need(24))
+                pl.Put(U32(r + 8), pl.Brush(U32(r + 12), U32(r + 16)));
+            break;
+        case U_EMR_SELECTOBJECT:
+            if (need(12))
+                pl.Select(U32(r + 8));
+            break;
+        case U_EMR_DELETEOBJECT:
+            if (need(12))
+                pl.Delete(U32(r + 8));
+            break;
+        case U_EMR_MOVETOEX:
+            if (need(16))
+            {
+                const POINT p = pl.m.P(I32(r + 8), I32(r + 12));
+                MoveToEx(pl.dc, p.x, p.y, nullptr);
+            }
+            break;
+        case U_EMR_LINETO:
+            if (need(16))
+            {
+                const POINT p = pl.m.P(I32(r + 8), I32(r + 12));
+                LineTo(pl.dc, p.x, p.y);
+            }
+            break;
+        case U_EMR_RECTANGLE:
+        case U_EMR_ELLIPSE:
+            if (need(24))
+                pl.Box(type == U_EMR_RECTANGLE ? 0 : 1, I32(r + 8), I32(r + 12), I32(r + 16), I32(r + 20));
+            break;
+        case U_EMR_ROUNDRECT:
+            if (need(32))
+                pl.Box(2, I32(r + 8), I32(r + 12), I32(r + 16), I32(r + 20), I32(r + 24), I32(r + 28));
+            break;
+        case U_EMR_POLYGON:
+        case U_EMR_POLYLINE:
+        case U_EMR_POLYGON16:
+        case U_EMR_POLYLINE16: {
+            if (!need(28))
+                break;
+            const bool small = type == U_EMR_POLYGON16 || type == U_EMR_POLYLINE16;
+            const uint64_t n = U32(r + 24), each = small ? 4 : 8;
+            if (n == 0 || 28 + n * each > size)
+                break;
+            pts.clear();
+            for (uint64_t i = 0; i < n; ++i)
+            {
+                const uint8_t* q = r + 28 + i * each;
+                pts.push_back(small ? pl.m.P(I16(q), I16(q + 2)) : pl.m.P(I32(q), I32(q + 4)));
+            }
+            if (type == U_EMR_POLYGON || type == U_EMR_POLYGON16)
+                Polygon(pl.dc, pts.data(), int(pts.size()));
+            else
+                Polyline(pl.dc, pts.data(), int(pts.size()));
+            break;
+        }
+        default:
+            break; // unknown or unsupported: skipped
+        }
+    }
+}
+
+void PlayWmf(Player& pl, const std::vector<uint8_t>& b)
+{
+    size_t off = 0;
+    std::vector<POINT> pts;
+    auto freeSlot = [&]() {
+        for (size_t i = 0; i < pl.objects.size(); ++i)
+            if (!pl.objects[i])
+                return i;
+        return pl.objects.size();
+    };
+    while (off + 6 <= b.size())
+    {
+        const uint8_t* r = b.data() + off;
+        const uint64_t size = uint64_t(U32(r)) * 2;
+        const uint16_t fn = U16(r + 4);
+        if (size < 6 || size > b.size() - off)
+            break;
+        off += size;
+        const uint8_t* p = r + 6;
+        const uint64_t words = (size - 6) / 2;
+        auto w = [&](uint64_t i) { return I16(p + 2 * i); };
+        switch (fn)
+        {
+        case 0x0000:
+            return;
+        case 0x0106:
+            if (words >= 1)
+                SetPolyFillMode(pl.dc, w(0));
+            break;
+        case 0x020B:
+            if (words >= 2)
+                pl.m.winOrgY = w(0), pl.m.winOrgX = w(1);
+            break;
+        case 0x020C:
+            if (words >= 2)
+                pl.m.winExtY = w(0), pl.m.winExtX = w(1);
+            break;
+        case 0x02FA: // CREATEPENINDIRECT: style, width (x, y), colour
+            if (words >= 5)
+                pl.Put(freeSlot(), pl.Pen(U16(p), w(1), U32(p + 6)));
+            break;
+        case 0x02FC: // CREATEBRUSHINDIRECT: style, colour, hatch
+            if (words >= 3)
+                pl.Put(freeSlot(), pl.Brush(U16(p), U32(p + 2)));
+            break;
+        case 0x012D:
+            if (words >= 1)
+                pl.Select(U16(p));
+            break;
+        case 0x01F0:
+            if (words >= 1)
+                pl.Delete(U16(p));
+            break;
+        case 0x0214:
+        case 0x0213:
+            if (words >= 2)
+            {
+                const POINT q = pl.m.P(w(1), w(0));
+                if (fn == 0x0214)
+                    MoveToEx(pl.dc, q.x, q.y, nullptr);
+                else
+                    LineTo(pl.dc, q.x, q.y);
+            }
+            break;
+        case 0x041B:
+        case 0x0418:
+            if (words >= 4)
+                pl.Box(fn == 0x041B ? 0 : 1, w(3), w(2), w(1), w(0));
+            break;
+        case 0x061C:
+            if (words >= 6)
+                pl.Box(2, w(5), w(4), w(3), w(2), w(1), w(0));
+            break;
+        case 0x0324:
+        case 0x0325: {
+            if (words < 1)
+                break;
+            const uint64_t n = uint64_t(U16(p));
+            if (n == 0 || 1 + 2 * n > words)
+                break;
+            pts.clear();
+            for (uint64_t i = 0; i < n; ++i)
+                pts.push_back(pl.m.P(w(1 + 2 * i), w(2 + 2 * i)));
+            if (fn == 0x0324)
+                Polygon(pl.dc, pts.data(), int(pts.size()));
+            else
+                Polyline(pl.dc, pts.data(), int(pts.size()));
+            break;
+        }
+        default:
+            break;
+        }
+    }
+}
+} // namespace
+
+HENHMETAFILE SetEnhMetaFileBits(UINT size, const BYTE* data)
+{
+    if (!data || size < 88 || U32(data) != U_EMR_HEADER || U32(data + 40) != U_ENHMETA_SIGNATURE)
+    {
+        pl_Log("GDI: the bytes are not an enhanced metafile");
+        return nullptr;
+    }
+    const uint32_t headerSize = U32(data + 4);
+    if (headerSize < 88 || headerSize > size || !U_emf_record_safe(reinterpret_cast<const char*>(data)))
+    {
+        pl_Log("GDI: the enhanced metafile's header is damaged");
+        return nullptr;
+    }
+    auto* mf = new HENHMETAFILE__;
+    mf->bytes.assign(data, data + size);
+    ENHMETAHEADER& h = mf->header;
+    h.iType = 1;
+    h.nSize = headerSize;
+    h.rclBounds = {I32(data + 8), I32(data + 12), I32(data + 16), I32(data + 20)};
+    h.rclFrame = {I32(data + 24), I32(data + 28), I32(data + 32), I32(data + 36)};
+    h.dSignature = U32(data + 40);
+    h.nVersion = U32(data + 44);
+    h.nBytes = U32(data + 48);
+    h.nRecords = U32(data + 52);
+    h.nHandles = U16(data + 56);
+    h.szlDevice = {I32(data + 72), I32(data + 76)};
+    h.szlMillimeters = {I32(data + 80), I32(data + 84)};
+    if (h.szlDevice.cx <= 0 || h.szlDevice.cy <= 0 || h.szlMillimeters.cx <= 0 || h.szlMillimeters.cy <= 0)
+        h.szlDevice = {1920, 1440}, h.szlMillimeters = {508, 381};
+    return mf;
+}
+
+HENHMETAFILE SetWinMetaFileBits(UINT size, const BYTE* data, HDC, const void*)
+{
+    // The 18-byte header: type 1 or 2, header size 9 words.
+    if (!data || size < 18 || (U16(data) != 1 && U16(data) != 2) || U16(data + 2) != 9)
+    {
+        pl_Log("GDI: the bytes are not a Windows metafile");
+        return nullptr;
+    }
+    auto* mf = new HENHMETAFILE__;
+    mf->wmf = true;
+    mf->bytes.assign(data + 18, data + size);
+    // The frame is the window rectangle, its units taken as screen pixels.
+    double orgX = 0, orgY = 0, extX = 0, extY = 0;
+    for (size_t off = 0; off + 6 <= mf->bytes.size();)
+    {
+        const uint8_t* r = mf->bytes.data() + off;
+        const uint64_t n = uint64_t(U32(r)) * 2;
+        if (n < 6 || n > mf->bytes.size() - off)
+            break;
+        const uint16_t fn = U16(r + 4);
+        if (fn == 0 || (extX != 0 && fn != 0x020B && fn != 0x020C))
+            break;
+        if (n >= 10 && fn == 0x020B)
+            orgY = I16(r + 6), orgX = I16(r + 8);
+        if (n >= 10 && fn == 0x020C)
+            extY = I16(r + 6), extX = I16(r + 8);
+        off += n;
+    }
+    ENHMETAHEADER& h = mf->header;
+    h.iType = 1;
+    h.dSignature = U_ENHMETA_SIGNATURE;
+    h.nHandles = U16(data + 10);
+    h.szlDevice = {1920, 1440};
+    h.szlMillimeters = {508, 381};
+    const double w = std::min(std::fabs(extX), double(kMaxPicture)), hh = std::min(std::fabs(extY), double(kMaxPicture));
+    h.rclBounds = {0, 0, LONG(w) - 1, LONG(hh) - 1};
+    h.rclFrame = {0, 0, LONG(std::ceil(w * 50800 / 1920)), LONG(std::ceil(hh * 38100 / 1440))};
+    (void)orgX, (void)orgY;
+    return mf;
+}
+
+UINT GetEnhMetaFileHeader(HENHMETAFILE mf, UINT size, ENHMETAHEADER* header)
+{
+    if (!mf)
+        return 0;
+    if (!header)
+        return UINT(sizeof(ENHMETAHEADER));
+    if (size < sizeof(ENHMETAHEADER))
+        return 0;
+    *header = mf->header;
+    return UINT(sizeof(ENHMETAHEADER));
+}
+
+BOOL PlayEnhMetaFile(HDC dc, HENHMETAFILE mf, const RECT* rect)
+{
+    if (!dc || !mf || !rect)
+        return FALSE;
+    const ENHMETAHEADER& h = mf->header;
+    const double dw = double(rect->right) - rect->left, dh = double(rect->bottom) - rect->top;
+    Player pl(dc, mf->wmf ? 256 : h.nHandles);
+    pl.m.destX = rect->left, pl.m.destY = rect->top;
+    if (mf->wmf)
+    {
+        pl.m.scaled = false; // the window rectangle maps straight onto the target
+        // Scan the window once more so the picture fills the rectangle.
+        double orgX = 0, orgY = 0, extX = 0, extY = 0;
+        for (size_t off = 0; off + 6 <= mf->bytes.size();)
+        {
+            const uint8_t* r = mf->bytes.data() + off;
+            const uint64_t n = uint64_t(U32(r)) * 2;
+            if (n < 6 || n > mf->bytes.size() - off)
+                break;
+            const uint16_t fn = U16(r + 4);
+            if (n >= 10 && fn == 0x020B)
+                orgY = I16(r + 6), orgX = I16(r + 8);
+            if (n >= 10 && fn == 0x020C)
+                extY = I16(r + 6), extX = I16(r + 8);
+            if (fn == 0 || (extX != 0 && fn != 0x020B && fn != 0x020C))
+                break;
+            off += n;
+        }
+        if (extX == 0 || extY == 0)
+            return TRUE;
+        pl.m.frameX = orgX, pl.m.frameY = orgY, pl.m.sx = dw / extX, pl.m.sy = dh / extY;
+        PlayWmf(pl, mf->bytes);
+        return TRUE;
+    }
+    // The frame in reference-device pixels maps onto the rectangle.
+    const double fx = double(h.szlDevice.cx) / (h.szlMillimeters.cx * 100.0);
+    const double fy = double(h.szlDevice.cy) / (h.szlMillimeters.cy * 100.0);
+    const double l = h.rclFrame.left * fx, t = h.rclFrame.top * fy;
+    const double fw = (double(h.rclFrame.right) - h.rclFrame.left) * fx, fh = (double(h.rclFrame.bottom) - h.rclFrame.top) * fy;
+    pl.m.frameX = l, pl.m.frameY = t;
+    pl.m.sx = fw > 0 ? dw / fw : 1, pl.m.sy = fh > 0 ? dh / fh : 1;
+    PlayEmf(pl, mf->bytes);
+    return TRUE;
+}
+
+BOOL DeleteEnhMetaFile(HENHMETAFILE mf)
+{
+    if (!mf)
+        return FALSE;
+    delete mf;
+    return TRUE;
+}

@@ -1,0 +1,38 @@
+// Metafile.h - enhanced and Windows metafiles held in memory and played onto our GDI. Published
+// names and values. A Windows metafile becomes an enhanced one whose frame is its window extent
+// taken as pixels of the 96-dpi screen. Records played: objects (pens, brushes, stock objects),
+// mapping (window and viewport origin and extent), lines, polylines, polygons, rectangles, round
+// rectangles, ellipses and the fill mode; other records are skipped.
+#pragma once
+
+#include "gdi/Text.h"
+
+struct HENHMETAFILE__;
+using HENHMETAFILE = HENHMETAFILE__*;
+
+struct ENHMETAHEADER
+{
+    DWORD iType;
+    DWORD nSize;
+    RECT rclBounds; // device pixels
+    RECT rclFrame;  // hundredths of millimetres
+    DWORD dSignature;
+    DWORD nVersion;
+    DWORD nBytes;
+    DWORD nRecords;
+    WORD nHandles;
+    WORD sReserved;
+    DWORD nDescription;
+    DWORD offDescription;
+    DWORD nPalEntries;
+    SIZE szlDevice;
+    SIZE szlMillimeters;
+};
+
+// Null (and a log line) for bytes that are not a sound metafile.
+HENHMETAFILE SetEnhMetaFileBits(UINT size, const BYTE* data);
+HENHMETAFILE SetWinMetaFileBits(UINT size, const BYTE* data, HDC reference, const void* metaFilePict);
+UINT GetEnhMetaFileHeader(HENHMETAFILE metafile, UINT size, ENHMETAHEADER* header);
+// Plays the picture with its frame mapped onto the rectangle.
+BOOL PlayEnhMetaFile(HDC dc, HENHMETAFILE metafile, const RECT* rect);
+BOOL DeleteEnhMetaFile(HENHMETAFILE metafile);

@@ -1,0 +1,105 @@
+// test_Metafile.cpp - metafiles written from the public record layouts (fixtures/metafiles,
+// Python struct) played into images and probed; placeable and plain WMF agree; damaged files fail.
+#include "ImageFixture.h"
+
+#include "foundation/Files.h"
+#include "gdi/Metafile.h"
+
+namespace
+{
+std::string MetafilePath(const char* name) { return FixturePath(std::string("../metafiles/") + name); }
+
+struct Rgb
+{
+    int r, g, b;
+    bool operator==(const Rgb& o) const { return r == o.r && g == o.g && b == o.b; }
+};
+} // namespace
+
+class MetafileTest : public ImageTest
+{
+protected:
+    // Reads the file into a fresh texture image of format 22.
+    std::unique_ptr<vn_Image> Read(const char* name, bool enhanced, bool* ok)
+    {
+        auto img = std::make_unique<vn_Image>();
+        img->kind = VN_IMAGE_TEXTURE;
+        img->format = 22;
+        img->mipLevels = 1;
+        vn_FileBuffer* buf = qk_ReadWholeFile(MetafilePath(name).c_str());
+        *ok = buf && img->ReadMetafile(buf, enhanced);
+        qk_FreeFileBuffer(&buf);
+        return img;
+    }
+    static Rgb At(vn_Image* img, int x, int y)
+    {
+        vn_Canvas c(img);
+        Rgb p{-1, -1, -1};
+        c.GetPixelRGB(x, y, &p.r, &p.g, &p.b);
+        return p;
+    }
+};
+
+TEST_F(MetafileTest, WindowsMetafilePlainAndPlaceable)
+{
+    bool ok = false;
+    auto plain = Read("rect.wmf", false, &ok);
+    ASSERT_TRUE(ok);
+    auto placeable = Read("rect_placeable.wmf", false, &ok);
+    ASSERT_TRUE(ok);
+    for (vn_Image* img : {plain.get(), placeable.get()})
+    {
+        EXPECT_EQ(img->width, 40);
+        EXPECT_EQ(img->height, 30);
+        EXPECT_EQ(At(img, 15, 15), (Rgb{255, 0, 0}));
+        EXPECT_EQ(At(img, 10, 5), (Rgb{255, 0, 0}));
+        EXPECT_EQ(At(img, 29, 24), (Rgb{255, 0, 0}));
+        EXPECT_EQ(At(img, 30, 24), (Rgb{0, 0, 0}));
+        EXPECT_EQ(At(img, 9, 15), (Rgb{0, 0, 0}));
+    }
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x)
+            ASSERT_EQ(At(plain.get(), x, y), At(placeable.get(), x, y)) << x << "," << y;
+}
+
+TEST_F(MetafileTest, EnhancedMetafileShapes)
+{
+    bool ok = false;
+    auto img = Read("shapes.emf", true, &ok);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(img->width, 48);
+    EXPECT_EQ(img->height, 24);
+    EXPECT_EQ(At(img.get(), 8, 4), (Rgb{0, 255, 0}));
+    EXPECT_EQ(At(img.get(), 23, 19), (Rgb{0, 255, 0}));
+    EXPECT_EQ(At(img.get(), 24, 19), (Rgb{0, 0, 0}));
+    // Triangle (30,2) (46,2) (30,22): inside near its right angle, outside past the hypotenuse.
+    EXPECT_EQ(At(img.get(), 32, 4), (Rgb{0, 255, 0}));
+    EXPECT_EQ(At(img.get(), 44, 20), (Rgb{0, 0, 0}));
+}
+
+TEST_F(MetafileTest, DamagedMetafilesFail)
+{
+    const std::vector<uint8_t> full = ReadBytes(MetafilePath("shapes.emf"));
+    ASSERT_FALSE(full.empty());
+    for (size_t cut : {size_t(0), size_t(10), size_t(87)})
+    {
+        std::vector<uint8_t> part(full.begin(), full.begin() + long(cut));
+        EXPECT_EQ(SetEnhMetaFileBits(UINT(part.size()), part.data()), nullptr) << cut;
+    }
+    // A record that claims more bytes than the file holds ends the play without harm.
+    std::vector<uint8_t> bad = full;
+    const uint32_t huge = 0x7FFFFFF0;
+    memcpy(bad.data() + 88 + 4, &huge, 4);
+    HENHMETAFILE mf = SetEnhMetaFileBits(UINT(bad.size()), bad.data());
+    ASSERT_NE(mf, nullptr);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP bm = CreateCompatibleBitmap(dc, 48, 24);
+    SelectObject(dc, bm);
+    const RECT r{0, 0, 48, 24};
+    EXPECT_TRUE(PlayEnhMetaFile(dc, mf, &r));
+    DeleteEnhMetaFile(mf);
+    DeleteObject(bm);
+    DeleteDC(dc);
+    const std::vector<uint8_t> junk = {1, 0, 9, 0, 0, 3};
+    EXPECT_EQ(SetWinMetaFileBits(UINT(junk.size()), junk.data(), nullptr, nullptr), nullptr);
+}
