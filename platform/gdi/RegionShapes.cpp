@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <vector>
 
 #include "gdi/GdiObject.h"
@@ -80,7 +81,9 @@ HRGN CreateRoundRectRgn(int left, int top, int right, int bottom, int cw, int ch
 
 HRGN CreateEllipticRgn(int left, int top, int right, int bottom)
 {
-    return CreateRoundRectRgn(left, top, right, bottom, right - left, bottom - top);
+    // The corner ellipse is the whole box (sides beyond an int are cut; the shape is cut anyway).
+    const auto side = [](int a, int b) { return int(std::min<int64_t>(std::llabs(int64_t(b) - a), INT32_MAX)); };
+    return CreateRoundRectRgn(left, top, right, bottom, side(left, right), side(top, bottom));
 }
 
 int GetRgnBox(HRGN region, RECT* box)

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -203,7 +204,7 @@ BOOL RoundedShape(HDC dc, int l, int t, int r, int b, int cw, int ch)
         std::swap(l, r);
     if (t > b)
         std::swap(t, b);
-    if (r - l < 1 || b - t < 1)
+    if (int64_t(r) - l < 1 || int64_t(b) - t < 1)
         return TRUE;
     const double rx = std::min(std::abs(double(cw)) / 2.0, (double(r) - l) / 2.0);
     const double ry = std::min(std::abs(double(ch)) / 2.0, (double(b) - t) / 2.0);
@@ -474,7 +475,9 @@ BOOL RoundRect(HDC dc, int left, int top, int right, int bottom, int cornerWidth
 
 BOOL Ellipse(HDC dc, int left, int top, int right, int bottom)
 {
-    return RoundedShape(dc, left, top, right, bottom, right - left, bottom - top);
+    // The corner ellipse is the whole box (sides beyond an int are cut; the shape is cut anyway).
+    const auto side = [](int a, int b) { return int(std::min<int64_t>(std::llabs(int64_t(b) - a), INT32_MAX)); };
+    return RoundedShape(dc, left, top, right, bottom, side(left, right), side(top, bottom));
 }
 
 BOOL ExtFloodFill(HDC dc, int x, int y, COLORREF color, UINT type)

@@ -77,4 +77,12 @@ TEST(RegionShapes, RoundRectAndEllipseMasks)
     HRGN big = CreateEllipticRgn(-2000000000, -2000000000, 2000000000, 2000000000);
     ASSERT_NE(big, nullptr);
     DeleteObject(big);
+    HDC d2 = CreateCompatibleDC(nullptr);
+    HBITMAP b2 = CreateCompatibleBitmap(d2, 8, 8);
+    HGDIOBJ o2 = SelectObject(d2, b2);
+    EXPECT_TRUE(Ellipse(d2, -2000000000, -2000000000, 2000000000, 2000000000));
+    EXPECT_EQ(GetPixel(d2, 4, 4), RGB(255, 255, 255)); // deep inside: the white stock brush
+    SelectObject(d2, o2);
+    DeleteObject(b2);
+    DeleteDC(d2);
 }
