@@ -1,7 +1,6 @@
 // Pipeline.h - the programs that draw: given the device state and the vertex layout of a draw, bind
-// a GL program and load its uniforms. The first pipeline (SimplePipeline.cpp) draws unlit vertex
-// colour modulated by stage 0's texture; the fixed-function generator replaces it behind the same
-// interface.
+// a GL program and load its uniforms. The fixed-function generator (FixedFunction.h) is the one
+// pipeline of the device.
 #pragma once
 
 #include <memory>
@@ -32,6 +31,5 @@ public:
     virtual void Destroy() = 0;
 };
 
-std::unique_ptr<Pipeline> CreateSimplePipeline();
 std::unique_ptr<Pipeline> CreateFixedFunctionPipeline(); // FixedFunction.h
 } // namespace vn_d3d9
