@@ -58,8 +58,6 @@ TEST(EffectCompile, VertexAndPixelFunctionsLinkBySemantic)
     EXPECT_NE(ps.find("in vec2 v_TEXCOORD0"), std::string::npos) << ps;
     EXPECT_NE(vs.find("a_POSITION0"), std::string::npos) << vs;
 
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("LP_NUM_THREADS", "4", 0);
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 4);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 5);

@@ -11,13 +11,6 @@ using namespace d3d9test;
 
 namespace
 {
-// Few rasteriser threads, as in the device tests (LeakSanitizer's exit scan races with them).
-const bool g_threads = [] {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("LP_NUM_THREADS", "4", 0);
-    return true;
-}();
-
 // The player's lighting shader: tangent and normal by the object matrix (c0..c3, transposed),
 // binormal = normal x tangent, the light direction (-c12) in that frame mapped to 0..1 as the
 // diffuse output, the position by the total matrix (c8..c11), texture set 0 to outputs 0 and 1.
