@@ -170,6 +170,10 @@ struct vn_Canvas
 
 private:
     bool IsBackBuffer() const;
+    // The back-buffer image drawn with the device (DrawDevice.cpp).
+    bool BackBufferLine(int x1, int y1, int x2, int y2);
+    bool BackBufferRect(int x1, int y1, int x2, int y2);
+    bool BackBufferTriangle(int x1, int y1, int x2, int y2, int x3, int y3);
     bool ArcPoints(int cx, int cy, double rx, double ry, double a0, double a1, std::vector<POINT>* out) const;
 };
 

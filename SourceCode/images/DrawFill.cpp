@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "foundation/AppContext.h"
 #include "foundation/Utility.h"
 #include "gdi/Shapes.h"
 #include "images/Draw.h"
@@ -73,11 +74,8 @@ constexpr int64_t kWalkLimit = 1 << 16;
 
 bool vn_Canvas::FillRect(int x1, int y1, int x2, int y2)
 {
-    if (IsBackBuffer())
-    {
-        vn_LogMessage("Canvas: rectangles into the back buffer are not drawn.");
-        return false;
-    }
+    if (IsBackBuffer() && qk_App().device)
+        return BackBufferRect(x1, y1, x2, y2);
     if (!Lock())
         return false;
     if (x1 > x2)
@@ -144,11 +142,8 @@ void vn_Canvas::FillRectChecker(int x1, int y1, int x2, int y2)
 
 bool vn_Canvas::FillTriangle(int x1, int y1, int x2, int y2, int x3, int y3)
 {
-    if (IsBackBuffer())
-    {
-        vn_LogMessage("Canvas: triangles into the back buffer are not drawn.");
-        return false;
-    }
+    if (IsBackBuffer() && qk_App().device)
+        return BackBufferTriangle(x1, y1, x2, y2, x3, y3);
     const POINT p[3] = {{x1, y1}, {x2, y2}, {x3, y3}};
     return DrawPolygon(p, 3);
 }

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "foundation/AppContext.h"
 #include "foundation/Utility.h"
 #include "images/Draw.h"
 #include "images/ImageMgr.h"
@@ -373,11 +374,8 @@ bool vn_Canvas::IsBackBuffer() const { return image && image->kind == VN_IMAGE_B
 
 bool vn_Canvas::DrawLine(int x1, int y1, int x2, int y2, bool wholeStroke)
 {
-    if (IsBackBuffer())
-    {
-        vn_LogMessage("Canvas: lines into the back buffer are not drawn.");
-        return false;
-    }
+    if (IsBackBuffer() && qk_App().device)
+        return BackBufferLine(x1, y1, x2, y2);
     if (wholeStroke)
         BeginStroke();
     bool visible = true;

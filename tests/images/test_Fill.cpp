@@ -251,3 +251,34 @@ TEST_F(FillTest, CanvasShapesThroughMasks)
     c.Unlock();
     mgr->ReleaseImage(&img, true);
 }
+
+TEST_F(FillTest, BackBufferLinesRectanglesAndTriangles)
+{
+    vn_Image bb;
+    bb.InitAsBackBuffer();
+    ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET, D3DCOLOR_XRGB(0, 0, 0), 1.0f, 0), D3D_OK);
+    ASSERT_EQ(device->BeginScene(), D3D_OK);
+    {
+        vn_Canvas c(&bb);
+        c.SetFillColor(255, 0, 0, 255);
+        EXPECT_TRUE(c.FillRect(2, 2, 9, 5));
+        c.SetFillColor(0, 255, 0, 255);
+        EXPECT_TRUE(c.FillTriangle(20, 2, 40, 2, 20, 22));
+        c.SetPenColor(0, 0, 255, 255);
+        EXPECT_TRUE(c.DrawLine(2, 30, 40, 30, true));
+    }
+    ASSERT_EQ(device->EndScene(), D3D_OK);
+    const auto px = ReadBackBuffer();
+    ASSERT_FALSE(px.empty());
+    const int w = int(d3d9test::kWidth);
+    auto at = [&](int x, int y) { return px[size_t(y) * w + x] & 0xFFFFFF; };
+    // The rectangle covers its corner pixels (the half-pixel offsets) and nothing beyond.
+    EXPECT_EQ(at(2, 2), 0xFF0000u);
+    EXPECT_EQ(at(9, 5), 0xFF0000u);
+    EXPECT_EQ(at(10, 5), 0u);
+    EXPECT_EQ(at(9, 6), 0u);
+    EXPECT_EQ(at(22, 4), 0x00FF00u);
+    EXPECT_EQ(at(38, 20), 0u);
+    EXPECT_EQ(at(20, 30), 0x0000FFu);
+    EXPECT_EQ(at(20, 32), 0u);
+}
