@@ -1,7 +1,6 @@
 // bench_Movie.cpp - frames decoded, converted and copied into a 640 x 480 texture-sized buffer per
 // second from an MPEG-4 file through our movie reader, beside `ffmpeg -f null` decoding the same
-// file. The file is made at start with ffmpeg's test source at a very high frame rate, so the
-// reader's pacing by time stamps does not limit it.
+// file. The reader runs unpaced: each frame is decoded as soon as the one before it was taken.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -55,6 +54,7 @@ void ReaderFrames(benchmark::State& state)
             state.SkipWithError(error.c_str());
             return;
         }
+        movie->SetPaced(false);
         movie->Run();
         long code = 0;
         bool done = false;

@@ -88,6 +88,7 @@ struct pl_Movie::Impl
     std::condition_variable wake;
     bool quit = false;
     bool running = false;
+    bool paced = true;
     bool seekRequest = false;
     double seekTo = 0;
     bool atEnd = false;   // the last frame was handed out
@@ -219,8 +220,15 @@ struct pl_Movie::Impl
                 wake.wait(guard, [&] { return quit || seekRequest || running; });
                 continue;
             }
-            const double wait = frameTime - MovieTime();
-            if (wait > 0)
+            if (!paced)
+            {
+                if (readyNew)
+                {
+                    wake.wait(guard, [&] { return quit || seekRequest || !running || paced || !readyNew; });
+                    continue;
+                }
+            }
+            else if (const double wait = frameTime - MovieTime(); wait > 0)
             {
                 wake.wait_for(guard, std::chrono::duration<double>(std::min(wait, 0.1)));
                 continue;
@@ -313,6 +321,13 @@ void pl_Movie::Pause()
     impl_->wake.notify_all();
 }
 
+void pl_Movie::SetPaced(bool paced)
+{
+    std::lock_guard<std::mutex> guard(impl_->lock);
+    impl_->paced = paced;
+    impl_->wake.notify_all();
+}
+
 bool pl_Movie::Running() const
 {
     std::lock_guard<std::mutex> guard(impl_->lock);
@@ -343,6 +358,7 @@ bool pl_Movie::TakeFrame(const std::function<void(const uint8_t* rows, int rowBy
     if (!impl_->readyNew) return false;
     impl_->readyNew = false;
     if (sink) sink(impl_->ready.data(), impl_->rowBytes);
+    impl_->wake.notify_all(); // an unpaced movie goes on with the next frame
     return true;
 }
 

@@ -42,6 +42,9 @@ public:
     void Run();
     void Pause();
     bool Running() const;
+    // Paced (the default): frames are handed over at their time stamps while running. Unpaced:
+    // each frame as soon as the one before it was taken (for converting or measuring a movie).
+    void SetPaced(bool paced);
     // Moves to a time in seconds (0 rewinds); the frame there becomes the next one handed over.
     void SetPosition(double seconds);
 

@@ -161,3 +161,22 @@ TEST(Movie, PackagedMovieGoesToAPrivateTemporaryFile)
     EXPECT_EQ(path.find(".."), std::string::npos);
     std::remove(path.c_str());
 }
+
+TEST(Movie, UnpacedHandsOverEveryFrameToASlowTaker)
+{
+    auto movie = pl_Movie::Open(Fixture("testsrc_mpeg4.avi"), PL_MOVIE_X8R8G8B8, nullptr);
+    ASSERT_TRUE(movie);
+    movie->SetPaced(false);
+    movie->Run();
+    long taken = 0, code = 0;
+    bool ended = false;
+    for (int i = 0; i < 1000 && !ended; ++i)
+    {
+        if (movie->WaitFrame(100) && movie->TakeFrame(nullptr)) ++taken;
+        ended = movie->GetEvent(&code);
+    }
+    ASSERT_TRUE(ended);
+    if (movie->TakeFrame(nullptr)) ++taken;
+    EXPECT_EQ(taken, 10);
+    EXPECT_EQ(movie->FramesDelivered(), 10);
+}
