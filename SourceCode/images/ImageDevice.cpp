@@ -98,4 +98,6 @@ void vn_RenderImageAgain(vn_Image* image)
 {
     if (vn_GetImageHooks().renderImage)
         vn_GetImageHooks().renderImage(image);
+    else if (image && image->renderToImage)
+        image->renderToImage->Render(image, false);
 }

@@ -48,8 +48,7 @@ void vn_Image::Destroy()
     }
     if (renderToImage)
     {
-        vn_FreeRenderScene(renderToImage);
-        VN_SAFE_RELEASE(renderToImage->renderTarget);
+        renderToImage->Free();
         delete renderToImage;
         renderToImage = nullptr;
     }
@@ -330,7 +329,7 @@ void vn_Image::BackupPixels()
     }
     ReleaseResources();
     if (renderToImage)
-        VN_SAFE_RELEASE(renderToImage->renderTarget);
+        renderToImage->ReleaseTargets();
 }
 
 void vn_Image::RestorePixels()
@@ -598,7 +597,7 @@ void CImageMgr::ReleaseRenderTargets()
 {
     for (vn_Image* img : images)
         if (img->renderToImage)
-            VN_SAFE_RELEASE(img->renderToImage->renderTarget);
+            img->renderToImage->ReleaseTargets();
 }
 
 void CImageMgr::BackupAllImages()

@@ -49,6 +49,8 @@ struct vn_ImageOptions
     int mode = 0;
 };
 
+struct vn_Image;
+
 // The binding of an image to a scene and a camera that renders the scene into it.
 struct vn_RenderToImage
 {
@@ -58,6 +60,16 @@ struct vn_RenderToImage
     IDirect3DSurface9* renderTarget = nullptr; // made on first render, kept
     uint32_t clearColor = 0;
     bool usedThisFrame = false;
+    IDirect3DSurface9* depthStencil = nullptr; // of the render target's own size, kept with it
+
+    // All fields cleared, then the scene, the camera (or null) and the clear colour set.
+    void Init(CSceneMgr* sceneMgr, vn_Object* cameraObject, uint32_t clear);
+    // Draws the scene from the camera into the image (RenderToImage.cpp).
+    bool Render(vn_Image* image, bool addExtraSize);
+    // Destroys an owned scene manager and releases the render target.
+    void Free();
+    // Releases the render target and its depth buffer; the next render makes them again.
+    void ReleaseTargets();
 };
 
 struct vn_Image
