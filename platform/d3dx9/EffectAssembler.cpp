@@ -36,7 +36,7 @@ HRESULT MakeBuffer(const void* data, size_t size, LPD3DXBUFFER* out)
     try
     {
         Buffer* b = new Buffer(size);
-        if (size)
+        if (size && data) // D3DXCreateBuffer asks for a zeroed buffer (no data)
             memcpy(b->GetBufferPointer(), data, size);
         *out = b;
         return D3D_OK;
