@@ -1099,6 +1099,7 @@ void Device::FlushGarbage()
         case GL_RENDERBUFFER: glDeleteRenderbuffers(1, &name); break;
         case GL_BUFFER: glDeleteBuffers(1, &name); break;
         case GL_FRAMEBUFFER: glDeleteFramebuffers(1, &name); break;
+        case GL_PROGRAM: glDeleteProgram(name); break;
         default: break;
         }
     }

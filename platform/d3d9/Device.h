@@ -181,6 +181,13 @@ public:
     void MakeContextCurrent() { m_gl->MakeCurrent(); }
     // Marks the GL state the device caches as unknown.
     void InvalidateGLState();
+    // Draws use this program (an effect pass) in place of the fixed-function one; null restores it.
+    void SetProgramOverride(Pipeline* pipeline)
+    {
+        if (!pipeline && m_programOverride)
+            m_overrideEnded = true;
+        m_programOverride = pipeline;
+    }
 
 private:
     Device(Direct3D9* d3d, const D3DDEVICE_CREATION_PARAMETERS& creation);
@@ -243,6 +250,8 @@ private:
     std::mutex m_framebufferLock; // resources die on any thread
     std::map<std::tuple<GLuint, GLuint, GLuint, GLuint, GLuint, GLuint>, GLuint> m_framebuffers;
     std::unique_ptr<Pipeline> m_pipeline;
+    Pipeline* m_programOverride = nullptr; // not owned
+    bool m_overrideEnded = false;          // the fixed-function program must be bound again
 
     // GL state as last applied, to skip redundant calls (see pl_D3D9Options::noStateFilter).
     struct Applied

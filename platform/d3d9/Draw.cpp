@@ -441,7 +441,11 @@ HRESULT Device::DrawCommon(D3DPRIMITIVETYPE type, UINT primitiveCount, const voi
     ApplyTextures();
     TextureBase* stage0 = m_state.textures[0].Get();
     DrawInputs inputs{m_state, *layout, stage0 ? stage0->Target() : GLenum(0), width, height};
-    if (!m_pipeline || !m_pipeline->Prepare(inputs))
+    if (m_overrideEnded && m_pipeline)
+        m_pipeline->Invalidate();
+    m_overrideEnded = false;
+    Pipeline* pipeline = m_programOverride ? m_programOverride : m_pipeline.get();
+    if (!pipeline || !pipeline->Prepare(inputs))
         return D3DERR_DRIVERINTERNALERROR;
 
     if (indexed)

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "d3d9/ProgramPipeline.h"
 #include "d3dx9/D3DX9Effect.h"
 #include "d3dx9/EffectCompile.h"
 #include "d3dx9/EffectParse.h"
@@ -45,7 +46,29 @@ struct Pass
     std::vector<FxState> states;
     std::string vertexGlsl, pixelGlsl;
     std::vector<DWORD> vertexFunction, pixelFunction;
+    std::unique_ptr<vn_d3d9::ProgramPipeline> program; // both stages programmable
+    std::vector<std::pair<DWORD, std::string>> samplers; // texture unit, sampler uniform name
 };
+
+// The samplers of compiled GLSL: "layout(binding = N) uniform sampler2D Name;".
+std::vector<std::pair<DWORD, std::string>> SamplerBindings(const std::string& glsl)
+{
+    std::vector<std::pair<DWORD, std::string>> out;
+    const std::string key = "layout(binding = ";
+    for (size_t p = glsl.find(key); p != std::string::npos; p = glsl.find(key, p + 1))
+    {
+        size_t eol = glsl.find('\n', p);
+        std::string line = glsl.substr(p, eol == std::string::npos ? std::string::npos : eol - p);
+        size_t sampler = line.find(" uniform sampler");
+        size_t semi = line.find(';');
+        if (sampler == std::string::npos || semi == std::string::npos)
+            continue;
+        size_t nameStart = line.rfind(' ', semi) + 1;
+        out.emplace_back(DWORD(strtoul(line.c_str() + key.size(), nullptr, 10)),
+                         line.substr(nameStart, semi - nameStart));
+    }
+    return out;
+}
 
 struct Technique
 {
@@ -334,9 +357,12 @@ public:
     }
     ~Effect()
     {
+        if (m_pass && m_pass->program)
+            vn_d3d9::SetProgramOverride(m_device, nullptr);
         for (auto& p : m_parameters)
             if (p->texture)
                 p->texture->Release();
+        m_techniques.clear(); // the pass programs hand their GL names to the device
         if (m_device)
             m_device->Release();
     }
@@ -387,6 +413,12 @@ public:
                     }
                     (vertex ? p->vertexFunction : p->pixelFunction) = InputFunction(glsl, vertex);
                     ++m_functions;
+                }
+                if (!p->vertexGlsl.empty() && !p->pixelGlsl.empty())
+                {
+                    p->program = std::make_unique<vn_d3d9::ProgramPipeline>(
+                        m_device, p->vertexGlsl, p->pixelGlsl);
+                    p->samplers = SamplerBindings(p->pixelGlsl);
                 }
                 t->passes.push_back(std::move(p));
             }
@@ -635,12 +667,22 @@ public:
             return D3DERR_INVALIDCALL;
         m_pass = m_current->passes[index].get();
         ApplyPass(*m_pass);
+        if (m_pass->program)
+        {
+            for (const auto& [unit, name] : m_pass->samplers)
+                if (Value* v = ParameterNamed(name))
+                    ApplySampler(unit, *v);
+            LoadValues();
+            vn_d3d9::SetProgramOverride(m_device, m_pass->program.get());
+        }
         return D3D_OK;
     }
     HRESULT CommitChanges() override
     {
         if (!m_pass)
             return D3DERR_INVALIDCALL;
+        if (m_pass->program && m_changed)
+            LoadValues();
         m_changed = false;
         return D3D_OK;
     }
@@ -648,6 +690,8 @@ public:
     {
         if (!m_pass)
             return D3DERR_INVALIDCALL;
+        if (m_pass->program)
+            vn_d3d9::SetProgramOverride(m_device, nullptr);
         m_pass = nullptr;
         return D3D_OK;
     }
@@ -655,6 +699,8 @@ public:
     {
         if (!m_begun)
             return D3DERR_INVALIDCALL;
+        if (m_pass && m_pass->program)
+            vn_d3d9::SetProgramOverride(m_device, nullptr);
         m_pass = nullptr;
         m_begun = false;
         return D3D_OK;
@@ -801,6 +847,14 @@ private:
             if (v->name == name)
                 return v.get();
         return nullptr;
+    }
+
+    // The numeric parameters into the pass program's uniform block.
+    void LoadValues()
+    {
+        for (auto& v : m_parameters)
+            if (v->cls != D3DXPC_OBJECT)
+                m_pass->program->SetValue(v->name, v->data, v->rows, v->columns);
     }
 
     // Sampler n takes the sampler parameter's texture and sampler_state assignments.
