@@ -108,6 +108,14 @@ BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC source, int s
         return FALSE;
     if (width <= 0 || height <= 0 || sw <= 0 || sh <= 0)
         return FALSE;
+    // The resampled rectangle is held whole: a destination beyond 64M pixels is refused rather
+    // than exhausting memory (metafiles and scripts can ask for any size).
+    constexpr uint64_t kMaxPixels = uint64_t(1) << 26;
+    if (uint64_t(width) * uint64_t(height) > kMaxPixels || uint64_t(sw) * uint64_t(sh) > kMaxPixels)
+    {
+        pl_LogOnce("StretchBlt-size", "GDI: StretchBlt of %d x %d pixels refused", width, height);
+        return FALSE;
+    }
     HBITMAP s = source->selected, d = dest->selected;
     // Cut the source rectangle to the source bitmap (what lies outside gives nothing).
     if (sx < 0 || sy < 0 || sx + sw > s->width || sy + sh > s->height)

@@ -4,13 +4,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include <uemf.h>
 #include <uemf_safe.h>
 
+#include "gdi/Dib.h"
 #include "gdi/GdiObject.h"
+#include "gdi/Shapes.h"
+#include "gdi/Text.h"
 #include "win32/Debug.h"
 
 struct HENHMETAFILE__
@@ -127,7 +132,10 @@ struct Player
         if (slot >= objects.size() || !objects[slot])
             return;
         // An object in use is replaced by the stock one of its kind before it goes.
-        SelectObject(dc, pl_GdiTag(objects[slot]) == kPenTag ? GetStockObject(BLACK_PEN) : GetStockObject(WHITE_BRUSH));
+        const int tag = pl_GdiTag(objects[slot]);
+        SelectObject(dc, tag == kPenTag    ? GetStockObject(BLACK_PEN)
+                         : tag == kFontTag ? GetStockObject(SYSTEM_FONT)
+                                           : GetStockObject(WHITE_BRUSH));
         DeleteObject(objects[slot]);
         objects[slot] = nullptr;
     }
@@ -142,6 +150,29 @@ struct Player
             b->style = BS_NULL;
         return b;
     }
+    // A font from the record's logical-font fields, its height in destination pixels.
+    HFONT Font(int height, int weight, bool italic, bool underline, bool strikeOut, const std::string& face)
+    {
+        LOGFONTA lf{};
+        const double s = m.scaled && m.winExtY != 0 ? std::fabs(m.vpExtY / m.winExtY) : 1.0;
+        lf.lfHeight = LONG(std::clamp(double(height) * s * std::fabs(m.sy), -2000.0, 2000.0));
+        lf.lfWeight = std::clamp(weight, 0, 1000);
+        lf.lfItalic = italic;
+        lf.lfUnderline = underline;
+        lf.lfStrikeOut = strikeOut;
+        snprintf(lf.lfFaceName, sizeof lf.lfFaceName, "%s", face.c_str());
+        return CreateFontIndirectA(&lf);
+    }
+    void Text(double x, double y, const std::string& text)
+    {
+        if (text.empty())
+            return;
+        const POINT p = m.P(x, y);
+        TextOutA(dc, p.x, p.y, text.data(), int(text.size()));
+    }
+    // A packed DIB (header, colour table, bits) stretched onto the destination rectangle.
+    void Dib(const uint8_t* info, size_t infoSize, const uint8_t* bits, size_t bitsSize, double dx, double dy,
+             double dw, double dh, int sx, int sy, int sw, int sh);
     void Box(int kind, double l, double t, double r, double b, double cw = 0, double ch = 0)
     {
         const POINT a = m.P(l, t), c = m.P(r, b);
@@ -153,6 +184,106 @@ struct Player
             RoundRect(dc, a.x, a.y, c.x, c.y, int(std::lround(cw * std::fabs(m.sx))), int(std::lround(ch * std::fabs(m.sy))));
     }
 };
+
+// UTF-16 text of a record as Windows-1252 bytes (what our fonts draw); others become '?'.
+std::string Narrow16(const uint8_t* p, size_t count)
+{
+    std::string out;
+    out.reserve(count);
+    for (size_t i = 0; i < count; ++i)
+    {
+        const uint16_t c = U16(p + 2 * i);
+        if (c == 0)
+            break;
+        out.push_back(c < 256 ? char(c) : '?');
+    }
+    return out;
+}
+
+void Player::Dib(const uint8_t* info, size_t infoSize, const uint8_t* bits, size_t bitsSize, double dx, double dy,
+                 double dw, double dh, int sx, int sy, int sw, int sh)
+{
+    if (infoSize < 40 || U32(info) < 40 || U32(info) > infoSize)
+        return;
+    const int32_t w = I32(info + 4), hRaw = I32(info + 8);
+    const int bpp = U16(info + 14);
+    const uint32_t compression = U32(info + 16);
+    if (w <= 0 || w > kMaxPicture || hRaw == 0 || hRaw < -kMaxPicture || hRaw > kMaxPicture || compression != 0)
+        return;
+    if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 24 && bpp != 32)
+        return;
+    const int h = std::abs(hRaw);
+    const bool bottomUp = hRaw > 0;
+    const size_t stride = (size_t(w) * bpp + 31) / 32 * 4;
+    uint32_t used = U32(info + 32);
+    const uint32_t tableMax = bpp <= 8 ? (1u << bpp) : 0;
+    if (bpp <= 8 && (used == 0 || used > tableMax))
+        used = tableMax;
+    const uint32_t headerSize = U32(info);
+    const size_t tableEnd = headerSize + size_t(bpp <= 8 ? used : 0) * 4;
+    if (tableEnd > infoSize)
+        return;
+    const uint8_t* table = info + headerSize;
+    if (bits == info) // a packed DIB: the bits follow the colour table
+    {
+        bits = info + tableEnd;
+        bitsSize = infoSize - tableEnd;
+    }
+    if (stride * size_t(h) > bitsSize)
+        return;
+    if (bottomUp) // the source rectangle is measured from the bottom row
+    {
+        const int64_t flipped = int64_t(h) - sy - sh;
+        if (flipped < -kMaxPicture || flipped > kMaxPicture)
+            return;
+        sy = int(flipped);
+    }
+
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = 40;
+    bi.bmiHeader.biWidth = w;
+    bi.bmiHeader.biHeight = -h;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    void* pixels = nullptr;
+    HDC mem = CreateCompatibleDC(dc);
+    HBITMAP bmp = CreateDIBSection(mem, &bi, DIB_RGB_COLORS, &pixels, nullptr, 0);
+    if (!mem || !bmp || !pixels)
+    {
+        if (bmp)
+            DeleteObject(bmp);
+        if (mem)
+            DeleteDC(mem);
+        return;
+    }
+    auto* out = static_cast<uint32_t*>(pixels);
+    for (int y = 0; y < h; ++y)
+    {
+        const uint8_t* row = bits + stride * size_t(bottomUp ? h - 1 - y : y);
+        for (int x = 0; x < w; ++x)
+        {
+            uint32_t c = 0;
+            if (bpp == 32)
+                c = U32(row + 4 * size_t(x)) & 0xFFFFFF;
+            else if (bpp == 24)
+                c = uint32_t(row[3 * x]) | uint32_t(row[3 * x + 1]) << 8 | uint32_t(row[3 * x + 2]) << 16;
+            else
+            {
+                const int perByte = 8 / bpp;
+                const uint32_t index = (row[x / perByte] >> ((perByte - 1 - x % perByte) * bpp)) & ((1u << bpp) - 1);
+                if (index < used)
+                    c = U32(table + 4 * size_t(index)) & 0xFFFFFF;
+            }
+            out[size_t(y) * w + x] = c; // blue, green, red; GDI leaves the fourth byte 0
+        }
+    }
+    HGDIOBJ old = SelectObject(mem, bmp);
+    const POINT a = m.P(dx, dy), b = m.P(dx + dw, dy + dh);
+    StretchBlt(dc, a.x, a.y, b.x - a.x, b.y - a.y, mem, sx, sy, sw, sh, SRCCOPY);
+    SelectObject(mem, old);
+    DeleteObject(bmp);
+    DeleteDC(mem);
+}
 
 void PlayEmf(Player& pl, const std::vector<uint8_t>& b)
 {
@@ -270,6 +401,40 @@ void PlayEmf(Player& pl, const std::vector<uint8_t>& b)
                 Polyline(pl.dc, pts.data(), int(pts.size()));
             break;
         }
+        case U_EMR_SETTEXTALIGN:
+            if (need(12))
+                SetTextAlign(pl.dc, U32(r + 8));
+            break;
+        case U_EMR_EXTCREATEFONTINDIRECTW:
+            if (need(104))
+                pl.Put(U32(r + 8), pl.Font(I32(r + 12), I32(r + 28), r[32] != 0, r[33] != 0, r[34] != 0,
+                                           Narrow16(r + 40, 32)));
+            break;
+        case U_EMR_EXTTEXTOUTA:
+        case U_EMR_EXTTEXTOUTW:
+            if (need(76))
+            {
+                const uint32_t count = U32(r + 44), at = U32(r + 48);
+                const size_t bytes = size_t(count) * (type == U_EMR_EXTTEXTOUTW ? 2 : 1);
+                if (count == 0 || count > 8192 || at > size || bytes > size - at)
+                    break;
+                const std::string text = type == U_EMR_EXTTEXTOUTW
+                                             ? Narrow16(r + at, count)
+                                             : std::string(reinterpret_cast<const char*>(r + at), count);
+                pl.Text(I32(r + 36), I32(r + 40), text);
+            }
+            break;
+        case U_EMR_STRETCHDIBITS:
+            if (need(80))
+            {
+                const uint32_t offInfo = U32(r + 48), infoSize = U32(r + 52), offBits = U32(r + 56),
+                               bitsSize = U32(r + 60);
+                if (offInfo > size || infoSize > size - offInfo || offBits > size || bitsSize > size - offBits)
+                    break;
+                pl.Dib(r + offInfo, infoSize, r + offBits, bitsSize, I32(r + 24), I32(r + 28), I32(r + 72),
+                       I32(r + 76), I32(r + 32), I32(r + 36), I32(r + 40), I32(r + 44));
+            }
+            break;
         default:
             break; // unknown or unsupported: skipped
         }
@@ -365,6 +530,53 @@ void PlayWmf(Player& pl, const std::vector<uint8_t>& b)
                 Polyline(pl.dc, pts.data(), int(pts.size()));
             break;
         }
+        case 0x0209: // SETTEXTCOLOR
+            if (words >= 2)
+                SetTextColor(pl.dc, U32(p));
+            break;
+        case 0x0102: // SETBKMODE
+            if (words >= 1)
+                SetBkMode(pl.dc, w(0));
+            break;
+        case 0x012E: // SETTEXTALIGN
+            if (words >= 1)
+                SetTextAlign(pl.dc, U16(p));
+            break;
+        case 0x02FB: // CREATEFONTINDIRECT: height, width, escapement, orientation, weight, flags, face
+            if (words >= 9)
+            {
+                const size_t faceBytes = std::min<size_t>(32, size_t(words) * 2 - 18);
+                std::string face(reinterpret_cast<const char*>(p + 18), faceBytes);
+                face = face.c_str();
+                pl.Put(freeSlot(), pl.Font(w(0), w(4), p[10] != 0, p[11] != 0, p[12] != 0, face));
+            }
+            break;
+        case 0x0521: // TEXTOUT: count, text (padded), y, x
+            if (words >= 1)
+            {
+                const uint64_t count = U16(p), padded = (count + 1) / 2;
+                if (count == 0 || 1 + padded + 2 > words)
+                    break;
+                const uint8_t* text = p + 2;
+                pl.Text(w(1 + padded + 1), w(1 + padded), std::string(reinterpret_cast<const char*>(text), count));
+            }
+            break;
+        case 0x0A32: // EXTTEXTOUT: y, x, count, options, [rectangle], text
+            if (words >= 4)
+            {
+                const uint64_t count = U16(p + 4);
+                const uint16_t options = U16(p + 6);
+                const uint64_t start = 4 + ((options & 0x0006) ? 4 : 0);
+                if (count == 0 || start + (count + 1) / 2 > words)
+                    break;
+                pl.Text(w(1), w(0), std::string(reinterpret_cast<const char*>(p + 2 * start), count));
+            }
+            break;
+        case 0x0F43: // STRETCHDIB: rop, usage, source h, w, y, x, destination h, w, y, x, DIB
+            if (words >= 11 + 20)
+                pl.Dib(p + 22, size_t(words) * 2 - 22, p + 22, size_t(words) * 2 - 22, w(10), w(9), w(8), w(7),
+                       w(6), w(5), w(4), w(3));
+            break;
         default:
             break;
         }

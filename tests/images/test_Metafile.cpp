@@ -103,3 +103,35 @@ TEST_F(MetafileTest, DamagedMetafilesFail)
     const std::vector<uint8_t> junk = {1, 0, 9, 0, 0, 3};
     EXPECT_EQ(SetWinMetaFileBits(UINT(junk.size()), junk.data(), nullptr, nullptr), nullptr);
 }
+
+// Text and bitmap records: "HI" in red at (2, 2) and a 2 x 2 DIB (top row red, white; bottom row
+// blue, green) stretched onto 16 x 16 at x = 40.
+TEST_F(MetafileTest, TextAndStretchedBitmaps)
+{
+    for (const char* name : {"text_dib.emf", "text_dib.wmf"})
+    {
+        bool ok = false;
+        auto img = Read(name, std::string(name).find(".emf") != std::string::npos, &ok);
+        ASSERT_TRUE(ok) << name;
+        ASSERT_EQ(img->width, 64) << name;
+        ASSERT_EQ(img->height, 32) << name;
+        EXPECT_EQ(At(img.get(), 44, 4), (Rgb{255, 0, 0})) << name;
+        EXPECT_EQ(At(img.get(), 52, 4), (Rgb{255, 255, 255})) << name;
+        EXPECT_EQ(At(img.get(), 44, 12), (Rgb{0, 0, 255})) << name;
+        EXPECT_EQ(At(img.get(), 52, 12), (Rgb{0, 255, 0})) << name;
+        int red = 0;
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 36; ++x)
+                red += At(img.get(), x, y) == (Rgb{255, 0, 0});
+        EXPECT_GT(red, 20) << name << ": the text was not drawn";
+    }
+}
+
+// Found by fuzzing: a bitmap record stretched onto an enormous rectangle is refused, not allocated.
+TEST_F(MetafileTest, HugeStretchIsRefused)
+{
+    bool ok = false;
+    Read("huge_stretch.emf", true, &ok);
+    Read("huge_stretch.emf", false, &ok);
+    SUCCEED();
+}

@@ -1,0 +1,1 @@
+vn_add_fuzzer(metafile LIBS vn_platform_gdi)
