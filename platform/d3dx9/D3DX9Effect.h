@@ -161,3 +161,23 @@ HRESULT D3DXCreateEffect(IDirect3DDevice9* device, const void* data, UINT length
 // The input semantics of a vertex shader function: a pass's function or assembled tokens. With
 // semantics null only the count is written.
 HRESULT D3DXGetShaderInputSemantics(const DWORD* function, D3DXSEMANTIC* semantics, UINT* count);
+
+struct ID3DXConstantTable;
+
+// Compiles one function for a profile: "vs_*" and "ps_*" give a function whose vertex inputs
+// D3DXGetShaderInputSemantics reads; "tx_1_0" gives a texture function for the fills below.
+// A function that does not compile gives D3DERR_INVALIDCALL, messages in *errors and a log line.
+// No constant table is made (*constants is set to null).
+HRESULT D3DXCompileShader(const char* source, UINT length, const D3DXMACRO* defines, ID3DXInclude* include,
+                          const char* function, const char* profile, DWORD flags, LPD3DXBUFFER* shader,
+                          LPD3DXBUFFER* errors, ID3DXConstantTable** constants);
+
+// Every texel of level 0 set by a compiled texture function, evaluated at the texel's centre
+// (0..1 across a 2D texture or volume; the direction through the texel for a cube face) with the
+// texel size as the second argument. The function runs on the device as a pixel shader.
+HRESULT D3DXFillTextureTX(IDirect3DTexture9* texture, const DWORD* function, const D3DXVECTOR4* constants,
+                          UINT constantCount);
+HRESULT D3DXFillCubeTextureTX(IDirect3DCubeTexture9* texture, const DWORD* function, const D3DXVECTOR4* constants,
+                              UINT constantCount);
+HRESULT D3DXFillVolumeTextureTX(IDirect3DVolumeTexture9* texture, const DWORD* function,
+                                const D3DXVECTOR4* constants, UINT constantCount);

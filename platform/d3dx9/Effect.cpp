@@ -20,6 +20,8 @@ using namespace vn_d3dx9;
 // A pass function as D3DXPASS_DESC hands it out: this tag, the input count, then usage and index
 // pairs of the vertex inputs.
 constexpr DWORD kFunctionTag = 0x58464E56; // "VNFX"
+// A texture function: this tag, the length of its pixel shader GLSL, then the text.
+constexpr DWORD kTextureTag = 0x58544E56; // "VNTX"
 
 bool SameNoCase(const std::string& a, const char* b)
 {
@@ -999,5 +1001,85 @@ HRESULT D3DXGetShaderInputSemantics(const DWORD* function, D3DXSEMANTIC* semanti
         }
     }
     *count = n;
+    return D3D_OK;
+}
+
+namespace vn_d3dx9
+{
+// The GLSL of a texture function compiled by D3DXCompileShader; empty for other buffers.
+std::string TextureFunctionGlsl(const DWORD* function)
+{
+    if (!function || function[0] != kTextureTag)
+        return std::string();
+    return std::string(reinterpret_cast<const char*>(function + 2), function[1]);
+}
+} // namespace vn_d3dx9
+
+HRESULT D3DXCompileShader(const char* source, UINT length, const D3DXMACRO* defines, ID3DXInclude* include,
+                          const char* function, const char* profile, DWORD, LPD3DXBUFFER* shader,
+                          LPD3DXBUFFER* errors, ID3DXConstantTable** constants)
+{
+    if (errors)
+        *errors = nullptr;
+    if (constants)
+        *constants = nullptr;
+    if (!source || !function || !profile || !shader)
+        return D3DERR_INVALIDCALL;
+    *shader = nullptr;
+    std::string log, text, glsl;
+    std::string kind(profile, strnlen(profile, 8) >= 2 ? 2 : 0);
+    std::vector<DWORD> blob;
+    if (defines && defines->Name)
+        log = "error: macro definitions are not supported\n";
+    else if (kind != "vs" && kind != "ps" && kind != "tx")
+        log = std::string("error: unknown profile \"") + profile + "\"\n";
+    else if (ExpandIncludes(std::string(source, length), include, 0, text, log))
+    {
+        // Effect text may come whole: compile what is left once techniques are blanked out.
+        FxEffect fx;
+        std::string error;
+        if (ParseEffect(text.data(), text.size(), fx, error))
+            text = fx.hlsl;
+        if (kind == "tx")
+        {
+            // The function takes the texel position and maybe its size; called from a pixel shader
+            // whose inputs are interpolated across the target.
+            for (const char* call : {"(vn_at, vn_size)", "(vn_at)"})
+            {
+                std::string wrapped = text + "\nfloat4 vn_texel(float4 vn_at4 : TEXCOORD0, float4 vn_size4 : TEXCOORD1)"
+                                             " : COLOR\n{\n    float3 vn_at = vn_at4.xyz;\n    float3 vn_size = "
+                                             "vn_size4.xyz;\n    return " + std::string(function) + call + ";\n}\n";
+                std::string messages;
+                glsl.clear();
+                if (CompileHLSL(wrapped, "vn_texel", ShaderStage::Pixel, glsl, messages))
+                {
+                    log.clear();
+                    break;
+                }
+                log = messages;
+                glsl.clear();
+            }
+            if (!glsl.empty())
+            {
+                blob = {kTextureTag, DWORD(glsl.size())};
+                blob.resize(2 + (glsl.size() + 4) / 4, 0);
+                memcpy(blob.data() + 2, glsl.data(), glsl.size());
+            }
+        }
+        else if (CompileHLSL(text, function, kind == "vs" ? ShaderStage::Vertex : ShaderStage::Pixel, glsl, log))
+            blob = InputFunction(glsl, kind == "vs");
+    }
+    if (blob.empty())
+    {
+        if (log.empty())
+            log = "error: the function does not compile\n";
+        pl_Log("D3DX: %s for %s does not compile: %s", function, profile, log.c_str());
+        GiveErrors(log, errors);
+        return D3DERR_INVALIDCALL;
+    }
+    HRESULT hr = D3DXCreateBuffer(DWORD(blob.size() * 4), shader);
+    if (FAILED(hr))
+        return hr;
+    memcpy((*shader)->GetBufferPointer(), blob.data(), blob.size() * 4);
     return D3D_OK;
 }
