@@ -416,7 +416,11 @@ public:
                     (vertex ? p->vertexFunction : p->pixelFunction) = InputFunction(glsl, vertex);
                     ++m_functions;
                 }
-                if (!p->vertexGlsl.empty() && !p->pixelGlsl.empty())
+                if (p->vertexGlsl.empty() != p->pixelGlsl.empty())
+                    pl_Log("D3DX: pass \"%s\" has one programmable stage; it is drawn by the fixed-function "
+                           "pipeline with the pass's states",
+                           fp.name.c_str());
+                else if (!p->vertexGlsl.empty())
                 {
                     p->program = std::make_unique<vn_d3d9::ProgramPipeline>(
                         m_device, p->vertexGlsl, p->pixelGlsl);
@@ -671,9 +675,6 @@ public:
         ApplyPass(*m_pass);
         if (m_pass->program)
         {
-            for (const auto& [unit, name] : m_pass->samplers)
-                if (Value* v = ParameterNamed(name))
-                    ApplySampler(unit, *v);
             LoadValues();
             vn_d3d9::SetProgramOverride(m_device, m_pass->program.get());
         }
@@ -684,7 +685,7 @@ public:
         if (!m_pass)
             return D3DERR_INVALIDCALL;
         if (m_pass->program && m_changed)
-            LoadValues();
+            LoadValues(); // textures set since BeginPass reach the samplers too
         m_changed = false;
         return D3D_OK;
     }
@@ -854,6 +855,9 @@ private:
     // The numeric parameters into the pass program's uniform block.
     void LoadValues()
     {
+        for (const auto& [unit, name] : m_pass->samplers)
+            if (Value* v = ParameterNamed(name))
+                ApplySampler(unit, *v);
         for (auto& v : m_parameters)
             if (v->cls != D3DXPC_OBJECT)
                 m_pass->program->SetValue(v->name, v->data, v->rows, v->columns);

@@ -54,9 +54,9 @@ TEST_F(EffectDraw, TwoPassesDrawnAndCompared)
     reinterpret_cast<D3DCOLOR*>(rows + lr.Pitch)[0] = reinterpret_cast<D3DCOLOR*>(rows + lr.Pitch)[1] = 0xFFFFFFFF;
     texture->UnlockRect(0);
 
-    EXPECT_EQ(effect->SetTexture("Picture", texture), D3D_OK);
-    const D3DXVECTOR4 tint(1.0f, 0.5f, 1.0f, 1.0f);
-    EXPECT_EQ(effect->SetVector("Tint", &tint), D3D_OK);
+    // The texture and the tint arrive inside the first pass, through CommitChanges.
+    const D3DXVECTOR4 black(0.0f, 0.0f, 0.0f, 1.0f), tint(1.0f, 0.5f, 1.0f, 1.0f);
+    EXPECT_EQ(effect->SetVector("Tint", &black), D3D_OK);
     // Moves the quad from the left half of the target to the right half (row vectors: x' = x + 1).
     D3DXMATRIX move(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1, 0, 0, 1);
     EXPECT_EQ(effect->SetMatrix("WorldViewProj", &move), D3D_OK);
@@ -72,6 +72,12 @@ TEST_F(EffectDraw, TwoPassesDrawnAndCompared)
     for (UINT p = 0; p < passes; ++p)
     {
         ASSERT_EQ(effect->BeginPass(p), D3D_OK);
+        if (p == 0)
+        {
+            EXPECT_EQ(effect->SetTexture("Picture", texture), D3D_OK);
+            EXPECT_EQ(effect->SetVector("Tint", &tint), D3D_OK);
+            EXPECT_EQ(effect->CommitChanges(), D3D_OK);
+        }
         EXPECT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(QuadVertex)), D3D_OK);
         EXPECT_EQ(effect->EndPass(), D3D_OK);
     }
