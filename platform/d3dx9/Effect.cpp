@@ -2,6 +2,7 @@
 // values on the CPU, every pass's shaders are compiled to GLSL at creation, and a pass applies its
 // render and sampler states to the device.
 #include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -1044,6 +1045,8 @@ HRESULT D3DXCompileShader(const char* source, UINT length, const D3DXMACRO* defi
         std::string error;
         if (ParseEffect(text.data(), text.size(), fx, error))
             text = fx.hlsl;
+        else
+            fx.parameters.clear();
         if (kind == "tx")
         {
             // The function takes the texel position and maybe its size; called from a pixel shader
@@ -1065,6 +1068,23 @@ HRESULT D3DXCompileShader(const char* source, UINT length, const D3DXMACRO* defi
             }
             if (!glsl.empty())
             {
+                // The initial values of the text's parameters ride along as comment lines, for the
+                // fill to load: "// vn_value <name> <rows> <columns> <16 floats>".
+                for (const FxParameter& fp : fx.parameters)
+                {
+                    Value v;
+                    if (!TypeShape(fp.type, v) || v.cls == D3DXPC_OBJECT)
+                        continue;
+                    StoreValues(v, fp.values);
+                    glsl += "// vn_value " + fp.name + " " + std::to_string(v.rows) + " " + std::to_string(v.columns);
+                    for (float f : v.data)
+                    {
+                        char number[32];
+                        snprintf(number, sizeof number, " %a", double(f));
+                        glsl += number;
+                    }
+                    glsl += "\n";
+                }
                 blob = {kTextureTag, DWORD(glsl.size())};
                 blob.resize(2 + (glsl.size() + 4) / 4, 0);
                 memcpy(blob.data() + 2, glsl.data(), glsl.size());

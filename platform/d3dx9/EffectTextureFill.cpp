@@ -2,6 +2,7 @@
 // shader draws a quad into a render target of the level's size on the texture's device, whose
 // pixels are read back and written into the texture (A8R8G8B8 and X8R8G8B8 levels).
 #include <cstring>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,30 @@ const D3DRENDERSTATETYPE kSavedStates[] = {
     D3DRS_ZENABLE, D3DRS_ZWRITEENABLE, D3DRS_CULLMODE, D3DRS_ALPHABLENDENABLE, D3DRS_ALPHATESTENABLE,
     D3DRS_STENCILENABLE, D3DRS_COLORWRITEENABLE, D3DRS_SCISSORTESTENABLE, D3DRS_FILLMODE, D3DRS_FOGENABLE,
 };
+
+// The "// vn_value" lines of a texture function: its effect parameters' initial values.
+void LoadValues(vn_d3d9::ProgramPipeline& program, const std::string& glsl)
+{
+    const std::string key = "// vn_value ";
+    for (size_t p = glsl.find(key); p != std::string::npos; p = glsl.find(key, p + 1))
+    {
+        size_t eol = glsl.find('\n', p);
+        std::istringstream line(glsl.substr(p + key.size(), eol == std::string::npos ? std::string::npos
+                                                                                     : eol - p - key.size()));
+        std::string name;
+        unsigned rows = 0, columns = 0;
+        float values[16] = {};
+        line >> name >> rows >> columns;
+        for (float& v : values)
+        {
+            std::string number;
+            line >> number;
+            v = strtof(number.c_str(), nullptr);
+        }
+        if (line && rows >= 1 && rows <= 4 && columns >= 1 && columns <= 4)
+            program.SetValue(name, values, rows, columns);
+    }
+}
 
 // Runs the function over a width x height target whose texel (0, 0), (w-1, 0), (0, h-1) corners
 // take the positions the corner vertices carry (c: top-left, right, down steps per target) and
@@ -97,6 +122,7 @@ bool RunFunction(IDirect3DDevice9* device, const std::string& glsl, UINT width, 
         }
     }
     vn_d3d9::ProgramPipeline program(device, kFillVertex, glsl);
+    LoadValues(program, glsl);
     vn_d3d9::SetProgramOverride(device, &program);
     HRESULT hr = device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof quad[0]);
     vn_d3d9::SetProgramOverride(device, nullptr);

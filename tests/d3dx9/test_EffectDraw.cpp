@@ -110,6 +110,12 @@ TEST_F(EffectDraw, TwoPassesDrawnAndCompared)
 namespace
 {
 const char kTextureFunctions[] = R"(
+float Level = 0.25;
+float4 Flat(float2 pos : POSITION) : COLOR
+{
+    return float4(Level, 0, 0, 1);
+}
+technique Unused { pass P { } }
 float4 Gradient(float2 pos : POSITION, float2 size : PSIZE) : COLOR
 {
     return float4(pos.x, pos.y, size.x * 32, 1);
@@ -159,6 +165,15 @@ TEST_F(EffectDraw, FillTextureFromATextureFunction)
     for (const Probe& p : probes)
         EXPECT_TRUE(Near(Texel(lr, p.x, p.y), p.expected, 2)) << p.x << "," << p.y << " " << std::hex << Texel(lr, p.x, p.y);
     texture->UnlockRect(0);
+
+    // A function reading an effect parameter sees its initial value.
+    LPD3DXBUFFER flat = CompileTx("Flat");
+    ASSERT_NE(flat, nullptr);
+    ASSERT_EQ(D3DXFillTextureTX(texture, static_cast<const DWORD*>(flat->GetBufferPointer()), nullptr, 0), D3D_OK);
+    ASSERT_EQ(texture->LockRect(0, &lr, nullptr, D3DLOCK_READONLY), D3D_OK);
+    EXPECT_TRUE(Near(Texel(lr, 10, 50), 0xFF400000, 1)) << std::hex << Texel(lr, 10, 50);
+    texture->UnlockRect(0);
+    flat->Release();
     texture->Release();
 
     IDirect3DCubeTexture9* cube = nullptr;
