@@ -102,6 +102,9 @@ protected:
 
 struct ID3DXEffectPool;
 
+// Begin flags: without this one the device states the passes set are put back at End.
+constexpr DWORD D3DXFX_DONOTSAVESTATE = 0x1;
+
 // Handles are the effect's own, or a parameter, technique or pass name.
 struct ID3DXEffect : IUnknown
 {

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -362,6 +363,8 @@ public:
     {
         if (m_pass && m_pass->program)
             vn_d3d9::SetProgramOverride(m_device, nullptr);
+        if (m_begun)
+            RestoreState();
         for (auto& p : m_parameters)
             if (p->texture)
                 p->texture->Release();
@@ -659,11 +662,12 @@ public:
     }
     D3DXHANDLE GetCurrentTechnique() override { return Handle(m_current); }
     HRESULT ValidateTechnique(D3DXHANDLE h) override { return FindTechnique(h) ? D3D_OK : D3DERR_INVALIDCALL; }
-    HRESULT Begin(UINT* passes, DWORD) override
+    HRESULT Begin(UINT* passes, DWORD flags) override
     {
         if (!m_current || m_begun)
             return D3DERR_INVALIDCALL;
         m_begun = true;
+        m_saveState = !(flags & D3DXFX_DONOTSAVESTATE) && m_device;
         if (passes)
             *passes = UINT(m_current->passes.size());
         return D3D_OK;
@@ -707,6 +711,7 @@ public:
             vn_d3d9::SetProgramOverride(m_device, nullptr);
         m_pass = nullptr;
         m_begun = false;
+        RestoreState();
         return D3D_OK;
     }
     HRESULT GetDevice(IDirect3DDevice9** device) override
@@ -853,6 +858,42 @@ private:
         return nullptr;
     }
 
+    // Device state set through these is saved first (unless Begin was told not to) and put back
+    // at End, as the caller's state was before the technique.
+    void SetRender(D3DRENDERSTATETYPE state, DWORD value)
+    {
+        if (m_saveState && !m_savedRender.count(state))
+            m_device->GetRenderState(state, &m_savedRender[state]);
+        m_device->SetRenderState(state, value);
+    }
+    void SetSampler(DWORD stage, D3DSAMPLERSTATETYPE state, DWORD value)
+    {
+        auto key = std::make_pair(stage, DWORD(state));
+        if (m_saveState && !m_savedSampler.count(key))
+            m_device->GetSamplerState(stage, state, &m_savedSampler[key]);
+        m_device->SetSamplerState(stage, state, value);
+    }
+    void SetTexture(DWORD stage, IDirect3DBaseTexture9* texture)
+    {
+        if (m_saveState && !m_savedTexture.count(stage))
+            m_device->GetTexture(stage, &m_savedTexture[stage]); // holds a reference
+        m_device->SetTexture(stage, texture);
+    }
+    void RestoreState()
+    {
+        for (auto& [state, value] : m_savedRender)
+            m_device->SetRenderState(state, value);
+        for (auto& [key, value] : m_savedSampler)
+            m_device->SetSamplerState(key.first, D3DSAMPLERSTATETYPE(key.second), value);
+        for (auto& [stage, texture] : m_savedTexture)
+        {
+            m_device->SetTexture(stage, texture);
+            if (texture)
+                texture->Release();
+        }
+        m_savedRender.clear(), m_savedSampler.clear(), m_savedTexture.clear();
+    }
+
     // The numeric parameters into the pass program's uniform block.
     void LoadValues()
     {
@@ -872,13 +913,13 @@ private:
             if (SameNoCase(s.name, "Texture"))
             {
                 Value* t = ParameterNamed(s.value);
-                m_device->SetTexture(stage, t ? t->texture : nullptr);
+                SetTexture(stage, t ? t->texture : nullptr);
                 continue;
             }
             const StateName* n = FindState(kSamplerStates, std::size(kSamplerStates), s.name);
             DWORD value;
             if (n && StateValue(*n, s.value, value))
-                m_device->SetSamplerState(stage, D3DSAMPLERSTATETYPE(n->id), value);
+                SetSampler(stage, D3DSAMPLERSTATETYPE(n->id), value);
             else
                 pl_LogOnce(("fx:sampler:" + s.name).c_str(), "D3DX: sampler state %s = %s is not applied",
                            s.name.c_str(), s.value.c_str());
@@ -898,13 +939,13 @@ private:
                 if (v && v->type >= D3DXPT_SAMPLER && v->type <= D3DXPT_SAMPLERCUBE)
                     ApplySampler(stage, *v);
                 else if (v && v->type >= D3DXPT_TEXTURE && v->type <= D3DXPT_TEXTURECUBE)
-                    m_device->SetTexture(stage, v->texture);
+                    SetTexture(stage, v->texture);
                 continue;
             }
             const StateName* n = FindState(kRenderStates, std::size(kRenderStates), s.name);
             DWORD value;
             if (n && StateValue(*n, s.value, value))
-                m_device->SetRenderState(D3DRENDERSTATETYPE(n->id), value);
+                SetRender(D3DRENDERSTATETYPE(n->id), value);
             else
                 pl_LogOnce(("fx:state:" + s.name).c_str(), "D3DX: effect state %s = %s is not applied",
                            s.name.c_str(), s.value.c_str());
@@ -920,6 +961,10 @@ private:
     bool m_begun = false;
     Pass* m_pass = nullptr;
     bool m_changed = false;
+    bool m_saveState = false;
+    std::map<D3DRENDERSTATETYPE, DWORD> m_savedRender;
+    std::map<std::pair<DWORD, DWORD>, DWORD> m_savedSampler;
+    std::map<DWORD, IDirect3DBaseTexture9*> m_savedTexture;
 };
 
 void GiveErrors(const std::string& log, LPD3DXBUFFER* errors)

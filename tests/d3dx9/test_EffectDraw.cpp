@@ -63,7 +63,7 @@ TEST_F(EffectDraw, TwoPassesDrawnAndCompared)
 
     const QuadVertex quad[] = {
         {-1, 1, 0.5f, 0, 0}, {0, 1, 0.5f, 1, 0}, {-1, -1, 0.5f, 0, 1}, {0, -1, 0.5f, 1, 1}};
-    ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0), D3D_OK);
+    ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0), D3D_OK);
     ASSERT_EQ(device->BeginScene(), D3D_OK);
     device->SetFVF(D3DFVF_XYZ | D3DFVF_TEX1);
     UINT passes = 0;
