@@ -47,6 +47,29 @@ inline Vec3 Perpendicular(const Vec3& v)
     return {0, v.z, -v.y};
 }
 
+// The working frame of the cone pair tests, for a cone along Z = d (apex towards base) and the
+// other shape's axis: X across both axes, Y = d x X; for parallel axes X points from the cone's
+// axis towards v (the other shape's base less the apex), or any perpendicular when v lies on it;
+// X is turned so that v has no negative X part beyond the tolerance.
+inline void ConeWorkingFrame(const Vec3& d, const Vec3& otherAxis, const Vec3& v, Vec3& X, Vec3& Y)
+{
+    const Vec3 c = Cross(otherAxis, d);
+    if (Length(c) >= kEps)
+    {
+        X = c / Length(c);
+        Y = Cross(d, X);
+    }
+    else
+    {
+        Y = Cross(d, v);
+        const double lv = Length(v);
+        if (lv < kEps || Length(Y) / lv < kEps) Y = Perpendicular(d);
+        UnitIfNonZero(Y);
+        X = Cross(Y, d);
+    }
+    if (Dot(X, v) < -kEps) X = -X, Y = -Y;
+}
+
 // Unit axis of the cone tests: false when the squared length is below 1e-10; rescaled when it
 // differs from 1 by more than that.
 inline bool UnitAxis(Vec3& v)

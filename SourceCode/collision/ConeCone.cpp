@@ -44,23 +44,7 @@ int IntersectConeCone(const float* base1, float height1, float radius1, const fl
     const Vec3 d2w = height2 < 0 ? a2 : -a2;
     const Vec3 v = b2w - T1w;
     Vec3 X, Y;
-    {
-        const Vec3 c = Cross(a2, d1);
-        if (Length(c) >= kEps)
-        {
-            X = c / Length(c);
-            Y = Cross(d1, X);
-        }
-        else
-        {
-            Y = Cross(d1, v);
-            const double lv = Length(v);
-            if (lv < kEps || Length(Y) / lv < kEps) Y = Perpendicular(d1);
-            UnitIfNonZero(Y);
-            X = Cross(Y, d1);
-        }
-        if (Dot(X, v) < -kEps) X = -X, Y = -Y;
-    }
+    ConeWorkingFrame(d1, a2, v, X, Y);
     const double bx = Dot(X, v), by = Dot(Y, v), bz = Dot(d1, v);
     const double ey = Dot(Y, d2w), ez = Dot(d1, d2w);
     const Vec3 B2{bx, by, bz};

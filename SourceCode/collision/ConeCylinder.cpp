@@ -33,23 +33,7 @@ int IntersectConeCylinder(const float* base, float height, float radius, const f
     const Vec3 d = height < 0 ? ax : -ax;
     const Vec3 v = cw - apexW;
     Vec3 X, Y;
-    {
-        const Vec3 cr = Cross(ux, d);
-        if (Length(cr) >= kEps)
-        {
-            X = cr / Length(cr);
-            Y = Cross(d, X);
-        }
-        else
-        {
-            Y = Cross(d, v);
-            const double lv = Length(v);
-            if (lv < kEps || Length(Y) / lv < kEps) Y = Perpendicular(d);
-            UnitIfNonZero(Y);
-            X = Cross(Y, d);
-        }
-        if (Dot(X, v) < -kEps) X = -X, Y = -Y;
-    }
+    ConeWorkingFrame(d, ux, v, X, Y);
     auto local = [&](const Vec3& p) {
         const Vec3 w = p - apexW;
         return Vec3{Dot(w, X), Dot(w, Y), Dot(w, d)};
