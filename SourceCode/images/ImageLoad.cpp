@@ -233,21 +233,28 @@ bool vn_Image::LoadWithD3DX(vn_FileBuffer* buffer)
     return true;
 }
 
+// Makes the resources for a decoded picture and draws it. ok is the decoder's own answer: a
+// picture read only in part is still drawn, and the result says it was damaged.
+bool vn_Image::ShowDecoded(bool ok, const pl_ImageData& img, int asFormat, int bits)
+{
+    if (img.surfaces.empty())
+        return false; // nothing of the picture could be read
+    width = img.width, height = img.height;
+    sourceBits = bits;
+    format = asFormat;
+    if (!CreateResources())
+        return false;
+    DrawDecoded(img);
+    return ok;
+}
+
 bool vn_Image::ReadGIF(vn_FileBuffer* buffer)
 {
     if (!buffer)
         return false;
     pl_ImageData img;
     const bool ok = pl_DecodeGif(buffer->data, buffer->size, img);
-    if (img.surfaces.empty())
-        return false; // nothing of the picture could be read
-    width = img.width, height = img.height;
-    sourceBits = img.sourceBits;
-    format = 23;
-    if (!CreateResources())
-        return false;
-    DrawDecoded(img);
-    return ok;
+    return ShowDecoded(ok, img, 23, img.sourceBits);
 }
 
 bool vn_Image::ReadTIFF(vn_FileBuffer* buffer)
@@ -256,15 +263,7 @@ bool vn_Image::ReadTIFF(vn_FileBuffer* buffer)
         return false;
     pl_ImageData img;
     const bool ok = pl_DecodeTiff(buffer->data, buffer->size, img);
-    if (img.surfaces.empty())
-        return false;
-    width = img.width, height = img.height;
-    sourceBits = img.sourceBits;
-    format = int(img.format);
-    if (!CreateResources())
-        return false;
-    DrawDecoded(img);
-    return ok;
+    return ShowDecoded(ok, img, int(img.format), img.sourceBits);
 }
 
 bool vn_Image::ReadPCX(vn_FileBuffer* buffer)
@@ -273,15 +272,7 @@ bool vn_Image::ReadPCX(vn_FileBuffer* buffer)
         return false;
     pl_ImageData img;
     const bool ok = pl_DecodePcx(buffer->data, buffer->size, img);
-    if (img.surfaces.empty())
-        return false;
-    width = img.width, height = img.height;
-    sourceBits = img.sourceBits;
-    format = int(img.format);
-    if (!CreateResources())
-        return false;
-    DrawDecoded(img);
-    return ok;
+    return ShowDecoded(ok, img, int(img.format), img.sourceBits);
 }
 
 bool vn_Image::ReadPGM(vn_FileBuffer* buffer)
@@ -290,15 +281,7 @@ bool vn_Image::ReadPGM(vn_FileBuffer* buffer)
         return false;
     pl_ImageData img;
     const bool ok = pl_DecodePgm(buffer->data, buffer->size, img);
-    if (img.surfaces.empty())
-        return false;
-    width = img.width, height = img.height;
-    sourceBits = 8;
-    format = 23;
-    if (!CreateResources())
-        return false;
-    DrawDecoded(img);
-    return ok;
+    return ShowDecoded(ok, img, 23, 8);
 }
 
 bool vn_Image::ReadAnymap(vn_FileBuffer* buffer)

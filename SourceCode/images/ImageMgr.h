@@ -174,6 +174,7 @@ private:
     void Destroy();
     bool LockFace(const RECT* rect, int* pitch, void** bits, int level, bool convert, int face);
     bool DrawDecoded(const struct pl_ImageData& img);
+    bool ShowDecoded(bool ok, const struct pl_ImageData& img, int asFormat, int bits);
     // Keeps the manager's account after the byte fields changed from oldBytes.
     void Reaccount(int64_t oldBytes);
     void CountOtherLevels();
