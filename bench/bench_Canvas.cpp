@@ -119,8 +119,7 @@ void FreeTypeText(benchmark::State& state)
             const int baseline = row * 25 + 18;
             for (const char* p = kText; *p; ++p)
             {
-                if (FT_Load_Char(face, FT_ULong(*p), FT_LOAD_RENDER | FT_LOAD_TARGET_MONO) != 0)
-                    continue;
+                if (FT_Load_Char(face, FT_ULong(*p), FT_LOAD_RENDER | FT_LOAD_TARGET_MONO) != 0) continue;
                 const FT_Bitmap& b = face->glyph->bitmap;
                 for (unsigned r = 0; r < b.rows; ++r)
                     for (unsigned c = 0; c < b.width; ++c)

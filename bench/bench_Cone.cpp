@@ -27,16 +27,20 @@ std::vector<Pose> Poses(uint64_t seed)
     std::vector<Pose> poses(kCases);
     for (Pose& p : poses)
     {
-        for (int k = 0; k < 3; ++k) p.base[k] = 0.6f * u(rng);
+        for (int k = 0; k < 3; ++k)
+            p.base[k] = 0.6f * u(rng);
         float a[3] = {u(rng), u(rng), u(rng)};
         const float l = std::sqrt(a[0] * a[0] + a[1] * a[1] + a[2] * a[2]) + 1e-6f;
-        for (int k = 0; k < 3; ++k) p.axis[k] = a[k] / l;
+        for (int k = 0; k < 3; ++k)
+            p.axis[k] = a[k] / l;
         // A box frame: X = axis, Y = any perpendicular.
-        for (int k = 0; k < 3; ++k) p.x[k] = p.axis[k];
+        for (int k = 0; k < 3; ++k)
+            p.x[k] = p.axis[k];
         const float t[3] = {-p.axis[1], p.axis[0], 0};
         const float lt = std::sqrt(t[0] * t[0] + t[1] * t[1]);
         if (lt > 1e-3f)
-            for (int k = 0; k < 3; ++k) p.y[k] = t[k] / lt;
+            for (int k = 0; k < 3; ++k)
+                p.y[k] = t[k] / lt;
         else
             p.y[0] = 1, p.y[1] = 0, p.y[2] = 0;
     }
@@ -62,7 +66,8 @@ void ConeBox(benchmark::State& state)
     for (auto _ : state)
     {
         const Pose &a = A()[i], &b = B()[i];
-        benchmark::DoNotOptimize(IntersectConeBox(a.base, 1, 0.5f, a.axis, b.base, b.x, b.y, kSize, pts, &d, n));
+        benchmark::DoNotOptimize(
+            IntersectConeBox(a.base, 1, 0.5f, a.axis, b.base, b.x, b.y, kSize, pts, &d, n));
         i = (i + 1) % kCases;
     }
     state.SetItemsProcessed(state.iterations());
@@ -75,7 +80,8 @@ void ConeCone(benchmark::State& state)
     for (auto _ : state)
     {
         const Pose &a = A()[i], &b = B()[i];
-        benchmark::DoNotOptimize(IntersectConeCone(a.base, 1, 0.5f, a.axis, b.base, 1, 0.5f, b.axis, pts, &d, n));
+        benchmark::DoNotOptimize(
+            IntersectConeCone(a.base, 1, 0.5f, a.axis, b.base, 1, 0.5f, b.axis, pts, &d, n));
         i = (i + 1) % kCases;
     }
     state.SetItemsProcessed(state.iterations());
@@ -117,7 +123,8 @@ void BoxBox(benchmark::State& state)
     for (auto _ : state)
     {
         const Pose &a = A()[i], &b = B()[i];
-        benchmark::DoNotOptimize(IntersectBoxBox(a.base, a.x, a.y, kSize, b.base, b.x, b.y, kSize, pts, &d, n));
+        benchmark::DoNotOptimize(
+            IntersectBoxBox(a.base, a.x, a.y, kSize, b.base, b.x, b.y, kSize, pts, &d, n));
         i = (i + 1) % kCases;
     }
     state.SetItemsProcessed(state.iterations());
@@ -136,7 +143,8 @@ void OdeBoxBox(benchmark::State& state)
             dGeomID g = dCreateBox(nullptr, 1, 1, 1);
             const float* x = p.x;
             const float* y = p.y;
-            const float z[3] = {x[1] * y[2] - x[2] * y[1], x[2] * y[0] - x[0] * y[2], x[0] * y[1] - x[1] * y[0]};
+            const float z[3] = {x[1] * y[2] - x[2] * y[1], x[2] * y[0] - x[0] * y[2],
+                                x[0] * y[1] - x[1] * y[0]};
             dMatrix3 R = {x[0], y[0], z[0], 0, x[1], y[1], z[1], 0, x[2], y[2], z[2], 0};
             dGeomSetRotation(g, R);
             dGeomSetPosition(g, p.base[0] + z[0] * 0.5, p.base[1] + z[1] * 0.5, p.base[2] + z[2] * 0.5);
@@ -151,8 +159,10 @@ void OdeBoxBox(benchmark::State& state)
         i = (i + 1) % kCases;
     }
     state.SetItemsProcessed(state.iterations());
-    for (dGeomID g : ga) dGeomDestroy(g);
-    for (dGeomID g : gb) dGeomDestroy(g);
+    for (dGeomID g : ga)
+        dGeomDestroy(g);
+    for (dGeomID g : gb)
+        dGeomDestroy(g);
     dCloseODE();
 }
 } // namespace

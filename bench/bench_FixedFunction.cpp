@@ -37,7 +37,8 @@ std::vector<MeshVertex> MakeMesh(int triangles)
     float s = 1.8f / float(side);
     for (int i = 0; i < triangles; ++i)
     {
-        float x = -0.9f + 1.8f * float(i % side) / float(side), y = -0.9f + 1.8f * float(i / side) / float(side);
+        float x = -0.9f + 1.8f * float(i % side) / float(side),
+              y = -0.9f + 1.8f * float(i / side) / float(side);
         float nx = 0.3f * std::sin(float(i)), ny = 0.3f * std::cos(float(i)), nz = 1.0f;
         float u = (x + 1) * 2, w = (y + 1) * 2;
         v.push_back({x, y, -5, nx, ny, nz, u, w});
@@ -90,8 +91,7 @@ struct D3DSetup
     {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         d3d = Direct3DCreate9(D3D_SDK_VERSION);
-        if (!d3d)
-            return;
+        if (!d3d) return;
         D3DPRESENT_PARAMETERS pp{};
         pp.BackBufferWidth = kWidth;
         pp.BackBufferHeight = kHeight;
@@ -101,13 +101,14 @@ struct D3DSetup
         pp.Windowed = TRUE;
         pp.EnableAutoDepthStencil = TRUE;
         pp.AutoDepthStencilFormat = D3DFMT_D24S8;
-        if (FAILED(d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_MIXED_VERTEXPROCESSING, &pp, &device)))
+        if (FAILED(d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_MIXED_VERTEXPROCESSING, &pp,
+                                     &device)))
             return;
         std::vector<uint32_t> texels[2] = {Checker(0xFFFFFFFF, 0xFF808080), Checker(0xFFFFC080, 0xFF80C0FF)};
         for (int i = 0; i < 2; ++i)
         {
-            device->CreateTexture(kTextureSize, kTextureSize, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &textures[i],
-                                  nullptr);
+            device->CreateTexture(kTextureSize, kTextureSize, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED,
+                                  &textures[i], nullptr);
             D3DLOCKED_RECT lr;
             textures[i]->LockRect(0, &lr, nullptr, 0);
             for (int y = 0; y < kTextureSize; ++y)
@@ -127,14 +128,10 @@ struct D3DSetup
     ~D3DSetup()
     {
         for (IDirect3DTexture9* t : textures)
-            if (t)
-                t->Release();
-        if (mesh)
-            mesh->Release();
-        if (device)
-            device->Release();
-        if (d3d)
-            d3d->Release();
+            if (t) t->Release();
+        if (mesh) mesh->Release();
+        if (device) device->Release();
+        if (d3d) d3d->Release();
     }
     // The lit, textured, fogged state of the mesh.
     void SetMeshState()
@@ -201,15 +198,13 @@ struct GLSetup
     GLSetup()
     {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-            return;
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 4);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 5);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
         window = SDL_CreateWindow("gl", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
         context = window ? SDL_GL_CreateContext(window) : nullptr;
-        if (!context)
-            return;
+        if (!context) return;
         const char* vs = "#version 450 core\n"
                          "layout(location = 0) in vec3 position;\n"
                          "layout(location = 3) in vec3 normal;\n"
@@ -283,7 +278,8 @@ struct GLSetup
         }
         std::vector<MeshVertex> vertices = MakeMesh(kMeshTriangles);
         glCreateBuffers(1, &buffer);
-        glNamedBufferData(buffer, GLsizeiptr(vertices.size() * sizeof(MeshVertex)), vertices.data(), GL_STATIC_DRAW);
+        glNamedBufferData(buffer, GLsizeiptr(vertices.size() * sizeof(MeshVertex)), vertices.data(),
+                          GL_STATIC_DRAW);
         glCreateVertexArrays(1, &vao);
         glBindVertexArray(vao);
         const GLuint locations[3] = {0, 3, 8};
@@ -315,8 +311,7 @@ struct GLSetup
             SDL_GL_MakeCurrent(window, nullptr);
             SDL_GL_DeleteContext(context);
         }
-        if (window)
-            SDL_DestroyWindow(window);
+        if (window) SDL_DestroyWindow(window);
     }
     void Finish()
     {
@@ -329,8 +324,7 @@ struct GLSetup
 void BM_FixedFunction_LitTexturedFogged100k(benchmark::State& state)
 {
     D3DSetup d3d;
-    if (!d3d.ok)
-        return state.SkipWithError("no device");
+    if (!d3d.ok) return state.SkipWithError("no device");
     d3d.SetMeshState();
     for (auto _ : state)
     {
@@ -346,8 +340,7 @@ void BM_FixedFunction_LitTexturedFogged100k(benchmark::State& state)
 void BM_HandWritten_LitTexturedFogged100k(benchmark::State& state)
 {
     GLSetup gl;
-    if (!gl.ok)
-        return state.SkipWithError("no GL context");
+    if (!gl.ok) return state.SkipWithError("no GL context");
     for (auto _ : state)
     {
         const GLfloat black[4] = {0, 0, 0, 1};
@@ -365,8 +358,7 @@ void BM_HandWritten_LitTexturedFogged100k(benchmark::State& state)
 void BM_FixedFunction_SceneMixCache(benchmark::State& state)
 {
     D3DSetup d3d;
-    if (!d3d.ok)
-        return state.SkipWithError("no device");
+    if (!d3d.ok) return state.SkipWithError("no device");
     d3d.SetMeshState();
     vn_d3d9::FFResetCacheStats();
     IDirect3DDevice9* device = d3d.device;
@@ -383,9 +375,11 @@ void BM_FixedFunction_SceneMixCache(benchmark::State& state)
             device->SetRenderState(D3DRS_ALPHABLENDENABLE, material == 7);
             device->SetRenderState(D3DRS_SPECULARENABLE, material == 2);
             device->SetTexture(1, material % 3 == 0 ? d3d.textures[1] : nullptr);
-            device->SetTextureStageState(1, D3DTSS_COLOROP, material % 3 == 0 ? D3DTOP_MODULATE : D3DTOP_DISABLE);
+            device->SetTextureStageState(1, D3DTSS_COLOROP,
+                                         material % 3 == 0 ? D3DTOP_MODULATE : D3DTOP_DISABLE);
             device->SetTextureStageState(0, D3DTSS_COLOROP, material == 9 ? D3DTOP_ADD : D3DTOP_MODULATE);
-            device->SetTextureStageState(0, D3DTSS_TEXCOORDINDEX, material == 10 ? D3DTSS_TCI_CAMERASPACEREFLECTIONVECTOR : 0);
+            device->SetTextureStageState(0, D3DTSS_TEXCOORDINDEX,
+                                         material == 10 ? D3DTSS_TCI_CAMERASPACEREFLECTIONVECTOR : 0);
             device->DrawPrimitive(D3DPT_TRIANGLELIST, UINT(i) * 30, 10);
         }
         device->EndScene();
@@ -393,7 +387,8 @@ void BM_FixedFunction_SceneMixCache(benchmark::State& state)
     }
     vn_d3d9::FFCacheStats stats = vn_d3d9::FFGetCacheStats();
     state.counters["programs"] = double(stats.misses);
-    state.counters["hit_rate"] = stats.lookups ? double(stats.lookups - stats.misses) / double(stats.lookups) : 0.0;
+    state.counters["hit_rate"] =
+        stats.lookups ? double(stats.lookups - stats.misses) / double(stats.lookups) : 0.0;
 }
 } // namespace
 

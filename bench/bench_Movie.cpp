@@ -24,14 +24,12 @@ const std::string& MovieFile()
     {
         char name[] = "/tmp/vn_bench_movieXXXXXX";
         const int fd = mkstemp(name);
-        if (fd >= 0)
-            close(fd);
+        if (fd >= 0) close(fd);
         path = std::string(name) + ".avi";
         unlink(name);
         const std::string cmd = "ffmpeg -v quiet -y -f lavfi -i testsrc=size=640x480:rate=10000 -frames:v " +
                                 std::to_string(kFrames) + " -c:v mpeg4 -q:v 4 '" + path + "'";
-        if (system(cmd.c_str()) != 0)
-            path.clear();
+        if (system(cmd.c_str()) != 0) path.clear();
     }
     return path;
 }
@@ -61,11 +59,13 @@ void ReaderFrames(benchmark::State& state)
         while (!done)
         {
             movie->WaitFrame(50);
-            movie->TakeFrame([&](const uint8_t* rows, int rowBytes) {
-                for (int y = 0; y < 480; ++y)
-                    memcpy(&texture[size_t(y) * 640 * 4], rows + size_t(479 - y) * rowBytes, 640 * 4);
-                ++frames;
-            });
+            movie->TakeFrame(
+                [&](const uint8_t* rows, int rowBytes)
+                {
+                    for (int y = 0; y < 480; ++y)
+                        memcpy(&texture[size_t(y) * 640 * 4], rows + size_t(479 - y) * rowBytes, 640 * 4);
+                    ++frames;
+                });
             while (movie->GetEvent(&code))
                 done = done || code == PL_EC_COMPLETE;
         }

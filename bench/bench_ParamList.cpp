@@ -38,14 +38,14 @@ struct Scene
             {
                 if (*t == 'b')
                 {
-                    if (t == kLayout || t[-1] != 'b')
-                        line += std::to_string(crt_rand() & 15) + ",";
+                    if (t == kLayout || t[-1] != 'b') line += std::to_string(crt_rand() & 15) + ",";
                     continue;
                 }
                 if (*t == 'f')
                     snprintf(field, sizeof field, "%.4f,", crt_rand() / 97.0);
                 else if (*t == 'c')
-                    snprintf(field, sizeof field, "%i,%i,%i,", crt_rand() & 255, crt_rand() & 255, crt_rand() & 255);
+                    snprintf(field, sizeof field, "%i,%i,%i,", crt_rand() & 255, crt_rand() & 255,
+                             crt_rand() & 255);
                 else if (*t == 'n')
                     snprintf(field, sizeof field, "Object%i,", crt_rand());
                 else
@@ -101,8 +101,7 @@ void BM_SplitAndConvert(benchmark::State& state)
             for (char* field = copy.data(); field;)
             {
                 char* comma = strchr(field, ',');
-                if (comma)
-                    *comma = '\0';
+                if (comma) *comma = '\0';
                 sum += strchr(field, '.') ? strtod(field, nullptr) : double(strtol(field, nullptr, 10));
                 field = comma ? comma + 1 : nullptr;
             }

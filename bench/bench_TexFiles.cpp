@@ -58,7 +58,8 @@ struct Files
         // TGA: 32-bit true colour, top row first.
         tga.assign(18, 0);
         tga[2] = 2;
-        tga[12] = uint8_t(kSide), tga[13] = uint8_t(kSide >> 8), tga[14] = uint8_t(kSide), tga[15] = uint8_t(kSide >> 8);
+        tga[12] = uint8_t(kSide), tga[13] = uint8_t(kSide >> 8), tga[14] = uint8_t(kSide),
+        tga[15] = uint8_t(kSide >> 8);
         tga[16] = 32;
         tga[17] = 0x28;
         for (size_t i = 0; i < size_t(kSide) * kSide; ++i)
@@ -67,7 +68,8 @@ struct Files
         // BMP: 24 bits, bottom-up.
         const uint32_t stride = kSide * 3, data = stride * kSide;
         bmp.assign(54, 0);
-        auto put32 = [this](size_t at, uint32_t v) {
+        auto put32 = [this](size_t at, uint32_t v)
+        {
             for (int i = 0; i < 4; ++i)
                 bmp[at + i] = uint8_t(v >> (8 * i));
         };
@@ -101,23 +103,38 @@ const Files& TheFiles()
     return f;
 }
 
-void Ours(benchmark::State& state, const std::vector<uint8_t>& file, bool (*decode)(const uint8_t*, size_t, pl_ImageData&))
+void Ours(benchmark::State& state, const std::vector<uint8_t>& file,
+          bool (*decode)(const uint8_t*, size_t, pl_ImageData&))
 {
     for (auto _ : state)
     {
         pl_ImageData img;
-        if (!decode(file.data(), file.size(), img))
-            state.SkipWithError("decode failed");
+        if (!decode(file.data(), file.size(), img)) state.SkipWithError("decode failed");
         benchmark::DoNotOptimize(img.surfaces.data());
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * kSide * kSide * 4);
 }
 
-void BM_OursPng(benchmark::State& s) { Ours(s, TheFiles().png, pl_DecodePng); }
-void BM_OursJpeg(benchmark::State& s) { Ours(s, TheFiles().jpeg, pl_DecodeJpeg); }
-void BM_OursTga(benchmark::State& s) { Ours(s, TheFiles().tga, pl_DecodeTga); }
-void BM_OursBmp(benchmark::State& s) { Ours(s, TheFiles().bmp, pl_DecodeBmp); }
-void BM_OursDds(benchmark::State& s) { Ours(s, TheFiles().dds, pl_DecodeDds); }
+void BM_OursPng(benchmark::State& s)
+{
+    Ours(s, TheFiles().png, pl_DecodePng);
+}
+void BM_OursJpeg(benchmark::State& s)
+{
+    Ours(s, TheFiles().jpeg, pl_DecodeJpeg);
+}
+void BM_OursTga(benchmark::State& s)
+{
+    Ours(s, TheFiles().tga, pl_DecodeTga);
+}
+void BM_OursBmp(benchmark::State& s)
+{
+    Ours(s, TheFiles().bmp, pl_DecodeBmp);
+}
+void BM_OursDds(benchmark::State& s)
+{
+    Ours(s, TheFiles().dds, pl_DecodeDds);
+}
 
 void BM_BareLibpng(benchmark::State& state)
 {
@@ -172,8 +189,14 @@ void Stb(benchmark::State& state, const std::vector<uint8_t>& file)
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * kSide * kSide * 4);
 }
-void BM_StbTga(benchmark::State& s) { Stb(s, TheFiles().tga); }
-void BM_StbBmp(benchmark::State& s) { Stb(s, TheFiles().bmp); }
+void BM_StbTga(benchmark::State& s)
+{
+    Stb(s, TheFiles().tga);
+}
+void BM_StbBmp(benchmark::State& s)
+{
+    Stb(s, TheFiles().bmp);
+}
 
 // A full mip chain by the box filter, each level from the one above; items are level-0 pixels.
 void BM_MipChain(benchmark::State& state)

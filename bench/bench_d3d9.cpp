@@ -18,7 +18,7 @@
 namespace
 {
 constexpr int kWidth = 640, kHeight = 480;
-constexpr int kBatches = 500;           // draws per iteration of the small-batch case
+constexpr int kBatches = 500; // draws per iteration of the small-batch case
 constexpr int kMeshTriangles = 100000;
 
 struct ColouredVertex
@@ -35,7 +35,8 @@ std::vector<ColouredVertex> MakeMesh(int triangles)
     int side = int(std::ceil(std::sqrt(double(triangles))));
     for (int i = 0; i < triangles; ++i)
     {
-        float x = -0.9f + 1.8f * float(i % side) / float(side), y = -0.9f + 1.8f * float(i / side) / float(side);
+        float x = -0.9f + 1.8f * float(i % side) / float(side),
+              y = -0.9f + 1.8f * float(i / side) / float(side);
         float s = 1.8f / float(side);
         D3DCOLOR c = 0xFF000000u | (uint32_t(i * 2654435761u) & 0xFFFFFF);
         v.push_back({x, y, 0.5f, c});
@@ -63,8 +64,7 @@ struct D3DSetup
     {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         d3d = Direct3DCreate9(D3D_SDK_VERSION);
-        if (!d3d)
-            return;
+        if (!d3d) return;
         D3DPRESENT_PARAMETERS pp{};
         pp.BackBufferWidth = kWidth;
         pp.BackBufferHeight = kHeight;
@@ -74,7 +74,8 @@ struct D3DSetup
         pp.Windowed = TRUE;
         pp.EnableAutoDepthStencil = TRUE;
         pp.AutoDepthStencilFormat = D3DFMT_D24S8;
-        if (FAILED(d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_MIXED_VERTEXPROCESSING, &pp, &device)))
+        if (FAILED(d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_MIXED_VERTEXPROCESSING, &pp,
+                                     &device)))
             return;
         ok = true;
         D3DMATRIX identity = Translation(0, 0);
@@ -86,10 +87,8 @@ struct D3DSetup
     }
     ~D3DSetup()
     {
-        if (device)
-            device->Release();
-        if (d3d)
-            d3d->Release();
+        if (device) device->Release();
+        if (d3d) d3d->Release();
     }
     void Finish()
     {
@@ -118,15 +117,13 @@ struct GLSetup
     GLSetup()
     {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-            return;
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 4);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 5);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
         window = SDL_CreateWindow("gl", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
         context = window ? SDL_GL_CreateContext(window) : nullptr;
-        if (!context)
-            return;
+        if (!context) return;
         const char* vs = "#version 450 core\n"
                          "layout(location = 0) in vec4 position;\n"
                          "layout(location = 5) in vec4 colour;\n"
@@ -184,13 +181,11 @@ struct GLSetup
             SDL_GL_MakeCurrent(window, nullptr);
             SDL_GL_DeleteContext(context);
         }
-        if (window)
-            SDL_DestroyWindow(window);
+        if (window) SDL_DestroyWindow(window);
     }
     void Upload(const std::vector<ColouredVertex>& vertices)
     {
-        if (!buffer)
-            glCreateBuffers(1, &buffer);
+        if (!buffer) glCreateBuffers(1, &buffer);
         glNamedBufferData(buffer, GLsizeiptr(vertices.size() * sizeof(ColouredVertex)), vertices.data(),
                           GL_STATIC_DRAW);
         glBindVertexBuffer(0, buffer, 0, sizeof(ColouredVertex));
@@ -206,8 +201,7 @@ struct GLSetup
 void BM_D3D9_SmallBatches(benchmark::State& state)
 {
     D3DSetup d3d;
-    if (!d3d.ok)
-        return state.SkipWithError("no device");
+    if (!d3d.ok) return state.SkipWithError("no device");
     std::vector<ColouredVertex> mesh = MakeMesh(2 * kBatches);
     IDirect3DVertexBuffer9* vb = nullptr;
     d3d.device->CreateVertexBuffer(UINT(mesh.size() * sizeof(ColouredVertex)), D3DUSAGE_WRITEONLY,
@@ -237,8 +231,7 @@ void BM_D3D9_SmallBatches(benchmark::State& state)
 void BM_GL_SmallBatches(benchmark::State& state)
 {
     GLSetup gl;
-    if (!gl.ok)
-        return state.SkipWithError("no GL context");
+    if (!gl.ok) return state.SkipWithError("no GL context");
     gl.Upload(MakeMesh(2 * kBatches));
     for (auto _ : state)
     {
@@ -260,8 +253,7 @@ void BM_GL_SmallBatches(benchmark::State& state)
 void BM_D3D9_Mesh100k(benchmark::State& state)
 {
     D3DSetup d3d;
-    if (!d3d.ok)
-        return state.SkipWithError("no device");
+    if (!d3d.ok) return state.SkipWithError("no device");
     std::vector<ColouredVertex> mesh = MakeMesh(kMeshTriangles);
     IDirect3DVertexBuffer9* vb = nullptr;
     d3d.device->CreateVertexBuffer(UINT(mesh.size() * sizeof(ColouredVertex)), D3DUSAGE_WRITEONLY,
@@ -288,8 +280,7 @@ void BM_D3D9_Mesh100k(benchmark::State& state)
 void BM_GL_Mesh100k(benchmark::State& state)
 {
     GLSetup gl;
-    if (!gl.ok)
-        return state.SkipWithError("no GL context");
+    if (!gl.ok) return state.SkipWithError("no GL context");
     gl.Upload(MakeMesh(kMeshTriangles));
     D3DMATRIX identity = Translation(0, 0);
     glUniformMatrix4fv(gl.matrix, 1, GL_FALSE, &identity.m[0][0]);

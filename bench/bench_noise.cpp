@@ -48,8 +48,7 @@ noise::module::Perlin LibNoise(int octaves)
     return p;
 }
 
-template <class F>
-void Run(benchmark::State& state, F&& sample)
+template <class F> void Run(benchmark::State& state, F&& sample)
 {
     const Points& p = Samples();
     size_t i = 0;

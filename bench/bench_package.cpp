@@ -50,7 +50,8 @@ void SceneText(std::vector<uint8_t>& out)
         const uint32_t r = Next();
         s += kinds[r % 5];
         s += ",Item" + std::to_string(r % 997) + "," + std::to_string((r >> 4) % 255) + "," +
-             std::to_string(float(r % 10000) / 100.0f) + ",,,0,1;" + (r % 7 == 0 ? " the long comment\r\n" : "\r\n");
+             std::to_string(float(r % 10000) / 100.0f) + ",,,0,1;" +
+             (r % 7 == 0 ? " the long comment\r\n" : "\r\n");
         if (r % 41 == 0)
             s += "LISPSTART\r\n(setq vObject \"Item" + std::to_string(r % 31) + "\")\r\nLISPEND\r\n";
     }
@@ -118,8 +119,8 @@ const Data& TheData()
 
 void SetRate(benchmark::State& state, double ratio)
 {
-    state.counters["MB/s"] = benchmark::Counter(double(kTotal) * double(state.iterations()) / 1e6,
-                                                benchmark::Counter::kIsRate);
+    state.counters["MB/s"] =
+        benchmark::Counter(double(kTotal) * double(state.iterations()) / 1e6, benchmark::Counter::kIsRate);
     state.counters["stored%"] = 100.0 * ratio;
 }
 
@@ -138,8 +139,7 @@ void BM_PackageDecode(benchmark::State& state)
         for (const std::string& name : names)
         {
             vn_FileBuffer* entry = p.ReadEntry(name.c_str());
-            if (!entry || entry->size != kChunk)
-                state.SkipWithError("entry not read");
+            if (!entry || entry->size != kChunk) state.SkipWithError("entry not read");
             benchmark::DoNotOptimize(entry->data);
             qk_FreeFileBuffer(&entry);
         }

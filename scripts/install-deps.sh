@@ -6,7 +6,7 @@ set -euo pipefail
 
 packages=(
   # build
-  build-essential cmake ninja-build pkg-config python3 git
+  build-essential cmake ninja-build pkg-config python3 git clang-format
   # player
   libsdl2-dev libepoxy-dev libegl-dev libgl-dev libgl1-mesa-dri libegl-mesa0 libgbm1
   libopenal-dev libvorbis-dev libogg-dev libode-dev libpng-dev libjpeg62-turbo-dev libgif-dev

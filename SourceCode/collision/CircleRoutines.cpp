@@ -14,7 +14,10 @@ namespace
 
 constexpr double kEps = VN_COLLISION_EPSILON;
 
-Vec3 Foot(const Vec3& q, const Vec3& P, const Vec3& D) { return P + D * Dot(q - P, D); }
+Vec3 Foot(const Vec3& q, const Vec3& P, const Vec3& D)
+{
+    return P + D * Dot(q - P, D);
+}
 
 double LineDistanceSq(const Vec3& q, const Vec3& P, const Vec3& D)
 {
@@ -25,8 +28,8 @@ double LineDistanceSq(const Vec3& q, const Vec3& P, const Vec3& D)
 } // namespace
 
 int ClosestCirclePointToLine(const float* n, const float* centre, float r, const float* linePoint,
-                             const float* lineDir, const float* u, const float* w, float h, int flag, int iterations,
-                             float relativeTolerance, float* out)
+                             const float* lineDir, const float* u, const float* w, float h, int flag,
+                             int iterations, float relativeTolerance, float* out)
 {
     if (!n || !centre || !linePoint || !lineDir || !u || !w || !out) return -1;
     const double radius = std::fabs(r);
@@ -37,7 +40,8 @@ int ClosestCirclePointToLine(const float* n, const float* centre, float r, const
     const double small = tol2 * 0.01 / N / N;
     const Vec3 N3(n), C(centre), P(linePoint), D(lineDir), U(u), W(w);
     // The point of the circle in the direction of q's in-plane offset; false when q lies on the axis.
-    auto project = [&](const Vec3& q, Vec3& onCircle) {
+    auto project = [&](const Vec3& q, Vec3& onCircle)
+    {
         Vec3 V = q - C;
         V = V - N3 * Dot(V, N3);
         const double l = Length(V);
@@ -64,7 +68,8 @@ int ClosestCirclePointToLine(const float* n, const float* centre, float r, const
         }
         else
         {
-            const double d0 = LineDistanceSq(q0, P, D), d1 = LineDistanceSq(q1, P, D), d2 = LineDistanceSq(q2, P, D);
+            const double d0 = LineDistanceSq(q0, P, D), d1 = LineDistanceSq(q1, P, D),
+                         d2 = LineDistanceSq(q2, P, D);
             current = d1 <= d0 ? q1 : q0;
             if (d2 <= std::min(d0, d1)) current = q2;
         }
@@ -95,8 +100,9 @@ int ClosestCirclePointToLine(const float* n, const float* centre, float r, const
     return 3;
 }
 
-int FindDeepestCirclePoint(const float* n, const float* p, float a, int coneFlag, float b, float c, float startAngle,
-                           float startStep, float tolerance, int iterations, float* outPoint, float* outDepth)
+int FindDeepestCirclePoint(const float* n, const float* p, float a, int coneFlag, float b, float c,
+                           float startAngle, float startStep, float tolerance, int iterations,
+                           float* outPoint, float* outDepth)
 {
     if (!n || !p) return -1;
     const double ra = std::fabs(a), rb = std::fabs(b), hc = std::fabs(c);
@@ -104,11 +110,13 @@ int FindDeepestCirclePoint(const float* n, const float* p, float a, int coneFlag
     if (cone && hc < kEps) return -2;
     const int N = std::clamp(iterations, 2, 100);
     const double ny = n[1], nz = n[2];
-    auto at = [&](float t) {
+    auto at = [&](float t)
+    {
         const double s = std::sin(double(t)), co = std::cos(double(t));
         return Vec3(p[0] + ra * co, p[1] + ra * s * nz, p[2] - ra * s * ny);
     };
-    auto score = [&](const Vec3& q) {
+    auto score = [&](const Vec3& q)
+    {
         const double radial = cone ? rb * q.z / hc : rb;
         return radial - std::sqrt(q.x * q.x + q.y * q.y);
     };
@@ -132,7 +140,8 @@ int FindDeepestCirclePoint(const float* n, const float* p, float a, int coneFlag
     int j = 0;
     float step = startStep;
     // Coarse climb: along + while the score does not drop, else once along -.
-    auto climb = [&](float dir) {
+    auto climb = [&](float dir)
+    {
         int accepted = 0;
         float t = bestAngle;
         while (j < N)

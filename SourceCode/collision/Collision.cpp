@@ -19,14 +19,20 @@ void SetIntersectTolerance(float value)
     g_pointTolerance = value > 0 ? value : VN_COLLISION_EPSILON;
 }
 
-float GetIntersectTolerance() { return g_pointTolerance; }
+float GetIntersectTolerance()
+{
+    return g_pointTolerance;
+}
 
 void SetIntersectShapeTolerance(float value)
 {
     g_shapeTolerance = value > 0 ? value : VN_COLLISION_EPSILON;
 }
 
-float GetIntersectShapeTolerance() { return g_shapeTolerance; }
+float GetIntersectShapeTolerance()
+{
+    return g_shapeTolerance;
+}
 
 bool IntersectAabbAabb(const float* min1, const float* max1, const float* min2, const float* max2)
 {

@@ -4,7 +4,8 @@
 // Shapes are passed as separate arguments, never as records. Every vector is a pointer to three
 // floats (x, y, z); a plane is four floats (a, b, c, d) with a*x + b*y + c*z + d = 0, positive on the
 // side its normal points to. An array of n points is 3n consecutive floats. Inputs are
-// const float*, outputs float*; every output may be null (not wanted). Arithmetic inside a test may run in double; inputs and outputs are single precision.
+// const float*, outputs float*; every output may be null (not wanted). Arithmetic inside a test may run in
+// double; inputs and outputs are single precision.
 //
 //   axis-aligned box  min, max                    min <= p <= max
 //   oriented box      base, xAxis, yAxis, size    base = centre of the bottom face; spans -sx/2..sx/2

@@ -21,28 +21,64 @@ struct Vec3
     double operator[](int i) const { return i == 0 ? x : (i == 1 ? y : z); }
     double& operator[](int i) { return i == 0 ? x : (i == 1 ? y : z); }
     Vec3 operator-() const { return {-x, -y, -z}; }
-    Vec3& operator+=(const Vec3& o) { x += o.x, y += o.y, z += o.z; return *this; }
-    Vec3& operator-=(const Vec3& o) { x -= o.x, y -= o.y, z -= o.z; return *this; }
-    Vec3& operator*=(double s) { x *= s, y *= s, z *= s; return *this; }
+    Vec3& operator+=(const Vec3& o)
+    {
+        x += o.x, y += o.y, z += o.z;
+        return *this;
+    }
+    Vec3& operator-=(const Vec3& o)
+    {
+        x -= o.x, y -= o.y, z -= o.z;
+        return *this;
+    }
+    Vec3& operator*=(double s)
+    {
+        x *= s, y *= s, z *= s;
+        return *this;
+    }
 };
 
-inline Vec3 operator+(Vec3 a, const Vec3& b) { return a += b; }
-inline Vec3 operator-(Vec3 a, const Vec3& b) { return a -= b; }
-inline Vec3 operator*(Vec3 a, double s) { return a *= s; }
-inline Vec3 operator*(double s, Vec3 a) { return a *= s; }
+inline Vec3 operator+(Vec3 a, const Vec3& b)
+{
+    return a += b;
+}
+inline Vec3 operator-(Vec3 a, const Vec3& b)
+{
+    return a -= b;
+}
+inline Vec3 operator*(Vec3 a, double s)
+{
+    return a *= s;
+}
+inline Vec3 operator*(double s, Vec3 a)
+{
+    return a *= s;
+}
 inline Vec3 operator/(const Vec3& a, double s)
 {
     const double inv = 1 / s; // one division instead of three
     return {a.x * inv, a.y * inv, a.z * inv};
 }
-inline double Dot(const Vec3& a, const Vec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+inline double Dot(const Vec3& a, const Vec3& b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
 inline Vec3 Cross(const Vec3& a, const Vec3& b)
 {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
-inline double LengthSq(const Vec3& a) { return Dot(a, a); }
-inline double Length(const Vec3& a) { return std::sqrt(Dot(a, a)); }
-inline double DistanceSq(const Vec3& a, const Vec3& b) { return LengthSq(a - b); }
+inline double LengthSq(const Vec3& a)
+{
+    return Dot(a, a);
+}
+inline double Length(const Vec3& a)
+{
+    return std::sqrt(Dot(a, a));
+}
+inline double DistanceSq(const Vec3& a, const Vec3& b)
+{
+    return LengthSq(a - b);
+}
 
 inline void Store(float* out, const Vec3& v)
 {
@@ -114,9 +150,9 @@ inline double BoxBoundingRadius(const Vec3& size)
 // The orthonormal frame of an oriented box: X keeps its direction, Y its side, Z = X x Y.
 struct BoxFrame
 {
-    Vec3 x, y, z;    // unit axes
-    Vec3 centre;     // base + Z * sz/2
-    Vec3 half;       // |sx|/2, |sy|/2, |sz|/2
+    Vec3 x, y, z; // unit axes
+    Vec3 centre;  // base + Z * sz/2
+    Vec3 half;    // |sx|/2, |sy|/2, |sz|/2
 
     // False when X or Y is zero or they are parallel (by the axis rule).
     bool Build(const Vec3& base, Vec3 xAxis, Vec3 yAxis, const Vec3& size)

@@ -28,14 +28,14 @@ int IntersectConeBox(const float* base, float height, float radius, const float*
                      const float* boxX, const float* boxY, const float* boxSize, float* points, float* depth,
                      float* normal);
 // Cone 1 against cone 2: 0..6 points on cone 2; points has room for 6.
-int IntersectConeCone(const float* base1, float height1, float radius1, const float* axis1, const float* base2,
-                      float height2, float radius2, const float* axis2, float* points, float* depth,
-                      float* normal);
+int IntersectConeCone(const float* base1, float height1, float radius1, const float* axis1,
+                      const float* base2, float height2, float radius2, const float* axis2, float* points,
+                      float* depth, float* normal);
 // Cone against cylinder (cylBase, signed length, radius, axis): 0..6 points on the cylinder.
-int IntersectConeCylinder(const float* base, float height, float radius, const float* axis, const float* cylBase,
-                          float length, float cylRadius, const float* cylAxis, float* points, float* depth,
-                          float* normal);
+int IntersectConeCylinder(const float* base, float height, float radius, const float* axis,
+                          const float* cylBase, float length, float cylRadius, const float* cylAxis,
+                          float* points, float* depth, float* normal);
 // Points (0..6) in the triangle's plane where the cylinder reaches through it inside the triangle,
 // and how far the cylinder's lowest point lies below the plane. No normal: callers use the face's.
-int IntersectCylinderTriangle(const float* base, float length, float radius, const float* axis, const float* c0,
-                              const float* c1, const float* c2, float* points, float* depth);
+int IntersectCylinderTriangle(const float* base, float length, float radius, const float* axis,
+                              const float* c0, const float* c1, const float* c2, float* points, float* depth);

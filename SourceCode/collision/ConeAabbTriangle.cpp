@@ -43,7 +43,8 @@ bool IntersectConeAabb(const float* base, float height, float radius, const floa
         if (ConeHi(b, T, r, k) < lo[k] || hi[k] < ConeLo(b, T, r, k)) return false;
     if (boundsOnly) return true;
 
-    auto strictlyInside = [&](const Vec3& p) {
+    auto strictlyInside = [&](const Vec3& p)
+    {
         for (int k = 0; k < 3; ++k)
             if (!(lo[k] < p[k] && p[k] < hi[k])) return false;
         return true;
@@ -119,7 +120,6 @@ bool IntersectConeAabb(const float* base, float height, float radius, const floa
     return false;
 }
 
-
 int IntersectConeTriangle(const float* base, float height, float radius, const float* axis, const float* c0,
                           const float* c1, const float* c2, float* points, float* depth, float* normal)
 {
@@ -155,12 +155,14 @@ int IntersectConeTriangle(const float* base, float height, float radius, const f
     const Vec2 b2{B.x, B.y};
     PointSet set;
 
-    auto finish = [&]() {
+    auto finish = [&]()
+    {
         if (set.count == 0) return 0;
         StoreIf(depth, dep);
         StoreIf(normal, tri.n);
         if (points)
-            for (int i = 0; i < set.count; ++i) Store(points + 3 * i, tri.World(set.p[i]));
+            for (int i = 0; i < set.count; ++i)
+                Store(points + 3 * i, tri.World(set.p[i]));
         return set.count;
     };
 
@@ -197,7 +199,8 @@ int IntersectConeTriangle(const float* base, float height, float radius, const f
             if (set.count < 6)
             {
                 Vec2 m{0, 0};
-                for (int i = 0; i < set.count; ++i) m = m + set.p[i];
+                for (int i = 0; i < set.count; ++i)
+                    m = m + set.p[i];
                 m = m * (1.0 / set.count);
                 Vec2 g = b2 - m;
                 const double lg = Len2(g);

@@ -68,7 +68,8 @@ struct ConeBoxSearch
     void Take(int kind, double d, const Vec3& n, const Vec3* pts, int count)
     {
         best.kind = kind, best.depth = d, best.normal = n, best.count = count;
-        for (int i = 0; i < count; ++i) best.points[i] = pts[i];
+        for (int i = 0; i < count; ++i)
+            best.points[i] = pts[i];
     }
     void TakeOne(int kind, double d, const Vec3& n, const Vec3& p) { Take(kind, d, n, &p, 1); }
 
@@ -97,7 +98,7 @@ struct FaceCase
     double sh, su, sv;
 };
 constexpr FaceCase kFaces[6] = {
-    {0, 2, 1, -1, 1, 1}, {0, 2, 1, 1, -1, 1}, {1, 0, 2, -1, 1, 1},
+    {0, 2, 1, -1, 1, 1}, {0, 2, 1, 1, -1, 1},  {1, 0, 2, -1, 1, 1},
     {1, 0, 2, 1, 1, -1}, {2, 0, 1, -1, 1, -1}, {2, 0, 1, 1, 1, 1},
 };
 
@@ -135,9 +136,8 @@ void EdgeOf(int i, const Vec3& h, Vec3& S, int& a, Vec3& m)
 
 bool ConeBoxSearch::Overlap() const
 {
-    auto strictlyInside = [&](const Vec3& p) {
-        return std::fabs(p.x) < h.x && std::fabs(p.y) < h.y && std::fabs(p.z) < h.z;
-    };
+    auto strictlyInside = [&](const Vec3& p)
+    { return std::fabs(p.x) < h.x && std::fabs(p.y) < h.y && std::fabs(p.z) < h.z; };
     if (strictlyInside(b) || strictlyInside(T)) return true;
     for (int i = 0; i < 8; ++i)
         if (InCone(CornerOf(i, h))) return true;
@@ -206,7 +206,8 @@ bool ConeBoxSearch::FaceContacts()
     else if (ax.x * ax.x + ax.y * ax.y < t2)
         baseCase = ax.z < 0 ? 4 : 5;
     if (baseCase >= 0)
-        for (bool& s : sideCase) s = false;
+        for (bool& s : sideCase)
+            s = false;
 
     for (int pass = 0; pass < 7; ++pass)
     {
@@ -221,7 +222,8 @@ bool ConeBoxSearch::FaceContacts()
 
         Vec2 found[8];
         int n = 0;
-        auto add = [&](double u, double v) {
+        auto add = [&](double u, double v)
+        {
             if (n < 8) found[n++] = {u, v};
         };
         if (!isBase)
@@ -281,7 +283,8 @@ bool ConeBoxSearch::FaceContacts()
                 if (n >= 2 && n <= 7)
                 {
                     Vec2 mean{0, 0};
-                    for (int i = 0; i < n; ++i) mean = mean + found[i];
+                    for (int i = 0; i < n; ++i)
+                        mean = mean + found[i];
                     mean = mean * (1.0 / n);
                     const Vec2 off = Vec2{bu, bv} - mean;
                     const double lo = Len2(off);
@@ -546,7 +549,8 @@ void ConeBoxSearch::CornerCandidates()
         Vec3 dir = q - A;
         if (!NormalizeIf(dir)) continue;
 
-        auto tryFoot = [&](const Vec3& F, const Vec3& ns) {
+        auto tryFoot = [&](const Vec3& F, const Vec3& ns)
+        {
             Vec3 D = q - F;
             const double d = Length(D);
             if (!(d > 0)) return;
@@ -584,7 +588,8 @@ int IntersectConeBox(const float* base, float height, float radius, const float*
                      const float* boxX, const float* boxY, const float* boxSize, float* points, float* depth,
                      float* normal)
 {
-    if (AnyNull(base, axis, boxBase, boxX, boxY, boxSize) || std::fabs(height) < kEps || std::fabs(radius) < kEps)
+    if (AnyNull(base, axis, boxBase, boxX, boxY, boxSize) || std::fabs(height) < kEps ||
+        std::fabs(radius) < kEps)
         return 0;
     Vec3 axw(axis);
     if (!BoxAxis(axw)) return 0;
@@ -621,7 +626,8 @@ int IntersectConeBox(const float* base, float height, float radius, const float*
     if (!BoxAxis(Z)) return 0;
     if (std::fabs(Dot(X, Y)) > kEps) Y = Cross(Z, X);
     const Vec3 centre = boxB + Z * (size.z / 2);
-    auto local = [&](const Vec3& p) {
+    auto local = [&](const Vec3& p)
+    {
         const Vec3 v = p - centre;
         return Vec3{Dot(v, X), Dot(v, Y), Dot(v, Z)};
     };

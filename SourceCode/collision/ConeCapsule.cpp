@@ -72,7 +72,8 @@ int IntersectConeCapsule(const float* base, float height, float radius, const fl
     }
     if (Dot(aw - T, X) < -kEps) X = -X, Y = -Y;
 
-    auto local = [&](const Vec3& p) {
+    auto local = [&](const Vec3& p)
+    {
         const Vec3 v = p - T;
         return Vec3{Dot(v, X), Dot(v, Y), Dot(v, Z)};
     };
@@ -144,7 +145,8 @@ int IntersectConeCapsule(const float* base, float height, float radius, const fl
     // Overlap.
     bool overlap = false;
     for (const Vec3& E : ends)
-        if (!overlap && 0 <= E.z && E.z <= H && rhoOf(E) * rhoOf(E) < (E.z * R / H) * (E.z * R / H)) overlap = true;
+        if (!overlap && 0 <= E.z && E.z <= H && rhoOf(E) * rhoOf(E) < (E.z * R / H) * (E.z * R / H))
+            overlap = true;
     if (!overlap)
         overlap = LengthSq(A) < rc * rc || LengthSq(B) < rc * rc ||
                   (A.z - H) * (A.z - H) + rhoOf(A) * rhoOf(A) < rc * rc ||
@@ -195,7 +197,8 @@ int IntersectConeCapsule(const float* base, float height, float radius, const fl
         if (overlap) break;
         const double f = rc * rc - (E.z - H) * (E.z - H);
         const double rho = rhoOf(E);
-        if (f > 0 && rho < std::sqrt(f) + R) overlap = true;
+        if (f > 0 && rho < std::sqrt(f) + R)
+            overlap = true;
         else if (rho > kEps)
         {
             const double pp = sn * rho + cs * E.z;
@@ -233,9 +236,8 @@ int IntersectConeCapsule(const float* base, float height, float radius, const fl
     Vec3 bestN, bestP[2];
     int source = 0; // candidate letter of the best: 'a', 'g', ...
     auto limit = [&]() { return count == 2 ? best * 0.99 : best; };
-    auto take = [&](double d, const Vec3& n, const Vec3& pt, int from) {
-        count = 1, best = d, bestN = n, bestP[0] = pt, source = from;
-    };
+    auto take = [&](double d, const Vec3& n, const Vec3& pt, int from)
+    { count = 1, best = d, bestN = n, bestP[0] = pt, source = from; };
     auto passes = [&](double d) { return d >= 0 && (count == 0 || d <= limit()); };
 
     const double tol = GetIntersectShapeTolerance();
@@ -255,7 +257,8 @@ int IntersectConeCapsule(const float* base, float height, float radius, const fl
         if (n > 0)
         {
             count = n, best = d, bestN = {0, 0, -1}, source = 'a';
-            for (int i = 0; i < n; ++i) bestP[i] = found[i];
+            for (int i = 0; i < n; ++i)
+                bestP[i] = found[i];
         }
     }
 

@@ -22,11 +22,26 @@ struct Vec2
 {
     double x = 0, y = 0;
 };
-inline Vec2 operator+(Vec2 a, Vec2 b) { return {a.x + b.x, a.y + b.y}; }
-inline Vec2 operator-(Vec2 a, Vec2 b) { return {a.x - b.x, a.y - b.y}; }
-inline Vec2 operator*(Vec2 a, double s) { return {a.x * s, a.y * s}; }
-inline double Dot2(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
-inline double Len2(Vec2 a) { return std::sqrt(a.x * a.x + a.y * a.y); }
+inline Vec2 operator+(Vec2 a, Vec2 b)
+{
+    return {a.x + b.x, a.y + b.y};
+}
+inline Vec2 operator-(Vec2 a, Vec2 b)
+{
+    return {a.x - b.x, a.y - b.y};
+}
+inline Vec2 operator*(Vec2 a, double s)
+{
+    return {a.x * s, a.y * s};
+}
+inline double Dot2(Vec2 a, Vec2 b)
+{
+    return a.x * b.x + a.y * b.y;
+}
+inline double Len2(Vec2 a)
+{
+    return std::sqrt(a.x * a.x + a.y * a.y);
+}
 
 // v divided by its length; false (v unchanged) when it is the zero vector.
 inline bool UnitIfNonZero(Vec3& v)
@@ -81,11 +96,23 @@ inline bool UnitAxis(Vec3& v)
 }
 
 // The cone's bounding interval on coordinate k: from the apex to the base widened by the radius.
-inline double ConeLo(const Vec3& base, const Vec3& apex, double r, int k) { return std::min(apex[k], base[k] - r); }
-inline double ConeHi(const Vec3& base, const Vec3& apex, double r, int k) { return std::max(base[k] + r, apex[k]); }
+inline double ConeLo(const Vec3& base, const Vec3& apex, double r, int k)
+{
+    return std::min(apex[k], base[k] - r);
+}
+inline double ConeHi(const Vec3& base, const Vec3& apex, double r, int k)
+{
+    return std::max(base[k] + r, apex[k]);
+}
 
-inline bool AnyNull(const void* a) { return a == nullptr; }
-template <typename... T> bool AnyNull(const void* a, T... rest) { return a == nullptr || AnyNull(rest...); }
+inline bool AnyNull(const void* a)
+{
+    return a == nullptr;
+}
+template <typename... T> bool AnyNull(const void* a, T... rest)
+{
+    return a == nullptr || AnyNull(rest...);
+}
 
 // A triangle laid into its own plane: corners counter-clockwise, edges with unit directions.
 struct PlaneTriangle
@@ -142,7 +169,8 @@ struct PointSet
 };
 
 // Roots t of c^2 (x^2 + y^2) = s^2 z^2 along (px, py, pz) + t (0, dy, dz).
-inline int ConeSurfaceRoots(double px, double py, double pz, double dy, double dz, double c, double s, double roots[2])
+inline int ConeSurfaceRoots(double px, double py, double pz, double dy, double dz, double c, double s,
+                            double roots[2])
 {
     const double A = (c * dy) * (c * dy) - (s * dz) * (s * dz);
     if (std::fabs(A) < kEps) return 0;
@@ -169,7 +197,8 @@ struct Held
     void Set(int cfg, double d, const Vec3& n, const Vec3* p, int k)
     {
         config = cfg, depth = d, normal = n, count = k, end = -1;
-        for (int i = 0; i < k; ++i) points[i] = p[i];
+        for (int i = 0; i < k; ++i)
+            points[i] = p[i];
     }
     void SetOne(int cfg, double d, const Vec3& n, const Vec3& p) { Set(cfg, d, n, &p, 1); }
 };

@@ -14,10 +14,9 @@ int& vn_col::LastConeConfiguration()
     return config;
 }
 
-
-int IntersectConeCone(const float* base1, float height1, float radius1, const float* axis1, const float* base2,
-                      float height2, float radius2, const float* axis2, float* points, float* depth,
-                      float* normal)
+int IntersectConeCone(const float* base1, float height1, float radius1, const float* axis1,
+                      const float* base2, float height2, float radius2, const float* axis2, float* points,
+                      float* depth, float* normal)
 {
     if (AnyNull(base1, axis1, base2, axis2)) return 0;
     const double H1 = std::fabs(height1), H2 = std::fabs(height2);
@@ -32,7 +31,8 @@ int IntersectConeCone(const float* base1, float height1, float radius1, const fl
     if (!UnitAxis(a1) || !UnitAxis(a2)) return 0;
     const Vec3 T1w = b1w + a1 * height1, T2w = b2w + a2 * height2;
     for (int k = 0; k < 3; ++k)
-        if (ConeHi(b1w, T1w, r1, k) < ConeLo(b2w, T2w, r2, k) || ConeHi(b2w, T2w, r2, k) < ConeLo(b1w, T1w, r1, k))
+        if (ConeHi(b1w, T1w, r1, k) < ConeLo(b2w, T2w, r2, k) ||
+            ConeHi(b2w, T2w, r2, k) < ConeLo(b1w, T1w, r1, k))
             return 0;
 
     const double L1 = std::sqrt(H1 * H1 + r1 * r1), L2 = std::sqrt(H2 * H2 + r2 * r2);
@@ -60,7 +60,9 @@ int IntersectConeCone(const float* base1, float height1, float radius1, const fl
     // Cone 1 seen from cone 2's frame (origin T2, axes -X, (0, -ez, ey), D2).
     const double py = ty * ez - tz * ey, pz = -(ty * ey + tz * ez);
     const Vec3 B1c{bx, py + ey * H1, pz + ez * H1};
-    auto fromCone2 = [&](const Vec3& p) { return T2 + Vec3{-p.x, -ez * p.y + ey * p.z, ey * p.y + ez * p.z}; };
+    auto fromCone2 = [&](const Vec3& p) {
+        return T2 + Vec3{-p.x, -ez * p.y + ey * p.z, ey * p.y + ez * p.z};
+    };
 
     // The common tangent plane of the two sides.
     bool tangent = false;
@@ -78,11 +80,13 @@ int IntersectConeCone(const float* base1, float height1, float radius1, const fl
         }
     }
 
-    auto inCone1 = [&](const Vec3& p) {
+    auto inCone1 = [&](const Vec3& p)
+    {
         const double rr = p.z * r1 / H1;
         return 0 <= p.z && p.z <= H1 && p.x * p.x + p.y * p.y < rr * rr;
     };
-    auto inCone2 = [&](const Vec3& p) {
+    auto inCone2 = [&](const Vec3& p)
+    {
         const Vec3 w = p - T2;
         const double t = Dot(w, D2);
         const double rr = t * r2 / H2;
@@ -93,22 +97,24 @@ int IntersectConeCone(const float* base1, float height1, float radius1, const fl
     int status7 = 0, status8 = 0;
     bool ran7 = false, ran8 = false;
     Vec3 E7, F8;
-    auto run7 = [&](bool wantDepth, double* dep) {
+    auto run7 = [&](bool wantDepth, double* dep)
+    {
         const float n[3] = {0, float(ez < 0 ? -ey : ey), float(ez < 0 ? -ez : ez)};
         float c[3], out[3], d = 0;
         Store(c, B2);
-        status7 = FindDeepestCirclePoint(n, c, float(r2), 1, float(r1), float(H1), -1, 0.3926991f, 0.01f, 30, out,
-                                         wantDepth ? &d : nullptr);
+        status7 = FindDeepestCirclePoint(n, c, float(r2), 1, float(r1), float(H1), -1, 0.3926991f, 0.01f, 30,
+                                         out, wantDepth ? &d : nullptr);
         E7 = Vec3(out);
         ran7 = true;
         if (dep) *dep = d;
     };
-    auto run8 = [&](bool wantDepth, double* dep) {
+    auto run8 = [&](bool wantDepth, double* dep)
+    {
         const float n[3] = {0, float(ez < 0 ? -ey : ey), float(ez < 0 ? -ez : ez)};
         float c[3], out[3], d = 0;
         Store(c, B1c);
-        status8 = FindDeepestCirclePoint(n, c, float(r1), 1, float(r2), float(H2), -1, 0.3926991f, 0.01f, 30, out,
-                                         wantDepth ? &d : nullptr);
+        status8 = FindDeepestCirclePoint(n, c, float(r1), 1, float(r2), float(H2), -1, 0.3926991f, 0.01f, 30,
+                                         out, wantDepth ? &d : nullptr);
         F8 = Vec3(out);
         ran8 = true;
         if (dep) *dep = d;
@@ -186,7 +192,8 @@ int IntersectConeCone(const float* base1, float height1, float radius1, const fl
 
     const double tol = GetIntersectShapeTolerance();
     Held held;
-    auto finish = [&]() {
+    auto finish = [&]()
+    {
         LastConeConfiguration() = held.config;
         if (held.count == 0) return 0;
         StoreIf(depth, held.depth);
@@ -387,7 +394,8 @@ int IntersectConeCone(const float* base1, float height1, float radius1, const fl
                 const double dist = Length(e);
                 if (!(dist > 0)) continue;
                 const Vec3 n = e / dist;
-                if (n.z <= s1 && n.x * F.x + n.y * F.y <= 0.01 * r1 && Dot(n, D2) <= 0 && held.AcceptsSingle(dist))
+                if (n.z <= s1 && n.x * F.x + n.y * F.y <= 0.01 * r1 && Dot(n, D2) <= 0 &&
+                    held.AcceptsSingle(dist))
                 {
                     held.SetOne(10, dist, n, G);
                     break;
@@ -440,7 +448,8 @@ int IntersectConeCone(const float* base1, float height1, float radius1, const fl
                 Vec3 n = Cross(Vec3{-q1.y, q1.x, 0}, Cross(w, D2));
                 if (!NormalizeIf(n)) continue;
                 if (Dot(n, e) <= 0) n = -n;
-                if (n.z <= s1 && n.x * q1.x + n.y * q1.y <= 0.01 * r1 && Dot(n, D2) >= -s2 && Dot(n, w) >= -0.01 * r2)
+                if (n.z <= s1 && n.x * q1.x + n.y * q1.y <= 0.01 * r1 && Dot(n, D2) >= -s2 &&
+                    Dot(n, w) >= -0.01 * r2)
                     held.SetOne(13, dist, n, q2);
             }
         }

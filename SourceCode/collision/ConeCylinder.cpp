@@ -8,9 +8,9 @@
 
 using namespace vn_col;
 
-int IntersectConeCylinder(const float* base, float height, float radius, const float* axis, const float* cylBase,
-                          float length, float cylRadius, const float* cylAxis, float* points, float* depth,
-                          float* normal)
+int IntersectConeCylinder(const float* base, float height, float radius, const float* axis,
+                          const float* cylBase, float length, float cylRadius, const float* cylAxis,
+                          float* points, float* depth, float* normal)
 {
     if (AnyNull(base, axis, cylBase, cylAxis)) return 0;
     if (std::fabs(height) < kEps || std::fabs(radius) < kEps || std::fabs(cylRadius) < kEps) return 0;
@@ -34,7 +34,8 @@ int IntersectConeCylinder(const float* base, float height, float radius, const f
     const Vec3 v = cw - apexW;
     Vec3 X, Y;
     ConeWorkingFrame(d, ux, v, X, Y);
-    auto local = [&](const Vec3& p) {
+    auto local = [&](const Vec3& p)
+    {
         const Vec3 w = p - apexW;
         return Vec3{Dot(w, X), Dot(w, Y), Dot(w, d)};
     };
@@ -72,16 +73,19 @@ int IntersectConeCylinder(const float* base, float height, float radius, const f
         }
     }
 
-    auto inCone = [&](const Vec3& p) {
+    auto inCone = [&](const Vec3& p)
+    {
         const double rr = p.z * r / H;
         return 0 <= p.z && p.z <= H && p.x * p.x + p.y * p.y < rr * rr;
     };
-    auto inCylinder = [&](const Vec3& p) {
+    auto inCylinder = [&](const Vec3& p)
+    {
         const Vec3 w = p - E[0];
         const double t = Dot(w, a);
         return 0 <= t && t <= len && LengthSq(w) - t * t < R * R;
     };
-    auto axisCrossesSurface = [&](const Vec3& from) {
+    auto axisCrossesSurface = [&](const Vec3& from)
+    {
         double roots[2];
         const int n = ConeSurfaceRoots(from.x, from.y, from.z, cy, cz, c, s, roots);
         for (int i = 0; i < n; ++i)
@@ -110,8 +114,7 @@ int IntersectConeCylinder(const float* base, float height, float radius, const f
             const double zi = Dot(E[i], a) / cz;
             overlap = 0 <= zi && zi <= H && (zi - E[i].z) * (zi - E[i].z) + rho[i] * rho[i] < R * R;
         }
-    if (!overlap && tangent)
-        overlap = inCone(P0) || inCone(P0 + a * len) || axisCrossesSurface(P0);
+    if (!overlap && tangent) overlap = inCone(P0) || inCone(P0 + a * len) || axisCrossesSurface(P0);
 
     // The end discs across the cone's base plane; always recorded, later configurations use them.
     bool chordFlag[2] = {false, false};
@@ -140,7 +143,8 @@ int IntersectConeCylinder(const float* base, float height, float radius, const f
     int status8 = 0, status9[2] = {0, 0};
     bool ran8 = false, ran9[2] = {false, false};
     Vec3 Q8, D9[2];
-    auto run8 = [&]() {
+    auto run8 = [&]()
+    {
         const float n[3] = {0, 0, 1}, cc[3] = {0, 0, float(H)}, ua[3] = {1, 0, 0}, wa[3] = {0, 1, 0};
         float p[3], dir[3], out[3];
         Store(p, E[0]);
@@ -149,12 +153,13 @@ int IntersectConeCylinder(const float* base, float height, float radius, const f
         if (status8 > 0) Q8 = Vec3(out);
         ran8 = true;
     };
-    auto run9 = [&](int i, double* dep) {
+    auto run9 = [&](int i, double* dep)
+    {
         float n[3], cc[3], out[3], dd = 0;
         Store(n, a);
         Store(cc, E[i]);
-        status9[i] = FindDeepestCirclePoint(n, cc, float(R), 1, float(r), float(H), -1, 0.7853982f, 0.01f, 30, out,
-                                            dep ? &dd : nullptr);
+        status9[i] = FindDeepestCirclePoint(n, cc, float(R), 1, float(r), float(H), -1, 0.7853982f, 0.01f, 30,
+                                            out, dep ? &dd : nullptr);
         D9[i] = Vec3(out);
         ran9[i] = true;
         if (dep) *dep = dd;
@@ -182,7 +187,8 @@ int IntersectConeCylinder(const float* base, float height, float radius, const f
     const double tol = GetIntersectShapeTolerance();
     Held held;
     const Vec3 down{0, 0, -1};
-    auto single = [&](int cfg, double dep, const Vec3& n, const Vec3& p, int end) {
+    auto single = [&](int cfg, double dep, const Vec3& n, const Vec3& p, int end)
+    {
         if (!held.AcceptsSingle(dep)) return false;
         held.SetOne(cfg, dep, n, p);
         held.end = end;

@@ -43,7 +43,8 @@ int IntersectConeSphere(const float* base, float height, float radius, const flo
     bool found = false;
     double bestDepth = 0;
     Vec2 bestN, bestP;
-    auto offer = [&](double dep, Vec2 n, Vec2 q) {
+    auto offer = [&](double dep, Vec2 n, Vec2 q)
+    {
         if (!found || dep <= bestDepth) found = true, bestDepth = dep, bestN = n, bestP = q;
     };
 
@@ -173,6 +174,7 @@ int IntersectConePlane(const float* base, float height, float radius, const floa
     StoreIf(depth, dep);
     StoreIf(normal, n);
     if (points)
-        for (int i = 0; i < count; ++i) Store(points + 3 * i, F + e1 * pts[i].x + e2 * pts[i].y);
+        for (int i = 0; i < count; ++i)
+            Store(points + 3 * i, F + e1 * pts[i].x + e2 * pts[i].y);
     return count;
 }

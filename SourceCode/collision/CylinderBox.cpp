@@ -471,42 +471,18 @@ int IntersectCylinderBox(const float* base, float length, float radius, const fl
                     const Vec3 mx = end - v[0], px = end + v[0];
                     switch (ei)
                     {
-                    case 0:
-                        N = {0, h.y - mz.y, h.z - my.z};
-                        break;
-                    case 1:
-                        N = {0, -h.y - mz.y, h.z - py.z};
-                        break;
-                    case 2:
-                        N = {0, -h.y - pz.y, -h.z - py.z};
-                        break;
-                    case 3:
-                        N = {0, h.y - pz.y, -h.z - my.z};
-                        break;
-                    case 4:
-                        N = {h.x - mz.x, 0, h.z - mx.z};
-                        break;
-                    case 5:
-                        N = {h.x - pz.x, 0, -h.z - mx.z};
-                        break;
-                    case 6:
-                        N = {-h.x - pz.x, 0, -h.z - px.z};
-                        break;
-                    case 7:
-                        N = {-h.x - mz.x, 0, h.z - px.z};
-                        break;
-                    case 8:
-                        N = {h.x - my.x, h.y - mx.y, 0};
-                        break;
-                    case 9:
-                        N = {-h.x - my.x, h.y - px.y, 0};
-                        break;
-                    case 10:
-                        N = {-h.x - py.x, -h.y - px.y, 0};
-                        break;
-                    default:
-                        N = {h.x - py.x, -h.y - mx.y, 0};
-                        break;
+                    case 0: N = {0, h.y - mz.y, h.z - my.z}; break;
+                    case 1: N = {0, -h.y - mz.y, h.z - py.z}; break;
+                    case 2: N = {0, -h.y - pz.y, -h.z - py.z}; break;
+                    case 3: N = {0, h.y - pz.y, -h.z - my.z}; break;
+                    case 4: N = {h.x - mz.x, 0, h.z - mx.z}; break;
+                    case 5: N = {h.x - pz.x, 0, -h.z - mx.z}; break;
+                    case 6: N = {-h.x - pz.x, 0, -h.z - px.z}; break;
+                    case 7: N = {-h.x - mz.x, 0, h.z - px.z}; break;
+                    case 8: N = {h.x - my.x, h.y - mx.y, 0}; break;
+                    case 9: N = {-h.x - my.x, h.y - px.y, 0}; break;
+                    case 10: N = {-h.x - py.x, -h.y - px.y, 0}; break;
+                    default: N = {h.x - py.x, -h.y - mx.y, 0}; break;
                     }
                     if (!NormalizeIf(N) || Dot(N, e.edgeNormal) > -kSqrtHalf) continue;
                 }

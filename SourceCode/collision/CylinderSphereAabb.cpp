@@ -9,8 +9,9 @@
 
 using namespace vn_col;
 
-int IntersectCylinderSphere(const float* base, float length, float radius, const float* axis, const float* centre,
-                            float sphereRadius, float* point, float* depth, float* normal)
+int IntersectCylinderSphere(const float* base, float length, float radius, const float* axis,
+                            const float* centre, float sphereRadius, float* point, float* depth,
+                            float* normal)
 {
     if (!base || !axis || !centre) return 0;
     const double R = std::fabs(radius), r = std::fabs(sphereRadius);
@@ -121,8 +122,8 @@ bool RimCutsBox(const Vec3& c, const Vec3& u, double R, const Vec3& lo, const Ve
 
 } // namespace
 
-bool IntersectCylinderAabb(const float* base, float length, float radius, const float* axis, const float* boxMin,
-                           const float* boxMax, bool roughOnly)
+bool IntersectCylinderAabb(const float* base, float length, float radius, const float* axis,
+                           const float* boxMin, const float* boxMax, bool roughOnly)
 {
     if (!base || !axis || !boxMin || !boxMax) return false;
     const double R = std::fabs(radius);
@@ -185,7 +186,8 @@ bool IntersectCylinderAabb(const float* base, float length, float radius, const 
             edges[ne++] = {o, k};
         }
     auto withinEdge = [&](const Vec3& q, int k) { return q[k] >= lo[k] && q[k] <= hi[k]; };
-    auto capMethod = [&]() {
+    auto capMethod = [&]()
+    {
         for (const Edge& e : edges)
         {
             Vec3 dir;
@@ -200,7 +202,8 @@ bool IntersectCylinderAabb(const float* base, float length, float radius, const 
         }
         return false;
     };
-    auto sideMethod = [&]() {
+    auto sideMethod = [&]()
+    {
         for (const Edge& e : edges)
         {
             Vec3 dir;

@@ -5,8 +5,8 @@
 
 using namespace vn_col;
 
-int IntersectCylinderTriangle(const float* base, float length, float radius, const float* axis, const float* c0,
-                              const float* c1, const float* c2, float* points, float* depth)
+int IntersectCylinderTriangle(const float* base, float length, float radius, const float* axis,
+                              const float* c0, const float* c1, const float* c2, float* points, float* depth)
 {
     if (AnyNull(base, axis, c0, c1, c2)) return 0;
     Vec3 uw(axis);
@@ -149,6 +149,7 @@ int IntersectCylinderTriangle(const float* base, float length, float radius, con
     if (set.count == 0) return 0;
     StoreIf(depth, dep);
     if (points)
-        for (int i = 0; i < set.count; ++i) Store(points + 3 * i, tri.World(set.p[i]));
+        for (int i = 0; i < set.count; ++i)
+            Store(points + 3 * i, tri.World(set.p[i]));
     return set.count;
 }

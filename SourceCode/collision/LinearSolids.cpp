@@ -124,8 +124,8 @@ void RoundFrame(Result& r, const Vec3& origin, const Vec3& z, const Linear& line
 } // namespace
 
 int IntersectLinearBox(int kind, const float* p1, const float* second, bool twoPoint, float segmentLength,
-                       const float* base, const float* xAxis, const float* yAxis, const float* size, bool endsInside,
-                       float* points)
+                       const float* base, const float* xAxis, const float* yAxis, const float* size,
+                       bool endsInside, float* points)
 {
     if (!p1 || !second || !base || !xAxis || !yAxis || !size) return 0;
     Linear line;
@@ -139,9 +139,8 @@ int IntersectLinearBox(int kind, const float* p1, const float* second, bool twoP
     r.stopAtFirst = !points;
     const Vec3 o = r.ToLocal(line.p1), d = r.DirToLocal(line.d);
     const double h[3] = {f.half.x, f.half.y, f.half.z};
-    auto inside = [&](const Vec3& p) {
-        return std::fabs(p.x) <= h[0] && std::fabs(p.y) <= h[1] && std::fabs(p.z) <= h[2];
-    };
+    auto inside = [&](const Vec3& p)
+    { return std::fabs(p.x) <= h[0] && std::fabs(p.y) <= h[1] && std::fabs(p.z) <= h[2]; };
     if (endsInside && line.kind != VN_LINEKIND_LINE)
     {
         if (inside(o) && r.Add(o)) return r.Finish(points);
@@ -166,9 +165,9 @@ int IntersectLinearBox(int kind, const float* p1, const float* second, bool twoP
     return r.Finish(points);
 }
 
-int IntersectLinearCylinder(int kind, const float* p1, const float* second, bool twoPoint, float segmentLength,
-                            bool cylinder, const float* baseOrA, const float* axisOrB, float radius, float length,
-                            bool endsInside, float* points)
+int IntersectLinearCylinder(int kind, const float* p1, const float* second, bool twoPoint,
+                            float segmentLength, bool cylinder, const float* baseOrA, const float* axisOrB,
+                            float radius, float length, bool endsInside, float* points)
 {
     if (!p1 || !second || !baseOrA || !axisOrB) return 0;
     Linear line;
@@ -206,7 +205,8 @@ int IntersectLinearCylinder(int kind, const float* p1, const float* second, bool
             if ((dy >= 0 && y1 < -rad) || (dy < 0 && y1 > rad) || z1 < -reach) return 0;
         }
     }
-    auto inside = [&](const Vec3& p) {
+    auto inside = [&](const Vec3& p)
+    {
         const double radial = p.x * p.x + p.y * p.y;
         if (radial < r2 && std::fabs(p.z) < h) return true;
         if (cylinder) return false;
@@ -221,7 +221,8 @@ int IntersectLinearCylinder(int kind, const float* p1, const float* second, bool
             if (inside(e) && r.Add(e)) return r.Finish(points);
         }
     }
-    auto tryT = [&](double t, auto&& accept) {
+    auto tryT = [&](double t, auto&& accept)
+    {
         if (r.Full() || !line.Valid(t)) return;
         const Vec3 p = o + d * t;
         if (accept(p)) r.Add(p);
@@ -286,14 +287,17 @@ int IntersectLinearCone(int kind, const float* p1, const float* second, bool two
     if (x0 > rad) return 0;
     if (line.kind != VN_LINEKIND_LINE)
     {
-        if ((dy >= 0 && y0 > rad) || (dy < 0 && y0 < -rad) || (dz >= 0 && z0 > H) || (dz < 0 && z0 < 0)) return 0;
+        if ((dy >= 0 && y0 > rad) || (dy < 0 && y0 < -rad) || (dz >= 0 && z0 > H) || (dz < 0 && z0 < 0))
+            return 0;
         if (line.kind == VN_LINEKIND_SEGMENT)
         {
             const double y1 = y0 + dy * line.L, z1 = z0 + dz * line.L;
-            if ((dy >= 0 && y1 < -rad) || (dy < 0 && y1 > rad) || (dz >= 0 && z1 < 0) || (dz < 0 && z1 > H)) return 0;
+            if ((dy >= 0 && y1 < -rad) || (dy < 0 && y1 > rad) || (dz >= 0 && z1 < 0) || (dz < 0 && z1 > H))
+                return 0;
         }
     }
-    auto inside = [&](const Vec3& p) {
+    auto inside = [&](const Vec3& p)
+    {
         if (!(H > kEps) || p.z < 0 || p.z > H) return false;
         const double allowed = p.z / H * rad;
         return p.x * p.x + p.y * p.y <= allowed * allowed;
@@ -307,13 +311,13 @@ int IntersectLinearCone(int kind, const float* p1, const float* second, bool two
             if (inside(e) && r.Add(e)) return r.Finish(points);
         }
     }
-    auto tryT = [&](double t, auto&& accept) {
+    auto tryT = [&](double t, auto&& accept)
+    {
         if (r.Full() || !line.Valid(t)) return;
         const Vec3 p = o + d * t;
         if (accept(p)) r.Add(p);
     };
-    if (std::fabs(dz) >= kEps)
-        tryT((H - z0) / dz, [&](const Vec3& p) { return x0 * x0 + p.y * p.y <= r2; });
+    if (std::fabs(dz) >= kEps) tryT((H - z0) / dz, [&](const Vec3& p) { return x0 * x0 + p.y * p.y <= r2; });
     const double slant2 = H * H + r2;
     if (std::sqrt(slant2) >= kEps)
     {

@@ -9,13 +9,13 @@
 #pragma once
 
 int IntersectLinearBox(int kind, const float* p1, const float* second, bool twoPoint, float segmentLength,
-                       const float* base, const float* xAxis, const float* yAxis, const float* size, bool endsInside,
-                       float* points);
+                       const float* base, const float* xAxis, const float* yAxis, const float* size,
+                       bool endsInside, float* points);
 // cylinder set: baseOrA is the base centre and axisOrB the axis (a zero axis counts as (0, 0, 1)),
 // with length; clear: the capsule with ends baseOrA and axisOrB (length ignored).
-int IntersectLinearCylinder(int kind, const float* p1, const float* second, bool twoPoint, float segmentLength,
-                            bool cylinder, const float* baseOrA, const float* axisOrB, float radius, float length,
-                            bool endsInside, float* points);
+int IntersectLinearCylinder(int kind, const float* p1, const float* second, bool twoPoint,
+                            float segmentLength, bool cylinder, const float* baseOrA, const float* axisOrB,
+                            float radius, float length, bool endsInside, float* points);
 // A negative height is the cone on the reversed axis.
 int IntersectLinearCone(int kind, const float* p1, const float* second, bool twoPoint, float segmentLength,
                         const float* base, float height, float radius, const float* axis, bool endsInside,

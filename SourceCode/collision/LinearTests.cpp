@@ -15,8 +15,14 @@ using namespace vn_col;
 namespace
 {
 
-D3DXVECTOR3 V3f(const float* p) { return D3DXVECTOR3(p); }
-D3DXVECTOR3 V3f(const Vec3& p) { return D3DXVECTOR3(float(p.x), float(p.y), float(p.z)); }
+D3DXVECTOR3 V3f(const float* p)
+{
+    return D3DXVECTOR3(p);
+}
+D3DXVECTOR3 V3f(const Vec3& p)
+{
+    return D3DXVECTOR3(float(p.x), float(p.y), float(p.z));
+}
 
 bool Collapsed(const float* c0, const float* c1, const float* c2)
 {
@@ -100,8 +106,8 @@ bool IntersectRayTriangle(const float* origin, const float* direction, const flo
     return true;
 }
 
-bool IntersectLineTriangle(const float* p1, const float* p2, const float* c0, const float* c1, const float* c2,
-                           float* hit)
+bool IntersectLineTriangle(const float* p1, const float* p2, const float* c0, const float* c1,
+                           const float* c2, float* hit)
 {
     if (!p1 || !p2 || !c0 || !c1 || !c2) return false;
     if (Collapsed(c0, c1, c2)) return false;
@@ -113,8 +119,8 @@ bool IntersectLineTriangle(const float* p1, const float* p2, const float* c0, co
     return true;
 }
 
-bool IntersectSegmentTriangle(const float* a, const float* b, const float* c0, const float* c1, const float* c2,
-                              float* hit)
+bool IntersectSegmentTriangle(const float* a, const float* b, const float* c0, const float* c1,
+                              const float* c2, float* hit)
 {
     if (!a || !b || !c0 || !c1 || !c2) return false;
     if (Collapsed(c0, c1, c2)) return false;
@@ -271,12 +277,13 @@ bool IntersectSegmentQuad(const float* segment, const float* quad, const float* 
     // Drop the dominant axis of the normal.
     const double na = std::fabs(plane[0]), nb = std::fabs(plane[1]), nc = std::fabs(plane[2]);
     int i = 0, j = 1;
-    if (na > nb && na > nc) i = 1, j = 2;
-    else if (nb > na && nb > nc) i = 0, j = 2;
+    if (na > nb && na > nc)
+        i = 1, j = 2;
+    else if (nb > na && nb > nc)
+        i = 0, j = 2;
     const float* h = &hit.x;
-    auto cross = [&](const float* o, const float* p, const float* r) {
-        return (double(p[i]) - o[i]) * (double(r[j]) - o[j]) - (double(p[j]) - o[j]) * (double(r[i]) - o[i]);
-    };
+    auto cross = [&](const float* o, const float* p, const float* r)
+    { return (double(p[i]) - o[i]) * (double(r[j]) - o[j]) - (double(p[j]) - o[j]) * (double(r[i]) - o[i]); };
     const double w = cross(q[0], q[1], q[2]);
     for (int e = 0; e < 4; ++e)
     {

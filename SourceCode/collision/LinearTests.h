@@ -7,11 +7,11 @@
 bool IntersectRayTriangle(const float* origin, const float* direction, const float* c0, const float* c1,
                           const float* c2, float* hit, float* distance);
 // The infinite line through p1 and p2.
-bool IntersectLineTriangle(const float* p1, const float* p2, const float* c0, const float* c1, const float* c2,
-                           float* hit);
+bool IntersectLineTriangle(const float* p1, const float* p2, const float* c0, const float* c1,
+                           const float* c2, float* hit);
 // The segment a-b (a hit exactly at b counts); false when a and b coincide.
-bool IntersectSegmentTriangle(const float* a, const float* b, const float* c0, const float* c1, const float* c2,
-                              float* hit);
+bool IntersectSegmentTriangle(const float* a, const float* b, const float* c0, const float* c1,
+                              const float* c2, float* hit);
 
 // Boxes: an origin inside the box counts. A flat extent (max - min <= 0.00001) is given a
 // thickness of 0.00001 on each side, so that a ray lying in the plane of a flat box still meets it.

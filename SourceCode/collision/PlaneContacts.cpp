@@ -56,21 +56,21 @@ bool IntersectSpherePlane(const float* centre, float radius, const float* plane,
     return true;
 }
 
-int IntersectTrianglePlane(const float* plane, const float* c0, const float* c1, const float* c2, float* points,
-                           float* depths)
+int IntersectTrianglePlane(const float* plane, const float* c0, const float* c1, const float* c2,
+                           float* points, float* depths)
 {
     if (!plane || !c0 || !c1 || !c2) return 0;
     UnitPlane pl;
     if (!pl.Build(plane)) return 0;
     const Vec3 v[3] = {Vec3(c0), Vec3(c1), Vec3(c2)};
     const double tol = GetIntersectTolerance();
-    auto single = [&](const Vec3& p) {
+    auto single = [&](const Vec3& p)
+    {
         if (points) Store(points, p), Store(points + 3, p);
         if (depths) depths[0] = depths[1] = 0;
         return 1;
     };
-    if (TriangleCollapsed(v[0], v[1], v[2]))
-        return std::fabs(pl.Height(v[0])) <= tol ? single(v[1]) : 0;
+    if (TriangleCollapsed(v[0], v[1], v[2])) return std::fabs(pl.Height(v[0])) <= tol ? single(v[1]) : 0;
     Vec3 n;
     TriangleNormal(v[0], v[1], v[2], n);
     const double d[3] = {pl.Height(v[0]), pl.Height(v[1]), pl.Height(v[2])};
@@ -100,7 +100,8 @@ int IntersectBoxPlane(const float* base, const float* xAxis, const float* yAxis,
     if (!pl.Build(plane)) return 0;
     const Vec3 b(base), s(size);
     const double above = Dot(b - pl.p0, pl.n);
-    if (above > 0 && above * above > (s.x * s.x + s.y * s.y) / 4 + s.z * s.z) return 0; // beyond the bounding radius
+    if (above > 0 && above * above > (s.x * s.x + s.y * s.y) / 4 + s.z * s.z)
+        return 0; // beyond the bounding radius
     // X and Z = X x Y normalised independently (Z's direction does not need a unit X), so the two
     // square roots overlap; |unit(X) x Y| below 0.00001 means |X x Y| below 0.00001 * |X|.
     Vec3 axes[3] = {Vec3(xAxis), {}, {}};
@@ -118,7 +119,8 @@ int IntersectBoxPlane(const float* base, const float* xAxis, const float* yAxis,
     const double centreHeight = pl.Height(centre);
     auto sign = [](int i, int bit) { return (i & bit) ? 1.0 : -1.0; };
     auto heightOf = [&](int i) {
-        return centreHeight + sign(i, 4) * h[0] * dn[0] + sign(i, 2) * h[1] * dn[1] + sign(i, 1) * h[2] * dn[2];
+        return centreHeight + sign(i, 4) * h[0] * dn[0] + sign(i, 2) * h[1] * dn[1] +
+               sign(i, 1) * h[2] * dn[2];
     };
     // The lowest corner takes the side of each axis that points down; on a tie (an axis parallel
     // to the plane) the negative side, the first in corner order.
@@ -194,8 +196,8 @@ int IntersectCapsulePlane(const float* a, const float* b, float radius, const fl
     return count;
 }
 
-int IntersectCylinderPlane(const float* base, float length, float radius, const float* axis, const float* plane,
-                           float* points, float* depth, float* normal)
+int IntersectCylinderPlane(const float* base, float length, float radius, const float* axis,
+                           const float* plane, float* points, float* depth, float* normal)
 {
     if (!base || !axis || !plane) return 0;
     const float origin[3] = {0, 0, 0};
@@ -205,15 +207,15 @@ int IntersectCylinderPlane(const float* base, float length, float radius, const 
     NormalizeIf(n, 0);
     StoreIf(normal, n); // the unit normal, whatever the plane's scale
     int count = 0;
-    if (CylinderPlaneContacts(base, axis, radius, length, planePoint, plane, nullptr, GetIntersectShapeTolerance(),
-                              &count, points, depth) != 1)
+    if (CylinderPlaneContacts(base, axis, radius, length, planePoint, plane, nullptr,
+                              GetIntersectShapeTolerance(), &count, points, depth) != 1)
         return 0;
     return count;
 }
 
-int CylinderPlaneContacts(const float* base, const float* axis, float radius, float length, const float* planePoint,
-                          const float* normalOrSecond, const float* third, float tolerance, int* count,
-                          float* points, float* depth)
+int CylinderPlaneContacts(const float* base, const float* axis, float radius, float length,
+                          const float* planePoint, const float* normalOrSecond, const float* third,
+                          float tolerance, int* count, float* points, float* depth)
 {
     if (count) *count = 0;
     if (!base || !axis || !planePoint || !normalOrSecond) return -1;
@@ -267,7 +269,8 @@ int CylinderPlaneContacts(const float* base, const float* axis, float radius, fl
         n_points = 3;
     }
     if (points)
-        for (int i = 0; i < n_points; ++i) Store(points + 3 * i, P + u * xy[i][0] + v * xy[i][1]);
+        for (int i = 0; i < n_points; ++i)
+            Store(points + 3 * i, P + u * xy[i][0] + v * xy[i][1]);
     if (count) *count = n_points;
     StoreIf(depth, pen);
     return 1;

@@ -18,8 +18,8 @@ bool IntersectSpherePlane(const float* centre, float radius, const float* plane,
 // Number of contact points 0..3: the corners below the plane with their depths (room for three
 // each). A triangle lying in the plane (parallel within the point tolerance) gives one contact at
 // its centroid with depth 0; a collapsed triangle on the plane one at its corner.
-int IntersectTrianglePlane(const float* plane, const float* c0, const float* c1, const float* c2, float* points,
-                           float* depths);
+int IntersectTrianglePlane(const float* plane, const float* c0, const float* c1, const float* c2,
+                           float* points, float* depths);
 // Number of contact points 0, 1, 2 or 4 (room for four): a face, an edge or a corner.
 int IntersectBoxPlane(const float* base, const float* xAxis, const float* yAxis, const float* size,
                       const float* plane, float* points, float* depth, float* normal);
@@ -27,11 +27,11 @@ int IntersectBoxPlane(const float* base, const float* xAxis, const float* yAxis,
 int IntersectCapsulePlane(const float* a, const float* b, float radius, const float* plane, float* points,
                           float* depth, float* normal);
 // Number of contact points 0..3 (room for three). The normal is written at once.
-int IntersectCylinderPlane(const float* base, float length, float radius, const float* axis, const float* plane,
-                           float* points, float* depth, float* normal);
+int IntersectCylinderPlane(const float* base, float length, float radius, const float* axis,
+                           const float* plane, float* points, float* depth, float* normal);
 // The cylinder against the plane through planePoint with normal `normalOrSecond`, or, when
 // `third` is given, through the three points. 1 on contact (count and points written), 0 without
 // (count 0), -1 null argument, -2 zero plane normal, -3 zero axis. A negative tolerance is 0.00001.
-int CylinderPlaneContacts(const float* base, const float* axis, float radius, float length, const float* planePoint,
-                          const float* normalOrSecond, const float* third, float tolerance, int* count,
-                          float* points, float* depth);
+int CylinderPlaneContacts(const float* base, const float* axis, float radius, float length,
+                          const float* planePoint, const float* normalOrSecond, const float* third,
+                          float tolerance, int* count, float* points, float* depth);

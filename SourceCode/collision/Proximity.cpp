@@ -14,9 +14,15 @@ using namespace vn_col;
 namespace
 {
 
-int ClampKind(int kind) { return std::clamp(kind, 0, 2); }
+int ClampKind(int kind)
+{
+    return std::clamp(kind, 0, 2);
+}
 
-double ValidDistance(float distance) { return distance >= 0 ? double(distance) : VN_COLLISION_EPSILON; }
+double ValidDistance(float distance)
+{
+    return distance >= 0 ? double(distance) : VN_COLLISION_EPSILON;
+}
 
 // PointNearLinear on double vectors with the squared distance D; writes closest and distance on 1.
 int Near(const Vec3& point, const Vec3& p1, const Vec3& p2, int kind, double D, Vec3& closest, double& dist)
@@ -60,8 +66,8 @@ void Offer(Candidate& best, const Vec3& a, const Vec3& b, double dist)
     if (!best.found || dist < best.dist) best = {a, b, dist, true};
 }
 
-int LinearLinear(const Vec3& p1, const Vec3& p2, int kind1, const Vec3& q1, const Vec3& q2, int kind2, double distance,
-                 Vec3& c1, Vec3& c2, double& outDist)
+int LinearLinear(const Vec3& p1, const Vec3& p2, int kind1, const Vec3& q1, const Vec3& q2, int kind2,
+                 double distance, Vec3& c1, Vec3& c2, double& outDist)
 {
     const double D = distance * distance;
     const Vec3 d1 = p2 - p1, d2 = q2 - q1;
@@ -148,7 +154,8 @@ bool FixedPair(const float* p1, const float* p2, int kind1, const float* q1, con
 const float* RayEnd(const float* origin, const float* direction, float* storage)
 {
     if (!origin || !direction) return nullptr;
-    for (int k = 0; k < 3; ++k) storage[k] = origin[k] + direction[k];
+    for (int k = 0; k < 3; ++k)
+        storage[k] = origin[k] + direction[k];
     return storage;
 }
 
@@ -167,8 +174,8 @@ bool AxisEnd(const float* base, const float* axis, float length, Vec3& b, Vec3& 
 
 } // namespace
 
-int PointNearLinear(const float* point, const float* p1, const float* p2, int kind, float distance, float* closest,
-                    float* outDistance)
+int PointNearLinear(const float* point, const float* p1, const float* p2, int kind, float distance,
+                    float* closest, float* outDistance)
 {
     if (!point || !p1 || !p2) return -1;
     const double d = ValidDistance(distance);
@@ -195,11 +202,13 @@ int LinearNearLinear(const float* p1, const float* p2, int kind1, const float* q
     return 1;
 }
 
-bool PointOnRay(const float* point, const float* origin, const float* direction, float* closest, float* distance)
+bool PointOnRay(const float* point, const float* origin, const float* direction, float* closest,
+                float* distance)
 {
     float end[3];
     const float* p2 = RayEnd(origin, direction, end);
-    return PointNearLinear(point, origin, p2, VN_LINEKIND_RAY, GetIntersectTolerance(), closest, distance) == 1;
+    return PointNearLinear(point, origin, p2, VN_LINEKIND_RAY, GetIntersectTolerance(), closest, distance) ==
+           1;
 }
 
 bool PointOnSegment(const float* point, const float* a, const float* b, float* closest, float* distance)
@@ -212,32 +221,32 @@ bool PointOnLine(const float* point, const float* p1, const float* p2, float* cl
     return PointNearLinear(point, p1, p2, VN_LINEKIND_LINE, GetIntersectTolerance(), closest, distance) == 1;
 }
 
-bool IntersectRayRay(const float* origin1, const float* direction1, const float* origin2, const float* direction2,
-                     float* points, float* distance)
+bool IntersectRayRay(const float* origin1, const float* direction1, const float* origin2,
+                     const float* direction2, float* points, float* distance)
 {
     float e1[3], e2[3];
     return FixedPair(origin1, RayEnd(origin1, direction1, e1), VN_LINEKIND_RAY, origin2,
                      RayEnd(origin2, direction2, e2), VN_LINEKIND_RAY, points, distance);
 }
 
-bool IntersectRaySegment(const float* origin, const float* direction, const float* a, const float* b, float* points,
-                         float* distance)
+bool IntersectRaySegment(const float* origin, const float* direction, const float* a, const float* b,
+                         float* points, float* distance)
 {
     float e[3];
     return FixedPair(origin, RayEnd(origin, direction, e), VN_LINEKIND_RAY, a, b, VN_LINEKIND_SEGMENT, points,
                      distance);
 }
 
-bool IntersectRayLine(const float* origin, const float* direction, const float* p1, const float* p2, float* points,
-                      float* distance)
+bool IntersectRayLine(const float* origin, const float* direction, const float* p1, const float* p2,
+                      float* points, float* distance)
 {
     float e[3];
     return FixedPair(origin, RayEnd(origin, direction, e), VN_LINEKIND_RAY, p1, p2, VN_LINEKIND_LINE, points,
                      distance);
 }
 
-bool IntersectSegmentSegment(const float* a1, const float* b1, const float* a2, const float* b2, float* points,
-                             float* distance)
+bool IntersectSegmentSegment(const float* a1, const float* b1, const float* a2, const float* b2,
+                             float* points, float* distance)
 {
     return FixedPair(a1, b1, VN_LINEKIND_SEGMENT, a2, b2, VN_LINEKIND_SEGMENT, points, distance);
 }

@@ -5,8 +5,8 @@
 // 1 when the point lies within distance of the linear shape p1-p2 of the kind (clamped to 0..2;
 // a ray runs from p1 through p2), 0 when not, -1 for a null point, p1 or p2. A distance that is not
 // >= 0 becomes 0.00001. On 1 the closest point of the shape and the distance are written.
-int PointNearLinear(const float* point, const float* p1, const float* p2, int kind, float distance, float* closest,
-                    float* outDistance);
+int PointNearLinear(const float* point, const float* p1, const float* p2, int kind, float distance,
+                    float* closest, float* outDistance);
 // 1 when the two linear shapes come within distance, 0 when not, -1 for a null point. On 1 the
 // closest points on the first and on the second shape and their distance are written.
 int LinearNearLinear(const float* p1, const float* p2, int kind1, const float* q1, const float* q2, int kind2,
@@ -14,17 +14,18 @@ int LinearNearLinear(const float* p1, const float* p2, int kind1, const float* q
 
 // Fixed forms at the point tolerance. Rays are given by origin and direction. `points` is room for
 // two points (on the first shape, then on the second) or null.
-bool PointOnRay(const float* point, const float* origin, const float* direction, float* closest, float* distance);
+bool PointOnRay(const float* point, const float* origin, const float* direction, float* closest,
+                float* distance);
 bool PointOnSegment(const float* point, const float* a, const float* b, float* closest, float* distance);
 bool PointOnLine(const float* point, const float* p1, const float* p2, float* closest, float* distance);
-bool IntersectRayRay(const float* origin1, const float* direction1, const float* origin2, const float* direction2,
-                     float* points, float* distance);
-bool IntersectRaySegment(const float* origin, const float* direction, const float* a, const float* b, float* points,
-                         float* distance);
-bool IntersectRayLine(const float* origin, const float* direction, const float* p1, const float* p2, float* points,
-                      float* distance);
-bool IntersectSegmentSegment(const float* a1, const float* b1, const float* a2, const float* b2, float* points,
-                             float* distance);
+bool IntersectRayRay(const float* origin1, const float* direction1, const float* origin2,
+                     const float* direction2, float* points, float* distance);
+bool IntersectRaySegment(const float* origin, const float* direction, const float* a, const float* b,
+                         float* points, float* distance);
+bool IntersectRayLine(const float* origin, const float* direction, const float* p1, const float* p2,
+                      float* points, float* distance);
+bool IntersectSegmentSegment(const float* a1, const float* b1, const float* a2, const float* b2,
+                             float* points, float* distance);
 bool IntersectSegmentLine(const float* a, const float* b, const float* p1, const float* p2, float* points,
                           float* distance);
 bool IntersectLineLine(const float* p1, const float* p2, const float* q1, const float* q2, float* points,

@@ -79,15 +79,16 @@ int IntersectCapsuleSphere(const float* a, const float* b, float capsuleRadius, 
     return 1;
 }
 
-int IntersectSphereTriangle(const float* centre, float radius, const float* c0, const float* c1, const float* c2,
-                            float* point, float* depth, float* normal)
+int IntersectSphereTriangle(const float* centre, float radius, const float* c0, const float* c1,
+                            const float* c2, float* point, float* depth, float* normal)
 {
     if (!centre || !c0 || !c1 || !c2) return 0;
     const double r = std::fabs(radius);
     const Vec3 c(centre), v0(c0), v1(c1), v2(c2);
     for (int k = 0; k < 3; ++k)
     {
-        const double lo = std::fmin(v0[k], std::fmin(v1[k], v2[k])), hi = std::fmax(v0[k], std::fmax(v1[k], v2[k]));
+        const double lo = std::fmin(v0[k], std::fmin(v1[k], v2[k])),
+                     hi = std::fmax(v0[k], std::fmax(v1[k], v2[k]));
         if (c[k] + r < lo || c[k] - r > hi) return 0;
     }
     Vec3 X = v1 - v0;
@@ -112,16 +113,16 @@ int IntersectSphereTriangle(const float* centre, float radius, const float* c0, 
     }
     const Vec3 rel = c - v0;
     const double cx = Dot(rel, X), cy = Dot(rel, Y), cz = Dot(rel, n);
-    if (cx - r > std::fmax(p, L) || cx + r < std::fmin(p, 0.0) || cy - r > q || cy + r < 0 || std::fabs(cz) > r)
+    if (cx - r > std::fmax(p, L) || cx + r < std::fmin(p, 0.0) || cy - r > q || cy + r < 0 ||
+        std::fabs(cz) > r)
         return 0;
     bool inside = true;
     for (const Edge& e : edges)
         if (e.dx * (cy - e.sy) - e.dy * (cx - e.sx) < 0) inside = false;
     const double r2 = r * r;
     auto alongEdge = [&](const Edge& e) { return (cx - e.sx) * e.dx + (cy - e.sy) * e.dy; };
-    auto withinEdge = [&](const Edge& e, double s) {
-        return s >= -VN_COLLISION_EPSILON && s <= e.len + VN_COLLISION_EPSILON;
-    };
+    auto withinEdge = [&](const Edge& e, double s)
+    { return s >= -VN_COLLISION_EPSILON && s <= e.len + VN_COLLISION_EPSILON; };
     if (!inside)
     {
         bool near = false;
@@ -147,7 +148,8 @@ int IntersectSphereTriangle(const float* centre, float radius, const float* c0, 
     else
     {
         bool found = false;
-        auto offer = [&](double x, double y) {
+        auto offer = [&](double x, double y)
+        {
             const double h2 = (cx - x) * (cx - x) + (cy - y) * (cy - y);
             if (h2 > r2) return;
             const double d = std::sqrt(r2 - h2) - cz;
@@ -186,7 +188,8 @@ int IntersectBoxSphere(const float* base, const float* xAxis, const float* yAxis
     const double r2 = r * r;
     // Whether the centre lies within (strictly, or bounds included) the rectangle of the faces
     // across axis k.
-    auto inRect = [&](int k, bool strict) {
+    auto inRect = [&](int k, bool strict)
+    {
         const int i = (k + 1) % 3, j = (k + 2) % 3;
         return strict ? std::fabs(pc[i]) < h[i] && std::fabs(pc[j]) < h[j]
                       : std::fabs(pc[i]) <= h[i] && std::fabs(pc[j]) <= h[j];
@@ -202,7 +205,8 @@ int IntersectBoxSphere(const float* base, const float* xAxis, const float* yAxis
         {1, +h[2], +h[0]}, {1, -h[2], +h[0]}, {1, -h[2], -h[0]}, {1, +h[2], -h[0]},
         {2, +h[0], +h[1]}, {2, -h[0], +h[1]}, {2, -h[0], -h[1]}, {2, +h[0], -h[1]},
     };
-    auto edgePoint = [&](const Edge& e, double along) {
+    auto edgePoint = [&](const Edge& e, double along)
+    {
         double v[3];
         v[e.k] = along;
         v[(e.k + 1) % 3] = e.oi;
@@ -232,7 +236,8 @@ int IntersectBoxSphere(const float* base, const float* xAxis, const float* yAxis
     bool found = false;
     double bestDepth = 0;
     Vec3 bestNormal, bestPoint;
-    auto offer = [&](double d, const Vec3& n, const Vec3& p) {
+    auto offer = [&](double d, const Vec3& n, const Vec3& p)
+    {
         if (!found || d <= bestDepth) bestDepth = d, bestNormal = n, bestPoint = p, found = true;
     };
     // Faces +X, -X, +Y, -Y, +Z, -Z.
@@ -250,7 +255,8 @@ int IntersectBoxSphere(const float* base, const float* xAxis, const float* yAxis
         }
     }
     // The sphere point along m (unit, towards the box) must lie at or beyond the feature point q.
-    auto offerFeature = [&](const Vec3& q, const Vec3& m) {
+    auto offerFeature = [&](const Vec3& q, const Vec3& m)
+    {
         const Vec3 sp = pl + m * r;
         if (Dot(sp - q, m) < 0) return;
         const double d = Length(sp - q);
@@ -279,9 +285,12 @@ int IntersectBoxSphere(const float* base, const float* xAxis, const float* yAxis
             Vec3 m = corner - pl;
             if (!NormalizeIf(m)) continue;
             int positive = 0;
-            for (int k = 0; k < 3; ++k) positive += m[k] * corner[k] > 0;
-            if (positive == 3) m = -m;
-            else if (positive != 0) continue;
+            for (int k = 0; k < 3; ++k)
+                positive += m[k] * corner[k] > 0;
+            if (positive == 3)
+                m = -m;
+            else if (positive != 0)
+                continue;
             offerFeature(corner, m);
         }
     }

@@ -14,8 +14,8 @@ int IntersectCapsuleSphere(const float* a, const float* b, float capsuleRadius, 
                            float sphereRadius, float* point, float* depth, float* normal);
 // The sphere against the triangle; the normal is always the triangle's front normal
 // unit((c1 - c0) x (c2 - c0)), whichever side the sphere is on; the point lies on the triangle.
-int IntersectSphereTriangle(const float* centre, float radius, const float* c0, const float* c1, const float* c2,
-                            float* point, float* depth, float* normal);
+int IntersectSphereTriangle(const float* centre, float radius, const float* c0, const float* c1,
+                            const float* c2, float* point, float* depth, float* normal);
 // The oriented box against the sphere; the point lies on the sphere.
 int IntersectBoxSphere(const float* base, const float* xAxis, const float* yAxis, const float* size,
                        const float* centre, float radius, float* point, float* depth, float* normal);

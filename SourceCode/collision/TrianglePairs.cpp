@@ -12,8 +12,8 @@
 
 using namespace vn_col;
 
-int IntersectAabbTriangle(const float* min, const float* max, const float* c0, const float* c1, const float* c2,
-                          float* points, int maxCount, float* depths)
+int IntersectAabbTriangle(const float* min, const float* max, const float* c0, const float* c1,
+                          const float* c2, float* points, int maxCount, float* depths)
 {
     if (!min || !max || !c0 || !c1 || !c2) return 0;
     const bool wanted = points || depths;
@@ -39,8 +39,9 @@ int IntersectAabbTriangle(const float* min, const float* max, const float* c0, c
     D3DXPlaneFromPoints(&plane, &v0, &v1, &v2);
     const float* pl = &plane.a;
     float corners[8][3] = {
-        {min[0], min[1], min[2]}, {max[0], min[1], min[2]}, {min[0], max[1], min[2]}, {min[0], min[1], max[2]},
-        {max[0], max[1], min[2]}, {min[0], max[1], max[2]}, {max[0], min[1], max[2]}, {max[0], max[1], max[2]},
+        {min[0], min[1], min[2]}, {max[0], min[1], min[2]}, {min[0], max[1], min[2]},
+        {min[0], min[1], max[2]}, {max[0], max[1], min[2]}, {min[0], max[1], max[2]},
+        {max[0], min[1], max[2]}, {max[0], max[1], max[2]},
     };
     bool contact = PointInAabb(c0, min, max) || PointInAabb(c1, min, max) || PointInAabb(c2, min, max);
     if (!contact && !IntersectAabbPlane(min, max, pl)) return 0;
@@ -67,7 +68,8 @@ int IntersectAabbTriangle(const float* min, const float* max, const float* c0, c
         for (int b = a + 1; b < 8 && !contact; ++b)
         {
             int differ = 0;
-            for (int k = 0; k < 3; ++k) differ += corners[a][k] != corners[b][k];
+            for (int k = 0; k < 3; ++k)
+                differ += corners[a][k] != corners[b][k];
             if (differ == 1) contact = IntersectSegmentTriangle(corners[a], corners[b], c0, c1, c2, nullptr);
         }
     if (!contact) return 0;
@@ -78,7 +80,8 @@ int IntersectAabbTriangle(const float* min, const float* max, const float* c0, c
         const float d = DistancePointPlane(corners[i], pl);
         if (!(d < 0)) continue;
         float along[3];
-        for (int k = 0; k < 3; ++k) along[k] = corners[i][k] + pl[k];
+        for (int k = 0; k < 3; ++k)
+            along[k] = corners[i][k] + pl[k];
         if (!IntersectLineTriangle(corners[i], along, c0, c1, c2, nullptr)) continue;
         if (points) std::copy(corners[i], corners[i] + 3, points + 3 * count);
         if (depths) depths[count] = -d;
@@ -177,7 +180,8 @@ void SegmentSegment(const TriShape& a, const TriShape& b, double t, Collector& o
     const double t2 = t * t, shapeTol = GetIntersectShapeTolerance();
     const Vec3 n = Cross(a.sdir, b.sdir);
     const double nl = Length(n);
-    auto crossing = [&]() {
+    auto crossing = [&]()
+    {
         if (nl < VN_COLLISION_EPSILON) return;
         // The plane through segment b holding n; a crosses it within itself.
         const Vec3 pn = Cross(b.sdir, n / nl);
@@ -218,7 +222,8 @@ int Edges(const TriShape& s, Vec3* start, Vec3* dir, double* len)
         start[0] = s.s0, dir[0] = s.sdir, len[0] = s.slen;
         return 1;
     }
-    for (int i = 0; i < 3; ++i) start[i] = s.c[i], dir[i] = s.dir[i], len[i] = s.len[i];
+    for (int i = 0; i < 3; ++i)
+        start[i] = s.c[i], dir[i] = s.dir[i], len[i] = s.len[i];
     return 3;
 }
 
@@ -270,16 +275,16 @@ void Coplanar(const TriShape& a, const TriShape& b, Collector& out)
     if (b.kind == TriShape::Triangle)
     {
         const int n = a.kind == TriShape::Triangle ? 3 : 2;
-        const Vec3 corners[3] = {a.kind == TriShape::Triangle ? a.c[0] : a.s0, a.kind == TriShape::Triangle ? a.c[1] : a.s1,
-                                 a.c[2]};
+        const Vec3 corners[3] = {a.kind == TriShape::Triangle ? a.c[0] : a.s0,
+                                 a.kind == TriShape::Triangle ? a.c[1] : a.s1, a.c[2]};
         for (int i = 0; i < n; ++i)
             if (b.Inside(b.Project(corners[i]))) out.Add(corners[i]);
     }
     if (a.kind == TriShape::Triangle)
     {
         const int n = b.kind == TriShape::Triangle ? 3 : 2;
-        const Vec3 corners[3] = {b.kind == TriShape::Triangle ? b.c[0] : b.s0, b.kind == TriShape::Triangle ? b.c[1] : b.s1,
-                                 b.c[2]};
+        const Vec3 corners[3] = {b.kind == TriShape::Triangle ? b.c[0] : b.s0,
+                                 b.kind == TriShape::Triangle ? b.c[1] : b.s1, b.c[2]};
         for (int i = 0; i < n; ++i)
         {
             const Vec3 p = a.Project(corners[i]);
@@ -290,8 +295,8 @@ void Coplanar(const TriShape& a, const TriShape& b, Collector& out)
 
 } // namespace
 
-int IntersectTriangleTriangle(const float* a0, const float* a1, const float* a2, const float* b0, const float* b1,
-                              const float* b2, float* points)
+int IntersectTriangleTriangle(const float* a0, const float* a1, const float* a2, const float* b0,
+                              const float* b1, const float* b2, float* points)
 {
     if (!a0 || !a1 || !a2 || !b0 || !b1 || !b2) return 0;
     const double t = GetIntersectTolerance(), t2 = t * t;
@@ -361,7 +366,8 @@ int IntersectTriangleTriangle(const float* a0, const float* a1, const float* a2,
     for (int i = 0; i < out.count; ++i)
     {
         bool duplicate = false;
-        for (int j = 0; j < written && !duplicate; ++j) duplicate = Coincide(Vec3(points + 3 * j), out.pts[i]);
+        for (int j = 0; j < written && !duplicate; ++j)
+            duplicate = Coincide(Vec3(points + 3 * j), out.pts[i]);
         if (duplicate) continue;
         Store(points + 3 * written++, out.pts[i]);
     }

@@ -39,9 +39,9 @@ enum vn_FileKind : int
 struct vn_AppContext
 {
     // Application object.
-    int fileVersion = 0;          // version of the file being read
-    int playState = 1;            // 0 running, 1 stopped, -2 quit requested
-    bool userFileOpen = false;    // while set every package read goes to the scene package
+    int fileVersion = 0;       // version of the file being read
+    int playState = 1;         // 0 running, 1 stopped, -2 quit requested
+    bool userFileOpen = false; // while set every package read goes to the scene package
     bool imageAcquisition = false;
     uint8_t jobWithDisabledWindow = 0;
     CPackage* scenePackage = nullptr;
@@ -51,9 +51,9 @@ struct vn_AppContext
     int displayWidth = 0;
     int displayHeight = 0;
     int desktopBits = 32;
-    HWND mainWindow = nullptr;    // the framework main window, when there is one
-    uint8_t modalBox = 0;         // 1 while a message box is on screen
-    HWND playerWindow = nullptr;  // the player window's handle, when it exists
+    HWND mainWindow = nullptr;   // the framework main window, when there is one
+    uint8_t modalBox = 0;        // 1 while a message box is on screen
+    HWND playerWindow = nullptr; // the player window's handle, when it exists
 
     // Game variables.
     std::vector<std::string> searchLists[8]; // by vn_FileKind; each folder ends with a separator
@@ -79,9 +79,9 @@ struct vn_AppContext
     CImageMgr* imageMgr = nullptr;
     int backBufferWidth = 0;
     int backBufferHeight = 0;
-    uint32_t backBufferFormat = 22;     // Direct3D format code; the default format of new images
-    bool noStretch = false;             // textures the device enlarged are not stretched
-    int deviceScenes = 0;               // open device scenes (the back-buffer copy draws only then)
+    uint32_t backBufferFormat = 22; // Direct3D format code; the default format of new images
+    bool noStretch = false;         // textures the device enlarged are not stretched
+    int deviceScenes = 0;           // open device scenes (the back-buffer copy draws only then)
 
     // Input devices.
     uint8_t userAbort = 0;
@@ -94,18 +94,18 @@ struct vn_AppContext
     bool merging = false;
     bool keepNames = false;
     std::string mergePrefix;
-    int readingKind = -1;         // kind code of the instance that readingObject/... names
+    int readingKind = -1;           // kind code of the instance that readingObject/... names
     bool playerSceneExists = false; // the player window has a scene (image-name merging)
     bool imageLibraryFlags[2] = {}; // both set: the scene's own procedural images keep names
     std::function<bool(const char*)> sceneHasProcImage; // the scene's image maker defines it
 
     // Hooks installed by the higher subsystems.
-    std::function<void()> pumpMessages;            // CPlenwickApp::PumpMessages
-    std::function<bool(int)> isKeyDown;            // CControls::IsKeyDown (device code 0..255)
-    std::function<void(HWND, bool)> enableWindow;  // enable or disable input to a window
-    std::function<vn_ViewLens*(int)> viewLens;     // a scene view's lens (-1: the current view)
-    vn_ObjectAccess* objectAccess = nullptr;       // scene objects for the frame helpers (Geometry.h)
-    vn_SceneDrawAccess* sceneDraw = nullptr;       // the player's scene for the debug drawing (Geometry.h)
+    std::function<void()> pumpMessages;           // CPlenwickApp::PumpMessages
+    std::function<bool(int)> isKeyDown;           // CControls::IsKeyDown (device code 0..255)
+    std::function<void(HWND, bool)> enableWindow; // enable or disable input to a window
+    std::function<vn_ViewLens*(int)> viewLens;    // a scene view's lens (-1: the current view)
+    vn_ObjectAccess* objectAccess = nullptr;      // scene objects for the frame helpers (Geometry.h)
+    vn_SceneDrawAccess* sceneDraw = nullptr;      // the player's scene for the debug drawing (Geometry.h)
     // vn_TextBlit::CreateFontFromDescription: (device context, font description) -> a GDI font
     // (HFONT) the caller selects and deletes, or null.
     std::function<void*(void*, const char*)> fontFromDescription;

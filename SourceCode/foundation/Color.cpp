@@ -5,8 +5,7 @@
 
 void qk_RgbToHlsBytes(uint8_t* r, uint8_t* g, uint8_t* b)
 {
-    if (!r || !g || !b)
-        return;
+    if (!r || !g || !b) return;
     const int R = *r, G = *g, B = *b;
     const int mx = std::max({R, G, B}), mn = std::min({R, G, B});
     const double L = (mx + mn) * 0.5;
@@ -23,10 +22,8 @@ void qk_RgbToHlsBytes(uint8_t* r, uint8_t* g, uint8_t* b)
         else
             H = (R - G) / d + 4.0;
         H *= 42.5;
-        if (H < 0.0)
-            H += 255.0;
-        if (H > 255.0)
-            H -= 255.0;
+        if (H < 0.0) H += 255.0;
+        if (H > 255.0) H -= 255.0;
     }
     *r = uint8_t(std::clamp(int(H), 0, 255));
     *g = uint8_t(std::clamp(int(L), 0, 255));
@@ -35,10 +32,8 @@ void qk_RgbToHlsBytes(uint8_t* r, uint8_t* g, uint8_t* b)
 
 int qk_HlsChannel(double m1, double m2, double t)
 {
-    if (t > 255.0)
-        t -= 255.0;
-    if (t < 0.0)
-        t += 255.0;
+    if (t > 255.0) t -= 255.0;
+    if (t < 0.0) t += 255.0;
     double v;
     if (t < 42.5)
         v = m1 + (m2 - m1) * t / 42.5;
@@ -53,8 +48,7 @@ int qk_HlsChannel(double m1, double m2, double t)
 
 void qk_HlsToRgbBytes(uint8_t* h, uint8_t* l, uint8_t* s)
 {
-    if (!h || !l || !s)
-        return;
+    if (!h || !l || !s) return;
     const double H = *h, L = *l, S = *s;
     if (S == 0.0)
     {

@@ -15,7 +15,10 @@
 
 namespace
 {
-uint32_t Pack(int r, int g, int b) { return uint32_t(r) | uint32_t(g) << 8 | uint32_t(b) << 16; }
+uint32_t Pack(int r, int g, int b)
+{
+    return uint32_t(r) | uint32_t(g) << 8 | uint32_t(b) << 16;
+}
 
 uint32_t HlsToPacked(int h, int l, int s)
 {
@@ -24,17 +27,25 @@ uint32_t HlsToPacked(int h, int l, int s)
     return Pack(a, b, c);
 }
 
-bool ValidChannel(int channel) { return channel >= 0 && channel < vn_ColorRamp::kChannels; }
+bool ValidChannel(int channel)
+{
+    return channel >= 0 && channel < vn_ColorRamp::kChannels;
+}
 } // namespace
 
-vn_ColorRamp::vn_ColorRamp(int preset) { SetPreset(preset); }
+vn_ColorRamp::vn_ColorRamp(int preset)
+{
+    SetPreset(preset);
+}
 
-vn_ColorRamp::vn_ColorRamp(const vn_ColorRamp& other) { CopyFrom(&other); }
+vn_ColorRamp::vn_ColorRamp(const vn_ColorRamp& other)
+{
+    CopyFrom(&other);
+}
 
 vn_ColorRamp& vn_ColorRamp::operator=(const vn_ColorRamp& other)
 {
-    if (this != &other)
-        CopyFrom(&other);
+    if (this != &other) CopyFrom(&other);
     return *this;
 }
 
@@ -53,10 +64,8 @@ void vn_ColorRamp::FreeChannels()
 
 int vn_ColorRamp::CopyFrom(const vn_ColorRamp* other)
 {
-    if (!other)
-        return 0;
-    if (other == this)
-        return 1;
+    if (!other) return 0;
+    if (other == this) return 1;
     FreeChannels();
     mode = other->mode;
     reversed = other->reversed;
@@ -73,8 +82,7 @@ int vn_ColorRamp::CopyFrom(const vn_ColorRamp* other)
 
 void vn_ColorRamp::SetChannelPoints(int channel, std::initializer_list<vn_RampPoint> list)
 {
-    if (!ValidChannel(channel))
-        return;
+    if (!ValidChannel(channel)) return;
     points[channel].assign(list.begin(), list.end());
     count[channel] = uint8_t(points[channel].size());
     InvalidateChannel(channel);
@@ -87,8 +95,9 @@ void vn_ColorRamp::SetPreset(int preset)
     reversed = false;
     tableValid = false;
 
-    auto set = [this](int newMode, std::initializer_list<vn_RampPoint> h, std::initializer_list<vn_RampPoint> l,
-                      std::initializer_list<vn_RampPoint> s) {
+    auto set = [this](int newMode, std::initializer_list<vn_RampPoint> h,
+                      std::initializer_list<vn_RampPoint> l, std::initializer_list<vn_RampPoint> s)
+    {
         mode = newMode;
         SetChannelPoints(0, h);
         SetChannelPoints(1, l);
@@ -127,8 +136,7 @@ void vn_ColorRamp::SetPreset(int preset)
 bool vn_ColorRamp::ReadFromFields(vn_FieldReader& reader)
 {
     int m = 0;
-    if (!reader.ReadInt(&m))
-        return false;
+    if (!reader.ReadInt(&m)) return false;
     bool rev = false;
     if (m >= 100)
     {
@@ -152,8 +160,7 @@ bool vn_ColorRamp::ReadFromFields(vn_FieldReader& reader)
             reader.ReadByte(&p.x);
             reader.ReadByte(&p.value);
         }
-        if (m == 0 && n < 2)
-            fallBack = true;
+        if (m == 0 && n < 2) fallBack = true;
     }
     uint8_t ignored = 0;
     reader.ReadBool(&ignored);
@@ -182,8 +189,7 @@ bool vn_ColorRamp::ReadFromFields(vn_FieldReader& reader)
 
 bool vn_ColorRamp::RandomizeChannel(int channel, uint32_t seed)
 {
-    if (!ValidChannel(channel))
-        return false;
+    if (!ValidChannel(channel)) return false;
     crt_srand(seed);
     InvalidateChannel(channel);
     for (vn_RampPoint& p : points[channel])
@@ -193,15 +199,13 @@ bool vn_ColorRamp::RandomizeChannel(int channel, uint32_t seed)
 
 void vn_ColorRamp::InvalidateChannel(int channel)
 {
-    if (ValidChannel(channel))
-        splineValid[channel] = false;
+    if (ValidChannel(channel)) splineValid[channel] = false;
     tableValid = false;
 }
 
 int vn_ColorRamp::EvaluateChannel(int channel, float x)
 {
-    if (mode != 0 || !ValidChannel(channel))
-        return 0;
+    if (mode != 0 || !ValidChannel(channel)) return 0;
     x = std::isnan(x) ? 0.0f : std::clamp(x, 0.0f, 1.0f);
     const std::vector<vn_RampPoint>& pts = points[channel];
     const int n = std::min<int>(count[channel], int(pts.size()));
@@ -217,8 +221,7 @@ int vn_ColorRamp::EvaluateChannel(int channel, float x)
         }
         return std::clamp(int(255.0 * qk_EvalUniformSpline(x, n, cache.data())), 0, 255);
     }
-    if (n < 2)
-        return 0;
+    if (n < 2) return 0;
     for (int i = 1; i < n; ++i)
     {
         const float x0 = float(pts[i - 1].x) / 255.0f, x1 = float(pts[i].x) / 255.0f;
@@ -243,8 +246,7 @@ uint32_t vn_ColorRamp::HlsColor(int pointIndex) const
 
 uint32_t vn_ColorRamp::ColorAt(float x)
 {
-    if (reversed)
-        x = 1.0f - x;
+    if (reversed) x = 1.0f - x;
     // Out-of-range positions would carry colour bytes into their neighbours in modes 1 and 2.
     x = std::isnan(x) ? 0.0f : std::clamp(x, 0.0f, 1.0f);
     switch (mode)
@@ -259,7 +261,8 @@ uint32_t vn_ColorRamp::ColorAt(float x)
     case 2:
     {
         const uint32_t a = HlsColor(0), b = HlsColor(1);
-        auto between = [x](uint32_t u, uint32_t v) {
+        auto between = [x](uint32_t u, uint32_t v)
+        {
             const int lo = int(std::min(u & 0xFF, v & 0xFF)), hi = int(std::max(u & 0xFF, v & 0xFF));
             return lo + int(double(x) * (hi - lo));
         };
@@ -272,8 +275,7 @@ uint32_t vn_ColorRamp::ColorAt(float x)
 
 void vn_ColorRamp::BuildTable()
 {
-    if (tableValid)
-        return;
+    if (tableValid) return;
     for (int i = 0; i < kTableSize; ++i)
         table[i] = ColorAt(float(i * 0.002));
     tableValid = true;
@@ -289,12 +291,9 @@ uint32_t vn_ColorRamp::Lookup(float x)
 void vn_ColorRamp::LookupRgb(float x, uint16_t* r, uint16_t* g, uint16_t* b)
 {
     const uint32_t c = Lookup(x);
-    if (r)
-        *r = uint16_t(c & 0xFF);
-    if (g)
-        *g = uint16_t((c >> 8) & 0xFF);
-    if (b)
-        *b = uint16_t((c >> 16) & 0xFF);
+    if (r) *r = uint16_t(c & 0xFF);
+    if (g) *g = uint16_t((c >> 8) & 0xFF);
+    if (b) *b = uint16_t((c >> 16) & 0xFF);
 }
 
 uint32_t vn_ColorRamp::LookupArgb(float x)

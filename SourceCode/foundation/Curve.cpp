@@ -15,7 +15,10 @@ namespace
 constexpr float kPiF = 3.1415927f;
 constexpr float kTwoPiF = 6.2831855f;
 
-double Factor(const vn_CurvePoint& p, bool centred) { return centred ? 1.0 - (p.y + 1.0) * 0.5 : 1.0 - p.y; }
+double Factor(const vn_CurvePoint& p, bool centred)
+{
+    return centred ? 1.0 - (p.y + 1.0) * 0.5 : 1.0 - p.y;
+}
 
 // printf's %f and %g in the C locale, whatever the process locale is.
 void AppendNumber(std::string& text, double v, std::chars_format format)
@@ -28,17 +31,18 @@ void AppendNumber(std::string& text, double v, std::chars_format format)
 
 double ComputeGain(double g, double t)
 {
-    if (t < 0.5)
-        return std::pow(2.0 * t, g) / 2.0;
+    if (t < 0.5) return std::pow(2.0 * t, g) / 2.0;
     return 1.0 - std::pow(2.0 - 2.0 * t, g) / 2.0;
 }
 
-vn_Curve::vn_Curve(int presetNumber) : preset(presetNumber < 0 ? -presetNumber : presetNumber) { SetPreset(); }
+vn_Curve::vn_Curve(int presetNumber) : preset(presetNumber < 0 ? -presetNumber : presetNumber)
+{
+    SetPreset();
+}
 
 vn_Curve& vn_Curve::operator=(const vn_Curve& other)
 {
-    if (this != &other)
-        CopyFrom(&other);
+    if (this != &other) CopyFrom(&other);
     return *this;
 }
 
@@ -56,22 +60,39 @@ void vn_Curve::SetPreset()
     case 0: SetPoints({{0, 0}, {0.5f, 0}, {1, 0}}); break;
     case 1:
     case 3: SetPoints({{0, 0}, {1, 0}}); break;
-    case 2: intParam = 100; SetPoints({{0, 1}, {1, -1}}); break;
+    case 2:
+        intParam = 100;
+        SetPoints({{0, 1}, {1, -1}});
+        break;
     case 4: SetPoints({{0, 0}, {1, 1}}); break;
     case 5: SetPoints({{0, 0}, {1, 0.8f}}); break;
-    case 6: intParam = 100; SetPoints({{0, -1}, {1, -1}}); break;
-    case 7: intParam = 100; SetPoints({{0, 0}, {1, -1}}); break;
-    case 8: intParam = 100; SetPoints({{0, 1}, {1, 1}}); break;
-    case 9: intParam = 100; SetPoints({{0, -1}, {1, 1}}); break;
-    case 10: intParam = 100; SetPoints({{0, 1}, {0.92f, 1}, {1, -1}}); break;
+    case 6:
+        intParam = 100;
+        SetPoints({{0, -1}, {1, -1}});
+        break;
+    case 7:
+        intParam = 100;
+        SetPoints({{0, 0}, {1, -1}});
+        break;
+    case 8:
+        intParam = 100;
+        SetPoints({{0, 1}, {1, 1}});
+        break;
+    case 9:
+        intParam = 100;
+        SetPoints({{0, -1}, {1, 1}});
+        break;
+    case 10:
+        intParam = 100;
+        SetPoints({{0, 1}, {0.92f, 1}, {1, -1}});
+        break;
     default: SetPoints({}); break;
     }
 }
 
 void vn_Curve::CopyFrom(const vn_Curve* source)
 {
-    if (!source || source == this)
-        return;
+    if (!source || source == this) return;
     points = source->points;
     count = int32_t(points.size());
     type = source->type;
@@ -97,15 +118,15 @@ bool vn_Curve::ReadFromFields(vn_FieldReader& reader)
     int64_t wanted = n < 1 ? -int64_t(n) : int64_t(n);
     if (wanted > kMaxPoints)
     {
-        vn_LogMessage("Curve: %lld points is more than a curve holds, reading %d", (long long)wanted, kMaxPoints);
+        vn_LogMessage("Curve: %lld points is more than a curve holds, reading %d", (long long)wanted,
+                      kMaxPoints);
         wanted = kMaxPoints;
     }
     const int pointCount = int(wanted);
     if (hasParam)
     {
         // Without points the parameter is the field's last value.
-        if (pointCount == 0)
-            reader.separator = outer;
+        if (pointCount == 0) reader.separator = outer;
         if (type >= 2 && type <= 4)
             reader.ReadFloat(&param);
         else
@@ -116,8 +137,7 @@ bool vn_Curve::ReadFromFields(vn_FieldReader& reader)
     for (int i = 0; i < pointCount; ++i)
     {
         reader.ReadFloat(&points[i].x);
-        if (i == pointCount - 1)
-            reader.separator = outer; // the last value ends at the line's next separator
+        if (i == pointCount - 1) reader.separator = outer; // the last value ends at the line's next separator
         reader.ReadFloat(&points[i].y);
     }
     reader.separator = outer;
@@ -153,28 +173,26 @@ float vn_Curve::Evaluate(float t, float scale)
     {
     case 0:
     {
-        if ((n == 2 || n == 3) &&
-            std::all_of(points.begin(), points.begin() + n, [](const vn_CurvePoint& p) { return p.y == 0.0f; }))
+        if ((n == 2 || n == 3) && std::all_of(points.begin(), points.begin() + n,
+                                              [](const vn_CurvePoint& p) { return p.y == 0.0f; }))
             return scale;
         const bool centred = intParam == 100;
         for (int k = 1; k < n; ++k)
         {
             const vn_CurvePoint& a = points[k - 1];
             const vn_CurvePoint& b = points[k];
-            if (!(a.x <= t && t <= b.x))
-                continue;
+            if (!(a.x <= t && t <= b.x)) continue;
             const double dx = double(b.x) - a.x;
             if (std::fabs(dx) <= 0.00001)
             {
-                if (centred)
-                    return 0.0f;
+                if (centred) return 0.0f;
                 factor = 1.0;
             }
             else
             {
-                const double f = Factor(a, centred) + (t - a.x) / dx * (Factor(b, centred) - Factor(a, centred));
-                if (centred)
-                    return float(f * scale);
+                const double f =
+                    Factor(a, centred) + (t - a.x) / dx * (Factor(b, centred) - Factor(a, centred));
+                if (centred) return float(f * scale);
                 factor = f;
             }
             break;
@@ -205,8 +223,7 @@ float vn_Curve::Evaluate(float t, float scale)
     default: break;
     }
     double r = double(scale) * factor;
-    if (r > scale && intParam > 200)
-        r += (intParam - 200) * 0.01 * (r - scale);
+    if (r > scale && intParam > 200) r += (intParam - 200) * 0.01 * (r - scale);
     return float(r);
 }
 
@@ -217,9 +234,9 @@ void qk_InstallCurveOps()
     ops.copyCurve = [](const vn_Curve* c) { return c ? new vn_Curve(*c) : nullptr; };
     ops.freeCurve = [](vn_Curve* c) { delete c; };
     ops.readCurve = [](vn_Curve* c, vn_FieldReader& reader) { return c && c->ReadFromFields(reader); };
-    ops.mapCurveY = [](vn_Curve* c, float scale, float offset) {
-        if (!c)
-            return;
+    ops.mapCurveY = [](vn_Curve* c, float scale, float offset)
+    {
+        if (!c) return;
         for (vn_CurvePoint& p : c->points)
             p.y = p.y * scale + offset;
     };

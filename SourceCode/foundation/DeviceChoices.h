@@ -47,9 +47,10 @@ bool qk_FillRenderModeCombo(vn_ChoiceBox* box, int adapter, int selectedMode);
 bool qk_IsDisplayModeSupported(int adapter, int width, int height);
 D3DFORMAT qk_FindDisplayModeFormat(int adapter, bool useDesktop, int width, int height, int bitDepth);
 bool qk_ParseModeText(const char* text, long* width, long* height, long* depth);
-bool qk_FillDisplayModeCombo(vn_ChoiceBox* box, int adapter, uint32_t flags, int width, int height, int depth);
-bool qk_FillMultisampleCombo(vn_ChoiceBox* box, int adapter, int deviceType, bool windowed, int width, int height,
-                             int depth, int selectedCount);
+bool qk_FillDisplayModeCombo(vn_ChoiceBox* box, int adapter, uint32_t flags, int width, int height,
+                             int depth);
+bool qk_FillMultisampleCombo(vn_ChoiceBox* box, int adapter, int deviceType, bool windowed, int width,
+                             int height, int depth, int selectedCount);
 // Finds the texture size (and format) the device accepts that is at least the requested size.
 bool qk_FitTextureSize(UINT* width, UINT* height, D3DFORMAT* format);
 // Builds a view's projection matrix into the lens and returns it (no device needed).
@@ -57,5 +58,5 @@ const D3DXMATRIX& qk_BuildViewProjection(vn_ViewLens& lens, float farExtension);
 // Builds the projection of a view (-1: the current one) and sets it on the device; returns the
 // DirectX report's result: false when setting worked.
 bool qk_SetViewProjection(float farExtension, int viewIndex);
-bool qk_SetLightingShaderConstants(D3DXVECTOR3* lightDirection, const D3DXMATRIX* world, const D3DXMATRIX* view,
-                                   const D3DXMATRIX* projection);
+bool qk_SetLightingShaderConstants(D3DXVECTOR3* lightDirection, const D3DXMATRIX* world,
+                                   const D3DXMATRIX* view, const D3DXMATRIX* projection);

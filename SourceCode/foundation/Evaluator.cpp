@@ -24,14 +24,19 @@ constexpr double kDeg = 180.0 / kPi;
 constexpr double kTiny = 1e-300;
 constexpr double kLog10E = 0.4342944819032518;
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+bool IsLetter(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
 
 double ParseNumberSpan(const char* text, const char* end)
 {
     const double a = qk_DecimalPrefix(text, end);
-    if (std::fabs(a) > 1e-40)
-        return a;
+    if (std::fabs(a) > 1e-40) return a;
     // Very small values: read mantissa and exponent apart so that an exponent far below the
     // double range gives a clean 0.
     for (const char* p = text; p + 1 < end; ++p)
@@ -40,8 +45,7 @@ double ParseNumberSpan(const char* text, const char* end)
         {
             const double m = qk_DecimalPrefix(text, p);
             const double n = qk_DecimalPrefix(p + 1, end);
-            if (n < -300)
-                return 0.0;
+            if (n < -300) return 0.0;
             return m * std::pow(10.0, n);
         }
     }
@@ -53,10 +57,15 @@ int TripleIndex(char c)
 {
     switch (c)
     {
-    case 'A': case 'D': case 'G': case 'J': case 'M': case 'P': case 'S': case 'V':
-        return c - 'A';
-    default:
-        return -1;
+    case 'A':
+    case 'D':
+    case 'G':
+    case 'J':
+    case 'M':
+    case 'P':
+    case 'S':
+    case 'V': return c - 'A';
+    default: return -1;
     }
 }
 
@@ -94,14 +103,26 @@ struct Function
 
 enum FunctionId
 {
-    F_ABS, F_ACOS, F_ASIN, F_ATAN, F_COS, F_COSH, F_EXP, F_LOG, F_LOG10, F_SIN, F_SINH, F_TAN,
-    F_TANH, F_SQRT, F_COUNT
+    F_ABS,
+    F_ACOS,
+    F_ASIN,
+    F_ATAN,
+    F_COS,
+    F_COSH,
+    F_EXP,
+    F_LOG,
+    F_LOG10,
+    F_SIN,
+    F_SINH,
+    F_TAN,
+    F_TANH,
+    F_SQRT,
+    F_COUNT
 };
 
 constexpr Function kFunctions[F_COUNT] = {
-    {"ABS(", 4},  {"ACOS(", 5}, {"ASIN(", 5}, {"ATAN(", 5}, {"COS(", 4},
-    {"COSH(", 5}, {"EXP(", 4},  {"LOG(", 4},  {"LOG10(", 6}, {"SIN(", 4},
-    {"SINH(", 5}, {"TAN(", 4},  {"TANH(", 5}, {"SQRT(", 5},
+    {"ABS(", 4}, {"ACOS(", 5},  {"ASIN(", 5}, {"ATAN(", 5}, {"COS(", 4}, {"COSH(", 5}, {"EXP(", 4},
+    {"LOG(", 4}, {"LOG10(", 6}, {"SIN(", 4},  {"SINH(", 5}, {"TAN(", 4}, {"TANH(", 5}, {"SQRT(", 5},
 };
 
 // Applies a function to x; false for an argument outside its domain.
@@ -111,75 +132,61 @@ bool ApplyFunction(int id, double x, double* out)
     {
     case F_ABS: *out = std::fabs(x); return true;
     case F_ACOS:
-        if (x < -1 || x > 1)
-            return false;
+        if (x < -1 || x > 1) return false;
         *out = std::acos(x);
         return true;
     case F_ASIN:
-        if (x < -1 || x > 1)
-            return false;
+        if (x < -1 || x > 1) return false;
         *out = std::asin(x);
         return true;
     case F_ATAN: *out = std::atan(x); return true;
     case F_COS:
-        if (std::fabs(x) > 1e10)
-            return false;
+        if (std::fabs(x) > 1e10) return false;
         *out = std::cos(x);
         return true;
     case F_COSH:
-        if (std::fabs(x) * kLog10E > 300)
-            return false;
+        if (std::fabs(x) * kLog10E > 300) return false;
         *out = std::cosh(x);
         return true;
     case F_EXP:
-        if (x * kLog10E > 300)
-            return false;
+        if (x * kLog10E > 300) return false;
         *out = std::exp(x);
         return true;
     case F_LOG:
-        if (x < kTiny)
-            return false;
+        if (x < kTiny) return false;
         *out = std::log(x);
         return true;
     case F_LOG10:
-        if (x < kTiny)
-            return false;
+        if (x < kTiny) return false;
         *out = std::log10(x);
         return true;
     case F_SIN:
-        if (std::fabs(x) > 1e10)
-            return false;
+        if (std::fabs(x) > 1e10) return false;
         *out = std::sin(x);
         return true;
     case F_SINH:
-        if (std::fabs(x) * kLog10E > 300)
-            return false;
+        if (std::fabs(x) * kLog10E > 300) return false;
         *out = std::sinh(x);
         return true;
     case F_TAN:
-        if (std::fabs(x) > 1e10 || std::fabs(std::cos(x)) < kTiny)
-            return false;
+        if (std::fabs(x) > 1e10 || std::fabs(std::cos(x)) < kTiny) return false;
         *out = std::tan(x);
         return true;
     case F_TANH: *out = std::tanh(x); return true;
     case F_SQRT:
         // A negative argument is a domain error, not a NaN handed back as a success.
-        if (!(x >= 0))
-            return false;
+        if (!(x >= 0)) return false;
         *out = std::sqrt(x);
         return true;
-    default:
-        return false;
+    default: return false;
     }
 }
 
 // base ^ exponent with the evaluator's range rules; false for a mathematical error.
 bool SafePower(double base, double exponent, double* out)
 {
-    if (base < 0 && exponent != std::floor(exponent))
-        return false;
-    if (std::fabs(exponent) > 1e297)
-        return false;
+    if (base < 0 && exponent != std::floor(exponent)) return false;
+    if (std::fabs(exponent) > 1e297) return false;
     if (std::fabs(exponent) < kTiny)
     {
         *out = 1.0;
@@ -187,14 +194,12 @@ bool SafePower(double base, double exponent, double* out)
     }
     if (std::fabs(base) < kTiny)
     {
-        if (exponent <= kTiny)
-            return false;
+        if (exponent <= kTiny) return false;
         *out = 0.0;
         return true;
     }
     const double t = exponent * std::log10(std::fabs(base));
-    if (t > 300)
-        return false;
+    if (t > 300) return false;
     if (t < -300)
     {
         *out = 0.0;
@@ -209,14 +214,16 @@ bool SafePower(double base, double exponent, double* out)
 // ("2^-1" is one half, "2*-3" minus six).
 bool IsSumSplit(const char* text, const char* p)
 {
-    if (p == text)
-        return true;
+    if (p == text) return true;
     switch (p[-1])
     {
-    case 'e': case '*': case '/': case '^': case '+': case '-':
-        return false;
-    default:
-        return true;
+    case 'e':
+    case '*':
+    case '/':
+    case '^':
+    case '+':
+    case '-': return false;
+    default: return true;
     }
 }
 } // namespace
@@ -232,16 +239,14 @@ int16_t CEvaluator::SafeMulDiv(double* accumulator, double value, bool divide)
     const double aa = std::fabs(a);
     if (divide)
     {
-        if (!(av > kTiny))
-            return -1;
+        if (!(av > kTiny)) return -1;
         if (aa <= kTiny)
         {
             *accumulator = 0.0;
             return 0;
         }
         const double t = std::log10(aa) - std::log10(av);
-        if (t > 300)
-            return -1;
+        if (t > 300) return -1;
         *accumulator = t < -300 ? 0.0 : a / value;
         return 0;
     }
@@ -251,8 +256,7 @@ int16_t CEvaluator::SafeMulDiv(double* accumulator, double value, bool divide)
         return 0;
     }
     const double t = std::log10(aa) + std::log10(av);
-    if (t > 300)
-        return -1;
+    if (t > 300) return -1;
     *accumulator = t < -300 ? 0.0 : a * value;
     return 0;
 }
@@ -264,13 +268,10 @@ int16_t CEvaluator::SafeDot3(const double* u, const double* v, double* result)
     {
         const double au = std::fabs(u[i]);
         const double av = std::fabs(v[i]);
-        if (au <= kTiny || av <= kTiny)
-            continue;
+        if (au <= kTiny || av <= kTiny) continue;
         const double t = std::log10(au) + std::log10(av);
-        if (t > 300)
-            return -1;
-        if (t < -300)
-            continue;
+        if (t > 300) return -1;
+        if (t < -300) continue;
         sum += u[i] * v[i];
     }
     *result = sum;
@@ -279,15 +280,13 @@ int16_t CEvaluator::SafeDot3(const double* u, const double* v, double* result)
 
 double CEvaluator::ParseNumber(const char* text)
 {
-    if (!text)
-        return 0.0;
+    if (!text) return 0.0;
     return ParseNumberSpan(text, text + strlen(text));
 }
 
 int16_t CEvaluator::Evaluate(char* text, double* result, int depth, double* variables)
 {
-    if (!text || !result)
-        return VN_EVAL_EMPTY;
+    if (!text || !result) return VN_EVAL_EMPTY;
     char* end = text + strlen(text);
     if (depth == 0)
     {
@@ -306,12 +305,9 @@ int16_t CEvaluator::Evaluate(char* text, double* result, int depth, double* vari
         for (char* p = text; p < end; ++p)
         {
             char c = *p;
-            if (c == ' ' || c == '\t')
-                continue;
-            if (c >= 'a' && c <= 'z')
-                c = char(c - 'a' + 'A');
-            if (c == 'E' && out > text && (IsDigit(out[-1]) || out[-1] == '.'))
-                c = 'e';
+            if (c == ' ' || c == '\t') continue;
+            if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+            if (c == 'E' && out > text && (IsDigit(out[-1]) || out[-1] == '.')) c = 'e';
             if (c == '(')
                 ++level;
             else if (c == ')')
@@ -320,8 +316,7 @@ int16_t CEvaluator::Evaluate(char* text, double* result, int depth, double* vari
         }
         *out = '\0';
         end = out;
-        if (level != 0)
-            return VN_EVAL_PARENTHESES;
+        if (level != 0) return VN_EVAL_PARENTHESES;
     }
     return EvaluateSpan(text, end, result, depth, variables);
 }
@@ -341,12 +336,19 @@ int16_t CEvaluator::EvaluateSpan(char* text, char* end, double* result, int dept
         {
             switch (*p)
             {
-            case '+': case '-': case '*': case '/': case '(': case '^':
-            case 'D': case 'I': case 'K': case 'd': case 'i': case 'k':
-                plain = false;
-                break;
-            default:
-                break;
+            case '+':
+            case '-':
+            case '*':
+            case '/':
+            case '(':
+            case '^':
+            case 'D':
+            case 'I':
+            case 'K':
+            case 'd':
+            case 'i':
+            case 'k': plain = false; break;
+            default: break;
             }
         }
         if (plain)
@@ -359,8 +361,7 @@ int16_t CEvaluator::EvaluateSpan(char* text, char* end, double* result, int dept
     // 3. Outer parentheses.
     while (text < end && *text == '(' && MatchingParen(text, end) == end - 1)
         ++text, --end;
-    if (text == end)
-        return VN_EVAL_EMPTY;
+    if (text == end) return VN_EVAL_EMPTY;
 
     // 4. Sums.
     {
@@ -380,8 +381,7 @@ int16_t CEvaluator::EvaluateSpan(char* text, char* end, double* result, int dept
             {
                 double v = 0.0;
                 const int16_t status = EvaluateSpan(part, p, &v, depth + 1, variables);
-                if (status != VN_EVAL_OK)
-                    return status;
+                if (status != VN_EVAL_OK) return status;
                 sum = op == '+' ? sum + v : sum - v;
                 op = c;
                 part = p + 1;
@@ -392,8 +392,7 @@ int16_t CEvaluator::EvaluateSpan(char* text, char* end, double* result, int dept
         {
             double v = 0.0;
             const int16_t status = EvaluateSpan(part, end, &v, depth + 1, variables);
-            if (status != VN_EVAL_OK)
-                return status;
+            if (status != VN_EVAL_OK) return status;
             *result = op == '+' ? sum + v : sum - v;
             return VN_EVAL_OK;
         }
@@ -407,17 +406,16 @@ int16_t CEvaluator::EvaluateSpan(char* text, char* end, double* result, int dept
         double acc = 0.0;
         char op = 0;
         char* part = text;
-        auto combine = [&](char* partEnd) -> int16_t {
+        auto combine = [&](char* partEnd) -> int16_t
+        {
             double v = 0.0;
             const int16_t status = EvaluateSpan(part, partEnd, &v, depth + 1, variables);
-            if (status != VN_EVAL_OK)
-                return status;
+            if (status != VN_EVAL_OK) return status;
             if (op == 0)
                 acc = v;
             else if (pass == 0)
             {
-                if (SafeMulDiv(&acc, v, op == '/') != 0)
-                    return VN_EVAL_MATH;
+                if (SafeMulDiv(&acc, v, op == '/') != 0) return VN_EVAL_MATH;
             }
             else if (!SafePower(acc, v, &acc))
                 return VN_EVAL_MATH;
@@ -433,8 +431,7 @@ int16_t CEvaluator::EvaluateSpan(char* text, char* end, double* result, int dept
             else if (level == 0 && (pass == 0 ? (c == '*' || c == '/') : c == '^'))
             {
                 const int16_t status = combine(p);
-                if (status != VN_EVAL_OK)
-                    return status;
+                if (status != VN_EVAL_OK) return status;
                 op = c;
                 part = p + 1;
                 any = true;
@@ -443,8 +440,7 @@ int16_t CEvaluator::EvaluateSpan(char* text, char* end, double* result, int dept
         if (any)
         {
             const int16_t status = combine(end);
-            if (status != VN_EVAL_OK)
-                return status;
+            if (status != VN_EVAL_OK) return status;
             *result = acc;
             return VN_EVAL_OK;
         }
@@ -461,22 +457,18 @@ int16_t CEvaluator::EvaluateItem(char* text, char* end, double* result, int dept
     {
         for (int id = 0; id < F_COUNT; ++id)
         {
-            if (!SpanStarts(text, end, kFunctions[id].name))
-                continue;
+            if (!SpanStarts(text, end, kFunctions[id].name)) continue;
             double x = 0.0;
             char* argument = text + kFunctions[id].length - 1; // from the '(' on
             const int16_t status = EvaluateSpan(argument, end, &x, depth + 1, variables);
-            if (status != VN_EVAL_OK)
-                return status;
+            if (status != VN_EVAL_OK) return status;
             double value = 0.0;
-            if (!ApplyFunction(id, x, &value))
-                return VN_EVAL_MATH;
+            if (!ApplyFunction(id, x, &value)) return VN_EVAL_MATH;
             *result = value;
             return VN_EVAL_OK;
         }
-        static const char* const kVariableFunctions[] = {"PNOISE(", "TNOISE(", "VNOISE(", "GNOISE(",
-                                                         "VDOT(",   "VLEN(",   "VANG(",   "VPLEN(",
-                                                         "CONANG("};
+        static const char* const kVariableFunctions[] = {"PNOISE(", "TNOISE(", "VNOISE(", "GNOISE(", "VDOT(",
+                                                         "VLEN(",   "VANG(",   "VPLEN(",  "CONANG("};
         for (const char* name : kVariableFunctions)
             if (SpanStarts(text, end, name))
                 return EvaluateVariableFunction(text, end, result, depth, variables);
@@ -516,8 +508,7 @@ int16_t CEvaluator::EvaluateItem(char* text, char* end, double* result, int dept
 int16_t CEvaluator::EvaluateVariableFunction(char* text, char* end, double* result, int depth,
                                              double* variables)
 {
-    if (!variables)
-        return VN_EVAL_UNKNOWN;
+    if (!variables) return VN_EVAL_UNKNOWN;
     const ptrdiff_t length = end - text;
     auto isVariable = [](char c) { return c >= 'A' && c <= 'Z'; };
 
@@ -525,86 +516,69 @@ int16_t CEvaluator::EvaluateVariableFunction(char* text, char* end, double* resu
         SpanStarts(text, end, "VNOISE(") || SpanStarts(text, end, "GNOISE("))
     {
         // NAME( c c X , Y ): the two characters after the '(' are not examined.
-        if (length != 13 || text[10] != ',')
-            return VN_EVAL_UNKNOWN;
-        if (!isVariable(text[9]) || !isVariable(text[11]))
-            return VN_EVAL_MATH;
+        if (length != 13 || text[10] != ',') return VN_EVAL_UNKNOWN;
+        if (!isVariable(text[9]) || !isVariable(text[11])) return VN_EVAL_MATH;
         *result = m_Noise->Noise2D(float(variables[text[9] - 'A']), float(variables[text[11] - 'A']));
         return VN_EVAL_OK;
     }
     if (SpanStarts(text, end, "VLEN("))
     {
-        if (length != 7)
-            return VN_EVAL_UNKNOWN;
+        if (length != 7) return VN_EVAL_UNKNOWN;
         const int x = TripleIndex(text[5]);
         double dot = 0.0;
-        if (x < 0 || SafeDot3(variables + x, variables + x, &dot) != 0)
-            return VN_EVAL_MATH;
+        if (x < 0 || SafeDot3(variables + x, variables + x, &dot) != 0) return VN_EVAL_MATH;
         *result = std::sqrt(dot);
         return VN_EVAL_OK;
     }
-    if (SpanStarts(text, end, "VDOT(") || SpanStarts(text, end, "VANG(") ||
-        SpanStarts(text, end, "VPLEN("))
+    if (SpanStarts(text, end, "VDOT(") || SpanStarts(text, end, "VANG(") || SpanStarts(text, end, "VPLEN("))
     {
         const int open = text[4] == '(' ? 5 : 6;
-        if (length != open + 4 || text[open + 1] != ',')
-            return VN_EVAL_UNKNOWN;
+        if (length != open + 4 || text[open + 1] != ',') return VN_EVAL_UNKNOWN;
         const int x = TripleIndex(text[open]);
         const int y = TripleIndex(text[open + 2]);
-        if (x < 0 || y < 0)
-            return VN_EVAL_MATH;
+        if (x < 0 || y < 0) return VN_EVAL_MATH;
         const double* u = variables + x;
         const double* v = variables + y;
         double dot = 0.0;
-        if (SafeDot3(u, v, &dot) != 0)
-            return VN_EVAL_MATH;
+        if (SafeDot3(u, v, &dot) != 0) return VN_EVAL_MATH;
         if (text[1] == 'D')
         {
             *result = dot;
             return VN_EVAL_OK;
         }
         double vv = 0.0;
-        if (SafeDot3(v, v, &vv) != 0)
-            return VN_EVAL_MATH;
+        if (SafeDot3(v, v, &vv) != 0) return VN_EVAL_MATH;
         if (text[1] == 'P')
         {
             double value = dot;
-            if (SafeMulDiv(&value, std::sqrt(vv), true) != 0)
-                return VN_EVAL_MATH;
+            if (SafeMulDiv(&value, std::sqrt(vv), true) != 0) return VN_EVAL_MATH;
             *result = value;
             return VN_EVAL_OK;
         }
         double uu = 0.0;
-        if (SafeDot3(u, u, &uu) != 0)
-            return VN_EVAL_MATH;
+        if (SafeDot3(u, u, &uu) != 0) return VN_EVAL_MATH;
         double lengths = std::sqrt(uu);
-        if (SafeMulDiv(&lengths, std::sqrt(vv), false) != 0)
-            return VN_EVAL_MATH;
+        if (SafeMulDiv(&lengths, std::sqrt(vv), false) != 0) return VN_EVAL_MATH;
         double quotient = dot;
-        if (SafeMulDiv(&quotient, lengths, true) != 0)
-            return VN_EVAL_MATH;
+        if (SafeMulDiv(&quotient, lengths, true) != 0) return VN_EVAL_MATH;
         quotient = quotient < -1 ? -1 : quotient > 1 ? 1 : quotient;
         *result = std::acos(quotient);
         return VN_EVAL_OK;
     }
-    if (SpanStarts(text, end, "CONANG("))
-        return ConvertAngleSpan(variables, text, end, result, depth);
+    if (SpanStarts(text, end, "CONANG(")) return ConvertAngleSpan(variables, text, end, result, depth);
     return VN_EVAL_UNKNOWN;
 }
 
 int16_t CEvaluator::ConvertAngle(double* variables, char* text, double* result)
 {
-    if (!text || !result)
-        return VN_EVAL_EMPTY;
-    if (!variables)
-        return VN_EVAL_UNKNOWN;
+    if (!text || !result) return VN_EVAL_EMPTY;
+    if (!variables) return VN_EVAL_UNKNOWN;
     return ConvertAngleSpan(variables, text, text + strlen(text), result, 0);
 }
 
 int16_t CEvaluator::ConvertAngleSpan(double* variables, char* text, char* end, double* result, int depth)
 {
-    if (!SpanStarts(text, end, "CONANG(") || end[-1] != ')')
-        return VN_EVAL_EMPTY;
+    if (!SpanStarts(text, end, "CONANG(") || end[-1] != ')') return VN_EVAL_EMPTY;
     char* argument = text + 7;
     char* close = end - 1;
     // The units are the last two fields, so an argument may hold commas of its own.
@@ -612,8 +586,7 @@ int16_t CEvaluator::ConvertAngleSpan(double* variables, char* text, char* end, d
     char* first = nullptr;
     for (char* p = close - 1; p >= argument; --p)
     {
-        if (*p != ',')
-            continue;
+        if (*p != ',') continue;
         if (!second)
             second = p;
         else
@@ -622,17 +595,22 @@ int16_t CEvaluator::ConvertAngleSpan(double* variables, char* text, char* end, d
             break;
         }
     }
-    if (!first || !second)
-        return VN_EVAL_EMPTY;
+    if (!first || !second) return VN_EVAL_EMPTY;
 
-    enum Unit { RAD, DEG, DMS, HMS, NONE };
-    auto unitOf = [](const char* from, const char* to) -> int {
+    enum Unit
+    {
+        RAD,
+        DEG,
+        DMS,
+        HMS,
+        NONE
+    };
+    auto unitOf = [](const char* from, const char* to) -> int
+    {
         static const std::string units = "|RAD|DEG|DMS|HMS|";
-        if (to <= from)
-            return NONE;
+        if (to <= from) return NONE;
         const size_t at = units.find(std::string(from, to));
-        if (at == std::string::npos)
-            return NONE;
+        if (at == std::string::npos) return NONE;
         const int unit = at == 0 ? 0 : int(at - 1) / 4;
         return unit > HMS ? HMS : unit;
     };
@@ -645,8 +623,7 @@ int16_t CEvaluator::ConvertAngleSpan(double* variables, char* text, char* end, d
     if (source == RAD || source == DEG)
     {
         const int16_t status = EvaluateSpan(argument, first, &value, depth + 1, variables);
-        if (status != VN_EVAL_OK)
-            return status;
+        if (status != VN_EVAL_OK) return status;
         const bool toDeg = source == RAD;
         if (SafeMulDiv(&value, toDeg ? 180.0 : kPi, false) != 0 ||
             SafeMulDiv(&value, toDeg ? kPi : 180.0, true) != 0)
@@ -655,18 +632,14 @@ int16_t CEvaluator::ConvertAngleSpan(double* variables, char* text, char* end, d
         return VN_EVAL_OK;
     }
     // Degrees (or hours), minutes and seconds held in a triple.
-    if (first - argument != 1)
-        return VN_EVAL_EMPTY;
+    if (first - argument != 1) return VN_EVAL_EMPTY;
     const int triple = TripleIndex(argument[0]);
-    if (triple < 0)
-        return VN_EVAL_MATH;
+    if (triple < 0) return VN_EVAL_MATH;
     double minutes = variables[triple + 1];
     double seconds = variables[triple + 2];
-    if (SafeMulDiv(&minutes, 60.0, true) != 0 || SafeMulDiv(&seconds, 3600.0, true) != 0)
-        return VN_EVAL_MATH;
+    if (SafeMulDiv(&minutes, 60.0, true) != 0 || SafeMulDiv(&seconds, 3600.0, true) != 0) return VN_EVAL_MATH;
     value = variables[triple] + minutes + seconds;
-    if (source == HMS && SafeMulDiv(&value, 15.0, false) != 0)
-        return VN_EVAL_MATH;
+    if (source == HMS && SafeMulDiv(&value, 15.0, false) != 0) return VN_EVAL_MATH;
     if (target == RAD && (SafeMulDiv(&value, kPi, false) != 0 || SafeMulDiv(&value, 180.0, true) != 0))
         return VN_EVAL_MATH;
     *result = value;

@@ -46,8 +46,7 @@ public:
 private:
     int16_t EvaluateSpan(char* text, char* end, double* result, int depth, double* variables);
     int16_t EvaluateItem(char* text, char* end, double* result, int depth, double* variables);
-    int16_t EvaluateVariableFunction(char* text, char* end, double* result, int depth,
-                                     double* variables);
+    int16_t EvaluateVariableFunction(char* text, char* end, double* result, int depth, double* variables);
     int16_t ConvertAngleSpan(double* variables, char* text, char* end, double* result, int depth);
 
     std::unique_ptr<CNoise> m_Noise; // basis 0, made with the evaluator's seed

@@ -34,10 +34,8 @@ float ToFloat(const char* field)
 {
     const double value = strtod_l(field, nullptr, CLocale());
     // Beyond the float range the value stops at its limits rather than becoming infinite.
-    if (value > 3.40282347e38)
-        return 3.40282347e38f;
-    if (value < -3.40282347e38)
-        return -3.40282347e38f;
+    if (value > 3.40282347e38) return 3.40282347e38f;
+    if (value < -3.40282347e38) return -3.40282347e38f;
     return float(value);
 }
 } // namespace
@@ -54,16 +52,14 @@ bool vn_FieldReader::SetText(const char* line)
     Free();
     const char* source = line ? line : "";
     text_ = strdup(source);
-    if (!text_)
-        return false;
+    if (!text_) return false;
     cursor_ = text_;
     return true;
 }
 
 const char* vn_FieldReader::ReadField()
 {
-    if (!cursor_ || !*cursor_)
-        return nullptr;
+    if (!cursor_ || !*cursor_) return nullptr;
     char* field = cursor_;
     char* end = separator ? strchr(cursor_, separator) : nullptr;
     if (end)
@@ -76,19 +72,19 @@ const char* vn_FieldReader::ReadField()
     return field;
 }
 
-char vn_FieldReader::PeekChar() const { return cursor_ ? *cursor_ : '\0'; }
+char vn_FieldReader::PeekChar() const
+{
+    return cursor_ ? *cursor_ : '\0';
+}
 
 namespace
 {
 // One field converted into *out; *out is 0 and the result false when the line has ended.
 template <typename T, typename Convert> bool StoreField(const char* field, T* out, Convert convert)
 {
-    if (out)
-        *out = T();
-    if (!field)
-        return false;
-    if (out)
-        *out = convert(field);
+    if (out) *out = T();
+    if (!field) return false;
+    if (out) *out = convert(field);
     return true;
 }
 } // namespace
@@ -115,7 +111,8 @@ bool vn_FieldReader::ReadByte(uint8_t* out)
 
 bool vn_FieldReader::ReadFloat(float* out)
 {
-    return StoreField(ReadField(), out, [](const char* f) { return f[0] == 'R' ? VN_RANDOM_FLOAT : ToFloat(f); });
+    return StoreField(ReadField(), out,
+                      [](const char* f) { return f[0] == 'R' ? VN_RANDOM_FLOAT : ToFloat(f); });
 }
 
 bool vn_FieldReader::ReadColor(int* out)
@@ -124,8 +121,7 @@ bool vn_FieldReader::ReadColor(int* out)
     for (int& c : rgb)
     {
         const char* field = ReadField();
-        if (!field)
-            return false;
+        if (!field) return false;
         c = ToInt(field);
     }
     if (out)
@@ -140,10 +136,8 @@ bool vn_FieldReader::ReadColor(int* out)
 
 bool vn_FieldReader::ReadIntPair(int* first, int* second)
 {
-    if (first)
-        *first = 0;
-    if (second)
-        *second = 0;
+    if (first) *first = 0;
+    if (second) *second = 0;
     return ReadInt(first) && ReadInt(second);
 }
 
@@ -157,8 +151,7 @@ bool vn_FieldReader::ReadVec3(D3DVECTOR* out)
     for (float* p : parts)
     {
         const char* field = ReadField();
-        if (!field)
-            return false;
+        if (!field) return false;
         *p = ToFloat(field);
     }
     return true;
@@ -166,21 +159,17 @@ bool vn_FieldReader::ReadVec3(D3DVECTOR* out)
 
 bool vn_FieldReader::ReadText(char* buffer, size_t capacity)
 {
-    if (buffer && capacity)
-        buffer[0] = '\0';
+    if (buffer && capacity) buffer[0] = '\0';
     const char* field = ReadField();
-    if (!field)
-        return false;
-    if (buffer && capacity)
-        snprintf(buffer, capacity, "%s", field);
+    if (!field) return false;
+    if (buffer && capacity) snprintf(buffer, capacity, "%s", field);
     return true;
 }
 
 bool vn_FieldReader::ReadString(char** slot)
 {
     const char* field = ReadField();
-    if (!field)
-        return false;
+    if (!field) return false;
     if (field[0] && slot)
     {
         const std::string text(field, strnlen(field, VN_MAX_FIELD_TEXT));

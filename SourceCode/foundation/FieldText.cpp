@@ -22,24 +22,19 @@ std::string FormatC(const char* format, double value)
 
 std::string FloatText(float value)
 {
-    if (value == VN_RANDOM_FLOAT)
-        return "R";
-    if (value > 10000000.0f)
-        return FormatC("%g", value);
+    if (value == VN_RANDOM_FLOAT) return "R";
+    if (value > 10000000.0f) return FormatC("%g", value);
     std::string text = FormatC("%.6f", value);
     while (!text.empty() && text.back() == '0')
         text.pop_back();
-    if (!text.empty() && text.back() == '.')
-        text.pop_back();
-    if (text == "0")
-        text.clear();
+    if (!text.empty() && text.back() == '.') text.pop_back();
+    if (text == "0") text.clear();
     return text;
 }
 
 bool AppendBounded(char* line, size_t capacity, const std::string& field)
 {
-    if (!line || capacity == 0)
-        return false;
+    if (!line || capacity == 0) return false;
     const size_t length = strnlen(line, capacity);
     if (length >= capacity || length + field.size() + 1 > capacity)
     {
@@ -54,16 +49,14 @@ bool IsIdentity(const D3DMATRIX& m)
 {
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 4; ++c)
-            if (m.m[r][c] != (r == c ? 1.0f : 0.0f))
-                return false;
+            if (m.m[r][c] != (r == c ? 1.0f : 0.0f)) return false;
     return true;
 }
 } // namespace
 
 void qk_AppendIntField(std::string& line, int value, bool withComma)
 {
-    if (withComma)
-        line += ',';
+    if (withComma) line += ',';
     if (value == VN_RANDOM_INT)
         line += 'R';
     else if (value != 0)
@@ -79,8 +72,7 @@ bool qk_AppendIntField(char* line, size_t capacity, int value, bool withComma)
 
 void qk_AppendFloatField(std::string& line, float value, bool withComma)
 {
-    if (withComma)
-        line += ',';
+    if (withComma) line += ',';
     line += FloatText(value);
 }
 
@@ -105,8 +97,7 @@ void qk_AppendMatrixFields(std::string& line, const D3DMATRIX* matrix)
 
 bool qk_AppendMatrixFields(char* line, size_t capacity, const D3DMATRIX* matrix)
 {
-    if (!line)
-        return false;
+    if (!line) return false;
     std::string fields;
     qk_AppendMatrixFields(fields, matrix);
     return AppendBounded(line, capacity, fields);
@@ -114,8 +105,7 @@ bool qk_AppendMatrixFields(char* line, size_t capacity, const D3DMATRIX* matrix)
 
 void qk_ReadMatrixFields(vn_FieldReader* reader, D3DMATRIX* matrix)
 {
-    if (!reader || !matrix)
-        return;
+    if (!reader || !matrix) return;
     if (reader->PeekChar() == 'I')
     {
         reader->ReadField();

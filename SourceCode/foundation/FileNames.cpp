@@ -14,12 +14,14 @@ namespace
 // The characters that break a name inside a record or a path.
 constexpr const char kNameBreaking[] = "~`',\\/().\"^@!&*;:?|%";
 
-bool IsNameBreaking(unsigned char c) { return c != 0 && strchr(kNameBreaking, c) != nullptr; }
+bool IsNameBreaking(unsigned char c)
+{
+    return c != 0 && strchr(kNameBreaking, c) != nullptr;
+}
 
 bool CopyIfFits(char* name, size_t capacity, const std::string& text)
 {
-    if (text.size() + 1 > capacity)
-        return false;
+    if (text.size() + 1 > capacity) return false;
     memcpy(name, text.c_str(), text.size() + 1);
     return true;
 }
@@ -30,13 +32,13 @@ struct TagKind
     int kind;
 };
 constexpr TagKind kTags[] = {
-    {"(Bmp)", VN_ASSET_IMAGE}, {"(Tex)", VN_ASSET_IMAGE}, {"(Snd)", VN_ASSET_SOUND},
-    {"(Msc)", VN_ASSET_SOUND}, {"(Scn)", VN_ASSET_SCENE}, {"(Tvs)", VN_ASSET_SCENE},
+    {"(Bmp)", VN_ASSET_IMAGE},   {"(Tex)", VN_ASSET_IMAGE}, {"(Snd)", VN_ASSET_SOUND},
+    {"(Msc)", VN_ASSET_SOUND},   {"(Scn)", VN_ASSET_SCENE}, {"(Tvs)", VN_ASSET_SCENE},
     {"(IM)", VN_ASSET_UNTAGGED}, {"(SC)", VN_ASSET_SC},
 };
 
 const char* const kImageExtensions[] = {"bmp", "tga", "jpg", "jpeg", "gif", "png", "wmf", "emf", "ppm",
-                                        "pgm", "pct", "tif", "pcx", "dds", "dib", "avi", "mpg", nullptr};
+                                        "pgm", "pct", "tif", "pcx",  "dds", "dib", "avi", "mpg", nullptr};
 const char* const kSoundExtensions[] = {"mid", "wav", "mp3", "ogg", "rmi", "sgt", nullptr};
 const char* const kSceneExtensions[] = {"tvs", "lmp", nullptr};
 const char* const kMeshExtensions[] = {"tvs", "x", "3ds", "stl", nullptr};
@@ -44,21 +46,18 @@ const char* const kMeshExtensions[] = {"tvs", "x", "3ds", "stl", nullptr};
 
 bool qk_HasExtension(const char* name, const char* extension)
 {
-    if (!name || !extension)
-        return false;
+    if (!name || !extension) return false;
     const char* dot = strrchr(name, '.');
     return dot && pl_CompareNoCase(dot + 1, extension) == 0;
 }
 
 bool qk_SetFileExtension(char* name, size_t capacity, const char* extension)
 {
-    if (!name || !extension || capacity == 0)
-        return false;
+    if (!name || !extension || capacity == 0) return false;
     std::string text = name;
     const size_t folderEnd = text.find_last_of("\\/");
     const size_t dot = text.rfind('.');
-    if (dot != std::string::npos && (folderEnd == std::string::npos || dot > folderEnd))
-        text.erase(dot);
+    if (dot != std::string::npos && (folderEnd == std::string::npos || dot > folderEnd)) text.erase(dot);
     if (extension[0] == '.')
         text += extension;
     else if (extension[0] != '\0')
@@ -79,8 +78,7 @@ const char* qk_MakeAppFileName(const char* extension)
 
 bool qk_IncrementNameNumber(char* name, size_t capacity)
 {
-    if (!name || capacity == 0)
-        return false;
+    if (!name || capacity == 0) return false;
     const std::string text = name;
     const size_t dot = text.find('.');
     std::string stem = text.substr(0, dot);
@@ -99,15 +97,13 @@ bool qk_IncrementNameNumber(char* name, size_t capacity)
     char digitsText[16];
     snprintf(digitsText, sizeof digitsText, number + 1 < 10 ? "0%i" : "%i", number + 1);
     std::string result = stem + digitsText;
-    if (!extension.empty())
-        result += "." + extension;
+    if (!extension.empty()) result += "." + extension;
     return CopyIfFits(name, capacity, result);
 }
 
 int qk_SplitAssetTag(char* name, size_t capacity, const char* taggedName)
 {
-    if (!name || !taggedName || capacity == 0)
-        return VN_ASSET_UNTAGGED;
+    if (!name || !taggedName || capacity == 0) return VN_ASSET_UNTAGGED;
     const char* rest = taggedName;
     int kind = VN_ASSET_UNTAGGED;
     if (taggedName[0] == '(')
@@ -132,41 +128,28 @@ bool qk_HasKindExtension(const char* name, int kind)
     const char* const* list = nullptr;
     switch (kind)
     {
-    case VN_KIND_IMAGES:
-        list = kImageExtensions;
-        break;
-    case VN_KIND_SOUNDS:
-        list = kSoundExtensions;
-        break;
-    case VN_KIND_SCENES:
-        list = kSceneExtensions;
-        break;
-    case VN_KIND_MESHES:
-        list = kMeshExtensions;
-        break;
-    default:
-        return true;
+    case VN_KIND_IMAGES: list = kImageExtensions; break;
+    case VN_KIND_SOUNDS: list = kSoundExtensions; break;
+    case VN_KIND_SCENES: list = kSceneExtensions; break;
+    case VN_KIND_MESHES: list = kMeshExtensions; break;
+    default: return true;
     }
     for (; *list; ++list)
-        if (qk_HasExtension(name, *list))
-            return true;
+        if (qk_HasExtension(name, *list)) return true;
     return false;
 }
 
 bool qk_HasInvalidNameChars(const char* text)
 {
-    if (!text)
-        return false;
+    if (!text) return false;
     for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p)
-        if (*p < 32 || *p > 125 || IsNameBreaking(*p))
-            return true;
+        if (*p < 32 || *p > 125 || IsNameBreaking(*p)) return true;
     return false;
 }
 
 bool qk_SanitizeName(char* text, bool punctuation)
 {
-    if (!text || !text[0])
-        return false;
+    if (!text || !text[0]) return false;
     for (char* p = text; *p; ++p)
     {
         const unsigned char c = static_cast<unsigned char>(*p);

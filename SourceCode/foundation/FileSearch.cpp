@@ -29,13 +29,11 @@ bool StaysInside(const char* name)
     while (pos <= path.size())
     {
         size_t end = path.find('/', pos);
-        if (end == std::string::npos)
-            end = path.size();
+        if (end == std::string::npos) end = path.size();
         const std::string part = path.substr(pos, end - pos);
         if (part == "..")
         {
-            if (--depth < 0)
-                return false;
+            if (--depth < 0) return false;
         }
         else if (!part.empty() && part != ".")
             ++depth;
@@ -44,13 +42,15 @@ bool StaysInside(const char* name)
     return true;
 }
 
-bool IsFile(const std::string& path) { return pl_GetPathKind(path.c_str()) == PL_PATH_FILE; }
+bool IsFile(const std::string& path)
+{
+    return pl_GetPathKind(path.c_str()) == PL_PATH_FILE;
+}
 
 // Windows file-pattern match ('*' and '?'), without regard to case.
 bool MatchPattern(const char* pattern, const char* name)
 {
-    if (!strcmp(pattern, "*.*") || !strcmp(pattern, "*"))
-        return true;
+    if (!strcmp(pattern, "*.*") || !strcmp(pattern, "*")) return true;
     auto fold = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c + 32) : c; };
     const char* star = nullptr;
     const char* resume = nullptr;
@@ -101,50 +101,42 @@ const char* NextListed()
             const pl_FolderEntry& entry = l.entries[l.next++];
             if (entry.name.empty() || !entry.isFile || !MatchPattern(l.pattern.c_str(), entry.name.c_str()))
                 continue;
-            if (!l.anyRegularFile && !qk_HasKindExtension(entry.name.c_str(), l.kind))
-                continue;
+            if (!l.anyRegularFile && !qk_HasKindExtension(entry.name.c_str(), l.kind)) continue;
             l.current = entry.name;
             return l.current.c_str();
         }
-        if (l.folders.empty())
-            return nullptr;
+        if (l.folders.empty()) return nullptr;
         const std::string folder = l.folders.front();
         l.folders.pop_front();
         l.next = 0;
-        if (!pl_ListFolder(folder.c_str(), &l.entries))
-            l.entries.clear();
+        if (!pl_ListFolder(folder.c_str(), &l.entries)) l.entries.clear();
     }
 }
 } // namespace
 
 bool qk_FindFile(const char* name, std::string* foundPath, vn_NameSource source)
 {
-    if (!name || !name[0])
-        return false;
+    if (!name || !name[0]) return false;
     const bool confined = source == VN_NAME_FROM_SCENE;
     if (confined && (pl_IsAbsolutePath(name) || !StaysInside(name)))
     {
         vn_LogMessage("File name leaves the scene and search folders, not followed: %s", name);
         return false;
     }
-    auto found = [&](const std::string& path) {
-        if (!IsFile(path))
-            return false;
-        if (foundPath)
-            *foundPath = pl_ResolvePath(path.c_str());
+    auto found = [&](const std::string& path)
+    {
+        if (!IsFile(path)) return false;
+        if (foundPath) *foundPath = pl_ResolvePath(path.c_str());
         return true;
     };
-    if (found(name))
-        return true;
+    if (found(name)) return true;
     const std::string scene = SceneFolder();
-    if (!scene.empty() && found(scene + name))
-        return true;
-    const vn_FileKind order[] = {VN_KIND_IMAGES,  VN_KIND_SCENES,  VN_KIND_SOUNDS,
+    if (!scene.empty() && found(scene + name)) return true;
+    const vn_FileKind order[] = {VN_KIND_IMAGES, VN_KIND_SCENES,  VN_KIND_SOUNDS,
                                  VN_KIND_MESHES, VN_KIND_PLUGINS, VN_KIND_SHADERS};
     for (vn_FileKind kind : order)
         for (const std::string& folder : qk_App().searchLists[kind])
-            if (found(folder + name))
-                return true;
+            if (found(folder + name)) return true;
     return false;
 }
 
@@ -164,12 +156,14 @@ const char* qk_FindFirstFile(int kind, const char* folder, const char* extension
              kind == VN_KIND_MESHES || kind == VN_KIND_PLUGINS || kind == VN_KIND_SHADERS)
     {
         const std::string scene = SceneFolder();
-        if (!scene.empty())
-            l.folders.push_back(scene);
+        if (!scene.empty()) l.folders.push_back(scene);
         for (const std::string& f : qk_App().searchLists[kind])
             l.folders.push_back(f.empty() ? "." : f);
     }
     return NextListed();
 }
 
-const char* qk_FindNextFile() { return NextListed(); }
+const char* qk_FindNextFile()
+{
+    return NextListed();
+}

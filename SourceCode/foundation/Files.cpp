@@ -30,11 +30,9 @@ vn_FileBuffer* vn_NewFileBuffer(uint32_t size)
 
 vn_FileBuffer* qk_ReadWholeFile(const char* path)
 {
-    if (!path || !path[0] || pl_GetPathKind(path) != PL_PATH_FILE)
-        return nullptr;
+    if (!path || !path[0] || pl_GetPathKind(path) != PL_PATH_FILE) return nullptr;
     FILE* file = pl_fopen(path, "rb");
-    if (!file)
-        return nullptr;
+    if (!file) return nullptr;
     // Read to the end rather than trusting a size taken before: the file may change meanwhile.
     std::vector<uint8_t> bytes;
     uint8_t chunk[65536];
@@ -59,21 +57,17 @@ vn_FileBuffer* qk_ReadWholeFile(const char* path)
         }
     }
     fclose(file);
-    if (failed)
-        return nullptr;
+    if (failed) return nullptr;
     vn_FileBuffer* buffer = vn_NewFileBuffer(static_cast<uint32_t>(bytes.size()));
-    if (buffer && !bytes.empty())
-        memcpy(buffer->data, bytes.data(), bytes.size());
+    if (buffer && !bytes.empty()) memcpy(buffer->data, bytes.data(), bytes.size());
     return buffer;
 }
 
 bool qk_WriteFileBuffer(const vn_FileBuffer* buffer, const char* path)
 {
-    if (!buffer || !path || !path[0] || (buffer->size && !buffer->data))
-        return false;
+    if (!buffer || !path || !path[0] || (buffer->size && !buffer->data)) return false;
     FILE* file = pl_fopen(path, "wb");
-    if (!file)
-        return false;
+    if (!file) return false;
     const size_t written = buffer->size ? fwrite(buffer->data, 1, buffer->size, file) : 0;
     // A failing close loses buffered bytes just as a short write does.
     const bool closed = fclose(file) == 0;
@@ -87,8 +81,7 @@ bool qk_WriteFileBuffer(const vn_FileBuffer* buffer, const char* path)
 
 void qk_FreeFileBuffer(vn_FileBuffer** slot)
 {
-    if (!slot || !*slot)
-        return;
+    if (!slot || !*slot) return;
     free((*slot)->data);
     free(*slot);
     *slot = nullptr;
@@ -97,36 +90,29 @@ void qk_FreeFileBuffer(vn_FileBuffer** slot)
 bool qk_GetFileSizeAndTime(const char* path, uint64_t* size, int64_t* time)
 {
     pl_FileInfo info;
-    if (!pl_GetFileInfo(path, &info))
-        return false;
-    if (size)
-        *size = info.size;
-    if (time)
-        *time = info.modified;
+    if (!pl_GetFileInfo(path, &info)) return false;
+    if (size) *size = info.size;
+    if (time) *time = info.modified;
     return true;
 }
 
 bool qk_IsFileWritable(const char* path)
 {
-    if (!path || !path[0])
-        return false;
+    if (!path || !path[0]) return false;
     const std::string disk = pl_ResolvePath(path);
     const pl_PathKind kind = pl_GetPathKind(path);
     if (kind == PL_PATH_FILE)
     {
         // An existing file is only opened for writing: no truncation, no removal.
         const int existing = open(disk.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-        if (existing < 0)
-            return false;
+        if (existing < 0) return false;
         close(existing);
         return true;
     }
-    if (kind != PL_PATH_MISSING)
-        return false;
+    if (kind != PL_PATH_MISSING) return false;
     // O_EXCL: the probe never takes over a file that appeared in the meantime.
     const int created = open(disk.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (created < 0)
-        return false;
+    if (created < 0) return false;
     close(created);
     unlink(disk.c_str());
     return true;
@@ -136,14 +122,12 @@ void qk_SetCurrentDirToExe()
 {
     const std::string exe = pl_ExecutablePath();
     const size_t slash = exe.rfind('/');
-    if (slash == std::string::npos)
-        return;
+    if (slash == std::string::npos) return;
     pl_SetCurrentFolder(slash == 0 ? "/" : exe.substr(0, slash).c_str());
 }
 
 bool qk_FindCdDrive(const char* volumeLabel)
 {
-    if (!volumeLabel || !volumeLabel[0])
-        return false;
+    if (!volumeLabel || !volumeLabel[0]) return false;
     return pl_FindOpticalVolume(volumeLabel);
 }

@@ -17,25 +17,21 @@ const char* const kFileName = "Game.des";
 
 void CopyText(char* out, const char* text)
 {
-    if (out)
-        snprintf(out, VN_GAME_TEXT, "%s", text);
+    if (out) snprintf(out, VN_GAME_TEXT, "%s", text);
 }
 } // namespace
 
 void qk_ParseGameDescription(vn_FileBuffer* buffer, vn_GameDescription* out)
 {
-    if (!buffer || !out)
-        return;
+    if (!buffer || !out) return;
     *out = vn_GameDescription();
     char line[512];
     vn_FieldReader reader;
     while (qk_ReadBufferLine(buffer, line, sizeof line))
     {
-        if (line[0] == '\0' || line[0] == ';' || !reader.SetText(line))
-            continue;
+        if (line[0] == '\0' || line[0] == ';' || !reader.SetText(line)) continue;
         const char* keyword = reader.ReadField();
-        if (!keyword)
-            continue;
+        if (!keyword) continue;
         // Keywords are told apart by their first letters only ("rootdir" is ROOT).
         char* text = nullptr;
         if (strncasecmp(keyword, "ROOT", 4) == 0)
@@ -51,8 +47,7 @@ void qk_ParseGameDescription(vn_FileBuffer* buffer, vn_GameDescription* out)
                 reader.ReadBool(&value);
                 flag = value ? TRUE : FALSE;
             }
-        if (text)
-            reader.ReadText(text, VN_GAME_TEXT);
+        if (text) reader.ReadText(text, VN_GAME_TEXT);
     }
 }
 
@@ -60,8 +55,7 @@ bool qk_ReadGameDescription(CPackage* package, char* root, char* plugIn, char* d
                             BOOL* flag2, BOOL* flag3, BOOL* flag4, BOOL* flag5, BOOL* flag6, BOOL* flag7)
 {
     vn_FileBuffer* buffer = package ? package->ReadEntry(kFileName) : nullptr;
-    if (!buffer)
-        buffer = qk_ReadWholeFile(kFileName);
+    if (!buffer) buffer = qk_ReadWholeFile(kFileName);
     if (!buffer)
     {
         vn_LogMessage("Can't find file (%s).", kFileName);
@@ -75,7 +69,6 @@ bool qk_ReadGameDescription(CPackage* package, char* root, char* plugIn, char* d
     CopyText(description, d.description);
     BOOL* flags[7] = {flag1, flag2, flag3, flag4, flag5, flag6, flag7};
     for (int i = 0; i < 7; ++i)
-        if (flags[i])
-            *flags[i] = d.flags[i];
+        if (flags[i]) *flags[i] = d.flags[i];
     return true;
 }

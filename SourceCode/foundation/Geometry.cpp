@@ -18,14 +18,38 @@ struct Vec
     double x, y, z;
 };
 
-Vec V(const D3DXVECTOR3* v) { return {v->x, v->y, v->z}; }
-Vec Sub(const Vec& a, const Vec& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-Vec Add(const Vec& a, const Vec& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-Vec Mul(const Vec& a, double s) { return {a.x * s, a.y * s, a.z * s}; }
-double Dot(const Vec& a, const Vec& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-Vec Cross(const Vec& a, const Vec& b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
-double Len(const Vec& a) { return std::sqrt(Dot(a, a)); }
-void Store(D3DXVECTOR3* out, const Vec& v) { *out = D3DXVECTOR3(float(v.x), float(v.y), float(v.z)); }
+Vec V(const D3DXVECTOR3* v)
+{
+    return {v->x, v->y, v->z};
+}
+Vec Sub(const Vec& a, const Vec& b)
+{
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+Vec Add(const Vec& a, const Vec& b)
+{
+    return {a.x + b.x, a.y + b.y, a.z + b.z};
+}
+Vec Mul(const Vec& a, double s)
+{
+    return {a.x * s, a.y * s, a.z * s};
+}
+double Dot(const Vec& a, const Vec& b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+Vec Cross(const Vec& a, const Vec& b)
+{
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+double Len(const Vec& a)
+{
+    return std::sqrt(Dot(a, a));
+}
+void Store(D3DXVECTOR3* out, const Vec& v)
+{
+    *out = D3DXVECTOR3(float(v.x), float(v.y), float(v.z));
+}
 
 // trunc(v), plus 1 when the dropped part is 0.5 or more.
 int RoundHalfUpTruncated(double v)
@@ -36,46 +60,60 @@ int RoundHalfUpTruncated(double v)
     return int(r);
 }
 
-double Acos(double c) { return std::acos(std::clamp(c, -1.0, 1.0)); }
+double Acos(double c)
+{
+    return std::acos(std::clamp(c, -1.0, 1.0));
+}
 
 // Angle of (dx, dy) in 0..2pi measured from the second axis toward the first.
 double AngleFromSecondAxis(double dx, double dy)
 {
-    if (dx == 0.0)
-        return dy >= 0.0 ? 0.0 : kPi;
-    if (dy == 0.0)
-        return dx >= 0.0 ? kPi / 2 : 3 * kPi / 2;
+    if (dx == 0.0) return dy >= 0.0 ? 0.0 : kPi;
+    if (dy == 0.0) return dx >= 0.0 ? kPi / 2 : 3 * kPi / 2;
     double a = std::atan2(dx, dy);
-    if (a < 0.0)
-        a += kTwoPi;
+    if (a < 0.0) a += kTwoPi;
     return a;
 }
 } // namespace
 
 // ---- Tolerance tests
 
-bool qk_IsWithinTolerance(double a, double tol) { return std::fabs(a) <= tol; }
-bool qk_NearlyEqual(double a, double b, double tol) { return std::fabs(a - b) <= tol; }
+bool qk_IsWithinTolerance(double a, double tol)
+{
+    return std::fabs(a) <= tol;
+}
+bool qk_NearlyEqual(double a, double b, double tol)
+{
+    return std::fabs(a - b) <= tol;
+}
 
 bool qk_Vec3NearlyEqual(const D3DXVECTOR3* u, const D3DXVECTOR3* v, double tol)
 {
-    if (!u || !v)
-        return false;
-    return qk_NearlyEqual(u->x, v->x, tol) && qk_NearlyEqual(u->y, v->y, tol) && qk_NearlyEqual(u->z, v->z, tol);
+    if (!u || !v) return false;
+    return qk_NearlyEqual(u->x, v->x, tol) && qk_NearlyEqual(u->y, v->y, tol) &&
+           qk_NearlyEqual(u->z, v->z, tol);
 }
 
 // ---- Scalars, vectors and distances
 
-int qk_ScaleRounded(int n, float f) { return RoundHalfUpTruncated(double(n) * double(f)); }
+int qk_ScaleRounded(int n, float f)
+{
+    return RoundHalfUpTruncated(double(n) * double(f));
+}
 
 void qk_NegateVec3(D3DXVECTOR3* v)
 {
-    if (v)
-        *v = -*v;
+    if (v) *v = -*v;
 }
 
-double qk_ClampedDot(const D3DXVECTOR3* u, const D3DXVECTOR3* v) { return std::clamp(Dot(V(u), V(v)), -1.0, 1.0); }
-double qk_Distance3D(const D3DXVECTOR3* a, const D3DXVECTOR3* b) { return Len(Sub(V(b), V(a))); }
+double qk_ClampedDot(const D3DXVECTOR3* u, const D3DXVECTOR3* v)
+{
+    return std::clamp(Dot(V(u), V(v)), -1.0, 1.0);
+}
+double qk_Distance3D(const D3DXVECTOR3* a, const D3DXVECTOR3* b)
+{
+    return Len(Sub(V(b), V(a)));
+}
 
 double qk_DistanceSquared3D(const D3DXVECTOR3* a, const D3DXVECTOR3* b)
 {
@@ -83,14 +121,14 @@ double qk_DistanceSquared3D(const D3DXVECTOR3* a, const D3DXVECTOR3* b)
     return Dot(d, d);
 }
 
-double qk_DistanceToTrianglePlane(const D3DXVECTOR3* p, const D3DXVECTOR3* a, const D3DXVECTOR3* b, const D3DXVECTOR3* c)
+double qk_DistanceToTrianglePlane(const D3DXVECTOR3* p, const D3DXVECTOR3* a, const D3DXVECTOR3* b,
+                                  const D3DXVECTOR3* c)
 {
     D3DXPLANE plane;
     D3DXPlaneFromPoints(&plane, a, b, c);
     double pa = plane.a, pb = plane.b, pc = plane.c, pd = plane.d;
     const double lenSq = pa * pa + pb * pb + pc * pc;
-    if (lenSq < 1e-10)
-        return 0.0;
+    if (lenSq < 1e-10) return 0.0;
     if (std::fabs(lenSq - 1.0) > 1e-10)
     {
         const double len = std::sqrt(lenSq);
@@ -126,7 +164,8 @@ int64_t qk_ChebyshevDistance2D(int x1, int y1, int x2, int y2)
 
 int64_t qk_CanberraDistance2D(int x1, int y1, int x2, int y2)
 {
-    auto term = [](int64_t a, int64_t b) -> int64_t {
+    auto term = [](int64_t a, int64_t b) -> int64_t
+    {
         const int64_t s = std::llabs(a + b);
         return s == 0 ? 1 : std::llabs(a - b) / s;
     };
@@ -136,16 +175,13 @@ int64_t qk_CanberraDistance2D(int x1, int y1, int x2, int y2)
 void qk_PolarToPoint(int cx, int cy, float angle, float radius, int* x, int* y)
 {
     const double a = angle, r = radius;
-    if (x)
-        *x = RoundHalfUpTruncated(cx + r * std::cos(a));
-    if (y)
-        *y = RoundHalfUpTruncated(cy + r * std::sin(a));
+    if (x) *x = RoundHalfUpTruncated(cx + r * std::cos(a));
+    if (y) *y = RoundHalfUpTruncated(cy + r * std::sin(a));
 }
 
 bool qk_GetPointsBounds(const POINT* points, int count, POINT* bounds)
 {
-    if (!points || count < 1 || !bounds)
-        return false;
+    if (!points || count < 1 || !bounds) return false;
     POINT lo = points[0], hi = points[0];
     for (int i = 1; i < count; ++i)
     {
@@ -179,23 +215,18 @@ double qk_PlanarAngleYZ(const D3DXVECTOR3* a, const D3DXVECTOR3* b)
 double qk_PlanarAngle2D(int x1, int y1, int x2, int y2)
 {
     const double dx = double(x2) - x1, dy = double(y2) - y1;
-    if (dy == 0.0)
-        return x2 < x1 ? kPi : 0.0;
-    if (dx == 0.0)
-        return y2 < y1 ? 3 * kPi / 2 : kPi / 2;
+    if (dy == 0.0) return x2 < x1 ? kPi : 0.0;
+    if (dx == 0.0) return y2 < y1 ? 3 * kPi / 2 : kPi / 2;
     double a = std::atan2(dy, dx);
-    if (a < 0.0)
-        a += kTwoPi;
+    if (a < 0.0) a += kTwoPi;
     return a;
 }
 
 double qk_SignedAngleAboutNormal(const D3DXVECTOR3* u, const D3DXVECTOR3* v, const D3DXVECTOR3* n)
 {
-    if (qk_Vec3NearlyEqual(u, v, 0.00001))
-        return kTwoPi;
+    if (qk_Vec3NearlyEqual(u, v, 0.00001)) return kTwoPi;
     const D3DXVECTOR3 negU = -*u;
-    if (qk_Vec3NearlyEqual(&negU, v, 0.00001))
-        return kPi;
+    if (qk_Vec3NearlyEqual(&negU, v, 0.00001)) return kPi;
     const Vec c = Cross(V(u), V(v));
     const double a = Acos(Dot(V(u), V(v)));
     return Dot(c, V(n)) < 0.0 ? a : kTwoPi - a;
@@ -203,8 +234,7 @@ double qk_SignedAngleAboutNormal(const D3DXVECTOR3* u, const D3DXVECTOR3* v, con
 
 void qk_ConvertSpherical(const D3DXVECTOR3* in, D3DXVECTOR3* out, int16_t toCartesian)
 {
-    if (!in || !out)
-        return;
+    if (!in || !out) return;
     const Vec p = V(in);
     if (toCartesian)
     {
@@ -225,22 +255,19 @@ void qk_ConvertSpherical(const D3DXVECTOR3* in, D3DXVECTOR3* out, int16_t toCart
     else
     {
         az = std::atan(p.y / p.x);
-        if (p.x < 0.0)
-            az += kPi;
-        if (az < 0.0)
-            az += kTwoPi;
+        if (p.x < 0.0) az += kPi;
+        if (az < 0.0) az += kTwoPi;
     }
     Store(out, {r, az, el});
 }
 
 // ---- Normals, directions and closest points
 
-int qk_ComputeTriangleNormal(const D3DXVECTOR3* p0, const D3DXVECTOR3* p1, const D3DXVECTOR3* p2, D3DXVECTOR3* out)
+int qk_ComputeTriangleNormal(const D3DXVECTOR3* p0, const D3DXVECTOR3* p1, const D3DXVECTOR3* p2,
+                             D3DXVECTOR3* out)
 {
-    if (out)
-        *out = D3DXVECTOR3(0, 0, 1);
-    if (!p0 || !p1 || !p2 || !out)
-        return -1;
+    if (out) *out = D3DXVECTOR3(0, 0, 1);
+    if (!p0 || !p1 || !p2 || !out) return -1;
     const Vec e0 = Sub(V(p1), V(p0)), e1 = Sub(V(p2), V(p1)), e2 = Sub(V(p0), V(p2));
     const double s0 = Dot(e0, e0), s1 = Dot(e1, e1), s2 = Dot(e2, e2);
     Vec n;
@@ -251,33 +278,27 @@ int qk_ComputeTriangleNormal(const D3DXVECTOR3* p0, const D3DXVECTOR3* p1, const
     else
         n = Cross(e1, e2); // e0 shortest
     const double len = Len(n);
-    if (len == 0.0 || !std::isfinite(len))
-        return -2;
+    if (len == 0.0 || !std::isfinite(len)) return -2;
     Store(out, Mul(n, 1.0 / len));
     return 0;
 }
 
 int qk_ComputeUnitDirection(const D3DXVECTOR3* from, const D3DXVECTOR3* to, D3DXVECTOR3* out)
 {
-    if (out)
-        *out = D3DXVECTOR3(0, 0, 1);
-    if (!from || !to || !out)
-        return -1;
+    if (out) *out = D3DXVECTOR3(0, 0, 1);
+    if (!from || !to || !out) return -1;
     const Vec d = Sub(V(to), V(from));
     const double len = Len(d);
-    if (len == 0.0 || !std::isfinite(len))
-        return -2;
+    if (len == 0.0 || !std::isfinite(len)) return -2;
     Store(out, Mul(d, 1.0 / len));
     return 0;
 }
 
 int qk_RotationBetweenVectors(const D3DXVECTOR3* a, const D3DXVECTOR3* b, D3DXVECTOR3* axis, float* angle)
 {
-    if (!a || !b || !axis || !angle)
-        return -1;
+    if (!a || !b || !axis || !angle) return -1;
     const double la = Len(V(a)), lb = Len(V(b));
-    if (la == 0.0 || lb == 0.0 || !std::isfinite(la) || !std::isfinite(lb))
-        return -2;
+    if (la == 0.0 || lb == 0.0 || !std::isfinite(la) || !std::isfinite(lb)) return -2;
     const Vec ua = Mul(V(a), 1.0 / la), ub = Mul(V(b), 1.0 / lb);
     *angle = float(Acos(Dot(ua, ub)));
     Vec c = Cross(ua, ub);
@@ -303,14 +324,13 @@ int qk_RotationBetweenVectors(const D3DXVECTOR3* a, const D3DXVECTOR3* b, D3DXVE
     return 0;
 }
 
-int qk_OffsetAlongFaceNormal(const D3DXVECTOR3* p, const D3DXVECTOR3* e1, const D3DXVECTOR3* e2, float d, D3DXVECTOR3* out)
+int qk_OffsetAlongFaceNormal(const D3DXVECTOR3* p, const D3DXVECTOR3* e1, const D3DXVECTOR3* e2, float d,
+                             D3DXVECTOR3* out)
 {
-    if (!p || !e1 || !e2 || !out)
-        return -1;
+    if (!p || !e1 || !e2 || !out) return -1;
     const Vec n = Cross(V(e1), V(e2));
     const double len = Len(n);
-    if (!(len >= 0.00001))
-        return -2;
+    if (!(len >= 0.00001)) return -2;
     Store(out, Add(V(p), Mul(n, (double(d) / 2.0) / len)));
     return 0;
 }
@@ -318,25 +338,20 @@ int qk_OffsetAlongFaceNormal(const D3DXVECTOR3* p, const D3DXVECTOR3* e1, const 
 int qk_ClosestPointOnLine(const D3DXVECTOR3* a, const D3DXVECTOR3* b, const D3DXVECTOR3* p, float* distance,
                           D3DXVECTOR3* foot)
 {
-    if (!a || !b || !p)
-        return -1;
+    if (!a || !b || !p) return -1;
     const Vec va = V(a), vb = V(b), vp = V(p);
     const Vec d = Sub(vb, va);
     const double len = Len(d);
     if (len == 0.0)
     {
-        if (foot)
-            *foot = *a;
-        if (distance)
-            *distance = float(Len(Sub(vp, va)));
+        if (foot) *foot = *a;
+        if (distance) *distance = float(Len(Sub(vp, va)));
         return -1;
     }
     const Vec u = Mul(d, 1.0 / len);
     const Vec f = Add(va, Mul(u, Dot(Sub(vp, va), u)));
-    if (foot)
-        Store(foot, f);
-    if (distance)
-        *distance = float(Len(Sub(vp, f)));
+    if (foot) Store(foot, f);
+    if (distance) *distance = float(Len(Sub(vp, f)));
     const double ux = std::fabs(u.x), uy = std::fabs(u.y), uz = std::fabs(u.z);
     double fk, ak, bk;
     if (ux >= uy && ux >= uz)
@@ -376,8 +391,7 @@ int qk_PointSegmentDistance2D(int ax, int ay, int bx, int by, int px, int py, fl
         else
             dist = std::fabs(double(dx) * double(qy) - double(dy) * double(qx)) / g;
     }
-    if (distance)
-        *distance = float(dist);
+    if (distance) *distance = float(dist);
     return result;
 }
 
@@ -386,20 +400,16 @@ bool qk_IsTriangleDegenerate(const D3DXVECTOR3* p0, const D3DXVECTOR3* p1, const
     const Vec e[3] = {Sub(V(p1), V(p0)), Sub(V(p2), V(p1)), Sub(V(p0), V(p2))};
     const double s[3] = {Dot(e[0], e[0]), Dot(e[1], e[1]), Dot(e[2], e[2])};
     const double tol2 = double(tol) * double(tol);
-    if (s[0] < tol2 || s[1] < tol2 || s[2] < tol2)
-        return true;
+    if (s[0] < tol2 || s[1] < tol2 || s[2] < tol2) return true;
     int longest = s[1] > s[0] ? 1 : 0;
-    if (s[longest] < s[2])
-        longest = 2;
+    if (s[longest] < s[2]) longest = 2;
     int shortest = s[1] < s[0] ? 1 : 0;
-    if (s[shortest] > s[2])
-        shortest = 2;
+    if (s[shortest] > s[2]) shortest = 2;
     if (shortest == longest) // all three equal
         shortest = longest == 0 ? 1 : 0;
     const Vec c = Cross(e[shortest], e[longest]);
     const double l = Dot(c, c);
-    if (tol != 0.0f)
-        return l / s[longest] < tol2;
+    if (tol != 0.0f) return l / s[longest] < tol2;
     return l <= 0.0;
 }
 
@@ -407,10 +417,8 @@ int qk_BlendTriangleNormal(const D3DXVECTOR3* p0, const D3DXVECTOR3* p1, const D
                            const D3DXVECTOR3* point, const D3DXVECTOR3* n0, const D3DXVECTOR3* n1,
                            const D3DXVECTOR3* n2, D3DXVECTOR3* out, float tol, int mode, bool squared)
 {
-    if (out)
-        *out = D3DXVECTOR3(0, 0, 0);
-    if (!p0 || !p1 || !p2 || !point || !n0 || !n1 || !n2 || !out)
-        return -1;
+    if (out) *out = D3DXVECTOR3(0, 0, 0);
+    if (!p0 || !p1 || !p2 || !point || !n0 || !n1 || !n2 || !out) return -1;
     const Vec p[3] = {V(p0), V(p1), V(p2)};
     const Vec n[3] = {V(n0), V(n1), V(n2)};
     const Vec q = V(point);
@@ -474,8 +482,7 @@ int qk_BlendTriangleNormal(const D3DXVECTOR3* p0, const D3DXVECTOR3* p1, const D
 
 double qk_EvalUniformSpline(float t, int n, const float* values)
 {
-    if (n < 4 || !values)
-        return 0.0;
+    if (n < 4 || !values) return 0.0;
     const double tc = std::clamp(double(t), 0.0, 1.0);
     const int segments = n - 3;
     const int i = std::min(int(tc * segments), segments - 1);
@@ -520,12 +527,14 @@ void BuildSqrtTable()
 }
 } // namespace
 
-void qk_InitSqrtTables() { std::call_once(g_sqrtOnce, BuildSqrtTable); }
+void qk_InitSqrtTables()
+{
+    std::call_once(g_sqrtOnce, BuildSqrtTable);
+}
 
 float qk_FastSqrt(float x)
 {
-    if (!g_sqrtTableBuilt.load(std::memory_order_acquire))
-        qk_InitSqrtTables();
+    if (!g_sqrtTableBuilt.load(std::memory_order_acquire)) qk_InitSqrtTables();
     const uint32_t bits = Bits(x);
     const uint32_t exponent = (((bits + 0xC0800000u) >> 1) + 0x3F800000u) & 0x7F800000u;
     return FromBits(exponent | g_sqrtTable[(bits >> 8) & 0xFFFF]);

@@ -59,7 +59,8 @@ void qk_ConvertSpherical(const D3DXVECTOR3* in, D3DXVECTOR3* out, int16_t toCart
 
 // ---- Normals, directions and closest points
 // Unit normal along (p1 - p0) x (p2 - p1), from the two longer edges; default (0, 0, 1).
-int qk_ComputeTriangleNormal(const D3DXVECTOR3* p0, const D3DXVECTOR3* p1, const D3DXVECTOR3* p2, D3DXVECTOR3* out);
+int qk_ComputeTriangleNormal(const D3DXVECTOR3* p0, const D3DXVECTOR3* p1, const D3DXVECTOR3* p2,
+                             D3DXVECTOR3* out);
 // (to - from) normalised; default (0, 0, 1).
 int qk_ComputeUnitDirection(const D3DXVECTOR3* from, const D3DXVECTOR3* to, D3DXVECTOR3* out);
 // The unit axis and the angle that turn a toward b.
@@ -94,8 +95,8 @@ float qk_FastSqrt(float x);
 D3DXMATRIX* qk_OrthonormalizeMatrix(D3DXMATRIX* out, const D3DXMATRIX* in);
 // RotationX(acos z) x RotationZ(atan2(y, x)) [x RotationAxis(d, roll)] [x extra], translated to
 // the position; the direction is normalised in place. Null for a null argument.
-D3DXMATRIX* qk_BuildDirectionMatrix(D3DXMATRIX* out, D3DXVECTOR3* direction, const D3DXVECTOR3* position, float roll,
-                                    const D3DXMATRIX* extra);
+D3DXMATRIX* qk_BuildDirectionMatrix(D3DXMATRIX* out, D3DXVECTOR3* direction, const D3DXVECTOR3* position,
+                                    float roll, const D3DXMATRIX* extra);
 // Rotation by angles (x, y, z) about the pivot: about the frame's axes when a frame is given, else
 // yaw = y, pitch = x, roll = z.
 bool qk_BuildRotationAboutPoint(D3DXMATRIX* out, const D3DXVECTOR3* angles, const D3DXVECTOR3* pivot,
@@ -133,8 +134,8 @@ struct vn_ObjectAccess
 
 // Any output may be null: local (translation = base point), placement (the object's own matrix),
 // parent chain, world = placement x chain, local-world = local x world.
-bool qk_GetObjectMatrices(vn_Object* object, D3DXMATRIX* local, D3DXMATRIX** placement, D3DXMATRIX* parentChain,
-                          D3DXMATRIX* world, D3DXMATRIX* localWorld);
+bool qk_GetObjectMatrices(vn_Object* object, D3DXMATRIX* local, D3DXMATRIX** placement,
+                          D3DXMATRIX* parentChain, D3DXMATRIX* world, D3DXMATRIX* localWorld);
 // The object's normalised orientation and position (mode 0 local, 1 world).
 bool qk_GetObjectFrameMatrix(vn_Object* object, D3DXMATRIX* out, int mode);
 

@@ -26,36 +26,31 @@ bool DrawStrip(int shape, const D3DXVECTOR3* const* points, int count, D3DCOLOR 
     vn_AppContext& app = qk_App();
     IDirect3DDevice9* device = app.device;
     vn_SceneDrawAccess* scene = app.sceneDraw;
-    if (!device || !scene)
-        return false;
+    if (!device || !scene) return false;
     for (int i = 0; i < count; ++i)
-        if (!points[i])
-            return false;
+        if (!points[i]) return false;
 
     const D3DXMATRIX kept = scene->GetWorldMatrix();
     D3DXMATRIX identity;
     scene->SetWorldTransform(*D3DXMatrixIdentity(&identity));
     scene->ResetRenderStates();
     HRESULT hr = device->SetRenderState(D3DRS_LIGHTING, FALSE);
-    if (VN_GEOMETRY_FAILED(hr))
-        return false;
+    if (VN_GEOMETRY_FAILED(hr)) return false;
 
     // Closed outlines come back to their first point.
     const int vertices = count == 2 ? 2 : count + 1;
     const UINT length = UINT(vertices * sizeof(DebugVertex));
     IDirect3DVertexBuffer9** slot = scene->DebugVertexBuffer(shape);
-    if (!slot)
-        return false;
+    if (!slot) return false;
     if (!*slot)
     {
-        hr = device->CreateVertexBuffer(length, D3DUSAGE_WRITEONLY, kDebugFVF, D3DPOOL_MANAGED, slot, nullptr);
-        if (VN_GEOMETRY_FAILED(hr))
-            return false;
+        hr =
+            device->CreateVertexBuffer(length, D3DUSAGE_WRITEONLY, kDebugFVF, D3DPOOL_MANAGED, slot, nullptr);
+        if (VN_GEOMETRY_FAILED(hr)) return false;
     }
     void* data = nullptr;
     hr = (*slot)->Lock(0, length, &data, 0);
-    if (VN_GEOMETRY_FAILED(hr))
-        return false;
+    if (VN_GEOMETRY_FAILED(hr)) return false;
     DebugVertex v[5];
     for (int i = 0; i < vertices; ++i)
     {
@@ -64,22 +59,17 @@ bool DrawStrip(int shape, const D3DXVECTOR3* const* points, int count, D3DCOLOR 
     }
     std::memcpy(data, v, length);
     hr = (*slot)->Unlock();
-    if (VN_GEOMETRY_FAILED(hr))
-        return false;
+    if (VN_GEOMETRY_FAILED(hr)) return false;
 
     hr = device->SetFVF(kDebugFVF);
-    if (VN_GEOMETRY_FAILED(hr))
-        return false;
+    if (VN_GEOMETRY_FAILED(hr)) return false;
     hr = device->SetStreamSource(0, *slot, 0, sizeof(DebugVertex));
-    if (VN_GEOMETRY_FAILED(hr))
-        return false;
+    if (VN_GEOMETRY_FAILED(hr)) return false;
     hr = device->DrawPrimitive(D3DPT_LINESTRIP, 0, UINT(vertices - 1));
-    if (VN_GEOMETRY_FAILED(hr))
-        return false;
+    if (VN_GEOMETRY_FAILED(hr)) return false;
 
     hr = device->SetRenderState(D3DRS_LIGHTING, scene->ViewLighting() ? TRUE : FALSE);
-    if (VN_GEOMETRY_FAILED(hr))
-        return false;
+    if (VN_GEOMETRY_FAILED(hr)) return false;
     scene->SetWorldTransform(kept);
     return true;
 }

@@ -15,7 +15,10 @@ constexpr int kKindGroup = 12;
 // A parent chain longer than this is a cycle in a damaged scene, not a real hierarchy.
 constexpr int kMaxParentDepth = 100000;
 
-bool CarriesQuaternion(int kind) { return kind == kKindMesh || kind == kKindLine || kind == kKindGroup; }
+bool CarriesQuaternion(int kind)
+{
+    return kind == kKindMesh || kind == kKindLine || kind == kKindGroup;
+}
 
 // Divides the first three components of each of the first three rows by their length.
 void NormalizeRotationRows(D3DXMATRIX* m)
@@ -24,8 +27,7 @@ void NormalizeRotationRows(D3DXMATRIX* m)
     {
         const double x = m->m[r][0], y = m->m[r][1], z = m->m[r][2];
         const double len = std::sqrt(x * x + y * y + z * z);
-        if (len < 0.00001)
-            continue;
+        if (len < 0.00001) continue;
         m->m[r][0] = float(x / len);
         m->m[r][1] = float(y / len);
         m->m[r][2] = float(z / len);
@@ -53,10 +55,8 @@ bool AffineInverse(const D3DXMATRIX& m, D3DXMATRIX* out, double* determinant)
     const double A = e * i - f * h, B = -(d * i - f * g), C = d * h - e * g;
     const double det = a * A + b * B + c * C;
     *determinant = det;
-    if (!(std::fabs(det) >= 1e-10))
-        return false;
-    if (!out)
-        return true;
+    if (!(std::fabs(det) >= 1e-10)) return false;
+    if (!out) return true;
     const double inv = 1.0 / det;
     const double r[3][3] = {
         {A * inv, -(b * i - c * h) * inv, (b * f - c * e) * inv},
@@ -76,24 +76,25 @@ bool AffineInverse(const D3DXMATRIX& m, D3DXMATRIX* out, double* determinant)
     return true;
 }
 
-vn_ObjectAccess* Objects() { return qk_App().objectAccess; }
+vn_ObjectAccess* Objects()
+{
+    return qk_App().objectAccess;
+}
 } // namespace
 
 D3DXMATRIX* qk_OrthonormalizeMatrix(D3DXMATRIX* out, const D3DXMATRIX* in)
 {
-    if (!out || !in)
-        return nullptr;
+    if (!out || !in) return nullptr;
     *out = *in;
     NormalizeRotationRows(out);
     out->_41 = out->_42 = out->_43 = 0.0f;
     return out;
 }
 
-D3DXMATRIX* qk_BuildDirectionMatrix(D3DXMATRIX* out, D3DXVECTOR3* direction, const D3DXVECTOR3* position, float roll,
-                                    const D3DXMATRIX* extra)
+D3DXMATRIX* qk_BuildDirectionMatrix(D3DXMATRIX* out, D3DXVECTOR3* direction, const D3DXVECTOR3* position,
+                                    float roll, const D3DXMATRIX* extra)
 {
-    if (!out || !direction || !position)
-        return nullptr;
+    if (!out || !direction || !position) return nullptr;
     D3DXVec3Normalize(direction, direction);
     const D3DXVECTOR3 d = *direction;
     const double len = std::sqrt(double(d.x) * d.x + double(d.y) * d.y + double(d.z) * d.z);
@@ -111,8 +112,7 @@ D3DXMATRIX* qk_BuildDirectionMatrix(D3DXMATRIX* out, D3DXVECTOR3* direction, con
         D3DXMatrixRotationAxis(&r, &d, roll);
         D3DXMatrixMultiply(&m, &m, &r);
     }
-    if (extra)
-        D3DXMatrixMultiply(&m, &m, extra);
+    if (extra) D3DXMatrixMultiply(&m, &m, extra);
     m._41 = position->x;
     m._42 = position->y;
     m._43 = position->z;
@@ -123,8 +123,7 @@ D3DXMATRIX* qk_BuildDirectionMatrix(D3DXMATRIX* out, D3DXVECTOR3* direction, con
 bool qk_BuildRotationAboutPoint(D3DXMATRIX* out, const D3DXVECTOR3* angles, const D3DXVECTOR3* pivot,
                                 const D3DXMATRIX* frame)
 {
-    if (!out || !angles || !pivot)
-        return false;
+    if (!out || !angles || !pivot) return false;
     D3DXMATRIX m, t;
     D3DXMatrixTranslation(&m, -pivot->x, -pivot->y, -pivot->z);
     if (frame)
@@ -135,8 +134,7 @@ bool qk_BuildRotationAboutPoint(D3DXMATRIX* out, const D3DXVECTOR3* angles, cons
         const D3DXVECTOR3 unit[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
         for (int i = 0; i < 3; ++i)
         {
-            if (a[i] == 0.0f)
-                continue;
+            if (a[i] == 0.0f) continue;
             D3DXVECTOR3 axis;
             D3DXVec3TransformNormal(&axis, &unit[i], &f);
             D3DXMatrixMultiply(&m, &m, D3DXMatrixRotationAxis(&t, &axis, a[i]));
@@ -151,8 +149,7 @@ bool qk_BuildRotationAboutPoint(D3DXMATRIX* out, const D3DXVECTOR3* angles, cons
 bool qk_BuildScaleAboutPoint(D3DXMATRIX* out, const D3DXVECTOR3* scale, const D3DXVECTOR3* pivot,
                              const D3DXMATRIX* frame)
 {
-    if (!out || !scale || !pivot)
-        return false;
+    if (!out || !scale || !pivot) return false;
     D3DXMATRIX m, t;
     D3DXMatrixTranslation(&m, -pivot->x, -pivot->y, -pivot->z);
     // With a frame the scaling runs along its normalised axes: into the frame, scale, back out.
@@ -165,19 +162,16 @@ bool qk_BuildScaleAboutPoint(D3DXMATRIX* out, const D3DXVECTOR3* scale, const D3
         axes._44 = 1.0f;
         alongFrame = D3DXMatrixInverse(&toFrame, nullptr, &axes) != nullptr; // a flat frame is ignored
     }
-    if (alongFrame)
-        D3DXMatrixMultiply(&m, &m, &toFrame);
+    if (alongFrame) D3DXMatrixMultiply(&m, &m, &toFrame);
     D3DXMatrixMultiply(&m, &m, D3DXMatrixScaling(&t, scale->x, scale->y, scale->z));
-    if (alongFrame)
-        D3DXMatrixMultiply(&m, &m, &axes);
+    if (alongFrame) D3DXMatrixMultiply(&m, &m, &axes);
     D3DXMatrixMultiply(out, &m, D3DXMatrixTranslation(&t, pivot->x, pivot->y, pivot->z));
     return true;
 }
 
 void qk_TransformBoundingBox(D3DXVECTOR3* minCorner, D3DXVECTOR3* maxCorner, const D3DXMATRIX* m)
 {
-    if (!minCorner || !maxCorner || !m)
-        return;
+    if (!minCorner || !maxCorner || !m) return;
     const D3DXVECTOR3 lo = *minCorner, hi = *maxCorner;
     D3DXVECTOR3 newLo, newHi;
     for (int i = 0; i < 8; ++i)
@@ -199,63 +193,53 @@ void qk_TransformBoundingBox(D3DXVECTOR3* minCorner, D3DXVECTOR3* maxCorner, con
 
 void qk_RotateMatrixBetweenVectors(const D3DXVECTOR3* a, const D3DXVECTOR3* b, D3DXMATRIX* m)
 {
-    if (!m)
-        return;
+    if (!m) return;
     D3DXVECTOR3 axis;
     float angle = 0.0f;
-    if (qk_RotationBetweenVectors(a, b, &axis, &angle) != 0)
-        return;
+    if (qk_RotationBetweenVectors(a, b, &axis, &angle) != 0) return;
     D3DXMATRIX r;
     D3DXMatrixMultiply(m, m, D3DXMatrixRotationAxis(&r, &axis, angle));
 }
 
 D3DXMATRIX* qk_InvertMatrixPrecise(D3DXMATRIX* out, float* determinant, const D3DXMATRIX* in)
 {
-    if (!in || (!out && !determinant))
-        return nullptr;
+    if (!in || (!out && !determinant)) return nullptr;
     double det = 0.0;
     D3DXMATRIX r;
     const bool ok = AffineInverse(*in, &r, &det);
-    if (determinant)
-        *determinant = float(det);
-    if (!ok || !out)
-        return nullptr;
+    if (determinant) *determinant = float(det);
+    if (!ok || !out) return nullptr;
     *out = r;
     return out;
 }
 
 bool qk_MultiplyByInverses(const D3DXMATRIX* p, const D3DXMATRIX* q, const D3DXMATRIX* r, D3DXMATRIX* out)
 {
-    if (!p || !q || !r || !out)
-        return false;
+    if (!p || !q || !r || !out) return false;
     D3DXMATRIX pInv, qInv;
     double det = 0.0;
-    if (!AffineInverse(*p, &pInv, &det) || !AffineInverse(*q, &qInv, &det))
-        return false;
+    if (!AffineInverse(*p, &pInv, &det) || !AffineInverse(*q, &qInv, &det)) return false;
     D3DXMATRIX m;
     D3DXMatrixMultiply(&m, &pInv, r);
     D3DXMatrixMultiply(out, &m, &qInv);
     return true;
 }
 
-bool qk_GetObjectMatrices(vn_Object* object, D3DXMATRIX* local, D3DXMATRIX** placement, D3DXMATRIX* parentChain,
-                          D3DXMATRIX* world, D3DXMATRIX* localWorld)
+bool qk_GetObjectMatrices(vn_Object* object, D3DXMATRIX* local, D3DXMATRIX** placement,
+                          D3DXMATRIX* parentChain, D3DXMATRIX* world, D3DXMATRIX* localWorld)
 {
     vn_ObjectAccess* objects = Objects();
-    if (!object || !objects)
-        return false;
+    if (!object || !objects) return false;
 
     D3DXMATRIX l;
     if (local || localWorld)
     {
         const D3DXMATRIX* shape = objects->GetObjectLocalMatrix(object);
-        if (!shape)
-            return false;
+        if (!shape) return false;
         if (CarriesQuaternion(objects->GetObjectType(object)))
         {
             D3DXQUATERNION q;
-            if (!objects->GetObjectQuaternion(object, &q))
-                return false;
+            if (!objects->GetObjectQuaternion(object, &q)) return false;
             D3DXMATRIX rotation;
             D3DXMatrixRotationQuaternion(&rotation, &q);
             const D3DXMATRIX rows = RotationPart(*shape);
@@ -264,8 +248,7 @@ bool qk_GetObjectMatrices(vn_Object* object, D3DXMATRIX* local, D3DXMATRIX** pla
         else
             l = *shape;
         D3DXVECTOR3 base;
-        if (!objects->GetObjectBasePoint(object, &base, 1))
-            return false;
+        if (!objects->GetObjectBasePoint(object, &base, 1)) return false;
         l._41 = base.x;
         l._42 = base.y;
         l._43 = base.z;
@@ -277,8 +260,7 @@ bool qk_GetObjectMatrices(vn_Object* object, D3DXMATRIX* local, D3DXMATRIX** pla
     if (placement || world || localWorld)
     {
         p = objects->GetObjectTransformMatrix(object, false);
-        if (!p)
-            return false;
+        if (!p) return false;
     }
 
     D3DXMATRIX chain, w;
@@ -288,44 +270,32 @@ bool qk_GetObjectMatrices(vn_Object* object, D3DXMATRIX* local, D3DXMATRIX** pla
         int depth = 0;
         for (vn_Object* a = objects->GetObjectParent(object); a; a = objects->GetObjectParent(a))
         {
-            if (++depth > kMaxParentDepth)
-                return false;
+            if (++depth > kMaxParentDepth) return false;
             const D3DXMATRIX* ap = objects->GetObjectTransformMatrix(a, true);
-            if (ap)
-                D3DXMatrixMultiply(&chain, &chain, ap);
+            if (ap) D3DXMatrixMultiply(&chain, &chain, ap);
         }
-        if (p)
-            D3DXMatrixMultiply(&w, p, &chain);
+        if (p) D3DXMatrixMultiply(&w, p, &chain);
     }
 
-    if (local)
-        *local = l;
-    if (placement)
-        *placement = p;
-    if (parentChain)
-        *parentChain = chain;
-    if (world)
-        *world = w;
-    if (localWorld)
-        D3DXMatrixMultiply(localWorld, &l, &w);
+    if (local) *local = l;
+    if (placement) *placement = p;
+    if (parentChain) *parentChain = chain;
+    if (world) *world = w;
+    if (localWorld) D3DXMatrixMultiply(localWorld, &l, &w);
     return true;
 }
 
 bool qk_GetObjectFrameMatrix(vn_Object* object, D3DXMATRIX* out, int mode)
 {
     vn_ObjectAccess* objects = Objects();
-    if (!object || !out || !objects)
-        return false;
+    if (!object || !out || !objects) return false;
     D3DXMATRIX local, world, localWorld;
-    if (!qk_GetObjectMatrices(object, &local, nullptr, nullptr, &world, &localWorld))
-        return false;
+    if (!qk_GetObjectMatrices(object, &local, nullptr, nullptr, &world, &localWorld)) return false;
 
     const D3DXMATRIX& from = mode == 1 ? localWorld : local;
     D3DXVECTOR3 offset;
-    if (!objects->GetObjectAxisOffset(object, &offset))
-        return false;
-    if (mode == 1)
-        D3DXVec3TransformNormal(&offset, &offset, &world);
+    if (!objects->GetObjectAxisOffset(object, &offset)) return false;
+    if (mode == 1) D3DXVec3TransformNormal(&offset, &offset, &world);
 
     D3DXMATRIX r;
     if (CarriesQuaternion(objects->GetObjectType(object)))
@@ -333,18 +303,15 @@ bool qk_GetObjectFrameMatrix(vn_Object* object, D3DXMATRIX* out, int mode)
     else
     {
         D3DXQUATERNION q;
-        if (!objects->GetObjectQuaternion(object, &q))
-            return false;
+        if (!objects->GetObjectQuaternion(object, &q)) return false;
         const D3DXMATRIX* shape = objects->GetObjectLocalMatrix(object);
-        if (!shape)
-            return false;
+        if (!shape) return false;
         D3DXMATRIX rotation;
         D3DXMatrixRotationQuaternion(&rotation, &q);
         const D3DXMATRIX rows = RotationPart(*shape);
         D3DXMatrixMultiply(&r, &rotation, &rows);
     }
-    if (mode == 1)
-        D3DXMatrixMultiply(&r, &r, &world);
+    if (mode == 1) D3DXMatrixMultiply(&r, &r, &world);
 
     D3DXMATRIX m;
     for (int row = 0; row < 3; ++row)

@@ -20,9 +20,15 @@ constexpr uint8_t kCodedComma = 0x60;
 std::mutex g_keyLock;
 int g_keyPosition = 0;
 
-uint8_t KeyAt(int position) { return position >= 0 && position < kKeyEnd ? uint8_t(kKey[position]) : 0; }
+uint8_t KeyAt(int position)
+{
+    return position >= 0 && position < kKeyEnd ? uint8_t(kKey[position]) : 0;
+}
 
-bool HasSpecials(const std::string& text) { return text.find_first_of("\";()") != std::string::npos; }
+bool HasSpecials(const std::string& text)
+{
+    return text.find_first_of("\";()") != std::string::npos;
+}
 
 // Comma runs of three or more (up to 50 each) become '^' and 'A' + n when runs is set; with
 // escape every '^' becomes "^A".
@@ -72,16 +78,14 @@ std::string Scramble(const std::string& coded, bool lineEnd, int start, int* end
         else
         {
             out += char(uint8_t(c + KeyAt(position)));
-            if (position >= kKeyEnd)
-                position = 0;
+            if (position >= kKeyEnd) position = 0;
         }
         ++position;
     }
     // The terminating zero counts as one more step of the key; a line end takes none.
     if (!lineEnd)
     {
-        if (position >= kKeyEnd)
-            position = 0;
+        if (position >= kKeyEnd) position = 0;
         ++position;
     }
     out += char(kTerminator);
@@ -96,8 +100,7 @@ bool Readable(const std::string& bytes)
     for (size_t i = 1; i + 1 < bytes.size(); ++i)
     {
         const uint8_t c = uint8_t(bytes[i]);
-        if (c == 0 || c == 0x0A || c == kTerminator || c == 0x0D)
-            return false;
+        if (c == 0 || c == 0x0A || c == kTerminator || c == 0x0D) return false;
     }
     return true;
 }
@@ -110,8 +113,7 @@ std::string Unscramble(const std::string& line)
     for (size_t i = 1; i < line.size(); ++i)
     {
         const uint8_t c = uint8_t(line[i]);
-        if (c == 0)
-            break;
+        if (c == 0) break;
         if (c == kCodedComma)
         {
             out += ',';
@@ -121,23 +123,19 @@ std::string Unscramble(const std::string& line)
         {
             // Start bytes above 0x8F give positions past the key; they add nothing.
             out += char(uint8_t(c - KeyAt(position)));
-            if (position >= kKeyEnd)
-                position = 0;
+            if (position >= kKeyEnd) position = 0;
         }
         ++position;
     }
     const size_t zero = out.find('\0');
-    if (zero != std::string::npos)
-        out.erase(zero);
+    if (zero != std::string::npos) out.erase(zero);
     return out;
 }
 
 std::string Expand(const std::string& text)
 {
-    if (text.find('^') == std::string::npos)
-        return text;
-    if (!(text[0] == ',' || text[0] == '^' || !HasSpecials(text)))
-        return text;
+    if (text.find('^') == std::string::npos) return text;
+    if (!(text[0] == ',' || text[0] == '^' || !HasSpecials(text))) return text;
     std::string out;
     out.reserve(text.size() + 64);
     for (size_t i = 0; i < text.size(); ++i)
@@ -162,8 +160,7 @@ std::string Expand(const std::string& text)
 // Codes one line from position start; empty when refused.
 std::string EncodeFrom(const std::string& plain, int start, int* end)
 {
-    if (!plain.empty() && uint8_t(plain[0]) > 0x7F)
-        return std::string();
+    if (!plain.empty() && uint8_t(plain[0]) > 0x7F) return std::string();
     const size_t lineEnd = plain.find('\n');
     const std::string visible = plain.substr(0, lineEnd);
     const bool runs = !HasSpecials(plain);
@@ -177,10 +174,10 @@ std::string EncodeFrom(const std::string& plain, int start, int* end)
         const int at = (start + shift) % (kKeyEnd + 1);
         for (const bool escape : {false, true})
         {
-            if (escape && visible.find('^') == std::string::npos)
-                continue;
+            if (escape && visible.find('^') == std::string::npos) continue;
             int next = 0;
-            std::string bytes = Scramble(RunCode(visible, runs, escape), lineEnd != std::string::npos, at, &next);
+            std::string bytes =
+                Scramble(RunCode(visible, runs, escape), lineEnd != std::string::npos, at, &next);
             if (Readable(bytes) && Expand(Unscramble(bytes.substr(0, bytes.size() - 1))) == visible)
             {
                 *end = next;
@@ -204,27 +201,23 @@ std::string vn_EncodeLineText(const std::string& plain)
     std::lock_guard<std::mutex> guard(g_keyLock);
     int end = g_keyPosition;
     std::string bytes = EncodeFrom(plain, g_keyPosition, &end);
-    if (!bytes.empty())
-        g_keyPosition = end;
+    if (!bytes.empty()) g_keyPosition = end;
     return bytes;
 }
 
 std::string vn_DecodeLineText(const std::string& coded)
 {
-    if (coded.empty() || uint8_t(coded[0]) < 0x7F)
-        return coded;
+    if (coded.empty() || uint8_t(coded[0]) < 0x7F) return coded;
     return Expand(Unscramble(coded));
 }
 
 bool EncodeLine(char* text, size_t capacity)
 {
-    if (!text || capacity == 0)
-        return false;
+    if (!text || capacity == 0) return false;
     std::lock_guard<std::mutex> guard(g_keyLock);
     int end = g_keyPosition;
     const std::string bytes = EncodeFrom(text, g_keyPosition, &end);
-    if (bytes.empty() || bytes.size() + 1 > capacity)
-        return false;
+    if (bytes.empty() || bytes.size() + 1 > capacity) return false;
     memcpy(text, bytes.c_str(), bytes.size() + 1);
     g_keyPosition = end;
     return true;
@@ -232,8 +225,7 @@ bool EncodeLine(char* text, size_t capacity)
 
 bool DecodeLine(char* text, size_t capacity)
 {
-    if (!text || !text[0] || uint8_t(text[0]) < 0x7F || capacity == 0)
-        return false;
+    if (!text || !text[0] || uint8_t(text[0]) < 0x7F || capacity == 0) return false;
     const std::string plain = vn_DecodeLineText(text);
     const size_t n = plain.size() < capacity - 1 ? plain.size() : capacity - 1;
     memcpy(text, plain.data(), n);

@@ -33,7 +33,8 @@ const char* MailErrorName(int result)
 
 void NoMailProgram()
 {
-    qk_MessageBox(nullptr, "Vantrel", "No mail program installed or set, mail cannot be sent", MB_OK | MB_ICONERROR);
+    qk_MessageBox(nullptr, "Vantrel", "No mail program installed or set, mail cannot be sent",
+                  MB_OK | MB_ICONERROR);
 }
 
 void Report(int result)
@@ -48,12 +49,9 @@ bool qk_SendMail(const char* subject, const char* text, const char* recipientNam
                  const char* recipientAddress, const char* attachmentPath, bool)
 {
     std::vector<std::string> argv = {"xdg-email"};
-    if (subject)
-        argv.insert(argv.end(), {"--subject", subject});
-    if (text)
-        argv.insert(argv.end(), {"--body", text});
-    if (attachmentPath && attachmentPath[0])
-        argv.insert(argv.end(), {"--attach", attachmentPath});
+    if (subject) argv.insert(argv.end(), {"--subject", subject});
+    if (text) argv.insert(argv.end(), {"--body", text});
+    if (attachmentPath && attachmentPath[0]) argv.insert(argv.end(), {"--attach", attachmentPath});
     if (recipientAddress && recipientAddress[0])
     {
         // An address that would read as an option is no address.
@@ -73,19 +71,10 @@ bool qk_SendMail(const char* subject, const char* text, const char* recipientNam
     }
     switch (status)
     {
-    case 0:
-        return true;
-    case 2:
-        Report(11);
-        return false;
-    case 3:
-        NoMailProgram();
-        return false;
-    case 5:
-        Report(12);
-        return false;
-    default:
-        Report(2);
-        return false;
+    case 0: return true;
+    case 2: Report(11); return false;
+    case 3: NoMailProgram(); return false;
+    case 5: Report(12); return false;
+    default: Report(2); return false;
     }
 }

@@ -19,18 +19,19 @@ constexpr double kPi = 3.14159265358979323846;
 
 // The fixed permutation of the lattice index.
 constexpr uint8_t kPerm[256] = {
-    225, 155, 210, 108, 175, 199, 221, 144, 203, 116, 70,  213, 69,  158, 33,  252, 5,   82,  173, 133, 222, 139,
-    174, 27,  9,   71,  90,  246, 75,  130, 91,  191, 169, 138, 2,   151, 194, 235, 81,  7,   25,  113, 228, 159,
-    205, 253, 134, 142, 248, 65,  224, 217, 22,  121, 229, 63,  89,  103, 96,  104, 156, 17,  201, 129, 36,  8,
-    165, 110, 237, 117, 231, 56,  132, 211, 152, 20,  181, 111, 239, 218, 170, 163, 51,  172, 157, 47,  80,  212,
-    176, 250, 87,  49,  99,  242, 136, 189, 162, 115, 44,  43,  124, 94,  150, 16,  141, 247, 32,  10,  198, 223,
-    255, 72,  53,  131, 84,  57,  220, 197, 58,  50,  208, 11,  241, 28,  3,   192, 62,  202, 18,  215, 153, 24,
-    76,  41,  15,  179, 39,  46,  55,  6,   128, 167, 23,  188, 106, 34,  187, 140, 164, 73,  112, 182, 244, 195,
-    227, 13,  35,  77,  196, 185, 26,  200, 226, 119, 31,  123, 168, 125, 249, 68,  183, 230, 177, 135, 160, 180,
-    12,  1,   243, 148, 102, 166, 38,  238, 251, 37,  240, 126, 64,  74,  161, 40,  184, 149, 171, 178, 101, 66,
-    29,  59,  146, 61,  254, 107, 42,  86,  154, 4,   236, 232, 120, 21,  233, 209, 45,  98,  193, 114, 78,  19,
-    206, 14,  118, 127, 48,  79,  147, 85,  30,  207, 219, 54,  88,  234, 190, 122, 95,  67,  143, 109, 137, 214,
-    145, 93,  92,  100, 245, 0,   216, 186, 60,  83,  105, 97,  204, 52,
+    225, 155, 210, 108, 175, 199, 221, 144, 203, 116, 70,  213, 69,  158, 33,  252, 5,   82,  173, 133,
+    222, 139, 174, 27,  9,   71,  90,  246, 75,  130, 91,  191, 169, 138, 2,   151, 194, 235, 81,  7,
+    25,  113, 228, 159, 205, 253, 134, 142, 248, 65,  224, 217, 22,  121, 229, 63,  89,  103, 96,  104,
+    156, 17,  201, 129, 36,  8,   165, 110, 237, 117, 231, 56,  132, 211, 152, 20,  181, 111, 239, 218,
+    170, 163, 51,  172, 157, 47,  80,  212, 176, 250, 87,  49,  99,  242, 136, 189, 162, 115, 44,  43,
+    124, 94,  150, 16,  141, 247, 32,  10,  198, 223, 255, 72,  53,  131, 84,  57,  220, 197, 58,  50,
+    208, 11,  241, 28,  3,   192, 62,  202, 18,  215, 153, 24,  76,  41,  15,  179, 39,  46,  55,  6,
+    128, 167, 23,  188, 106, 34,  187, 140, 164, 73,  112, 182, 244, 195, 227, 13,  35,  77,  196, 185,
+    26,  200, 226, 119, 31,  123, 168, 125, 249, 68,  183, 230, 177, 135, 160, 180, 12,  1,   243, 148,
+    102, 166, 38,  238, 251, 37,  240, 126, 64,  74,  161, 40,  184, 149, 171, 178, 101, 66,  29,  59,
+    146, 61,  254, 107, 42,  86,  154, 4,   236, 232, 120, 21,  233, 209, 45,  98,  193, 114, 78,  19,
+    206, 14,  118, 127, 48,  79,  147, 85,  30,  207, 219, 54,  88,  234, 190, 122, 95,  67,  143, 109,
+    137, 214, 145, 93,  92,  100, 245, 0,   216, 186, 60,  83,  105, 97,  204, 52,
 };
 
 // Process-wide tables. Builders hold the mutex; readers do not, so a generator that reseeds the
@@ -55,11 +56,9 @@ inline int WrapInt(double v, int period)
         const int r = int(v) % period;
         return r < 0 ? r + period : r;
     }
-    if (!std::isfinite(v))
-        return 0;
+    if (!std::isfinite(v)) return 0;
     double m = std::fmod(v, double(period));
-    if (m < 0.0)
-        m += period;
+    if (m < 0.0) m += period;
     return int(m);
 }
 
@@ -71,8 +70,7 @@ struct Cell
 
 inline Cell FloorCell(double v, int period)
 {
-    if (!std::isfinite(v))
-        return {0, 0.0};
+    if (!std::isfinite(v)) return {0, 0.0};
     const double f = std::floor(v);
     if (f > -2147483647.0 && f < 2147483647.0) // periods are powers of two
         return {int(f) & (period - 1), v - f};
@@ -81,36 +79,57 @@ inline Cell FloorCell(double v, int period)
 
 inline Cell TruncCell(double v, int period)
 {
-    if (!std::isfinite(v))
-        return {0, 0.0};
+    if (!std::isfinite(v)) return {0, 0.0};
     const double t = std::trunc(v);
     return {WrapInt(t, period), v - t};
 }
 
 // A(v) = trunc(v) mod 256.
-inline int Wrap256(double v) { return std::isfinite(v) ? WrapInt(std::trunc(v), 256) : 0; }
+inline int Wrap256(double v)
+{
+    return std::isfinite(v) ? WrapInt(std::trunc(v), 256) : 0;
+}
 
 // I(ix, iy, iz) = T(ix + T(iy + T(iz))), the arguments already reduced to 0..255.
-inline int LatticeIndex(int ix, int iy, int iz) { return kPerm[(ix + kPerm[(iy + kPerm[iz]) & 255]) & 255]; }
+inline int LatticeIndex(int ix, int iy, int iz)
+{
+    return kPerm[(ix + kPerm[(iy + kPerm[iz]) & 255]) & 255];
+}
 
-inline double SCurve(double r) { return r * r * (3.0 - 2.0 * r); }
-inline double Lerp(double t, double a, double b) { return a + t * (b - a); }
-inline double Clamp01(double v) { return v > 0.0 ? (v < 1.0 ? v : 1.0) : 0.0; } // NaN gives 0
+inline double SCurve(double r)
+{
+    return r * r * (3.0 - 2.0 * r);
+}
+inline double Lerp(double t, double a, double b)
+{
+    return a + t * (b - a);
+}
+inline double Clamp01(double v)
+{
+    return v > 0.0 ? (v < 1.0 ? v : 1.0) : 0.0;
+} // NaN gives 0
 
 // U: rand() / 32767; R: 1 - 2 rand() / 32767.
-inline float RandU() { return float(double(crt_rand()) / 32767.0); }
-inline float RandR() { return float(1.0 - 2.0 * double(crt_rand()) / 32767.0); }
-inline float PerlinRandom() { return float(double(crt_rand() % 512 - 256) / 256.0); }
+inline float RandU()
+{
+    return float(double(crt_rand()) / 32767.0);
+}
+inline float RandR()
+{
+    return float(1.0 - 2.0 * double(crt_rand()) / 32767.0);
+}
+inline float PerlinRandom()
+{
+    return float(double(crt_rand() % 512 - 256) / 256.0);
+}
 
 // Divides by the fast square root of the squared length; a zero vector stays zero.
-template <int N>
-void NormalizeFast(float (&v)[N])
+template <int N> void NormalizeFast(float (&v)[N])
 {
     double lenSq = 0.0;
     for (int i = 0; i < N; ++i)
         lenSq += double(v[i]) * v[i];
-    if (lenSq <= 0.0)
-        return;
+    if (lenSq <= 0.0) return;
     const float len = qk_FastSqrt(float(lenSq));
     for (int i = 0; i < N; ++i)
         v[i] = v[i] / len;
@@ -121,7 +140,8 @@ void BuildKernel()
     for (int i = 0; i <= 400; ++i)
     {
         const double r = i == 0 ? 0.0 : double(qk_FastSqrt(float(i / 100.0)));
-        const double k = r < 1.0 ? (2.0 + r * r * (3.0 * r - 5.0)) / 2.0 : (4.0 + r * (-8.0 + r * (5.0 - r))) / 2.0;
+        const double k =
+            r < 1.0 ? (2.0 + r * r * (3.0 * r - 5.0)) / 2.0 : (4.0 + r * (-8.0 + r * (5.0 - r))) / 2.0;
         g_kernel[i] = float(k);
     }
 }
@@ -162,9 +182,15 @@ void CNoise::ResetNoiseImage()
     g_imageBuilt.store(false);
 }
 
-const int32_t* CNoise::PerlinPermutation() { return g_P; }
+const int32_t* CNoise::PerlinPermutation()
+{
+    return g_P;
+}
 
-double CNoise::Weight(double i) const { return weights[i > 0.0 ? int(std::min(i, double(kWeights - 1))) : 0]; }
+double CNoise::Weight(double i) const
+{
+    return weights[i > 0.0 ? int(std::min(i, double(kWeights - 1))) : 0];
+}
 
 // ---- Tables
 
@@ -257,20 +283,16 @@ void CNoise::InitLattice()
     for (int x = 0; x < 65; ++x)
         for (int y = 0; y < 65; ++y)
             for (int z = 0; z < 65; ++z)
-                if (x == 64 || y == 64 || z == 64)
-                    g_lattice[x][y][z] = g_lattice[x & 63][y & 63][z & 63];
+                if (x == 64 || y == 64 || z == 64) g_lattice[x][y][z] = g_lattice[x & 63][y & 63][z & 63];
     latticeBuilt = true;
 }
 
 void CNoise::InitNoiseImage()
 {
-    if (g_imageBuilt.load(std::memory_order_acquire))
-        return;
-    if (!perlinBuilt)
-        InitPerlin();
+    if (g_imageBuilt.load(std::memory_order_acquire)) return;
+    if (!perlinBuilt) InitPerlin();
     std::lock_guard<std::mutex> lock(g_sharedMutex);
-    if (g_imageBuilt.load(std::memory_order_relaxed))
-        return;
+    if (g_imageBuilt.load(std::memory_order_relaxed)) return;
     // Mirrored coordinates, so the image tiles seamlessly.
     auto m = [](int k) { return float(k <= 128 ? k : 256 - k) / 4.0f; };
     for (int r = 0; r < 256; ++r)
@@ -290,8 +312,7 @@ void CNoise::InitCosineTable()
 
 void CNoise::UpdateSpectralWeights()
 {
-    if (lacunarity == weightsLacunarity && H == weightsH)
-        return;
+    if (lacunarity == weightsLacunarity && H == weightsH) return;
     double f = 1.0;
     for (float& w : weights)
     {
@@ -307,8 +328,7 @@ double CNoise::FilterKernel(double d)
     std::call_once(g_kernelOnce, BuildKernel);
     if (!(d < 4.0)) // also NaN
         return 0.0;
-    if (d < 0.0)
-        d = 0.0;
+    if (d < 0.0) d = 0.0;
     return g_kernel[int(std::floor(100.0 * d + 0.5))];
 }
 
@@ -316,8 +336,7 @@ double CNoise::FilterKernel(double d)
 
 double CNoise::Perlin1D(float x)
 {
-    if (!perlinBuilt)
-        InitPerlin();
+    if (!perlinBuilt) InitPerlin();
     const PerlinCoord cx = PerlinSetup(x);
     const double u = cx.r0 * g_G1[g_P[cx.b0]];
     const double v = cx.r1 * g_G1[g_P[cx.b1]];
@@ -326,8 +345,7 @@ double CNoise::Perlin1D(float x)
 
 double CNoise::Perlin2D(float x, float y)
 {
-    if (!perlinBuilt)
-        InitPerlin();
+    if (!perlinBuilt) InitPerlin();
     const PerlinCoord cx = PerlinSetup(x), cy = PerlinSetup(y);
     const int i = g_P[cx.b0], j = g_P[cx.b1];
     const int b00 = g_P[i + cy.b0], b10 = g_P[j + cy.b0], b01 = g_P[i + cy.b1], b11 = g_P[j + cy.b1];
@@ -340,16 +358,19 @@ double CNoise::Perlin2D(float x, float y)
 
 double CNoise::Perlin3D(float x, float y, float z)
 {
-    if (!perlinBuilt)
-        InitPerlin();
+    if (!perlinBuilt) InitPerlin();
     const PerlinCoord cx = PerlinSetup(x), cy = PerlinSetup(y), cz = PerlinSetup(z);
     const int i = g_P[cx.b0], j = g_P[cx.b1];
     const int b00 = g_P[i + cy.b0], b10 = g_P[j + cy.b0], b01 = g_P[i + cy.b1], b11 = g_P[j + cy.b1];
     const double sx = SCurve(cx.r0), sy = SCurve(cy.r0), sz = SCurve(cz.r0);
-    auto dot = [](const float* g, double rx, double ry, double rz) { return rx * g[0] + ry * g[1] + rz * g[2]; };
-    auto plane = [&](int bz, double rz) {
-        const double a = Lerp(sx, dot(g_G3[b00 + bz], cx.r0, cy.r0, rz), dot(g_G3[b10 + bz], cx.r1, cy.r0, rz));
-        const double b = Lerp(sx, dot(g_G3[b01 + bz], cx.r0, cy.r1, rz), dot(g_G3[b11 + bz], cx.r1, cy.r1, rz));
+    auto dot = [](const float* g, double rx, double ry, double rz)
+    { return rx * g[0] + ry * g[1] + rz * g[2]; };
+    auto plane = [&](int bz, double rz)
+    {
+        const double a =
+            Lerp(sx, dot(g_G3[b00 + bz], cx.r0, cy.r0, rz), dot(g_G3[b10 + bz], cx.r1, cy.r0, rz));
+        const double b =
+            Lerp(sx, dot(g_G3[b01 + bz], cx.r0, cy.r1, rz), dot(g_G3[b11 + bz], cx.r1, cy.r1, rz));
         return Lerp(sy, a, b);
     };
     return 0.73 * Lerp(sz, plane(cz.b0, cz.r0), plane(cz.b1, cz.r1)) + 0.5;
@@ -359,8 +380,7 @@ double CNoise::Perlin3D(float x, float y, float z)
 
 double CNoise::ValueNoise3D(float x, float y, float z)
 {
-    if (!valueBuilt)
-        InitValueTable();
+    if (!valueBuilt) InitValueTable();
     const Cell cx = FloorCell(double(x) / 2.0, 256), cy = FloorCell(double(y) / 2.0, 256),
                cz = FloorCell(double(z) / 2.0, 256);
     float planes[4];
@@ -371,7 +391,8 @@ double CNoise::ValueNoise3D(float x, float y, float z)
         {
             float v[4];
             for (int dx = -1; dx <= 2; ++dx)
-                v[dx + 1] = valueTable[LatticeIndex((cx.index + dx) & 255, (cy.index + dy) & 255, (cz.index + dz) & 255)];
+                v[dx + 1] = valueTable[LatticeIndex((cx.index + dx) & 255, (cy.index + dy) & 255,
+                                                    (cz.index + dz) & 255)];
             rows[dy + 1] = float(qk_EvalUniformSpline(float(cx.frac), 4, v));
         }
         planes[dz + 1] = float(qk_EvalUniformSpline(float(cy.frac), 4, rows));
@@ -381,12 +402,13 @@ double CNoise::ValueNoise3D(float x, float y, float z)
 
 double CNoise::GradientNoise3D(float x, float y, float z)
 {
-    if (!gradientBuilt)
-        InitGradientTable();
+    if (!gradientBuilt) InitGradientTable();
     const Cell cx = FloorCell(0.3 * double(x), 256), cy = FloorCell(0.3 * double(y), 256),
                cz = FloorCell(0.3 * double(z), 256);
-    auto corner = [&](int a, int b, int c) {
-        const float* g = gradientTable[LatticeIndex((cx.index + a) & 255, (cy.index + b) & 255, (cz.index + c) & 255)];
+    auto corner = [&](int a, int b, int c)
+    {
+        const float* g =
+            gradientTable[LatticeIndex((cx.index + a) & 255, (cy.index + b) & 255, (cz.index + c) & 255)];
         return g[0] * (cx.frac - a) + g[1] * (cy.frac - b) + g[2] * (cz.frac - c);
     };
     const double sx = SCurve(cx.frac), sy = SCurve(cy.frac), sz = SCurve(cz.frac);
@@ -405,8 +427,7 @@ double CNoise::MixedNoise3D(float x, float y, float z)
 
 double CNoise::ValueConvolutionNoise3D(float x, float y, float z)
 {
-    if (!signedValueBuilt)
-        InitSignedValueTable();
+    if (!signedValueBuilt) InitSignedValueTable();
     const Cell cx = FloorCell(double(x) / 2.0, 256), cy = FloorCell(double(y) / 2.0, 256),
                cz = FloorCell(double(z) / 2.0, 256);
     double sum = 0.0;
@@ -415,7 +436,8 @@ double CNoise::ValueConvolutionNoise3D(float x, float y, float z)
             for (int dx = -1; dx <= 2; ++dx)
             {
                 const double ex = dx - cx.frac, ey = dy - cy.frac, ez = dz - cz.frac;
-                sum += signedValueTable[LatticeIndex((cx.index + dx) & 255, (cy.index + dy) & 255, (cz.index + dz) & 255)] *
+                sum += signedValueTable[LatticeIndex((cx.index + dx) & 255, (cy.index + dy) & 255,
+                                                     (cz.index + dz) & 255)] *
                        FilterKernel(ex * ex + ey * ey + ez * ez);
             }
     return Clamp01(0.39215687 * sum + 0.5);
@@ -423,8 +445,7 @@ double CNoise::ValueConvolutionNoise3D(float x, float y, float z)
 
 double CNoise::SparseConvolutionNoise3D(float x, float y, float z)
 {
-    if (!impulseBuilt)
-        InitImpulseTable();
+    if (!impulseBuilt) InitImpulseTable();
     const Cell cx = FloorCell(double(x) / 2.0, 256), cy = FloorCell(double(y) / 2.0, 256),
                cz = FloorCell(double(z) / 2.0, 256);
     double sum = 0.0;
@@ -447,12 +468,12 @@ double CNoise::SparseConvolutionNoise3D(float x, float y, float z)
 
 double CNoise::LatticeNoise3D(float x, float y, float z)
 {
-    if (!latticeBuilt)
-        InitLattice();
+    if (!latticeBuilt) InitLattice();
     const Cell cx = TruncCell(double(x) / 2.0, 64), cy = TruncCell(double(y) / 2.0, 64),
                cz = TruncCell(double(z) / 2.0, 64);
     const int ix = cx.index, iy = cy.index, iz = cz.index;
-    auto alongY = [&](int a, int c) { return Lerp(cy.frac, g_lattice[ix + a][iy][iz + c], g_lattice[ix + a][iy + 1][iz + c]); };
+    auto alongY = [&](int a, int c)
+    { return Lerp(cy.frac, g_lattice[ix + a][iy][iz + c], g_lattice[ix + a][iy + 1][iz + c]); };
     const double z0 = Lerp(cx.frac, alongY(0, 0), alongY(1, 0));
     const double z1 = Lerp(cx.frac, alongY(0, 1), alongY(1, 1));
     return Lerp(cz.frac, z0, z1);
@@ -494,8 +515,7 @@ double CNoise::ImageNoise3D(float x, float y, float z)
 
 double CNoise::CosineNoise3D(float x, float y, float z)
 {
-    if (!cosineBuilt)
-        InitCosineTable();
+    if (!cosineBuilt) InitCosineTable();
     const int32_t* m = cosineMultipliers;
     return (double(cosineTable[Wrap256(m[0] * 8.0 * y)]) + cosineTable[Wrap256(m[1] * 8.0 * z)] +
             cosineTable[Wrap256(8.0 * x * m[3])] + cosineTable[Wrap256(8.0 * x * m[2])]) /
@@ -593,22 +613,24 @@ struct Point
     void Scale(float s) { x *= s, y *= s, z *= s; }
 };
 
-double Remainder(float n) { return std::isfinite(n) ? double(n) - std::trunc(double(n)) : 0.0; }
+double Remainder(float n)
+{
+    return std::isfinite(n) ? double(n) - std::trunc(double(n)) : 0.0;
+}
 } // namespace
 
 // fBm over a basis of 1, 2 or 3 dimensions.
-#define VN_FBM_BODY(BASIS)                                                                  \
-    UpdateSpectralWeights();                                                                \
-    double s = 0.0;                                                                         \
-    int i = 0;                                                                              \
-    for (; i < octaves && i < kWeights; ++i)                                                \
-    {                                                                                       \
-        s += BASIS * weights[i];                                                            \
-        p.Scale(lacunarity);                                                                \
-    }                                                                                       \
-    const double r = Remainder(octaves);                                                    \
-    if (r != 0.0)                                                                           \
-        s += r * BASIS * Weight(i);                                                         \
+#define VN_FBM_BODY(BASIS)                                                                                   \
+    UpdateSpectralWeights();                                                                                 \
+    double s = 0.0;                                                                                          \
+    int i = 0;                                                                                               \
+    for (; i < octaves && i < kWeights; ++i)                                                                 \
+    {                                                                                                        \
+        s += BASIS * weights[i];                                                                             \
+        p.Scale(lacunarity);                                                                                 \
+    }                                                                                                        \
+    const double r = Remainder(octaves);                                                                     \
+    if (r != 0.0) s += r * BASIS * Weight(i);                                                                \
     return s;
 
 double CNoise::Fbm1D(float x)
@@ -631,19 +653,18 @@ double CNoise::Fbm3D(float x, float y, float z)
 #undef VN_FBM_BODY
 
 // The damped sum: the point grows x1, x2, x8, x64 ... while each octave's amplitude halves.
-#define VN_DAMPED_BODY(BASIS)                                                               \
-    const double n = std::trunc(double(octaves));                                           \
-    if (!(n > 1.0))                                                                         \
-        return BASIS;                                                                       \
-    const int k = int(std::min(n, double(kWeights)));                                       \
-    const double q = 0.01 * k + 0.83;                                                       \
-    double a = 1.0, sum = 0.0;                                                              \
-    for (int round = 0; round < k; ++round)                                                 \
-    {                                                                                       \
-        p.x = float(p.x / a), p.y = float(p.y / a), p.z = float(p.z / a);                   \
-        sum = (sum + BASIS * a) * q;                                                        \
-        a /= 2.0;                                                                           \
-    }                                                                                       \
+#define VN_DAMPED_BODY(BASIS)                                                                                \
+    const double n = std::trunc(double(octaves));                                                            \
+    if (!(n > 1.0)) return BASIS;                                                                            \
+    const int k = int(std::min(n, double(kWeights)));                                                        \
+    const double q = 0.01 * k + 0.83;                                                                        \
+    double a = 1.0, sum = 0.0;                                                                               \
+    for (int round = 0; round < k; ++round)                                                                  \
+    {                                                                                                        \
+        p.x = float(p.x / a), p.y = float(p.y / a), p.z = float(p.z / a);                                    \
+        sum = (sum + BASIS * a) * q;                                                                         \
+        a /= 2.0;                                                                                            \
+    }                                                                                                        \
     return Clamp01(sum);
 
 double CNoise::DampedSum1D(float x)
@@ -676,8 +697,7 @@ double CNoise::Multifractal3D(float x, float y, float z)
         p.Scale(lacunarity);
     }
     const double r = Remainder(octaves);
-    if (r != 0.0)
-        v = v + offset + r * Weight(std::trunc(double(octaves))) * Basis3D(p.x, p.y, p.z);
+    if (r != 0.0) v = v + offset + r * Weight(std::trunc(double(octaves))) * Basis3D(p.x, p.y, p.z);
     return v / 4.0 - 1.0;
 }
 
@@ -738,8 +758,7 @@ double CNoise::RidgedMultifractal3D(float x, float y, float z)
         signal = offset - std::fabs(Basis3D(p.x, p.y, p.z));
         signal *= signal * weight;
         v += signal * weights[i];
-        if (weight <= 0.001)
-            break;
+        if (weight <= 0.001) break;
     }
     return v / 4.0;
 }

@@ -51,10 +51,8 @@ bool ReadFd(int fd, void* dst, size_t length, uint64_t offset)
     while (length > 0)
     {
         const ssize_t got = pread(fd, p, length, off_t(offset));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            return false;
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return false;
         p += got;
         length -= size_t(got);
         offset += uint64_t(got);
@@ -68,10 +66,8 @@ bool WriteFd(int fd, const void* src, size_t length, uint64_t offset)
     while (length > 0)
     {
         const ssize_t put = pwrite(fd, p, length, off_t(offset));
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put <= 0)
-            return false;
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) return false;
         p += put;
         length -= size_t(put);
         offset += uint64_t(put);
@@ -92,11 +88,9 @@ std::string PrepareName(const char* name, bool keepFullPath)
     const char* start = name;
     if (!keepFullPath)
         for (const char* p = name; *p; ++p)
-            if (*p == '\\' || *p == '/')
-                start = p + 1;
+            if (*p == '\\' || *p == '/') start = p + 1;
     std::string result(start);
-    if (!result.empty())
-        qk_SanitizeName(result.data(), false);
+    if (!result.empty()) qk_SanitizeName(result.data(), false);
     return result;
 }
 
@@ -142,11 +136,20 @@ uint64_t StoredBytes(const vn_PackageEntry& e)
 
 CPackage::CPackage() = default;
 
-CPackage::~CPackage() { Close(); }
+CPackage::~CPackage()
+{
+    Close();
+}
 
-void CPackage::Delete(CPackage* package) { delete package; }
+void CPackage::Delete(CPackage* package)
+{
+    delete package;
+}
 
-bool CPackage::InPackageMode() const { return qk_App().userFileOpen || readFromPackage; }
+bool CPackage::InPackageMode() const
+{
+    return qk_App().userFileOpen || readFromPackage;
+}
 
 void CPackage::SortDirectory()
 {
@@ -160,8 +163,7 @@ bool CPackage::ReadAt(uint64_t offset, void* dst, size_t length)
 {
     if (memory_)
     {
-        if (offset > memory_->size || length > memory_->size - offset)
-            return false;
+        if (offset > memory_->size || length > memory_->size - offset) return false;
         memcpy(dst, memory_->data + offset, length);
         return true;
     }
@@ -171,8 +173,7 @@ bool CPackage::ReadAt(uint64_t offset, void* dst, size_t length)
 bool CPackage::ReadDirectory(uint64_t sourceSize)
 {
     uint8_t header[kHeaderSize];
-    if (!ReadAt(0, header, sizeof header))
-        return false;
+    if (!ReadAt(0, header, sizeof header)) return false;
     version = int32_t(GetLe32(header + 0));
     entryCount = int32_t(GetLe32(header + 4));
     directoryOffset = GetLe32(header + 8);
@@ -181,23 +182,18 @@ bool CPackage::ReadDirectory(uint64_t sourceSize)
 
     // The directory lies between its offset and the end of the file; every record needs its
     // 32 bytes there, so the count can't claim more than that.
-    if (entryCount < 0 || directoryOffset < kHeaderSize || directoryOffset > sourceSize)
-        return false;
+    if (entryCount < 0 || directoryOffset < kHeaderSize || directoryOffset > sourceSize) return false;
     const uint64_t room = sourceSize - directoryOffset;
-    if (uint64_t(entryCount) > room / kRecordSize)
-        return false;
-    if (entryCount == 0)
-        return true;
+    if (uint64_t(entryCount) > room / kRecordSize) return false;
+    if (entryCount == 0) return true;
 
     std::vector<uint8_t> bytes(room);
-    if (!ReadAt(directoryOffset, bytes.data(), bytes.size()))
-        return false;
+    if (!ReadAt(directoryOffset, bytes.data(), bytes.size())) return false;
     std::vector<vn_PackageEntry> records(static_cast<size_t>(entryCount));
     size_t at = 0;
     for (vn_PackageEntry& r : records)
     {
-        if (bytes.size() - at < size_t(kRecordSize))
-            return false;
+        if (bytes.size() - at < size_t(kRecordSize)) return false;
         const uint8_t* p = bytes.data() + at;
         r.nameLength = int32_t(GetLe32(p + 4));
         r.dataOffset = GetLe32(p + 8);
@@ -232,7 +228,8 @@ void CPackage::Shut(bool removeEmptyCache)
         file_ = nullptr;
     }
     qk_FreeFileBuffer(&memory_);
-    if (removeEmptyCache && hadFile && directory_.empty() && entryCount == 0 && qk_HasExtension(path_.c_str(), "qki"))
+    if (removeEmptyCache && hadFile && directory_.empty() && entryCount == 0 &&
+        qk_HasExtension(path_.c_str(), "qki"))
         pl_DeleteFile(path_.c_str());
     directory_.clear();
     forWriting_ = false;
@@ -241,10 +238,8 @@ void CPackage::Shut(bool removeEmptyCache)
 bool CPackage::Open(const char* path, bool forWriting)
 {
     Close();
-    if (!path || !path[0])
-        return false;
-    if (forWriting && sizeLimit == 0)
-        return false;
+    if (!path || !path[0]) return false;
+    if (forWriting && sizeLimit == 0) return false;
 
     const std::string disk = pl_ResolvePath(path);
     struct stat st;
@@ -254,12 +249,12 @@ bool CPackage::Open(const char* path, bool forWriting)
         vn_LogMessage("Can't find file: (%s)", path);
         return false;
     }
-    const int fd = open(disk.c_str(), forWriting ? (O_RDWR | O_CREAT | O_CLOEXEC) : (O_RDONLY | O_CLOEXEC), 0666);
+    const int fd =
+        open(disk.c_str(), forWriting ? (O_RDWR | O_CREAT | O_CLOEXEC) : (O_RDONLY | O_CLOEXEC), 0666);
     if (fd < 0)
     {
         // A file that could not be created fails quietly, as a folder we may not write to.
-        if (exists)
-            vn_LogMessage("Failed to open file: (%s)", path);
+        if (exists) vn_LogMessage("Failed to open file: (%s)", path);
         return false;
     }
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
@@ -297,8 +292,7 @@ bool CPackage::Open(const char* path, bool forWriting)
 bool CPackage::OpenMemory(vn_FileBuffer* buffer)
 {
     Close();
-    if (!buffer)
-        return false;
+    if (!buffer) return false;
     memory_ = buffer;
     if (!ReadDirectory(buffer->size))
     {
@@ -314,16 +308,14 @@ bool CPackage::OpenMemory(vn_FileBuffer* buffer)
 bool CPackage::Close()
 {
     bool ok = true;
-    if (file_ && forWriting_)
-        ok = WriteDirectory();
+    if (file_ && forWriting_) ok = WriteDirectory();
     Shut(true);
     return ok;
 }
 
 bool CPackage::WriteDirectory()
 {
-    if (!file_ || !forWriting_)
-        return true;
+    if (!file_ || !forWriting_) return true;
     entryCount = int32_t(directory_.size());
     const std::vector<uint8_t> bytes = EncodeDirectory(directory_);
     uint8_t header[kHeaderSize];
@@ -340,11 +332,9 @@ bool CPackage::WriteDirectory()
 
 vn_PackageEntry* CPackage::FindEntry(const char* name)
 {
-    if (!name || !IsOpen() || directory_.empty())
-        return nullptr;
+    if (!name || !IsOpen() || directory_.empty()) return nullptr;
     const std::string key = PrepareName(name, false);
-    if (key.empty())
-        return nullptr;
+    if (key.empty()) return nullptr;
     // The last of equal names is the one added last (the sort is stable).
     auto it = std::upper_bound(directory_.begin(), directory_.end(), key,
                                [](const std::string& k, const vn_PackageEntry& e)
@@ -352,20 +342,16 @@ vn_PackageEntry* CPackage::FindEntry(const char* name)
     while (it != directory_.begin())
     {
         --it;
-        if (CompareEntryNames(key.c_str(), it->name.c_str()) != 0)
-            break;
-        if (!(it->flags & VN_ENTRY_DELETED))
-            return &*it;
+        if (CompareEntryNames(key.c_str(), it->name.c_str()) != 0) break;
+        if (!(it->flags & VN_ENTRY_DELETED)) return &*it;
     }
     return nullptr;
 }
 
 bool CPackage::HasFile(const char* name)
 {
-    if (!name)
-        return false;
-    if (!InPackageMode())
-        return qk_FindFile(name, nullptr);
+    if (!name) return false;
+    if (!InPackageMode()) return qk_FindFile(name, nullptr);
     return FindEntry(name) != nullptr;
 }
 
@@ -383,18 +369,15 @@ int32_t CPackage::GetEntryTag(const char* name)
 
 vn_FileBuffer* CPackage::ReadEntry(const char* name)
 {
-    if (!name)
-        return nullptr;
+    if (!name) return nullptr;
     if (!InPackageMode())
     {
         std::string found;
-        if (!qk_FindFile(name, &found))
-            return nullptr;
+        if (!qk_FindFile(name, &found)) return nullptr;
         return qk_ReadWholeFile(found.c_str());
     }
     const vn_PackageEntry* e = FindEntry(name);
-    if (!e || e->dataOffset == 0)
-        return nullptr;
+    if (!e || e->dataOffset == 0) return nullptr;
     return ReadPackedEntry(*e);
 }
 
@@ -410,13 +393,13 @@ vn_FileBuffer* CPackage::ReadPackedEntry(const vn_PackageEntry& e)
     if (ok)
     {
         buffer = vn_NewFileBuffer(uint32_t(e.unpackedSize));
-        if (!buffer)
-            return nullptr;
+        if (!buffer) return nullptr;
     }
     if (ok && e.storedSize == 0)
         ok = ReadAt(e.dataOffset, buffer->data, size_t(e.unpackedSize));
     else if (ok && memory_)
-        ok = DecompressEntry(memory_->data + e.dataOffset, size_t(bytes), buffer->data, size_t(e.unpackedSize));
+        ok = DecompressEntry(memory_->data + e.dataOffset, size_t(bytes), buffer->data,
+                             size_t(e.unpackedSize));
     else if (ok)
     {
         std::vector<uint8_t> stored(static_cast<size_t>(bytes));
@@ -425,7 +408,8 @@ vn_FileBuffer* CPackage::ReadPackedEntry(const vn_PackageEntry& e)
     }
     if (!ok)
     {
-        vn_LogMessage("Damaged package entry: (%s) in (%s)", e.name.c_str(), memory_ ? "memory" : path_.c_str());
+        vn_LogMessage("Damaged package entry: (%s) in (%s)", e.name.c_str(),
+                      memory_ ? "memory" : path_.c_str());
         qk_FreeFileBuffer(&buffer);
     }
     return buffer;
@@ -433,12 +417,9 @@ vn_FileBuffer* CPackage::ReadPackedEntry(const vn_PackageEntry& e)
 
 bool CPackage::CheckSizeLimit()
 {
-    if (sizeLimit < 0)
-        return true;
-    if (sizeLimit == 0)
-        return false;
-    if (directoryOffset > uint32_t(sizeLimit))
-        Compact();
+    if (sizeLimit < 0) return true;
+    if (sizeLimit == 0) return false;
+    if (directoryOffset > uint32_t(sizeLimit)) Compact();
     if (directoryOffset > uint32_t(sizeLimit) && reportSizeLimit && !g_sizeLimitRefused)
     {
         g_sizeLimitRefused = true;
@@ -454,8 +435,7 @@ bool CPackage::AddEntry(const char* name, const void* data, int32_t length, int3
         return false;
     vn_PackageEntry e;
     e.name = PrepareName(name, keepFullPath);
-    if (e.name.empty())
-        return false;
+    if (e.name.empty()) return false;
     if (e.name.size() > size_t(kMaxNameWrite))
     {
         vn_LogMessage("Entry name too long for a package: (%s)", name);
@@ -503,8 +483,7 @@ bool CPackage::AddEntry(const char* name, const void* data, int32_t length, int3
 bool CPackage::DeleteEntry(const char* name)
 {
     vn_PackageEntry* e = FindEntry(name);
-    if (!e)
-        return false;
+    if (!e) return false;
     e->flags |= VN_ENTRY_DELETED;
     e->nameLength = 0;
     e->name.clear();
@@ -521,8 +500,7 @@ bool CPackage::WriteCompactCopy(int fd)
     const uint64_t sourceSize = FdSize(file_->fd);
     for (const vn_PackageEntry& e : directory_)
     {
-        if (e.flags & VN_ENTRY_DELETED)
-            continue;
+        if (e.flags & VN_ENTRY_DELETED) continue;
         vn_PackageEntry copy = e;
         if (e.dataOffset != 0)
         {
@@ -540,16 +518,15 @@ bool CPackage::WriteCompactCopy(int fd)
     }
     const std::vector<uint8_t> directory = EncodeDirectory(records);
     uint8_t header[kHeaderSize];
-    EncodeHeader(header, version, int32_t(records.size()), uint32_t(out), packageFlags & ~VN_PACKAGE_HAS_DELETED,
-                 reserved);
+    EncodeHeader(header, version, int32_t(records.size()), uint32_t(out),
+                 packageFlags & ~VN_PACKAGE_HAS_DELETED, reserved);
     return WriteFd(fd, directory.data(), directory.size(), out) && WriteFd(fd, header, sizeof header, 0) &&
            fsync(fd) == 0;
 }
 
 bool CPackage::Compact()
 {
-    if (!(packageFlags & VN_PACKAGE_HAS_DELETED) || !file_ || !forWriting_)
-        return false;
+    if (!(packageFlags & VN_PACKAGE_HAS_DELETED) || !file_ || !forWriting_) return false;
     // The copy is made beside the package and renamed over it, so at every moment the path holds
     // either the old package or the whole new one.
     const std::string disk = pl_ResolvePath(path_.c_str());
@@ -561,8 +538,7 @@ bool CPackage::Compact()
         return false;
     }
     struct stat st;
-    if (fstat(file_->fd, &st) == 0)
-        fchmod(fd, st.st_mode & 07777);
+    if (fstat(file_->fd, &st) == 0) fchmod(fd, st.st_mode & 07777);
     const bool written = WriteCompactCopy(fd);
     if (close(fd) != 0 || !written || rename(temp.c_str(), disk.c_str()) != 0)
     {
@@ -588,8 +564,7 @@ bool CPackage::ContainsScript()
         vn_GameDescription description;
         qk_ParseGameDescription(buffer, &description);
         qk_FreeFileBuffer(&buffer);
-        if (description.plugIn[0])
-            return true;
+        if (description.plugIn[0]) return true;
     }
     for (const vn_PackageEntry& e : directory_)
         if (!(e.flags & VN_ENTRY_DELETED) && e.dataOffset && qk_HasExtension(e.name.c_str(), "tvs") &&
@@ -601,18 +576,15 @@ bool CPackage::ContainsScript()
 bool CPackage::ScriptInScene(const vn_PackageEntry& entry)
 {
     vn_FileBuffer* buffer = ReadPackedEntry(entry);
-    if (!buffer)
-        return false;
+    if (!buffer) return false;
     bool found = false;
     char line[4096];
     vn_FieldReader reader;
     while (!found && qk_ReadBufferLine(buffer, line, sizeof line))
     {
-        if (line[0] == '\0' || line[0] == ';' || !reader.SetText(line))
-            continue;
+        if (line[0] == '\0' || line[0] == ';' || !reader.SetText(line)) continue;
         const char* field = reader.ReadField();
-        if (!field)
-            continue;
+        if (!field) continue;
         if (field[0] == 'C' && field[1] == 'k' && field[2] >= 'A' && field[2] <= 'I')
         {
             // A binary mesh block of that many bytes follows its line.

@@ -14,33 +14,33 @@ struct vn_PackageFile;
 // which has no meaning) followed by the scrambled name bytes.
 struct vn_PackageEntry
 {
-    std::string name;          // sanitised; empty for a deleted record
+    std::string name; // sanitised; empty for a deleted record
     int32_t nameLength = 0;
-    uint32_t dataOffset = 0;   // 0: the entry can't be read
+    uint32_t dataOffset = 0; // 0: the entry can't be read
     int32_t unpackedSize = 0;
-    int32_t storedSize = 0;    // 0: stored uncompressed
+    int32_t storedSize = 0; // 0: stored uncompressed
     int32_t reserved = 0;
     int32_t tag = 0;
-    uint32_t flags = 0;        // VN_ENTRY_DELETED
+    uint32_t flags = 0; // VN_ENTRY_DELETED
 };
 
 constexpr uint32_t VN_ENTRY_DELETED = 0x1;
-constexpr uint32_t VN_PACKAGE_HAS_DELETED = 0x1;   // compaction would reclaim space
-constexpr uint32_t VN_PACKAGE_SPLASH = 0x2;        // read by the player
-constexpr uint32_t VN_PACKAGE_POPUP = 0x4;         // read by the player
+constexpr uint32_t VN_PACKAGE_HAS_DELETED = 0x1; // compaction would reclaim space
+constexpr uint32_t VN_PACKAGE_SPLASH = 0x2;      // read by the player
+constexpr uint32_t VN_PACKAGE_POPUP = 0x4;       // read by the player
 constexpr uint32_t VN_PACKAGE_NO_CODE_WARNING = 0x40;
 
 class CPackage
 {
 public:
-    static constexpr int32_t kVersion = 138;       // written into new packages
+    static constexpr int32_t kVersion = 138; // written into new packages
     static constexpr int kHeaderSize = 20;
     static constexpr int kRecordSize = 32;
-    static constexpr int kMaxNameRead = 512;       // longest name a reader accepts
-    static constexpr int kMaxNameWrite = 259;      // longest name the writer stores
+    static constexpr int kMaxNameRead = 512;  // longest name a reader accepts
+    static constexpr int kMaxNameWrite = 259; // longest name the writer stores
     static constexpr int kBlockSize = 16384;
     static constexpr int kBlockWork = 2 + kBlockSize + 6; // worst case of one coded block
-    static constexpr uint8_t kNameKey = 0x6B;      // added to each stored name byte
+    static constexpr uint8_t kNameKey = 0x6B;             // added to each stored name byte
 
     CPackage();
     ~CPackage();
@@ -95,8 +95,8 @@ public:
     uint32_t packageFlags = 0;
     int32_t reserved = 0;
 
-    int32_t sizeLimit = -1;        // bytes; -1 none, 0 refuses every add
-    bool readFromPackage = false;  // package mode whatever the application says
+    int32_t sizeLimit = -1;       // bytes; -1 none, 0 refuses every add
+    bool readFromPackage = false; // package mode whatever the application says
     bool storeUncompressed = false;
     bool reportSizeLimit = false;
     bool keepFullPath = false;

@@ -31,14 +31,10 @@ int CPackage::CompareEntryNames(const char* a, const char* b)
     for (;; ++x, ++y)
     {
         unsigned cx = *x, cy = *y;
-        if (cx >= 'A' && cx <= 'Z')
-            cx += 'a' - 'A';
-        if (cy >= 'A' && cy <= 'Z')
-            cy += 'a' - 'A';
-        if (cx != cy)
-            return cx < cy ? -1 : 1;
-        if (cx == 0)
-            return 0;
+        if (cx >= 'A' && cx <= 'Z') cx += 'a' - 'A';
+        if (cy >= 'A' && cy <= 'Z') cy += 'a' - 'A';
+        if (cx != cy) return cx < cy ? -1 : 1;
+        if (cx == 0) return 0;
     }
 }
 
@@ -55,8 +51,7 @@ int CPackage::CompressBlock(const uint8_t* in, int n, uint8_t* out)
     int p = 0;
     while (p < n)
     {
-        if (o > n)
-            break;
+        if (o > n) break;
         if (flagCount == 16)
         {
             out[control] = uint8_t(word >> 8);
@@ -128,18 +123,15 @@ int CPackage::CompressBlock(const uint8_t* in, int n, uint8_t* out)
 
 int CPackage::DecompressBlock(const uint8_t* in, int L, uint8_t* out, size_t position, size_t capacity)
 {
-    if (L <= 0 || position > capacity)
-        return L == 0 ? 0 : -1;
+    if (L <= 0 || position > capacity) return L == 0 ? 0 : -1;
     if (in[0] == 0x80)
     {
         const size_t n = size_t(L) - 1;
-        if (n > capacity - position)
-            return -1;
+        if (n > capacity - position) return -1;
         memcpy(out + position, in + 1, n);
         return int(n);
     }
-    if (L <= 3)
-        return 0;
+    if (L <= 3) return 0;
 
     const uint8_t* ip = in + 1;
     const uint8_t* const end = in + L;
@@ -148,8 +140,7 @@ int CPackage::DecompressBlock(const uint8_t* in, int L, uint8_t* out, size_t pos
 
     while (ip < end)
     {
-        if (end - ip < 2)
-            return -1;
+        if (end - ip < 2) return -1;
         unsigned word = unsigned(ip[0]) << 8 | ip[1];
         ip += 2;
         int remaining = 16;
@@ -178,8 +169,7 @@ int CPackage::DecompressBlock(const uint8_t* in, int L, uint8_t* out, size_t pos
                 if (distance == 0)
                 {
                     const size_t count = ((b1 & 15) << 8 | ip[2]) + 16;
-                    if (count > size_t(oend - op))
-                        return -1;
+                    if (count > size_t(oend - op)) return -1;
                     memset(op, ip[3], count);
                     op += count;
                     ip += 4;
@@ -187,8 +177,7 @@ int CPackage::DecompressBlock(const uint8_t* in, int L, uint8_t* out, size_t pos
                         break; // the rest of the group goes through the checked loop
                     continue;
                 }
-                if (distance > size_t(op - out))
-                    return -1;
+                if (distance > size_t(op - out)) return -1;
                 const size_t length = (b1 & 15) + kMinMatch;
                 const uint8_t* src = op - distance;
                 if (distance >= 8)
@@ -210,34 +199,28 @@ int CPackage::DecompressBlock(const uint8_t* in, int L, uint8_t* out, size_t pos
 
         for (; remaining > 0; --remaining, word <<= 1)
         {
-            if (ip >= end)
-                return int(op - (out + position));
+            if (ip >= end) return int(op - (out + position));
             if (!(word & 0x8000))
             {
-                if (op >= oend)
-                    return -1;
+                if (op >= oend) return -1;
                 *op++ = *ip++;
                 continue;
             }
-            if (end - ip < 2)
-                return -1;
+            if (end - ip < 2) return -1;
             const unsigned b1 = ip[1];
             const size_t distance = size_t(ip[0]) << 4 | b1 >> 4;
             if (distance == 0)
             {
-                if (end - ip < 4)
-                    return -1;
+                if (end - ip < 4) return -1;
                 const size_t count = ((b1 & 15) << 8 | ip[2]) + 16;
-                if (count > size_t(oend - op))
-                    return -1;
+                if (count > size_t(oend - op)) return -1;
                 memset(op, ip[3], count);
                 op += count;
                 ip += 4;
                 continue;
             }
             const size_t length = (b1 & 15) + kMinMatch;
-            if (distance > size_t(op - out) || length > size_t(oend - op))
-                return -1;
+            if (distance > size_t(op - out) || length > size_t(oend - op)) return -1;
             const uint8_t* src = op - distance;
             for (size_t i = 0; i < length; ++i)
                 op[i] = src[i];
@@ -268,14 +251,11 @@ bool CPackage::DecompressEntry(const uint8_t* stored, size_t storedSize, uint8_t
     size_t produced = 0;
     while (ip < storedSize && produced < unpacked)
     {
-        if (storedSize - ip < 2)
-            return false;
+        if (storedSize - ip < 2) return false;
         const size_t L = size_t(stored[ip]) | size_t(stored[ip + 1]) << 8;
-        if (L == 0 || L > storedSize - ip - 2)
-            return false;
+        if (L == 0 || L > storedSize - ip - 2) return false;
         const int made = DecompressBlock(stored + ip + 2, int(L), out, produced, unpacked);
-        if (made < 0)
-            return false;
+        if (made < 0) return false;
         produced += size_t(made);
         ip += 2 + L;
     }

@@ -18,8 +18,14 @@
 namespace
 {
 // The integer and float of a text, as the C conversions read them.
-int32_t TextInt(const char* text) { return text ? qk_DecimalInt(text, text + strlen(text)) : 0; }
-float TextFloat(const char* text) { return text ? float(qk_DecimalPrefix(text, text + strlen(text))) : 0.0f; }
+int32_t TextInt(const char* text)
+{
+    return text ? qk_DecimalInt(text, text + strlen(text)) : 0;
+}
+float TextFloat(const char* text)
+{
+    return text ? float(qk_DecimalPrefix(text, text + strlen(text))) : 0.0f;
+}
 
 bool EqualsNoCase(const char* a, const char* b)
 {
@@ -27,17 +33,14 @@ bool EqualsNoCase(const char* a, const char* b)
     {
         const int ca = (*a >= 'a' && *a <= 'z') ? *a - 32 : *a;
         const int cb = (*b >= 'a' && *b <= 'z') ? *b - 32 : *b;
-        if (ca != cb)
-            return false;
-        if (!ca)
-            return true;
+        if (ca != cb) return false;
+        if (!ca) return true;
     }
 }
 
 uint32_t ColorFromText(const char* text)
 {
-    if (!text || !*text)
-        return 0;
+    if (!text || !*text) return 0;
     int rgb[3] = {0, 0, 0};
     int n = 0;
     // Pieces between ','; empty pieces are skipped.
@@ -53,8 +56,7 @@ uint32_t ColorFromText(const char* text)
             ++p;
     }
     for (int c : rgb)
-        if (c == -1 || c == -2)
-            return 0xFFFFFF;
+        if (c == -1 || c == -2) return 0xFFFFFF;
     return uint32_t((rgb[2] & 255) << 16 | (rgb[1] & 255) << 8 | (rgb[0] & 255));
 }
 
@@ -74,10 +76,8 @@ int32_t PairNumber(int32_t n, float size)
 bool PrefixApplies(const char* name)
 {
     const vn_AppContext& app = qk_App();
-    if (!name || !*name || !app.merging || app.keepNames)
-        return false;
-    if (app.mergePrefix.empty() || app.mergePrefix[0] == '~')
-        return false;
+    if (!name || !*name || !app.merging || app.keepNames) return false;
+    if (app.mergePrefix.empty() || app.mergePrefix[0] == '~') return false;
     return !EqualsNoCase(name, "<none>") && !EqualsNoCase(name, "<this>") && !EqualsNoCase(name, "<all>");
 }
 
@@ -93,7 +93,10 @@ bool qk_IsIntParamType(int type)
     return type == 0 || type == 6 || type == 10 || type == 11 || type == 12 || type == 28;
 }
 
-bool qk_IsFloatParamType(int type) { return type == 1 || type == 23 || type == 24; }
+bool qk_IsFloatParamType(int type)
+{
+    return type == 1 || type == 23 || type == 24;
+}
 
 bool qk_IsNameParamType(int type)
 {
@@ -104,28 +107,36 @@ bool qk_IsTextParamType(int type)
 {
     switch (type)
     {
-    case 3: case 9: case 17: case 20: case 21: case 26: case 27: case 31: case 36: case 44:
-    case 45: case 46:
-        return true;
-    default:
-        return qk_IsNameParamType(type);
+    case 3:
+    case 9:
+    case 17:
+    case 20:
+    case 21:
+    case 26:
+    case 27:
+    case 31:
+    case 36:
+    case 44:
+    case 45:
+    case 46: return true;
+    default: return qk_IsNameParamType(type);
     }
 }
 
 int qk_ParamPlugInKind(int type)
 {
-    if (qk_IsIntParamType(type))
-        return VN_PK_INT;
-    if (qk_IsFloatParamType(type))
-        return VN_PK_FLOAT;
-    if (qk_IsTextParamType(type))
-        return VN_PK_TEXT;
+    if (qk_IsIntParamType(type)) return VN_PK_INT;
+    if (qk_IsFloatParamType(type)) return VN_PK_FLOAT;
+    if (qk_IsTextParamType(type)) return VN_PK_TEXT;
     switch (type)
     {
     case 2: return VN_PK_BOOL;
-    case 4: case 13: return VN_PK_COLOR;
-    case 5: case 18: return VN_PK_PAIR;
-    case 8: case 14: return VN_PK_RAMP;
+    case 4:
+    case 13: return VN_PK_COLOR;
+    case 5:
+    case 18: return VN_PK_PAIR;
+    case 8:
+    case 14: return VN_PK_RAMP;
     case 25: return VN_PK_CURVE;
     default: return VN_PK_NONE;
     }
@@ -152,31 +163,26 @@ void vn_ParamDef::Init(int type, const char* name_, const char* defaultText_, co
     defaultText = defaultText_;
     key = key_ ? key_ : "";
     for (char& c : key)
-        if (c == ',')
-            c = '_';
+        if (c == ',') c = '_';
     minimum = minimum_;
     maximum = maximum_;
     if (qk_IsFloatParamType(type))
     {
-        if (minimum == -32000.0f)
-            minimum = -1e9f;
-        if (maximum == 32000.0f)
-            maximum = 1e9f;
+        if (minimum == -32000.0f) minimum = -1e9f;
+        if (maximum == 32000.0f) maximum = 1e9f;
     }
     flags = flags_;
 }
 
 vn_Param& vn_Param::operator=(const vn_Param& source)
 {
-    if (this != &source)
-        CopyFrom(source);
+    if (this != &source) CopyFrom(source);
     return *this;
 }
 
 std::string vn_Param::Name() const
 {
-    if (!definition || !definition->name)
-        return {};
+    if (!definition || !definition->name) return {};
     const char* colon = strchr(definition->name, ':');
     return colon ? std::string(definition->name, colon) : std::string(definition->name);
 }
@@ -185,26 +191,22 @@ void vn_Param::FreeOwned()
 {
     vn_ParamRecordOps& ops = qk_ParamRecordOps();
     qk_SetString(&text, nullptr);
-    if (ramp && ops.freeRamp)
-        ops.freeRamp(ramp);
+    if (ramp && ops.freeRamp) ops.freeRamp(ramp);
     ramp = nullptr;
-    if (curve && ops.freeCurve)
-        ops.freeCurve(curve);
+    if (curve && ops.freeCurve) ops.freeCurve(curve);
     curve = nullptr;
     delete points;
     points = nullptr;
     delete triples;
     triples = nullptr;
-    if (image && ops.freeImage)
-        ops.freeImage(image);
+    if (image && ops.freeImage) ops.freeImage(image);
     image = nullptr;
 }
 
 void vn_Param::Destroy()
 {
     FreeOwned();
-    if (ownsDefinition)
-        delete definition;
+    if (ownsDefinition) delete definition;
     definition = nullptr;
     ownsDefinition = 0;
     value.i = 0;
@@ -213,8 +215,7 @@ void vn_Param::Destroy()
 
 void vn_Param::CopyFrom(const vn_Param& source)
 {
-    if (this == &source)
-        return;
+    if (this == &source) return;
     Destroy();
     vn_ParamRecordOps& ops = qk_ParamRecordOps();
     valueType = source.valueType;
@@ -222,26 +223,18 @@ void vn_Param::CopyFrom(const vn_Param& source)
     ownsDefinition = 0;
     value = source.value;
     second = source.second;
-    if (source.text)
-        qk_SetString(&text, source.text);
-    if (source.ramp && ops.copyRamp)
-        ramp = ops.copyRamp(source.ramp);
-    if (source.curve && ops.copyCurve)
-        curve = ops.copyCurve(source.curve);
-    if (source.points)
-        points = new vn_IntPointList(*source.points);
-    if (source.triples)
-        triples = new vn_IntTripleList(*source.triples);
-    if (source.image && ops.copyImage)
-        image = ops.copyImage(source.image);
+    if (source.text) qk_SetString(&text, source.text);
+    if (source.ramp && ops.copyRamp) ramp = ops.copyRamp(source.ramp);
+    if (source.curve && ops.copyCurve) curve = ops.copyCurve(source.curve);
+    if (source.points) points = new vn_IntPointList(*source.points);
+    if (source.triples) triples = new vn_IntTripleList(*source.triples);
+    if (source.image && ops.copyImage) image = ops.copyImage(source.image);
 }
 
 void vn_Param::SetFromText(const char* source, float size)
 {
-    if (!source)
-        source = definition ? definition->defaultText : nullptr;
-    if (!source)
-        return;
+    if (!source) source = definition ? definition->defaultText : nullptr;
+    if (!source) return;
     vn_ParamRecordOps& ops = qk_ParamRecordOps();
     const int type = valueType;
     if (qk_IsIntParamType(type))
@@ -262,8 +255,7 @@ void vn_Param::SetFromText(const char* source, float size)
     }
     if (qk_IsTextParamType(type))
     {
-        if (type == 20 && !*source)
-            source = qk_App().penShape.c_str();
+        if (type == 20 && !*source) source = qk_App().penShape.c_str();
         qk_SetString(&text, source);
         return;
     }
@@ -274,49 +266,43 @@ void vn_Param::SetFromText(const char* source, float size)
         value.b = TextInt(source) != 0;
         break;
     case 4:
-    case 13:
-        value.color = ColorFromText(source);
-        break;
+    case 13: value.color = ColorFromText(source); break;
     case 5:
-    case 18: {
+    case 18:
+    {
         value.i = PairNumber(TextInt(source), size);
-        if (const char* comma = strchr(source, ','))
-            second = TextInt(comma + 1);
+        if (const char* comma = strchr(source, ',')) second = TextInt(comma + 1);
         second = PairNumber(second, size);
         break;
     }
     case 8:
-    case 14: {
-        if (!ops.newRamp)
-            break;
+    case 14:
+    {
+        if (!ops.newRamp) break;
         vn_ColorRamp* made = nullptr;
         if (strchr(source, ','))
         {
             made = ops.newRamp(0);
-            if (made && ops.readRamp)
-                qk_ReadRecordFromText(made, nullptr, source);
+            if (made && ops.readRamp) qk_ReadRecordFromText(made, nullptr, source);
         }
         else
             made = ops.newRamp(TextInt(source));
-        if (ramp && ops.freeRamp)
-            ops.freeRamp(ramp);
+        if (ramp && ops.freeRamp) ops.freeRamp(ramp);
         ramp = made;
         break;
     }
-    case 25: {
-        if (!ops.newCurve)
-            break;
+    case 25:
+    {
+        if (!ops.newCurve) break;
         vn_Curve* made = nullptr;
         if (strchr(source, '|'))
         {
             made = ops.newCurve(0);
-            if (made && ops.readCurve)
-                qk_ReadRecordFromText(nullptr, made, source);
+            if (made && ops.readCurve) qk_ReadRecordFromText(nullptr, made, source);
         }
         else
             made = ops.newCurve(TextInt(source));
-        if (curve && ops.freeCurve)
-            ops.freeCurve(curve);
+        if (curve && ops.freeCurve) ops.freeCurve(curve);
         curve = made;
         break;
     }
@@ -328,15 +314,13 @@ void vn_Param::SetFromText(const char* source, float size)
         delete triples;
         triples = new vn_IntTripleList();
         break;
-    default:
-        break; // no value: labels, buttons, nested images, align buttons, 47 and up
+    default: break; // no value: labels, buttons, nested images, align buttons, 47 and up
     }
 }
 
 bool vn_Param::GetAsValue(int* kind, vn_ParamData* data) const
 {
-    if (!kind || !data)
-        return false;
+    if (!kind || !data) return false;
     const int k = qk_ParamPlugInKind(valueType);
     *kind = k;
     switch (k)
@@ -361,45 +345,34 @@ bool vn_Param::GetAsValue(int* kind, vn_ParamData* data) const
 
 bool qk_ValueAsBool(int kind, const vn_ParamData* data)
 {
-    if (!data)
-        return false;
-    if (kind == VN_PK_BOOL)
-        return data->b != 0;
-    if (kind == VN_PK_INT)
-        return data->i != 0;
+    if (!data) return false;
+    if (kind == VN_PK_BOOL) return data->b != 0;
+    if (kind == VN_PK_INT) return data->i != 0;
     return false;
 }
 
 int32_t qk_ValueAsInt(int kind, const vn_ParamData* data)
 {
-    if (!data)
-        return 0;
-    if (kind == VN_PK_INT)
-        return data->i;
-    if (kind == VN_PK_FLOAT)
-        return qk_TruncToInt32(data->f);
+    if (!data) return 0;
+    if (kind == VN_PK_INT) return data->i;
+    if (kind == VN_PK_FLOAT) return qk_TruncToInt32(data->f);
     return 0;
 }
 
 float qk_ValueAsFloat(int kind, const vn_ParamData* data)
 {
-    if (!data)
-        return 0.0f;
-    if (kind == VN_PK_INT)
-        return float(data->i);
-    if (kind == VN_PK_FLOAT)
-        return data->f;
+    if (!data) return 0.0f;
+    if (kind == VN_PK_INT) return float(data->i);
+    if (kind == VN_PK_FLOAT) return data->f;
     return 0.0f;
 }
 
 bool vn_Param::SetFromValue(int kind, const vn_ParamData* data)
 {
     const int type = valueType;
-    if (!data || qk_ParamPlugInKind(type) == VN_PK_NONE)
-        return false;
+    if (!data || qk_ParamPlugInKind(type) == VN_PK_NONE) return false;
     vn_ParamRecordOps& ops = qk_ParamRecordOps();
-    if (kind == VN_PK_TEXT && !data->text && type != 4 && type != 13 && type != 5 && type != 18)
-        return false;
+    if (kind == VN_PK_TEXT && !data->text && type != 4 && type != 13 && type != 5 && type != 18) return false;
     if (qk_IsIntParamType(type))
     {
         if (kind == VN_PK_INT)
@@ -467,41 +440,33 @@ bool vn_Param::SetFromValue(int kind, const vn_ParamData* data)
         return true;
     case 8:
     case 14:
-        if (kind != VN_PK_RAMP)
-            return true;
-        if (!data->ramp || !ops.copyRamp)
-            return false;
+        if (kind != VN_PK_RAMP) return true;
+        if (!data->ramp || !ops.copyRamp) return false;
         // The plug-in keeps its ramp; the value owns a copy of it.
         if (data->ramp != ramp)
         {
             vn_ColorRamp* copy = ops.copyRamp(data->ramp);
-            if (ramp && ops.freeRamp)
-                ops.freeRamp(ramp);
+            if (ramp && ops.freeRamp) ops.freeRamp(ramp);
             ramp = copy;
         }
         return true;
     case 25:
-        if (kind != VN_PK_CURVE)
-            return true;
-        if (!data->curve || !ops.copyCurve)
-            return false;
+        if (kind != VN_PK_CURVE) return true;
+        if (!data->curve || !ops.copyCurve) return false;
         if (data->curve != curve)
         {
             vn_Curve* copy = ops.copyCurve(data->curve);
-            if (curve && ops.freeCurve)
-                ops.freeCurve(curve);
+            if (curve && ops.freeCurve) ops.freeCurve(curve);
             curve = copy;
         }
         return true;
-    default:
-        return false;
+    default: return false;
     }
 }
 
 bool qk_ApplyMergePrefix(char** name)
 {
-    if (!name || !PrefixApplies(*name))
-        return false;
+    if (!name || !PrefixApplies(*name)) return false;
     Prefix(name);
     return true;
 }
@@ -509,8 +474,7 @@ bool qk_ApplyMergePrefix(char** name)
 bool qk_ApplyImageMergePrefix(char** name)
 {
     const vn_AppContext& app = qk_App();
-    if (!name || !app.playerSceneExists || !PrefixApplies(*name) || strchr(*name, '.'))
-        return false;
+    if (!name || !app.playerSceneExists || !PrefixApplies(*name) || strchr(*name, '.')) return false;
     // The scene's own procedural images keep their names while both library flags are set.
     if (app.imageLibraryFlags[0] && app.imageLibraryFlags[1] && app.sceneHasProcImage &&
         app.sceneHasProcImage(*name))

@@ -7,8 +7,7 @@
 
 vn_ParamList& vn_ParamList::operator=(const vn_ParamList& source)
 {
-    if (this != &source)
-        CopyFrom(source);
+    if (this != &source) CopyFrom(source);
     return *this;
 }
 
@@ -39,8 +38,7 @@ void vn_ParamList::InitFromDefs(int n, vn_ParamDef* definitions)
 
 void vn_ParamList::CopyFrom(const vn_ParamList& source)
 {
-    if (this == &source)
-        return;
+    if (this == &source) return;
     Clear();
     for (const auto& item : source.m_Items)
         m_Items.push_back(std::make_unique<vn_Param>(*item));
@@ -55,8 +53,7 @@ vn_Param* vn_ParamList::GetItem(int index) const
 int32_t vn_ParamList::ReadNextInt()
 {
     const vn_Param* p = GetItem(m_Cursor);
-    if (!p)
-        return 0;
+    if (!p) return 0;
     ++m_Cursor;
     return std::bit_cast<int32_t>(p->value);
 }
@@ -64,8 +61,7 @@ int32_t vn_ParamList::ReadNextInt()
 float vn_ParamList::ReadNextFloat()
 {
     const vn_Param* p = GetItem(m_Cursor);
-    if (!p)
-        return 0.0f;
+    if (!p) return 0.0f;
     ++m_Cursor;
     return std::bit_cast<float>(p->value);
 }
@@ -73,28 +69,23 @@ float vn_ParamList::ReadNextFloat()
 bool vn_ParamList::ReadNextBool()
 {
     const vn_Param* p = GetItem(m_Cursor);
-    if (!p)
-        return false;
+    if (!p) return false;
     ++m_Cursor;
     return p->value.b != 0;
 }
 
 vn_Param* vn_ParamList::FindParam(const char* name) const
 {
-    if (!name || !*name)
-        return nullptr;
+    if (!name || !*name) return nullptr;
     const char first = (name[0] >= 'a' && name[0] <= 'z') ? char(name[0] - 32) : name[0];
     for (const auto& item : m_Items)
     {
         const vn_ParamDef* def = item->definition;
-        if (!def || !def->name || def->name[0] != first)
-            continue;
+        if (!def || !def->name || def->name[0] != first) continue;
         const char* colon = strchr(def->name, ':');
         size_t length = colon ? size_t(colon - def->name) : strlen(def->name);
-        if (length > 99)
-            length = 99;
-        if (strlen(name) == length && strncasecmp(def->name, name, length) == 0)
-            return item.get();
+        if (length > 99) length = 99;
+        if (strlen(name) == length && strncasecmp(def->name, name, length) == 0) return item.get();
     }
     return nullptr;
 }

@@ -25,8 +25,7 @@ constexpr int kMaxPoints = 1024;
 void ReplaceChars(char* text, const char* from, const char* to)
 {
     for (char* p = text; p && *p; ++p)
-        if (const char* at = strchr(from, *p))
-            *p = to[at - from];
+        if (const char* at = strchr(from, *p)) *p = to[at - from];
 }
 } // namespace
 
@@ -36,10 +35,8 @@ void qk_ReadRecordFromText(vn_ColorRamp* ramp, vn_Curve* curve, const char* text
     vn_ParamRecordOps& ops = qk_ParamRecordOps();
     vn_FieldReader reader;
     reader.SetText(text);
-    if (ramp && ops.readRamp)
-        ops.readRamp(ramp, reader);
-    if (curve && ops.readCurve)
-        ops.readCurve(curve, reader);
+    if (ramp && ops.readRamp) ops.readRamp(ramp, reader);
+    if (curve && ops.readCurve) ops.readCurve(curve, reader);
 }
 
 bool vn_Param::ReadFromFields(vn_FieldReader& reader, CSceneMgr* scene)
@@ -50,16 +47,13 @@ bool vn_Param::ReadFromFields(vn_FieldReader& reader, CSceneMgr* scene)
     if (qk_IsIntParamType(type))
     {
         int32_t v = 0;
-        if (!reader.ReadInt(&v))
-            return false;
+        if (!reader.ReadInt(&v)) return false;
         if (type != 6 && type != 28 && v != VN_RANDOM_INT && definition)
         {
             const int32_t lo = qk_TruncToInt32(definition->minimum);
             const int32_t hi = qk_TruncToInt32(definition->maximum);
-            if (v < lo)
-                v = lo;
-            if (v > hi)
-                v = hi;
+            if (v < lo) v = lo;
+            if (v > hi) v = hi;
         }
         value.i = v;
         return true;
@@ -67,22 +61,18 @@ bool vn_Param::ReadFromFields(vn_FieldReader& reader, CSceneMgr* scene)
     if (qk_IsFloatParamType(type))
     {
         float v = 0.0f;
-        if (!reader.ReadFloat(&v))
-            return false;
+        if (!reader.ReadFloat(&v)) return false;
         if (v != FLT_MAX && definition)
         {
-            if (v < definition->minimum)
-                v = definition->minimum;
-            if (v > definition->maximum)
-                v = definition->maximum;
+            if (v < definition->minimum) v = definition->minimum;
+            if (v > definition->maximum) v = definition->maximum;
         }
         value.f = v;
         return true;
     }
     if (qk_IsTextParamType(type))
     {
-        if (!reader.ReadString(&text))
-            return false;
+        if (!reader.ReadString(&text)) return false;
         if (type == 3 || type == 44)
             ReplaceChars(text, "\x1F\x1E\x1C\x1D", ",\n\r\r");
         else if (type == 17)
@@ -95,44 +85,42 @@ bool vn_Param::ReadFromFields(vn_FieldReader& reader, CSceneMgr* scene)
     }
     switch (type)
     {
-    case 2: {
+    case 2:
+    {
         uint8_t b = 0;
-        if (!reader.ReadBool(&b))
-            return false;
+        if (!reader.ReadBool(&b)) return false;
         value.i = 0;
         value.b = b;
         return true;
     }
     case 4:
-    case 13: {
+    case 13:
+    {
         int32_t c = 0;
-        if (!reader.ReadColor(&c))
-            return false;
+        if (!reader.ReadColor(&c)) return false;
         value.i = c;
         return true;
     }
     case 5:
-    case 18: {
+    case 18:
+    {
         int32_t a = 0, b = 0;
         const bool both = reader.ReadIntPair(&a, &b);
         value.i = a;
-        if (both)
-            second = b;
+        if (both) second = b;
         return both;
     }
     case 8:
     case 14:
-        if (!ramp && ops.newRamp)
-            ramp = ops.newRamp(0);
+        if (!ramp && ops.newRamp) ramp = ops.newRamp(0);
         return ramp && ops.readRamp && ops.readRamp(ramp, reader);
     case 25:
-        if (!curve && ops.newCurve)
-            curve = ops.newCurve(0);
+        if (!curve && ops.newCurve) curve = ops.newCurve(0);
         return curve && ops.readCurve && ops.readCurve(curve, reader);
-    case 19: {
+    case 19:
+    {
         int32_t count = 0;
-        if (!reader.ReadInt(&count))
-            return false;
+        if (!reader.ReadInt(&count)) return false;
         if (count < 1 || count > kMaxPoints)
         {
             // The list keeps its points, but a count above the limit still owns its fields:
@@ -157,8 +145,7 @@ bool vn_Param::ReadFromFields(vn_FieldReader& reader, CSceneMgr* scene)
         points = list.release();
         return true;
     }
-    default:
-        return true; // no field
+    default: return true; // no field
     }
 }
 
@@ -292,16 +279,14 @@ const SkipRule kSkipRules[] = {
 bool Listed(const int* list, int value)
 {
     for (; *list != END; ++list)
-        if (*list == value)
-            return true;
+        if (*list == value) return true;
     return false;
 }
 
 bool IsKind(int kind, std::initializer_list<int> kinds)
 {
     for (int k : kinds)
-        if (k == kind)
-            return true;
+        if (k == kind) return true;
     return false;
 }
 
@@ -310,8 +295,7 @@ struct ActiveRules
 {
     ActiveRules(Family family, int kind, int version)
     {
-        if (family == NO_FAMILY)
-            return;
+        if (family == NO_FAMILY) return;
         for (const SkipRule& rule : kSkipRules)
             if (rule.family == family && version < rule.below && Listed(rule.kinds, kind) && count < kMax)
                 rules[count++] = &rule;
@@ -322,10 +306,8 @@ struct ActiveRules
         int action = 0;
         for (int r = 0; r < count; ++r)
         {
-            if (Listed(rules[r]->zeroed, index))
-                return 2;
-            if (Listed(rules[r]->indexes, index) || index >= rules[r]->from)
-                action = 1;
+            if (Listed(rules[r]->zeroed, index)) return 2;
+            if (Listed(rules[r]->indexes, index) || index >= rules[r]->from) action = 1;
         }
         return action;
     }
@@ -335,34 +317,33 @@ struct ActiveRules
 };
 
 // Old choice numbers of the motion behaviours' first parameter, indexed by the old number.
-int MapChoice(int value, const int* map, int size) { return value >= 0 && value < size ? map[value] : value; }
+int MapChoice(int value, const int* map, int size)
+{
+    return value >= 0 && value < size ? map[value] : value;
+}
 
 struct ReadState
 {
     float a = 0, b = 0, c = 0; // the old motion amounts (behaviours below version 39)
 };
 
-void Convert(vn_ParamList& list, vn_FieldReader& reader, Family family, int kind, int version,
-             int i, ReadState& state)
+void Convert(vn_ParamList& list, vn_FieldReader& reader, Family family, int kind, int version, int i,
+             ReadState& state)
 {
     vn_Param* p = list.GetItem(i);
     vn_ParamRecordOps& ops = qk_ParamRecordOps();
     if (family == ALTERATION)
     {
-        if (kind == 55 && version < 108 && i >= 4 && i <= 9)
-            p->value.f *= 100.0f;
-        if (kind == 19 && version < 75 && i == 2)
-            p->value.f = p->value.f * 0.0025f * 5.0f;
+        if (kind == 55 && version < 108 && i >= 4 && i <= 9) p->value.f *= 100.0f;
+        if (kind == 19 && version < 75 && i == 2) p->value.f = p->value.f * 0.0025f * 5.0f;
         return;
     }
     if (family == OBJECT)
     {
-        if (IsKind(kind, {3, 8, 9, 10, 35, 37}) && version < 47 && i == 3)
-            p->value.f -= 90.0f;
+        if (IsKind(kind, {3, 8, 9, 10, 35, 37}) && version < 47 && i == 3) p->value.f -= 90.0f;
         return;
     }
-    if (family != BEHAVIOUR)
-        return;
+    if (family != BEHAVIOUR) return;
     if (IsKind(kind, {2, 15}) && version < 65 && i == 10 && p->curve && ops.mapCurveY)
         ops.mapCurveY(p->curve, 0.5f, -0.5f);
     if (IsKind(kind, {0, 1, 2, 13, 14, 15}) && version < 39)
@@ -372,10 +353,8 @@ void Convert(vn_ParamList& list, vn_FieldReader& reader, Family family, int kind
             state.a = p->value.f;
             reader.ReadFloat(&state.b);
             reader.ReadFloat(&state.c);
-            if (state.c != 0)
-                p->value.f = state.c;
-            if (state.b != 0)
-                p->value.f = state.b;
+            if (state.c != 0) p->value.f = state.c;
+            if (state.b != 0) p->value.f = state.b;
         }
         else if ((i == 5 && state.a == 0) || (i == 6 && state.b == 0) || (i == 7 && state.c == 0))
             p->value.i = 0;
@@ -399,20 +378,16 @@ void FinalRules(vn_ParamList& list, int kind, int version)
     auto at = [&](int i) { return list.GetItem(i); };
     if (kind == 27 && version < 77)
     {
-        if (at(1))
-            at(1)->value.i = 0;
+        if (at(1)) at(1)->value.i = 0;
         for (int i : {2, 3, 4})
-            if (at(i))
-                at(i)->value.i = 0, at(i)->value.b = 1;
+            if (at(i)) at(i)->value.i = 0, at(i)->value.b = 1;
     }
     // Older 2D text blits kept their height as a multiple of the width; a zero width divides
     // nothing.
     if (kind == 64 && version < 131 && at(2) && at(3) && at(3)->value.f != 0.0f)
         at(2)->value.f /= at(3)->value.f;
-    if (kind == 27 && version < 79 && at(16))
-        at(16)->value.f = 1.0f;
-    if (kind == 28 && at(8) && at(8)->value.f <= 0.0f)
-        at(8)->value.f = 40.0f;
+    if (kind == 27 && version < 79 && at(16)) at(16)->value.f = 1.0f;
+    if (kind == 28 && at(8) && at(8)->value.f <= 0.0f) at(8)->value.f = 40.0f;
 }
 } // namespace
 
@@ -435,8 +410,7 @@ void vn_ParamList::ReadValues(vn_FieldReader& reader, CSceneMgr* scene)
     {
         vn_Param* p = GetItem(i);
         const int action = rules.Action(i);
-        if (action == 2)
-            p->value.i = 0;
+        if (action == 2) p->value.i = 0;
         if (action != 0)
         {
             ++i;
@@ -479,6 +453,5 @@ void vn_ParamList::ReadValues(vn_FieldReader& reader, CSceneMgr* scene)
         Convert(*this, reader, family, kind, version, i, state);
         ++i;
     }
-    if (family == OBJECT)
-        FinalRules(*this, kind, version);
+    if (family == OBJECT) FinalRules(*this, kind, version);
 }

@@ -27,7 +27,8 @@ bool ReadString(HKEY key, const char* name, std::string* out)
         (type != REG_SZ && type != REG_EXPAND_SZ))
         return false;
     std::string text(size, '\0');
-    if (RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(text.data()), &size) != ERROR_SUCCESS)
+    if (RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(text.data()), &size) !=
+        ERROR_SUCCESS)
         return false;
     text.resize(strnlen(text.c_str(), size));
     *out = text;
@@ -43,11 +44,12 @@ bool WriteDefault(const std::string& keyPath, const std::string& text)
 bool qk_IsDirectXDebugInstalled()
 {
     HKEY key = nullptr;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Direct3D", 0, KEY_READ, &key) != ERROR_SUCCESS)
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Direct3D", 0, KEY_READ, &key) !=
+        ERROR_SUCCESS)
         return false;
     DWORD value = 0, type = 0, size = sizeof value;
-    const bool read = RegQueryValueExA(key, "LoadDebugRuntime", nullptr, &type, reinterpret_cast<BYTE*>(&value),
-                                       &size) == ERROR_SUCCESS &&
+    const bool read = RegQueryValueExA(key, "LoadDebugRuntime", nullptr, &type,
+                                       reinterpret_cast<BYTE*>(&value), &size) == ERROR_SUCCESS &&
                       type == REG_DWORD;
     RegCloseKey(key);
     return read && value != 0;
@@ -55,8 +57,7 @@ bool qk_IsDirectXDebugInstalled()
 
 bool qk_RegisterFileType(const char* extension, const char* typeName, const char* description, int iconIndex)
 {
-    if (!extension || !extension[0] || !typeName || !typeName[0])
-        return false;
+    if (!extension || !extension[0] || !typeName || !typeName[0]) return false;
     const std::string program = pl_ExecutablePath();
     const std::string command = program + " \"%1\"";
     char icon[4096];
@@ -86,23 +87,21 @@ bool qk_RegSetString(HKEY root, const char* keyPath, const char* valueName, cons
         return false;
     }
     HKEY key = nullptr;
-    if (RegCreateKeyExA(root, keyPath, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_WRITE, nullptr, &key, nullptr) !=
-        ERROR_SUCCESS)
+    if (RegCreateKeyExA(root, keyPath, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_WRITE, nullptr, &key,
+                        nullptr) != ERROR_SUCCESS)
         return false;
-    const LSTATUS status =
-        RegSetValueExA(key, valueName, 0, REG_SZ, reinterpret_cast<const BYTE*>(text), DWORD(strlen(text) + 1));
+    const LSTATUS status = RegSetValueExA(key, valueName, 0, REG_SZ, reinterpret_cast<const BYTE*>(text),
+                                          DWORD(strlen(text) + 1));
     RegCloseKey(key);
     return status == ERROR_SUCCESS;
 }
 
 void qk_GetViewerInstallPath(char* out, size_t capacity, int kind)
 {
-    if (!out || capacity == 0)
-        return;
+    if (!out || capacity == 0) return;
     out[0] = '\0';
     const char* valueOfKind = kind == 0 ? "" : kind == 1 ? "exe vnw" : kind == 2 ? "exe vnw cab" : nullptr;
-    if (!valueOfKind)
-        return;
+    if (!valueOfKind) return;
     std::string path;
     HKEY key = nullptr;
     bool read = false;
@@ -111,13 +110,10 @@ void qk_GetViewerInstallPath(char* out, size_t capacity, int kind)
         if (ReadString(key, "Path vnw", &path))
         {
             read = true;
-            if (path.empty() || (path.back() != '\\' && path.back() != '/'))
-                path += '/';
+            if (path.empty() || (path.back() != '\\' && path.back() != '/')) path += '/';
             std::string name;
-            if (ReadString(key, valueOfKind, &name))
-                path += name;
-            if (kind == 0)
-                path += "%s";
+            if (ReadString(key, valueOfKind, &name)) path += name;
+            if (kind == 0) path += "%s";
         }
         RegCloseKey(key);
     }
@@ -140,30 +136,27 @@ bool qk_ShellOpen(const char* target, const char* parameters)
     case 3:
     case 5:
     case 8:
-    case 11:
-        return false;
-    default:
-        return !(result >= 26 && result <= 32);
+    case 11: return false;
+    default: return !(result >= 26 && result <= 32);
     }
 }
 
 DWORD qk_RegReadDword(HKEY key, const char* valueName, DWORD* out, DWORD defaultValue)
 {
     DWORD value = 0, type = 0, size = sizeof value;
-    if (!key || RegQueryValueExA(key, valueName, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) !=
-                    ERROR_SUCCESS ||
+    if (!key ||
+        RegQueryValueExA(key, valueName, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) !=
+            ERROR_SUCCESS ||
         type != REG_DWORD || size != sizeof value)
         value = defaultValue;
-    if (out)
-        *out = value;
+    if (out) *out = value;
     return value;
 }
 
 HRESULT qk_RegWriteDword(HKEY key, const char* valueName, DWORD value)
 {
-    if (!key ||
-        RegSetValueExA(key, valueName, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value) !=
-            ERROR_SUCCESS)
+    if (!key || RegSetValueExA(key, valueName, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value),
+                               sizeof value) != ERROR_SUCCESS)
         return E_FAIL;
     return S_OK;
 }
@@ -172,8 +165,7 @@ bool qk_RegReadBool(HKEY key, const char* valueName, uint8_t* out, uint8_t defau
 {
     const DWORD value = qk_RegReadDword(key, valueName, nullptr, defaultValue);
     const uint8_t flag = value != 0 ? 1 : 0;
-    if (out)
-        *out = flag;
+    if (out) *out = flag;
     return flag != 0;
 }
 
@@ -201,19 +193,13 @@ bool qk_RestoreCursor()
 bool qk_IsVirtualKeyDown(int virtualKey)
 {
     vn_AppContext& app = qk_App();
-    if (app.playState != 0 || !app.isKeyDown)
-        return false;
+    if (app.playState != 0 || !app.isKeyDown) return false;
     switch (virtualKey)
     {
-    case 16:
-        return app.isKeyDown(42) || app.isKeyDown(54);
-    case 17:
-        return app.isKeyDown(29) || app.isKeyDown(157);
-    case 18:
-        return app.isKeyDown(56) || app.isKeyDown(184);
-    case 27:
-        return app.isKeyDown(1);
-    default:
-        return false;
+    case 16: return app.isKeyDown(42) || app.isKeyDown(54);
+    case 17: return app.isKeyDown(29) || app.isKeyDown(157);
+    case 18: return app.isKeyDown(56) || app.isKeyDown(184);
+    case 27: return app.isKeyDown(1);
+    default: return false;
     }
 }

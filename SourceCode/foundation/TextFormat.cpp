@@ -18,8 +18,7 @@ std::string Printf(const char* format, int precision, double value)
 {
     char small[64];
     const int n = snprintf(small, sizeof small, format, precision, value);
-    if (n < int(sizeof small))
-        return std::string(small, n > 0 ? n : 0);
+    if (n < int(sizeof small)) return std::string(small, n > 0 ? n : 0);
     std::string big(size_t(n) + 1, '\0');
     snprintf(big.data(), big.size(), format, precision, value);
     big.resize(size_t(n));
@@ -37,13 +36,13 @@ constexpr char16_t kCp1252High[32] = {
 
 double qk_DecimalPrefix(const char* p, const char* end)
 {
-    auto isBlank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; };
+    auto isBlank = [](char c)
+    { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; };
     auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
     while (p < end && isBlank(*p))
         ++p;
     bool negative = false;
-    if (p < end && (*p == '+' || *p == '-'))
-        negative = *p++ == '-';
+    if (p < end && (*p == '+' || *p == '-')) negative = *p++ == '-';
     const char* start = p;
     const char* q = p;
     bool digits = false;
@@ -55,13 +54,11 @@ double qk_DecimalPrefix(const char* p, const char* end)
         while (q < end && isDigit(*q))
             ++q, digits = true;
     }
-    if (!digits)
-        return 0.0;
+    if (!digits) return 0.0;
     if (q < end && (*q == 'e' || *q == 'E'))
     {
         const char* e = q + 1;
-        if (e < end && (*e == '+' || *e == '-'))
-            ++e;
+        if (e < end && (*e == '+' || *e == '-')) ++e;
         if (e < end && isDigit(*e))
         {
             while (e < end && isDigit(*e))
@@ -87,25 +84,19 @@ int32_t qk_DecimalInt(const char* p, const char* end)
     while (p < end && (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\v' || *p == '\f' || *p == '\r'))
         ++p;
     bool negative = false;
-    if (p < end && (*p == '+' || *p == '-'))
-        negative = *p++ == '-';
+    if (p < end && (*p == '+' || *p == '-')) negative = *p++ == '-';
     int64_t value = 0;
     for (; p < end && *p >= '0' && *p <= '9'; ++p)
-        if (value <= int64_t(INT32_MAX) + 1)
-            value = value * 10 + (*p - '0');
-    if (negative)
-        value = -value;
+        if (value <= int64_t(INT32_MAX) + 1) value = value * 10 + (*p - '0');
+    if (negative) value = -value;
     return value > INT32_MAX ? INT32_MAX : value < INT32_MIN ? INT32_MIN : int32_t(value);
 }
 
 int32_t qk_TruncToInt32(double value)
 {
-    if (!(value == value))
-        return 0;
-    if (value >= 2147483647.0)
-        return INT32_MAX;
-    if (value <= -2147483648.0)
-        return INT32_MIN;
+    if (!(value == value)) return 0;
+    if (value >= 2147483647.0) return INT32_MAX;
+    if (value <= -2147483648.0) return INT32_MIN;
     return int32_t(value);
 }
 
@@ -142,16 +133,14 @@ std::string qk_FormatFloatText(double value)
     {
         while (!text.empty() && text.back() == '0')
             text.pop_back();
-        if (!text.empty() && text.back() == '.')
-            text.pop_back();
+        if (!text.empty() && text.back() == '.') text.pop_back();
     }
     return text;
 }
 
 uint32_t qk_ParseHex(const char* text)
 {
-    if (!text || text[0] != '0' || text[1] != 'x')
-        return 0;
+    if (!text || text[0] != '0' || text[1] != 'x') return 0;
     uint64_t value = 0;
     for (const char* p = text + 2;; ++p)
     {
@@ -165,20 +154,17 @@ uint32_t qk_ParseHex(const char* text)
         else
             break;
         value = value * 16 + uint64_t(digit);
-        if (value > 0xFFFFFFFFu)
-            value = 0x100000000u; // saturated; further digits keep it there
+        if (value > 0xFFFFFFFFu) value = 0x100000000u; // saturated; further digits keep it there
     }
     return value > 0xFFFFFFFFu ? 0xFFFFFFFFu : uint32_t(value);
 }
 
 void qk_ToWide(char16_t* wide, const char* text, int capacity)
 {
-    if (!wide || !text)
-        return;
+    if (!wide || !text) return;
     const size_t length = strlen(text);
     const size_t room = capacity < 0 ? length + 1 : size_t(capacity);
-    if (room == 0)
-        return;
+    if (room == 0) return;
     const size_t n = length < room - 1 ? length : room - 1;
     for (size_t i = 0; i < n; ++i)
     {
@@ -192,12 +178,9 @@ void qk_RgbToHls(int r, int g, int b, uint16_t* hue, uint16_t* lightness, uint16
 {
     uint8_t h = uint8_t(r), l = uint8_t(g), s = uint8_t(b);
     qk_RgbToHlsBytes(&h, &l, &s);
-    if (hue)
-        *hue = h;
-    if (lightness)
-        *lightness = l;
-    if (saturation)
-        *saturation = s;
+    if (hue) *hue = h;
+    if (lightness) *lightness = l;
+    if (saturation) *saturation = s;
 }
 
 uint32_t qk_HlsToRgb(int hue, int lightness, int saturation)
@@ -209,31 +192,27 @@ uint32_t qk_HlsToRgb(int hue, int lightness, int saturation)
 
 bool qk_DDX_TextString(bool saving, std::string& box, char** slot)
 {
-    if (!slot)
-        return false;
+    if (!slot) return false;
     const char* current = *slot ? *slot : "";
     if (!saving)
     {
         box = current;
         return false;
     }
-    if (box == current)
-        return false;
+    if (box == current) return false;
     qk_SetString(slot, box.c_str());
     return true;
 }
 
 bool qk_DDX_EvaluateEdit(bool saving, std::string& box)
 {
-    if (!saving)
-        return false;
+    if (!saving) return false;
     std::string text = box.substr(0, 255);
     // Number boxes evaluate without variables, so no noise source or evaluator state is
     // involved: a local evaluator gives the same result as the application's.
     CEvaluator evaluator(0);
     double value = 0.0;
-    if (evaluator.Evaluate(text.data(), &value, 0, nullptr) != VN_EVAL_OK)
-        return false;
+    if (evaluator.Evaluate(text.data(), &value, 0, nullptr) != VN_EVAL_OK) return false;
     box = qk_FormatFloatText(value);
     return true;
 }
@@ -258,8 +237,7 @@ bool qk_DDX_FloatText(bool saving, std::string& box, float& field)
         return false;
     }
     const float value = float(parsed);
-    if (std::fabs(double(value) - double(field)) <= 0.00001)
-        return false;
+    if (std::fabs(double(value) - double(field)) <= 0.00001) return false;
     field = value;
     return true;
 }
@@ -272,8 +250,7 @@ bool qk_DDX_CheckBool(bool saving, int& check, uint8_t& field)
         return false;
     }
     const uint8_t state = check ? 1 : 0;
-    if (state == (field ? 1 : 0))
-        return false;
+    if (state == (field ? 1 : 0)) return false;
     field = state;
     return true;
 }

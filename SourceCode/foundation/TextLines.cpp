@@ -20,34 +20,26 @@ enum class Step
 
 Step Classify(int c)
 {
-    if (c == 0x0D)
-        return Step::Skip;
-    if (c == 0x0A || c == 0x0C)
-        return Step::EndLine;
+    if (c == 0x0D) return Step::Skip;
+    if (c == 0x0A || c == 0x0C) return Step::EndLine;
     return Step::Store;
 }
 } // namespace
 
 bool qk_ReadBufferLine(vn_FileBuffer* buffer, char* line, size_t capacity)
 {
-    if (!buffer || !line || capacity == 0)
-        return false;
+    if (!buffer || !line || capacity == 0) return false;
     memset(line, 0, capacity);
-    if (!buffer->data || buffer->position >= buffer->size)
-        return false;
+    if (!buffer->data || buffer->position >= buffer->size) return false;
     size_t length = 0;
     while (buffer->position < buffer->size)
     {
         const uint8_t c = buffer->data[buffer->position++];
-        if (c == 0)
-            return false;
+        if (c == 0) return false;
         const Step step = Classify(c);
-        if (step == Step::Skip)
-            continue;
-        if (step == Step::EndLine)
-            break;
-        if (length + 1 >= capacity)
-            break; // the byte that would take the terminator's place is dropped
+        if (step == Step::Skip) continue;
+        if (step == Step::EndLine) break;
+        if (length + 1 >= capacity) break; // the byte that would take the terminator's place is dropped
         line[length++] = char(c);
     }
     DecodeLine(line, capacity);
@@ -56,24 +48,18 @@ bool qk_ReadBufferLine(vn_FileBuffer* buffer, char* line, size_t capacity)
 
 bool qk_ReadFileLine(FILE* file, char* line, size_t capacity)
 {
-    if (!file || !line || capacity == 0)
-        return false;
+    if (!file || !line || capacity == 0) return false;
     memset(line, 0, capacity);
     int c = fgetc(file);
-    if (c == EOF)
-        return false;
+    if (c == EOF) return false;
     size_t length = 0;
     for (; c != EOF; c = fgetc(file))
     {
-        if (c == 0)
-            return true; // the line up to the zero, as it stands
+        if (c == 0) return true; // the line up to the zero, as it stands
         const Step step = Classify(c);
-        if (step == Step::Skip)
-            continue;
-        if (step == Step::EndLine)
-            break;
-        if (length + 1 >= capacity)
-            break;
+        if (step == Step::Skip) continue;
+        if (step == Step::EndLine) break;
+        if (length + 1 >= capacity) break;
         line[length++] = char(c);
     }
     // A last line without a line end counts like any other.
@@ -83,8 +69,7 @@ bool qk_ReadFileLine(FILE* file, char* line, size_t capacity)
 
 bool qk_WriteEncodedLine(FILE* file, const char* text)
 {
-    if (!file || !text)
-        return false;
+    if (!file || !text) return false;
     const std::string bytes = vn_EncodeLineText(text);
     if (bytes.empty())
     {
@@ -98,13 +83,10 @@ bool qk_WriteEncodedLine(FILE* file, const char* text)
 bool qk_ReadLispBlock(vn_FileBuffer** slot, int* lineCounter, vn_FileBuffer* buffer, char* line,
                       size_t capacity, bool append)
 {
-    if (!slot)
-        return false;
-    if (!*slot)
-        *slot = static_cast<vn_FileBuffer*>(calloc(1, sizeof(vn_FileBuffer)));
+    if (!slot) return false;
+    if (!*slot) *slot = static_cast<vn_FileBuffer*>(calloc(1, sizeof(vn_FileBuffer)));
     vn_FileBuffer* block = *slot;
-    if (!block)
-        return false;
+    if (!block) return false;
     if (!append)
     {
         free(block->data);
@@ -112,19 +94,17 @@ bool qk_ReadLispBlock(vn_FileBuffer** slot, int* lineCounter, vn_FileBuffer* buf
     }
     std::string text;
     if (block->data && block->size)
-        text.assign(reinterpret_cast<const char*>(block->data), strnlen(reinterpret_cast<const char*>(block->data), block->size));
+        text.assign(reinterpret_cast<const char*>(block->data),
+                    strnlen(reinterpret_cast<const char*>(block->data), block->size));
     const size_t startLength = text.size();
     while (qk_ReadBufferLine(buffer, line, capacity))
     {
-        if (lineCounter)
-            ++*lineCounter;
-        if (strncasecmp(line, "LISPEND", 7) == 0 || line[0] == 'Z' || line[0] == 'z')
-            break;
+        if (lineCounter) ++*lineCounter;
+        if (strncasecmp(line, "LISPEND", 7) == 0 || line[0] == 'Z' || line[0] == 'z') break;
         text += line;
         text += '\n';
     }
-    if (text.size() == startLength)
-        return true;
+    if (text.size() == startLength) return true;
     auto* data = static_cast<uint8_t*>(malloc(text.size() + 1));
     if (!data)
     {
@@ -140,11 +120,9 @@ bool qk_ReadLispBlock(vn_FileBuffer** slot, int* lineCounter, vn_FileBuffer* buf
 
 vn_FileBuffer* qk_CopyScriptBlock(const vn_FileBuffer* block)
 {
-    if (!block)
-        return nullptr;
+    if (!block) return nullptr;
     auto* copy = static_cast<vn_FileBuffer*>(calloc(1, sizeof(vn_FileBuffer)));
-    if (!copy)
-        return nullptr;
+    if (!copy) return nullptr;
     copy->size = block->size;
     copy->position = block->position;
     if (block->size && block->data)
@@ -169,7 +147,7 @@ bool qk_WritePathSettings(FILE* file)
         const char* key;
         vn_FileKind kind;
     } const lists[] = {
-        {"BMPPATH", VN_KIND_IMAGES}, {"SNDPATH", VN_KIND_SOUNDS},     {"SCNPATH", VN_KIND_SCENES},
+        {"BMPPATH", VN_KIND_IMAGES},  {"SNDPATH", VN_KIND_SOUNDS},     {"SCNPATH", VN_KIND_SCENES},
         {"MESHPATH", VN_KIND_MESHES}, {"PLUGINPATH", VN_KIND_PLUGINS}, {"SHADERPATH", VN_KIND_SHADERS},
     };
     for (const auto& list : lists)
@@ -177,8 +155,7 @@ bool qk_WritePathSettings(FILE* file)
         {
             char text[1024];
             snprintf(text, sizeof text, "%s,%s", list.key, folder.c_str());
-            if (file)
-                qk_WriteEncodedLine(file, text);
+            if (file) qk_WriteEncodedLine(file, text);
         }
     return true;
 }

@@ -18,7 +18,10 @@ namespace
 std::mutex g_logLock;
 FILE* g_log = nullptr;
 
-void PlatformSink(const char* line) { vn_LogMessage("%s", line); }
+void PlatformSink(const char* line)
+{
+    vn_LogMessage("%s", line);
+}
 
 struct InstallPlatformSink
 {
@@ -34,10 +37,8 @@ void LogLine(const char* message, bool bare)
 
     {
         std::lock_guard<std::mutex> guard(g_logLock);
-        if (!g_log)
-            g_log = fopen("Debug.out", "a");
-        if (g_log)
-            fputs(bare ? line : line + 5, g_log);
+        if (!g_log) g_log = fopen("Debug.out", "a");
+        if (g_log) fputs(bare ? line : line + 5, g_log);
     }
     OutputDebugStringA(line);
 }
@@ -51,8 +52,7 @@ vn_AppContext& qk_App()
 
 const char* vn_LogMessage(const char* format, ...)
 {
-    if (!format)
-        return nullptr;
+    if (!format) return nullptr;
     // 512-byte area as the log format has it; longer messages are cut, never overflowed.
     char message[512];
     va_list args;
@@ -75,8 +75,7 @@ void qk_CloseLog()
 
 bool qk_ReportDXError(HRESULT result, const char* sourceFile, int line)
 {
-    if (result == 0)
-        return false;
+    if (result == 0) return false;
     char text[1024];
     snprintf(text, sizeof text, "%s(%d) : DX Error: %x", sourceFile ? sourceFile : "", line,
              static_cast<unsigned>(result));
@@ -88,12 +87,10 @@ bool qk_ReportDXError(HRESULT result, const char* sourceFile, int line)
 
 char* qk_SetString(char** slot, const char* text)
 {
-    if (!slot)
-        return nullptr;
+    if (!slot) return nullptr;
     free(*slot);
     *slot = nullptr;
-    if (!text)
-        return nullptr;
+    if (!text) return nullptr;
     const size_t length = strlen(text);
     char* copy = static_cast<char*>(malloc(length + 1));
     memcpy(copy, text, length + 1);
@@ -105,14 +102,14 @@ int qk_MessageBox(HWND window, const char* title, const char* text, UINT style)
 {
     vn_AppContext& app = qk_App();
     const bool hasMain = app.mainWindow != nullptr;
-    if (!window)
-        window = hasMain ? app.mainWindow : app.playerWindow;
-    if (hasMain)
-        app.modalBox = 1;
+    if (!window) window = hasMain ? app.mainWindow : app.playerWindow;
+    if (hasMain) app.modalBox = 1;
     const int result = MessageBoxA(window, text, title ? title : "Vantrel", style);
-    if (app.mainWindow)
-        app.modalBox = 0;
+    if (app.mainWindow) app.modalBox = 0;
     return result;
 }
 
-bool vn_NotAvailable() { return false; }
+bool vn_NotAvailable()
+{
+    return false;
+}

@@ -7,20 +7,19 @@
 
 namespace
 {
-uint32_t Le32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+uint32_t Le32(const uint8_t* p)
+{
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
 } // namespace
 
 bool qk_ParseWaveHeader(const uint8_t* image, size_t length, const uint8_t** format, const uint8_t** data,
                         uint32_t* dataSize, uint32_t* formatSize)
 {
-    if (format)
-        *format = nullptr;
-    if (data)
-        *data = nullptr;
-    if (dataSize)
-        *dataSize = 0;
-    if (formatSize)
-        *formatSize = 0;
+    if (format) *format = nullptr;
+    if (data) *data = nullptr;
+    if (dataSize) *dataSize = 0;
+    if (formatSize) *formatSize = 0;
     if (!image || length < 12 || memcmp(image, "RIFF", 4) != 0 || memcmp(image + 8, "WAVE", 4) != 0)
         return false;
     const bool wantFormat = format != nullptr || formatSize != nullptr;
@@ -43,13 +42,10 @@ bool qk_ParseWaveHeader(const uint8_t* image, size_t length, const uint8_t** for
                               static_cast<unsigned long long>(held));
                 return false;
             }
-            if (format)
-                *format = chunk + 8;
-            if (formatSize)
-                *formatSize = size;
+            if (format) *format = chunk + 8;
+            if (formatSize) *formatSize = size;
             haveFormat = true;
-            if (!wantData || haveData)
-                return true;
+            if (!wantData || haveData) return true;
         }
         else if (memcmp(chunk, "data", 4) == 0 && wantData && !haveData)
         {
@@ -60,13 +56,10 @@ bool qk_ParseWaveHeader(const uint8_t* image, size_t length, const uint8_t** for
                               static_cast<unsigned long long>(held));
                 usable = uint32_t(held);
             }
-            if (data)
-                *data = chunk + 8;
-            if (dataSize)
-                *dataSize = usable;
+            if (data) *data = chunk + 8;
+            if (dataSize) *dataSize = usable;
             haveData = true;
-            if (!wantFormat || haveFormat)
-                return true;
+            if (!wantFormat || haveFormat) return true;
         }
         pos += 8 + uint64_t(size) + (size & 1);
     }

@@ -27,8 +27,7 @@ Channel g_second;
 // byte is polled again after each turn.
 void PumpTurn()
 {
-    if (!qk_PumpOneMessage())
-        pl_WaitForMessage(1);
+    if (!qk_PumpOneMessage()) pl_WaitForMessage(1);
 }
 
 void AppPumpTurn()
@@ -43,14 +42,12 @@ void AppPumpTurn()
 void EnableMainWindow(bool enable)
 {
     vn_AppContext& app = qk_App();
-    if (app.mainWindow && app.enableWindow)
-        app.enableWindow(app.mainWindow, enable);
+    if (app.mainWindow && app.enableWindow) app.enableWindow(app.mainWindow, enable);
 }
 
 void FinishMain(uint8_t result, bool enableWindow)
 {
-    if (enableWindow)
-        EnableMainWindow(true);
+    if (enableWindow) EnableMainWindow(true);
     qk_App().jobWithDisabledWindow = 0;
     g_main.result = result;
     g_main.done = 1;
@@ -78,15 +75,17 @@ UINT SecondEntry(void*)
     return code;
 }
 
-bool OnThread(const Channel& c) { return c.thread.load() && c.threadId.load() == GetCurrentThreadId(); }
+bool OnThread(const Channel& c)
+{
+    return c.thread.load() && c.threadId.load() == GetCurrentThreadId();
+}
 
 uint8_t Run(Channel& c, pl_ThreadProc entry, vn_WorkerJob job, void* argument, int priority)
 {
     c.job = job;
     c.argument = argument;
     pl_Thread* t = pl_CreateThread(entry, nullptr, priority, true);
-    if (!t)
-        return c.result;
+    if (!t) return c.result;
     c.threadId = pl_GetThreadId(t);
     c.thread = t;
     pl_ResumeThread(t);
@@ -100,8 +99,7 @@ uint8_t Run(Channel& c, pl_ThreadProc entry, vn_WorkerJob job, void* argument, i
 
 void StopAndWait(Channel& c)
 {
-    if (!c.thread.load())
-        return;
+    if (!c.thread.load()) return;
     c.stopRequest = 1;
     while (!c.done && c.thread.load())
         PumpTurn();
@@ -111,8 +109,7 @@ void StopAndWait(Channel& c)
 uint8_t qk_RunWorkerThread(vn_WorkerJob job, void* argument, bool disableWindow, int priority)
 {
     qk_WaitForWorkers(false);
-    if (!job)
-        return 0;
+    if (!job) return 0;
     vn_AppContext& app = qk_App();
     g_main.result = 1;
     g_main.stopRequest = 0;
@@ -120,8 +117,7 @@ uint8_t qk_RunWorkerThread(vn_WorkerJob job, void* argument, bool disableWindow,
     app.userAbort = 0;
     app.jobWithDisabledWindow = disableWindow ? 1 : 0;
     g_main.disabledWindow = disableWindow && app.mainWindow;
-    if (g_main.disabledWindow)
-        EnableMainWindow(false);
+    if (g_main.disabledWindow) EnableMainWindow(false);
     const uint8_t result = Run(g_main, MainEntry, job, argument, priority);
     app.jobWithDisabledWindow = 0;
     g_main.stopRequest = 0;
@@ -137,8 +133,7 @@ void qk_EndWorkerThread(uint8_t result, bool enableWindow)
 uint8_t qk_RunSecondWorkerThread(vn_WorkerJob job, void* argument, int priority)
 {
     qk_WaitForWorkers(true);
-    if (!job)
-        return 0;
+    if (!job) return 0;
     g_second.result = 1;
     g_second.stopRequest = 0;
     g_second.done = 0;
@@ -153,20 +148,21 @@ void qk_EndSecondWorkerThread(uint8_t result)
     pl_ExitThread(result);
 }
 
-bool vn_SecondWorkerStopRequested() { return g_second.stopRequest != 0; }
+bool vn_SecondWorkerStopRequested()
+{
+    return g_second.stopRequest != 0;
+}
 
 void qk_WaitForWorkers(bool skipMain)
 {
     if (!skipMain && g_main.thread.load())
     {
-        if (OnThread(g_main))
-            return;
+        if (OnThread(g_main)) return;
         StopAndWait(g_main);
     }
     if (g_second.thread.load())
     {
-        if (OnThread(g_second))
-            return;
+        if (OnThread(g_second)) return;
         StopAndWait(g_second);
     }
 }
@@ -174,17 +170,13 @@ void qk_WaitForWorkers(bool skipMain)
 bool qk_CheckUserAbort()
 {
     vn_AppContext& app = qk_App();
-    if (g_main.stopRequest)
-        return true;
-    if (app.userAbort)
-        return true;
-    if (app.playState == -2 || g_main.thread.load())
-        return false;
+    if (g_main.stopRequest) return true;
+    if (app.userAbort) return true;
+    if (app.playState == -2 || g_main.thread.load()) return false;
     bool escape = false;
     MSG msg;
     while (PeekMessageA(&msg, nullptr, WM_KEYDOWN, WM_KEYDOWN, PM_REMOVE))
-        if (msg.wParam == VK_ESCAPE)
-            escape = true;
+        if (msg.wParam == VK_ESCAPE) escape = true;
     if (escape)
     {
         app.userAbort = 1;
@@ -196,8 +188,7 @@ bool qk_CheckUserAbort()
 bool qk_PumpOneMessage()
 {
     MSG msg;
-    if (!PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
-        return false;
+    if (!PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) return false;
     TranslateMessage(&msg);
     DispatchMessageA(&msg);
     return true;

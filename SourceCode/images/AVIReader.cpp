@@ -20,7 +20,9 @@ namespace
 {
 bool FileExists(const std::string& path)
 {
-    struct stat st{};
+    struct stat st
+    {
+    };
     return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
@@ -28,20 +30,17 @@ std::string Extension(const std::string& path)
 {
     const size_t dot = path.rfind('.');
     const size_t slash = path.rfind('/');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
-        return {};
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
     return path.substr(dot + 1);
 }
 
 bool OpenMovieHook(vn_Image* image, vn_FileBuffer* buffer, const char* fileName)
 {
-    if (!image || !fileName)
-        return false;
+    if (!image || !fileName) return false;
     vn_DestroyMovie(image);
     image->ReleaseResources();
     std::string path;
-    if (!qk_FindFile(fileName, &path))
-        path = fileName;
+    if (!qk_FindFile(fileName, &path)) path = fileName;
     auto* reader = new CAVIReader;
     if (!reader->Open(buffer, path.c_str(), image))
     {
@@ -67,17 +66,14 @@ void qk_InstallMovieTextures()
 
 CAVIReader::~CAVIReader()
 {
-    if (movie)
-        movie->Pause();
+    if (movie) movie->Pause();
     movie.reset();
-    if (!tempFile.empty())
-        unlink(tempFile.c_str());
+    if (!tempFile.empty()) unlink(tempFile.c_str());
 }
 
 bool CAVIReader::Open(vn_FileBuffer* buffer, const char* path, vn_Image* img)
 {
-    if (!img || !path)
-        return false;
+    if (!img || !path) return false;
     image = img;
     // The frames come in the desktop's format: 16-bit desktops take R5G6B5, others X8R8G8B8.
     frameFormat = qk_App().desktopBits == 16 ? PL_MOVIE_R5G6B5 : PL_MOVIE_X8R8G8B8;
@@ -86,8 +82,8 @@ bool CAVIReader::Open(vn_FileBuffer* buffer, const char* path, vn_Image* img)
     {
         if (!pl_WriteTempMovie(buffer->data, buffer->size, Extension(file).c_str(), &tempFile))
         {
-            vn_LogMessage("Could not create source filter to graph!  hr=0x%x (no temporary file for %s)", 0x80004005u,
-                          path);
+            vn_LogMessage("Could not create source filter to graph!  hr=0x%x (no temporary file for %s)",
+                          0x80004005u, path);
             tempFile.clear();
             return false;
         }
@@ -116,42 +112,36 @@ bool CAVIReader::Open(vn_FileBuffer* buffer, const char* path, vn_Image* img)
 
 void CAVIReader::Play()
 {
-    if (movie)
-        movie->Run();
+    if (movie) movie->Run();
 }
 
 void CAVIReader::Pause()
 {
-    if (movie)
-        movie->Pause();
+    if (movie) movie->Pause();
 }
 
 void CAVIReader::Rewind()
 {
-    if (movie)
-        movie->SetPosition(0);
+    if (movie) movie->SetPosition(0);
 }
 
 void CAVIReader::Stop()
 {
-    if (!movie)
-        return;
+    if (!movie) return;
     movie->SetPosition(0);
     movie->Pause();
 }
 
 void CAVIReader::Restart()
 {
-    if (!movie)
-        return;
+    if (!movie) return;
     movie->Run();
     movie->SetPosition(0);
 }
 
 void CAVIReader::CheckForEnd()
 {
-    if (!movie)
-        return;
+    if (!movie) return;
     long code = 0;
     if (movie->GetEvent(&code) && code == PL_EC_COMPLETE)
     {
@@ -161,14 +151,13 @@ void CAVIReader::CheckForEnd()
             Stop();
     }
     // A scene that is not running shows the first frame only.
-    if (qk_App().playState != 0 && frameDrawn)
-        return;
-    if (!image || !image->texture)
-        return;
-    movie->TakeFrame([this](const uint8_t* rows, int rowBytes) {
-        if (CopyFrame(rows, rowBytes))
-            frameDrawn = true;
-    });
+    if (qk_App().playState != 0 && frameDrawn) return;
+    if (!image || !image->texture) return;
+    movie->TakeFrame(
+        [this](const uint8_t* rows, int rowBytes)
+        {
+            if (CopyFrame(rows, rowBytes)) frameDrawn = true;
+        });
 }
 
 bool CAVIReader::CopyFrame(const uint8_t* rows, int rowBytes)
@@ -176,14 +165,12 @@ bool CAVIReader::CopyFrame(const uint8_t* rows, int rowBytes)
     const int w = movie->Width(), h = movie->Height();
     // The row size comes from the width and format, never from a frame size.
     const int bpp = frameFormat == PL_MOVIE_X8R8G8B8 ? 4 : 2;
-    if (!rows || w <= 0 || h <= 0 || rowBytes < w * bpp)
-        return false;
+    if (!rows || w <= 0 || h <= 0 || rowBytes < w * bpp) return false;
     const int rowsToCopy = std::min(h, image->height);
     if (image->format == frameFormat)
     {
         D3DLOCKED_RECT lr{};
-        if (FAILED(image->texture->LockRect(0, &lr, nullptr, 0)))
-            return false;
+        if (FAILED(image->texture->LockRect(0, &lr, nullptr, 0))) return false;
         const size_t n = size_t(std::min(w, image->width)) * size_t(bpp);
         // The rows come bottom-up: the last one given is the texture's top row.
         for (int y = 0; y < rowsToCopy; ++y)
@@ -194,8 +181,7 @@ bool CAVIReader::CopyFrame(const uint8_t* rows, int rowBytes)
     }
     // The device replaced the format: pixel by pixel through a canvas.
     vn_Canvas c(image);
-    if (!c.Lock())
-        return true;
+    if (!c.Lock()) return true;
     for (int y = 0; y < rowsToCopy; ++y)
     {
         const uint8_t* row = rows + size_t(h - 1 - y) * size_t(rowBytes);

@@ -10,7 +10,10 @@
 
 namespace
 {
-inline int Clamp255(int v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }
+inline int Clamp255(int v)
+{
+    return v < 0 ? 0 : (v > 255 ? 255 : v);
+}
 
 inline uint32_t Pack(int format, int r, int g, int b, int a)
 {
@@ -19,14 +22,12 @@ inline uint32_t Pack(int format, int r, int g, int b, int a)
     case 21:
     case 22:
         return uint32_t(a & 255) << 24 | uint32_t(r & 255) << 16 | uint32_t(g & 255) << 8 | uint32_t(b & 255);
-    case 23:
-        return uint32_t((r & 255) >> 3) << 11 | uint32_t((g & 255) >> 2) << 5 | uint32_t((b & 255) >> 3);
+    case 23: return uint32_t((r & 255) >> 3) << 11 | uint32_t((g & 255) >> 2) << 5 | uint32_t((b & 255) >> 3);
     case 24:
     case 25:
-        return uint32_t((a & 255) >= 128) << 15 | uint32_t((r & 255) >> 3) << 10 | uint32_t((g & 255) >> 3) << 5 |
-               uint32_t((b & 255) >> 3);
-    default:
-        return 0;
+        return uint32_t((a & 255) >= 128) << 15 | uint32_t((r & 255) >> 3) << 10 |
+               uint32_t((g & 255) >> 3) << 5 | uint32_t((b & 255) >> 3);
+    default: return 0;
     }
 }
 
@@ -71,20 +72,16 @@ int vn_CanvasPixelBytes(int format)
 {
     switch (format)
     {
-    case 20:
-        return 3;
+    case 20: return 3;
     case 21:
     case 22:
-    case 62:
-        return 4;
+    case 62: return 4;
     case 23:
     case 24:
     case 25:
     case 60:
-    case 61:
-        return 2;
-    default:
-        return 0;
+    case 61: return 2;
+    default: return 0;
     }
 }
 
@@ -94,7 +91,10 @@ vn_Canvas::vn_Canvas(vn_Image* img)
     AttachImage(img);
 }
 
-vn_Canvas::~vn_Canvas() { Destroy(); }
+vn_Canvas::~vn_Canvas()
+{
+    Destroy();
+}
 
 void vn_Canvas::Reset()
 {
@@ -118,22 +118,12 @@ void vn_Canvas::SelectPixelWriter()
     const bool x = writeMode == 1;
     switch (format)
     {
-    case 20:
-        writer = x ? Write20<true> : Write20<false>;
-        break;
+    case 20: writer = x ? Write20<true> : Write20<false>; break;
     case 21:
-    case 22:
-        writer = x ? Write32<true> : Write32<false>;
-        break;
-    case 23:
-        writer = x ? Write16<23, true> : Write16<23, false>;
-        break;
-    case 24:
-        writer = x ? Write16<24, true> : Write16<24, false>;
-        break;
-    case 25:
-        writer = x ? Write16<25, true> : Write16<25, false>;
-        break;
+    case 22: writer = x ? Write32<true> : Write32<false>; break;
+    case 23: writer = x ? Write16<23, true> : Write16<23, false>; break;
+    case 24: writer = x ? Write16<24, true> : Write16<24, false>; break;
+    case 25: writer = x ? Write16<25, true> : Write16<25, false>; break;
     default:
         writer = WriteNothing; // bump formats are read only
         break;
@@ -172,12 +162,10 @@ void vn_Canvas::Destroy()
 
 bool vn_Canvas::Lock(const RECT* rect, int level)
 {
-    if (locked || !image)
-        return true;
+    if (locked || !image) return true;
     int p = 0;
     void* b = nullptr;
-    if (!image->Lock(rect, &p, &b, level, true, 0))
-        return false;
+    if (!image->Lock(rect, &p, &b, level, true, 0)) return false;
     // The lock may have converted the image to 32 bits.
     bits = static_cast<uint8_t*>(b);
     pitch = p;
@@ -188,8 +176,7 @@ bool vn_Canvas::Lock(const RECT* rect, int level)
 
 bool vn_Canvas::Unlock()
 {
-    if (!locked)
-        return true;
+    if (!locked) return true;
     locked = false;
     bits = nullptr;
     const bool ok = image ? image->Unlock(0, 0) : true;
@@ -205,13 +192,22 @@ void vn_Canvas::SetPenColor(int r, int g, int b, int a)
 
 void vn_Canvas::SetFillColor(int r, int g, int b, int a)
 {
-    fillR = uint16_t(std::min(r, 255)), fillG = uint16_t(std::min(g, 255)), fillB = uint16_t(std::min(b, 255)),
-    fillA = uint16_t(std::min(a, 255));
+    fillR = uint16_t(std::min(r, 255)), fillG = uint16_t(std::min(g, 255)),
+    fillB = uint16_t(std::min(b, 255)), fillA = uint16_t(std::min(a, 255));
 }
 
-void vn_Canvas::SetPenColorRef(uint32_t c) { SetPenColor(c & 255, (c >> 8) & 255, (c >> 16) & 255, 255); }
-void vn_Canvas::SetFillColorRef(uint32_t c) { SetFillColor(c & 255, (c >> 8) & 255, (c >> 16) & 255, 255); }
-void vn_Canvas::SetOpacity(int percent) { opacity = std::clamp(percent, 1, 100); }
+void vn_Canvas::SetPenColorRef(uint32_t c)
+{
+    SetPenColor(c & 255, (c >> 8) & 255, (c >> 16) & 255, 255);
+}
+void vn_Canvas::SetFillColorRef(uint32_t c)
+{
+    SetFillColor(c & 255, (c >> 8) & 255, (c >> 16) & 255, 255);
+}
+void vn_Canvas::SetOpacity(int percent)
+{
+    opacity = std::clamp(percent, 1, 100);
+}
 
 namespace
 {
@@ -256,9 +252,9 @@ void vn_Canvas::LockFillPattern()
 
 bool vn_Canvas::WrapCoordinates(int* x, int* y) const
 {
-    const auto map = [this](int* v, int size) {
-        if (*v >= 0 && *v < size)
-            return true;
+    const auto map = [this](int* v, int size)
+    {
+        if (*v >= 0 && *v < size) return true;
         if (clamp)
         {
             *v = *v < 0 ? 0 : size - 1;
@@ -267,15 +263,13 @@ bool vn_Canvas::WrapCoordinates(int* x, int* y) const
         if (wrap && size > 0)
         {
             *v %= size;
-            if (*v < 0)
-                *v += size;
+            if (*v < 0) *v += size;
             return true;
         }
         return false;
     };
     int nx = *x, ny = *y;
-    if (!map(&nx, width) || !map(&ny, height))
-        return false;
+    if (!map(&nx, width) || !map(&ny, height)) return false;
     *x = nx, *y = ny;
     return true;
 }
@@ -287,14 +281,12 @@ uint8_t* vn_Canvas::PixelAddress(int x, int y) const
 
 void vn_Canvas::PutPixel(int x, int y, int r, int g, int b, int a)
 {
-    if (Inside(x, y) && writer)
-        writer(this, x, y, r, g, b, a);
+    if (Inside(x, y) && writer) writer(this, x, y, r, g, b, a);
 }
 
 void vn_Canvas::SetPixelRGBA(int x, int y, int r, int g, int b, int a)
 {
-    if (!Inside(x, y) || !image)
-        return;
+    if (!Inside(x, y) || !image) return;
     const int saved = writeMode;
     writeMode = 0;
     SelectPixelWriter();
@@ -310,16 +302,13 @@ void vn_Canvas::SetPixelColorRef(int x, int y, uint32_t c)
 
 void vn_Canvas::ReadPixelRGBA(int x, int y, int* r, int* g, int* b, int* a) const
 {
-    if (!Inside(x, y) || !image)
-        return; // nothing to read: the outputs keep what they held
+    if (!Inside(x, y) || !image) return; // nothing to read: the outputs keep what they held
     const uint8_t* p = PixelAddress(x, y);
     uint32_t v = 0;
     int A = 0;
     switch (image->format)
     {
-    case 20:
-        *r = p[2], *g = p[1], *b = p[0];
-        break;
+    case 20: *r = p[2], *g = p[1], *b = p[0]; break;
     case 21:
     case 22:
         memcpy(&v, p, 4);
@@ -337,33 +326,33 @@ void vn_Canvas::ReadPixelRGBA(int x, int y, int* r, int* g, int* b, int* a) cons
         A = (v & 0x8000) ? 255 : 0;
         break;
     case 60:
-    case 62:
-        *r = *g = *b = p[1];
-        break;
+    case 62: *r = *g = *b = p[1]; break;
     case 61:
         v = uint32_t(p[0] | p[1] << 8);
         *r = *g = *b = Clamp255(int((v >> 5) & 63) * 8);
         break;
-    default:
-        return;
+    default: return;
     }
-    if (a)
-        *a = A;
+    if (a) *a = A;
 }
 
-void vn_Canvas::ReadPixelRGB(int x, int y, int* r, int* g, int* b) const { ReadPixelRGBA(x, y, r, g, b, nullptr); }
+void vn_Canvas::ReadPixelRGB(int x, int y, int* r, int* g, int* b) const
+{
+    ReadPixelRGBA(x, y, r, g, b, nullptr);
+}
 
 bool vn_Canvas::GetPixelRGBA(int x, int y, int* r, int* g, int* b, int* a)
 {
-    if (!WrapCoordinates(&x, &y) || !Lock())
-        return false;
-    if (!Inside(x, y))
-        return false;
+    if (!WrapCoordinates(&x, &y) || !Lock()) return false;
+    if (!Inside(x, y)) return false;
     ReadPixelRGBA(x, y, r, g, b, a);
     return true;
 }
 
-bool vn_Canvas::GetPixelRGB(int x, int y, int* r, int* g, int* b) { return GetPixelRGBA(x, y, r, g, b, nullptr); }
+bool vn_Canvas::GetPixelRGB(int x, int y, int* r, int* g, int* b)
+{
+    return GetPixelRGBA(x, y, r, g, b, nullptr);
+}
 
 uint32_t vn_Canvas::GetPixelColorRef(int x, int y)
 {
@@ -374,12 +363,10 @@ uint32_t vn_Canvas::GetPixelColorRef(int x, int y)
 
 void vn_Canvas::BlendPixel(int x, int y, int r, int g, int b, int a)
 {
-    if (!WrapCoordinates(&x, &y) || !Inside(x, y))
-        return;
+    if (!WrapCoordinates(&x, &y) || !Inside(x, y)) return;
     int nr = r, ng = g, nb = b;
     int orr = 0, og = 0, ob = 0, oa = 0;
-    if (opacity != 100 || alphaOnly)
-        ReadPixelRGBA(x, y, &orr, &og, &ob, &oa);
+    if (opacity != 100 || alphaOnly) ReadPixelRGBA(x, y, &orr, &og, &ob, &oa);
     if (opacity != 100)
     {
         const float p = opacity / 100.0f;
@@ -400,7 +387,10 @@ void vn_Canvas::BlendPixelColorRef(int x, int y, uint32_t c)
     BlendPixel(x, y, c & 255, (c >> 8) & 255, (c >> 16) & 255, 255);
 }
 
-void vn_Canvas::CopyPixelFrom(int x, int y, const vn_Canvas* other) { CopyPixelFrom(x, y, other, x, y); }
+void vn_Canvas::CopyPixelFrom(int x, int y, const vn_Canvas* other)
+{
+    CopyPixelFrom(x, y, other, x, y);
+}
 
 void vn_Canvas::CopyPixelFrom(int x, int y, const vn_Canvas* source, int sx, int sy)
 {
@@ -408,58 +398,50 @@ void vn_Canvas::CopyPixelFrom(int x, int y, const vn_Canvas* source, int sx, int
         !source->Inside(sx, sy))
         return;
     const int n = vn_CanvasPixelBytes(image->format);
-    if (n)
-        memcpy(PixelAddress(x, y), source->PixelAddress(sx, sy), size_t(n));
+    if (n) memcpy(PixelAddress(x, y), source->PixelAddress(sx, sy), size_t(n));
 }
 
 bool vn_Canvas::IsPixelNonZero(int x, int y) const
 {
-    if (!image || image->format < 20 || image->format > 25 || !bits)
-        return false;
+    if (!image || image->format < 20 || image->format > 25 || !bits) return false;
     const uint8_t* p = PixelAddress(x, y);
     for (int i = 0; i < vn_CanvasPixelBytes(image->format); ++i)
-        if (p[i])
-            return true;
+        if (p[i]) return true;
     return false;
 }
 
-bool vn_Canvas::IsPixelNonZeroChecked(int x, int y) const { return Inside(x, y) && IsPixelNonZero(x, y); }
+bool vn_Canvas::IsPixelNonZeroChecked(int x, int y) const
+{
+    return Inside(x, y) && IsPixelNonZero(x, y);
+}
 
 bool vn_Canvas::MarkStrokePixel(int x, int y)
 {
-    if (x < clipLeft || x > clipRight || y < clipTop || y > clipBottom)
-        return false;
-    if (!maskActive || !strokeMask)
-        return true;
+    if (x < clipLeft || x > clipRight || y < clipTop || y > clipBottom) return false;
+    if (!maskActive || !strokeMask) return true;
     uint8_t& m = strokeMask[size_t(y) * width + x];
-    if (m)
-        return false;
+    if (m) return false;
     m = 1;
     return true;
 }
 
 bool vn_Canvas::InRegion(int x, int y) const
 {
-    if (!region || !region->contains)
-        return true;
+    if (!region || !region->contains) return true;
     return region->contains(region->region, x, y) == regionInside;
 }
 
 bool vn_Canvas::MaskAllows(int x, int y) const
 {
-    if (!WrapCoordinates(&x, &y))
-        return false;
+    if (!WrapCoordinates(&x, &y)) return false;
     return !maskActive || !strokeMask || !strokeMask[size_t(y) * width + x];
 }
 
 void vn_Canvas::PlotFillPixel(int x, int y)
 {
-    if (!WrapCoordinates(&x, &y) || !InRegion(x, y))
-        return;
-    if (maskActive && !MarkStrokePixel(x, y))
-        return;
-    if (!Lock())
-        return;
+    if (!WrapCoordinates(&x, &y) || !InRegion(x, y)) return;
+    if (maskActive && !MarkStrokePixel(x, y)) return;
+    if (!Lock()) return;
     if (fillPattern)
     {
         if (fillPatternDirect && opacity == 100)
@@ -483,12 +465,9 @@ void vn_Canvas::PlotPenPixel(int x, int y)
         StampPenDab(x, y); // the whole footprint (DrawPen.cpp)
         return;
     }
-    if (!WrapCoordinates(&x, &y) || !InRegion(x, y))
-        return;
-    if (maskActive && !MarkStrokePixel(x, y))
-        return;
-    if (!Lock())
-        return;
+    if (!WrapCoordinates(&x, &y) || !InRegion(x, y)) return;
+    if (maskActive && !MarkStrokePixel(x, y)) return;
+    if (!Lock()) return;
     if (penPattern)
     {
         if (penPatternDirect && opacity == 100 && !smoothEdge)
@@ -502,6 +481,5 @@ void vn_Canvas::PlotPenPixel(int x, int y)
     }
     else
         BlendPixel(x, y, penR, penG, penB, penA);
-    if (smoothEdge && strokeMask && Inside(x, y))
-        strokeMask[size_t(y) * width + x] = 1;
+    if (smoothEdge && strokeMask && Inside(x, y)) strokeMask[size_t(y) * width + x] = 1;
 }

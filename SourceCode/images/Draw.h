@@ -166,7 +166,8 @@ struct vn_Canvas
     uint32_t SmoothSample(int x, int y);
 
     // Text (DrawText.cpp).
-    bool DrawText(int x, int y, const char* text, const char* fontDescription, int alignment, unsigned copyFlags);
+    bool DrawText(int x, int y, const char* text, const char* fontDescription, int alignment,
+                  unsigned copyFlags);
 
 private:
     bool IsBackBuffer() const;

@@ -25,14 +25,12 @@ constexpr DWORD kScreenFVF = D3DFVF_XYZRHW | D3DFVF_DIFFUSE;
 bool DrawScreen(D3DPRIMITIVETYPE type, UINT primitives, const ScreenVertex* v, int count, bool blend)
 {
     IDirect3DDevice9* device = qk_App().device;
-    if (!device)
-        return false;
+    if (!device) return false;
     const vn_ImageHooks& hooks = vn_GetImageHooks();
-    if (hooks.resetRenderStates)
-        hooks.resetRenderStates();
+    if (hooks.resetRenderStates) hooks.resetRenderStates();
     IDirect3DVertexBuffer9* vb = nullptr;
-    HRESULT hr = device->CreateVertexBuffer(4 * sizeof(ScreenVertex), D3DUSAGE_WRITEONLY, kScreenFVF, D3DPOOL_MANAGED,
-                                            &vb, nullptr);
+    HRESULT hr = device->CreateVertexBuffer(4 * sizeof(ScreenVertex), D3DUSAGE_WRITEONLY, kScreenFVF,
+                                            D3DPOOL_MANAGED, &vb, nullptr);
     bool ok = !VN_DRAW_FAILED(hr);
     void* data = nullptr;
     if (ok && !VN_DRAW_FAILED(hr = vb->Lock(0, 0, &data, 0)))
@@ -57,18 +55,18 @@ bool DrawScreen(D3DPRIMITIVETYPE type, UINT primitives, const ScreenVertex* v, i
     ok = ok && !VN_DRAW_FAILED(device->SetFVF(kScreenFVF));
     ok = ok && !VN_DRAW_FAILED(device->SetStreamSource(0, vb, 0, sizeof(ScreenVertex)));
     ok = ok && !VN_DRAW_FAILED(device->DrawPrimitive(type, 0, primitives));
-    if (blend)
-        device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+    if (blend) device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
     device->SetRenderState(D3DRS_CULLMODE, cull);
     device->SetStreamSource(0, nullptr, 0, 0);
-    if (vb)
-        vb->Release();
-    if (hooks.restoreSceneState)
-        hooks.restoreSceneState();
+    if (vb) vb->Release();
+    if (hooks.restoreSceneState) hooks.restoreSceneState();
     return ok;
 }
 
-D3DCOLOR Colour(int r, int g, int b, int a) { return D3DCOLOR_ARGB(a & 255, r & 255, g & 255, b & 255); }
+D3DCOLOR Colour(int r, int g, int b, int a)
+{
+    return D3DCOLOR_ARGB(a & 255, r & 255, g & 255, b & 255);
+}
 } // namespace
 
 bool vn_Canvas::BackBufferLine(int x1, int y1, int x2, int y2)
@@ -89,7 +87,7 @@ bool vn_Canvas::BackBufferRect(int x1, int y1, int x2, int y2)
 bool vn_Canvas::BackBufferTriangle(int x1, int y1, int x2, int y2, int x3, int y3)
 {
     const D3DCOLOR c = Colour(fillR, fillG, fillB, fillA);
-    const ScreenVertex v[3] = {{float(x1), float(y1), 0, 1, c}, {float(x2), float(y2), 0, 1, c},
-                               {float(x3), float(y3), 0, 1, c}};
+    const ScreenVertex v[3] = {
+        {float(x1), float(y1), 0, 1, c}, {float(x2), float(y2), 0, 1, c}, {float(x3), float(y3), 0, 1, c}};
     return DrawScreen(D3DPT_TRIANGLELIST, 1, v, 3, opacity != 100);
 }

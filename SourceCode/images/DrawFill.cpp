@@ -17,8 +17,7 @@ namespace
 // wrapping or clamping, else to one image size (a wider span only repeats pixels).
 bool CutSpan(int* lo, int* hi, int size, bool repeat)
 {
-    if (size <= 0)
-        return false;
+    if (size <= 0) return false;
     if (!repeat)
     {
         *lo = std::max(*lo, 0);
@@ -60,10 +59,8 @@ template <class F> void Edge(int x1, int y1, int x2, int y2, F f)
 double BSpline(double t)
 {
     t = std::fabs(t);
-    if (t < 1)
-        return t * t * t / 2 - t * t + 2.0 / 3.0;
-    if (t <= 2)
-        return (2 - t) * (2 - t) * (2 - t) / 6;
+    if (t < 1) return t * t * t / 2 - t * t + 2.0 / 3.0;
+    if (t <= 2) return (2 - t) * (2 - t) * (2 - t) / 6;
     return 0;
 }
 
@@ -74,22 +71,17 @@ constexpr int64_t kWalkLimit = 1 << 16;
 
 bool vn_Canvas::FillRect(int x1, int y1, int x2, int y2)
 {
-    if (IsBackBuffer() && qk_App().device)
-        return BackBufferRect(x1, y1, x2, y2);
-    if (!Lock())
-        return false;
-    if (x1 > x2)
-        std::swap(x1, x2);
-    if (y1 > y2)
-        std::swap(y1, y2);
+    if (IsBackBuffer() && qk_App().device) return BackBufferRect(x1, y1, x2, y2);
+    if (!Lock()) return false;
+    if (x1 > x2) std::swap(x1, x2);
+    if (y1 > y2) std::swap(y1, y2);
     const int format = image ? image->format : 0;
     const bool inside = x1 >= 0 && y1 >= 0 && x2 < width && y2 < height;
     if (opacity == 100 && writeMode == 0 && !fillPattern && !region && !alphaOnly && inside)
     {
         PutPixel(x1, y1, fillR, fillG, fillB, fillA);
         const int bytes = vn_CanvasPixelBytes(format);
-        if (format < 20 || format > 25 || bytes == 0)
-            return true;
+        if (format < 20 || format > 25 || bytes == 0) return true;
         uint8_t raw[4];
         memcpy(raw, PixelAddress(x1, y1), size_t(bytes));
         for (int y = y1; y <= y2; ++y)
@@ -101,15 +93,17 @@ bool vn_Canvas::FillRect(int x1, int y1, int x2, int y2)
         return true;
     }
     const bool repeat = wrap || clamp;
-    if (!CutSpan(&x1, &x2, width, repeat) || !CutSpan(&y1, &y2, height, repeat))
-        return true;
+    if (!CutSpan(&x1, &x2, width, repeat) || !CutSpan(&y1, &y2, height, repeat)) return true;
     for (int y = y1; y <= y2; ++y)
         for (int x = x1; x <= x2; ++x)
             PlotFillPixel(x, y);
     return true;
 }
 
-void vn_Canvas::Clear() { FillRect(0, 0, width - 1, height - 1); }
+void vn_Canvas::Clear()
+{
+    FillRect(0, 0, width - 1, height - 1);
+}
 
 void vn_Canvas::ClearToColor(int r, int g, int b, int a)
 {
@@ -125,16 +119,11 @@ void vn_Canvas::ClearToColorRef(uint32_t c)
 
 void vn_Canvas::FillRectChecker(int x1, int y1, int x2, int y2)
 {
-    if (!IsBackBuffer() && !Lock())
-        return;
-    if (!bits)
-        return;
-    if (x1 > x2)
-        std::swap(x1, x2);
-    if (y1 > y2)
-        std::swap(y1, y2);
-    if (!CutSpan(&x1, &x2, width, false) || !CutSpan(&y1, &y2, height, false))
-        return;
+    if (!IsBackBuffer() && !Lock()) return;
+    if (!bits) return;
+    if (x1 > x2) std::swap(x1, x2);
+    if (y1 > y2) std::swap(y1, y2);
+    if (!CutSpan(&x1, &x2, width, false) || !CutSpan(&y1, &y2, height, false)) return;
     for (int x = x1; x <= x2; ++x)
         for (int y = y1 + ((x - x1) % 2 == 0 ? 1 : 0); y <= y2; y += 2)
             PutPixel(x, y, penR, penG, penB, 255);
@@ -142,31 +131,28 @@ void vn_Canvas::FillRectChecker(int x1, int y1, int x2, int y2)
 
 bool vn_Canvas::FillTriangle(int x1, int y1, int x2, int y2, int x3, int y3)
 {
-    if (IsBackBuffer() && qk_App().device)
-        return BackBufferTriangle(x1, y1, x2, y2, x3, y3);
+    if (IsBackBuffer() && qk_App().device) return BackBufferTriangle(x1, y1, x2, y2, x3, y3);
     const POINT p[3] = {{x1, y1}, {x2, y2}, {x3, y3}};
     return DrawPolygon(p, 3);
 }
 
 bool vn_Canvas::DrawPolygon(const POINT* points, int n)
 {
-    if (!points || n <= 0)
-        return false;
+    if (!points || n <= 0) return false;
     if (n == 1)
     {
         PlotFillPixel(points[0].x, points[0].y);
         return true;
     }
-    if (n == 2)
-        return DrawLine(points[0].x, points[0].y, points[1].x, points[1].y, false);
+    if (n == 2) return DrawLine(points[0].x, points[0].y, points[1].x, points[1].y, false);
     int64_t left = points[0].x, right = left, top = points[0].y, bottom = top;
     for (int i = 1; i < n; ++i)
     {
         left = std::min<int64_t>(left, points[i].x), right = std::max<int64_t>(right, points[i].x);
         top = std::min<int64_t>(top, points[i].y), bottom = std::max<int64_t>(bottom, points[i].y);
     }
-    const bool walkable = left > -kWalkLimit && top > -kWalkLimit && right < width + kWalkLimit &&
-                          bottom < height + kWalkLimit;
+    const bool walkable =
+        left > -kWalkLimit && top > -kWalkLimit && right < width + kWalkLimit && bottom < height + kWalkLimit;
     if (n == 3 && walkable)
     {
         // The pixels the edge walkers pass on each row and the span between them.
@@ -176,22 +162,21 @@ bool vn_Canvas::DrawPolygon(const POINT* points, int n)
         {
             const POINT& a = points[i];
             const POINT& b = points[(i + 1) % 3];
-            Edge(a.x, a.y, b.x, b.y, [&](int64_t x, int64_t y) {
-                const size_t r = size_t(y - top);
-                lo[r] = std::min(lo[r], int(x));
-                hi[r] = std::max(hi[r], int(x));
-            });
+            Edge(a.x, a.y, b.x, b.y,
+                 [&](int64_t x, int64_t y)
+                 {
+                     const size_t r = size_t(y - top);
+                     lo[r] = std::min(lo[r], int(x));
+                     hi[r] = std::max(hi[r], int(x));
+                 });
         }
         for (int r = 0; r < rows; ++r)
         {
             const int y = int(top + r);
             int a = lo[size_t(r)], b = hi[size_t(r)];
-            if (a > b)
-                continue;
-            if (!wrap && !clamp && (y < 0 || y >= height))
-                continue;
-            if (!CutSpan(&a, &b, width, wrap || clamp))
-                continue;
+            if (a > b) continue;
+            if (!wrap && !clamp && (y < 0 || y >= height)) continue;
+            if (!CutSpan(&a, &b, width, wrap || clamp)) continue;
             for (int x = a; x <= b; ++x)
                 PlotFillPixel(x, y);
         }
@@ -200,7 +185,8 @@ bool vn_Canvas::DrawPolygon(const POINT* points, int n)
     if (wrap)
     {
         left = std::max<int64_t>(left, -int64_t(width)), right = std::min<int64_t>(right, 2 * int64_t(width));
-        top = std::max<int64_t>(top, -int64_t(height)), bottom = std::min<int64_t>(bottom, 2 * int64_t(height));
+        top = std::max<int64_t>(top, -int64_t(height)),
+        bottom = std::min<int64_t>(bottom, 2 * int64_t(height));
     }
     else
     {
@@ -208,13 +194,11 @@ bool vn_Canvas::DrawPolygon(const POINT* points, int n)
         top = std::max<int64_t>(top, 0), bottom = std::min<int64_t>(bottom, height - 1);
     }
     const int mw = int(right - left), mh = int(bottom - top);
-    if (mw <= 0 || mh <= 0)
-        return false;
+    if (mw <= 0 || mh <= 0) return false;
     CImageMgr* mgr = qk_ImageMgr();
     Unlock();
     vn_Image* mask = mgr ? qk_CreateBlankImage(mw, mh, "DrawPolygon", VN_IMAGE_TEXTURE, 0, 1) : nullptr;
-    if (!mask)
-        return false;
+    if (!mask) return false;
     HDC dc = nullptr;
     if (mask->GetDC(&dc, true))
     {
@@ -232,8 +216,7 @@ bool vn_Canvas::DrawPolygon(const POINT* points, int n)
         if (m.Lock())
             for (int i = 0; i < mh; ++i)
                 for (int j = 0; j < mw; ++j)
-                    if (m.IsPixelNonZero(j, i))
-                        PlotFillPixel(int(left + j), int(top + i));
+                    if (m.IsPixelNonZero(j, i)) PlotFillPixel(int(left + j), int(top + i));
     }
     mgr->ReleaseImage(&mask, true);
     return true;
@@ -243,30 +226,32 @@ bool vn_Canvas::FillArc(int cx, int cy, double rx, double ry, double a0, double 
 {
     if (rx == 0 && ry == 0)
     {
-        if (cx < clipLeft || cx > clipRight || cy < clipTop || cy > clipBottom)
-            return false;
+        if (cx < clipLeft || cx > clipRight || cy < clipTop || cy > clipBottom) return false;
         PlotFillPixel(cx, cy);
         return true;
     }
     std::vector<POINT> pts;
-    if (!ArcPoints(cx, cy, rx, ry, a0, a1, &pts))
-        return false;
+    if (!ArcPoints(cx, cy, rx, ry, a0, a1, &pts)) return false;
     return DrawPolygon(pts.data(), int(pts.size()));
 }
 
 bool vn_Canvas::FillEllipse(int x1, int y1, int x2, int y2)
 {
-    if (x1 > x2)
-        std::swap(x1, x2);
-    if (y1 > y2)
-        std::swap(y1, y2);
+    if (x1 > x2) std::swap(x1, x2);
+    if (y1 > y2) std::swap(y1, y2);
     const int rx = int((int64_t(x2) - x1) / 2), ry = int((int64_t(y2) - y1) / 2);
     return FillArc(x1 + rx, y1 + ry, rx, ry, 0, 360);
 }
 
-bool vn_Canvas::FillCircle(int x, int y, int r) { return FillArc(x, y, r, r, 0, 360); }
+bool vn_Canvas::FillCircle(int x, int y, int r)
+{
+    return FillArc(x, y, r, r, 0, 360);
+}
 
-bool vn_Canvas::FillSpline(const POINT* points, int count, bool closed) { return DrawCurve(points, count, closed, true); }
+bool vn_Canvas::FillSpline(const POINT* points, int count, bool closed)
+{
+    return DrawCurve(points, count, closed, true);
+}
 
 bool vn_Canvas::FillRoundedRect(int x1, int y1, int x2, int y2, int cw, int ch)
 {
@@ -281,13 +266,12 @@ bool vn_Canvas::DoDrawRoundedRect(int x1, int y1, int x2, int y2, int cw, int ch
     const int64_t rightLimit = int64_t(width) + 1 - left, bottomLimit = int64_t(height) + 1 - top;
     const int64_t mw = std::min(w, wrap ? 3 * int64_t(width) : rightLimit);
     const int64_t mh = std::min(h, wrap ? 3 * int64_t(height) : bottomLimit);
-    if (mw <= 0 || mh <= 0)
-        return false;
+    if (mw <= 0 || mh <= 0) return false;
     CImageMgr* mgr = qk_ImageMgr();
     Unlock();
-    vn_Image* mask = mgr ? qk_CreateBlankImage(int(mw), int(mh), "DoDrawRoundedRect", VN_IMAGE_TEXTURE, 0, 1) : nullptr;
-    if (!mask)
-        return false;
+    vn_Image* mask =
+        mgr ? qk_CreateBlankImage(int(mw), int(mh), "DoDrawRoundedRect", VN_IMAGE_TEXTURE, 0, 1) : nullptr;
+    if (!mask) return false;
     HDC dc = nullptr;
     if (!mask->GetDC(&dc, true))
     {
@@ -304,8 +288,7 @@ bool vn_Canvas::DoDrawRoundedRect(int x1, int y1, int x2, int y2, int cw, int ch
         vn_Canvas m(mask);
         if (m.Lock())
         {
-            if (!fill)
-                BeginStroke();
+            if (!fill) BeginStroke();
             for (int i = 0; i < int(mh); ++i)
                 for (int j = 0; j < int(mw); ++j)
                     if (m.IsPixelNonZero(j, i))
@@ -315,8 +298,7 @@ bool vn_Canvas::DoDrawRoundedRect(int x1, int y1, int x2, int y2, int cw, int ch
                         else
                             PlotPenPixel(left + j, top + i);
                     }
-            if (!fill)
-                EndStroke();
+            if (!fill) EndStroke();
         }
     }
     mgr->ReleaseImage(&mask, true);
@@ -325,17 +307,14 @@ bool vn_Canvas::DoDrawRoundedRect(int x1, int y1, int x2, int y2, int cw, int ch
 
 bool vn_Canvas::FloodFill(int x, int y)
 {
-    if (!image)
-        return false;
+    if (!image) return false;
     Unlock();
     HDC dc = nullptr;
-    if (!image->GetDC(&dc, true))
-        return false;
+    if (!image->GetDC(&dc, true)) return false;
     HBRUSH brush = CreateSolidBrush(RGB(BYTE(fillR), BYTE(fillG), BYTE(fillB)));
     HGDIOBJ old = SelectObject(dc, brush);
     const COLORREF at = GetPixel(dc, x, y);
-    if (at != CLR_INVALID)
-        ExtFloodFill(dc, x, y, at, FLOODFILLSURFACE);
+    if (at != CLR_INVALID) ExtFloodFill(dc, x, y, at, FLOODFILLSURFACE);
     SelectObject(dc, old);
     DeleteObject(brush);
     image->ReleaseDC(dc);
@@ -350,8 +329,7 @@ uint32_t vn_Canvas::SmoothSample(int x, int y)
         {
             const double w = BSpline(i - 0.5) * BSpline(j - 0.5);
             int px = x + i, py = y + j;
-            if (!WrapCoordinates(&px, &py))
-                continue;
+            if (!WrapCoordinates(&px, &py)) continue;
             int pr = 0, pg = 0, pb = 0;
             ReadPixelRGB(px, py, &pr, &pg, &pb);
             r += w * pr, g += w * pg, b += w * pb;

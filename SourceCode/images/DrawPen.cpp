@@ -55,13 +55,11 @@ void vn_Canvas::UpdatePenMetrics()
 
 bool vn_Canvas::SetPenFromText(const char* text)
 {
-    if (!text || !*text)
-        return false;
+    if (!text || !*text) return false;
     penShape = atoi(text);
     UpdatePenMetrics();
     const char* p = NextField(text);
-    if (!p)
-        p = text;
+    if (!p) p = text;
     int w = atoi(p);
     smoothEdge = w < 0;
     penWidth = std::clamp(std::abs(std::max(w, -kMaxPenWidth)), 1, kMaxPenWidth);
@@ -74,8 +72,7 @@ bool vn_Canvas::SetPenFromText(const char* text)
             if ((p = NextField(p)))
             {
                 density = std::clamp(atoi(p), 1, 100);
-                if ((p = NextField(p)))
-                    ParseDashes(p);
+                if ((p = NextField(p))) ParseDashes(p);
             }
         }
     }
@@ -86,11 +83,10 @@ bool vn_Canvas::SetPenFromText(const char* text)
 std::string vn_Canvas::FormatPenText() const
 {
     char buf[64];
-    snprintf(buf, sizeof buf, "%i|%i|%i|%i|%i|", penShape, smoothEdge ? -penWidth : penWidth, spacing, softness,
-             density);
+    snprintf(buf, sizeof buf, "%i|%i|%i|%i|%i|", penShape, smoothEdge ? -penWidth : penWidth, spacing,
+             softness, density);
     std::string out = buf;
-    if (dashName)
-        out += dashName;
+    if (dashName) out += dashName;
     for (int i = 0; i < dashCount; ++i)
     {
         snprintf(buf, sizeof buf, "%c%i", '|', dashLengths[i]);
@@ -102,8 +98,7 @@ std::string vn_Canvas::FormatPenText() const
 void vn_Canvas::ParseDashes(const char* text)
 {
     dashCount = 0;
-    if (!text)
-        return;
+    if (!text) return;
     const char sep = strchr(text, '|') ? '|' : ',';
     const char* p = text;
     while (*p)
@@ -116,23 +111,20 @@ void vn_Canvas::ParseDashes(const char* text)
             const int v = atoi(token.c_str());
             if (v != 0)
             {
-                if (dashCount >= 10)
-                    break;
+                if (dashCount >= 10) break;
                 dashLengths[dashCount++] = std::clamp(v, -kMaxDash, kMaxDash);
             }
             else if (token[0] != '0' && dashCount == 0)
                 qk_SetString(&dashName, token.c_str());
         }
-        if (!end)
-            break;
+        if (!end) break;
         p = end + 1;
     }
 }
 
 void vn_Canvas::BeginStroke()
 {
-    if (strokesSuspended)
-        return;
+    if (strokesSuspended) return;
     spacingCounter = 0;
     dashIndex = 0;
     inGap = false;
@@ -142,12 +134,9 @@ void vn_Canvas::BeginStroke()
         inGap = dashLengths[0] < 0;
     }
     const bool plain = penWidth == 1 || (softness == 0 && density == 100 && opacity == 100);
-    if (plain && !smoothEdge)
-        return;
-    if (width <= 0 || height <= 0)
-        return;
-    if (!strokeMask)
-        strokeMask = new (std::nothrow) uint8_t[size_t(width) * height];
+    if (plain && !smoothEdge) return;
+    if (width <= 0 || height <= 0) return;
+    if (!strokeMask) strokeMask = new (std::nothrow) uint8_t[size_t(width) * height];
     if (!strokeMask)
     {
         vn_LogMessage("Canvas: no memory for a stroke mask of %i x %i.", width, height);
@@ -168,27 +157,22 @@ void vn_Canvas::BeginStroke()
 
 void vn_Canvas::EndStroke()
 {
-    if (strokesSuspended)
-        return;
+    if (strokesSuspended) return;
     if (dabs)
     {
-        if (strokeMask)
-            memset(strokeMask, 0, size_t(width) * height);
+        if (strokeMask) memset(strokeMask, 0, size_t(width) * height);
         StampPenDab(0, 0, true);
         delete[] dabs;
         dabs = nullptr;
         dabCapacity = dabCount = 0;
     }
     maskActive = false;
-    if (!smoothEdge || !strokeMask || !image)
-        return;
+    if (!smoothEdge || !strokeMask || !image) return;
     CImageMgr* mgr = qk_ImageMgr();
-    if (!mgr)
-        return;
+    if (!mgr) return;
     Unlock();
     vn_Image* copy = mgr->CopyImage(image, nullptr);
-    if (!copy)
-        return;
+    if (!copy) return;
     {
         vn_Canvas source(copy);
         source.wrap = wrap;
@@ -201,8 +185,7 @@ void vn_Canvas::EndStroke()
                     for (int j = std::max(0, y - 1); j <= std::min(height - 1, y + 2) && !near; ++j)
                         for (int i = std::max(0, x - 1); i <= std::min(width - 1, x + 2) && !near; ++i)
                             near = strokeMask[size_t(j) * width + i] != 0;
-                    if (!near)
-                        continue;
+                    if (!near) continue;
                     const uint32_t c = source.SmoothSample(x, y);
                     PutPixel(x, y, int(c & 255), int((c >> 8) & 255), int((c >> 16) & 255), 255);
                 }
@@ -218,8 +201,7 @@ bool vn_Canvas::DashStep()
         dashRemaining = std::abs(dashLengths[dashIndex]) * penWidth;
         inGap = dashLengths[dashIndex] < 0;
     }
-    if (spacing == 0)
-        return !inGap;
+    if (spacing == 0) return !inGap;
     if (spacingCounter == 0)
     {
         spacingCounter = spacing;
@@ -239,8 +221,7 @@ void vn_Canvas::StepLine(int x1, int y1, int x2, int y2)
     int64_t x = x1, y = y1;
     for (int64_t i = 0; i <= n; ++i)
     {
-        if (DashStep())
-            PlotPenPixel(int(x), int(y));
+        if (DashStep()) PlotPenPixel(int(x), int(y));
         if (e < 0)
             e += 2 * m;
         else
@@ -261,15 +242,14 @@ void vn_Canvas::StepLine(int x1, int y1, int x2, int y2)
 bool vn_Canvas::ClipLine(int* x1, int* y1, int* x2, int* y2) const
 {
     const int64_t L = clipLeft, R = clipRight, T = clipTop, B = clipBottom;
-    auto code = [&](int64_t x, int64_t y) {
-        return (x < L ? 1 : 0) | (x > R ? 2 : 0) | (y > B ? 4 : 0) | (y < T ? 8 : 0);
-    };
+    auto code = [&](int64_t x, int64_t y)
+    { return (x < L ? 1 : 0) | (x > R ? 2 : 0) | (y > B ? 4 : 0) | (y < T ? 8 : 0); };
     const int64_t ax = *x1, ay = *y1, bx = *x2, by = *y2;
     const int ca = code(ax, ay), cb = code(bx, by);
-    if (ca & cb)
-        return false;
+    if (ca & cb) return false;
     // Moves (px, py) onto the border along the line towards (qx, qy).
-    auto move = [&](int c, int64_t& px, int64_t& py, int64_t qx, int64_t qy) {
+    auto move = [&](int c, int64_t& px, int64_t& py, int64_t qx, int64_t qy)
+    {
         if (c & 12)
         {
             const int64_t yb = (c & 8) ? T : B;
@@ -288,12 +268,9 @@ bool vn_Canvas::ClipLine(int* x1, int* y1, int* x2, int* y2) const
         }
     };
     int64_t px = ax, py = ay, qx = bx, qy = by;
-    if (ca)
-        move(ca, px, py, bx, by);
-    if (cb)
-        move(cb, qx, qy, ax, ay);
-    if (code(px, py) || code(qx, qy))
-        return false;
+    if (ca) move(ca, px, py, bx, by);
+    if (cb) move(cb, qx, qy, ax, ay);
+    if (code(px, py) || code(qx, qy)) return false;
     *x1 = int(px), *y1 = int(py), *x2 = int(qx), *y2 = int(qy);
     return true;
 }
@@ -324,26 +301,19 @@ void vn_Canvas::StampPenDab(int x, int y, bool replay)
         for (int r = cy - k; r <= cy + k; ++r)
             for (int c = cx - k; c <= cx + k; ++c)
             {
-                if (std::max(std::abs(c - cx), std::abs(r - cy)) != k || c < 0 || r < 0 || c >= cols || r >= rows)
+                if (std::max(std::abs(c - cx), std::abs(r - cy)) != k || c < 0 || r < 0 || c >= cols ||
+                    r >= rows)
                     continue;
                 const int d2 = (c - cx) * (c - cx) + (r - cy) * (r - cy);
                 bool admitted = true;
                 switch (penShape)
                 {
-                case 0:
-                    admitted = d2 <= squaredRadius;
-                    break;
-                case 2:
-                    admitted = std::abs(c - r) <= q;
-                    break;
-                case 3:
-                    admitted = std::abs(c + r - w) <= q;
-                    break;
-                default:
-                    break;
+                case 0: admitted = d2 <= squaredRadius; break;
+                case 2: admitted = std::abs(c - r) <= q; break;
+                case 3: admitted = std::abs(c + r - w) <= q; break;
+                default: break;
                 }
-                if (!admitted)
-                    continue;
+                if (!admitted) continue;
                 if (softness != 0)
                 {
                     const double f0 = squaredRadius > 0 ? double(d2) / squaredRadius : 0.0;
@@ -358,8 +328,7 @@ void vn_Canvas::StampPenDab(int x, int y, bool replay)
                     if (density < 100 && crt_rand() % 100 > density)
                     {
                         int mx = px, my = py;
-                        if (maskActive && WrapCoordinates(&mx, &my))
-                            MarkStrokePixel(mx, my);
+                        if (maskActive && WrapCoordinates(&mx, &my)) MarkStrokePixel(mx, my);
                         continue;
                     }
                     PlotPenPixel(px, py);
@@ -370,14 +339,15 @@ void vn_Canvas::StampPenDab(int x, int y, bool replay)
     --nesting;
 }
 
-bool vn_Canvas::IsBackBuffer() const { return image && image->kind == VN_IMAGE_BACKBUFFER; }
+bool vn_Canvas::IsBackBuffer() const
+{
+    return image && image->kind == VN_IMAGE_BACKBUFFER;
+}
 
 bool vn_Canvas::DrawLine(int x1, int y1, int x2, int y2, bool wholeStroke)
 {
-    if (IsBackBuffer() && qk_App().device)
-        return BackBufferLine(x1, y1, x2, y2);
-    if (wholeStroke)
-        BeginStroke();
+    if (IsBackBuffer() && qk_App().device) return BackBufferLine(x1, y1, x2, y2);
+    if (wholeStroke) BeginStroke();
     bool visible = true;
     if (!wrap)
         visible = ClipLine(&x1, &y1, &x2, &y2);
@@ -395,20 +365,16 @@ bool vn_Canvas::DrawLine(int x1, int y1, int x2, int y2, bool wholeStroke)
         visible = ClipLine(&x1, &y1, &x2, &y2);
         self->clipLeft = sx, self->clipTop = sy, self->clipRight = ex, self->clipBottom = ey;
     }
-    if (visible)
-        StepLine(x1, y1, x2, y2);
-    if (wholeStroke)
-        EndStroke();
+    if (visible) StepLine(x1, y1, x2, y2);
+    if (wholeStroke) EndStroke();
     return true;
 }
 
 void vn_Canvas::DrawPoint(int x, int y)
 {
-    if (smoothEdge)
-        BeginStroke();
+    if (smoothEdge) BeginStroke();
     PlotPenPixel(x, y);
-    if (smoothEdge)
-        EndStroke();
+    if (smoothEdge) EndStroke();
 }
 
 void vn_Canvas::DrawPointRGBA(int x, int y, int r, int g, int b, int a)
@@ -435,8 +401,7 @@ void vn_Canvas::DrawRect(int x1, int y1, int x2, int y2)
 
 bool vn_Canvas::DrawPolyline(const POINT* points, int count, bool closed)
 {
-    if (!points || count < 1)
-        return false;
+    if (!points || count < 1) return false;
     if (count == 1)
     {
         DrawPoint(points[0].x, points[0].y);
@@ -445,13 +410,13 @@ bool vn_Canvas::DrawPolyline(const POINT* points, int count, bool closed)
     BeginStroke();
     for (int i = 0; i + 1 < count; ++i)
         DrawLine(points[i].x, points[i].y, points[i + 1].x, points[i + 1].y, false);
-    if (closed)
-        DrawLine(points[count - 1].x, points[count - 1].y, points[0].x, points[0].y, false);
+    if (closed) DrawLine(points[count - 1].x, points[count - 1].y, points[0].x, points[0].y, false);
     EndStroke();
     return true;
 }
 
-bool vn_Canvas::ArcPoints(int cx, int cy, double rx, double ry, double a0, double a1, std::vector<POINT>* out) const
+bool vn_Canvas::ArcPoints(int cx, int cy, double rx, double ry, double a0, double a1,
+                          std::vector<POINT>* out) const
 {
     if (!std::isfinite(rx) || !std::isfinite(ry) || !std::isfinite(a0) || !std::isfinite(a1))
     {
@@ -468,7 +433,8 @@ bool vn_Canvas::ArcPoints(int cx, int cy, double rx, double ry, double a0, doubl
     for (int i = 0; i < n; ++i)
     {
         const double a = g * pi / 180.0 + i * sweep * pi / 180.0 / (n - 1);
-        (*out)[size_t(i)] = {LONG(int64_t(cx) + int64_t(rx * std::cos(a))), LONG(int64_t(cy) + int64_t(ry * std::sin(a)))};
+        (*out)[size_t(i)] = {LONG(int64_t(cx) + int64_t(rx * std::cos(a))),
+                             LONG(int64_t(cy) + int64_t(ry * std::sin(a)))};
     }
     return true;
 }
@@ -477,16 +443,13 @@ bool vn_Canvas::DrawArc(int cx, int cy, double rx, double ry, double a0, double 
 {
     if (rx == 0 && ry == 0)
     {
-        if (cx < clipLeft || cx > clipRight || cy < clipTop || cy > clipBottom)
-            return false;
-        if (IsBackBuffer())
-            return DrawLine(cx, cy, cx, cy, true);
+        if (cx < clipLeft || cx > clipRight || cy < clipTop || cy > clipBottom) return false;
+        if (IsBackBuffer()) return DrawLine(cx, cy, cx, cy, true);
         DrawPoint(cx, cy);
         return true;
     }
     std::vector<POINT> pts;
-    if (!ArcPoints(cx, cy, rx, ry, a0, a1, &pts))
-        return false;
+    if (!ArcPoints(cx, cy, rx, ry, a0, a1, &pts)) return false;
     BeginStroke();
     for (size_t i = 0; i + 1 < pts.size(); ++i)
         DrawLine(pts[i].x, pts[i].y, pts[i + 1].x, pts[i + 1].y, false);
@@ -494,14 +457,15 @@ bool vn_Canvas::DrawArc(int cx, int cy, double rx, double ry, double a0, double 
     return true;
 }
 
-bool vn_Canvas::DrawCircle(int x, int y, int r) { return DrawArc(x, y, r, r, 0, 360); }
+bool vn_Canvas::DrawCircle(int x, int y, int r)
+{
+    return DrawArc(x, y, r, r, 0, 360);
+}
 
 bool vn_Canvas::DrawEllipse(int x1, int y1, int x2, int y2)
 {
-    if (x1 > x2)
-        std::swap(x1, x2);
-    if (y1 > y2)
-        std::swap(y1, y2);
+    if (x1 > x2) std::swap(x1, x2);
+    if (y1 > y2) std::swap(y1, y2);
     const int rx = int((int64_t(x2) - x1) / 2), ry = int((int64_t(y2) - y1) / 2);
     return DrawArc(x1 + rx, y1 + ry, rx, ry, 0, 360);
 }
@@ -511,7 +475,10 @@ bool vn_Canvas::DrawRoundedRect(int x1, int y1, int x2, int y2, int cw, int ch)
     return DoDrawRoundedRect(x1, y1, x2, y2, cw, ch, false);
 }
 
-bool vn_Canvas::DrawSpline(const POINT* points, int count, bool closed) { return DrawCurve(points, count, closed, false); }
+bool vn_Canvas::DrawSpline(const POINT* points, int count, bool closed)
+{
+    return DrawCurve(points, count, closed, false);
+}
 
 namespace
 {
@@ -521,24 +488,20 @@ double Basis(const std::vector<double>& knots, int i, int degree, double t, doub
 {
     if (degree == 0)
     {
-        if (knots[i] <= t && t < knots[i + 1])
-            return 1.0;
+        if (knots[i] <= t && t < knots[i + 1]) return 1.0;
         return (t == tEnd && knots[i] < knots[i + 1] && knots[i + 1] == tEnd) ? 1.0 : 0.0;
     }
     double v = 0;
     const double d1 = knots[i + degree] - knots[i], d2 = knots[i + degree + 1] - knots[i + 1];
-    if (d1 != 0)
-        v += (t - knots[i]) / d1 * Basis(knots, i, degree - 1, t, tEnd);
-    if (d2 != 0)
-        v += (knots[i + degree + 1] - t) / d2 * Basis(knots, i + 1, degree - 1, t, tEnd);
+    if (d1 != 0) v += (t - knots[i]) / d1 * Basis(knots, i, degree - 1, t, tEnd);
+    if (d2 != 0) v += (knots[i + degree + 1] - t) / d2 * Basis(knots, i + 1, degree - 1, t, tEnd);
     return v;
 }
 } // namespace
 
 bool vn_Canvas::DrawCurve(const POINT* points, int n, bool closed, bool fill)
 {
-    if (!points || n < 4 || n > 128)
-        return false;
+    if (!points || n < 4 || n > 128) return false;
     std::vector<POINT> control(points, points + n);
     std::vector<double> knots;
     if (closed)
@@ -572,10 +535,8 @@ bool vn_Canvas::DrawCurve(const POINT* points, int n, bool closed, bool fill)
         }
         curve.push_back({LONG(x), LONG(y)});
     }
-    if (!closed)
-        curve.push_back(points[n - 1]);
-    if (fill)
-        return DrawPolygon(curve.data(), int(curve.size()));
+    if (!closed) curve.push_back(points[n - 1]);
+    if (fill) return DrawPolygon(curve.data(), int(curve.size()));
     BeginStroke();
     currentX = curve[0].x;
     currentY = curve[0].y;

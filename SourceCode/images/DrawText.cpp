@@ -13,18 +13,16 @@ namespace
 {
 HFONT FontFromDescription(HDC dc, const char* description)
 {
-    if (!description || !*description || !qk_App().fontFromDescription)
-        return nullptr;
+    if (!description || !*description || !qk_App().fontFromDescription) return nullptr;
     return static_cast<HFONT>(qk_App().fontFromDescription(dc, description));
 }
 } // namespace
 
-bool vn_Canvas::DrawText(int x, int y, const char* text, const char* fontDescription, int code, unsigned flags)
+bool vn_Canvas::DrawText(int x, int y, const char* text, const char* fontDescription, int code,
+                         unsigned flags)
 {
-    if (!text || !*text)
-        return true;
-    if (!image)
-        return false;
+    if (!text || !*text) return true;
+    if (!image) return false;
     const int count = int(std::min<size_t>(strlen(text), 1 << 16));
     // Measure on a screen context.
     HDC screen = CreateCompatibleDC(nullptr);
@@ -32,14 +30,12 @@ bool vn_Canvas::DrawText(int x, int y, const char* text, const char* fontDescrip
     HGDIOBJ old = font ? SelectObject(screen, font) : nullptr;
     SIZE size{};
     const bool measured = GetTextExtentPoint32A(screen, text, count, &size);
-    if (old)
-        SelectObject(screen, old);
+    if (old) SelectObject(screen, old);
     DeleteDC(screen);
     const int w = int(size.cx), h = int(size.cy);
     if (!measured || w <= 0 || h <= 0)
     {
-        if (font)
-            DeleteObject(font);
+        if (font) DeleteObject(font);
         return measured;
     }
     Unlock();
@@ -58,14 +54,12 @@ bool vn_Canvas::DrawText(int x, int y, const char* text, const char* fontDescrip
             SetBkMode(dc, TRANSPARENT);
             SetTextColor(dc, RGB(255, 255, 255));
             TextOutA(dc, 0, 0, text, count);
-            if (previous)
-                SelectObject(dc, previous);
+            if (previous) SelectObject(dc, previous);
             temp->ReleaseDC(dc);
             drawn = true;
         }
     }
-    if (font)
-        DeleteObject(font);
+    if (font) DeleteObject(font);
     if (!drawn)
     {
         vn_LogMessage("DrawText: no %i x %i text surface for \"%.40s\".", w, h, text);
@@ -101,8 +95,7 @@ bool vn_Canvas::DrawText(int x, int y, const char* text, const char* fontDescrip
                     ink[size_t(r) * w + c] = 1;
                     const int a = penA ? penA : 255;
                     int pr = penR, pg = penG, pb = penB, pa = 0;
-                    if (penPattern)
-                        penPattern->GetPixelRGBA(left + c, top + r, &pr, &pg, &pb, &pa);
+                    if (penPattern) penPattern->GetPixelRGBA(left + c, top + r, &pr, &pg, &pb, &pa);
                     t.SetPixelRGBA(c, r, pr, pg, pb, a);
                 }
     }
@@ -120,14 +113,12 @@ bool vn_Canvas::DrawText(int x, int y, const char* text, const char* fontDescrip
                     for (int c = 0; c < w; ++c)
                     {
                         const int px = left + c, py = top + r;
-                        if (!Inside(px, py))
-                            continue;
+                        if (!Inside(px, py)) continue;
                         bool near = false;
                         for (int j = std::max(0, r - 1); j <= std::min(h - 1, r + 2) && !near; ++j)
                             for (int i = std::max(0, c - 1); i <= std::min(w - 1, c + 2) && !near; ++i)
                                 near = ink[size_t(j) * w + i] != 0;
-                        if (!near)
-                            continue;
+                        if (!near) continue;
                         const uint32_t s = source.SmoothSample(px, py);
                         PutPixel(px, py, int(s & 255), int((s >> 8) & 255), int((s >> 16) & 255), penA);
                     }

@@ -15,22 +15,19 @@ namespace
 // Summed-area tables above this many entries are refused rather than exhausting memory.
 constexpr int64_t kMaxTableEntries = int64_t(1) << 26;
 
-inline int Clamp255(int64_t v) { return int(std::clamp<int64_t>(v, 0, 255)); }
+inline int Clamp255(int64_t v)
+{
+    return int(std::clamp<int64_t>(v, 0, 255));
+}
 
 double EqualGain(int sum)
 {
-    if (sum <= 2)
-        return 2.25;
-    if (sum <= 4)
-        return 1.56;
-    if (sum <= 6)
-        return 1.36;
-    if (sum <= 8)
-        return 1.274;
-    if (sum <= 10)
-        return 1.21;
-    if (sum <= 24)
-        return 1.18;
+    if (sum <= 2) return 2.25;
+    if (sum <= 4) return 1.56;
+    if (sum <= 6) return 1.36;
+    if (sum <= 8) return 1.274;
+    if (sum <= 10) return 1.21;
+    if (sum <= 24) return 1.18;
     return 1.1;
 }
 
@@ -38,29 +35,21 @@ double AxisGain(int k)
 {
     switch (k)
     {
-    case 1:
-        return 1.75;
-    case 2:
-        return 1.28;
-    case 3:
-        return 1.18;
-    case 4:
-        return 1.137;
-    case 5:
-        return 1.105;
-    default:
-        return k <= 12 ? 1.09 : 1.05;
+    case 1: return 1.75;
+    case 2: return 1.28;
+    case 3: return 1.18;
+    case 4: return 1.137;
+    case 5: return 1.105;
+    default: return k <= 12 ? 1.09 : 1.05;
     }
 }
 } // namespace
 
 bool vn_Image::Blur(int a, int b, int strength, bool alphaOnly, bool wrap)
 {
-    if (kind == VN_IMAGE_BACKBUFFER)
-        return false;
+    if (kind == VN_IMAGE_BACKBUFFER) return false;
     // A 1 x 1 kernel (both half-sizes below 1) changes nothing.
-    if (a < 1 && b < 1)
-        return false;
+    if (a < 1 && b < 1) return false;
     // Half-sizes beyond the image only repeat pixels; they are cut to its size.
     a = std::clamp(a, 1, std::max(1, width));
     b = std::clamp(b, 1, std::max(1, height));
@@ -75,8 +64,7 @@ bool vn_Image::Blur(int a, int b, int strength, bool alphaOnly, bool wrap)
     c.wrap = wrap;
     c.clamp = !wrap;
     c.alphaOnly = alphaOnly;
-    if (!c.Lock())
-        return false;
+    if (!c.Lock()) return false;
     const int n = (2 * a + 1) * (2 * b + 1);
     const double g = a == b ? EqualGain(a + b) / n : AxisGain(a) * AxisGain(b) / n;
     // The mapped source pixels once, then one table per channel.
@@ -86,9 +74,9 @@ bool vn_Image::Blur(int a, int b, int strength, bool alphaOnly, bool wrap)
         {
             int px = int(x - a), py = int(y - b);
             int r = 0, gg = 0, bb = 0, al = 0;
-            if (c.WrapCoordinates(&px, &py))
-                c.ReadPixelRGBA(px, py, &r, &gg, &bb, &al);
-            src[size_t(y * tw + x)] = uint32_t(al) << 24 | uint32_t(r) << 16 | uint32_t(gg) << 8 | uint32_t(bb);
+            if (c.WrapCoordinates(&px, &py)) c.ReadPixelRGBA(px, py, &r, &gg, &bb, &al);
+            src[size_t(y * tw + x)] =
+                uint32_t(al) << 24 | uint32_t(r) << 16 | uint32_t(gg) << 8 | uint32_t(bb);
         }
     std::vector<int64_t> table(size_t(tw * th));
     std::vector<int> out(size_t(width) * height * 4);
@@ -99,19 +87,17 @@ bool vn_Image::Blur(int a, int b, int strength, bool alphaOnly, bool wrap)
             for (int64_t x = 0; x < tw; ++x)
             {
                 int64_t v = (src[size_t(y * tw + x)] >> shift) & 255;
-                if (x > 0)
-                    v += table[size_t(y * tw + x - 1)];
-                if (y > 0)
-                    v += table[size_t((y - 1) * tw + x)];
-                if (x > 0 && y > 0)
-                    v -= table[size_t((y - 1) * tw + x - 1)];
+                if (x > 0) v += table[size_t(y * tw + x - 1)];
+                if (y > 0) v += table[size_t((y - 1) * tw + x)];
+                if (x > 0 && y > 0) v -= table[size_t((y - 1) * tw + x - 1)];
                 table[size_t(y * tw + x)] = v;
             }
         auto S = [&](int64_t row, int64_t col) { return table[size_t(row * tw + col)]; };
         for (int row = 0; row < height; ++row)
             for (int col = 0; col < width; ++col)
             {
-                const int64_t sum = S(row, col) + S(row + 2 * b, col + 2 * a) - S(row + 2 * b, col) - S(row, col + 2 * a);
+                const int64_t sum =
+                    S(row, col) + S(row + 2 * b, col + 2 * a) - S(row + 2 * b, col) - S(row, col + 2 * a);
                 out[(size_t(row) * width + col) * 4 + size_t(ch)] = Clamp255(int64_t(double(sum) * g));
             }
     }
@@ -135,8 +121,7 @@ bool vn_Image::Blur(int a, int b, int strength, bool alphaOnly, bool wrap)
 
 bool vn_Image::ConvertFormat(int f, float scale, bool invert)
 {
-    if (f == format)
-        return false;
+    if (f == format) return false;
     if (f == 63 && texture)
     {
         if (!std::isfinite(scale))
@@ -146,8 +131,7 @@ bool vn_Image::ConvertFormat(int f, float scale, bool invert)
         }
         vn_Canvas c(this);
         c.wrap = true;
-        if (!c.Lock())
-            return false;
+        if (!c.Lock()) return false;
         // Heights of the whole image first, so every normal sees the original neighbours.
         std::vector<double> h(size_t(width) * height);
         for (int y = 0; y < height; ++y)
@@ -177,8 +161,7 @@ bool vn_Image::ConvertFormat(int f, float scale, bool invert)
     const int oldFormat = format;
     const int srcBytes = vn_CanvasPixelBytes(oldFormat == 63 ? 21 : oldFormat);
     IDirect3DTexture9* old = texture;
-    if (old)
-        old->AddRef();
+    if (old) old->AddRef();
     format = f;
     if (!CreateResources() || !texture || !old)
     {
@@ -187,7 +170,8 @@ bool vn_Image::ConvertFormat(int f, float scale, bool invert)
     }
     if (srcBytes == 0)
     {
-        vn_LogMessage("ConvertFormat: %s has pixels of format %i that are not read.", name ? name : "", oldFormat);
+        vn_LogMessage("ConvertFormat: %s has pixels of format %i that are not read.", name ? name : "",
+                      oldFormat);
         old->Release();
         return true;
     }
@@ -206,7 +190,8 @@ bool vn_Image::ConvertFormat(int f, float scale, bool invert)
     D3DSURFACE_DESC d{};
     old->GetLevelDesc(0, &d);
     const int w = std::min(width, int(d.Width)), h = std::min(height, int(d.Height));
-    auto C = [&](int x, int y) {
+    auto C = [&](int x, int y)
+    {
         x = (x + w) % w, y = (y + h) % h;
         return int(static_cast<const uint8_t*>(from.pBits)[size_t(y) * from.Pitch + size_t(x) * srcBytes]);
     };
@@ -242,18 +227,17 @@ bool vn_Image::SetAlphaFromColorRange(uint32_t c1, uint32_t c2, bool allow)
         const int a = int((c1 >> (8 * i)) & 255), b = int((c2 >> (8 * i)) & 255);
         lo[i] = std::min(a, b), hi[i] = std::max(a, b);
     }
-    auto alphaOf = [&](int r, int g, int b) {
+    auto alphaOf = [&](int r, int g, int b)
+    {
         const int v[3] = {r, g, b};
         for (int i = 0; i < 3; ++i)
-            if (v[i] < lo[i] || v[i] > hi[i])
-                return 255;
+            if (v[i] < lo[i] || v[i] > hi[i]) return 255;
         return 0;
     };
     if (format == 21 || format == 25)
     {
         vn_Canvas c(this);
-        if (!c.Lock())
-            return false;
+        if (!c.Lock()) return false;
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x)
             {
@@ -264,17 +248,13 @@ bool vn_Image::SetAlphaFromColorRange(uint32_t c1, uint32_t c2, bool allow)
         return true;
     }
     // Only formats with an alpha-carrying sibling can gain alpha.
-    if (!allow || (format != 22 && format != 23))
-        return false;
+    if (!allow || (format != 22 && format != 23)) return false;
     vn_Image copy;
-    if (!copy.InitAsCopy(this, "tempFillAlphaChannel"))
-        return false;
+    if (!copy.InitAsCopy(this, "tempFillAlphaChannel")) return false;
     format = format == 22 ? 21 : 25;
-    if (!CreateResources())
-        return false;
+    if (!CreateResources()) return false;
     vn_Canvas from(&copy), to(this);
-    if (!from.Lock() || !to.Lock())
-        return false;
+    if (!from.Lock() || !to.Lock()) return false;
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
         {

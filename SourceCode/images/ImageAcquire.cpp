@@ -12,8 +12,7 @@ vn_Image* qk_AcquireImage(void* scene, const char* taggedName, int kind, bool lo
                           int format, bool useDefinitionMap, const vn_ImageOptions* options)
 {
     CImageMgr* mgr = qk_ImageMgr();
-    if (!mgr || !taggedName)
-        return nullptr;
+    if (!mgr || !taggedName) return nullptr;
     char name[MAX_PATH];
     qk_SplitAssetTag(name, sizeof name, taggedName);
     if (vn_Image* cached = mgr->FindImageWithOptions(name, kind, mipLevels, format, options))
@@ -30,15 +29,14 @@ vn_Image* qk_AcquireImage(void* scene, const char* taggedName, int kind, bool lo
     if (hooks.renderProcedural)
     {
         if (lookInSceneFirst && scene)
-            img = hooks.renderProcedural(scene, name, kind, mipLevels, true, useDefinitionMap, &fileTime, &fileSize);
+            img = hooks.renderProcedural(scene, name, kind, mipLevels, true, useDefinitionMap, &fileTime,
+                                         &fileSize);
         if (!img)
             img = hooks.renderProcedural(nullptr, name, kind, mipLevels, false, useDefinitionMap, &fileTime,
                                          &fileSize);
-        if (img)
-            img->fileTime = fileTime, img->fileSize = fileSize;
+        if (img) img->fileTime = fileTime, img->fileSize = fileSize;
     }
-    if (!img)
-        img = mgr->LoadImage(kind, name, 0, mipLevels);
+    if (!img) img = mgr->LoadImage(kind, name, 0, mipLevels);
     if (!img)
     {
         app.imageAcquisition = false;
@@ -55,14 +53,12 @@ vn_Image* qk_AcquireImage(void* scene, const char* taggedName, int kind, bool lo
 vn_Image* qk_CreateBlankImage(int width, int height, const char* name, int kind, int format, int mipLevels)
 {
     CImageMgr* mgr = qk_ImageMgr();
-    if (!mgr)
-        return nullptr;
+    if (!mgr) return nullptr;
     vn_Image* img = mgr->CreateImage(kind, width, height, name, format, mipLevels);
-    if (!img)
-        return nullptr;
-    const bool missing = (kind == VN_IMAGE_SURFACE && !img->surface) || (kind == VN_IMAGE_TEXTURE && !img->texture) ||
-                         (kind == VN_IMAGE_CUBE && !img->cubeTexture) ||
-                         (kind == VN_IMAGE_VOLUME && !img->volumeTexture);
+    if (!img) return nullptr;
+    const bool missing =
+        (kind == VN_IMAGE_SURFACE && !img->surface) || (kind == VN_IMAGE_TEXTURE && !img->texture) ||
+        (kind == VN_IMAGE_CUBE && !img->cubeTexture) || (kind == VN_IMAGE_VOLUME && !img->volumeTexture);
     if (missing)
     {
         mgr->ReleaseImage(&img, true);
@@ -73,8 +69,7 @@ vn_Image* qk_CreateBlankImage(int width, int height, const char* name, int kind,
 
 void* qk_FindImageDefinition(void* scene, const char* name, int set)
 {
-    if (!name || !*name || (set == 1 && !scene) || !vn_GetImageHooks().findDefinition)
-        return nullptr;
+    if (!name || !*name || (set == 1 && !scene) || !vn_GetImageHooks().findDefinition) return nullptr;
     return vn_GetImageHooks().findDefinition(scene, name, set);
 }
 
@@ -82,16 +77,16 @@ vn_Image* qk_GetScreenShot(int kind, int format)
 {
     vn_AppContext& app = qk_App();
     CImageMgr* mgr = qk_ImageMgr();
-    if (!mgr || !app.device)
-        return nullptr;
-    vn_Image* temp = mgr->CreateImage(VN_IMAGE_SURFACE, app.displayWidth, app.displayHeight, "TempSaveImage1", 21, 1);
+    if (!mgr || !app.device) return nullptr;
+    vn_Image* temp =
+        mgr->CreateImage(VN_IMAGE_SURFACE, app.displayWidth, app.displayHeight, "TempSaveImage1", 21, 1);
     if (!temp || !temp->surface)
     {
-        if (temp)
-            mgr->ReleaseImage(&temp, true);
+        if (temp) mgr->ReleaseImage(&temp, true);
         return nullptr;
     }
-    vn_Image* result = qk_CreateBlankImage(app.backBufferWidth, app.backBufferHeight, "qk_GetScreenShot", kind, format, 1);
+    vn_Image* result =
+        qk_CreateBlankImage(app.backBufferWidth, app.backBufferHeight, "qk_GetScreenShot", kind, format, 1);
     if (!result)
     {
         mgr->ReleaseImage(&temp, true);
@@ -99,8 +94,7 @@ vn_Image* qk_GetScreenShot(int kind, int format)
     }
     VN_DXERR(app.device->GetFrontBufferData(0, temp->surface));
     RECT source{};
-    if (app.windowed)
-        source.left = app.windowX, source.top = app.windowY;
+    if (app.windowed) source.left = app.windowX, source.top = app.windowY;
     source.right = source.left + app.backBufferWidth - 1;
     source.bottom = source.top + app.backBufferHeight - 1;
     result->BlitFrom(nullptr, temp, &source, VN_BLIT_PERPIXEL, 100);
@@ -110,35 +104,27 @@ vn_Image* qk_GetScreenShot(int kind, int format)
 
 bool qk_GetImageContentRect(RECT* rect, vn_Image* image, bool reset, uint32_t background)
 {
-    if (!image || !rect)
-        return false;
-    if (reset)
-        *rect = RECT{-1, -1, -1, -1};
+    if (!image || !rect) return false;
+    if (reset) *rect = RECT{-1, -1, -1, -1};
     vn_Canvas canvas(image);
-    if (!canvas.Lock())
-        return true;
+    if (!canvas.Lock()) return true;
     for (int y = 0; y < image->height; ++y)
         for (int x = 0; x < image->width; ++x)
         {
             int r = 0, g = 0, b = 0;
             canvas.ReadPixelRGB(x, y, &r, &g, &b);
             const uint32_t c = uint32_t(r) | uint32_t(g) << 8 | uint32_t(b) << 16;
-            if (c == (background & 0xFFFFFF))
-                continue;
+            if (c == (background & 0xFFFFFF)) continue;
             if (rect->left == -1)
             {
                 rect->left = rect->right = x;
                 rect->top = rect->bottom = y;
                 continue;
             }
-            if (x < rect->left)
-                rect->left = x;
-            if (x > rect->right)
-                rect->right = x + 2;
-            if (y < rect->top)
-                rect->top = y;
-            if (y > rect->bottom)
-                rect->bottom = y + 1;
+            if (x < rect->left) rect->left = x;
+            if (x > rect->right) rect->right = x + 2;
+            if (y < rect->top) rect->top = y;
+            if (y > rect->bottom) rect->bottom = y + 1;
         }
     return true;
 }

@@ -17,59 +17,48 @@ uint32_t vn_NowMs()
 
 bool vn_FitsDevice(int kind, int width, int height)
 {
-    if (width <= 0 || height <= 0)
-        return false;
+    if (width <= 0 || height <= 0) return false;
     IDirect3DDevice9* device = qk_App().device;
     D3DCAPS9 caps{};
-    if (!device || FAILED(device->GetDeviceCaps(&caps)))
-        return false;
+    if (!device || FAILED(device->GetDeviceCaps(&caps))) return false;
     const int maxW = caps.MaxTextureWidth ? int(caps.MaxTextureWidth) : 16384;
     const int maxH = caps.MaxTextureHeight ? int(caps.MaxTextureHeight) : 16384;
     switch (kind)
     {
-    case VN_IMAGE_TEXTURE:
-        return width <= maxW && height <= maxH;
+    case VN_IMAGE_TEXTURE: return width <= maxW && height <= maxH;
     case VN_IMAGE_SURFACE: // plain surfaces are not textures: only a sane size bounds them
         return width <= 16384 && height <= 16384;
-    case VN_IMAGE_CUBE:
-        return (caps.TextureCaps & D3DPTEXTURECAPS_CUBEMAP) && width <= maxW;
+    case VN_IMAGE_CUBE: return (caps.TextureCaps & D3DPTEXTURECAPS_CUBEMAP) && width <= maxW;
     case VN_IMAGE_VOLUME:
     {
         const int maxV = caps.MaxVolumeExtent ? int(caps.MaxVolumeExtent) : 2048;
         return (caps.TextureCaps & D3DPTEXTURECAPS_VOLUMEMAP) && width <= maxV && height <= maxV;
     }
-    default:
-        return true;
+    default: return true;
     }
 }
 
 bool vn_ImageFitTextureSize(int* width, int* height, int* format)
 {
-    if (!width || !height || !format || *width < 1 || *height < 1)
-        return false;
+    if (!width || !height || !format || *width < 1 || *height < 1) return false;
     UINT w = UINT(*width), h = UINT(*height);
     D3DFORMAT f = D3DFORMAT(*format);
-    if (!qk_FitTextureSize(&w, &h, &f))
-        return false;
+    if (!qk_FitTextureSize(&w, &h, &f)) return false;
     *width = int(w), *height = int(h), *format = int(f);
     return true;
 }
 
 bool vn_HasImageFile(const char* name)
 {
-    if (!name || !*name)
-        return false;
-    if (CPackage* p = qk_App().scenePackage)
-        return p->HasFile(name);
+    if (!name || !*name) return false;
+    if (CPackage* p = qk_App().scenePackage) return p->HasFile(name);
     return qk_FindFile(name);
 }
 
 vn_FileBuffer* vn_ReadImageFile(const char* name)
 {
-    if (!name || !*name)
-        return nullptr;
-    if (CPackage* p = qk_App().scenePackage)
-        return p->ReadEntry(name);
+    if (!name || !*name) return nullptr;
+    if (CPackage* p = qk_App().scenePackage) return p->ReadEntry(name);
     std::string path;
     return qk_FindFile(name, &path) ? qk_ReadWholeFile(path.c_str()) : nullptr;
 }
@@ -82,10 +71,8 @@ vn_ImageHooks& vn_GetImageHooks()
 
 void vn_DestroyMovie(vn_Image* image)
 {
-    if (image && image->movie && vn_GetImageHooks().destroyMovie)
-        vn_GetImageHooks().destroyMovie(image);
-    if (image)
-        image->movie = nullptr;
+    if (image && image->movie && vn_GetImageHooks().destroyMovie) vn_GetImageHooks().destroyMovie(image);
+    if (image) image->movie = nullptr;
 }
 
 void vn_FreeRenderScene(vn_RenderToImage* binding)

@@ -26,16 +26,21 @@ std::string Extension(const char* name)
     return ext;
 }
 
-bool IsMovie(const std::string& ext) { return ext == "avi" || ext == "mpg"; }
+bool IsMovie(const std::string& ext)
+{
+    return ext == "avi" || ext == "mpg";
+}
 
-int64_t Bytes(const vn_Image* img) { return int64_t(img->level0Bytes) + img->otherLevelBytes; }
+int64_t Bytes(const vn_Image* img)
+{
+    return int64_t(img->level0Bytes) + img->otherLevelBytes;
+}
 
 // The format of a picture by its colour depth: 1 to 16 bits give 16-bit colour, 24 bits 32-bit
 // colour without alpha, anything else 32-bit colour with alpha.
 int AnymapFormat(int bits)
 {
-    if (bits == 24)
-        return 22;
+    if (bits == 24) return 22;
     return bits >= 1 && bits <= 23 ? 23 : 21;
 }
 } // namespace
@@ -43,8 +48,7 @@ int AnymapFormat(int bits)
 void vn_Image::Reaccount(int64_t oldBytes)
 {
     CImageMgr* mgr = qk_ImageMgr();
-    if (mgr && mgr->Owns(this))
-        mgr->Account(this, oldBytes);
+    if (mgr && mgr->Owns(this)) mgr->Account(this, oldBytes);
 }
 
 void vn_Image::CountOtherLevels()
@@ -61,11 +65,9 @@ void vn_Image::CountOtherLevels()
 
 bool vn_Image::DrawDecoded(const pl_ImageData& img)
 {
-    if (img.surfaces.empty())
-        return false;
+    if (img.surfaces.empty()) return false;
     vn_Canvas canvas(this);
-    if (!canvas.Lock())
-        return false;
+    if (!canvas.Lock()) return false;
     const pl_ImageSurface& s = img.surfaces[0];
     for (int y = 0; y < s.height && y < height; ++y)
         for (int x = 0; x < s.width && x < width; ++x)
@@ -110,8 +112,7 @@ bool vn_Image::LoadFromFile(const char* fileName)
     if (!buffer)
     {
         mipLevels = 1;
-        if (!OpenMovie(nullptr, fileName))
-            vn_LogMessage("Can't find movie file(%s).", fileName);
+        if (!OpenMovie(nullptr, fileName)) vn_LogMessage("Can't find movie file(%s).", fileName);
     }
     else if (at(0) == 'B' && at(1) == 'M')
         LoadWithD3DX(buffer);
@@ -140,8 +141,7 @@ bool vn_Image::LoadFromFile(const char* fileName)
     else
     {
         mipLevels = 1;
-        if (!OpenMovie(buffer, fileName))
-            vn_LogMessage("Can't find movie file(%s).", fileName);
+        if (!OpenMovie(buffer, fileName)) vn_LogMessage("Can't find movie file(%s).", fileName);
     }
     fileSize = int(n);
     qk_FreeFileBuffer(&buffer);
@@ -155,8 +155,8 @@ bool vn_Image::LoadFromFile(const char* fileName)
     if (kind == VN_IMAGE_TEXTURE && (extraWidth || extraHeight) && !qk_App().noStretch)
     {
         // Fill the whole texture: a texture of the accepted size takes the picture stretched.
-        vn_Image* temp = new vn_Image(VN_IMAGE_TEXTURE, width + extraWidth, height + extraHeight, "TempStretchBlt",
-                                      format, mipLevels);
+        vn_Image* temp = new vn_Image(VN_IMAGE_TEXTURE, width + extraWidth, height + extraHeight,
+                                      "TempStretchBlt", format, mipLevels);
         const RECT whole{0, 0, width, height};
         if (temp->HasResource() && temp->BlitFrom(nullptr, this, &whole, VN_BLIT_STRETCH, 100))
         {
@@ -180,11 +180,9 @@ bool vn_Image::LoadFromFile(const char* fileName)
 bool vn_Image::LoadWithD3DX(vn_FileBuffer* buffer)
 {
     IDirect3DDevice9* device = qk_App().device;
-    if (!buffer || !buffer->data || !device)
-        return false;
+    if (!buffer || !buffer->data || !device) return false;
     D3DXIMAGE_INFO info{};
-    if (VN_DXERR(D3DXGetImageInfoFromFileInMemory(buffer->data, buffer->size, &info)))
-        return false;
+    if (VN_DXERR(D3DXGetImageInfoFromFileInMemory(buffer->data, buffer->size, &info))) return false;
     if (info.ResourceType == D3DRTYPE_TEXTURE)
         kind = VN_IMAGE_TEXTURE;
     else if (info.ResourceType == D3DRTYPE_VOLUMETEXTURE)
@@ -197,9 +195,9 @@ bool vn_Image::LoadWithD3DX(vn_FileBuffer* buffer)
     HRESULT hr = D3DERR_INVALIDCALL;
     if (kind == VN_IMAGE_TEXTURE)
     {
-        hr = D3DXCreateTextureFromFileInMemoryEx(device, buffer->data, buffer->size, D3DX_DEFAULT, D3DX_DEFAULT,
-                                                 UINT(mipLevels), 0, info.Format, D3DPOOL_MANAGED, D3DX_FILTER_NONE,
-                                                 D3DX_DEFAULT, 0, nullptr, nullptr, &texture);
+        hr = D3DXCreateTextureFromFileInMemoryEx(
+            device, buffer->data, buffer->size, D3DX_DEFAULT, D3DX_DEFAULT, UINT(mipLevels), 0, info.Format,
+            D3DPOOL_MANAGED, D3DX_FILTER_NONE, D3DX_DEFAULT, 0, nullptr, nullptr, &texture);
         if (SUCCEEDED(hr))
         {
             width = int(info.Width), height = int(info.Height);
@@ -211,23 +209,19 @@ bool vn_Image::LoadWithD3DX(vn_FileBuffer* buffer)
     }
     else if (kind == VN_IMAGE_CUBE && (caps.TextureCaps & D3DPTEXTURECAPS_CUBEMAP))
     {
-        hr = D3DXCreateCubeTextureFromFileInMemoryEx(device, buffer->data, buffer->size, D3DX_DEFAULT,
-                                                     UINT(mipLevels), 0, info.Format, D3DPOOL_MANAGED, D3DX_DEFAULT,
-                                                     D3DX_DEFAULT, 0, nullptr, nullptr, &cubeTexture);
-        if (SUCCEEDED(hr))
-            width = height = int(info.Width);
+        hr = D3DXCreateCubeTextureFromFileInMemoryEx(
+            device, buffer->data, buffer->size, D3DX_DEFAULT, UINT(mipLevels), 0, info.Format,
+            D3DPOOL_MANAGED, D3DX_DEFAULT, D3DX_DEFAULT, 0, nullptr, nullptr, &cubeTexture);
+        if (SUCCEEDED(hr)) width = height = int(info.Width);
     }
     else if (kind == VN_IMAGE_VOLUME && (caps.TextureCaps & D3DPTEXTURECAPS_VOLUMEMAP))
     {
-        hr = D3DXCreateVolumeTextureFromFileInMemoryEx(device, buffer->data, buffer->size, D3DX_DEFAULT,
-                                                       D3DX_DEFAULT, D3DX_DEFAULT, UINT(mipLevels), 0, info.Format,
-                                                       D3DPOOL_MANAGED, D3DX_DEFAULT, D3DX_DEFAULT, 0, nullptr,
-                                                       nullptr, &volumeTexture);
-        if (SUCCEEDED(hr))
-            width = int(info.Width), height = int(info.Height);
+        hr = D3DXCreateVolumeTextureFromFileInMemoryEx(
+            device, buffer->data, buffer->size, D3DX_DEFAULT, D3DX_DEFAULT, D3DX_DEFAULT, UINT(mipLevels), 0,
+            info.Format, D3DPOOL_MANAGED, D3DX_DEFAULT, D3DX_DEFAULT, 0, nullptr, nullptr, &volumeTexture);
+        if (SUCCEEDED(hr)) width = int(info.Width), height = int(info.Height);
     }
-    if (VN_DXERR(hr))
-        return false;
+    if (VN_DXERR(hr)) return false;
     RefreshFormatAndBytes();
     CountOtherLevels();
     return true;
@@ -237,21 +231,18 @@ bool vn_Image::LoadWithD3DX(vn_FileBuffer* buffer)
 // picture read only in part is still drawn, and the result says it was damaged.
 bool vn_Image::ShowDecoded(bool ok, const pl_ImageData& img, int asFormat, int bits)
 {
-    if (img.surfaces.empty())
-        return false; // nothing of the picture could be read
+    if (img.surfaces.empty()) return false; // nothing of the picture could be read
     width = img.width, height = img.height;
     sourceBits = bits;
     format = asFormat;
-    if (!CreateResources())
-        return false;
+    if (!CreateResources()) return false;
     DrawDecoded(img);
     return ok;
 }
 
 bool vn_Image::ReadGIF(vn_FileBuffer* buffer)
 {
-    if (!buffer)
-        return false;
+    if (!buffer) return false;
     pl_ImageData img;
     const bool ok = pl_DecodeGif(buffer->data, buffer->size, img);
     return ShowDecoded(ok, img, 23, img.sourceBits);
@@ -259,8 +250,7 @@ bool vn_Image::ReadGIF(vn_FileBuffer* buffer)
 
 bool vn_Image::ReadTIFF(vn_FileBuffer* buffer)
 {
-    if (!buffer)
-        return false;
+    if (!buffer) return false;
     pl_ImageData img;
     const bool ok = pl_DecodeTiff(buffer->data, buffer->size, img);
     return ShowDecoded(ok, img, int(img.format), img.sourceBits);
@@ -268,8 +258,7 @@ bool vn_Image::ReadTIFF(vn_FileBuffer* buffer)
 
 bool vn_Image::ReadPCX(vn_FileBuffer* buffer)
 {
-    if (!buffer)
-        return false;
+    if (!buffer) return false;
     pl_ImageData img;
     const bool ok = pl_DecodePcx(buffer->data, buffer->size, img);
     return ShowDecoded(ok, img, int(img.format), img.sourceBits);
@@ -277,8 +266,7 @@ bool vn_Image::ReadPCX(vn_FileBuffer* buffer)
 
 bool vn_Image::ReadPGM(vn_FileBuffer* buffer)
 {
-    if (!buffer)
-        return false;
+    if (!buffer) return false;
     pl_ImageData img;
     const bool ok = pl_DecodePgm(buffer->data, buffer->size, img);
     return ShowDecoded(ok, img, 23, 8);
@@ -286,27 +274,22 @@ bool vn_Image::ReadPGM(vn_FileBuffer* buffer)
 
 bool vn_Image::ReadAnymap(vn_FileBuffer* buffer)
 {
-    if (!buffer)
-        return false;
+    if (!buffer) return false;
     pl_ImageData img;
-    if (!pl_DecodePnm(buffer->data, buffer->size, img))
-        return false;
+    if (!pl_DecodePnm(buffer->data, buffer->size, img)) return false;
     width = img.width, height = img.height;
     // Colour maps keep 32-bit colour; grey and bitmaps take 16 bits.
     sourceBits = img.sourceBits;
     format = AnymapFormat(sourceBits);
-    if (!CreateResources())
-        return false;
+    if (!CreateResources()) return false;
     return DrawDecoded(img);
 }
 
 bool vn_Image::ReadPICT(vn_FileBuffer* buffer)
 {
-    if (!buffer)
-        return false;
+    if (!buffer) return false;
     pl_ImageData img;
-    if (!pl_DecodePict(buffer->data, buffer->size, img))
-        return false;
+    if (!pl_DecodePict(buffer->data, buffer->size, img)) return false;
     width = img.width, height = img.height;
     return CreateResources();
 }

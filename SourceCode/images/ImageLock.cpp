@@ -21,9 +21,15 @@ struct vn_GdiView
 
 namespace
 {
-bool LockedDirectly(int format) { return (format >= 21 && format <= 25) || (format >= 60 && format <= 62); }
+bool LockedDirectly(int format)
+{
+    return (format >= 21 && format <= 25) || (format >= 60 && format <= 62);
+}
 
-int64_t Bytes(const vn_Image* img) { return int64_t(img->level0Bytes) + img->otherLevelBytes; }
+int64_t Bytes(const vn_Image* img)
+{
+    return int64_t(img->level0Bytes) + img->otherLevelBytes;
+}
 
 HRESULT CopyLevel0(IDirect3DBaseTexture9* to, IDirect3DBaseTexture9* from, int face, bool cube)
 {
@@ -41,10 +47,8 @@ HRESULT CopyLevel0(IDirect3DBaseTexture9* to, IDirect3DBaseTexture9* from, int f
     }
     hr = d && s ? D3DXLoadSurfaceFromSurface(d, nullptr, nullptr, s, nullptr, nullptr, D3DX_FILTER_NONE, 0)
                 : D3DERR_INVALIDCALL;
-    if (d)
-        d->Release();
-    if (s)
-        s->Release();
+    if (d) d->Release();
+    if (s) s->Release();
     return hr;
 }
 struct QuadVertex // position with reciprocal w, colour, one texture coordinate
@@ -59,12 +63,12 @@ bool DrawBackBufferQuad(vn_Image* S, int x, int y, int w, int h, int left, int t
                         unsigned flags, int percent)
 {
     IDirect3DDevice9* device = qk_App().device;
-    if (!S->texture)
-        return false;
+    if (!S->texture) return false;
     const vn_ImageHooks& hooks = vn_GetImageHooks();
     const float uw = float(std::max(1, S->width + S->extraWidth - 1));
     const float vh = float(std::max(1, S->height + S->extraHeight - 1));
-    const float x0 = float(x) - 0.5f, y0 = float(y) - 0.5f, x1 = float(x + w) - 0.5f, y1 = float(y + h) - 0.5f;
+    const float x0 = float(x) - 0.5f, y0 = float(y) - 0.5f, x1 = float(x + w) - 0.5f,
+                y1 = float(y + h) - 0.5f;
     const D3DCOLOR colour = D3DCOLOR_ARGB(uint32_t(percent * 2.55), 0, 0, 0);
     const float u0 = left / uw, u1 = right / uw, v0 = top / vh, v1 = bottom / vh;
     const QuadVertex quad[4] = {{x1, y0, 0, 1, colour, u1, v0},
@@ -78,24 +82,19 @@ bool DrawBackBufferQuad(vn_Image* S, int x, int y, int w, int h, int left, int t
         IDirect3DSwapChain9* chain = nullptr;
         IDirect3DSurface9* back = nullptr;
         HRESULT hr = device->GetSwapChain(i, &chain);
-        if (SUCCEEDED(hr))
-            hr = chain->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &back);
-        if (chain)
-            chain->Release();
-        if (SUCCEEDED(hr))
-            hr = device->SetRenderTarget(0, back);
+        if (SUCCEEDED(hr)) hr = chain->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &back);
+        if (chain) chain->Release();
+        if (SUCCEEDED(hr)) hr = device->SetRenderTarget(0, back);
         if (VN_DXERR(hr))
         {
-            if (back)
-                back->Release();
+            if (back) back->Release();
             return false;
         }
         device->SetRenderState(D3DRS_FILLMODE, D3DFILL_SOLID);
         device->SetRenderState(D3DRS_LIGHTING, FALSE);
         device->SetRenderState(D3DRS_FOGENABLE, FALSE);
         device->SetRenderState(D3DRS_ZENABLE, FALSE);
-        if (hooks.resetRenderStates)
-            hooks.resetRenderStates();
+        if (hooks.resetRenderStates) hooks.resetRenderStates();
         // The corners go round counter-clockwise: draw them whatever the scene culls.
         DWORD cull = D3DCULL_CCW;
         device->GetRenderState(D3DRS_CULLMODE, &cull);
@@ -139,8 +138,7 @@ bool DrawBackBufferQuad(vn_Image* S, int x, int y, int w, int h, int left, int t
         device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
         device->SetRenderState(D3DRS_ALPHATESTENABLE, FALSE);
         device->SetRenderState(D3DRS_CULLMODE, cull);
-        if (hooks.restoreSceneState)
-            hooks.restoreSceneState();
+        if (hooks.restoreSceneState) hooks.restoreSceneState();
         back->Release();
     }
     return ok;
@@ -149,10 +147,8 @@ bool DrawBackBufferQuad(vn_Image* S, int x, int y, int w, int h, int left, int t
 
 bool vn_Image::Lock(const RECT* rect, int* pitch, void** bits, int level, bool convert, int face)
 {
-    if (format == 0 || locked)
-        return false;
-    if (kind == VN_IMAGE_BACKBUFFER)
-        return true; // drawn on with the device, not through pixels
+    if (format == 0 || locked) return false;
+    if (kind == VN_IMAGE_BACKBUFFER) return true; // drawn on with the device, not through pixels
     return LockFace(rect, pitch, bits, level, convert, face);
 }
 
@@ -186,41 +182,36 @@ bool vn_Image::LockFace(const RECT* rect, int* pitch, void** bits, int level, bo
                 CImageMgr* mgr = qk_ImageMgr();
                 const int64_t before = Bytes(this);
                 RefreshFormatAndBytes();
-                if (mgr && mgr->Owns(this))
-                    mgr->Account(this, before);
+                if (mgr && mgr->Owns(this)) mgr->Account(this, before);
                 return false;
             }
             hr = cube ? CopyLevel0(cubeTexture, savedCubeTexture, face, true)
                       : CopyLevel0(texture, savedTexture, 0, false);
-            if (VN_DXERR(hr))
-                return false;
+            if (VN_DXERR(hr)) return false;
         }
         hr = cubeTexture ? cubeTexture->LockRect(D3DCUBEMAP_FACES(face), UINT(level), &lr, rect, 0)
                          : texture->LockRect(UINT(level), &lr, rect, 0);
     }
     else
         return false; // a volume, or no resource
-    if (VN_DXERR(hr))
-        return false;
-    if (pitch)
-        *pitch = lr.Pitch;
-    if (bits)
-        *bits = lr.pBits;
+    if (VN_DXERR(hr)) return false;
+    if (pitch) *pitch = lr.Pitch;
+    if (bits) *bits = lr.pBits;
     locked = true;
     return true;
 }
 
 bool vn_Image::Unlock(int level, int face)
 {
-    if (!locked)
-        return true;
+    if (!locked) return true;
     HRESULT hr = D3D_OK;
     if (surface)
         hr = surface->UnlockRect();
     else if (texture || cubeTexture)
     {
         const bool cube = cubeTexture != nullptr;
-        hr = cube ? cubeTexture->UnlockRect(D3DCUBEMAP_FACES(face), UINT(level)) : texture->UnlockRect(UINT(level));
+        hr = cube ? cubeTexture->UnlockRect(D3DCUBEMAP_FACES(face), UINT(level))
+                  : texture->UnlockRect(UINT(level));
         if (savedTexture || savedCubeTexture)
         {
             // Level 0 goes back into the image's own texture in its own format.
@@ -247,8 +238,7 @@ bool vn_Image::Unlock(int level, int face)
                     if (SUCCEEDED(texture->GetLevelDesc(l, &d)))
                         otherLevelBytes += LevelBytes(int(d.Format), int(d.Width), int(d.Height));
                 }
-            if (mgr && mgr->Owns(this))
-                mgr->Account(this, before);
+            if (mgr && mgr->Owns(this)) mgr->Account(this, before);
         }
     }
     locked = false;
@@ -257,11 +247,9 @@ bool vn_Image::Unlock(int level, int face)
 
 bool vn_Image::GetDC(HDC* dc, bool copyBack)
 {
-    if (!dc || !HasResource() || gdiView)
-        return false;
+    if (!dc || !HasResource() || gdiView) return false;
     vn_Canvas canvas(this);
-    if (!canvas.Lock())
-        return false;
+    if (!canvas.Lock()) return false;
     auto* view = new vn_GdiView;
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
@@ -275,8 +263,7 @@ bool vn_Image::GetDC(HDC* dc, bool copyBack)
     view->dib = CreateDIBSection(view->dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     if (!view->dc || !view->dib)
     {
-        if (view->dib)
-            DeleteObject(view->dib);
+        if (view->dib) DeleteObject(view->dib);
         DeleteDC(view->dc);
         delete view;
         return false;
@@ -288,7 +275,8 @@ bool vn_Image::GetDC(HDC* dc, bool copyBack)
         {
             int r = 0, g = 0, b = 0, a = 0;
             canvas.ReadPixelRGBA(x, height - 1 - i, &r, &g, &b, &a);
-            view->bits[size_t(i) * width + x] = uint32_t(a) << 24 | uint32_t(r) << 16 | uint32_t(g) << 8 | uint32_t(b);
+            view->bits[size_t(i) * width + x] =
+                uint32_t(a) << 24 | uint32_t(r) << 16 | uint32_t(g) << 8 | uint32_t(b);
         }
     view->replaced = SelectObject(view->dc, view->dib);
     gdiView = view;
@@ -299,8 +287,7 @@ bool vn_Image::GetDC(HDC* dc, bool copyBack)
 
 bool vn_Image::ReleaseDC(HDC dc)
 {
-    if (!HasResource() || !dc || !gdiView || gdiView->dc != dc || !gdiView->dib)
-        return false;
+    if (!HasResource() || !dc || !gdiView || gdiView->dc != dc || !gdiView->dib) return false;
     vn_GdiView* view = gdiView;
     if (gdiCopyBack)
     {
@@ -310,8 +297,8 @@ bool vn_Image::ReleaseDC(HDC dc)
                 for (int x = 0; x < width; ++x)
                 {
                     const uint32_t c = view->bits[size_t(i) * width + x];
-                    canvas.SetPixelRGBA(x, height - 1 - i, int((c >> 16) & 255), int((c >> 8) & 255), int(c & 255),
-                                        int(c >> 24));
+                    canvas.SetPixelRGBA(x, height - 1 - i, int((c >> 16) & 255), int((c >> 8) & 255),
+                                        int(c & 255), int(c >> 24));
                 }
     }
     SelectObject(view->dc, view->replaced);
@@ -323,7 +310,8 @@ bool vn_Image::ReleaseDC(HDC dc)
     return true;
 }
 
-bool vn_Image::BlitFrom(const RECT* targetRect, vn_Image* S, const RECT* sourceRect, unsigned flags, int percent)
+bool vn_Image::BlitFrom(const RECT* targetRect, vn_Image* S, const RECT* sourceRect, unsigned flags,
+                        int percent)
 {
     vn_Image* T = this;
     if ((!T->HasResource() && T->kind != VN_IMAGE_BACKBUFFER) || !S || S->kind == VN_IMAGE_BACKBUFFER)
@@ -335,36 +323,30 @@ bool vn_Image::BlitFrom(const RECT* targetRect, vn_Image* S, const RECT* sourceR
         th = targetRect->bottom - targetRect->top;
     int left = 0, top = 0, right = S->width - 1, bottom = S->height - 1;
     if (sourceRect)
-        left = sourceRect->left, top = sourceRect->top, right = sourceRect->right, bottom = sourceRect->bottom;
+        left = sourceRect->left, top = sourceRect->top, right = sourceRect->right,
+        bottom = sourceRect->bottom;
     const bool wrapCopy = flags & VN_BLIT_WRAP;
     if (!wrapCopy)
     {
-        if (x < 0)
-            left -= x, tw += x, x = 0;
-        if (y < 0)
-            top -= y, th += y, y = 0;
-        if (left < 0)
-            x -= left, left = 0;
-        if (top < 0)
-            y -= top, top = 0;
+        if (x < 0) left -= x, tw += x, x = 0;
+        if (y < 0) top -= y, th += y, y = 0;
+        if (left < 0) x -= left, left = 0;
+        if (top < 0) y -= top, top = 0;
         right = std::min(right, S->width - 1);
         bottom = std::min(bottom, S->height - 1);
     }
     if (T->kind == VN_IMAGE_BACKBUFFER)
     {
         const vn_AppContext& app = qk_App();
-        if (!app.device || (flags & (VN_BLIT_STRETCH | VN_BLIT_WRAP)) || app.deviceScenes <= 0)
-            return false;
+        if (!app.device || (flags & (VN_BLIT_STRETCH | VN_BLIT_WRAP)) || app.deviceScenes <= 0) return false;
         return DrawBackBufferQuad(S, x, y, tw, th, left, top, right, bottom, flags, percent);
     }
     if (flags & VN_BLIT_STRETCH)
     {
         // The whole source rectangle, last row and column included, onto the target rectangle.
-        if (right < left || bottom < top || tw <= 0 || th <= 0)
-            return false;
+        if (right < left || bottom < top || tw <= 0 || th <= 0) return false;
         HDC tdc = nullptr, sdc = nullptr;
-        if (!T->GetDC(&tdc, true))
-            return false;
+        if (!T->GetDC(&tdc, true)) return false;
         if (!S->GetDC(&sdc, false))
         {
             T->ReleaseDC(tdc);
@@ -376,19 +358,16 @@ bool vn_Image::BlitFrom(const RECT* targetRect, vn_Image* S, const RECT* sourceR
         T->ReleaseDC(tdc);
         return true;
     }
-    if (x >= T->width || y >= T->height)
-        return false;
+    if (x >= T->width || y >= T->height) return false;
     if (!wrapCopy)
     {
         right = std::min(right, left + (T->width - x) - 1);
         bottom = std::min(bottom, top + (T->height - y) - 1);
     }
-    if (right < left || bottom < top)
-        return true; // nothing of the source lands in the target
+    if (right < left || bottom < top) return true; // nothing of the source lands in the target
     const int originalTargetFormat = T->format, originalSourceFormat = S->format;
     vn_Canvas tc(T), sc(S);
-    if (!tc.Lock() || !sc.Lock())
-        return false;
+    if (!tc.Lock() || !sc.Lock()) return false;
 
     // The colour key as the source's format stores it.
     int keyR = -1, keyG = -1, keyB = -1;
@@ -401,18 +380,19 @@ bool vn_Image::BlitFrom(const RECT* targetRect, vn_Image* S, const RECT* sourceR
         sc.ReadPixelRGB(0, 0, &keyR, &keyG, &keyB);
         memcpy(sc.PixelAddress(0, 0), saved, size_t(vn_CanvasPixelBytes(S->format)));
     }
-    auto skipped = [&](int r, int g, int b, int a) {
-        return (useKey && r == keyR && g == keyG && b == keyB) || ((flags & VN_BLIT_ALPHAMASK) && a == 0);
-    };
+    auto skipped = [&](int r, int g, int b, int a)
+    { return (useKey && r == keyR && g == keyG && b == keyB) || ((flags & VN_BLIT_ALPHAMASK) && a == 0); };
     const int spanW = right - left, spanH = bottom - top;
-    auto read = [&](int sx, int sy, int* r, int* g, int* b, int* a) {
+    auto read = [&](int sx, int sy, int* r, int* g, int* b, int* a)
+    {
         *r = *g = *b = *a = 0;
         if (wrapCopy)
             sc.GetPixelRGBA(sx, sy, r, g, b, a);
         else
             sc.ReadPixelRGBA(sx, sy, r, g, b, a);
     };
-    auto dot = [&](int px, int py, int r, int g, int b, int a) {
+    auto dot = [&](int px, int py, int r, int g, int b, int a)
+    {
         tc.SetPenColor(r, g, b, a);
         tc.PlotPenPixel(px, py);
     };
@@ -426,8 +406,7 @@ bool vn_Image::BlitFrom(const RECT* targetRect, vn_Image* S, const RECT* sourceR
             {
                 int r, g, b, a;
                 read(left + k, top + row, &r, &g, &b, &a);
-                if (skipped(r, g, b, a))
-                    continue;
+                if (skipped(r, g, b, a)) continue;
                 // Both axes mirror alike: the span's far edge less the position, wrapped.
                 const int px = (flags & VN_BLIT_MIRROR_X) ? spanW - (x + k) : x + k;
                 const int py = (flags & VN_BLIT_MIRROR_Y) ? spanH - (y + row) : y + row;
@@ -442,14 +421,14 @@ bool vn_Image::BlitFrom(const RECT* targetRect, vn_Image* S, const RECT* sourceR
             {
                 int r, g, b, a;
                 read(left + k, top + row, &r, &g, &b, &a);
-                if (skipped(r, g, b, a))
-                    continue;
+                if (skipped(r, g, b, a)) continue;
                 const int px = (flags & VN_BLIT_MIRROR_X) ? x + spanW - k : x + k;
                 const int py = (flags & VN_BLIT_MIRROR_Y) ? y + spanH - row : y + row;
                 dot(px, py, r, g, b, a);
             }
     }
-    else if ((flags & (VN_BLIT_PERPIXEL | VN_BLIT_COLORKEY | VN_BLIT_MIRROR_X | VN_BLIT_MIRROR_Y | VN_BLIT_ALPHAMASK)) ||
+    else if ((flags & (VN_BLIT_PERPIXEL | VN_BLIT_COLORKEY | VN_BLIT_MIRROR_X | VN_BLIT_MIRROR_Y |
+                       VN_BLIT_ALPHAMASK)) ||
              originalTargetFormat != originalSourceFormat || T->format != S->format)
     {
         const bool mirror = flags & (VN_BLIT_MIRROR_X | VN_BLIT_MIRROR_Y);
@@ -458,11 +437,10 @@ bool vn_Image::BlitFrom(const RECT* targetRect, vn_Image* S, const RECT* sourceR
             {
                 int r, g, b, a;
                 read(left + k, top + row, &r, &g, &b, &a);
-                if (skipped(r, g, b, a))
-                    continue;
+                if (skipped(r, g, b, a)) continue;
                 if (mirror)
-                    dot((flags & VN_BLIT_MIRROR_X) ? spanW - k : k, (flags & VN_BLIT_MIRROR_Y) ? spanH - row : row, r, g,
-                        b, a);
+                    dot((flags & VN_BLIT_MIRROR_X) ? spanW - k : k,
+                        (flags & VN_BLIT_MIRROR_Y) ? spanH - row : row, r, g, b, a);
                 else
                     tc.SetPixelRGBA(x + k, y + row, r, g, b, a);
             }
@@ -478,7 +456,8 @@ bool vn_Image::BlitFrom(const RECT* targetRect, vn_Image* S, const RECT* sourceR
                 memcpy(tc.bits, sc.bits, size_t(sc.pitch) * S->height);
             else
                 for (int row = 0; row <= spanH; ++row)
-                    memcpy(tc.PixelAddress(x, y + row), sc.PixelAddress(left, top + row), size_t(spanW + 1) * bpp);
+                    memcpy(tc.PixelAddress(x, y + row), sc.PixelAddress(left, top + row),
+                           size_t(spanW + 1) * bpp);
         }
     }
     tc.Unlock();

@@ -14,10 +14,16 @@
 
 namespace
 {
-int64_t Bytes(const vn_Image* img) { return int64_t(img->level0Bytes) + img->otherLevelBytes; }
+int64_t Bytes(const vn_Image* img)
+{
+    return int64_t(img->level0Bytes) + img->otherLevelBytes;
+}
 } // namespace
 
-CImageMgr* qk_ImageMgr() { return qk_App().imageMgr; }
+CImageMgr* qk_ImageMgr()
+{
+    return qk_App().imageMgr;
+}
 
 // ---- vn_Image ---------------------------------------------------------------------------------
 
@@ -32,7 +38,10 @@ vn_Image::vn_Image(int kind_, int width_, int height_, const char* name_, int fo
     CreateResources();
 }
 
-vn_Image::~vn_Image() { Destroy(); }
+vn_Image::~vn_Image()
+{
+    Destroy();
+}
 
 void vn_Image::Destroy()
 {
@@ -91,8 +100,7 @@ bool vn_Image::InitFromFileData(vn_FileBuffer* buffer, const char* name_)
 
 bool vn_Image::InitAsCopy(vn_Image* source, const char* name_)
 {
-    if (!source)
-        return false;
+    if (!source) return false;
     kind = source->kind == VN_IMAGE_BACKBUFFER ? VN_IMAGE_TEXTURE : source->kind;
     width = source->width;
     height = source->height;
@@ -105,8 +113,7 @@ bool vn_Image::InitAsCopy(vn_Image* source, const char* name_)
         std::string n = std::string("Copy of ") + source->name;
         qk_SetString(&name, n.c_str());
     }
-    if (!CreateResources())
-        return false;
+    if (!CreateResources()) return false;
     BlitFrom(nullptr, source, nullptr, 0, 100);
     return true;
 }
@@ -123,34 +130,28 @@ int vn_Image::LevelBytes(int fmt, int w, int h)
 {
     switch (fmt)
     {
-    case 20:
-        return w * h * 3;
+    case 20: return w * h * 3;
     case 21:
     case 22:
     case 31:
     case 34:
-    case 63:
-        return w * h * 4;
+    case 63: return w * h * 4;
     case 23:
     case 24:
     case 25:
     case 26:
     case 29:
     case 30:
-    case 51:
-        return w * h * 2;
+    case 51: return w * h * 2;
     case 27:
     case 28:
     case 40:
     case 41:
     case 50:
-    case 52:
-        return w * h;
-    default:
-        break;
+    case 52: return w * h;
+    default: break;
     }
-    if (uint32_t(fmt) == D3DFMT_DXT1)
-        return ((w + 3) / 4) * ((h + 3) / 4) * 8;
+    if (uint32_t(fmt) == D3DFMT_DXT1) return ((w + 3) / 4) * ((h + 3) / 4) * 8;
     if (uint32_t(fmt) == D3DFMT_DXT2 || uint32_t(fmt) == D3DFMT_DXT3 || uint32_t(fmt) == D3DFMT_DXT4 ||
         uint32_t(fmt) == D3DFMT_DXT5)
         return ((w + 3) / 4) * ((h + 3) / 4) * 16;
@@ -185,8 +186,7 @@ bool vn_Image::CreateResources()
     if (!device || width <= 0 || height <= 0 || !vn_FitsDevice(kind, width, height))
     {
         level0Bytes = otherLevelBytes = 0;
-        if (listed)
-            mgr->Account(this, oldBytes);
+        if (listed) mgr->Account(this, oldBytes);
         return false;
     }
     extraWidth = extraHeight = 0;
@@ -194,8 +194,8 @@ bool vn_Image::CreateResources()
     switch (kind)
     {
     case VN_IMAGE_SURFACE:
-        hr = device->CreateOffscreenPlainSurface(UINT(width), UINT(height), D3DFORMAT(format), D3DPOOL_SCRATCH,
-                                                 &surface, nullptr);
+        hr = device->CreateOffscreenPlainSurface(UINT(width), UINT(height), D3DFORMAT(format),
+                                                 D3DPOOL_SCRATCH, &surface, nullptr);
         break;
     case VN_IMAGE_TEXTURE:
     {
@@ -208,8 +208,8 @@ bool vn_Image::CreateResources()
         format = f;
         extraWidth = w - width;
         extraHeight = h - height;
-        hr = device->CreateTexture(UINT(w), UINT(h), UINT(mipLevels), 0, D3DFORMAT(format), D3DPOOL_MANAGED, &texture,
-                                   nullptr);
+        hr = device->CreateTexture(UINT(w), UINT(h), UINT(mipLevels), 0, D3DFORMAT(format), D3DPOOL_MANAGED,
+                                   &texture, nullptr);
         break;
     }
     case VN_IMAGE_CUBE:
@@ -220,18 +220,15 @@ bool vn_Image::CreateResources()
         hr = device->CreateVolumeTexture(UINT(width), UINT(height), 16, UINT(mipLevels), 0, D3DFORMAT(format),
                                          D3DPOOL_MANAGED, &volumeTexture, nullptr);
         break;
-    case VN_IMAGE_BACKBUFFER:
-        return true;
-    default:
-        hr = D3DERR_INVALIDCALL;
+    case VN_IMAGE_BACKBUFFER: return true;
+    default: hr = D3DERR_INVALIDCALL;
     }
     if (FAILED(hr) || !HasResource())
     {
         VN_DXERR(FAILED(hr) ? hr : D3DERR_INVALIDCALL);
         ReleaseResources();
         level0Bytes = otherLevelBytes = 0;
-        if (listed)
-            mgr->Account(this, oldBytes);
+        if (listed) mgr->Account(this, oldBytes);
         return false;
     }
     RefreshFormatAndBytes();
@@ -243,37 +240,34 @@ bool vn_Image::CreateResources()
             if (SUCCEEDED(texture->GetLevelDesc(l, &d)))
                 otherLevelBytes += LevelBytes(int(d.Format), int(d.Width), int(d.Height));
         }
-    if (listed)
-        mgr->Account(this, oldBytes);
+    if (listed) mgr->Account(this, oldBytes);
     return true;
 }
 
 bool vn_Image::GenerateMipmaps()
 {
-    if (kind == VN_IMAGE_BACKBUFFER)
-        return false;
-    if (kind == VN_IMAGE_SURFACE || kind == VN_IMAGE_VOLUME)
-        return true;
+    if (kind == VN_IMAGE_BACKBUFFER) return false;
+    if (kind == VN_IMAGE_SURFACE || kind == VN_IMAGE_VOLUME) return true;
     const int faces = kind == VN_IMAGE_CUBE ? 6 : 1;
     IDirect3DBaseTexture9* base = texture ? static_cast<IDirect3DBaseTexture9*>(texture)
                                           : static_cast<IDirect3DBaseTexture9*>(cubeTexture);
-    if (!base)
-        return false;
+    if (!base) return false;
     const DWORD levels = base->GetLevelCount();
     for (int f = 0; f < faces; ++f)
     {
         IDirect3DSurface9* top = nullptr;
         HRESULT hr = texture ? texture->GetSurfaceLevel(0, &top)
                              : cubeTexture->GetCubeMapSurface(D3DCUBEMAP_FACES(f), 0, &top);
-        if (VN_DXERR(hr))
-            return false;
+        if (VN_DXERR(hr)) return false;
         for (DWORD l = 1; l < levels; ++l)
         {
             IDirect3DSurface9* s = nullptr;
-            hr = texture ? texture->GetSurfaceLevel(l, &s) : cubeTexture->GetCubeMapSurface(D3DCUBEMAP_FACES(f), l, &s);
+            hr = texture ? texture->GetSurfaceLevel(l, &s)
+                         : cubeTexture->GetCubeMapSurface(D3DCUBEMAP_FACES(f), l, &s);
             if (SUCCEEDED(hr))
             {
-                hr = D3DXLoadSurfaceFromSurface(s, nullptr, nullptr, top, nullptr, nullptr, D3DX_FILTER_TRIANGLE, 0);
+                hr = D3DXLoadSurfaceFromSurface(s, nullptr, nullptr, top, nullptr, nullptr,
+                                                D3DX_FILTER_TRIANGLE, 0);
                 s->Release();
             }
             if (VN_DXERR(hr))
@@ -296,17 +290,14 @@ bool vn_Image::MarkDirty(const RECT* rect, const D3DBOX* box)
         hr = volumeTexture->AddDirtyBox(box);
     else if (cubeTexture)
         for (int f = 0; f < 6; ++f)
-            if (FAILED(hr = cubeTexture->AddDirtyRect(D3DCUBEMAP_FACES(f), rect)))
-                break;
-    if (kind == VN_IMAGE_BACKBUFFER)
-        return false;
+            if (FAILED(hr = cubeTexture->AddDirtyRect(D3DCUBEMAP_FACES(f), rect))) break;
+    if (kind == VN_IMAGE_BACKBUFFER) return false;
     return !VN_DXERR(hr);
 }
 
 void vn_Image::BackupPixels()
 {
-    if (level0Bytes == 0)
-        return;
+    if (level0Bytes == 0) return;
     if (kind != VN_IMAGE_VOLUME && kind != VN_IMAGE_BACKBUFFER)
     {
         const int faces = kind == VN_IMAGE_CUBE ? 6 : 1;
@@ -316,8 +307,7 @@ void vn_Image::BackupPixels()
         {
             int pitch = 0;
             void* bits = nullptr;
-            if (!Lock(nullptr, &pitch, &bits, 0, false, f))
-                return; // the resources stay in place
+            if (!Lock(nullptr, &pitch, &bits, 0, false, f)) return; // the resources stay in place
             delete[] backup[f];
             backup[f] = new uint8_t[size_t(level0Bytes)];
             // The lock's rows are pitch apart; the backup keeps them packed.
@@ -328,17 +318,14 @@ void vn_Image::BackupPixels()
         }
     }
     ReleaseResources();
-    if (renderToImage)
-        renderToImage->ReleaseTargets();
+    if (renderToImage) renderToImage->ReleaseTargets();
 }
 
 void vn_Image::RestorePixels()
 {
-    if (level0Bytes == 0 || !backup[0])
-        return;
+    if (level0Bytes == 0 || !backup[0]) return;
     const int keepLevel0 = level0Bytes;
-    if (!CreateResources())
-        return;
+    if (!CreateResources()) return;
     if (kind != VN_IMAGE_VOLUME)
     {
         const int faces = kind == VN_IMAGE_CUBE ? 6 : 1;
@@ -364,7 +351,10 @@ void vn_Image::RestorePixels()
 
 // ---- CImageMgr --------------------------------------------------------------------------------
 
-CImageMgr::CImageMgr() { images.reserve(10); }
+CImageMgr::CImageMgr()
+{
+    images.reserve(10);
+}
 
 CImageMgr::~CImageMgr()
 {
@@ -408,7 +398,8 @@ void CImageMgr::EvictCached()
 {
     const vn_AppContext& app = qk_App();
     // Oldest first: the list holds the newest at its head.
-    for (size_t i = images.size(); i-- > 0 && uint64_t(std::max<int64_t>(bytesInUse, 0)) >= app.imageCacheBudget;)
+    for (size_t i = images.size();
+         i-- > 0 && uint64_t(std::max<int64_t>(bytesInUse, 0)) >= app.imageCacheBudget;)
     {
         vn_Image* img = images[i];
         if (img->refCount == 0 && img->cached && !img->keepAlive && !img->locked)
@@ -421,8 +412,7 @@ void CImageMgr::EvictCached()
 
 vn_Image* CImageMgr::CreateImage(int kind, int width, int height, const char* name, int format, int mipLevels)
 {
-    if (!qk_App().device || width < 1 || height < 1)
-        return nullptr;
+    if (!qk_App().device || width < 1 || height < 1) return nullptr;
     vn_Image* img = new vn_Image(kind, width, height, name, format, mipLevels);
     if (!img->HasResource() && kind != VN_IMAGE_BACKBUFFER)
     {
@@ -435,8 +425,7 @@ vn_Image* CImageMgr::CreateImage(int kind, int width, int height, const char* na
 
 vn_Image* CImageMgr::CopyImage(vn_Image* image, const char* name)
 {
-    if (!image)
-        return nullptr;
+    if (!image) return nullptr;
     vn_Image* img = new vn_Image();
     if (!img->InitAsCopy(image, name))
     {
@@ -449,8 +438,7 @@ vn_Image* CImageMgr::CopyImage(vn_Image* image, const char* name)
 
 vn_Image* CImageMgr::LoadImage(int kind, const char* fileName, int format, int mipLevels)
 {
-    if (!fileName || !vn_HasImageFile(fileName))
-        return nullptr;
+    if (!fileName || !vn_HasImageFile(fileName)) return nullptr;
     vn_Image* img = new vn_Image();
     img->InitFromFile(kind, fileName, format, mipLevels);
     if (!img->HasResource())
@@ -465,61 +453,49 @@ vn_Image* CImageMgr::LoadImage(int kind, const char* fileName, int format, int m
 
 vn_Image* CImageMgr::FindImage(const char* name)
 {
-    if (!name)
-        return nullptr;
+    if (!name) return nullptr;
     for (vn_Image* img : images)
-        if (img->namedAsset && img->name && strcasecmp(img->name, name) == 0)
-            return img;
+        if (img->namedAsset && img->name && strcasecmp(img->name, name) == 0) return img;
     return nullptr;
 }
 
 vn_Image* CImageMgr::FindImageWithOptions(const char* name, int, int mipLevels, int format,
                                           const vn_ImageOptions* o)
 {
-    if (!name)
-        return nullptr;
+    if (!name) return nullptr;
     for (vn_Image* img : images)
     {
-        if (!img->cached || !o)
-            continue;
+        if (!img->cached || !o) continue;
         const vn_ImageOptions& p = img->options;
         if (!p.prepared)
         {
-            if (o->blur != 0 || o->flipX || o->flipY || o->invert || o->mode == 3)
-                continue;
+            if (o->blur != 0 || o->flipX || o->flipY || o->invert || o->mode == 3) continue;
         }
         else if (o->blur != p.blur || o->flipX != p.flipX || o->flipY != p.flipY || o->invert != p.invert ||
                  o->scale != p.scale || o->mode != p.mode)
             continue;
-        if (mipLevels == 0 ? img->mipLevels == 1 : mipLevels != img->mipLevels)
-            continue;
-        if (!img->HasResource())
-            continue;
-        if (format == 0 ? img->IsBumpFormat() : format != img->format)
-            continue;
-        if (img->name && strcasecmp(img->name, name) == 0)
-            return img;
+        if (mipLevels == 0 ? img->mipLevels == 1 : mipLevels != img->mipLevels) continue;
+        if (!img->HasResource()) continue;
+        if (format == 0 ? img->IsBumpFormat() : format != img->format) continue;
+        if (img->name && strcasecmp(img->name, name) == 0) return img;
     }
     return nullptr;
 }
 
 bool CImageMgr::ReleaseImage(vn_Image** slot, bool force)
 {
-    if (!slot || !*slot)
-        return false;
+    if (!slot || !*slot) return false;
     vn_Image* img = *slot;
-    if (!Owns(img))
-        return false;
+    if (!Owns(img)) return false;
     if (img->keepAlive)
     {
         *slot = nullptr; // the image maker still holds it
         return true;
     }
-    if (img->format == 0 || img->format == 60 || img->format == 61 || img->format == 62)
-        force = true;
-    if (img->refCount > 0)
-        --img->refCount;
-    const bool keep = !force && img->cached && uint64_t(std::max<int64_t>(bytesInUse, 0)) < qk_App().imageCacheBudget;
+    if (img->format == 0 || img->format == 60 || img->format == 61 || img->format == 62) force = true;
+    if (img->refCount > 0) --img->refCount;
+    const bool keep =
+        !force && img->cached && uint64_t(std::max<int64_t>(bytesInUse, 0)) < qk_App().imageCacheBudget;
     if (img->refCount == 0 && !keep)
     {
         // Also takes it off the render-to-image list: the last holder has let go.
@@ -536,13 +512,10 @@ bool CImageMgr::PurgeIdleImages(int idleMs)
     const uint32_t now = vn_NowMs();
     for (vn_Image* img : images)
     {
-        if (!img->lastUse || !img->HasResource())
-            continue;
+        if (!img->lastUse || !img->HasResource()) continue;
         // An image someone holds keeps its pixels; only idle cached ones give them up.
-        if (img->refCount > 0 || img->locked || img->gdiView)
-            continue;
-        if (idleMs != 0 && now - uint32_t(img->lastUse) < uint32_t(idleMs))
-            continue;
+        if (img->refCount > 0 || img->locked || img->gdiView) continue;
+        if (idleMs != 0 && now - uint32_t(img->lastUse) < uint32_t(idleMs)) continue;
         bytesInUse -= Bytes(img);
         img->level0Bytes = img->otherLevelBytes = 0;
         img->ReleaseResources();
@@ -554,8 +527,7 @@ void CImageMgr::FreeAllImages()
 {
     std::vector<vn_Image*> all;
     all.swap(images);
-    if (renderToImages)
-        renderToImages->clear();
+    if (renderToImages) renderToImages->clear();
     for (vn_Image* img : all)
         delete img;
     count = 0;
@@ -564,8 +536,7 @@ void CImageMgr::FreeAllImages()
 
 bool CImageMgr::AddRenderToImage(vn_Image* image)
 {
-    if (!image)
-        return false;
+    if (!image) return false;
     if (!renderToImages)
     {
         renderToImages = new std::vector<vn_Image*>;
@@ -579,12 +550,10 @@ bool CImageMgr::AddRenderToImage(vn_Image* image)
 
 bool CImageMgr::UpdateRenderToImages(bool frameBegins)
 {
-    if (!renderToImages || renderToImages->empty())
-        return false;
+    if (!renderToImages || renderToImages->empty()) return false;
     for (vn_Image* img : *renderToImages)
     {
-        if (!img->renderToImage)
-            continue;
+        if (!img->renderToImage) continue;
         if (frameBegins)
             img->renderToImage->usedThisFrame = false;
         else if (img->renderToImage->usedThisFrame)
@@ -596,8 +565,7 @@ bool CImageMgr::UpdateRenderToImages(bool frameBegins)
 void CImageMgr::ReleaseRenderTargets()
 {
     for (vn_Image* img : images)
-        if (img->renderToImage)
-            img->renderToImage->ReleaseTargets();
+        if (img->renderToImage) img->renderToImage->ReleaseTargets();
 }
 
 void CImageMgr::BackupAllImages()

@@ -78,7 +78,7 @@ struct vn_Image
     IDirect3DTexture9* texture = nullptr;
     IDirect3DVolumeTexture9* volumeTexture = nullptr;
     IDirect3DCubeTexture9* cubeTexture = nullptr;
-    IDirect3DTexture9* savedTexture = nullptr;         // set aside during a converting lock
+    IDirect3DTexture9* savedTexture = nullptr; // set aside during a converting lock
     IDirect3DCubeTexture9* savedCubeTexture = nullptr;
     int kind = VN_IMAGE_SURFACE;
     char* name = nullptr;
@@ -144,7 +144,8 @@ struct vn_Image
     bool Unlock(int level, int face);
     bool GetDC(HDC* dc, bool copyBack);
     bool ReleaseDC(HDC dc);
-    bool BlitFrom(const RECT* targetRect, vn_Image* source, const RECT* sourceRect, unsigned flags, int percent);
+    bool BlitFrom(const RECT* targetRect, vn_Image* source, const RECT* sourceRect, unsigned flags,
+                  int percent);
 
     // Loading.
     bool LoadFromFile(const char* fileName);

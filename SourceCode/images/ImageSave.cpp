@@ -29,14 +29,16 @@ struct SaveTarget
     explicit SaveTarget(const char* name) : final(name), temp(std::string(name) + ".vnsave~") {}
     bool Commit(bool written)
     {
-        if (written && rename(temp.c_str(), final.c_str()) == 0)
-            return true;
+        if (written && rename(temp.c_str(), final.c_str()) == 0) return true;
         remove(temp.c_str());
         return false;
     }
 };
 
-void Put16(uint8_t* p, uint32_t v) { p[0] = uint8_t(v), p[1] = uint8_t(v >> 8); }
+void Put16(uint8_t* p, uint32_t v)
+{
+    p[0] = uint8_t(v), p[1] = uint8_t(v >> 8);
+}
 void Put32(uint8_t* p, uint32_t v)
 {
     for (int i = 0; i < 4; ++i)
@@ -60,20 +62,14 @@ void TgaPixel(int column, int rowFromBottom, uint8_t rgb[3], void* context)
 
 bool vn_Image::SaveToFile(const char* fileName)
 {
-    if (!fileName || !*fileName || !qk_IsFileWritable(fileName))
-        return false;
+    if (!fileName || !*fileName || !qk_IsFileWritable(fileName)) return false;
     const char* dot = strrchr(fileName, '.');
-    if (!dot)
-        return false;
+    if (!dot) return false;
     const char* ext = dot + 1;
-    if (!strcasecmp(ext, "bmp"))
-        return SaveBMP(fileName);
-    if (!strcasecmp(ext, "tga"))
-        return SaveTGA(fileName);
-    if (!strcasecmp(ext, "jpg") || !strcasecmp(ext, "jpeg"))
-        return SaveJPEG(fileName, 75);
-    if (!strcasecmp(ext, "dds"))
-        return SaveDDS(fileName);
+    if (!strcasecmp(ext, "bmp")) return SaveBMP(fileName);
+    if (!strcasecmp(ext, "tga")) return SaveTGA(fileName);
+    if (!strcasecmp(ext, "jpg") || !strcasecmp(ext, "jpeg")) return SaveJPEG(fileName, 75);
+    if (!strcasecmp(ext, "dds")) return SaveDDS(fileName);
     static const char* const known[] = {"gif", "pcx", "png", "ppm", "wmf", "emf", "pct", "pgm", "tif", "dib"};
     for (const char* k : known)
         if (!strcasecmp(ext, k))
@@ -88,8 +84,7 @@ bool vn_Image::SaveToFile(const char* fileName)
 
 bool vn_Image::SaveBMP(const char* fileName)
 {
-    if (width < 1 || height < 1)
-        return false;
+    if (width < 1 || height < 1) return false;
     const uint32_t rowBytes = (uint32_t(width) * 3 + 3) & ~3u;
     const uint32_t dataBytes = rowBytes * uint32_t(height);
     std::vector<uint8_t> file(58 + size_t(dataBytes), 0);
@@ -104,8 +99,7 @@ bool vn_Image::SaveBMP(const char* fileName)
     Put16(h + 28, 24);
     Put32(h + 34, dataBytes);
     vn_Canvas canvas(this);
-    if (!canvas.Lock())
-        return false;
+    if (!canvas.Lock()) return false;
     for (int i = 0; i < height; ++i)
     {
         uint8_t* row = h + 58 + size_t(i) * rowBytes;
@@ -135,8 +129,7 @@ bool vn_Image::SaveTGA(const char* fileName)
     vn_TgaSetAuthorName(qk_App().userName.c_str());
     vn_TgaSetSoftwareID("Talvenor");
     vn_Canvas canvas(this);
-    if (!canvas.Lock())
-        return false;
+    if (!canvas.Lock()) return false;
     TgaContext context{&canvas, height};
     SaveTarget target(fileName);
     const int result = vn_TgaWriteFile(target.temp.c_str(), width, height, TgaPixel, &context);
@@ -148,16 +141,14 @@ bool vn_Image::SaveJPEG(const char* fileName, int quality)
 {
     // The output size: even, then what a texture of the image's format may have on the device.
     int w = (width + 1) & ~1, h = (height + 1) & ~1, f = format;
-    if (w < 2 || h < 2)
-        return false;
+    if (w < 2 || h < 2) return false;
     if (!vn_ImageFitTextureSize(&w, &h, &f))
     {
         // Larger than the device's largest texture: the picture keeps its own (even) size.
         w = (width + 1) & ~1, h = (height + 1) & ~1;
     }
     HDC view = nullptr;
-    if (!GetDC(&view, false))
-        return false;
+    if (!GetDC(&view, false)) return false;
     HDC dc = CreateCompatibleDC(view);
     HBITMAP bitmap = CreateCompatibleBitmap(view, w, h);
     bool ok = dc && bitmap;
@@ -186,20 +177,18 @@ bool vn_Image::SaveJPEG(const char* fileName, int quality)
                 d[3 * x] = s[3 * x + 2], d[3 * x + 1] = s[3 * x + 1], d[3 * x + 2] = s[3 * x];
         }
     }
-    if (bitmap)
-        DeleteObject(bitmap);
-    if (dc)
-        DeleteDC(dc);
+    if (bitmap) DeleteObject(bitmap);
+    if (dc) DeleteDC(dc);
     ReleaseDC(view);
-    if (!ok)
-        return false;
+    if (!ok) return false;
     SaveTarget target(fileName);
     return target.Commit(pl_EncodeJpegFile(target.temp.c_str(), rgb.data(), w, h, quality));
 }
 
 bool vn_Image::SaveDDS(const char* fileName)
 {
-    if (!fileName || !*fileName || kind == VN_IMAGE_CUBE || kind == VN_IMAGE_VOLUME || kind == VN_IMAGE_BACKBUFFER)
+    if (!fileName || !*fileName || kind == VN_IMAGE_CUBE || kind == VN_IMAGE_VOLUME ||
+        kind == VN_IMAGE_BACKBUFFER)
         return false;
     SaveTarget target(fileName);
     HRESULT hr = D3DERR_INVALIDCALL;

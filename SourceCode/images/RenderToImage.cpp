@@ -13,20 +13,21 @@
 namespace
 {
 // Reports a failed device call under the image manager's name.
-bool Failed(HRESULT hr, int line) { return qk_ReportDXError(hr, "ImageMgr", line); }
+bool Failed(HRESULT hr, int line)
+{
+    return qk_ReportDXError(hr, "ImageMgr", line);
+}
 
 template <typename T> void Release(T*& p)
 {
-    if (p)
-        p->Release();
+    if (p) p->Release();
     p = nullptr;
 }
 
 bool SizeOf(IDirect3DSurface9* surface, UINT* w, UINT* h)
 {
     D3DSURFACE_DESC desc{};
-    if (!surface || FAILED(surface->GetDesc(&desc)))
-        return false;
+    if (!surface || FAILED(surface->GetDesc(&desc))) return false;
     *w = desc.Width;
     *h = desc.Height;
     return true;
@@ -68,12 +69,10 @@ void vn_RenderToImage::Free()
 
 bool vn_RenderToImage::Render(vn_Image* image, bool addExtraSize)
 {
-    if (!image || !image->texture)
-        return false;
+    if (!image || !image->texture) return false;
     vn_SceneRenderAccess* access = qk_SceneRenderAccess();
     IDirect3DDevice9* device = qk_App().device;
-    if (!access || !device || !scene)
-        return false;
+    if (!access || !device || !scene) return false;
     const int format = image->format;
     if ((format == 20 || format == 21 || format == 22 || format == 23 || format == 25) &&
         !access->CanRenderIntoFormat(format))
@@ -85,12 +84,11 @@ bool vn_RenderToImage::Render(vn_Image* image, bool addExtraSize)
 
     // The targets follow the size asked for: the refresh and an extra-size render differ.
     UINT tw = 0, th = 0;
-    if (renderTarget && (!SizeOf(renderTarget, &tw, &th) || tw != width || th != height))
-        ReleaseTargets();
+    if (renderTarget && (!SizeOf(renderTarget, &tw, &th) || tw != width || th != height)) ReleaseTargets();
     if (!renderTarget)
     {
-        HRESULT hr = device->CreateRenderTarget(width, height, D3DFORMAT(format), D3DMULTISAMPLE_NONE, 0, FALSE,
-                                                &renderTarget, nullptr);
+        HRESULT hr = device->CreateRenderTarget(width, height, D3DFORMAT(format), D3DMULTISAMPLE_NONE, 0,
+                                                FALSE, &renderTarget, nullptr);
         if (Failed(hr, __LINE__))
         {
             renderTarget = nullptr;
@@ -101,10 +99,9 @@ bool vn_RenderToImage::Render(vn_Image* image, bool addExtraSize)
     // A depth buffer of the target's own size: the device's may be smaller than the image.
     if (!depthStencil)
     {
-        HRESULT hr = device->CreateDepthStencilSurface(width, height, D3DFMT_D24S8, D3DMULTISAMPLE_NONE, 0, TRUE,
-                                                       &depthStencil, nullptr);
-        if (Failed(hr, __LINE__))
-            depthStencil = nullptr;
+        HRESULT hr = device->CreateDepthStencilSurface(width, height, D3DFMT_D24S8, D3DMULTISAMPLE_NONE, 0,
+                                                       TRUE, &depthStencil, nullptr);
+        if (Failed(hr, __LINE__)) depthStencil = nullptr;
     }
 
     access->SaveViewState(scene);
@@ -113,19 +110,18 @@ bool vn_RenderToImage::Render(vn_Image* image, bool addExtraSize)
     Failed(device->GetRenderTarget(0, &keptTarget), __LINE__);
     device->GetDepthStencilSurface(&keptDepth); // none is a valid state
     Failed(device->SetRenderTarget(0, renderTarget), __LINE__);
-    if (depthStencil)
-        Failed(device->SetDepthStencilSurface(depthStencil), __LINE__);
+    if (depthStencil) Failed(device->SetDepthStencilSurface(depthStencil), __LINE__);
     D3DVIEWPORT9 full{0, 0, width, height, 0.0f, 1.0f};
     access->SetViewViewport(scene, full);
 
     access->BeginScene();
     D3DVIEWPORT9 view = access->ViewViewport(scene);
     Failed(device->SetViewport(&view), __LINE__);
-    if (camera)
-        access->ApplyCameraSettings(scene, camera);
+    if (camera) access->ApplyCameraSettings(scene, camera);
     access->CopyApplicationSetting(scene);
     access->DisableLights(scene);
-    Failed(device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | (depthStencil ? D3DCLEAR_STENCIL : 0),
+    Failed(device->Clear(0, nullptr,
+                         D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | (depthStencil ? D3DCLEAR_STENCIL : 0),
                          clearColor, 1.0f, 0),
            __LINE__);
 
@@ -152,8 +148,8 @@ bool vn_RenderToImage::Render(vn_Image* image, bool addExtraSize)
     IDirect3DSurface9* copy = nullptr;
     IDirect3DSurface9* level0 = nullptr;
     bool ok = false;
-    if (!Failed(device->CreateOffscreenPlainSurface(width, height, D3DFORMAT(format), D3DPOOL_SYSTEMMEM, &copy,
-                                                    nullptr),
+    if (!Failed(device->CreateOffscreenPlainSurface(width, height, D3DFORMAT(format), D3DPOOL_SYSTEMMEM,
+                                                    &copy, nullptr),
                 __LINE__) &&
         !Failed(device->GetRenderTargetData(renderTarget, copy), __LINE__) &&
         !Failed(image->texture->GetSurfaceLevel(0, &level0), __LINE__))
@@ -162,13 +158,13 @@ bool vn_RenderToImage::Render(vn_Image* image, bool addExtraSize)
         UINT lw = 0, lh = 0;
         SizeOf(level0, &lw, &lh);
         RECT part{0, 0, LONG(std::min(lw, width)), LONG(std::min(lh, height))};
-        ok = !Failed(D3DXLoadSurfaceFromSurface(level0, nullptr, &part, copy, nullptr, &part, D3DX_FILTER_NONE, 0),
-                     __LINE__);
+        ok = !Failed(
+            D3DXLoadSurfaceFromSurface(level0, nullptr, &part, copy, nullptr, &part, D3DX_FILTER_NONE, 0),
+            __LINE__);
     }
     Release(level0);
     Release(copy);
-    if (ok)
-        image->GenerateMipmaps();
+    if (ok) image->GenerateMipmaps();
     Release(keptTarget);
     Release(keptDepth);
     return ok;

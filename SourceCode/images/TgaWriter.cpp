@@ -28,8 +28,7 @@ std::mutex& StateLock()
 void CopyCut(char* dst, size_t room, const char* text)
 {
     memset(dst, 0, room);
-    if (text)
-        strncpy(dst, text, room - 1);
+    if (text) strncpy(dst, text, room - 1);
 }
 
 void Put16(std::vector<uint8_t>& o, int v)
@@ -70,16 +69,14 @@ void vn_TgaSetSoftwareID(const char* text)
 
 int vn_TgaWriteFile(const char* fileName, int width, int height, vn_TgaPixelFunction pixel, void* context)
 {
-    if (!fileName || !pixel || width < 0 || height < 0 || width > 65535 || height > 65535)
-        return 1;
+    if (!fileName || !pixel || width < 0 || height < 0 || width > 65535 || height > 65535) return 1;
     TgaState s;
     {
         std::lock_guard<std::mutex> g(StateLock());
         s = State();
     }
     FILE* f = fopen(fileName, "wb");
-    if (!f)
-        return 1;
+    if (!f) return 1;
     std::vector<uint8_t> o;
     const size_t idLength = strlen(s.imageID);
     o.push_back(uint8_t(idLength));
@@ -123,7 +120,6 @@ int vn_TgaWriteFile(const char* fileName, int width, int height, vn_TgaPixelFunc
     const char signature[18] = "TRUEVISION-XFILE.";
     o.insert(o.end(), signature, signature + 18);
     ok = ok && fwrite(o.data(), 1, o.size(), f) == o.size();
-    if (fclose(f) != 0)
-        ok = false;
+    if (fclose(f) != 0) ok = false;
     return ok ? 0 : 2;
 }

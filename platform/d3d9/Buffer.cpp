@@ -7,7 +7,8 @@
 
 namespace vn_d3d9
 {
-BufferCore::BufferCore(UINT length, DWORD usage, D3DPOOL pool) : m_bytes(length, 0), m_usage(usage), m_pool(pool)
+BufferCore::BufferCore(UINT length, DWORD usage, D3DPOOL pool)
+    : m_bytes(length, 0), m_usage(usage), m_pool(pool)
 {
     m_dirtyBegin = 0;
     m_dirtyEnd = length;
@@ -17,21 +18,17 @@ BufferCore::~BufferCore() = default;
 
 HRESULT BufferCore::Lock(UINT offset, UINT size, void** data, DWORD flags)
 {
-    if (!data)
-        return D3DERR_INVALIDCALL;
+    if (!data) return D3DERR_INVALIDCALL;
     *data = nullptr;
     UINT length = Length();
-    if (offset > length || (size && size > length - offset))
-        return D3DERR_INVALIDCALL;
-    if (size == 0)
-        size = length - offset;
+    if (offset > length || (size && size > length - offset)) return D3DERR_INVALIDCALL;
+    if (size == 0) size = length - offset;
     std::lock_guard<std::mutex> guard(m_lock);
     ++m_lockCount;
     if (!(flags & D3DLOCK_READONLY) && size)
     {
         // Direct3D honours DISCARD only on dynamic buffers; either way the bytes stay ours.
-        if ((flags & D3DLOCK_DISCARD) && (m_usage & D3DUSAGE_DYNAMIC))
-            offset = 0, size = length;
+        if ((flags & D3DLOCK_DISCARD) && (m_usage & D3DUSAGE_DYNAMIC)) offset = 0, size = length;
         if (m_dirtyEnd <= m_dirtyBegin)
             m_dirtyBegin = offset, m_dirtyEnd = offset + size;
         else
@@ -44,8 +41,7 @@ HRESULT BufferCore::Lock(UINT offset, UINT size, void** data, DWORD flags)
 HRESULT BufferCore::Unlock()
 {
     std::lock_guard<std::mutex> guard(m_lock);
-    if (m_lockCount == 0)
-        return D3DERR_INVALIDCALL;
+    if (m_lockCount == 0) return D3DERR_INVALIDCALL;
     --m_lockCount;
     return D3D_OK;
 }
@@ -75,8 +71,7 @@ GLuint BufferCore::Upload(Device*)
 
 void BufferCore::ForgetGL(Device* device)
 {
-    if (m_gl)
-        device->DeferDelete(GL_BUFFER, m_gl);
+    if (m_gl) device->DeferDelete(GL_BUFFER, m_gl);
     m_gl = 0;
 }
 
@@ -85,12 +80,14 @@ VertexBuffer::VertexBuffer(Device* device, UINT length, DWORD usage, DWORD fvf, 
 {
 }
 
-VertexBuffer::~VertexBuffer() { m_core.ForgetGL(OwnerDevice()); }
+VertexBuffer::~VertexBuffer()
+{
+    m_core.ForgetGL(OwnerDevice());
+}
 
 HRESULT VertexBuffer::GetDevice(IDirect3DDevice9** device)
 {
-    if (!device)
-        return D3DERR_INVALIDCALL;
+    if (!device) return D3DERR_INVALIDCALL;
     *device = OwnerDevice();
     (*device)->AddRef();
     return D3D_OK;
@@ -98,10 +95,9 @@ HRESULT VertexBuffer::GetDevice(IDirect3DDevice9** device)
 
 HRESULT VertexBuffer::GetDesc(D3DVERTEXBUFFER_DESC* desc)
 {
-    if (!desc)
-        return D3DERR_INVALIDCALL;
-    *desc = D3DVERTEXBUFFER_DESC{D3DFMT_VERTEXDATA, D3DRTYPE_VERTEXBUFFER, m_core.Usage(), m_core.Pool(),
-                                 m_core.Length(), m_fvf};
+    if (!desc) return D3DERR_INVALIDCALL;
+    *desc = D3DVERTEXBUFFER_DESC{D3DFMT_VERTEXDATA, D3DRTYPE_VERTEXBUFFER, m_core.Usage(),
+                                 m_core.Pool(),     m_core.Length(),       m_fvf};
     return D3D_OK;
 }
 
@@ -110,12 +106,14 @@ IndexBuffer::IndexBuffer(Device* device, UINT length, DWORD usage, D3DFORMAT for
 {
 }
 
-IndexBuffer::~IndexBuffer() { m_core.ForgetGL(OwnerDevice()); }
+IndexBuffer::~IndexBuffer()
+{
+    m_core.ForgetGL(OwnerDevice());
+}
 
 HRESULT IndexBuffer::GetDevice(IDirect3DDevice9** device)
 {
-    if (!device)
-        return D3DERR_INVALIDCALL;
+    if (!device) return D3DERR_INVALIDCALL;
     *device = OwnerDevice();
     (*device)->AddRef();
     return D3D_OK;
@@ -123,9 +121,9 @@ HRESULT IndexBuffer::GetDevice(IDirect3DDevice9** device)
 
 HRESULT IndexBuffer::GetDesc(D3DINDEXBUFFER_DESC* desc)
 {
-    if (!desc)
-        return D3DERR_INVALIDCALL;
-    *desc = D3DINDEXBUFFER_DESC{m_format, D3DRTYPE_INDEXBUFFER, m_core.Usage(), m_core.Pool(), m_core.Length()};
+    if (!desc) return D3DERR_INVALIDCALL;
+    *desc =
+        D3DINDEXBUFFER_DESC{m_format, D3DRTYPE_INDEXBUFFER, m_core.Usage(), m_core.Pool(), m_core.Length()};
     return D3D_OK;
 }
 } // namespace vn_d3d9

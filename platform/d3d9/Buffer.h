@@ -50,7 +50,10 @@ public:
     DWORD GetPriority() override { return 0; }
     void PreLoad() override {}
     D3DRESOURCETYPE GetType() override { return D3DRTYPE_VERTEXBUFFER; }
-    HRESULT Lock(UINT offset, UINT size, void** data, DWORD flags) override { return m_core.Lock(offset, size, data, flags); }
+    HRESULT Lock(UINT offset, UINT size, void** data, DWORD flags) override
+    {
+        return m_core.Lock(offset, size, data, flags);
+    }
     HRESULT Unlock() override { return m_core.Unlock(); }
     HRESULT GetDesc(D3DVERTEXBUFFER_DESC* desc) override;
     BufferCore& Core() { return m_core; }
@@ -70,7 +73,10 @@ public:
     DWORD GetPriority() override { return 0; }
     void PreLoad() override {}
     D3DRESOURCETYPE GetType() override { return D3DRTYPE_INDEXBUFFER; }
-    HRESULT Lock(UINT offset, UINT size, void** data, DWORD flags) override { return m_core.Lock(offset, size, data, flags); }
+    HRESULT Lock(UINT offset, UINT size, void** data, DWORD flags) override
+    {
+        return m_core.Lock(offset, size, data, flags);
+    }
     HRESULT Unlock() override { return m_core.Unlock(); }
     HRESULT GetDesc(D3DINDEXBUFFER_DESC* desc) override;
     BufferCore& Core() { return m_core; }

@@ -40,7 +40,8 @@ struct IDirect3D9 : IUnknown
     virtual HRESULT CheckDeviceFormat(UINT adapter, D3DDEVTYPE type, D3DFORMAT adapterFormat, DWORD usage,
                                       D3DRESOURCETYPE resourceType, D3DFORMAT checkFormat) = 0;
     virtual HRESULT CheckDeviceMultiSampleType(UINT adapter, D3DDEVTYPE type, D3DFORMAT surfaceFormat,
-                                               BOOL windowed, D3DMULTISAMPLE_TYPE samples, DWORD* qualityLevels) = 0;
+                                               BOOL windowed, D3DMULTISAMPLE_TYPE samples,
+                                               DWORD* qualityLevels) = 0;
     virtual HRESULT CheckDepthStencilMatch(UINT adapter, D3DDEVTYPE type, D3DFORMAT adapterFormat,
                                            D3DFORMAT renderTargetFormat, D3DFORMAT depthStencilFormat) = 0;
     virtual HRESULT CheckDeviceFormatConversion(UINT adapter, D3DDEVTYPE type, D3DFORMAT sourceFormat,
@@ -208,7 +209,8 @@ struct IDirect3DDevice9 : IUnknown
     virtual HRESULT GetDeviceCaps(D3DCAPS9* caps) = 0;
     virtual HRESULT GetDisplayMode(UINT swapChain, D3DDISPLAYMODE* mode) = 0;
     virtual HRESULT GetCreationParameters(D3DDEVICE_CREATION_PARAMETERS* parameters) = 0;
-    virtual HRESULT CreateAdditionalSwapChain(D3DPRESENT_PARAMETERS* presentation, IDirect3DSwapChain9** swapChain) = 0;
+    virtual HRESULT CreateAdditionalSwapChain(D3DPRESENT_PARAMETERS* presentation,
+                                              IDirect3DSwapChain9** swapChain) = 0;
     virtual HRESULT GetSwapChain(UINT swapChain, IDirect3DSwapChain9** out) = 0;
     virtual UINT GetNumberOfSwapChains() = 0;
     virtual HRESULT Reset(D3DPRESENT_PARAMETERS* presentation) = 0;
@@ -218,8 +220,8 @@ struct IDirect3DDevice9 : IUnknown
                                   IDirect3DSurface9** surface) = 0;
 
     // Resources.
-    virtual HRESULT CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
-                                  IDirect3DTexture9** texture, HANDLE* sharedHandle) = 0;
+    virtual HRESULT CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format,
+                                  D3DPOOL pool, IDirect3DTexture9** texture, HANDLE* sharedHandle) = 0;
     virtual HRESULT CreateVolumeTexture(UINT width, UINT height, UINT depth, UINT levels, DWORD usage,
                                         D3DFORMAT format, D3DPOOL pool, IDirect3DVolumeTexture9** texture,
                                         HANDLE* sharedHandle) = 0;
@@ -232,9 +234,9 @@ struct IDirect3DDevice9 : IUnknown
     virtual HRESULT CreateRenderTarget(UINT width, UINT height, D3DFORMAT format, D3DMULTISAMPLE_TYPE samples,
                                        DWORD quality, BOOL lockable, IDirect3DSurface9** surface,
                                        HANDLE* sharedHandle) = 0;
-    virtual HRESULT CreateDepthStencilSurface(UINT width, UINT height, D3DFORMAT format, D3DMULTISAMPLE_TYPE samples,
-                                              DWORD quality, BOOL discard, IDirect3DSurface9** surface,
-                                              HANDLE* sharedHandle) = 0;
+    virtual HRESULT CreateDepthStencilSurface(UINT width, UINT height, D3DFORMAT format,
+                                              D3DMULTISAMPLE_TYPE samples, DWORD quality, BOOL discard,
+                                              IDirect3DSurface9** surface, HANDLE* sharedHandle) = 0;
     virtual HRESULT CreateOffscreenPlainSurface(UINT width, UINT height, D3DFORMAT format, D3DPOOL pool,
                                                 IDirect3DSurface9** surface, HANDLE* sharedHandle) = 0;
     virtual HRESULT UpdateSurface(IDirect3DSurface9* source, const RECT* sourceRect, IDirect3DSurface9* dest,
@@ -253,7 +255,8 @@ struct IDirect3DDevice9 : IUnknown
     virtual HRESULT GetDepthStencilSurface(IDirect3DSurface9** surface) = 0;
     virtual HRESULT BeginScene() = 0;
     virtual HRESULT EndScene() = 0;
-    virtual HRESULT Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z, DWORD stencil) = 0;
+    virtual HRESULT Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z,
+                          DWORD stencil) = 0;
     virtual HRESULT SetViewport(const D3DVIEWPORT9* viewport) = 0;
     virtual HRESULT GetViewport(D3DVIEWPORT9* viewport) = 0;
     virtual HRESULT SetScissorRect(const RECT* rect) = 0;
@@ -294,13 +297,16 @@ struct IDirect3DDevice9 : IUnknown
                                            const void* vertexData, UINT vertexStride) = 0;
 
     // Vertex input and shaders.
-    virtual HRESULT CreateVertexDeclaration(const D3DVERTEXELEMENT9* elements, IDirect3DVertexDeclaration9** decl) = 0;
+    virtual HRESULT CreateVertexDeclaration(const D3DVERTEXELEMENT9* elements,
+                                            IDirect3DVertexDeclaration9** decl) = 0;
     virtual HRESULT SetVertexDeclaration(IDirect3DVertexDeclaration9* decl) = 0;
     virtual HRESULT GetVertexDeclaration(IDirect3DVertexDeclaration9** decl) = 0;
     virtual HRESULT SetFVF(DWORD fvf) = 0;
     virtual HRESULT GetFVF(DWORD* fvf) = 0;
-    virtual HRESULT SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UINT offset, UINT stride) = 0;
-    virtual HRESULT GetStreamSource(UINT stream, IDirect3DVertexBuffer9** buffer, UINT* offset, UINT* stride) = 0;
+    virtual HRESULT SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UINT offset,
+                                    UINT stride) = 0;
+    virtual HRESULT GetStreamSource(UINT stream, IDirect3DVertexBuffer9** buffer, UINT* offset,
+                                    UINT* stride) = 0;
     virtual HRESULT SetIndices(IDirect3DIndexBuffer9* buffer) = 0;
     virtual HRESULT GetIndices(IDirect3DIndexBuffer9** buffer) = 0;
     virtual HRESULT CreateVertexShader(const DWORD* function, IDirect3DVertexShader9** shader) = 0;

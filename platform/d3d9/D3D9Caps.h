@@ -93,10 +93,22 @@ struct D3DCAPS9
     DWORD MaxPixelShader30InstructionSlots;
 };
 
-constexpr DWORD D3DVS_VERSION(DWORD major, DWORD minor) { return 0xFFFE0000u | (major << 8) | minor; }
-constexpr DWORD D3DPS_VERSION(DWORD major, DWORD minor) { return 0xFFFF0000u | (major << 8) | minor; }
-constexpr DWORD D3DSHADER_VERSION_MAJOR(DWORD version) { return (version >> 8) & 0xFF; }
-constexpr DWORD D3DSHADER_VERSION_MINOR(DWORD version) { return version & 0xFF; }
+constexpr DWORD D3DVS_VERSION(DWORD major, DWORD minor)
+{
+    return 0xFFFE0000u | (major << 8) | minor;
+}
+constexpr DWORD D3DPS_VERSION(DWORD major, DWORD minor)
+{
+    return 0xFFFF0000u | (major << 8) | minor;
+}
+constexpr DWORD D3DSHADER_VERSION_MAJOR(DWORD version)
+{
+    return (version >> 8) & 0xFF;
+}
+constexpr DWORD D3DSHADER_VERSION_MINOR(DWORD version)
+{
+    return version & 0xFF;
+}
 
 // Caps
 constexpr DWORD D3DCAPS_READ_SCANLINE = 0x20000;
@@ -260,7 +272,10 @@ constexpr DWORD D3DFVFCAPS_DONOTSTRIPELEMENTS = 0x80000;
 constexpr DWORD D3DFVFCAPS_PSIZE = 0x100000;
 
 // TextureOpCaps: bit (op - 1) for each D3DTEXTUREOP.
-constexpr DWORD D3DTEXOPCAPS_BIT(DWORD op) { return 1u << (op - 1); }
+constexpr DWORD D3DTEXOPCAPS_BIT(DWORD op)
+{
+    return 1u << (op - 1);
+}
 constexpr DWORD D3DTEXOPCAPS_BUMPENVMAP = 0x200000;
 constexpr DWORD D3DTEXOPCAPS_BUMPENVMAPLUMINANCE = 0x400000;
 constexpr DWORD D3DTEXOPCAPS_DOTPRODUCT3 = 0x800000;

@@ -27,8 +27,14 @@ pl_D3D9Options pl_D3D9GetOptions();
 void pl_D3D9SetOptions(const pl_D3D9Options& options);
 
 // A window handle stands for an SDL window.
-inline HWND pl_HWNDFromSDLWindow(SDL_Window* window) { return reinterpret_cast<HWND>(window); }
-inline SDL_Window* pl_SDLWindowFromHWND(HWND window) { return reinterpret_cast<SDL_Window*>(window); }
+inline HWND pl_HWNDFromSDLWindow(SDL_Window* window)
+{
+    return reinterpret_cast<HWND>(window);
+}
+inline SDL_Window* pl_SDLWindowFromHWND(HWND window)
+{
+    return reinterpret_cast<SDL_Window*>(window);
+}
 
 // Format queries: bits per pixel (compressed formats: per pixel of a block, 4 or 8), whether the
 // format is block-compressed, and the bytes of one level of width x height in our CPU copy (the

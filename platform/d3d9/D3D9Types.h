@@ -16,7 +16,10 @@ constexpr D3DCOLOR D3DCOLOR_RGBA(uint32_t r, uint32_t g, uint32_t b, uint32_t a)
 {
     return D3DCOLOR_ARGB(a, r, g, b);
 }
-constexpr D3DCOLOR D3DCOLOR_XRGB(uint32_t r, uint32_t g, uint32_t b) { return D3DCOLOR_ARGB(0xFF, r, g, b); }
+constexpr D3DCOLOR D3DCOLOR_XRGB(uint32_t r, uint32_t g, uint32_t b)
+{
+    return D3DCOLOR_ARGB(0xFF, r, g, b);
+}
 
 struct D3DVECTOR
 {
@@ -242,7 +245,10 @@ enum D3DTRANSFORMSTATETYPE : DWORD
     D3DTS_TEXTURE7 = 23,
     D3DTS_FORCE_DWORD = 0x7FFFFFFF,
 };
-constexpr D3DTRANSFORMSTATETYPE D3DTS_WORLDMATRIX(UINT index) { return D3DTRANSFORMSTATETYPE(index + 256); }
+constexpr D3DTRANSFORMSTATETYPE D3DTS_WORLDMATRIX(UINT index)
+{
+    return D3DTRANSFORMSTATETYPE(index + 256);
+}
 constexpr D3DTRANSFORMSTATETYPE D3DTS_WORLD = D3DTS_WORLDMATRIX(0);
 constexpr D3DTRANSFORMSTATETYPE D3DTS_WORLD1 = D3DTS_WORLDMATRIX(1);
 constexpr D3DTRANSFORMSTATETYPE D3DTS_WORLD2 = D3DTS_WORLDMATRIX(2);
@@ -312,10 +318,22 @@ constexpr DWORD D3DFVF_TEXTUREFORMAT1 = 3;
 constexpr DWORD D3DFVF_TEXTUREFORMAT2 = 0;
 constexpr DWORD D3DFVF_TEXTUREFORMAT3 = 1;
 constexpr DWORD D3DFVF_TEXTUREFORMAT4 = 2;
-constexpr DWORD D3DFVF_TEXCOORDSIZE1(int set) { return D3DFVF_TEXTUREFORMAT1 << (set * 2 + 16); }
-constexpr DWORD D3DFVF_TEXCOORDSIZE2(int) { return D3DFVF_TEXTUREFORMAT2; }
-constexpr DWORD D3DFVF_TEXCOORDSIZE3(int set) { return D3DFVF_TEXTUREFORMAT3 << (set * 2 + 16); }
-constexpr DWORD D3DFVF_TEXCOORDSIZE4(int set) { return D3DFVF_TEXTUREFORMAT4 << (set * 2 + 16); }
+constexpr DWORD D3DFVF_TEXCOORDSIZE1(int set)
+{
+    return D3DFVF_TEXTUREFORMAT1 << (set * 2 + 16);
+}
+constexpr DWORD D3DFVF_TEXCOORDSIZE2(int)
+{
+    return D3DFVF_TEXTUREFORMAT2;
+}
+constexpr DWORD D3DFVF_TEXCOORDSIZE3(int set)
+{
+    return D3DFVF_TEXTUREFORMAT3 << (set * 2 + 16);
+}
+constexpr DWORD D3DFVF_TEXCOORDSIZE4(int set)
+{
+    return D3DFVF_TEXTUREFORMAT4 << (set * 2 + 16);
+}
 
 // Vertex declarations.
 enum D3DDECLTYPE : BYTE
@@ -378,7 +396,10 @@ struct D3DVERTEXELEMENT9
     BYTE Usage;  // D3DDECLUSAGE
     BYTE UsageIndex;
 };
-constexpr D3DVERTEXELEMENT9 D3DDECL_END() { return D3DVERTEXELEMENT9{0xFF, 0, D3DDECLTYPE_UNUSED, 0, 0, 0}; }
+constexpr D3DVERTEXELEMENT9 D3DDECL_END()
+{
+    return D3DVERTEXELEMENT9{0xFF, 0, D3DDECLTYPE_UNUSED, 0, 0, 0};
+}
 constexpr UINT MAXD3DDECLLENGTH = 64;
 
 // Render states.
@@ -851,7 +872,10 @@ struct D3DLOCKED_BOX
 // ---------------------------------------------------------------------------------------------
 // Result codes (published values).
 
-constexpr HRESULT VN_MAKE_D3DHRESULT(DWORD code) { return HRESULT(0x88760000u | code); }
+constexpr HRESULT VN_MAKE_D3DHRESULT(DWORD code)
+{
+    return HRESULT(0x88760000u | code);
+}
 constexpr HRESULT D3D_OK = S_OK;
 constexpr HRESULT D3DOK_NOAUTOGEN = HRESULT(0x0876086Fu);
 constexpr HRESULT D3DERR_WRONGTEXTUREFORMAT = VN_MAKE_D3DHRESULT(2072);

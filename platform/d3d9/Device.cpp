@@ -23,11 +23,15 @@ D3DMATRIX Multiply(const D3DMATRIX& a, const D3DMATRIX& b)
     D3DMATRIX out;
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 4; ++c)
-            out.m[r][c] = a.m[r][0] * b.m[0][c] + a.m[r][1] * b.m[1][c] + a.m[r][2] * b.m[2][c] + a.m[r][3] * b.m[3][c];
+            out.m[r][c] =
+                a.m[r][0] * b.m[0][c] + a.m[r][1] * b.m[1][c] + a.m[r][2] * b.m[2][c] + a.m[r][3] * b.m[3][c];
     return out;
 }
 
-bool IsPow2(UINT v) { return v && !(v & (v - 1)); }
+bool IsPow2(UINT v)
+{
+    return v && !(v & (v - 1));
+}
 
 template <typename T> HRESULT Hand(T* object, T** out)
 {
@@ -36,12 +40,19 @@ template <typename T> HRESULT Hand(T* object, T** out)
 }
 } // namespace
 
-Surface* ToSurface(IDirect3DSurface9* surface) { return dynamic_cast<Surface*>(surface); }
-TextureBase* ToTexture(IDirect3DBaseTexture9* texture) { return dynamic_cast<TextureBase*>(texture); }
+Surface* ToSurface(IDirect3DSurface9* surface)
+{
+    return dynamic_cast<Surface*>(surface);
+}
+TextureBase* ToTexture(IDirect3DBaseTexture9* texture)
+{
+    return dynamic_cast<TextureBase*>(texture);
+}
 
 // ---- Creation, reset, destruction ---------------------------------------------------------
 
-Device::Device(Direct3D9* d3d, const D3DDEVICE_CREATION_PARAMETERS& creation) : m_d3d(d3d), m_creation(creation)
+Device::Device(Direct3D9* d3d, const D3DDEVICE_CREATION_PARAMETERS& creation)
+    : m_d3d(d3d), m_creation(creation)
 {
     m_d3d->AddRef();
     FillCaps(creation.AdapterOrdinal, creation.DeviceType, m_caps);
@@ -51,10 +62,11 @@ Device::Device(Direct3D9* d3d, const D3DDEVICE_CREATION_PARAMETERS& creation) : 
 HRESULT Device::Create(Direct3D9* d3d, UINT adapter, D3DDEVTYPE type, HWND focusWindow, DWORD behaviorFlags,
                        D3DPRESENT_PARAMETERS* presentation, IDirect3DDevice9** out)
 {
-    DWORD processing = behaviorFlags & (D3DCREATE_SOFTWARE_VERTEXPROCESSING | D3DCREATE_HARDWARE_VERTEXPROCESSING |
-                                        D3DCREATE_MIXED_VERTEXPROCESSING);
-    if (processing != D3DCREATE_SOFTWARE_VERTEXPROCESSING && processing != D3DCREATE_HARDWARE_VERTEXPROCESSING &&
-        processing != D3DCREATE_MIXED_VERTEXPROCESSING)
+    DWORD processing =
+        behaviorFlags & (D3DCREATE_SOFTWARE_VERTEXPROCESSING | D3DCREATE_HARDWARE_VERTEXPROCESSING |
+                         D3DCREATE_MIXED_VERTEXPROCESSING);
+    if (processing != D3DCREATE_SOFTWARE_VERTEXPROCESSING &&
+        processing != D3DCREATE_HARDWARE_VERTEXPROCESSING && processing != D3DCREATE_MIXED_VERTEXPROCESSING)
         return D3DERR_INVALIDCALL;
     D3DDEVICE_CREATION_PARAMETERS creation{adapter, type, focusWindow, behaviorFlags};
     Device* device = new Device(d3d, creation);
@@ -65,8 +77,9 @@ HRESULT Device::Create(Direct3D9* d3d, UINT adapter, D3DDEVTYPE type, HWND focus
         return hr;
     }
     if (pl_D3D9GetOptions().logLevel >= 1)
-        pl_Log("D3D9: device created %ux%u %s on %s", presentation->BackBufferWidth, presentation->BackBufferHeight,
-               pl_D3DFormatName(presentation->BackBufferFormat), ProbeGL().renderer.c_str());
+        pl_Log("D3D9: device created %ux%u %s on %s", presentation->BackBufferWidth,
+               presentation->BackBufferHeight, pl_D3DFormatName(presentation->BackBufferFormat),
+               ProbeGL().renderer.c_str());
     return Hand<IDirect3DDevice9>(device, out);
 }
 
@@ -75,37 +88,31 @@ HRESULT Device::ValidatePresentation(D3DPRESENT_PARAMETERS& pp, SDL_Window*& win
     window = pl_SDLWindowFromHWND(pp.hDeviceWindow ? pp.hDeviceWindow : m_creation.hFocusWindow);
     if (pp.BackBufferCount > 3 || pp.SwapEffect < D3DSWAPEFFECT_DISCARD || pp.SwapEffect > D3DSWAPEFFECT_COPY)
         return D3DERR_INVALIDCALL;
-    if (pp.BackBufferCount == 0)
-        pp.BackBufferCount = 1;
+    if (pp.BackBufferCount == 0) pp.BackBufferCount = 1;
     if (pp.Windowed && (pp.BackBufferWidth == 0 || pp.BackBufferHeight == 0))
     {
         int w = 640, h = 480;
-        if (window)
-            SDL_GetWindowSize(window, &w, &h);
-        if (pp.BackBufferWidth == 0)
-            pp.BackBufferWidth = UINT(std::max(w, 1));
-        if (pp.BackBufferHeight == 0)
-            pp.BackBufferHeight = UINT(std::max(h, 1));
+        if (window) SDL_GetWindowSize(window, &w, &h);
+        if (pp.BackBufferWidth == 0) pp.BackBufferWidth = UINT(std::max(w, 1));
+        if (pp.BackBufferHeight == 0) pp.BackBufferHeight = UINT(std::max(h, 1));
     }
-    if (pp.BackBufferWidth == 0 || pp.BackBufferHeight == 0)
-        return D3DERR_INVALIDCALL;
+    if (pp.BackBufferWidth == 0 || pp.BackBufferHeight == 0) return D3DERR_INVALIDCALL;
     if (pp.BackBufferFormat == D3DFMT_UNKNOWN)
     {
-        if (!pp.Windowed)
-            return D3DERR_INVALIDCALL;
+        if (!pp.Windowed) return D3DERR_INVALIDCALL;
         D3DDISPLAYMODE mode;
-        pp.BackBufferFormat =
-            SUCCEEDED(m_d3d->GetAdapterDisplayMode(m_creation.AdapterOrdinal, &mode)) ? mode.Format : D3DFMT_X8R8G8B8;
+        pp.BackBufferFormat = SUCCEEDED(m_d3d->GetAdapterDisplayMode(m_creation.AdapterOrdinal, &mode))
+                                  ? mode.Format
+                                  : D3DFMT_X8R8G8B8;
     }
     const FormatInfo* info = FindFormat(pp.BackBufferFormat);
-    if (!info || !info->renderTarget)
-        return D3DERR_INVALIDCALL;
+    if (!info || !info->renderTarget) return D3DERR_INVALIDCALL;
     if (pp.MultiSampleType != D3DMULTISAMPLE_NONE &&
         FAILED(m_d3d->CheckDeviceMultiSampleType(m_creation.AdapterOrdinal, m_creation.DeviceType,
-                                                 pp.BackBufferFormat, pp.Windowed, pp.MultiSampleType, nullptr)))
+                                                 pp.BackBufferFormat, pp.Windowed, pp.MultiSampleType,
+                                                 nullptr)))
         return D3DERR_INVALIDCALL;
-    if (pp.EnableAutoDepthStencil && !IsDepthFormat(pp.AutoDepthStencilFormat))
-        return D3DERR_INVALIDCALL;
+    if (pp.EnableAutoDepthStencil && !IsDepthFormat(pp.AutoDepthStencilFormat)) return D3DERR_INVALIDCALL;
     return D3D_OK;
 }
 
@@ -113,13 +120,10 @@ HRESULT Device::Initialise(D3DPRESENT_PARAMETERS& pp)
 {
     SDL_Window* window = nullptr;
     HRESULT hr = ValidatePresentation(pp, window);
-    if (FAILED(hr))
-        return hr;
+    if (FAILED(hr)) return hr;
     m_gl = GLContext::Create(window, int(pp.BackBufferWidth), int(pp.BackBufferHeight));
-    if (!m_gl)
-        return D3DERR_NOTAVAILABLE;
-    if (window && !pp.Windowed)
-        SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN);
+    if (!m_gl) return D3DERR_NOTAVAILABLE;
+    if (window && !pp.Windowed) SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN);
     m_swapChains.push_back(new SwapChain(this, false, pp, window ? window : m_gl->Window()));
     MakeAutoDepth(pp);
     SetDefaultStates(m_state, m_hasAutoDepth);
@@ -137,10 +141,10 @@ void Device::MakeAutoDepth(const D3DPRESENT_PARAMETERS& pp)
     }
     m_hasAutoDepth = pp.EnableAutoDepthStencil != FALSE;
     m_autoDepthFormat = pp.AutoDepthStencilFormat;
-    if (!m_hasAutoDepth)
-        return;
-    D3DSURFACE_DESC desc{pp.AutoDepthStencilFormat, D3DRTYPE_SURFACE, D3DUSAGE_DEPTHSTENCIL, D3DPOOL_DEFAULT,
-                         pp.MultiSampleType, 0, pp.BackBufferWidth, pp.BackBufferHeight};
+    if (!m_hasAutoDepth) return;
+    D3DSURFACE_DESC desc{pp.AutoDepthStencilFormat, D3DRTYPE_SURFACE,   D3DUSAGE_DEPTHSTENCIL,
+                         D3DPOOL_DEFAULT,           pp.MultiSampleType, 0,
+                         pp.BackBufferWidth,        pp.BackBufferHeight};
     m_autoDepth = new Surface(this, false, Surface::Kind::DepthStencil, desc, false);
 }
 
@@ -159,8 +163,7 @@ void Device::ResetTargetsAndViewport()
 ULONG Device::Release()
 {
     ULONG left = --m_refs;
-    if (left == 0)
-        delete this;
+    if (left == 0) delete this;
     return left;
 }
 
@@ -180,8 +183,7 @@ Device::~Device()
     for (SwapChain* chain : m_swapChains)
         chain->ReleasePrivate();
     m_swapChains.clear();
-    if (m_autoDepth)
-        m_autoDepth->ReleasePrivate();
+    if (m_autoDepth) m_autoDepth->ReleasePrivate();
     if (m_gl)
     {
         if (AcquireGL())
@@ -197,20 +199,16 @@ Device::~Device()
 
 HRESULT Device::Reset(D3DPRESENT_PARAMETERS* presentation)
 {
-    if (!presentation)
-        return D3DERR_INVALIDCALL;
+    if (!presentation) return D3DERR_INVALIDCALL;
     {
         std::lock_guard<std::mutex> guard(m_glMutex);
-        if (m_inScene)
-            return D3DERR_INVALIDCALL;
+        if (m_inScene) return D3DERR_INVALIDCALL;
     }
     D3DPRESENT_PARAMETERS pp = *presentation;
     SDL_Window* window = nullptr;
     HRESULT hr = ValidatePresentation(pp, window);
-    if (FAILED(hr))
-        return hr;
-    if (!window)
-        window = m_gl->Window();
+    if (FAILED(hr)) return hr;
+    if (!window) window = m_gl->Window();
     if (m_gl->OwnsWindow() && window == m_gl->Window())
         SDL_SetWindowSize(window, int(pp.BackBufferWidth), int(pp.BackBufferHeight));
     if (!m_gl->OwnsWindow() || window != m_gl->Window())
@@ -257,10 +255,8 @@ HRESULT Device::TestCooperativeLevel()
     if (state == 1)
     {
         unsigned left = m_lostCalls;
-        if (left > 0)
-            m_lostCalls = left - 1;
-        if (left <= 1)
-            m_lossState = 2;
+        if (left > 0) m_lostCalls = left - 1;
+        if (left <= 1) m_lossState = 2;
         return D3DERR_DEVICELOST;
     }
     return state == 2 ? D3DERR_DEVICENOTRESET : D3D_OK;
@@ -277,8 +273,7 @@ UINT Device::GetAvailableTextureMem()
 
 HRESULT Device::GetDirect3D(IDirect3D9** direct3d)
 {
-    if (!direct3d)
-        return D3DERR_INVALIDCALL;
+    if (!direct3d) return D3DERR_INVALIDCALL;
     *direct3d = m_d3d;
     m_d3d->AddRef();
     return D3D_OK;
@@ -286,45 +281,41 @@ HRESULT Device::GetDirect3D(IDirect3D9** direct3d)
 
 HRESULT Device::GetDeviceCaps(D3DCAPS9* caps)
 {
-    if (!caps)
-        return D3DERR_INVALIDCALL;
+    if (!caps) return D3DERR_INVALIDCALL;
     *caps = m_caps;
     return D3D_OK;
 }
 
 HRESULT Device::GetDisplayMode(UINT swapChain, D3DDISPLAYMODE* mode)
 {
-    if (swapChain >= m_swapChains.size())
-        return D3DERR_INVALIDCALL;
+    if (swapChain >= m_swapChains.size()) return D3DERR_INVALIDCALL;
     return m_swapChains[swapChain]->GetDisplayMode(mode);
 }
 
 HRESULT Device::GetCreationParameters(D3DDEVICE_CREATION_PARAMETERS* parameters)
 {
-    if (!parameters)
-        return D3DERR_INVALIDCALL;
+    if (!parameters) return D3DERR_INVALIDCALL;
     *parameters = m_creation;
     return D3D_OK;
 }
 
-HRESULT Device::CreateAdditionalSwapChain(D3DPRESENT_PARAMETERS* presentation, IDirect3DSwapChain9** swapChain)
+HRESULT Device::CreateAdditionalSwapChain(D3DPRESENT_PARAMETERS* presentation,
+                                          IDirect3DSwapChain9** swapChain)
 {
-    if (!presentation || !swapChain)
-        return D3DERR_INVALIDCALL;
+    if (!presentation || !swapChain) return D3DERR_INVALIDCALL;
     *swapChain = nullptr;
     D3DPRESENT_PARAMETERS pp = *presentation;
     SDL_Window* window = nullptr;
     HRESULT hr = ValidatePresentation(pp, window);
-    if (FAILED(hr))
-        return hr;
+    if (FAILED(hr)) return hr;
     *presentation = pp;
-    return Hand<IDirect3DSwapChain9>(new SwapChain(this, true, pp, window ? window : m_gl->Window()), swapChain);
+    return Hand<IDirect3DSwapChain9>(new SwapChain(this, true, pp, window ? window : m_gl->Window()),
+                                     swapChain);
 }
 
 HRESULT Device::GetSwapChain(UINT swapChain, IDirect3DSwapChain9** out)
 {
-    if (!out || swapChain >= m_swapChains.size())
-        return D3DERR_INVALIDCALL;
+    if (!out || swapChain >= m_swapChains.size()) return D3DERR_INVALIDCALL;
     *out = m_swapChains[swapChain];
     (*out)->AddRef();
     return D3D_OK;
@@ -333,15 +324,14 @@ HRESULT Device::GetSwapChain(UINT swapChain, IDirect3DSwapChain9** out)
 HRESULT Device::Present(const RECT* sourceRect, const RECT* destRect, HWND destWindowOverride,
                         const VN_RGNDATA* dirtyRegion)
 {
-    if (m_lossState != 0)
-        return D3DERR_DEVICELOST;
+    if (m_lossState != 0) return D3DERR_DEVICELOST;
     return m_swapChains[0]->Present(sourceRect, destRect, destWindowOverride, dirtyRegion, 0);
 }
 
-HRESULT Device::GetBackBuffer(UINT swapChain, UINT backBuffer, D3DBACKBUFFER_TYPE type, IDirect3DSurface9** surface)
+HRESULT Device::GetBackBuffer(UINT swapChain, UINT backBuffer, D3DBACKBUFFER_TYPE type,
+                              IDirect3DSurface9** surface)
 {
-    if (!surface || swapChain >= m_swapChains.size())
-        return D3DERR_INVALIDCALL;
+    if (!surface || swapChain >= m_swapChains.size()) return D3DERR_INVALIDCALL;
     return m_swapChains[swapChain]->GetBackBuffer(backBuffer, type, surface);
 }
 
@@ -354,21 +344,17 @@ HRESULT CheckTexture(const D3DCAPS9& caps, UINT width, UINT height, UINT depth, 
                      D3DFORMAT format, D3DPOOL pool, D3DRESOURCETYPE type)
 {
     const FormatInfo* info = FindFormat(format);
-    if (!info || width == 0 || height == 0 || depth == 0 || pool > D3DPOOL_SCRATCH)
-        return D3DERR_INVALIDCALL;
+    if (!info || width == 0 || height == 0 || depth == 0 || pool > D3DPOOL_SCRATCH) return D3DERR_INVALIDCALL;
     if (info->depthBits || (pool != D3DPOOL_SCRATCH && (!info->texture || !info->internal)))
         return D3DERR_INVALIDCALL;
-    if (info->block && type == D3DRTYPE_VOLUMETEXTURE)
-        return D3DERR_INVALIDCALL;
+    if (info->block && type == D3DRTYPE_VOLUMETEXTURE) return D3DERR_INVALIDCALL;
     if ((usage & D3DUSAGE_RENDERTARGET) && (pool != D3DPOOL_DEFAULT || !info->renderTarget))
         return D3DERR_INVALIDCALL;
-    if ((usage & D3DUSAGE_DYNAMIC) && pool == D3DPOOL_MANAGED)
-        return D3DERR_INVALIDCALL;
+    if ((usage & D3DUSAGE_DYNAMIC) && pool == D3DPOOL_MANAGED) return D3DERR_INVALIDCALL;
     if (pool != D3DPOOL_SCRATCH)
     {
         UINT largest = type == D3DRTYPE_VOLUMETEXTURE ? caps.MaxVolumeExtent : caps.MaxTextureWidth;
-        if (width > largest || height > largest || depth > largest)
-            return D3DERR_INVALIDCALL;
+        if (width > largest || height > largest || depth > largest) return D3DERR_INVALIDCALL;
         DWORD pow2 = type == D3DRTYPE_CUBETEXTURE     ? D3DPTEXTURECAPS_CUBEMAP_POW2
                      : type == D3DRTYPE_VOLUMETEXTURE ? D3DPTEXTURECAPS_VOLUMEMAP_POW2
                                                       : D3DPTEXTURECAPS_POW2;
@@ -378,32 +364,31 @@ HRESULT CheckTexture(const D3DCAPS9& caps, UINT width, UINT height, UINT depth, 
     UINT full = FullChainLevels(width, height, depth);
     if (usage & D3DUSAGE_AUTOGENMIPMAP)
     {
-        if (levels > 1 || pool == D3DPOOL_SYSTEMMEM)
-            return D3DERR_INVALIDCALL;
+        if (levels > 1 || pool == D3DPOOL_SYSTEMMEM) return D3DERR_INVALIDCALL;
         levels = 1;
     }
-    if (levels == 0)
-        levels = full;
-    if (levels > full)
-        return D3DERR_INVALIDCALL;
+    if (levels == 0) levels = full;
+    if (levels > full) return D3DERR_INVALIDCALL;
     return D3D_OK;
 }
 
-HRESULT OutOfMemory(D3DPOOL pool) { return pool == D3DPOOL_DEFAULT ? D3DERR_OUTOFVIDEOMEMORY : E_OUTOFMEMORY; }
+HRESULT OutOfMemory(D3DPOOL pool)
+{
+    return pool == D3DPOOL_DEFAULT ? D3DERR_OUTOFVIDEOMEMORY : E_OUTOFMEMORY;
+}
 } // namespace
 
-HRESULT Device::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
-                              IDirect3DTexture9** texture, HANDLE*)
+HRESULT Device::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format,
+                              D3DPOOL pool, IDirect3DTexture9** texture, HANDLE*)
 {
-    if (!texture)
-        return D3DERR_INVALIDCALL;
+    if (!texture) return D3DERR_INVALIDCALL;
     *texture = nullptr;
     HRESULT hr = CheckTexture(m_caps, width, height, 1, levels, usage, format, pool, D3DRTYPE_TEXTURE);
-    if (FAILED(hr))
-        return hr;
+    if (FAILED(hr)) return hr;
     try
     {
-        return Hand<IDirect3DTexture9>(new Texture(this, width, height, levels, usage, format, pool), texture);
+        return Hand<IDirect3DTexture9>(new Texture(this, width, height, levels, usage, format, pool),
+                                       texture);
     }
     catch (const std::bad_alloc&)
     {
@@ -411,17 +396,16 @@ HRESULT Device::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage,
     }
 }
 
-HRESULT Device::CreateVolumeTexture(UINT width, UINT height, UINT depth, UINT levels, DWORD usage, D3DFORMAT format,
-                                    D3DPOOL pool, IDirect3DVolumeTexture9** texture, HANDLE*)
+HRESULT Device::CreateVolumeTexture(UINT width, UINT height, UINT depth, UINT levels, DWORD usage,
+                                    D3DFORMAT format, D3DPOOL pool, IDirect3DVolumeTexture9** texture,
+                                    HANDLE*)
 {
-    if (!texture)
-        return D3DERR_INVALIDCALL;
+    if (!texture) return D3DERR_INVALIDCALL;
     *texture = nullptr;
-    if (usage & D3DUSAGE_RENDERTARGET)
-        return D3DERR_INVALIDCALL;
-    HRESULT hr = CheckTexture(m_caps, width, height, depth, levels, usage, format, pool, D3DRTYPE_VOLUMETEXTURE);
-    if (FAILED(hr))
-        return hr;
+    if (usage & D3DUSAGE_RENDERTARGET) return D3DERR_INVALIDCALL;
+    HRESULT hr =
+        CheckTexture(m_caps, width, height, depth, levels, usage, format, pool, D3DRTYPE_VOLUMETEXTURE);
+    if (FAILED(hr)) return hr;
     try
     {
         return Hand<IDirect3DVolumeTexture9>(
@@ -436,12 +420,10 @@ HRESULT Device::CreateVolumeTexture(UINT width, UINT height, UINT depth, UINT le
 HRESULT Device::CreateCubeTexture(UINT edge, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
                                   IDirect3DCubeTexture9** texture, HANDLE*)
 {
-    if (!texture)
-        return D3DERR_INVALIDCALL;
+    if (!texture) return D3DERR_INVALIDCALL;
     *texture = nullptr;
     HRESULT hr = CheckTexture(m_caps, edge, edge, 1, levels, usage, format, pool, D3DRTYPE_CUBETEXTURE);
-    if (FAILED(hr))
-        return hr;
+    if (FAILED(hr)) return hr;
     try
     {
         return Hand<IDirect3DCubeTexture9>(new CubeTexture(this, edge, levels, usage, format, pool), texture);
@@ -452,11 +434,10 @@ HRESULT Device::CreateCubeTexture(UINT edge, UINT levels, DWORD usage, D3DFORMAT
     }
 }
 
-HRESULT Device::CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool, IDirect3DVertexBuffer9** buffer,
-                                   HANDLE*)
+HRESULT Device::CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool,
+                                   IDirect3DVertexBuffer9** buffer, HANDLE*)
 {
-    if (!buffer)
-        return D3DERR_INVALIDCALL;
+    if (!buffer) return D3DERR_INVALIDCALL;
     *buffer = nullptr;
     if (length == 0 || pool > D3DPOOL_SCRATCH || (fvf && length < FVFVertexSize(fvf)) ||
         ((usage & D3DUSAGE_DYNAMIC) && pool == D3DPOOL_MANAGED))
@@ -474,8 +455,7 @@ HRESULT Device::CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL 
 HRESULT Device::CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool,
                                   IDirect3DIndexBuffer9** buffer, HANDLE*)
 {
-    if (!buffer)
-        return D3DERR_INVALIDCALL;
+    if (!buffer) return D3DERR_INVALIDCALL;
     *buffer = nullptr;
     if (length == 0 || pool > D3DPOOL_SCRATCH || (format != D3DFMT_INDEX16 && format != D3DFMT_INDEX32) ||
         ((usage & D3DUSAGE_DYNAMIC) && pool == D3DPOOL_MANAGED))
@@ -490,46 +470,48 @@ HRESULT Device::CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3
     }
 }
 
-HRESULT Device::CreateRenderTarget(UINT width, UINT height, D3DFORMAT format, D3DMULTISAMPLE_TYPE samples, DWORD,
-                                   BOOL lockable, IDirect3DSurface9** surface, HANDLE*)
+HRESULT Device::CreateRenderTarget(UINT width, UINT height, D3DFORMAT format, D3DMULTISAMPLE_TYPE samples,
+                                   DWORD, BOOL lockable, IDirect3DSurface9** surface, HANDLE*)
 {
-    if (!surface)
-        return D3DERR_INVALIDCALL;
+    if (!surface) return D3DERR_INVALIDCALL;
     *surface = nullptr;
     const FormatInfo* info = FindFormat(format);
     if (!info || !info->renderTarget || width == 0 || height == 0 || width > m_caps.MaxTextureWidth ||
         height > m_caps.MaxTextureHeight)
         return D3DERR_INVALIDCALL;
     if (samples != D3DMULTISAMPLE_NONE &&
-        FAILED(m_d3d->CheckDeviceMultiSampleType(m_creation.AdapterOrdinal, m_creation.DeviceType, format, TRUE,
-                                                 samples, nullptr)))
+        FAILED(m_d3d->CheckDeviceMultiSampleType(m_creation.AdapterOrdinal, m_creation.DeviceType, format,
+                                                 TRUE, samples, nullptr)))
         return D3DERR_INVALIDCALL;
-    D3DSURFACE_DESC desc{format, D3DRTYPE_SURFACE, D3DUSAGE_RENDERTARGET, D3DPOOL_DEFAULT, samples, 0, width, height};
-    return Hand<IDirect3DSurface9>(new Surface(this, true, Surface::Kind::RenderTarget, desc, lockable != FALSE),
-                                   surface);
+    D3DSURFACE_DESC desc{format, D3DRTYPE_SURFACE, D3DUSAGE_RENDERTARGET, D3DPOOL_DEFAULT, samples, 0, width,
+                         height};
+    return Hand<IDirect3DSurface9>(
+        new Surface(this, true, Surface::Kind::RenderTarget, desc, lockable != FALSE), surface);
 }
 
-HRESULT Device::CreateDepthStencilSurface(UINT width, UINT height, D3DFORMAT format, D3DMULTISAMPLE_TYPE samples,
-                                          DWORD, BOOL, IDirect3DSurface9** surface, HANDLE*)
+HRESULT Device::CreateDepthStencilSurface(UINT width, UINT height, D3DFORMAT format,
+                                          D3DMULTISAMPLE_TYPE samples, DWORD, BOOL,
+                                          IDirect3DSurface9** surface, HANDLE*)
 {
-    if (!surface)
-        return D3DERR_INVALIDCALL;
+    if (!surface) return D3DERR_INVALIDCALL;
     *surface = nullptr;
     if (!IsDepthFormat(format) || width == 0 || height == 0 || width > m_caps.MaxTextureWidth ||
         height > m_caps.MaxTextureHeight)
         return D3DERR_INVALIDCALL;
-    D3DSURFACE_DESC desc{format, D3DRTYPE_SURFACE, D3DUSAGE_DEPTHSTENCIL, D3DPOOL_DEFAULT, samples, 0, width, height};
-    return Hand<IDirect3DSurface9>(new Surface(this, true, Surface::Kind::DepthStencil, desc, false), surface);
+    D3DSURFACE_DESC desc{format, D3DRTYPE_SURFACE, D3DUSAGE_DEPTHSTENCIL, D3DPOOL_DEFAULT, samples, 0, width,
+                         height};
+    return Hand<IDirect3DSurface9>(new Surface(this, true, Surface::Kind::DepthStencil, desc, false),
+                                   surface);
 }
 
 HRESULT Device::CreateOffscreenPlainSurface(UINT width, UINT height, D3DFORMAT format, D3DPOOL pool,
                                             IDirect3DSurface9** surface, HANDLE*)
 {
-    if (!surface)
-        return D3DERR_INVALIDCALL;
+    if (!surface) return D3DERR_INVALIDCALL;
     *surface = nullptr;
     const FormatInfo* info = FindFormat(format);
-    if (!info || info->depthBits || width == 0 || height == 0 || pool == D3DPOOL_MANAGED || pool > D3DPOOL_SCRATCH)
+    if (!info || info->depthBits || width == 0 || height == 0 || pool == D3DPOOL_MANAGED ||
+        pool > D3DPOOL_SCRATCH)
         return D3DERR_INVALIDCALL;
     D3DSURFACE_DESC desc{format, D3DRTYPE_SURFACE, 0, pool, D3DMULTISAMPLE_NONE, 0, width, height};
     try
@@ -546,11 +528,9 @@ HRESULT Device::CreateOffscreenPlainSurface(UINT width, UINT height, D3DFORMAT f
 
 HRESULT Device::SetRenderTarget(DWORD index, IDirect3DSurface9* surface)
 {
-    if (index >= m_caps.NumSimultaneousRTs || (index == 0 && !surface))
-        return D3DERR_INVALIDCALL;
+    if (index >= m_caps.NumSimultaneousRTs || (index == 0 && !surface)) return D3DERR_INVALIDCALL;
     Surface* s = surface ? ToSurface(surface) : nullptr;
-    if (surface && (!s || !(s->Desc().Usage & D3DUSAGE_RENDERTARGET)))
-        return D3DERR_INVALIDCALL;
+    if (surface && (!s || !(s->Desc().Usage & D3DUSAGE_RENDERTARGET))) return D3DERR_INVALIDCALL;
     m_state.renderTargets[index].Reset(s);
     if (index == 0)
     {
@@ -564,11 +544,9 @@ HRESULT Device::SetRenderTarget(DWORD index, IDirect3DSurface9* surface)
 
 HRESULT Device::GetRenderTarget(DWORD index, IDirect3DSurface9** surface)
 {
-    if (!surface || index >= kMaxRenderTargets)
-        return D3DERR_INVALIDCALL;
+    if (!surface || index >= kMaxRenderTargets) return D3DERR_INVALIDCALL;
     *surface = m_state.renderTargets[index].Get();
-    if (!*surface)
-        return D3DERR_NOTFOUND;
+    if (!*surface) return D3DERR_NOTFOUND;
     (*surface)->AddRef();
     return D3D_OK;
 }
@@ -576,8 +554,7 @@ HRESULT Device::GetRenderTarget(DWORD index, IDirect3DSurface9** surface)
 HRESULT Device::SetDepthStencilSurface(IDirect3DSurface9* surface)
 {
     Surface* s = surface ? ToSurface(surface) : nullptr;
-    if (surface && (!s || s->GetKind() != Surface::Kind::DepthStencil))
-        return D3DERR_INVALIDCALL;
+    if (surface && (!s || s->GetKind() != Surface::Kind::DepthStencil)) return D3DERR_INVALIDCALL;
     m_state.depthStencil.Reset(s);
     m_state.dirty |= kDirtyTargets;
     return D3D_OK;
@@ -585,19 +562,16 @@ HRESULT Device::SetDepthStencilSurface(IDirect3DSurface9* surface)
 
 HRESULT Device::GetDepthStencilSurface(IDirect3DSurface9** surface)
 {
-    if (!surface)
-        return D3DERR_INVALIDCALL;
+    if (!surface) return D3DERR_INVALIDCALL;
     *surface = m_state.depthStencil.Get();
-    if (!*surface)
-        return D3DERR_NOTFOUND;
+    if (!*surface) return D3DERR_NOTFOUND;
     (*surface)->AddRef();
     return D3D_OK;
 }
 
 HRESULT Device::SetViewport(const D3DVIEWPORT9* viewport)
 {
-    if (!viewport)
-        return D3DERR_INVALIDCALL;
+    if (!viewport) return D3DERR_INVALIDCALL;
     Surface* target = m_state.renderTargets[0].Get();
     if (viewport->Width == 0 || viewport->Height == 0 ||
         (target && (uint64_t(viewport->X) + viewport->Width > target->Desc().Width ||
@@ -610,16 +584,14 @@ HRESULT Device::SetViewport(const D3DVIEWPORT9* viewport)
 
 HRESULT Device::GetViewport(D3DVIEWPORT9* viewport)
 {
-    if (!viewport)
-        return D3DERR_INVALIDCALL;
+    if (!viewport) return D3DERR_INVALIDCALL;
     *viewport = m_state.viewport;
     return D3D_OK;
 }
 
 HRESULT Device::SetScissorRect(const RECT* rect)
 {
-    if (!rect)
-        return D3DERR_INVALIDCALL;
+    if (!rect) return D3DERR_INVALIDCALL;
     m_state.scissor = *rect;
     m_state.dirty |= kDirtyViewport;
     return D3D_OK;
@@ -627,8 +599,7 @@ HRESULT Device::SetScissorRect(const RECT* rect)
 
 HRESULT Device::GetScissorRect(RECT* rect)
 {
-    if (!rect)
-        return D3DERR_INVALIDCALL;
+    if (!rect) return D3DERR_INVALIDCALL;
     *rect = m_state.scissor;
     return D3D_OK;
 }
@@ -637,14 +608,11 @@ namespace
 {
 D3DMATRIX* TransformSlot(DeviceState& state, D3DTRANSFORMSTATETYPE type)
 {
-    if (type == D3DTS_VIEW)
-        return &state.view;
-    if (type == D3DTS_PROJECTION)
-        return &state.projection;
+    if (type == D3DTS_VIEW) return &state.view;
+    if (type == D3DTS_PROJECTION) return &state.projection;
     if (type >= D3DTS_TEXTURE0 && type <= D3DTS_TEXTURE7)
         return &state.textureMatrices[type - D3DTS_TEXTURE0];
-    if (DWORD(type) >= 256 && DWORD(type) < 256 + kMaxWorldMatrices)
-        return &state.world[DWORD(type) - 256];
+    if (DWORD(type) >= 256 && DWORD(type) < 256 + kMaxWorldMatrices) return &state.world[DWORD(type) - 256];
     return nullptr;
 }
 } // namespace
@@ -652,8 +620,7 @@ D3DMATRIX* TransformSlot(DeviceState& state, D3DTRANSFORMSTATETYPE type)
 HRESULT Device::SetTransform(D3DTRANSFORMSTATETYPE type, const D3DMATRIX* matrix)
 {
     D3DMATRIX* slot = TransformSlot(m_state, type);
-    if (!matrix || !slot)
-        return D3DERR_INVALIDCALL;
+    if (!matrix || !slot) return D3DERR_INVALIDCALL;
     *slot = *matrix;
     m_state.dirty |= kDirtyTransforms;
     return D3D_OK;
@@ -662,8 +629,7 @@ HRESULT Device::SetTransform(D3DTRANSFORMSTATETYPE type, const D3DMATRIX* matrix
 HRESULT Device::GetTransform(D3DTRANSFORMSTATETYPE type, D3DMATRIX* matrix)
 {
     D3DMATRIX* slot = TransformSlot(m_state, type);
-    if (!matrix || !slot)
-        return D3DERR_INVALIDCALL;
+    if (!matrix || !slot) return D3DERR_INVALIDCALL;
     *matrix = *slot;
     return D3D_OK;
 }
@@ -671,8 +637,7 @@ HRESULT Device::GetTransform(D3DTRANSFORMSTATETYPE type, D3DMATRIX* matrix)
 HRESULT Device::MultiplyTransform(D3DTRANSFORMSTATETYPE type, const D3DMATRIX* matrix)
 {
     D3DMATRIX* slot = TransformSlot(m_state, type);
-    if (!matrix || !slot)
-        return D3DERR_INVALIDCALL;
+    if (!matrix || !slot) return D3DERR_INVALIDCALL;
     // The new matrix applies first: M = matrix x M, in Direct3D's row-vector convention.
     *slot = Multiply(*matrix, *slot);
     m_state.dirty |= kDirtyTransforms;
@@ -681,8 +646,7 @@ HRESULT Device::MultiplyTransform(D3DTRANSFORMSTATETYPE type, const D3DMATRIX* m
 
 HRESULT Device::SetMaterial(const D3DMATERIAL9* material)
 {
-    if (!material)
-        return D3DERR_INVALIDCALL;
+    if (!material) return D3DERR_INVALIDCALL;
     m_state.material = *material;
     m_state.dirty |= kDirtyLights;
     return D3D_OK;
@@ -690,8 +654,7 @@ HRESULT Device::SetMaterial(const D3DMATERIAL9* material)
 
 HRESULT Device::GetMaterial(D3DMATERIAL9* material)
 {
-    if (!material)
-        return D3DERR_INVALIDCALL;
+    if (!material) return D3DERR_INVALIDCALL;
     *material = m_state.material;
     return D3D_OK;
 }
@@ -708,8 +671,7 @@ HRESULT Device::SetLight(DWORD index, const D3DLIGHT9* light)
 HRESULT Device::GetLight(DWORD index, D3DLIGHT9* light)
 {
     auto it = m_state.lights.find(index);
-    if (!light || it == m_state.lights.end())
-        return D3DERR_INVALIDCALL;
+    if (!light || it == m_state.lights.end()) return D3DERR_INVALIDCALL;
     *light = it->second;
     return D3D_OK;
 }
@@ -732,8 +694,7 @@ HRESULT Device::LightEnable(DWORD index, BOOL enable)
 
 HRESULT Device::GetLightEnable(DWORD index, BOOL* enable)
 {
-    if (!enable || !m_state.lights.count(index))
-        return D3DERR_INVALIDCALL;
+    if (!enable || !m_state.lights.count(index)) return D3DERR_INVALIDCALL;
     auto it = m_state.lightEnabled.find(index);
     *enable = it != m_state.lightEnabled.end() && it->second ? TRUE : FALSE;
     return D3D_OK;
@@ -741,8 +702,7 @@ HRESULT Device::GetLightEnable(DWORD index, BOOL* enable)
 
 HRESULT Device::SetClipPlane(DWORD index, const float* plane)
 {
-    if (!plane || index >= kMaxClipPlanes)
-        return D3DERR_INVALIDCALL;
+    if (!plane || index >= kMaxClipPlanes) return D3DERR_INVALIDCALL;
     memcpy(m_state.clipPlanes[index], plane, sizeof m_state.clipPlanes[index]);
     m_state.dirty |= kDirtyTransforms;
     return D3D_OK;
@@ -750,16 +710,14 @@ HRESULT Device::SetClipPlane(DWORD index, const float* plane)
 
 HRESULT Device::GetClipPlane(DWORD index, float* plane)
 {
-    if (!plane || index >= kMaxClipPlanes)
-        return D3DERR_INVALIDCALL;
+    if (!plane || index >= kMaxClipPlanes) return D3DERR_INVALIDCALL;
     memcpy(plane, m_state.clipPlanes[index], sizeof m_state.clipPlanes[index]);
     return D3D_OK;
 }
 
 HRESULT Device::SetRenderState(D3DRENDERSTATETYPE state, DWORD value)
 {
-    if (DWORD(state) >= VN_D3DRS_COUNT)
-        return D3DERR_INVALIDCALL;
+    if (DWORD(state) >= VN_D3DRS_COUNT) return D3DERR_INVALIDCALL;
     m_state.renderStates[state] = value;
     m_state.dirty |= kDirtyRenderStates;
     return D3D_OK;
@@ -767,16 +725,14 @@ HRESULT Device::SetRenderState(D3DRENDERSTATETYPE state, DWORD value)
 
 HRESULT Device::GetRenderState(D3DRENDERSTATETYPE state, DWORD* value)
 {
-    if (!value || DWORD(state) >= VN_D3DRS_COUNT)
-        return D3DERR_INVALIDCALL;
+    if (!value || DWORD(state) >= VN_D3DRS_COUNT) return D3DERR_INVALIDCALL;
     *value = m_state.renderStates[state];
     return D3D_OK;
 }
 
 HRESULT Device::SetTexture(DWORD stage, IDirect3DBaseTexture9* texture)
 {
-    if (stage >= kMaxSamplers)
-        return D3DERR_INVALIDCALL;
+    if (stage >= kMaxSamplers) return D3DERR_INVALIDCALL;
     TextureBase* t = texture ? ToTexture(texture) : nullptr;
     if (texture && (!t || t->Pool() == D3DPOOL_SCRATCH || t->Pool() == D3DPOOL_SYSTEMMEM))
         return D3DERR_INVALIDCALL;
@@ -787,19 +743,16 @@ HRESULT Device::SetTexture(DWORD stage, IDirect3DBaseTexture9* texture)
 
 HRESULT Device::GetTexture(DWORD stage, IDirect3DBaseTexture9** texture)
 {
-    if (!texture || stage >= kMaxSamplers)
-        return D3DERR_INVALIDCALL;
+    if (!texture || stage >= kMaxSamplers) return D3DERR_INVALIDCALL;
     TextureBase* t = m_state.textures[stage].Get();
     *texture = t ? t->Interface() : nullptr;
-    if (*texture)
-        (*texture)->AddRef();
+    if (*texture) (*texture)->AddRef();
     return D3D_OK;
 }
 
 HRESULT Device::SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value)
 {
-    if (stage >= kMaxStages || DWORD(type) >= VN_D3DTSS_COUNT)
-        return D3DERR_INVALIDCALL;
+    if (stage >= kMaxStages || DWORD(type) >= VN_D3DTSS_COUNT) return D3DERR_INVALIDCALL;
     m_state.stageStates[stage][type] = value;
     m_state.dirty |= kDirtyStages;
     return D3D_OK;
@@ -807,16 +760,14 @@ HRESULT Device::SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type,
 
 HRESULT Device::GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD* value)
 {
-    if (!value || stage >= kMaxStages || DWORD(type) >= VN_D3DTSS_COUNT)
-        return D3DERR_INVALIDCALL;
+    if (!value || stage >= kMaxStages || DWORD(type) >= VN_D3DTSS_COUNT) return D3DERR_INVALIDCALL;
     *value = m_state.stageStates[stage][type];
     return D3D_OK;
 }
 
 HRESULT Device::SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD value)
 {
-    if (sampler >= kMaxSamplers || DWORD(type) >= VN_D3DSAMP_COUNT)
-        return D3DERR_INVALIDCALL;
+    if (sampler >= kMaxSamplers || DWORD(type) >= VN_D3DSAMP_COUNT) return D3DERR_INVALIDCALL;
     m_state.samplerStates[sampler][type] = value;
     m_state.dirty |= kDirtySamplers;
     return D3D_OK;
@@ -824,16 +775,14 @@ HRESULT Device::SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD v
 
 HRESULT Device::GetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD* value)
 {
-    if (!value || sampler >= kMaxSamplers || DWORD(type) >= VN_D3DSAMP_COUNT)
-        return D3DERR_INVALIDCALL;
+    if (!value || sampler >= kMaxSamplers || DWORD(type) >= VN_D3DSAMP_COUNT) return D3DERR_INVALIDCALL;
     *value = m_state.samplerStates[sampler][type];
     return D3D_OK;
 }
 
 HRESULT Device::ValidateDevice(DWORD* passes)
 {
-    if (!passes)
-        return D3DERR_INVALIDCALL;
+    if (!passes) return D3DERR_INVALIDCALL;
     *passes = 1;
     return D3D_OK;
 }
@@ -847,29 +796,25 @@ HRESULT Device::SetSoftwareVertexProcessing(BOOL software)
 
 HRESULT Device::CreateVertexDeclaration(const D3DVERTEXELEMENT9* elements, IDirect3DVertexDeclaration9** decl)
 {
-    if (!elements || !decl)
-        return D3DERR_INVALIDCALL;
+    if (!elements || !decl) return D3DERR_INVALIDCALL;
     *decl = nullptr;
     std::vector<D3DVERTEXELEMENT9> copy;
     for (UINT i = 0;; ++i)
     {
-        if (i >= MAXD3DDECLLENGTH)
-            return D3DERR_INVALIDCALL;
+        if (i >= MAXD3DDECLLENGTH) return D3DERR_INVALIDCALL;
         copy.push_back(elements[i]);
-        if (elements[i].Stream == 0xFF)
-            break;
+        if (elements[i].Stream == 0xFF) break;
     }
     VertexLayout layout;
-    if (!LayoutFromElements(copy.data(), layout))
-        return D3DERR_INVALIDCALL;
-    return Hand<IDirect3DVertexDeclaration9>(new VertexDeclaration(this, std::move(copy), std::move(layout)), decl);
+    if (!LayoutFromElements(copy.data(), layout)) return D3DERR_INVALIDCALL;
+    return Hand<IDirect3DVertexDeclaration9>(new VertexDeclaration(this, std::move(copy), std::move(layout)),
+                                             decl);
 }
 
 HRESULT Device::SetVertexDeclaration(IDirect3DVertexDeclaration9* decl)
 {
     VertexDeclaration* d = decl ? dynamic_cast<VertexDeclaration*>(decl) : nullptr;
-    if (decl && !d)
-        return D3DERR_INVALIDCALL;
+    if (decl && !d) return D3DERR_INVALIDCALL;
     m_state.declaration.Reset(d);
     m_state.fvf = 0;
     m_state.dirty |= kDirtyVertexInput;
@@ -878,18 +823,15 @@ HRESULT Device::SetVertexDeclaration(IDirect3DVertexDeclaration9* decl)
 
 HRESULT Device::GetVertexDeclaration(IDirect3DVertexDeclaration9** decl)
 {
-    if (!decl)
-        return D3DERR_INVALIDCALL;
+    if (!decl) return D3DERR_INVALIDCALL;
     *decl = m_state.declaration.Get();
-    if (*decl)
-        (*decl)->AddRef();
+    if (*decl) (*decl)->AddRef();
     return D3D_OK;
 }
 
 HRESULT Device::SetFVF(DWORD fvf)
 {
-    if (fvf && FVFVertexSize(fvf) == 0)
-        return D3DERR_INVALIDCALL;
+    if (fvf && FVFVertexSize(fvf) == 0) return D3DERR_INVALIDCALL;
     m_state.fvf = fvf;
     m_state.declaration.Reset(nullptr);
     m_state.dirty |= kDirtyVertexInput;
@@ -898,19 +840,16 @@ HRESULT Device::SetFVF(DWORD fvf)
 
 HRESULT Device::GetFVF(DWORD* fvf)
 {
-    if (!fvf)
-        return D3DERR_INVALIDCALL;
+    if (!fvf) return D3DERR_INVALIDCALL;
     *fvf = m_state.fvf;
     return D3D_OK;
 }
 
 HRESULT Device::SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UINT offset, UINT stride)
 {
-    if (stream >= kMaxStreams || stride > m_caps.MaxStreamStride)
-        return D3DERR_INVALIDCALL;
+    if (stream >= kMaxStreams || stride > m_caps.MaxStreamStride) return D3DERR_INVALIDCALL;
     VertexBuffer* b = buffer ? dynamic_cast<VertexBuffer*>(buffer) : nullptr;
-    if (buffer && !b)
-        return D3DERR_INVALIDCALL;
+    if (buffer && !b) return D3DERR_INVALIDCALL;
     m_state.streams[stream].buffer.Reset(b);
     m_state.streams[stream].offset = offset;
     m_state.streams[stream].stride = stride;
@@ -920,11 +859,9 @@ HRESULT Device::SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UIN
 
 HRESULT Device::GetStreamSource(UINT stream, IDirect3DVertexBuffer9** buffer, UINT* offset, UINT* stride)
 {
-    if (!buffer || !offset || !stride || stream >= kMaxStreams)
-        return D3DERR_INVALIDCALL;
+    if (!buffer || !offset || !stride || stream >= kMaxStreams) return D3DERR_INVALIDCALL;
     *buffer = m_state.streams[stream].buffer.Get();
-    if (*buffer)
-        (*buffer)->AddRef();
+    if (*buffer) (*buffer)->AddRef();
     *offset = m_state.streams[stream].offset;
     *stride = m_state.streams[stream].stride;
     return D3D_OK;
@@ -933,8 +870,7 @@ HRESULT Device::GetStreamSource(UINT stream, IDirect3DVertexBuffer9** buffer, UI
 HRESULT Device::SetIndices(IDirect3DIndexBuffer9* buffer)
 {
     IndexBuffer* b = buffer ? dynamic_cast<IndexBuffer*>(buffer) : nullptr;
-    if (buffer && !b)
-        return D3DERR_INVALIDCALL;
+    if (buffer && !b) return D3DERR_INVALIDCALL;
     m_state.indices.Reset(b);
     m_state.dirty |= kDirtyVertexInput;
     return D3D_OK;
@@ -942,11 +878,9 @@ HRESULT Device::SetIndices(IDirect3DIndexBuffer9* buffer)
 
 HRESULT Device::GetIndices(IDirect3DIndexBuffer9** buffer)
 {
-    if (!buffer)
-        return D3DERR_INVALIDCALL;
+    if (!buffer) return D3DERR_INVALIDCALL;
     *buffer = m_state.indices.Get();
-    if (*buffer)
-        (*buffer)->AddRef();
+    if (*buffer) (*buffer)->AddRef();
     return D3D_OK;
 }
 
@@ -971,18 +905,19 @@ HRESULT Device::GetVertexShaderConstantF(UINT start, float* data, UINT count)
 
 HRESULT Device::CreatePixelShader(const DWORD*, IDirect3DPixelShader9** shader)
 {
-    if (shader)
-        *shader = nullptr;
+    if (shader) *shader = nullptr;
     pl_LogOnce("CreatePixelShader", "D3D9: CreatePixelShader is not supported by this device");
     return D3DERR_INVALIDCALL;
 }
 
-HRESULT Device::SetPixelShader(IDirect3DPixelShader9* shader) { return shader ? D3DERR_INVALIDCALL : D3D_OK; }
+HRESULT Device::SetPixelShader(IDirect3DPixelShader9* shader)
+{
+    return shader ? D3DERR_INVALIDCALL : D3D_OK;
+}
 
 HRESULT Device::GetPixelShader(IDirect3DPixelShader9** shader)
 {
-    if (!shader)
-        return D3DERR_INVALIDCALL;
+    if (!shader) return D3DERR_INVALIDCALL;
     *shader = nullptr;
     return D3D_OK;
 }
@@ -1013,13 +948,11 @@ bool Device::AcquireGL()
     m_glReleased.wait(lock, [&] { return m_glDepth == 0 || m_glOwner == me; });
     if (m_glDepth == 0)
     {
-        if (!m_gl->MakeCurrent())
-            return false;
+        if (!m_gl->MakeCurrent()) return false;
         m_glOwner = me;
         m_glDepth = 1;
         lock.unlock();
-        if (!m_glReady)
-            InitGLObjects();
+        if (!m_glReady) InitGLObjects();
         FlushGarbage();
         InvalidateGLState();
         return true;
@@ -1031,8 +964,7 @@ bool Device::AcquireGL()
 void Device::ReleaseGL()
 {
     std::lock_guard<std::mutex> lock(m_glMutex);
-    if (m_glDepth == 0 || m_glOwner != std::this_thread::get_id())
-        return;
+    if (m_glDepth == 0 || m_glOwner != std::this_thread::get_id()) return;
     if (--m_glDepth == 0)
     {
         m_gl->Unbind();
@@ -1045,8 +977,7 @@ Device::GLScope::GLScope(Device& device) : m_device(device), m_ok(device.Acquire
 
 Device::GLScope::~GLScope()
 {
-    if (m_ok)
-        m_device.ReleaseGL();
+    if (m_ok) m_device.ReleaseGL();
 }
 
 HRESULT Device::BeginScene()
@@ -1054,8 +985,7 @@ HRESULT Device::BeginScene()
     {
         std::lock_guard<std::mutex> lock(m_glMutex);
         // A second BeginScene by the owner is ignored.
-        if (m_inScene && m_glOwner == std::this_thread::get_id())
-            return D3D_OK;
+        if (m_inScene && m_glOwner == std::this_thread::get_id()) return D3D_OK;
     }
     if (!AcquireGL()) // another thread's scene: wait for its EndScene
         return D3DERR_INVALIDCALL;
@@ -1068,8 +998,7 @@ HRESULT Device::EndScene()
 {
     {
         std::lock_guard<std::mutex> lock(m_glMutex);
-        if (!m_inScene || m_glOwner != std::this_thread::get_id())
-            return D3DERR_INVALIDCALL;
+        if (!m_inScene || m_glOwner != std::this_thread::get_id()) return D3DERR_INVALIDCALL;
         m_inScene = false;
     }
     ReleaseGL();
@@ -1078,8 +1007,7 @@ HRESULT Device::EndScene()
 
 void Device::DeferDelete(GLenum kind, GLuint name)
 {
-    if (!name)
-        return;
+    if (!name) return;
     std::lock_guard<std::mutex> lock(m_garbageLock);
     m_garbage.emplace_back(kind, name);
 }
@@ -1129,6 +1057,5 @@ void Device::ForgetFramebuffers(GLuint name)
 
 void pl_D3D9SimulateDeviceLoss(IDirect3DDevice9* device, unsigned lostCalls)
 {
-    if (auto* d = dynamic_cast<vn_d3d9::Device*>(device))
-        d->SimulateLoss(lostCalls);
+    if (auto* d = dynamic_cast<vn_d3d9::Device*>(device)) d->SimulateLoss(lostCalls);
 }

@@ -32,8 +32,8 @@ class TextureBase;
 class Device final : public IDirect3DDevice9
 {
 public:
-    static HRESULT Create(Direct3D9* d3d, UINT adapter, D3DDEVTYPE type, HWND focusWindow, DWORD behaviorFlags,
-                          D3DPRESENT_PARAMETERS* presentation, IDirect3DDevice9** out);
+    static HRESULT Create(Direct3D9* d3d, UINT adapter, D3DDEVTYPE type, HWND focusWindow,
+                          DWORD behaviorFlags, D3DPRESENT_PARAMETERS* presentation, IDirect3DDevice9** out);
 
     ULONG AddRef() override { return ++m_refs; }
     ULONG Release() override;
@@ -45,7 +45,8 @@ public:
     HRESULT GetDeviceCaps(D3DCAPS9* caps) override;
     HRESULT GetDisplayMode(UINT swapChain, D3DDISPLAYMODE* mode) override;
     HRESULT GetCreationParameters(D3DDEVICE_CREATION_PARAMETERS* parameters) override;
-    HRESULT CreateAdditionalSwapChain(D3DPRESENT_PARAMETERS* presentation, IDirect3DSwapChain9** swapChain) override;
+    HRESULT CreateAdditionalSwapChain(D3DPRESENT_PARAMETERS* presentation,
+                                      IDirect3DSwapChain9** swapChain) override;
     HRESULT GetSwapChain(UINT swapChain, IDirect3DSwapChain9** out) override;
     UINT GetNumberOfSwapChains() override { return UINT(m_swapChains.size()); }
     HRESULT Reset(D3DPRESENT_PARAMETERS* presentation) override;
@@ -56,16 +57,18 @@ public:
 
     HRESULT CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
                           IDirect3DTexture9** texture, HANDLE* sharedHandle) override;
-    HRESULT CreateVolumeTexture(UINT width, UINT height, UINT depth, UINT levels, DWORD usage, D3DFORMAT format,
-                                D3DPOOL pool, IDirect3DVolumeTexture9** texture, HANDLE* sharedHandle) override;
+    HRESULT CreateVolumeTexture(UINT width, UINT height, UINT depth, UINT levels, DWORD usage,
+                                D3DFORMAT format, D3DPOOL pool, IDirect3DVolumeTexture9** texture,
+                                HANDLE* sharedHandle) override;
     HRESULT CreateCubeTexture(UINT edge, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
                               IDirect3DCubeTexture9** texture, HANDLE* sharedHandle) override;
-    HRESULT CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool, IDirect3DVertexBuffer9** buffer,
-                               HANDLE* sharedHandle) override;
+    HRESULT CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool,
+                               IDirect3DVertexBuffer9** buffer, HANDLE* sharedHandle) override;
     HRESULT CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool,
                               IDirect3DIndexBuffer9** buffer, HANDLE* sharedHandle) override;
-    HRESULT CreateRenderTarget(UINT width, UINT height, D3DFORMAT format, D3DMULTISAMPLE_TYPE samples, DWORD quality,
-                               BOOL lockable, IDirect3DSurface9** surface, HANDLE* sharedHandle) override;
+    HRESULT CreateRenderTarget(UINT width, UINT height, D3DFORMAT format, D3DMULTISAMPLE_TYPE samples,
+                               DWORD quality, BOOL lockable, IDirect3DSurface9** surface,
+                               HANDLE* sharedHandle) override;
     HRESULT CreateDepthStencilSurface(UINT width, UINT height, D3DFORMAT format, D3DMULTISAMPLE_TYPE samples,
                                       DWORD quality, BOOL discard, IDirect3DSurface9** surface,
                                       HANDLE* sharedHandle) override;
@@ -86,7 +89,8 @@ public:
     HRESULT GetDepthStencilSurface(IDirect3DSurface9** surface) override;
     HRESULT BeginScene() override;
     HRESULT EndScene() override;
-    HRESULT Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z, DWORD stencil) override;
+    HRESULT Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z,
+                  DWORD stencil) override;
     HRESULT SetViewport(const D3DVIEWPORT9* viewport) override;
     HRESULT GetViewport(D3DVIEWPORT9* viewport) override;
     HRESULT SetScissorRect(const RECT* rect) override;
@@ -116,21 +120,23 @@ public:
     BOOL GetSoftwareVertexProcessing() override { return m_state.softwareVertexProcessing; }
 
     HRESULT DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount) override;
-    HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertexIndex, UINT minVertexIndex, UINT numVertices,
-                                 UINT startIndex, UINT primitiveCount) override;
+    HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertexIndex, UINT minVertexIndex,
+                                 UINT numVertices, UINT startIndex, UINT primitiveCount) override;
     HRESULT DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertexData,
                             UINT vertexStride) override;
-    HRESULT DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minVertexIndex, UINT numVertices, UINT primitiveCount,
-                                   const void* indexData, D3DFORMAT indexFormat, const void* vertexData,
-                                   UINT vertexStride) override;
+    HRESULT DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minVertexIndex, UINT numVertices,
+                                   UINT primitiveCount, const void* indexData, D3DFORMAT indexFormat,
+                                   const void* vertexData, UINT vertexStride) override;
 
-    HRESULT CreateVertexDeclaration(const D3DVERTEXELEMENT9* elements, IDirect3DVertexDeclaration9** decl) override;
+    HRESULT CreateVertexDeclaration(const D3DVERTEXELEMENT9* elements,
+                                    IDirect3DVertexDeclaration9** decl) override;
     HRESULT SetVertexDeclaration(IDirect3DVertexDeclaration9* decl) override;
     HRESULT GetVertexDeclaration(IDirect3DVertexDeclaration9** decl) override;
     HRESULT SetFVF(DWORD fvf) override;
     HRESULT GetFVF(DWORD* fvf) override;
     HRESULT SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UINT offset, UINT stride) override;
-    HRESULT GetStreamSource(UINT stream, IDirect3DVertexBuffer9** buffer, UINT* offset, UINT* stride) override;
+    HRESULT GetStreamSource(UINT stream, IDirect3DVertexBuffer9** buffer, UINT* offset,
+                            UINT* stride) override;
     HRESULT SetIndices(IDirect3DIndexBuffer9* buffer) override;
     HRESULT GetIndices(IDirect3DIndexBuffer9** buffer) override;
     HRESULT CreateVertexShader(const DWORD* function, IDirect3DVertexShader9** shader) override;
@@ -184,8 +190,7 @@ public:
     // Draws use this program (an effect pass) in place of the fixed-function one; null restores it.
     void SetProgramOverride(Pipeline* pipeline)
     {
-        if (!pipeline && m_programOverride)
-            m_overrideEnded = true;
+        if (!pipeline && m_programOverride) m_overrideEnded = true;
         m_programOverride = pipeline;
     }
 
@@ -208,8 +213,8 @@ private:
                        UINT startIndex, UINT upVertexCount);
     bool ApplyTargets(UINT& width, UINT& height);
     void ApplyRasterState(UINT width, UINT height);
-    bool ApplyVertexInput(const VertexLayout& layout, const void* upVertices, UINT upStride, UINT upVertexCount,
-                          UINT& upBaseVertex);
+    bool ApplyVertexInput(const VertexLayout& layout, const void* upVertices, UINT upStride,
+                          UINT upVertexCount, UINT& upBaseVertex);
     void ApplyTextures();
     void ApplyTexture(UINT unit);
     GLuint StreamUpload(const void* data, size_t bytes, size_t& offset);

@@ -116,7 +116,9 @@ UINT AttributeBytes(const VertexAttribute& a)
 {
     if (a.size == GL_BGRA || a.type == GL_UNSIGNED_INT_2_10_10_10_REV || a.type == GL_INT_2_10_10_10_REV)
         return 4;
-    UINT component = a.type == GL_FLOAT ? 4 : (a.type == GL_SHORT || a.type == GL_UNSIGNED_SHORT || a.type == GL_HALF_FLOAT) ? 2 : 1;
+    UINT component = a.type == GL_FLOAT                                                               ? 4
+                     : (a.type == GL_SHORT || a.type == GL_UNSIGNED_SHORT || a.type == GL_HALF_FLOAT) ? 2
+                                                                                                      : 1;
     return component * UINT(a.size);
 }
 
@@ -159,8 +161,7 @@ GLuint Device::StreamUpload(const void* data, size_t bytes, size_t& offset)
 bool Device::ApplyTargets(UINT& width, UINT& height)
 {
     Surface* target = m_state.renderTargets[0].Get();
-    if (!target)
-        return false;
+    if (!target) return false;
     width = target->Desc().Width;
     height = target->Desc().Height;
     Surface* depth = m_state.depthStencil.Get();
@@ -225,8 +226,8 @@ void Device::ApplyRasterState(UINT width, UINT height)
         glStencilOpSeparate(GL_FRONT, StencilOp(rs[D3DRS_STENCILFAIL]), StencilOp(rs[D3DRS_STENCILZFAIL]),
                             StencilOp(rs[D3DRS_STENCILPASS]));
         bool twoSided = rs[D3DRS_TWOSIDEDSTENCILMODE] != 0;
-        glStencilFuncSeparate(GL_BACK, CompareFunc(rs[twoSided ? D3DRS_CCW_STENCILFUNC : D3DRS_STENCILFUNC]), ref,
-                              mask);
+        glStencilFuncSeparate(GL_BACK, CompareFunc(rs[twoSided ? D3DRS_CCW_STENCILFUNC : D3DRS_STENCILFUNC]),
+                              ref, mask);
         glStencilOpSeparate(GL_BACK, StencilOp(rs[twoSided ? D3DRS_CCW_STENCILFAIL : D3DRS_STENCILFAIL]),
                             StencilOp(rs[twoSided ? D3DRS_CCW_STENCILZFAIL : D3DRS_STENCILZFAIL]),
                             StencilOp(rs[twoSided ? D3DRS_CCW_STENCILPASS : D3DRS_STENCILPASS]));
@@ -250,8 +251,8 @@ void Device::ApplyRasterState(UINT width, UINT height)
         glBlendFuncSeparate(src, dst, srcAlpha, dstAlpha);
         glBlendEquationSeparate(op, opAlpha);
         D3DCOLOR f = rs[D3DRS_BLENDFACTOR];
-        glBlendColor(float((f >> 16) & 0xFF) / 255.0f, float((f >> 8) & 0xFF) / 255.0f, float(f & 0xFF) / 255.0f,
-                     float(f >> 24) / 255.0f);
+        glBlendColor(float((f >> 16) & 0xFF) / 255.0f, float((f >> 8) & 0xFF) / 255.0f,
+                     float(f & 0xFF) / 255.0f, float(f >> 24) / 255.0f);
     }
     else
         glDisable(GL_BLEND);
@@ -278,8 +279,8 @@ void Device::ApplyRasterState(UINT width, UINT height)
         glDisable(GL_MULTISAMPLE);
 }
 
-bool Device::ApplyVertexInput(const VertexLayout& layout, const void* upVertices, UINT upStride, UINT upVertexCount,
-                              UINT& upBaseVertex)
+bool Device::ApplyVertexInput(const VertexLayout& layout, const void* upVertices, UINT upStride,
+                              UINT upVertexCount, UINT& upBaseVertex)
 {
     bool noFilter = m_noStateFilter;
     if (noFilter || m_applied.layoutKey != &layout || m_applied.layoutHash != layout.locations)
@@ -319,25 +320,22 @@ bool Device::ApplyVertexInput(const VertexLayout& layout, const void* upVertices
         streams |= 1u << a.stream;
     for (UINT s = 0; s < kMaxStreams; ++s)
     {
-        if (!((streams >> s) & 1u))
-            continue;
+        if (!((streams >> s) & 1u)) continue;
         StreamSource& source = m_state.streams[s];
-        if (!source.buffer)
-            return false;
+        if (!source.buffer) return false;
         // The vertices the draw reads must lie inside the buffer.
         UINT extent = 0;
         for (const VertexAttribute& a : layout.attributes)
-            if (a.stream == s)
-                extent = std::max(extent, a.offset + AttributeBytes(a));
-        uint64_t end = uint64_t(source.offset) + uint64_t(source.stride) * (uint64_t(m_drawRangeFirst) +
-                                                                           std::max<UINT>(m_drawRangeCount, 1) - 1) +
-                       extent;
-        if (end > source.buffer->Core().Length())
-            return false;
+            if (a.stream == s) extent = std::max(extent, a.offset + AttributeBytes(a));
+        uint64_t end =
+            uint64_t(source.offset) +
+            uint64_t(source.stride) * (uint64_t(m_drawRangeFirst) + std::max<UINT>(m_drawRangeCount, 1) - 1) +
+            extent;
+        if (end > source.buffer->Core().Length()) return false;
         GLuint name = source.buffer->Core().Upload(this);
         GLsizei stride = GLsizei(source.stride);
-        if (noFilter || m_applied.boundBuffers[s] != name || m_applied.boundOffsets[s] != GLintptr(source.offset) ||
-            m_applied.boundStrides[s] != stride)
+        if (noFilter || m_applied.boundBuffers[s] != name ||
+            m_applied.boundOffsets[s] != GLintptr(source.offset) || m_applied.boundStrides[s] != stride)
         {
             glBindVertexBuffer(s, name, GLintptr(source.offset), stride);
             m_applied.boundBuffers[s] = name;
@@ -358,11 +356,9 @@ void Device::ApplyTextures()
 void Device::ApplyTexture(UINT unit)
 {
     TextureBase* texture = m_state.textures[unit].Get();
-    if (!texture)
-        return;
+    if (!texture) return;
     texture->Upload();
-    if (!m_noStateFilter && m_applied.valid && !(m_state.dirty & (kDirtyTextures | kDirtySamplers)))
-        return;
+    if (!m_noStateFilter && m_applied.valid && !(m_state.dirty & (kDirtyTextures | kDirtySamplers))) return;
     GLuint name = texture->EnsureGL();
     glBindTextureUnit(unit, name);
     const DWORD* ss = m_state.samplerStates[unit];
@@ -377,18 +373,22 @@ void Device::ApplyTexture(UINT unit)
     bool magLinear = ss[D3DSAMP_MAGFILTER] >= D3DTEXF_LINEAR;
     bool minLinear = ss[D3DSAMP_MINFILTER] >= D3DTEXF_LINEAR;
     DWORD mip = texture->Levels() > 1 || (texture->Usage() & D3DUSAGE_AUTOGENMIPMAP) ? ss[D3DSAMP_MIPFILTER]
-                                                                                    : D3DTEXF_NONE;
-    GLenum minFilter = mip == D3DTEXF_NONE    ? (minLinear ? GL_LINEAR : GL_NEAREST)
-                       : mip == D3DTEXF_POINT ? (minLinear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST)
-                                              : (minLinear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR);
+                                                                                     : D3DTEXF_NONE;
+    GLenum minFilter = mip == D3DTEXF_NONE ? (minLinear ? GL_LINEAR : GL_NEAREST)
+                       : mip == D3DTEXF_POINT
+                           ? (minLinear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST)
+                           : (minLinear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR);
     glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, magLinear ? GL_LINEAR : GL_NEAREST);
     glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, GLint(minFilter));
-    glSamplerParameterf(sampler, GL_TEXTURE_MIN_LOD, float(std::max<DWORD>(ss[D3DSAMP_MAXMIPLEVEL], texture->m_lod)));
+    glSamplerParameterf(sampler, GL_TEXTURE_MIN_LOD,
+                        float(std::max<DWORD>(ss[D3DSAMP_MAXMIPLEVEL], texture->m_lod)));
     glSamplerParameterf(sampler, GL_TEXTURE_LOD_BIAS, AsFloat(ss[D3DSAMP_MIPMAPLODBIAS]));
     if (m_caps.MaxAnisotropy > 1)
     {
-        bool anisotropic = ss[D3DSAMP_MINFILTER] == D3DTEXF_ANISOTROPIC || ss[D3DSAMP_MAGFILTER] == D3DTEXF_ANISOTROPIC;
-        float amount = anisotropic ? float(std::clamp<DWORD>(ss[D3DSAMP_MAXANISOTROPY], 1, m_caps.MaxAnisotropy)) : 1.0f;
+        bool anisotropic =
+            ss[D3DSAMP_MINFILTER] == D3DTEXF_ANISOTROPIC || ss[D3DSAMP_MAGFILTER] == D3DTEXF_ANISOTROPIC;
+        float amount =
+            anisotropic ? float(std::clamp<DWORD>(ss[D3DSAMP_MAXANISOTROPY], 1, m_caps.MaxAnisotropy)) : 1.0f;
         glSamplerParameterf(sampler, GL_TEXTURE_MAX_ANISOTROPY_EXT, amount);
     }
     glBindSampler(unit, sampler);
@@ -402,8 +402,7 @@ HRESULT Device::DrawCommon(D3DPRIMITIVETYPE type, UINT primitiveCount, const voi
     UINT vertices;
     if (!PrimitiveShape(type, primitiveCount, mode, vertices) || primitiveCount > m_caps.MaxPrimitiveCount)
         return D3DERR_INVALIDCALL;
-    if (primitiveCount == 0)
-        return D3D_OK;
+    if (primitiveCount == 0) return D3D_OK;
     const VertexLayout* layout = nullptr;
     if (m_state.declaration)
         layout = &m_state.declaration->Layout();
@@ -424,13 +423,12 @@ HRESULT Device::DrawCommon(D3DPRIMITIVETYPE type, UINT primitiveCount, const voi
     }
     bool indexed = upIndices || (!upVertices && startIndex != UINT(-1));
     GLScope scope(*this);
-    if (!scope.Ok())
-        return D3DERR_DRIVERINTERNALERROR;
+    if (!scope.Ok()) return D3DERR_DRIVERINTERNALERROR;
     UINT width = 0, height = 0;
-    if (!ApplyTargets(width, height))
-        return D3DERR_INVALIDCALL;
+    if (!ApplyTargets(width, height)) return D3DERR_INVALIDCALL;
     // Raster and output-merger state reach GL only when they changed (every draw with the filter off).
-    if (m_noStateFilter || !m_applied.valid || (m_state.dirty & (kDirtyRenderStates | kDirtyViewport | kDirtyTargets)))
+    if (m_noStateFilter || !m_applied.valid ||
+        (m_state.dirty & (kDirtyRenderStates | kDirtyViewport | kDirtyTargets)))
         ApplyRasterState(width, height);
     UINT upBase = 0;
     if (!ApplyVertexInput(*layout, upVertices, upStride, upVertexCount, upBase))
@@ -441,12 +439,10 @@ HRESULT Device::DrawCommon(D3DPRIMITIVETYPE type, UINT primitiveCount, const voi
     ApplyTextures();
     TextureBase* stage0 = m_state.textures[0].Get();
     DrawInputs inputs{m_state, *layout, stage0 ? stage0->Target() : GLenum(0), width, height};
-    if (m_overrideEnded && m_pipeline)
-        m_pipeline->Invalidate();
+    if (m_overrideEnded && m_pipeline) m_pipeline->Invalidate();
     m_overrideEnded = false;
     Pipeline* pipeline = m_programOverride ? m_programOverride : m_pipeline.get();
-    if (!pipeline || !pipeline->Prepare(inputs))
-        return D3DERR_DRIVERINTERNALERROR;
+    if (!pipeline || !pipeline->Prepare(inputs)) return D3DERR_DRIVERINTERNALERROR;
 
     if (indexed)
     {
@@ -462,12 +458,14 @@ HRESULT Device::DrawCommon(D3DPRIMITIVETYPE type, UINT primitiveCount, const voi
             if (bytes > m_streamIndexSize)
             {
                 m_streamIndexSize = std::max(bytes, m_streamIndexSize * 2);
-                glNamedBufferData(m_streamIndexBuffer, GLsizeiptr(m_streamIndexSize), nullptr, GL_STREAM_DRAW);
+                glNamedBufferData(m_streamIndexBuffer, GLsizeiptr(m_streamIndexSize), nullptr,
+                                  GL_STREAM_DRAW);
                 m_streamIndexOffset = 0;
             }
             else if (m_streamIndexOffset + bytes > m_streamIndexSize)
             {
-                glNamedBufferData(m_streamIndexBuffer, GLsizeiptr(m_streamIndexSize), nullptr, GL_STREAM_DRAW);
+                glNamedBufferData(m_streamIndexBuffer, GLsizeiptr(m_streamIndexSize), nullptr,
+                                  GL_STREAM_DRAW);
                 m_streamIndexOffset = 0;
             }
             offset = m_streamIndexOffset;
@@ -478,12 +476,10 @@ HRESULT Device::DrawCommon(D3DPRIMITIVETYPE type, UINT primitiveCount, const voi
         else
         {
             IndexBuffer* ib = m_state.indices.Get();
-            if (!ib)
-                return D3DERR_INVALIDCALL;
+            if (!ib) return D3DERR_INVALIDCALL;
             indexType = ib->Format() == D3DFMT_INDEX32 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT;
             indexBytes = ib->Format() == D3DFMT_INDEX32 ? 4 : 2;
-            if ((size_t(startIndex) + vertices) * indexBytes > ib->Core().Length())
-                return D3DERR_INVALIDCALL;
+            if ((size_t(startIndex) + vertices) * indexBytes > ib->Core().Length()) return D3DERR_INVALIDCALL;
             elementBuffer = ib->Core().Upload(this);
             offset = size_t(startIndex) * indexBytes;
         }
@@ -501,8 +497,7 @@ HRESULT Device::DrawCommon(D3DPRIMITIVETYPE type, UINT primitiveCount, const voi
     m_applied.valid = true;
     m_state.dirty = 0;
     Surface* target = m_state.renderTargets[0].Get();
-    if (target->GetKind() == Surface::Kind::Level)
-        target->Container()->MarkGpuWritten();
+    if (target->GetKind() == Surface::Kind::Level) target->Container()->MarkGpuWritten();
     return D3D_OK;
 }
 
@@ -519,21 +514,22 @@ HRESULT Device::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT prim
 HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertexIndex, UINT minVertexIndex,
                                      UINT numVertices, UINT startIndex, UINT primitiveCount)
 {
-    if (int64_t(baseVertexIndex) + int64_t(minVertexIndex) < 0)
-        return D3DERR_INVALIDCALL;
+    if (int64_t(baseVertexIndex) + int64_t(minVertexIndex) < 0) return D3DERR_INVALIDCALL;
     m_drawRangeFirst = UINT(baseVertexIndex + INT(minVertexIndex));
     m_drawRangeCount = numVertices;
-    return DrawCommon(type, primitiveCount, nullptr, 0, nullptr, D3DFMT_UNKNOWN, baseVertexIndex, 0, startIndex, 0);
+    return DrawCommon(type, primitiveCount, nullptr, 0, nullptr, D3DFMT_UNKNOWN, baseVertexIndex, 0,
+                      startIndex, 0);
 }
 
-HRESULT Device::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertexData, UINT vertexStride)
+HRESULT Device::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertexData,
+                                UINT vertexStride)
 {
     GLenum mode;
     UINT vertices;
     if (!vertexData || vertexStride == 0 || !PrimitiveShape(type, primitiveCount, mode, vertices))
         return D3DERR_INVALIDCALL;
-    HRESULT hr = DrawCommon(type, primitiveCount, vertexData, vertexStride, nullptr, D3DFMT_UNKNOWN, 0, 0, UINT(-1),
-                            vertices);
+    HRESULT hr = DrawCommon(type, primitiveCount, vertexData, vertexStride, nullptr, D3DFMT_UNKNOWN, 0, 0,
+                            UINT(-1), vertices);
     // Direct3D leaves stream 0 unset after a draw from user memory.
     m_state.streams[0].buffer.Reset(nullptr);
     m_state.streams[0].offset = m_state.streams[0].stride = 0;
@@ -550,8 +546,8 @@ HRESULT Device::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minVertexInde
         return D3DERR_INVALIDCALL;
     // Upload the vertices the indices may reach; the draw's base vertex takes the offset back.
     const uint8_t* first = static_cast<const uint8_t*>(vertexData) + size_t(minVertexIndex) * vertexStride;
-    HRESULT hr = DrawCommon(type, primitiveCount, first, vertexStride, indexData, indexFormat, -INT(minVertexIndex), 0,
-                            0, numVertices);
+    HRESULT hr = DrawCommon(type, primitiveCount, first, vertexStride, indexData, indexFormat,
+                            -INT(minVertexIndex), 0, 0, numVertices);
     m_state.streams[0].buffer.Reset(nullptr);
     m_state.streams[0].offset = m_state.streams[0].stride = 0;
     m_state.indices.Reset(nullptr);

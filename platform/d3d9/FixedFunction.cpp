@@ -10,7 +10,10 @@
 
 namespace vn_d3d9
 {
-bool FFKey::operator==(const FFKey& other) const { return memcmp(this, &other, sizeof *this) == 0; }
+bool FFKey::operator==(const FFKey& other) const
+{
+    return memcmp(this, &other, sizeof *this) == 0;
+}
 
 size_t FFKeyHash::operator()(const FFKey& key) const
 {
@@ -47,12 +50,16 @@ bool ReadsTexture(const FFStageKey& s)
         s.colourOp == D3DTOP_BUMPENVMAP || s.colourOp == D3DTOP_BUMPENVMAPLUMINANCE)
         return true;
     for (int i = 0; i < 3; ++i)
-        if ((s.colourArg[i] & D3DTA_SELECTMASK) == D3DTA_TEXTURE || (s.alphaArg[i] & D3DTA_SELECTMASK) == D3DTA_TEXTURE)
+        if ((s.colourArg[i] & D3DTA_SELECTMASK) == D3DTA_TEXTURE ||
+            (s.alphaArg[i] & D3DTA_SELECTMASK) == D3DTA_TEXTURE)
             return true;
     return false;
 }
 
-uint8_t Arg(DWORD value) { return uint8_t(value & (D3DTA_SELECTMASK | D3DTA_COMPLEMENT | D3DTA_ALPHAREPLICATE)); }
+uint8_t Arg(DWORD value)
+{
+    return uint8_t(value & (D3DTA_SELECTMASK | D3DTA_COMPLEMENT | D3DTA_ALPHAREPLICATE));
+}
 
 uint8_t SamplerOf(GLenum target)
 {
@@ -87,12 +94,11 @@ FFKey MakeFFKey(const DeviceState& s, const VertexLayout& layout, const GLenum s
             k.lighting = 1;
             k.localViewer = rs[D3DRS_LOCALVIEWER] != 0;
             k.specular = rs[D3DRS_SPECULARENABLE] != 0;
-            auto source = [&](DWORD state) -> uint8_t {
+            auto source = [&](DWORD state) -> uint8_t
+            {
                 DWORD v = rs[D3DRS_COLORVERTEX] ? rs[state] : D3DMCS_MATERIAL;
-                if (v == D3DMCS_COLOR1 && k.hasDiffuse)
-                    return D3DMCS_COLOR1;
-                if (v == D3DMCS_COLOR2 && k.hasSpecular)
-                    return D3DMCS_COLOR2;
+                if (v == D3DMCS_COLOR1 && k.hasDiffuse) return D3DMCS_COLOR1;
+                if (v == D3DMCS_COLOR2 && k.hasSpecular) return D3DMCS_COLOR2;
                 return D3DMCS_MATERIAL;
             };
             k.diffuseSource = source(D3DRS_DIFFUSEMATERIALSOURCE);
@@ -102,16 +108,15 @@ FFKey MakeFFKey(const DeviceState& s, const VertexLayout& layout, const GLenum s
             UINT n = 0;
             for (const auto& [index, enabled] : s.lightEnabled)
             {
-                if (!enabled)
-                    continue;
+                if (!enabled) continue;
                 if (n >= kFixedFunctionLights)
                 {
-                    pl_LogOnce("ff:lights", "D3D9: more than 8 lights enabled; the first 8 by index are used");
+                    pl_LogOnce("ff:lights",
+                               "D3D9: more than 8 lights enabled; the first 8 by index are used");
                     break;
                 }
                 auto light = s.lights.find(index);
-                if (light != s.lights.end())
-                    k.lightTypes[n++] = uint8_t(light->second.Type);
+                if (light != s.lights.end()) k.lightTypes[n++] = uint8_t(light->second.Type);
             }
         }
         k.normalize = rs[D3DRS_NORMALIZENORMALS] != 0;
@@ -129,37 +134,40 @@ FFKey MakeFFKey(const DeviceState& s, const VertexLayout& layout, const GLenum s
             }
         }
         k.pointScale = rs[D3DRS_POINTSCALEENABLE] != 0;
-        k.clipMask = rs[D3DRS_CLIPPING] ? uint8_t(rs[D3DRS_CLIPPLANEENABLE] & ((1u << kMaxClipPlanes) - 1)) : 0;
+        k.clipMask =
+            rs[D3DRS_CLIPPING] ? uint8_t(rs[D3DRS_CLIPPLANEENABLE] & ((1u << kMaxClipPlanes) - 1)) : 0;
     }
     k.pointSprite = rs[D3DRS_POINTSPRITEENABLE] != 0;
     k.flat = rs[D3DRS_SHADEMODE] == D3DSHADE_FLAT;
     k.specularAdd = rs[D3DRS_SPECULARENABLE] != 0;
-    if (rs[D3DRS_ALPHATESTENABLE] && rs[D3DRS_ALPHAFUNC] >= D3DCMP_NEVER && rs[D3DRS_ALPHAFUNC] < D3DCMP_ALWAYS)
+    if (rs[D3DRS_ALPHATESTENABLE] && rs[D3DRS_ALPHAFUNC] >= D3DCMP_NEVER &&
+        rs[D3DRS_ALPHAFUNC] < D3DCMP_ALWAYS)
         k.alphaFunc = uint8_t(rs[D3DRS_ALPHAFUNC]);
 
     for (UINT i = 0; i < kMaxStages; ++i)
     {
         const DWORD* ts = s.stageStates[i];
         DWORD colourOp = ts[D3DTSS_COLOROP];
-        if (colourOp < D3DTOP_SELECTARG1 || colourOp > D3DTOP_LERP)
-            break;
+        if (colourOp < D3DTOP_SELECTARG1 || colourOp > D3DTOP_LERP) break;
         uint8_t sampler = SamplerOf(stageTargets[i]);
         // A stage whose first colour argument is a texture that is not there is not processed.
-        if (!sampler && (ts[D3DTSS_COLORARG1] & D3DTA_SELECTMASK) == D3DTA_TEXTURE && colourOp != D3DTOP_SELECTARG2)
+        if (!sampler && (ts[D3DTSS_COLORARG1] & D3DTA_SELECTMASK) == D3DTA_TEXTURE &&
+            colourOp != D3DTOP_SELECTARG2)
             break;
         FFStageKey& st = k.stages[i];
         st.colourOp = uint8_t(colourOp);
         DWORD alphaOp = ts[D3DTSS_ALPHAOP];
-        st.alphaOp = alphaOp >= D3DTOP_SELECTARG1 && alphaOp <= D3DTOP_LERP ? uint8_t(alphaOp) : uint8_t(D3DTOP_DISABLE);
-        static const D3DTEXTURESTAGESTATETYPE kColourArgs[3] = {D3DTSS_COLORARG0, D3DTSS_COLORARG1, D3DTSS_COLORARG2};
-        static const D3DTEXTURESTAGESTATETYPE kAlphaArgs[3] = {D3DTSS_ALPHAARG0, D3DTSS_ALPHAARG1, D3DTSS_ALPHAARG2};
+        st.alphaOp = alphaOp >= D3DTOP_SELECTARG1 && alphaOp <= D3DTOP_LERP ? uint8_t(alphaOp)
+                                                                            : uint8_t(D3DTOP_DISABLE);
+        static const D3DTEXTURESTAGESTATETYPE kColourArgs[3] = {D3DTSS_COLORARG0, D3DTSS_COLORARG1,
+                                                                D3DTSS_COLORARG2};
+        static const D3DTEXTURESTAGESTATETYPE kAlphaArgs[3] = {D3DTSS_ALPHAARG0, D3DTSS_ALPHAARG1,
+                                                               D3DTSS_ALPHAARG2};
         unsigned colourUsed = ArgsUsed(colourOp), alphaUsed = ArgsUsed(st.alphaOp);
         for (int a = 0; a < 3; ++a)
         {
-            if ((colourUsed >> a) & 1u)
-                st.colourArg[a] = Arg(ts[kColourArgs[a]]);
-            if ((alphaUsed >> a) & 1u)
-                st.alphaArg[a] = Arg(ts[kAlphaArgs[a]]);
+            if ((colourUsed >> a) & 1u) st.colourArg[a] = Arg(ts[kColourArgs[a]]);
+            if ((alphaUsed >> a) & 1u) st.alphaArg[a] = Arg(ts[kAlphaArgs[a]]);
         }
         st.resultTemp = (ts[D3DTSS_RESULTARG] & D3DTA_SELECTMASK) == D3DTA_TEMP;
         if (sampler && (ReadsTexture(st) || (i > 0 && (k.stages[i - 1].colourOp == D3DTOP_PREMODULATE))))
@@ -167,14 +175,12 @@ FFKey MakeFFKey(const DeviceState& s, const VertexLayout& layout, const GLenum s
             st.sampler = sampler;
             DWORD tci = ts[D3DTSS_TEXCOORDINDEX];
             DWORD gen = tci >> 16;
-            if (k.transformed || gen > 4)
-                gen = 0;
+            if (k.transformed || gen > 4) gen = 0;
             st.coordGen = uint8_t(gen);
             st.coordSet = gen ? 0 : uint8_t(tci & 7);
             st.coordSize = gen ? 3 : uint8_t(layout.texCoordSizes[st.coordSet]);
             DWORD flags = ts[D3DTSS_TEXTURETRANSFORMFLAGS];
-            if (!k.transformed)
-                st.transformCount = uint8_t(std::min<DWORD>(flags & 0xFF, 4));
+            if (!k.transformed) st.transformCount = uint8_t(std::min<DWORD>(flags & 0xFF, 4));
             if (flags & D3DTTFF_PROJECTED)
             {
                 UINT count = st.transformCount ? st.transformCount : (st.coordSize ? st.coordSize : 2);
@@ -207,8 +213,7 @@ const char* MaterialSource(uint8_t source, const char* material)
 // The fragment program reads the specular colour: added after the stages, or as an argument.
 bool FFUsesSpecular(const FFKey& k)
 {
-    if (k.specularAdd)
-        return true;
+    if (k.specularAdd) return true;
     for (UINT i = 0; i < k.stageCount; ++i)
         for (int a = 0; a < 3; ++a)
             if ((k.stages[i].colourArg[a] & D3DTA_SELECTMASK) == D3DTA_SPECULAR ||
@@ -223,15 +228,11 @@ std::string FFVaryings(const FFKey& k, const char* direction)
     std::string s;
     const char* q = k.flat ? "flat " : "";
     s += std::string(q) + direction + " vec4 vDiffuse;\n";
-    if (FFUsesSpecular(k))
-        s += std::string(q) + direction + " vec4 vSpecular;\n";
+    if (FFUsesSpecular(k)) s += std::string(q) + direction + " vec4 vSpecular;\n";
     for (UINT i = 0; i < k.stageCount; ++i)
-        if (k.stages[i].sampler)
-            s += std::string(direction) + " vec4 vTexCoord" + std::to_string(i) + ";\n";
-    if (k.vertexFog)
-        s += std::string(direction) + " float vFog;\n";
-    if (k.tableFog && k.tableFogEye)
-        s += std::string(direction) + " float vEyeDepth;\n";
+        if (k.stages[i].sampler) s += std::string(direction) + " vec4 vTexCoord" + std::to_string(i) + ";\n";
+    if (k.vertexFog) s += std::string(direction) + " float vFog;\n";
+    if (k.tableFog && k.tableFogEye) s += std::string(direction) + " float vEyeDepth;\n";
     return s;
 }
 
@@ -268,8 +269,7 @@ namespace
 bool AnyStageGenerates(const FFKey& k, unsigned gen)
 {
     for (UINT i = 0; i < k.stageCount; ++i)
-        if (k.stages[i].sampler && k.stages[i].coordGen == gen)
-            return true;
+        if (k.stages[i].sampler && k.stages[i].coordGen == gen) return true;
     return false;
 }
 } // namespace
@@ -316,14 +316,12 @@ std::string FFVertexSource(const FFKey& k)
              "    p.xy += uHalfPixel * p.w;\n"
              "    gl_Position = p;\n"
              "    vDiffuse = inColor0;\n";
-        if (FFUsesSpecular(k))
-            s += "    vSpecular = inColor1;\n";
+        if (FFUsesSpecular(k)) s += "    vSpecular = inColor1;\n";
         s += "    gl_PointSize = clamp(";
         s += k.hasPointSize ? "inPointSize" : "uPoint.x";
         s += ", uPoint.y, uPoint.z);\n";
         for (UINT i = 0; i < k.stageCount; ++i)
-            if (k.stages[i].sampler)
-                Append(s, "    vTexCoord%u = inTexCoord%u;\n", i, k.stages[i].coordSet);
+            if (k.stages[i].sampler) Append(s, "    vTexCoord%u = inTexCoord%u;\n", i, k.stages[i].coordSet);
         s += "}\n";
         return s;
     }
@@ -347,23 +345,19 @@ std::string FFVertexSource(const FFKey& k)
              "        normal += weights[i] * (mat3(uNormalMatrix[i]) * inNormal);\n"
              "    }\n";
     }
-    if (k.normalize)
-        s += "    if (dot(normal, normal) > 0.0) normal = normalize(normal);\n";
+    if (k.normalize) s += "    if (dot(normal, normal) > 0.0) normal = normalize(normal);\n";
     s += "    vec4 clip = uProjection * eye;\n"
          "    clip.xy += uHalfPixel * clip.w;\n"
          "    gl_Position = clip;\n";
-    if (k.tableFog && k.tableFogEye)
-        s += "    vEyeDepth = eye.z;\n";
+    if (k.tableFog && k.tableFogEye) s += "    vEyeDepth = eye.z;\n";
     for (unsigned i = 0; i < kMaxClipPlanes; ++i)
-        if ((k.clipMask >> i) & 1u)
-            Append(s, "    gl_ClipDistance[%u] = dot(uClipPlane[%u], eye);\n", i, i);
+        if ((k.clipMask >> i) & 1u) Append(s, "    gl_ClipDistance[%u] = dot(uClipPlane[%u], eye);\n", i, i);
 
     // Colours.
     if (!k.lighting)
     {
         s += "    vDiffuse = inColor0;\n";
-        if (FFUsesSpecular(k))
-            s += "    vSpecular = inColor1;\n";
+        if (FFUsesSpecular(k)) s += "    vSpecular = inColor1;\n";
     }
     else
     {
@@ -374,49 +368,57 @@ std::string FFVertexSource(const FFKey& k)
         s += "    vec3 ambient = uGlobalAmbient.rgb;\n"
              "    vec3 diffuse = vec3(0.0);\n"
              "    vec3 specular = vec3(0.0);\n";
-        s += k.localViewer ? "    vec3 toViewer = normalize(-eye.xyz);\n" : "    vec3 toViewer = vec3(0.0, 0.0, 1.0);\n";
+        s += k.localViewer ? "    vec3 toViewer = normalize(-eye.xyz);\n"
+                           : "    vec3 toViewer = vec3(0.0, 0.0, 1.0);\n";
         for (unsigned i = 0; i < kFixedFunctionLights; ++i)
         {
             uint8_t type = k.lightTypes[i];
-            if (!type)
-                continue;
+            if (!type) continue;
             Append(s, "    {\n");
             if (type == D3DLIGHT_DIRECTIONAL)
-                Append(s, "        vec3 l = -uLightDirection[%u].xyz;\n"
-                          "        float atten = 1.0;\n",
+                Append(s,
+                       "        vec3 l = -uLightDirection[%u].xyz;\n"
+                       "        float atten = 1.0;\n",
                        i);
             else
             {
-                Append(s, "        vec3 d = uLightPosition[%u].xyz - eye.xyz;\n"
-                          "        float dist = length(d);\n"
-                          "        vec3 l = dist > 0.0 ? d / dist : vec3(0.0, 0.0, 1.0);\n",
+                Append(s,
+                       "        vec3 d = uLightPosition[%u].xyz - eye.xyz;\n"
+                       "        float dist = length(d);\n"
+                       "        vec3 l = dist > 0.0 ? d / dist : vec3(0.0, 0.0, 1.0);\n",
                        i);
-                Append(s, "        vec4 a = uLightAttenuation[%u];\n"
-                          "        float denom = a.x + a.y * dist + a.z * dist * dist;\n"
-                          "        float atten = dist > a.w ? 0.0 : (denom > 0.0 ? 1.0 / denom : 1.0);\n",
+                Append(s,
+                       "        vec4 a = uLightAttenuation[%u];\n"
+                       "        float denom = a.x + a.y * dist + a.z * dist * dist;\n"
+                       "        float atten = dist > a.w ? 0.0 : (denom > 0.0 ? 1.0 / denom : 1.0);\n",
                        i);
                 if (type == D3DLIGHT_SPOT)
-                    Append(s, "        vec4 sp = uLightSpot[%u];\n"
-                              "        float rho = dot(-l, uLightDirection[%u].xyz);\n"
-                              "        float spot = rho > sp.x ? 1.0 : (rho <= sp.y ? 0.0 :\n"
-                              "            pow(max((rho - sp.y) / (sp.x - sp.y), 0.0), sp.z));\n"
-                              "        atten *= spot;\n",
+                    Append(s,
+                           "        vec4 sp = uLightSpot[%u];\n"
+                           "        float rho = dot(-l, uLightDirection[%u].xyz);\n"
+                           "        float spot = rho > sp.x ? 1.0 : (rho <= sp.y ? 0.0 :\n"
+                           "            pow(max((rho - sp.y) / (sp.x - sp.y), 0.0), sp.z));\n"
+                           "        atten *= spot;\n",
                            i, i);
             }
-            Append(s, "        ambient += uLightAmbient[%u].rgb * atten;\n"
-                      "        float nl = dot(normal, l);\n"
-                      "        if (nl > 0.0) {\n"
-                      "            diffuse += uLightDiffuse[%u].rgb * (nl * atten);\n",
+            Append(s,
+                   "        ambient += uLightAmbient[%u].rgb * atten;\n"
+                   "        float nl = dot(normal, l);\n"
+                   "        if (nl > 0.0) {\n"
+                   "            diffuse += uLightDiffuse[%u].rgb * (nl * atten);\n",
                    i, i);
             if (k.specular)
-                Append(s, "            vec3 hv = toViewer + l;\n"
-                          "            vec3 h = dot(hv, hv) > 0.0 ? normalize(hv) : vec3(0.0);\n"
-                          "            float nh = max(dot(normal, h), 0.0);\n"
-                          "            specular += uLightSpecular[%u].rgb * (pow(nh, uMaterial[4].x) * atten);\n",
-                       i);
+                Append(
+                    s,
+                    "            vec3 hv = toViewer + l;\n"
+                    "            vec3 h = dot(hv, hv) > 0.0 ? normalize(hv) : vec3(0.0);\n"
+                    "            float nh = max(dot(normal, h), 0.0);\n"
+                    "            specular += uLightSpecular[%u].rgb * (pow(nh, uMaterial[4].x) * atten);\n",
+                    i);
             s += "        }\n    }\n";
         }
-        s += "    vDiffuse = vec4(clamp(mEmissive.rgb + mAmbient.rgb * ambient + mDiffuse.rgb * diffuse, 0.0, 1.0),\n"
+        s += "    vDiffuse = vec4(clamp(mEmissive.rgb + mAmbient.rgb * ambient + mDiffuse.rgb * diffuse, "
+             "0.0, 1.0),\n"
              "                    clamp(mDiffuse.a, 0.0, 1.0));\n";
         if (k.specular && FFUsesSpecular(k))
             s += "    vSpecular = vec4(clamp(mSpecular.rgb * specular, 0.0, 1.0), 0.0);\n";
@@ -429,7 +431,8 @@ std::string FFVertexSource(const FFKey& k)
     {
         s += k.rangeFog ? "    float fogDepth = length(eye.xyz);\n" : "    float fogDepth = eye.z;\n";
         if (k.vertexFog == D3DFOG_LINEAR)
-            s += "    vFog = uFog.y != uFog.x ? clamp((uFog.y - fogDepth) / (uFog.y - uFog.x), 0.0, 1.0) : 1.0;\n";
+            s += "    vFog = uFog.y != uFog.x ? clamp((uFog.y - fogDepth) / (uFog.y - uFog.x), 0.0, 1.0) : "
+                 "1.0;\n";
         else if (k.vertexFog == D3DFOG_EXP)
             s += "    vFog = clamp(exp(-abs(fogDepth) * uFog.z), 0.0, 1.0);\n";
         else
@@ -455,8 +458,7 @@ std::string FFVertexSource(const FFKey& k)
     for (UINT i = 0; i < k.stageCount; ++i)
     {
         const FFStageKey& st = k.stages[i];
-        if (!st.sampler)
-            continue;
+        if (!st.sampler) continue;
         // Direct3D pads the coordinates with a 1 after the last one before the matrix: a 2D set
         // takes its translation from the third row.
         switch (st.coordGen)
@@ -465,10 +467,12 @@ std::string FFVertexSource(const FFKey& k)
         case 2: Append(s, "    vec4 t%u = vec4(eye.xyz, 1.0);\n", i); break;
         case 3: Append(s, "    vec4 t%u = vec4(reflection, 1.0);\n", i); break;
         case 4:
-            Append(s, "    float m%u = 2.0 * sqrt(reflection.x * reflection.x + reflection.y * reflection.y +\n"
-                      "        (reflection.z + 1.0) * (reflection.z + 1.0));\n",
+            Append(s,
+                   "    float m%u = 2.0 * sqrt(reflection.x * reflection.x + reflection.y * reflection.y +\n"
+                   "        (reflection.z + 1.0) * (reflection.z + 1.0));\n",
                    i);
-            Append(s, "    vec4 t%u = vec4(reflection.x / m%u + 0.5, -reflection.y / m%u + 0.5, 1.0, 0.0);\n", i, i, i);
+            Append(s, "    vec4 t%u = vec4(reflection.x / m%u + 0.5, -reflection.y / m%u + 0.5, 1.0, 0.0);\n",
+                   i, i, i);
             break;
         default:
             switch (st.coordSize)
@@ -482,7 +486,8 @@ std::string FFVertexSource(const FFKey& k)
         if (st.transformCount)
         {
             Append(s, "    t%u = uTextureMatrix[%u] * t%u;\n", i, i, i);
-            static const char* kMasks[] = {"", "t%u.yzw = vec3(0.0);\n", "t%u.zw = vec2(0.0);\n", "t%u.w = 0.0;\n", ""};
+            static const char* kMasks[] = {"", "t%u.yzw = vec3(0.0);\n", "t%u.zw = vec2(0.0);\n",
+                                           "t%u.w = 0.0;\n", ""};
             if (st.transformCount < 4 && !st.projected)
                 Append(s, (std::string("    ") + kMasks[st.transformCount]).c_str(), i);
         }
@@ -515,8 +520,7 @@ std::string ArgText(uint8_t arg, unsigned stage, bool alpha)
         v = alpha ? base + ".a" : "vec3(" + base + ".a)";
     else
         v = base + ".rgb";
-    if (arg & D3DTA_COMPLEMENT)
-        v = (alpha ? "(1.0 - " : "(vec3(1.0) - ") + v + ")";
+    if (arg & D3DTA_COMPLEMENT) v = (alpha ? "(1.0 - " : "(vec3(1.0) - ") + v + ")";
     return v;
 }
 
@@ -546,14 +550,17 @@ std::string OpText(uint8_t op, const uint8_t args[3], unsigned stage, bool alpha
     case D3DTOP_BLENDCURRENTALPHA: return blend("current.a");
     case D3DTOP_PREMODULATE: return a1;
     case D3DTOP_MODULATEALPHA_ADDCOLOR:
-        return alpha ? a1 + " + " + a1 + " * " + a2
-                     : a1 + " + " + ArgText(uint8_t(args[1] | D3DTA_ALPHAREPLICATE), stage, false) + " * " + a2;
+        return alpha
+                   ? a1 + " + " + a1 + " * " + a2
+                   : a1 + " + " + ArgText(uint8_t(args[1] | D3DTA_ALPHAREPLICATE), stage, false) + " * " + a2;
     case D3DTOP_MODULATECOLOR_ADDALPHA:
-        return a1 + " * " + a2 + " + " + (alpha ? a1 : ArgText(uint8_t(args[1] | D3DTA_ALPHAREPLICATE), stage, false));
+        return a1 + " * " + a2 + " + " +
+               (alpha ? a1 : ArgText(uint8_t(args[1] | D3DTA_ALPHAREPLICATE), stage, false));
     case D3DTOP_MODULATEINVALPHA_ADDCOLOR:
         return alpha ? "(1.0 - " + a1 + ") * " + a2 + " + " + a1
-                     : "(" + std::string(one) + " - " + ArgText(uint8_t(args[1] | D3DTA_ALPHAREPLICATE), stage, false) +
-                           ") * " + a2 + " + " + a1;
+                     : "(" + std::string(one) + " - " +
+                           ArgText(uint8_t(args[1] | D3DTA_ALPHAREPLICATE), stage, false) + ") * " + a2 +
+                           " + " + a1;
     case D3DTOP_MODULATEINVCOLOR_ADDALPHA:
         return "(" + std::string(one) + " - " + a1 + ") * " + a2 + " + " +
                (alpha ? a1 : ArgText(uint8_t(args[1] | D3DTA_ALPHAREPLICATE), stage, false));
@@ -577,7 +584,7 @@ std::string FFFragmentSource(const FFKey& k)
     s += "layout(location = 0) out vec4 outColor;\n"
          "uniform vec4 uFactor;\n"
          "uniform vec4 uConstant[8];\n"
-         "uniform vec4 uBumpMatrix[8];\n" // 00, 01, 10, 11
+         "uniform vec4 uBumpMatrix[8];\n"    // 00, 01, 10, 11
          "uniform vec4 uBumpLuminance[8];\n" // scale, offset
          "uniform vec4 uFogColor;\n"
          "uniform vec4 uFog;\n"
@@ -585,7 +592,10 @@ std::string FFFragmentSource(const FFKey& k)
     static const char* kSamplers[] = {"", "sampler2D", "samplerCube", "sampler3D"};
     for (UINT i = 0; i < k.stageCount; ++i)
         if (k.stages[i].sampler)
-            Append(s, (std::string("layout(binding = %u) uniform ") + kSamplers[k.stages[i].sampler] + " uTexture%u;\n").c_str(),
+            Append(s,
+                   (std::string("layout(binding = %u) uniform ") + kSamplers[k.stages[i].sampler] +
+                    " uTexture%u;\n")
+                       .c_str(),
                    i, i);
     s += "void main() {\n"
          "    vec4 current = vDiffuse;\n"
@@ -613,16 +623,13 @@ std::string FFFragmentSource(const FFKey& k)
                 static const char* kLast[] = {"", "x", "y", "z", "w"};
                 Append(s, (std::string("        c.xyz /= c.") + kLast[st.projected] + ";\n").c_str());
             }
-            if (bumped)
-                s += "        c.xy += bump;\n";
+            if (bumped) s += "        c.xy += bump;\n";
             if (st.sampler == 1)
                 Append(s, "        tex = texture(uTexture%u, c.xy);\n", i);
             else
                 Append(s, "        tex = texture(uTexture%u, c.xyz);\n", i);
-            if (before == D3DTOP_BUMPENVMAPLUMINANCE)
-                s += "        tex.rgb *= bumpScale;\n";
-            if (premodulated)
-                s += "        tex *= premodulate;\n";
+            if (before == D3DTOP_BUMPENVMAPLUMINANCE) s += "        tex.rgb *= bumpScale;\n";
+            if (premodulated) s += "        tex *= premodulate;\n";
         }
         else
             s += premodulated ? "        tex = premodulate;\n" : "        tex = vec4(1.0);\n";
@@ -632,7 +639,10 @@ std::string FFFragmentSource(const FFKey& k)
             Append(s, "        bump = vec2(uBumpMatrix[%u].x * tex.x + uBumpMatrix[%u].z * tex.y,\n", i, i);
             Append(s, "                    uBumpMatrix[%u].y * tex.x + uBumpMatrix[%u].w * tex.y);\n", i, i);
             if (st.colourOp == D3DTOP_BUMPENVMAPLUMINANCE)
-                Append(s, "        bumpScale = clamp(tex.z * uBumpLuminance[%u].x + uBumpLuminance[%u].y, 0.0, 1.0);\n", i, i);
+                Append(s,
+                       "        bumpScale = clamp(tex.z * uBumpLuminance[%u].x + uBumpLuminance[%u].y, 0.0, "
+                       "1.0);\n",
+                       i, i);
             s += "    }\n";
             continue;
         }
@@ -642,19 +652,18 @@ std::string FFFragmentSource(const FFKey& k)
             s += "        r.a = current.a;\n";
         else
             s += "        r.a = clamp(" + OpText(st.alphaOp, st.alphaArg, i, true) + ", 0.0, 1.0);\n";
-        if (st.colourOp == D3DTOP_PREMODULATE)
-            s += "        premodulate = r;\n";
+        if (st.colourOp == D3DTOP_PREMODULATE) s += "        premodulate = r;\n";
         s += "        " + dest + " = r;\n";
         s += "    }\n";
     }
     s += "    vec4 colour = current;\n";
-    if (k.specularAdd)
-        s += "    colour.rgb = clamp(colour.rgb + vSpecular.rgb, 0.0, 1.0);\n";
+    if (k.specularAdd) s += "    colour.rgb = clamp(colour.rgb + vSpecular.rgb, 0.0, 1.0);\n";
     if (k.tableFog)
     {
         s += k.tableFogEye ? "    float depth = vEyeDepth;\n" : "    float depth = gl_FragCoord.z;\n";
         if (k.tableFog == D3DFOG_LINEAR)
-            s += "    float fog = uFog.y != uFog.x ? clamp((uFog.y - depth) / (uFog.y - uFog.x), 0.0, 1.0) : 1.0;\n";
+            s += "    float fog = uFog.y != uFog.x ? clamp((uFog.y - depth) / (uFog.y - uFog.x), 0.0, 1.0) : "
+                 "1.0;\n";
         else if (k.tableFog == D3DFOG_EXP)
             s += "    float fog = clamp(exp(-abs(depth) * uFog.z), 0.0, 1.0);\n";
         else

@@ -17,17 +17,17 @@ constexpr UINT kFixedFunctionLights = 8; // lights beyond the first 8 enabled on
 // Argument of a stage: source (D3DTA_* select) in the low nibble, COMPLEMENT 0x10, ALPHAREPLICATE 0x20.
 struct FFStageKey
 {
-    uint8_t colourOp = 0;  // D3DTOP (0: stage off)
-    uint8_t alphaOp = 0;   // D3DTOP (DISABLE: alpha passes through)
+    uint8_t colourOp = 0;      // D3DTOP (0: stage off)
+    uint8_t alphaOp = 0;       // D3DTOP (DISABLE: alpha passes through)
     uint8_t colourArg[3] = {}; // arg0, arg1, arg2
     uint8_t alphaArg[3] = {};
-    uint8_t resultTemp = 0; // result goes to TEMP instead of CURRENT
-    uint8_t sampler = 0;    // 0 none, 1 2D, 2 cube, 3 volume
-    uint8_t coordSet = 0;   // TEXCOORDINDEX set
-    uint8_t coordGen = 0;   // 0 pass-through, 1 normal, 2 position, 3 reflection, 4 sphere map
-    uint8_t coordSize = 0;  // components of the input set (generated: 3)
+    uint8_t resultTemp = 0;     // result goes to TEMP instead of CURRENT
+    uint8_t sampler = 0;        // 0 none, 1 2D, 2 cube, 3 volume
+    uint8_t coordSet = 0;       // TEXCOORDINDEX set
+    uint8_t coordGen = 0;       // 0 pass-through, 1 normal, 2 position, 3 reflection, 4 sphere map
+    uint8_t coordSize = 0;      // components of the input set (generated: 3)
     uint8_t transformCount = 0; // D3DTTFF_COUNTn (0: no matrix)
-    uint8_t projected = 0;  // divide by the last component counted
+    uint8_t projected = 0;      // divide by the last component counted
 };
 
 struct FFKey
@@ -38,14 +38,14 @@ struct FFKey
     uint8_t lighting = 0, localViewer = 0, normalize = 0, specular = 0;
     uint8_t diffuseSource = 0, ambientSource = 0, specularSource = 0, emissiveSource = 0; // D3DMCS_*
     uint8_t lightTypes[kFixedFunctionLights] = {}; // D3DLIGHTTYPE, 0 none
-    uint8_t vertexFog = 0; // D3DFOGMODE computed per vertex
+    uint8_t vertexFog = 0;                         // D3DFOGMODE computed per vertex
     uint8_t rangeFog = 0;
-    uint8_t tableFog = 0;  // D3DFOGMODE computed per pixel
+    uint8_t tableFog = 0;    // D3DFOGMODE computed per pixel
     uint8_t tableFogEye = 0; // per-pixel fog from eye depth (perspective) rather than device z
     uint8_t pointScale = 0, pointSprite = 0;
     uint8_t clipMask = 0;
     uint8_t flat = 0;
-    uint8_t alphaFunc = 0; // D3DCMP (0: no alpha test)
+    uint8_t alphaFunc = 0;   // D3DCMP (0: no alpha test)
     uint8_t specularAdd = 0; // the specular colour is added after the stages
     uint8_t stageCount = 0;
     FFStageKey stages[kMaxStages];
@@ -73,8 +73,8 @@ std::string FFFragmentSource(const FFKey& key);
 // Program cache counters of this process, for the statistics and the benchmark.
 struct FFCacheStats
 {
-    uint64_t lookups = 0; // program requests (one per draw)
-    uint64_t misses = 0;  // requests that made a program
+    uint64_t lookups = 0;  // program requests (one per draw)
+    uint64_t misses = 0;   // requests that made a program
     uint64_t programs = 0; // programs held now
 };
 FFCacheStats FFGetCacheStats();

@@ -22,17 +22,17 @@ struct FormatInfo
 {
     D3DFORMAT format;
     const char* name;
-    uint8_t bytes;      // bytes per pixel, or per 4 x 4 block when block is set
-    bool block;         // DXT block compression
-    bool hasAlpha;      // an alpha channel that samples as stored
-    bool renderTarget;  // may be a colour render target (back buffer, render-target texture)
-    bool texture;       // may be created as a texture and sampled
-    uint8_t depthBits;  // depth-stencil formats only
+    uint8_t bytes;     // bytes per pixel, or per 4 x 4 block when block is set
+    bool block;        // DXT block compression
+    bool hasAlpha;     // an alpha channel that samples as stored
+    bool renderTarget; // may be a colour render target (back buffer, render-target texture)
+    bool texture;      // may be created as a texture and sampled
+    uint8_t depthBits; // depth-stencil formats only
     uint8_t stencilBits;
-    GLenum internal;    // GL internal format (0: not available to GL)
-    GLenum glFormat;    // upload and read-back format
-    GLenum glType;      // upload and read-back type
-    GLint swizzle[4];   // sampled r, g, b, a
+    GLenum internal;  // GL internal format (0: not available to GL)
+    GLenum glFormat;  // upload and read-back format
+    GLenum glType;    // upload and read-back type
+    GLint swizzle[4]; // sampled r, g, b, a
     Convert convert;
 };
 

@@ -18,15 +18,13 @@ bool Flag(const char* name)
 
 void LoadLocked()
 {
-    if (g_loaded)
-        return;
+    if (g_loaded) return;
     g_loaded = true;
     g_options.pow2Only = Flag("VANTREL_D3D9_POW2ONLY");
     g_options.noStateFilter = Flag("VANTREL_D3D9_NOSTATEFILTER");
     if (const char* size = getenv("VANTREL_D3D9_MAXTEXTURE"))
         g_options.maxTextureSize = unsigned(strtoul(size, nullptr, 10));
-    if (const char* level = getenv("VANTREL_D3D9_LOG"))
-        g_options.logLevel = atoi(level);
+    if (const char* level = getenv("VANTREL_D3D9_LOG")) g_options.logLevel = atoi(level);
 }
 } // namespace
 

@@ -14,8 +14,8 @@ struct DrawInputs
 {
     const DeviceState& state;
     const VertexLayout& layout;
-    GLenum stage0Target;  // GL target of the texture on stage 0 (0: none)
-    UINT targetWidth;     // size of render target 0
+    GLenum stage0Target; // GL target of the texture on stage 0 (0: none)
+    UINT targetWidth;    // size of render target 0
     UINT targetHeight;
 };
 

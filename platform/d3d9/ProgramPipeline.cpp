@@ -14,10 +14,16 @@ namespace
 // The device's attribute location of an input named by its semantic ("a_TEXCOORD1"); -1: unknown.
 int InputLocation(const std::string& semantic)
 {
-    static const struct { const char* name; GLuint location; } table[] = {
-        {"POSITION", kLocationPosition}, {"POSITIONT", kLocationPosition}, {"BLENDWEIGHT", kLocationBlendWeight},
-        {"BLENDINDICES", kLocationBlendIndices}, {"NORMAL", kLocationNormal}, {"PSIZE", kLocationPointSize},
-        {"TANGENT", kLocationTangent}, {"COLOR", kLocationColor0}, {"TEXCOORD", kLocationTexCoord0},
+    static const struct
+    {
+        const char* name;
+        GLuint location;
+    } table[] = {
+        {"POSITION", kLocationPosition},       {"POSITIONT", kLocationPosition},
+        {"BLENDWEIGHT", kLocationBlendWeight}, {"BLENDINDICES", kLocationBlendIndices},
+        {"NORMAL", kLocationNormal},           {"PSIZE", kLocationPointSize},
+        {"TANGENT", kLocationTangent},         {"COLOR", kLocationColor0},
+        {"TEXCOORD", kLocationTexCoord0},
     };
     size_t digits = semantic.find_last_not_of("0123456789") + 1;
     std::string base = semantic.substr(0, digits);
@@ -25,10 +31,8 @@ int InputLocation(const std::string& semantic)
     for (const auto& t : table)
         if (base == t.name)
         {
-            if (base == "COLOR" && index < 2)
-                return int(t.location + index);
-            if (base == "TEXCOORD" && index < 8)
-                return int(t.location + index);
+            if (base == "COLOR" && index < 2) return int(t.location + index);
+            if (base == "TEXCOORD" && index < 8) return int(t.location + index);
             return index == 0 ? int(t.location) : -1;
         }
     return -1;
@@ -49,8 +53,7 @@ std::string PlaceInputs(const std::string& glsl)
         {
             size_t end = line.find(';', a);
             int location = end == std::string::npos ? -1 : InputLocation(line.substr(a + 3, end - a - 3));
-            if (location >= 0)
-                out += "layout(location = " + std::to_string(location) + ") ";
+            if (location >= 0) out += "layout(location = " + std::to_string(location) + ") ";
         }
         out += line;
         p = eol;
@@ -66,13 +69,12 @@ ProgramPipeline::ProgramPipeline(IDirect3DDevice9* device, std::string vertexGls
 
 ProgramPipeline::~ProgramPipeline()
 {
-    if (m_program)
-        static_cast<Device*>(m_device)->DeferDelete(GL_PROGRAM, m_program);
-    if (m_block)
-        static_cast<Device*>(m_device)->DeferDelete(GL_BUFFER, m_block);
+    if (m_program) static_cast<Device*>(m_device)->DeferDelete(GL_PROGRAM, m_program);
+    if (m_block) static_cast<Device*>(m_device)->DeferDelete(GL_BUFFER, m_block);
 }
 
-void ProgramPipeline::SetValue(const std::string& name, const float* rows, unsigned rowCount, unsigned columns)
+void ProgramPipeline::SetValue(const std::string& name, const float* rows, unsigned rowCount,
+                               unsigned columns)
 {
     Member& m = m_members[name];
     m.rows.assign(rows, rows + size_t(rowCount) * 4);
@@ -82,8 +84,7 @@ void ProgramPipeline::SetValue(const std::string& name, const float* rows, unsig
 
 bool ProgramPipeline::Prepare(const DrawInputs&)
 {
-    if (m_failed)
-        return false;
+    if (m_failed) return false;
     if (!m_program)
     {
         std::string log;
@@ -115,47 +116,40 @@ bool ProgramPipeline::Prepare(const DrawInputs&)
             {
                 m.located = true;
                 GLuint index = glGetProgramResourceIndex(m_program, GL_UNIFORM, ("_Global." + name).c_str());
-                if (index == GL_INVALID_INDEX)
-                    continue;
+                if (index == GL_INVALID_INDEX) continue;
                 const GLenum props[] = {GL_OFFSET, GL_MATRIX_STRIDE, GL_IS_ROW_MAJOR};
                 GLint values[3] = {};
                 glGetProgramResourceiv(m_program, GL_UNIFORM, index, 3, props, 3, nullptr, values);
                 m.offset = values[0], m.matrixStride = values[1], m.rowMajor = values[2];
             }
-            if (m.offset < 0)
-                continue;
+            if (m.offset < 0) continue;
             for (unsigned r = 0; r < m.rowCount; ++r)
                 for (unsigned c = 0; c < m.columns; ++c)
                 {
                     // HLSL's mul(v, M) is GL's transpose(M) * v: a row-major GL matrix holds the
                     // effect's columns at the stride, a column-major one its rows.
                     size_t at = m.rowCount == 1 ? size_t(m.offset) + c * 4
-                                : m.rowMajor   ? size_t(m.offset) + c * size_t(m.matrixStride) + r * 4
-                                               : size_t(m.offset) + r * size_t(m.matrixStride) + c * 4;
-                    if (at + 4 <= bytes.size())
-                        memcpy(&bytes[at], &m.rows[r * 4 + c], 4);
+                                : m.rowMajor    ? size_t(m.offset) + c * size_t(m.matrixStride) + r * 4
+                                                : size_t(m.offset) + r * size_t(m.matrixStride) + c * 4;
+                    if (at + 4 <= bytes.size()) memcpy(&bytes[at], &m.rows[r * 4 + c], 4);
                 }
         }
         glNamedBufferSubData(m_block, 0, m_blockSize, bytes.data());
         m_dirty = false;
     }
-    if (m_block)
-        glBindBufferBase(GL_UNIFORM_BUFFER, 0, m_block);
+    if (m_block) glBindBufferBase(GL_UNIFORM_BUFFER, 0, m_block);
     return true;
 }
 
 void ProgramPipeline::Destroy()
 {
-    if (m_program)
-        glDeleteProgram(m_program);
-    if (m_block)
-        glDeleteBuffers(1, &m_block);
+    if (m_program) glDeleteProgram(m_program);
+    if (m_block) glDeleteBuffers(1, &m_block);
     m_program = m_block = 0;
 }
 
 void SetProgramOverride(IDirect3DDevice9* device, Pipeline* pipeline)
 {
-    if (device)
-        static_cast<Device*>(device)->SetProgramOverride(pipeline);
+    if (device) static_cast<Device*>(device)->SetProgramOverride(pipeline);
 }
 } // namespace vn_d3d9

@@ -5,29 +5,27 @@
 
 namespace vn_d3d9
 {
-RefCounted::RefCounted(Device* device, bool publicRef)
-    : m_counts(publicRef ? 1 : kPrivate), m_device(device)
+RefCounted::RefCounted(Device* device, bool publicRef) : m_counts(publicRef ? 1 : kPrivate), m_device(device)
 {
-    if (publicRef && m_device)
-        m_device->AddRef();
+    if (publicRef && m_device) m_device->AddRef();
 }
 
-RefCounted::RefCounted(RefCounted* container) : m_container(container), m_counts(0), m_device(container->m_device) {}
+RefCounted::RefCounted(RefCounted* container)
+    : m_container(container), m_counts(0), m_device(container->m_device)
+{
+}
 
 ULONG RefCounted::AddRefPublic()
 {
-    if (m_container)
-        return m_container->AddRefPublic();
+    if (m_container) return m_container->AddRefPublic();
     uint64_t before = m_counts.fetch_add(1);
-    if (uint32_t(before) == 0 && m_device)
-        m_device->AddRef();
+    if (uint32_t(before) == 0 && m_device) m_device->AddRef();
     return uint32_t(before) + 1;
 }
 
 ULONG RefCounted::ReleasePublic()
 {
-    if (m_container)
-        return m_container->ReleasePublic();
+    if (m_container) return m_container->ReleasePublic();
     uint64_t before = m_counts.load();
     if (uint32_t(before) == 0)
         return 0; // released more often than referenced: ignore rather than corrupt the counts
@@ -36,26 +34,21 @@ ULONG RefCounted::ReleasePublic()
     if (left == 0)
     {
         Device* device = m_device;
-        if (before - 1 == 0)
-            delete this;
-        if (device)
-            device->Release();
+        if (before - 1 == 0) delete this;
+        if (device) device->Release();
     }
     return left;
 }
 
 void RefCounted::AddRefPrivate()
 {
-    if (m_container)
-        return m_container->AddRefPrivate();
+    if (m_container) return m_container->AddRefPrivate();
     m_counts.fetch_add(kPrivate);
 }
 
 void RefCounted::ReleasePrivate()
 {
-    if (m_container)
-        return m_container->ReleasePrivate();
-    if (m_counts.fetch_sub(kPrivate) - kPrivate == 0)
-        delete this;
+    if (m_container) return m_container->ReleasePrivate();
+    if (m_counts.fetch_sub(kPrivate) - kPrivate == 0) delete this;
 }
 } // namespace vn_d3d9

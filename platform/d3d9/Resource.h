@@ -66,10 +66,8 @@ public:
     Binding& operator=(const Binding&) = delete;
     void Reset(T* object)
     {
-        if (object)
-            object->AddRefPrivate();
-        if (m_object)
-            m_object->ReleasePrivate();
+        if (object) object->AddRefPrivate();
+        if (m_object) m_object->ReleasePrivate();
         m_object = object;
     }
     T* Get() const { return m_object; }

@@ -36,7 +36,8 @@ void ColourOf(D3DCOLOR c, float out[4])
 struct Locations
 {
     GLint worldView, normalMatrix, projection, viewport, halfPixel, textureMatrix, material, globalAmbient;
-    GLint lightPosition, lightDirection, lightDiffuse, lightSpecular, lightAmbient, lightAttenuation, lightSpot;
+    GLint lightPosition, lightDirection, lightDiffuse, lightSpecular, lightAmbient, lightAttenuation,
+        lightSpot;
     GLint fog, point, pointScale, clipPlane, factor, constant, bumpMatrix, bumpLuminance, fogColor, alphaRef;
     GLint shaderConstants; // c[256] of a vertex shader
 };
@@ -61,8 +62,7 @@ GLuint CompileShaderStage(GLenum stage, const std::string& text, std::string* lo
     {
         char text2[2048] = {};
         glGetShaderInfoLog(shader, sizeof text2, nullptr, text2);
-        if (log)
-            *log += text2;
+        if (log) *log += text2;
         pl_Log("D3D9: shader compile failed: %s", text2);
         glDeleteShader(shader);
         return 0;
@@ -87,17 +87,14 @@ GLuint LinkProgram(const std::string& vertex, const std::string& fragment, std::
         {
             char text[2048] = {};
             glGetProgramInfoLog(name, sizeof text, nullptr, text);
-            if (log)
-                *log += text;
+            if (log) *log += text;
             pl_Log("D3D9: program link failed: %s", text);
             glDeleteProgram(name);
             name = 0;
         }
     }
-    if (vs)
-        glDeleteShader(vs);
-    if (fs)
-        glDeleteShader(fs);
+    if (vs) glDeleteShader(vs);
+    if (fs) glDeleteShader(fs);
     return name;
 }
 
@@ -106,7 +103,8 @@ D3DMATRIX MatrixMultiply(const D3DMATRIX& a, const D3DMATRIX& b)
     D3DMATRIX out;
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 4; ++c)
-            out.m[r][c] = a.m[r][0] * b.m[0][c] + a.m[r][1] * b.m[1][c] + a.m[r][2] * b.m[2][c] + a.m[r][3] * b.m[3][c];
+            out.m[r][c] =
+                a.m[r][0] * b.m[0][c] + a.m[r][1] * b.m[1][c] + a.m[r][2] * b.m[2][c] + a.m[r][3] * b.m[3][c];
     return out;
 }
 
@@ -116,25 +114,40 @@ bool MatrixInvert(const D3DMATRIX& in, D3DMATRIX& out)
     double m[16], inv[16];
     for (int i = 0; i < 16; ++i)
         m[i] = in.m[i / 4][i % 4];
-    inv[0] = m[5] * m[10] * m[15] - m[5] * m[11] * m[14] - m[9] * m[6] * m[15] + m[9] * m[7] * m[14] + m[13] * m[6] * m[11] - m[13] * m[7] * m[10];
-    inv[4] = -m[4] * m[10] * m[15] + m[4] * m[11] * m[14] + m[8] * m[6] * m[15] - m[8] * m[7] * m[14] - m[12] * m[6] * m[11] + m[12] * m[7] * m[10];
-    inv[8] = m[4] * m[9] * m[15] - m[4] * m[11] * m[13] - m[8] * m[5] * m[15] + m[8] * m[7] * m[13] + m[12] * m[5] * m[11] - m[12] * m[7] * m[9];
-    inv[12] = -m[4] * m[9] * m[14] + m[4] * m[10] * m[13] + m[8] * m[5] * m[14] - m[8] * m[6] * m[13] - m[12] * m[5] * m[10] + m[12] * m[6] * m[9];
-    inv[1] = -m[1] * m[10] * m[15] + m[1] * m[11] * m[14] + m[9] * m[2] * m[15] - m[9] * m[3] * m[14] - m[13] * m[2] * m[11] + m[13] * m[3] * m[10];
-    inv[5] = m[0] * m[10] * m[15] - m[0] * m[11] * m[14] - m[8] * m[2] * m[15] + m[8] * m[3] * m[14] + m[12] * m[2] * m[11] - m[12] * m[3] * m[10];
-    inv[9] = -m[0] * m[9] * m[15] + m[0] * m[11] * m[13] + m[8] * m[1] * m[15] - m[8] * m[3] * m[13] - m[12] * m[1] * m[11] + m[12] * m[3] * m[9];
-    inv[13] = m[0] * m[9] * m[14] - m[0] * m[10] * m[13] - m[8] * m[1] * m[14] + m[8] * m[2] * m[13] + m[12] * m[1] * m[10] - m[12] * m[2] * m[9];
-    inv[2] = m[1] * m[6] * m[15] - m[1] * m[7] * m[14] - m[5] * m[2] * m[15] + m[5] * m[3] * m[14] + m[13] * m[2] * m[7] - m[13] * m[3] * m[6];
-    inv[6] = -m[0] * m[6] * m[15] + m[0] * m[7] * m[14] + m[4] * m[2] * m[15] - m[4] * m[3] * m[14] - m[12] * m[2] * m[7] + m[12] * m[3] * m[6];
-    inv[10] = m[0] * m[5] * m[15] - m[0] * m[7] * m[13] - m[4] * m[1] * m[15] + m[4] * m[3] * m[13] + m[12] * m[1] * m[7] - m[12] * m[3] * m[5];
-    inv[14] = -m[0] * m[5] * m[14] + m[0] * m[6] * m[13] + m[4] * m[1] * m[14] - m[4] * m[2] * m[13] - m[12] * m[1] * m[6] + m[12] * m[2] * m[5];
-    inv[3] = -m[1] * m[6] * m[11] + m[1] * m[7] * m[10] + m[5] * m[2] * m[11] - m[5] * m[3] * m[10] - m[9] * m[2] * m[7] + m[9] * m[3] * m[6];
-    inv[7] = m[0] * m[6] * m[11] - m[0] * m[7] * m[10] - m[4] * m[2] * m[11] + m[4] * m[3] * m[10] + m[8] * m[2] * m[7] - m[8] * m[3] * m[6];
-    inv[11] = -m[0] * m[5] * m[11] + m[0] * m[7] * m[9] + m[4] * m[1] * m[11] - m[4] * m[3] * m[9] - m[8] * m[1] * m[7] + m[8] * m[3] * m[5];
-    inv[15] = m[0] * m[5] * m[10] - m[0] * m[6] * m[9] - m[4] * m[1] * m[10] + m[4] * m[2] * m[9] + m[8] * m[1] * m[6] - m[8] * m[2] * m[5];
+    inv[0] = m[5] * m[10] * m[15] - m[5] * m[11] * m[14] - m[9] * m[6] * m[15] + m[9] * m[7] * m[14] +
+             m[13] * m[6] * m[11] - m[13] * m[7] * m[10];
+    inv[4] = -m[4] * m[10] * m[15] + m[4] * m[11] * m[14] + m[8] * m[6] * m[15] - m[8] * m[7] * m[14] -
+             m[12] * m[6] * m[11] + m[12] * m[7] * m[10];
+    inv[8] = m[4] * m[9] * m[15] - m[4] * m[11] * m[13] - m[8] * m[5] * m[15] + m[8] * m[7] * m[13] +
+             m[12] * m[5] * m[11] - m[12] * m[7] * m[9];
+    inv[12] = -m[4] * m[9] * m[14] + m[4] * m[10] * m[13] + m[8] * m[5] * m[14] - m[8] * m[6] * m[13] -
+              m[12] * m[5] * m[10] + m[12] * m[6] * m[9];
+    inv[1] = -m[1] * m[10] * m[15] + m[1] * m[11] * m[14] + m[9] * m[2] * m[15] - m[9] * m[3] * m[14] -
+             m[13] * m[2] * m[11] + m[13] * m[3] * m[10];
+    inv[5] = m[0] * m[10] * m[15] - m[0] * m[11] * m[14] - m[8] * m[2] * m[15] + m[8] * m[3] * m[14] +
+             m[12] * m[2] * m[11] - m[12] * m[3] * m[10];
+    inv[9] = -m[0] * m[9] * m[15] + m[0] * m[11] * m[13] + m[8] * m[1] * m[15] - m[8] * m[3] * m[13] -
+             m[12] * m[1] * m[11] + m[12] * m[3] * m[9];
+    inv[13] = m[0] * m[9] * m[14] - m[0] * m[10] * m[13] - m[8] * m[1] * m[14] + m[8] * m[2] * m[13] +
+              m[12] * m[1] * m[10] - m[12] * m[2] * m[9];
+    inv[2] = m[1] * m[6] * m[15] - m[1] * m[7] * m[14] - m[5] * m[2] * m[15] + m[5] * m[3] * m[14] +
+             m[13] * m[2] * m[7] - m[13] * m[3] * m[6];
+    inv[6] = -m[0] * m[6] * m[15] + m[0] * m[7] * m[14] + m[4] * m[2] * m[15] - m[4] * m[3] * m[14] -
+             m[12] * m[2] * m[7] + m[12] * m[3] * m[6];
+    inv[10] = m[0] * m[5] * m[15] - m[0] * m[7] * m[13] - m[4] * m[1] * m[15] + m[4] * m[3] * m[13] +
+              m[12] * m[1] * m[7] - m[12] * m[3] * m[5];
+    inv[14] = -m[0] * m[5] * m[14] + m[0] * m[6] * m[13] + m[4] * m[1] * m[14] - m[4] * m[2] * m[13] -
+              m[12] * m[1] * m[6] + m[12] * m[2] * m[5];
+    inv[3] = -m[1] * m[6] * m[11] + m[1] * m[7] * m[10] + m[5] * m[2] * m[11] - m[5] * m[3] * m[10] -
+             m[9] * m[2] * m[7] + m[9] * m[3] * m[6];
+    inv[7] = m[0] * m[6] * m[11] - m[0] * m[7] * m[10] - m[4] * m[2] * m[11] + m[4] * m[3] * m[10] +
+             m[8] * m[2] * m[7] - m[8] * m[3] * m[6];
+    inv[11] = -m[0] * m[5] * m[11] + m[0] * m[7] * m[9] + m[4] * m[1] * m[11] - m[4] * m[3] * m[9] -
+              m[8] * m[1] * m[7] + m[8] * m[3] * m[5];
+    inv[15] = m[0] * m[5] * m[10] - m[0] * m[6] * m[9] - m[4] * m[1] * m[10] + m[4] * m[2] * m[9] +
+              m[8] * m[1] * m[6] - m[8] * m[2] * m[5];
     double det = m[0] * inv[0] + m[1] * inv[4] + m[2] * inv[8] + m[3] * inv[12];
-    if (det == 0.0 || !std::isfinite(det))
-        return false;
+    if (det == 0.0 || !std::isfinite(det)) return false;
     for (int i = 0; i < 16; ++i)
         out.m[i / 4][i % 4] = float(inv[i] / det);
     return true;
@@ -153,8 +166,7 @@ D3DMATRIX NormalMatrix(const D3DMATRIX& wv)
     double det = a[0][0] * c00 + a[0][1] * c01 + a[0][2] * c02;
     D3DMATRIX n{};
     n._44 = 1.0f;
-    if (det == 0.0)
-        return n;
+    if (det == 0.0) return n;
     // inverse(A) = adjugate / det; its transpose is the cofactor matrix / det.
     double cof[3][3] = {{c00, c01, c02},
                         {double(a[0][2]) * a[2][1] - double(a[0][1]) * a[2][2],
@@ -184,16 +196,13 @@ public:
         const DeviceState& s = in.state;
         GLenum targets[kMaxStages] = {};
         for (UINT i = 0; i < kMaxStages; ++i)
-            if (TextureBase* t = s.textures[i].Get())
-                targets[i] = t->Target();
+            if (TextureBase* t = s.textures[i].Get()) targets[i] = t->Target();
         FFKey key = MakeFFKey(s, in.layout, targets);
         VertexShader* shader = s.vertexShader.Get();
-        if (shader)
-            FFKeyForVertexShader(key, s);
+        if (shader) FFKeyForVertexShader(key, s);
         ++g_lookups;
         Program* program = Find(key, shader);
-        if (!program)
-            return false;
+        if (!program) return false;
         if (!m_glSet)
         {
             glEnable(GL_PROGRAM_POINT_SIZE);
@@ -221,14 +230,13 @@ public:
             glUseProgram(program->name);
             m_bound = program->name;
         }
-        if (s.dirty)
-            ++m_version;
+        if (s.dirty) ++m_version;
         if (program->loadedVersion != m_version)
         {
             Load(*program, key, in);
             if (shader)
-                glProgramUniform4fv(program->name, program->at.shaderConstants, GLsizei(kVertexShaderConstants),
-                                    &s.vertexConstants[0][0]);
+                glProgramUniform4fv(program->name, program->at.shaderConstants,
+                                    GLsizei(kVertexShaderConstants), &s.vertexConstants[0][0]);
             program->loadedVersion = m_version;
         }
         return true;
@@ -244,14 +252,12 @@ public:
     void Destroy() override
     {
         for (auto& entry : m_programs)
-            if (entry.second.name)
-                glDeleteProgram(entry.second.name);
+            if (entry.second.name) glDeleteProgram(entry.second.name);
         g_programs -= m_programs.size();
         m_programs.clear();
         for (auto& shader : m_shaderPrograms)
             for (auto& entry : shader.second)
-                if (entry.second.name)
-                    glDeleteProgram(entry.second.name);
+                if (entry.second.name) glDeleteProgram(entry.second.name);
         m_shaderPrograms.clear();
         m_bound = 0;
     }
@@ -262,15 +268,13 @@ private:
     {
         auto& programs = shader ? m_shaderPrograms[shader->Id()] : m_programs;
         auto it = programs.find(key);
-        if (it != programs.end())
-            return it->second.name ? &it->second : nullptr;
+        if (it != programs.end()) return it->second.name ? &it->second : nullptr;
         ++g_misses;
-        if (!shader)
-            ++g_programs;
+        if (!shader) ++g_programs;
         Program& program = programs[key];
-        program.name = LinkProgram(shader ? shader->Source(key) : FFVertexSource(key), FFFragmentSource(key), nullptr);
-        if (!program.name)
-            return nullptr;
+        program.name =
+            LinkProgram(shader ? shader->Source(key) : FFVertexSource(key), FFFragmentSource(key), nullptr);
+        if (!program.name) return nullptr;
         GLuint p = program.name;
         Locations& at = program.at;
         auto loc = [p](const char* name) { return glGetUniformLocation(p, name); };
@@ -310,20 +314,22 @@ private:
         GLuint p = program.name;
         const Locations& at = program.at;
         const D3DVIEWPORT9& vp = s.viewport;
-        glProgramUniform4f(p, at.viewport, float(vp.X), float(vp.Y), 2.0f / float(vp.Width), 2.0f / float(vp.Height));
+        glProgramUniform4f(p, at.viewport, float(vp.X), float(vp.Y), 2.0f / float(vp.Width),
+                           2.0f / float(vp.Height));
         // Half a pixel right and down. Down is a hair short: Direct3D fills a pixel whose centre
         // lies on a top edge, and our top edges are GL's bottom ones, which GL leaves out.
-        glProgramUniform2f(p, at.halfPixel, 1.0f / float(vp.Width), -(1.0f - 1.0f / 64.0f) / float(vp.Height));
+        glProgramUniform2f(p, at.halfPixel, 1.0f / float(vp.Width),
+                           -(1.0f - 1.0f / 64.0f) / float(vp.Height));
         float maxSize = std::min(AsFloat(rs[D3DRS_POINTSIZE_MAX]), 64.0f);
-        glProgramUniform4f(p, at.point, AsFloat(rs[D3DRS_POINTSIZE]), std::min(AsFloat(rs[D3DRS_POINTSIZE_MIN]), maxSize),
-                           maxSize, float(vp.Height));
+        glProgramUniform4f(p, at.point, AsFloat(rs[D3DRS_POINTSIZE]),
+                           std::min(AsFloat(rs[D3DRS_POINTSIZE_MIN]), maxSize), maxSize, float(vp.Height));
         float v[4];
         ColourOf(rs[D3DRS_TEXTUREFACTOR], v);
         glProgramUniform4fv(p, at.factor, 1, v);
         ColourOf(rs[D3DRS_FOGCOLOR], v);
         glProgramUniform4fv(p, at.fogColor, 1, v);
-        glProgramUniform4f(p, at.fog, AsFloat(rs[D3DRS_FOGSTART]), AsFloat(rs[D3DRS_FOGEND]), AsFloat(rs[D3DRS_FOGDENSITY]),
-                           rs[D3DRS_SPECULARENABLE] ? 1.0f : 0.0f);
+        glProgramUniform4f(p, at.fog, AsFloat(rs[D3DRS_FOGSTART]), AsFloat(rs[D3DRS_FOGEND]),
+                           AsFloat(rs[D3DRS_FOGDENSITY]), rs[D3DRS_SPECULARENABLE] ? 1.0f : 0.0f);
         glProgramUniform1f(p, at.alphaRef, float(rs[D3DRS_ALPHAREF] & 0xFF));
         float constants[kMaxStages][4], bump[kMaxStages][4], luminance[kMaxStages][4];
         for (UINT i = 0; i < kMaxStages; ++i)
@@ -341,10 +347,10 @@ private:
         glProgramUniform4fv(p, at.constant, kMaxStages, &constants[0][0]);
         glProgramUniform4fv(p, at.bumpMatrix, kMaxStages, &bump[0][0]);
         glProgramUniform4fv(p, at.bumpLuminance, kMaxStages, &luminance[0][0]);
-        if (key.transformed)
-            return;
+        if (key.transformed) return;
 
-        // Direct3D's rows are GL's columns: the row-vector product p x M is M^T p, so matrices go up unchanged.
+        // Direct3D's rows are GL's columns: the row-vector product p x M is M^T p, so matrices go up
+        // unchanged.
         D3DMATRIX worldView[4], normal[4];
         UINT matrices = key.weights + 1u;
         for (UINT i = 0; i < matrices; ++i)
@@ -362,17 +368,16 @@ private:
         {
             // World-space planes into eye space: dot(P, p_world) = dot(inverse(V) P, p_eye).
             D3DMATRIX inverse;
-            if (!MatrixInvert(s.view, inverse))
-                inverse = D3DMATRIX{};
+            if (!MatrixInvert(s.view, inverse)) inverse = D3DMATRIX{};
             float planes[kMaxClipPlanes][4];
             for (UINT i = 0; i < kMaxClipPlanes; ++i)
                 for (int r = 0; r < 4; ++r)
-                    planes[i][r] = inverse.m[r][0] * s.clipPlanes[i][0] + inverse.m[r][1] * s.clipPlanes[i][1] +
-                                   inverse.m[r][2] * s.clipPlanes[i][2] + inverse.m[r][3] * s.clipPlanes[i][3];
+                    planes[i][r] =
+                        inverse.m[r][0] * s.clipPlanes[i][0] + inverse.m[r][1] * s.clipPlanes[i][1] +
+                        inverse.m[r][2] * s.clipPlanes[i][2] + inverse.m[r][3] * s.clipPlanes[i][3];
             glProgramUniform4fv(p, at.clipPlane, kMaxClipPlanes, &planes[0][0]);
         }
-        if (!key.lighting)
-            return;
+        if (!key.lighting) return;
         const D3DMATERIAL9& m = s.material;
         float material[5][4] = {};
         Vec4Of(m.Diffuse, material[0]);
@@ -383,17 +388,15 @@ private:
         glProgramUniform4fv(p, at.material, 5, &material[0][0]);
         ColourOf(rs[D3DRS_AMBIENT], v);
         glProgramUniform4fv(p, at.globalAmbient, 1, v);
-        float position[8][4] = {}, direction[8][4] = {}, diffuse[8][4] = {}, specular[8][4] = {}, ambient[8][4] = {},
-              attenuation[8][4] = {}, spot[8][4] = {};
+        float position[8][4] = {}, direction[8][4] = {}, diffuse[8][4] = {}, specular[8][4] = {},
+              ambient[8][4] = {}, attenuation[8][4] = {}, spot[8][4] = {};
         UINT n = 0;
         const D3DMATRIX& V = s.view;
         for (const auto& [index, enabled] : s.lightEnabled)
         {
-            if (!enabled || n >= kFixedFunctionLights)
-                continue;
+            if (!enabled || n >= kFixedFunctionLights) continue;
             auto it = s.lights.find(index);
-            if (it == s.lights.end())
-                continue;
+            if (it == s.lights.end()) continue;
             const D3DLIGHT9& l = it->second;
             const D3DVECTOR& P = l.Position;
             for (int c = 0; c < 3; ++c)
@@ -437,7 +440,10 @@ private:
 };
 } // namespace
 
-FFCacheStats FFGetCacheStats() { return FFCacheStats{g_lookups.load(), g_misses.load(), g_programs.load()}; }
+FFCacheStats FFGetCacheStats()
+{
+    return FFCacheStats{g_lookups.load(), g_misses.load(), g_programs.load()};
+}
 
 void FFResetCacheStats()
 {
@@ -445,5 +451,8 @@ void FFResetCacheStats()
     g_misses = 0;
 }
 
-std::unique_ptr<Pipeline> CreateFixedFunctionPipeline() { return std::make_unique<FixedFunctionPipeline>(); }
+std::unique_ptr<Pipeline> CreateFixedFunctionPipeline()
+{
+    return std::make_unique<FixedFunctionPipeline>();
+}
 } // namespace vn_d3d9

@@ -16,8 +16,8 @@ class IndexBuffer;
 class VertexDeclaration;
 class VertexShader;
 
-constexpr UINT kMaxStages = 8;         // fixed-function texture stages
-constexpr UINT kMaxSamplers = 16;      // pixel samplers
+constexpr UINT kMaxStages = 8;    // fixed-function texture stages
+constexpr UINT kMaxSamplers = 16; // pixel samplers
 constexpr UINT kMaxStreams = 16;
 constexpr UINT kMaxRenderTargets = 4;
 constexpr UINT kMaxClipPlanes = 6;

@@ -10,8 +10,8 @@
 namespace vn_d3d9
 {
 Surface::Surface(Device* device, bool publicRef, Kind kind, const D3DSURFACE_DESC& desc, bool lockable)
-    : Object(device, publicRef), m_ownerDevice(device), m_kind(kind), m_desc(desc), m_info(FindFormat(desc.Format)),
-      m_lockable(lockable)
+    : Object(device, publicRef), m_ownerDevice(device), m_kind(kind), m_desc(desc),
+      m_info(FindFormat(desc.Format)), m_lockable(lockable)
 {
     if (kind == Kind::Plain)
     {
@@ -21,11 +21,13 @@ Surface::Surface(Device* device, bool publicRef, Kind kind, const D3DSURFACE_DES
 }
 
 Surface::Surface(RefCounted* container, TextureBase* texture, UINT face, UINT level)
-    : Object(container), m_ownerDevice(container->OwnerDevice()), m_kind(Kind::Level), m_info(&texture->Info()),
-      m_lockable(texture->Lockable()), m_texture(texture), m_face(face), m_level(level)
+    : Object(container), m_ownerDevice(container->OwnerDevice()), m_kind(Kind::Level),
+      m_info(&texture->Info()), m_lockable(texture->Lockable()), m_texture(texture), m_face(face),
+      m_level(level)
 {
-    m_desc = D3DSURFACE_DESC{texture->Format(), D3DRTYPE_SURFACE, texture->Usage(), texture->Pool(),
-                             D3DMULTISAMPLE_NONE, 0, texture->Width(level), texture->Height(level)};
+    m_desc = D3DSURFACE_DESC{texture->Format(),     D3DRTYPE_SURFACE,      texture->Usage(),
+                             texture->Pool(),       D3DMULTISAMPLE_NONE,   0,
+                             texture->Width(level), texture->Height(level)};
 }
 
 Surface::~Surface()
@@ -39,8 +41,7 @@ Surface::~Surface()
 
 HRESULT Surface::GetDevice(IDirect3DDevice9** device)
 {
-    if (!device)
-        return D3DERR_INVALIDCALL;
+    if (!device) return D3DERR_INVALIDCALL;
     *device = m_ownerDevice;
     (*device)->AddRef();
     return D3D_OK;
@@ -48,18 +49,15 @@ HRESULT Surface::GetDevice(IDirect3DDevice9** device)
 
 HRESULT Surface::GetDesc(D3DSURFACE_DESC* desc)
 {
-    if (!desc)
-        return D3DERR_INVALIDCALL;
+    if (!desc) return D3DERR_INVALIDCALL;
     *desc = m_desc;
     return D3D_OK;
 }
 
 Subresource* Surface::Cpu()
 {
-    if (m_kind == Kind::Plain)
-        return m_own.get();
-    if (m_kind == Kind::Level)
-        return m_texture->Sub(m_face, m_level);
+    if (m_kind == Kind::Plain) return m_own.get();
+    if (m_kind == Kind::Level) return m_texture->Sub(m_face, m_level);
     return nullptr;
 }
 
@@ -69,12 +67,14 @@ bool Surface::InGL() const
            (m_kind == Kind::Level && m_texture->IsRenderTarget());
 }
 
-UINT Surface::Samples() const { return m_desc.MultiSampleType >= 2 ? UINT(m_desc.MultiSampleType) : 0; }
+UINT Surface::Samples() const
+{
+    return m_desc.MultiSampleType >= 2 ? UINT(m_desc.MultiSampleType) : 0;
+}
 
 HRESULT Surface::LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags)
 {
-    if (!locked)
-        return D3DERR_INVALIDCALL;
+    if (!locked) return D3DERR_INVALIDCALL;
     if (m_kind == Kind::Level && !m_texture->IsRenderTarget())
     {
         if (m_texture->Type() == D3DRTYPE_CUBETEXTURE)
@@ -83,8 +83,7 @@ HRESULT Surface::LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags)
     }
     if (m_kind == Kind::Plain)
     {
-        if (m_locked || !LockPointer(*m_info, *m_own, rect, locked, &m_lockRect))
-            return D3DERR_INVALIDCALL;
+        if (m_locked || !LockPointer(*m_info, *m_own, rect, locked, &m_lockRect)) return D3DERR_INVALIDCALL;
         m_locked = true;
         return D3D_OK;
     }
@@ -94,16 +93,15 @@ HRESULT Surface::LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags)
         return D3DERR_INVALIDCALL;
     }
     // A lockable render target (the back buffer included): read the pixels back into a copy.
-    if (!m_own)
-        m_own = std::make_unique<Subresource>();
+    if (!m_own) m_own = std::make_unique<Subresource>();
     if (m_own->width != m_desc.Width || m_own->height != m_desc.Height)
         m_own->Allocate(*m_info, m_desc.Width, m_desc.Height, 1);
     RECT r;
-    if (!LockPointer(*m_info, *m_own, rect, locked, &r))
-        return D3DERR_INVALIDCALL;
+    if (!LockPointer(*m_info, *m_own, rect, locked, &r)) return D3DERR_INVALIDCALL;
     {
         Device::GLScope scope(*m_ownerDevice);
-        if (!scope.Ok() || !m_ownerDevice->ReadSurface(*this, r, static_cast<uint8_t*>(locked->pBits), m_own->pitch))
+        if (!scope.Ok() ||
+            !m_ownerDevice->ReadSurface(*this, r, static_cast<uint8_t*>(locked->pBits), m_own->pitch))
             return D3DERR_INVALIDCALL;
     }
     m_lockRect = r;
@@ -116,8 +114,7 @@ HRESULT Surface::UnlockRect()
 {
     if (m_kind == Kind::Level && !m_texture->IsRenderTarget())
         return m_texture->UnlockLevel(m_texture->Type() == D3DRTYPE_CUBETEXTURE ? m_face : 0, m_level);
-    if (!m_locked)
-        return D3DERR_INVALIDCALL;
+    if (!m_locked) return D3DERR_INVALIDCALL;
     m_locked = false;
     if (m_kind == Kind::RenderTarget && m_lockWrites)
     {
@@ -132,18 +129,16 @@ HRESULT Surface::UnlockRect()
 
 bool Surface::EnsureGL()
 {
-    if (m_kind == Kind::Level)
-        return m_texture->EnsureGL() != 0;
-    if (m_kind == Kind::Plain)
-        return false;
-    if (m_renderbuffer)
-        return true;
+    if (m_kind == Kind::Level) return m_texture->EnsureGL() != 0;
+    if (m_kind == Kind::Plain) return false;
+    if (m_renderbuffer) return true;
     glCreateRenderbuffers(1, &m_renderbuffer);
     if (Samples())
         glNamedRenderbufferStorageMultisample(m_renderbuffer, GLsizei(Samples()), m_info->internal,
                                               GLsizei(m_desc.Width), GLsizei(m_desc.Height));
     else
-        glNamedRenderbufferStorage(m_renderbuffer, m_info->internal, GLsizei(m_desc.Width), GLsizei(m_desc.Height));
+        glNamedRenderbufferStorage(m_renderbuffer, m_info->internal, GLsizei(m_desc.Width),
+                                   GLsizei(m_desc.Height));
     return true;
 }
 
@@ -162,5 +157,8 @@ void Surface::Attach(GLuint framebuffer, GLenum attachment)
     glNamedFramebufferRenderbuffer(framebuffer, attachment, GL_RENDERBUFFER, m_renderbuffer);
 }
 
-void Surface::SwapStorage(Surface& other) { std::swap(m_renderbuffer, other.m_renderbuffer); }
+void Surface::SwapStorage(Surface& other)
+{
+    std::swap(m_renderbuffer, other.m_renderbuffer);
+}
 } // namespace vn_d3d9

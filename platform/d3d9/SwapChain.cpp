@@ -14,19 +14,24 @@
 
 namespace vn_d3d9
 {
-SwapChain::SwapChain(Device* device, bool publicRef, const D3DPRESENT_PARAMETERS& presentation, SDL_Window* window)
+SwapChain::SwapChain(Device* device, bool publicRef, const D3DPRESENT_PARAMETERS& presentation,
+                     SDL_Window* window)
     : Object(device, publicRef), m_parameters(presentation), m_window(window)
 {
     MakeSurfaces();
 }
 
-SwapChain::~SwapChain() { DropSurfaces(); }
+SwapChain::~SwapChain()
+{
+    DropSurfaces();
+}
 
 void SwapChain::MakeSurfaces()
 {
     const D3DPRESENT_PARAMETERS& pp = m_parameters;
-    D3DSURFACE_DESC desc{pp.BackBufferFormat, D3DRTYPE_SURFACE, D3DUSAGE_RENDERTARGET, D3DPOOL_DEFAULT,
-                         pp.MultiSampleType, 0, pp.BackBufferWidth, pp.BackBufferHeight};
+    D3DSURFACE_DESC desc{pp.BackBufferFormat, D3DRTYPE_SURFACE,   D3DUSAGE_RENDERTARGET,
+                         D3DPOOL_DEFAULT,     pp.MultiSampleType, 0,
+                         pp.BackBufferWidth,  pp.BackBufferHeight};
     m_back = new Surface(OwnerDevice(), false, Surface::Kind::RenderTarget, desc, true);
     desc.MultiSampleType = D3DMULTISAMPLE_NONE;
     m_front = new Surface(OwnerDevice(), false, Surface::Kind::RenderTarget, desc, true);
@@ -35,10 +40,8 @@ void SwapChain::MakeSurfaces()
 
 void SwapChain::DropSurfaces()
 {
-    if (m_back)
-        m_back->ReleasePrivate();
-    if (m_front)
-        m_front->ReleasePrivate();
+    if (m_back) m_back->ReleasePrivate();
+    if (m_front) m_front->ReleasePrivate();
     m_back = m_front = nullptr;
 }
 
@@ -50,14 +53,13 @@ void SwapChain::Resize(const D3DPRESENT_PARAMETERS& presentation, SDL_Window* wi
     MakeSurfaces();
 }
 
-HRESULT SwapChain::Present(const RECT* sourceRect, const RECT* destRect, HWND destWindowOverride, const VN_RGNDATA*,
-                           DWORD)
+HRESULT SwapChain::Present(const RECT* sourceRect, const RECT* destRect, HWND destWindowOverride,
+                           const VN_RGNDATA*, DWORD)
 {
     Device* device = OwnerDevice();
     SDL_Window* window = destWindowOverride ? pl_SDLWindowFromHWND(destWindowOverride) : m_window;
     Device::GLScope scope(*device);
-    if (!scope.Ok())
-        return D3DERR_DRIVERINTERNALERROR;
+    if (!scope.Ok()) return D3DERR_DRIVERINTERNALERROR;
     GLint w = GLint(m_parameters.BackBufferWidth), h = GLint(m_parameters.BackBufferHeight);
     // The front image: what GetFrontBufferData reads and the window shows.
     GLuint backFbo = device->BindFramebuffer(GL_READ_FRAMEBUFFER, m_back, nullptr);
@@ -87,12 +89,13 @@ HRESULT SwapChain::Present(const RECT* sourceRect, const RECT* destRect, HWND de
         SDL_GL_SetSwapInterval(m_parameters.PresentationInterval == D3DPRESENT_INTERVAL_IMMEDIATE ? 0 : 1);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
         // Our rows run top first; the window's framebuffer runs bottom first.
-        bool same = (src.right - src.left) == (dst.right - dst.left) && (src.bottom - src.top) == (dst.bottom - dst.top);
+        bool same = (src.right - src.left) == (dst.right - dst.left) &&
+                    (src.bottom - src.top) == (dst.bottom - dst.top);
         glBlitNamedFramebuffer(frontFbo, 0, src.left, src.top, src.right, src.bottom, dst.left, wh - dst.top,
-                               dst.right, wh - dst.bottom, GL_COLOR_BUFFER_BIT, same ? GL_NEAREST : GL_LINEAR);
+                               dst.right, wh - dst.bottom, GL_COLOR_BUFFER_BIT,
+                               same ? GL_NEAREST : GL_LINEAR);
         SDL_GL_SwapWindow(window);
-        if (window != previous && previous)
-            SDL_GL_MakeCurrent(previous, context);
+        if (window != previous && previous) SDL_GL_MakeCurrent(previous, context);
     }
     else if (window)
     {
@@ -102,8 +105,8 @@ HRESULT SwapChain::Present(const RECT* sourceRect, const RECT* destRect, HWND de
         glBindFramebuffer(GL_READ_FRAMEBUFFER, frontFbo);
         glReadPixels(src.left, src.top, GLsizei(sw), GLsizei(sh), GL_BGRA, GL_UNSIGNED_BYTE, pixels.data());
         SDL_Surface* surface = SDL_GetWindowSurface(window);
-        SDL_Surface* image = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), int(sw), int(sh), 32, int(sw * 4),
-                                                                SDL_PIXELFORMAT_ARGB8888);
+        SDL_Surface* image = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), int(sw), int(sh), 32,
+                                                                int(sw * 4), SDL_PIXELFORMAT_ARGB8888);
         bool shown = false;
         if (surface && image)
         {
@@ -112,10 +115,10 @@ HRESULT SwapChain::Present(const RECT* sourceRect, const RECT* destRect, HWND de
             if (destRect)
                 target = SDL_Rect{destRect->left, destRect->top, destRect->right - destRect->left,
                                   destRect->bottom - destRect->top};
-            shown = SDL_BlitScaled(image, nullptr, surface, &target) == 0 && SDL_UpdateWindowSurface(window) == 0;
+            shown =
+                SDL_BlitScaled(image, nullptr, surface, &target) == 0 && SDL_UpdateWindowSurface(window) == 0;
         }
-        if (image)
-            SDL_FreeSurface(image);
+        if (image) SDL_FreeSurface(image);
         if (!shown)
             pl_LogOnce("present:surface", "D3D9: present into a window surface failed: %s", SDL_GetError());
         device->MakeContextCurrent();
@@ -128,21 +131,17 @@ HRESULT SwapChain::GetFrontBufferData(IDirect3DSurface9* destSurface)
 {
     Surface* dest = destSurface ? ToSurface(destSurface) : nullptr;
     Subresource* cpu = dest ? dest->Cpu() : nullptr;
-    if (!cpu || dest->Desc().Format != D3DFMT_A8R8G8B8)
-        return D3DERR_INVALIDCALL;
+    if (!cpu || dest->Desc().Format != D3DFMT_A8R8G8B8) return D3DERR_INVALIDCALL;
     Device* device = OwnerDevice();
     Device::GLScope scope(*device);
-    if (!scope.Ok())
-        return D3DERR_DRIVERINTERNALERROR;
+    if (!scope.Ok()) return D3DERR_DRIVERINTERNALERROR;
     // The surface stands for the screen: the window's pixels land at its position on it.
     int x = 0, y = 0;
-    if (m_parameters.Windowed && m_window)
-        SDL_GetWindowPosition(m_window, &x, &y);
+    if (m_parameters.Windowed && m_window) SDL_GetWindowPosition(m_window, &x, &y);
     int w = int(m_parameters.BackBufferWidth), h = int(m_parameters.BackBufferHeight);
     int left = std::max(x, 0), top = std::max(y, 0);
     int right = std::min(x + w, int(cpu->width)), bottom = std::min(y + h, int(cpu->height));
-    if (right <= left || bottom <= top)
-        return D3D_OK;
+    if (right <= left || bottom <= top) return D3D_OK;
     Surface* source = m_frontValid ? m_front : m_back;
     GLuint fbo = device->BindFramebuffer(GL_READ_FRAMEBUFFER, source, nullptr);
     std::vector<uint8_t> rows(size_t(right - left) * 4 * size_t(bottom - top));
@@ -172,8 +171,7 @@ HRESULT SwapChain::GetFrontBufferData(IDirect3DSurface9* destSurface)
 
 HRESULT SwapChain::GetBackBuffer(UINT backBuffer, D3DBACKBUFFER_TYPE, IDirect3DSurface9** surface)
 {
-    if (!surface || backBuffer >= m_parameters.BackBufferCount)
-        return D3DERR_INVALIDCALL;
+    if (!surface || backBuffer >= m_parameters.BackBufferCount) return D3DERR_INVALIDCALL;
     *surface = m_back;
     m_back->AddRef();
     return D3D_OK;
@@ -181,12 +179,10 @@ HRESULT SwapChain::GetBackBuffer(UINT backBuffer, D3DBACKBUFFER_TYPE, IDirect3DS
 
 HRESULT SwapChain::GetDisplayMode(D3DDISPLAYMODE* mode)
 {
-    if (!mode)
-        return D3DERR_INVALIDCALL;
+    if (!mode) return D3DERR_INVALIDCALL;
     int display = m_window ? SDL_GetWindowDisplayIndex(m_window) : 0;
     SDL_DisplayMode current;
-    if (SDL_GetCurrentDisplayMode(display < 0 ? 0 : display, &current) != 0)
-        return D3DERR_NOTAVAILABLE;
+    if (SDL_GetCurrentDisplayMode(display < 0 ? 0 : display, &current) != 0) return D3DERR_NOTAVAILABLE;
     D3DFORMAT format = SDL_BITSPERPIXEL(current.format) == 16 ? D3DFMT_R5G6B5 : D3DFMT_X8R8G8B8;
     *mode = D3DDISPLAYMODE{UINT(current.w), UINT(current.h), UINT(current.refresh_rate), format};
     return D3D_OK;
@@ -194,8 +190,7 @@ HRESULT SwapChain::GetDisplayMode(D3DDISPLAYMODE* mode)
 
 HRESULT SwapChain::GetDevice(IDirect3DDevice9** device)
 {
-    if (!device)
-        return D3DERR_INVALIDCALL;
+    if (!device) return D3DERR_INVALIDCALL;
     *device = OwnerDevice();
     (*device)->AddRef();
     return D3D_OK;
@@ -203,8 +198,7 @@ HRESULT SwapChain::GetDevice(IDirect3DDevice9** device)
 
 HRESULT SwapChain::GetPresentParameters(D3DPRESENT_PARAMETERS* presentation)
 {
-    if (!presentation)
-        return D3DERR_INVALIDCALL;
+    if (!presentation) return D3DERR_INVALIDCALL;
     *presentation = m_parameters;
     return D3D_OK;
 }

@@ -37,7 +37,7 @@ private:
     void DropSurfaces();
     D3DPRESENT_PARAMETERS m_parameters;
     SDL_Window* m_window;
-    Surface* m_back = nullptr;  // private references
+    Surface* m_back = nullptr; // private references
     Surface* m_front = nullptr;
     bool m_frontValid = false;
 };

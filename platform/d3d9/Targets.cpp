@@ -16,10 +16,8 @@ namespace
 {
 std::tuple<GLuint, GLuint, GLuint> AttachmentKey(Surface* s)
 {
-    if (!s)
-        return {0, 0, 0};
-    if (s->GetKind() == Surface::Kind::Level)
-        return {s->Container()->GLName(), s->Level() + 1, s->Face()};
+    if (!s) return {0, 0, 0};
+    if (s->GetKind() == Surface::Kind::Level) return {s->Container()->GLName(), s->Level() + 1, s->Face()};
     return {s->Renderbuffer(), 0, 0};
 }
 
@@ -30,20 +28,22 @@ GLenum DepthAttachment(const Surface& depth)
 
 RECT Intersect(const RECT& a, const RECT& b)
 {
-    RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
-    if (r.right < r.left)
-        r.right = r.left;
-    if (r.bottom < r.top)
-        r.bottom = r.top;
+    RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+           std::min(a.bottom, b.bottom)};
+    if (r.right < r.left) r.right = r.left;
+    if (r.bottom < r.top) r.bottom = r.top;
     return r;
 }
 
-RECT WholeRect(const Surface& s) { return RECT{0, 0, LONG(s.Desc().Width), LONG(s.Desc().Height)}; }
+RECT WholeRect(const Surface& s)
+{
+    return RECT{0, 0, LONG(s.Desc().Width), LONG(s.Desc().Height)};
+}
 
 bool ValidRect(const RECT& r, const Surface& s)
 {
-    return r.left >= 0 && r.top >= 0 && r.left < r.right && r.top < r.bottom && r.right <= LONG(s.Desc().Width) &&
-           r.bottom <= LONG(s.Desc().Height);
+    return r.left >= 0 && r.top >= 0 && r.left < r.right && r.top < r.bottom &&
+           r.right <= LONG(s.Desc().Width) && r.bottom <= LONG(s.Desc().Height);
 }
 } // namespace
 
@@ -67,10 +67,8 @@ void Device::InitGLObjects()
 
 void Device::DestroyGLObjects()
 {
-    if (!m_glReady)
-        return;
-    if (m_pipeline)
-        m_pipeline->Destroy();
+    if (!m_glReady) return;
+    if (m_pipeline) m_pipeline->Destroy();
     m_pipeline.reset();
     glDeleteVertexArrays(1, &m_vao);
     glDeleteSamplers(GLsizei(kMaxSamplers), m_samplers);
@@ -87,29 +85,25 @@ void Device::InvalidateGLState()
 {
     m_applied = Applied{};
     m_state.dirty = kDirtyAll;
-    if (m_pipeline)
-        m_pipeline->Invalidate();
-    if (m_glReady)
-        glBindVertexArray(m_vao);
+    if (m_pipeline) m_pipeline->Invalidate();
+    if (m_glReady) glBindVertexArray(m_vao);
 }
 
 GLuint Device::BindFramebuffer(GLenum target, Surface* colour, Surface* depth)
 {
-    if (colour)
-        colour->EnsureGL();
-    if (depth)
-        depth->EnsureGL();
+    if (colour) colour->EnsureGL();
+    if (depth) depth->EnsureGL();
     auto [cName, cLevel, cFace] = AttachmentKey(colour);
     auto [dName, dLevel, dFace] = AttachmentKey(depth);
     (void)dLevel;
     (void)dFace;
-    auto key = std::make_tuple(cName, cLevel, cFace, dName, GLuint(depth ? DepthAttachment(*depth) : 0), GLuint(0));
+    auto key =
+        std::make_tuple(cName, cLevel, cFace, dName, GLuint(depth ? DepthAttachment(*depth) : 0), GLuint(0));
     GLuint framebuffer = 0;
     {
         std::lock_guard<std::mutex> lock(m_framebufferLock);
         auto it = m_framebuffers.find(key);
-        if (it != m_framebuffers.end())
-            framebuffer = it->second;
+        if (it != m_framebuffers.end()) framebuffer = it->second;
     }
     if (!framebuffer)
     {
@@ -118,8 +112,7 @@ GLuint Device::BindFramebuffer(GLenum target, Surface* colour, Surface* depth)
             colour->Attach(framebuffer, GL_COLOR_ATTACHMENT0);
         else
             glNamedFramebufferDrawBuffer(framebuffer, GL_NONE);
-        if (depth)
-            depth->Attach(framebuffer, DepthAttachment(*depth));
+        if (depth) depth->Attach(framebuffer, DepthAttachment(*depth));
         GLenum status = glCheckNamedFramebufferStatus(framebuffer, GL_DRAW_FRAMEBUFFER);
         if (status != GL_FRAMEBUFFER_COMPLETE)
             pl_LogOnce("framebuffer", "D3D9: incomplete framebuffer (0x%x)", unsigned(status));
@@ -127,14 +120,13 @@ GLuint Device::BindFramebuffer(GLenum target, Surface* colour, Surface* depth)
         m_framebuffers[key] = framebuffer;
     }
     glBindFramebuffer(target, framebuffer);
-    if (target != GL_READ_FRAMEBUFFER)
-        m_applied.framebuffer = framebuffer;
+    if (target != GL_READ_FRAMEBUFFER) m_applied.framebuffer = framebuffer;
     return framebuffer;
 }
 
 // Reads rows of a GL surface top first. Multisampled surfaces are resolved first.
-static bool ReadPixels(Device& device, Surface& surface, const RECT& rect, GLenum format, GLenum type, UINT bytes,
-                       uint8_t* dest, UINT destPitch)
+static bool ReadPixels(Device& device, Surface& surface, const RECT& rect, GLenum format, GLenum type,
+                       UINT bytes, uint8_t* dest, UINT destPitch)
 {
     GLuint resolved = 0, resolvedFbo = 0;
     GLuint source = device.BindFramebuffer(GL_READ_FRAMEBUFFER, &surface, nullptr);
@@ -190,8 +182,8 @@ bool Device::WriteSurface(Surface& surface, const RECT& rect, const uint8_t* sou
             glTextureSubImage3D(name, GLint(surface.Level()), rect.left, rect.top, GLint(surface.Face()),
                                 GLsizei(width), GLsizei(height), 1, info.glFormat, info.glType, rows.data());
         else
-            glTextureSubImage2D(name, GLint(surface.Level()), rect.left, rect.top, GLsizei(width), GLsizei(height),
-                                info.glFormat, info.glType, rows.data());
+            glTextureSubImage2D(name, GLint(surface.Level()), rect.left, rect.top, GLsizei(width),
+                                GLsizei(height), info.glFormat, info.glType, rows.data());
         texture->MarkGpuWritten();
     }
     else
@@ -222,32 +214,28 @@ HRESULT Device::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR c
         return D3DERR_INVALIDCALL;
     Surface* target = m_state.renderTargets[0].Get();
     Surface* depth = m_state.depthStencil.Get();
-    if ((flags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) && !depth)
-        return D3DERR_INVALIDCALL;
-    if ((flags & D3DCLEAR_STENCIL) && !depth->Info().stencilBits)
-        return D3DERR_INVALIDCALL;
+    if ((flags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) && !depth) return D3DERR_INVALIDCALL;
+    if ((flags & D3DCLEAR_STENCIL) && !depth->Info().stencilBits) return D3DERR_INVALIDCALL;
     GLScope scope(*this);
-    if (!scope.Ok())
-        return D3DERR_DRIVERINTERNALERROR;
+    if (!scope.Ok()) return D3DERR_DRIVERINTERNALERROR;
     BindFramebuffer(GL_DRAW_FRAMEBUFFER, (flags & D3DCLEAR_TARGET) ? target : nullptr,
                     (flags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) ? depth : nullptr);
     // Direct3D clears the viewport, cut by the given rectangles and by an enabled scissor.
     const D3DVIEWPORT9& vp = m_state.viewport;
     RECT area{LONG(vp.X), LONG(vp.Y), LONG(vp.X + vp.Width), LONG(vp.Y + vp.Height)};
-    if (m_state.renderStates[D3DRS_SCISSORTESTENABLE])
-        area = Intersect(area, m_state.scissor);
+    if (m_state.renderStates[D3DRS_SCISSORTESTENABLE]) area = Intersect(area, m_state.scissor);
     std::vector<RECT> areas;
-    if (count == 0)
-        areas.push_back(area);
+    if (count == 0) areas.push_back(area);
     for (DWORD i = 0; i < count; ++i)
         areas.push_back(Intersect(area, RECT{rects[i].x1, rects[i].y1, rects[i].x2, rects[i].y2}));
 
     // A clear of the whole target goes without the scissor: GL clears it faster.
     Surface* extent = (flags & D3DCLEAR_TARGET) ? target : depth;
-    bool whole = areas.size() == 1 && areas[0].left == 0 && areas[0].top == 0 &&
-                 areas[0].right == LONG(extent->Desc().Width) && areas[0].bottom == LONG(extent->Desc().Height) &&
-                 (!(flags & D3DCLEAR_TARGET) || !depth || !(flags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) ||
-                  (depth->Desc().Width == target->Desc().Width && depth->Desc().Height == target->Desc().Height));
+    bool whole =
+        areas.size() == 1 && areas[0].left == 0 && areas[0].top == 0 &&
+        areas[0].right == LONG(extent->Desc().Width) && areas[0].bottom == LONG(extent->Desc().Height) &&
+        (!(flags & D3DCLEAR_TARGET) || !depth || !(flags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) ||
+         (depth->Desc().Width == target->Desc().Width && depth->Desc().Height == target->Desc().Height));
     if (whole)
         glDisable(GL_SCISSOR_TEST);
     else
@@ -261,11 +249,9 @@ HRESULT Device::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR c
     const GLint stencilValue = GLint(stencil & 0xFF);
     for (const RECT& r : areas)
     {
-        if (r.right <= r.left || r.bottom <= r.top)
-            continue;
+        if (r.right <= r.left || r.bottom <= r.top) continue;
         glScissor(r.left, r.top, r.right - r.left, r.bottom - r.top);
-        if (flags & D3DCLEAR_TARGET)
-            glClearBufferfv(GL_COLOR, 0, rgba);
+        if (flags & D3DCLEAR_TARGET) glClearBufferfv(GL_COLOR, 0, rgba);
         if ((flags & D3DCLEAR_ZBUFFER) && (flags & D3DCLEAR_STENCIL))
             glClearBufferfi(GL_DEPTH_STENCIL, 0, depthValue, stencilValue);
         else if (flags & D3DCLEAR_ZBUFFER)
@@ -288,19 +274,16 @@ HRESULT Device::GetRenderTargetData(IDirect3DSurface9* renderTarget, IDirect3DSu
         target->Desc().Height != source->Desc().Height)
         return D3DERR_INVALIDCALL;
     GLScope scope(*this);
-    if (!scope.Ok())
-        return D3DERR_DRIVERINTERNALERROR;
+    if (!scope.Ok()) return D3DERR_DRIVERINTERNALERROR;
     Subresource* cpu = target->Cpu();
-    if (!ReadSurface(*source, WholeRect(*source), cpu->bytes.data(), cpu->pitch))
-        return D3DERR_INVALIDCALL;
+    if (!ReadSurface(*source, WholeRect(*source), cpu->bytes.data(), cpu->pitch)) return D3DERR_INVALIDCALL;
     cpu->MarkAllDirty();
     return D3D_OK;
 }
 
 HRESULT Device::GetFrontBufferData(UINT swapChain, IDirect3DSurface9* dest)
 {
-    if (swapChain >= m_swapChains.size())
-        return D3DERR_INVALIDCALL;
+    if (swapChain >= m_swapChains.size()) return D3DERR_INVALIDCALL;
     return m_swapChains[swapChain]->GetFrontBufferData(dest);
 }
 
@@ -309,15 +292,12 @@ HRESULT Device::StretchRect(IDirect3DSurface9* source, const RECT* sourceRect, I
 {
     Surface* from = source ? ToSurface(source) : nullptr;
     Surface* to = dest ? ToSurface(dest) : nullptr;
-    if (!from || !to || from == to)
-        return D3DERR_INVALIDCALL;
+    if (!from || !to || from == to) return D3DERR_INVALIDCALL;
     RECT sr = sourceRect ? *sourceRect : WholeRect(*from);
     RECT dr = destRect ? *destRect : WholeRect(*to);
-    if (!ValidRect(sr, *from) || !ValidRect(dr, *to))
-        return D3DERR_INVALIDCALL;
+    if (!ValidRect(sr, *from) || !ValidRect(dr, *to)) return D3DERR_INVALIDCALL;
     bool depth = from->Info().depthBits != 0;
-    if (depth != (to->Info().depthBits != 0))
-        return D3DERR_INVALIDCALL;
+    if (depth != (to->Info().depthBits != 0)) return D3DERR_INVALIDCALL;
     if (!to->InGL())
     {
         // CPU to CPU, same format: a nearest-neighbour copy.
@@ -326,7 +306,8 @@ HRESULT Device::StretchRect(IDirect3DSurface9* source, const RECT* sourceRect, I
         if (!s || !d || from->Desc().Format != to->Desc().Format || from->Info().block)
             return D3DERR_INVALIDCALL;
         UINT bytes = from->Info().bytes;
-        LONG dw = dr.right - dr.left, dh = dr.bottom - dr.top, sw = sr.right - sr.left, sh = sr.bottom - sr.top;
+        LONG dw = dr.right - dr.left, dh = dr.bottom - dr.top, sw = sr.right - sr.left,
+             sh = sr.bottom - sr.top;
         for (LONG y = 0; y < dh; ++y)
         {
             LONG sy = sr.top + y * sh / dh;
@@ -341,21 +322,19 @@ HRESULT Device::StretchRect(IDirect3DSurface9* source, const RECT* sourceRect, I
         return D3D_OK;
     }
     GLScope scope(*this);
-    if (!scope.Ok())
-        return D3DERR_DRIVERINTERNALERROR;
+    if (!scope.Ok()) return D3DERR_DRIVERINTERNALERROR;
     GLuint temporary = 0, temporaryFbo = 0, sourceFbo = 0;
     if (!from->InGL())
     {
         // A CPU surface: put its pixels in a temporary texture first.
         Subresource* s = from->Cpu();
         const FormatInfo& info = from->Info();
-        if (!s || !info.glFormat || info.block || info.convert != Convert::None)
-            return D3DERR_INVALIDCALL;
+        if (!s || !info.glFormat || info.block || info.convert != Convert::None) return D3DERR_INVALIDCALL;
         glCreateTextures(GL_TEXTURE_2D, 1, &temporary);
         glTextureParameteriv(temporary, GL_TEXTURE_SWIZZLE_RGBA, info.swizzle);
         glTextureStorage2D(temporary, 1, info.internal, GLsizei(s->width), GLsizei(s->height));
-        glTextureSubImage2D(temporary, 0, 0, 0, GLsizei(s->width), GLsizei(s->height), info.glFormat, info.glType,
-                            s->bytes.data());
+        glTextureSubImage2D(temporary, 0, 0, 0, GLsizei(s->width), GLsizei(s->height), info.glFormat,
+                            info.glType, s->bytes.data());
         glCreateFramebuffers(1, &temporaryFbo);
         glNamedFramebufferTexture(temporaryFbo, GL_COLOR_ATTACHMENT0, temporary, 0);
         sourceFbo = temporaryFbo;
@@ -366,20 +345,19 @@ HRESULT Device::StretchRect(IDirect3DSurface9* source, const RECT* sourceRect, I
     GLuint destFbo = depth ? BindFramebuffer(GL_DRAW_FRAMEBUFFER, nullptr, to)
                            : BindFramebuffer(GL_DRAW_FRAMEBUFFER, to, nullptr);
     glDisable(GL_SCISSOR_TEST);
-    GLbitfield mask = depth ? (GL_DEPTH_BUFFER_BIT | (from->Info().stencilBits && to->Info().stencilBits
-                                                          ? GL_STENCIL_BUFFER_BIT
-                                                          : 0))
-                            : GL_COLOR_BUFFER_BIT;
+    GLbitfield mask = depth
+                          ? (GL_DEPTH_BUFFER_BIT |
+                             (from->Info().stencilBits && to->Info().stencilBits ? GL_STENCIL_BUFFER_BIT : 0))
+                          : GL_COLOR_BUFFER_BIT;
     GLenum glFilter = !depth && filter == D3DTEXF_LINEAR ? GL_LINEAR : GL_NEAREST;
-    glBlitNamedFramebuffer(sourceFbo, destFbo, sr.left, sr.top, sr.right, sr.bottom, dr.left, dr.top, dr.right,
-                           dr.bottom, mask, glFilter);
+    glBlitNamedFramebuffer(sourceFbo, destFbo, sr.left, sr.top, sr.right, sr.bottom, dr.left, dr.top,
+                           dr.right, dr.bottom, mask, glFilter);
     if (temporaryFbo)
     {
         glDeleteFramebuffers(1, &temporaryFbo);
         glDeleteTextures(1, &temporary);
     }
-    if (to->GetKind() == Surface::Kind::Level)
-        to->Container()->MarkGpuWritten();
+    if (to->GetKind() == Surface::Kind::Level) to->Container()->MarkGpuWritten();
     InvalidateGLState();
     return D3D_OK;
 }
@@ -387,16 +365,13 @@ HRESULT Device::StretchRect(IDirect3DSurface9* source, const RECT* sourceRect, I
 HRESULT Device::ColorFill(IDirect3DSurface9* surface, const RECT* rect, D3DCOLOR color)
 {
     Surface* s = surface ? ToSurface(surface) : nullptr;
-    if (!s || s->Info().depthBits)
-        return D3DERR_INVALIDCALL;
+    if (!s || s->Info().depthBits) return D3DERR_INVALIDCALL;
     RECT r = rect ? *rect : WholeRect(*s);
-    if (!ValidRect(r, *s))
-        return D3DERR_INVALIDCALL;
+    if (!ValidRect(r, *s)) return D3DERR_INVALIDCALL;
     if (Subresource* cpu = s->Cpu())
     {
         uint8_t pixel[16];
-        if (!pl_D3DEncodePixel(s->Desc().Format, color, pixel))
-            return D3DERR_INVALIDCALL;
+        if (!pl_D3DEncodePixel(s->Desc().Format, color, pixel)) return D3DERR_INVALIDCALL;
         UINT bytes = s->Info().bytes;
         for (LONG y = r.top; y < r.bottom; ++y)
             for (LONG x = r.left; x < r.right; ++x)
@@ -405,8 +380,7 @@ HRESULT Device::ColorFill(IDirect3DSurface9* surface, const RECT* rect, D3DCOLOR
         return D3D_OK;
     }
     GLScope scope(*this);
-    if (!scope.Ok())
-        return D3DERR_DRIVERINTERNALERROR;
+    if (!scope.Ok()) return D3DERR_DRIVERINTERNALERROR;
     BindFramebuffer(GL_DRAW_FRAMEBUFFER, s, nullptr);
     glEnable(GL_SCISSOR_TEST);
     glScissor(r.left, r.top, r.right - r.left, r.bottom - r.top);
@@ -414,8 +388,7 @@ HRESULT Device::ColorFill(IDirect3DSurface9* surface, const RECT* rect, D3DCOLOR
     const GLfloat rgba[4] = {float((color >> 16) & 0xFF) / 255.0f, float((color >> 8) & 0xFF) / 255.0f,
                              float(color & 0xFF) / 255.0f, float(color >> 24) / 255.0f};
     glClearBufferfv(GL_COLOR, 0, rgba);
-    if (s->GetKind() == Surface::Kind::Level)
-        s->Container()->MarkGpuWritten();
+    if (s->GetKind() == Surface::Kind::Level) s->Container()->MarkGpuWritten();
     InvalidateGLState();
     return D3D_OK;
 }
@@ -425,21 +398,19 @@ HRESULT Device::UpdateSurface(IDirect3DSurface9* source, const RECT* sourceRect,
 {
     Surface* from = source ? ToSurface(source) : nullptr;
     Surface* to = dest ? ToSurface(dest) : nullptr;
-    if (!from || !to || !from->Cpu() || from->Desc().Format != to->Desc().Format)
-        return D3DERR_INVALIDCALL;
+    if (!from || !to || !from->Cpu() || from->Desc().Format != to->Desc().Format) return D3DERR_INVALIDCALL;
     RECT sr = sourceRect ? *sourceRect : WholeRect(*from);
     POINT dp = destPoint ? *destPoint : POINT{0, 0};
     RECT dr{dp.x, dp.y, dp.x + (sr.right - sr.left), dp.y + (sr.bottom - sr.top)};
-    if (!ValidRect(sr, *from) || !ValidRect(dr, *to))
-        return D3DERR_INVALIDCALL;
+    if (!ValidRect(sr, *from) || !ValidRect(dr, *to)) return D3DERR_INVALIDCALL;
     const FormatInfo& info = from->Info();
     Subresource* s = from->Cpu();
-    if (info.block && ((sr.left | sr.top | dr.left | dr.top) & 3))
-        return D3DERR_INVALIDCALL;
+    if (info.block && ((sr.left | sr.top | dr.left | dr.top) & 3)) return D3DERR_INVALIDCALL;
     UINT rows = info.block ? RowCount(info, UINT(sr.bottom - sr.top)) : UINT(sr.bottom - sr.top);
     size_t rowBytes = info.block ? size_t(RowPitch(info, UINT(sr.right - sr.left)))
                                  : size_t(sr.right - sr.left) * info.bytes;
-    auto offset = [&](const Subresource& sub, LONG x, LONG y) {
+    auto offset = [&](const Subresource& sub, LONG x, LONG y)
+    {
         return info.block ? size_t(y / 4) * sub.pitch + size_t(x / 4) * info.bytes
                           : size_t(y) * sub.pitch + size_t(x) * info.bytes;
     };
@@ -453,10 +424,10 @@ HRESULT Device::UpdateSurface(IDirect3DSurface9* source, const RECT* sourceRect,
         return D3D_OK;
     }
     GLScope scope(*this);
-    if (!scope.Ok())
-        return D3DERR_DRIVERINTERNALERROR;
-    return WriteSurface(*to, dr, s->bytes.data() + offset(*s, sr.left, sr.top), s->pitch) ? D3D_OK
-                                                                                         : D3DERR_INVALIDCALL;
+    if (!scope.Ok()) return D3DERR_DRIVERINTERNALERROR;
+    return WriteSurface(*to, dr, s->bytes.data() + offset(*s, sr.left, sr.top), s->pitch)
+               ? D3D_OK
+               : D3DERR_INVALIDCALL;
 }
 
 HRESULT Device::UpdateTexture(IDirect3DBaseTexture9* source, IDirect3DBaseTexture9* dest)

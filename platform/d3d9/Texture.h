@@ -62,9 +62,9 @@ public:
     GLenum Target() const { return m_target; }
 
     // GL side, called by the thread that holds the device's GL context.
-    GLuint EnsureGL();        // creates the GL texture and its storage
-    void Upload();            // uploads dirty levels
-    void MarkGpuWritten();    // a render into the texture: mip levels are regenerated when sampled
+    GLuint EnsureGL();     // creates the GL texture and its storage
+    void Upload();         // uploads dirty levels
+    void MarkGpuWritten(); // a render into the texture: mip levels are regenerated when sampled
     GLuint GLName() const { return m_gl; }
 
     // Lock / Unlock / dirty rectangles, in the layout of Direct3D.
@@ -78,8 +78,8 @@ public:
     D3DTEXTUREFILTERTYPE m_autoGenFilter = D3DTEXF_LINEAR;
 
 protected:
-    TextureBase(Device* device, D3DRESOURCETYPE type, UINT width, UINT height, UINT depth, UINT levels, DWORD usage,
-                D3DFORMAT format, D3DPOOL pool);
+    TextureBase(Device* device, D3DRESOURCETYPE type, UINT width, UINT height, UINT depth, UINT levels,
+                DWORD usage, D3DFORMAT format, D3DPOOL pool);
 
     Device* m_device;
     D3DRESOURCETYPE m_type;
@@ -101,7 +101,8 @@ class Volume;
 class Texture final : public Object<IDirect3DTexture9>, public TextureBase
 {
 public:
-    Texture(Device* device, UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool);
+    Texture(Device* device, UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format,
+            D3DPOOL pool);
     ~Texture() override;
     void AddRefPrivate() override { RefCounted::AddRefPrivate(); }
     void ReleasePrivate() override { RefCounted::ReleasePrivate(); }
@@ -162,8 +163,8 @@ private:
 class VolumeTexture final : public Object<IDirect3DVolumeTexture9>, public TextureBase
 {
 public:
-    VolumeTexture(Device* device, UINT width, UINT height, UINT depth, UINT levels, DWORD usage, D3DFORMAT format,
-                  D3DPOOL pool);
+    VolumeTexture(Device* device, UINT width, UINT height, UINT depth, UINT levels, DWORD usage,
+                  D3DFORMAT format, D3DPOOL pool);
     ~VolumeTexture() override;
     void AddRefPrivate() override { RefCounted::AddRefPrivate(); }
     void ReleasePrivate() override { RefCounted::ReleasePrivate(); }
@@ -246,10 +247,10 @@ public:
     bool InGL() const;
 
     // GL side (the caller holds the GL context).
-    bool EnsureGL();                          // storage for GL surfaces
+    bool EnsureGL(); // storage for GL surfaces
     void Attach(GLuint framebuffer, GLenum attachment);
     GLuint Renderbuffer() const { return m_renderbuffer; }
-    void SwapStorage(Surface& other);         // exchanges GL storage (present flips front and back)
+    void SwapStorage(Surface& other); // exchanges GL storage (present flips front and back)
     UINT Samples() const;
 
 private:
@@ -269,5 +270,6 @@ private:
 
 // Offsets a locked rectangle into a subresource's bytes; false for a rectangle outside the level
 // or (compressed formats) not on block edges.
-bool LockPointer(const FormatInfo& info, Subresource& sub, const RECT* rect, D3DLOCKED_RECT* locked, RECT* out);
+bool LockPointer(const FormatInfo& info, Subresource& sub, const RECT* rect, D3DLOCKED_RECT* locked,
+                 RECT* out);
 } // namespace vn_d3d9

@@ -58,7 +58,8 @@ bool LocationOf(BYTE usage, BYTE index, GLuint& location)
     }
 }
 
-void Add(std::vector<D3DVERTEXELEMENT9>& elements, WORD& offset, BYTE type, BYTE usage, BYTE index, UINT bytes)
+void Add(std::vector<D3DVERTEXELEMENT9>& elements, WORD& offset, BYTE type, BYTE usage, BYTE index,
+         UINT bytes)
 {
     elements.push_back(D3DVERTEXELEMENT9{0, offset, type, D3DDECLMETHOD_DEFAULT, usage, index});
     offset = WORD(offset + bytes);
@@ -77,7 +78,11 @@ bool ElementsFromFVF(DWORD fvf, std::vector<D3DVERTEXELEMENT9>& elements)
     case D3DFVF_XYZ: Add(elements, offset, D3DDECLTYPE_FLOAT3, D3DDECLUSAGE_POSITION, 0, 12); break;
     case D3DFVF_XYZRHW: Add(elements, offset, D3DDECLTYPE_FLOAT4, D3DDECLUSAGE_POSITIONT, 0, 16); break;
     case D3DFVF_XYZW: Add(elements, offset, D3DDECLTYPE_FLOAT4, D3DDECLUSAGE_POSITION, 0, 16); break;
-    case D3DFVF_XYZB1: case D3DFVF_XYZB2: case D3DFVF_XYZB3: case D3DFVF_XYZB4: case D3DFVF_XYZB5:
+    case D3DFVF_XYZB1:
+    case D3DFVF_XYZB2:
+    case D3DFVF_XYZB3:
+    case D3DFVF_XYZB4:
+    case D3DFVF_XYZB5:
         Add(elements, offset, D3DDECLTYPE_FLOAT3, D3DDECLUSAGE_POSITION, 0, 12);
         betas = int((position - D3DFVF_XYZRHW) / 2); // XYZB1 = 6 .. XYZB5 = 0xE
         break;
@@ -94,23 +99,21 @@ bool ElementsFromFVF(DWORD fvf, std::vector<D3DVERTEXELEMENT9>& elements)
             Add(elements, offset, (fvf & D3DFVF_LASTBETA_UBYTE4) ? D3DDECLTYPE_UBYTE4 : D3DDECLTYPE_D3DCOLOR,
                 D3DDECLUSAGE_BLENDINDICES, 0, 4);
     }
-    if (fvf & D3DFVF_NORMAL)
-        Add(elements, offset, D3DDECLTYPE_FLOAT3, D3DDECLUSAGE_NORMAL, 0, 12);
-    if (fvf & D3DFVF_PSIZE)
-        Add(elements, offset, D3DDECLTYPE_FLOAT1, D3DDECLUSAGE_PSIZE, 0, 4);
-    if (fvf & D3DFVF_DIFFUSE)
-        Add(elements, offset, D3DDECLTYPE_D3DCOLOR, D3DDECLUSAGE_COLOR, 0, 4);
-    if (fvf & D3DFVF_SPECULAR)
-        Add(elements, offset, D3DDECLTYPE_D3DCOLOR, D3DDECLUSAGE_COLOR, 1, 4);
+    if (fvf & D3DFVF_NORMAL) Add(elements, offset, D3DDECLTYPE_FLOAT3, D3DDECLUSAGE_NORMAL, 0, 12);
+    if (fvf & D3DFVF_PSIZE) Add(elements, offset, D3DDECLTYPE_FLOAT1, D3DDECLUSAGE_PSIZE, 0, 4);
+    if (fvf & D3DFVF_DIFFUSE) Add(elements, offset, D3DDECLTYPE_D3DCOLOR, D3DDECLUSAGE_COLOR, 0, 4);
+    if (fvf & D3DFVF_SPECULAR) Add(elements, offset, D3DDECLTYPE_D3DCOLOR, D3DDECLUSAGE_COLOR, 1, 4);
     DWORD sets = (fvf & D3DFVF_TEXCOUNT_MASK) >> D3DFVF_TEXCOUNT_SHIFT;
-    if (sets > 8)
-        return false;
+    if (sets > 8) return false;
     for (DWORD set = 0; set < sets; ++set)
     {
         DWORD code = (fvf >> (16 + set * 2)) & 3;
-        UINT floats = code == D3DFVF_TEXTUREFORMAT1 ? 1 : code == D3DFVF_TEXTUREFORMAT2 ? 2
-                      : code == D3DFVF_TEXTUREFORMAT3 ? 3 : 4;
-        Add(elements, offset, BYTE(D3DDECLTYPE_FLOAT1 + floats - 1), D3DDECLUSAGE_TEXCOORD, BYTE(set), floats * 4);
+        UINT floats = code == D3DFVF_TEXTUREFORMAT1   ? 1
+                      : code == D3DFVF_TEXTUREFORMAT2 ? 2
+                      : code == D3DFVF_TEXTUREFORMAT3 ? 3
+                                                      : 4;
+        Add(elements, offset, BYTE(D3DDECLTYPE_FLOAT1 + floats - 1), D3DDECLUSAGE_TEXCOORD, BYTE(set),
+            floats * 4);
     }
     elements.push_back(D3DDECL_END());
     return true;
@@ -119,14 +122,12 @@ bool ElementsFromFVF(DWORD fvf, std::vector<D3DVERTEXELEMENT9>& elements)
 UINT FVFVertexSize(DWORD fvf)
 {
     std::vector<D3DVERTEXELEMENT9> elements;
-    if (!ElementsFromFVF(fvf, elements))
-        return 0;
+    if (!ElementsFromFVF(fvf, elements)) return 0;
     UINT size = 0;
     for (const D3DVERTEXELEMENT9& e : elements)
     {
         DeclType t;
-        if (e.Stream != 0xFF && DescribeType(e.Type, t))
-            size = std::max<UINT>(size, e.Offset + t.bytes);
+        if (e.Stream != 0xFF && DescribeType(e.Type, t)) size = std::max<UINT>(size, e.Offset + t.bytes);
     }
     return size;
 }
@@ -134,25 +135,22 @@ UINT FVFVertexSize(DWORD fvf)
 bool LayoutFromElements(const D3DVERTEXELEMENT9* elements, VertexLayout& layout)
 {
     layout = VertexLayout{};
-    if (!elements)
-        return false;
+    if (!elements) return false;
     for (UINT i = 0; i < MAXD3DDECLLENGTH && elements[i].Stream != 0xFF; ++i)
     {
         const D3DVERTEXELEMENT9& e = elements[i];
         DeclType t;
-        if (e.Stream >= kMaxStreams || !DescribeType(e.Type, t))
-            return false;
+        if (e.Stream >= kMaxStreams || !DescribeType(e.Type, t)) return false;
         GLuint location;
         if (!LocationOf(e.Usage, e.UsageIndex, location) || layout.Has(location))
             continue; // an input no pipeline reads (binormal, fog, ...), or a repeated one
-        layout.attributes.push_back(VertexAttribute{location, e.Stream, e.Offset, t.size, t.type, t.normalized});
+        layout.attributes.push_back(
+            VertexAttribute{location, e.Stream, e.Offset, t.size, t.type, t.normalized});
         layout.locations |= 1u << location;
-        if (e.Usage == D3DDECLUSAGE_POSITIONT)
-            layout.transformed = true;
+        if (e.Usage == D3DDECLUSAGE_POSITIONT) layout.transformed = true;
         if (e.Usage == D3DDECLUSAGE_TEXCOORD)
             layout.texCoordSizes[e.UsageIndex] = t.size == GL_BGRA ? 4 : UINT(t.size);
-        if (e.Usage == D3DDECLUSAGE_BLENDWEIGHT)
-            layout.blendWeights = t.size == GL_BGRA ? 4 : UINT(t.size);
+        if (e.Usage == D3DDECLUSAGE_BLENDWEIGHT) layout.blendWeights = t.size == GL_BGRA ? 4 : UINT(t.size);
     }
     return true;
 }
@@ -160,21 +158,20 @@ bool LayoutFromElements(const D3DVERTEXELEMENT9* elements, VertexLayout& layout)
 bool LayoutFromFVF(DWORD fvf, VertexLayout& layout)
 {
     std::vector<D3DVERTEXELEMENT9> elements;
-    if (!ElementsFromFVF(fvf, elements) || !LayoutFromElements(elements.data(), layout))
-        return false;
+    if (!ElementsFromFVF(fvf, elements) || !LayoutFromElements(elements.data(), layout)) return false;
     layout.fvfStride = FVFVertexSize(fvf);
     return true;
 }
 
-VertexDeclaration::VertexDeclaration(Device* device, std::vector<D3DVERTEXELEMENT9> elements, VertexLayout layout)
+VertexDeclaration::VertexDeclaration(Device* device, std::vector<D3DVERTEXELEMENT9> elements,
+                                     VertexLayout layout)
     : Object(device, true), m_elements(std::move(elements)), m_layout(std::move(layout))
 {
 }
 
 HRESULT VertexDeclaration::GetDevice(IDirect3DDevice9** device)
 {
-    if (!device)
-        return D3DERR_INVALIDCALL;
+    if (!device) return D3DERR_INVALIDCALL;
     *device = OwnerDevice();
     (*device)->AddRef();
     return D3D_OK;
@@ -182,10 +179,8 @@ HRESULT VertexDeclaration::GetDevice(IDirect3DDevice9** device)
 
 HRESULT VertexDeclaration::GetDeclaration(D3DVERTEXELEMENT9* elements, UINT* count)
 {
-    if (!count)
-        return D3DERR_INVALIDCALL;
-    if (elements)
-        std::copy(m_elements.begin(), m_elements.end(), elements);
+    if (!count) return D3DERR_INVALIDCALL;
+    if (elements) std::copy(m_elements.begin(), m_elements.end(), elements);
     *count = UINT(m_elements.size());
     return D3D_OK;
 }

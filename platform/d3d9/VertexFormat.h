@@ -12,15 +12,15 @@
 
 namespace vn_d3d9
 {
-constexpr GLuint kLocationPosition = 0;     // POSITION or POSITIONT
+constexpr GLuint kLocationPosition = 0; // POSITION or POSITIONT
 constexpr GLuint kLocationBlendWeight = 1;
 constexpr GLuint kLocationBlendIndices = 2;
 constexpr GLuint kLocationNormal = 3;
 constexpr GLuint kLocationPointSize = 4;
-constexpr GLuint kLocationColor0 = 5;       // diffuse
-constexpr GLuint kLocationColor1 = 6;       // specular
+constexpr GLuint kLocationColor0 = 5; // diffuse
+constexpr GLuint kLocationColor1 = 6; // specular
 constexpr GLuint kLocationTangent = 7;
-constexpr GLuint kLocationTexCoord0 = 8;    // TEXCOORD0 .. TEXCOORD7 at 8 .. 15
+constexpr GLuint kLocationTexCoord0 = 8; // TEXCOORD0 .. TEXCOORD7 at 8 .. 15
 constexpr GLuint kLocationCount = 16;
 
 struct VertexAttribute
@@ -28,7 +28,7 @@ struct VertexAttribute
     GLuint location = 0;
     GLuint stream = 0;
     GLuint offset = 0;
-    GLint size = 0;         // components, or GL_BGRA for D3DCOLOR
+    GLint size = 0; // components, or GL_BGRA for D3DCOLOR
     GLenum type = GL_FLOAT;
     GLboolean normalized = GL_FALSE;
 };
@@ -36,11 +36,11 @@ struct VertexAttribute
 struct VertexLayout
 {
     std::vector<VertexAttribute> attributes;
-    uint32_t locations = 0;       // bit per attribute location present
-    bool transformed = false;     // POSITIONT (XYZRHW): screen-space positions
-    UINT texCoordSizes[8] = {};   // components of each TEXCOORDn present (0: absent)
-    UINT blendWeights = 0;        // weights per vertex (FVF XYZBn)
-    UINT fvfStride = 0;           // vertex size for layouts made from an FVF
+    uint32_t locations = 0;     // bit per attribute location present
+    bool transformed = false;   // POSITIONT (XYZRHW): screen-space positions
+    UINT texCoordSizes[8] = {}; // components of each TEXCOORDn present (0: absent)
+    UINT blendWeights = 0;      // weights per vertex (FVF XYZBn)
+    UINT fvfStride = 0;         // vertex size for layouts made from an FVF
 
     bool Has(GLuint location) const { return (locations >> location) & 1u; }
 };

@@ -21,15 +21,47 @@ constexpr DWORD kCommentOpcode = 0xFFFE;
 
 enum Opcode : DWORD
 {
-    kNop = 0, kMov = 1, kAdd = 2, kSub = 3, kMad = 4, kMul = 5, kRcp = 6, kRsq = 7, kDp3 = 8, kDp4 = 9,
-    kMin = 10, kMax = 11, kSlt = 12, kSge = 13, kExp = 14, kLog = 15, kLit = 16, kDst = 17, kLrp = 18,
-    kFrc = 19, kM4x4 = 20, kM4x3 = 21, kM3x4 = 22, kM3x3 = 23, kM3x2 = 24, kDcl = 31, kCrs = 33,
-    kExpp = 78, kLogp = 79, kDef = 81,
+    kNop = 0,
+    kMov = 1,
+    kAdd = 2,
+    kSub = 3,
+    kMad = 4,
+    kMul = 5,
+    kRcp = 6,
+    kRsq = 7,
+    kDp3 = 8,
+    kDp4 = 9,
+    kMin = 10,
+    kMax = 11,
+    kSlt = 12,
+    kSge = 13,
+    kExp = 14,
+    kLog = 15,
+    kLit = 16,
+    kDst = 17,
+    kLrp = 18,
+    kFrc = 19,
+    kM4x4 = 20,
+    kM4x3 = 21,
+    kM3x4 = 22,
+    kM3x3 = 23,
+    kM3x2 = 24,
+    kDcl = 31,
+    kCrs = 33,
+    kExpp = 78,
+    kLogp = 79,
+    kDef = 81,
 };
 
 enum RegisterType : DWORD
 {
-    kTemp = 0, kInput = 1, kConst = 2, kAddress = 3, kRastOut = 4, kAttrOut = 5, kTexCrdOut = 6,
+    kTemp = 0,
+    kInput = 1,
+    kConst = 2,
+    kAddress = 3,
+    kRastOut = 4,
+    kAttrOut = 5,
+    kTexCrdOut = 6,
 };
 
 // Operand tokens after the instruction token (1.x streams carry no length).
@@ -38,18 +70,47 @@ int OperandCount(DWORD op)
     switch (op)
     {
     case kNop: return 0;
-    case kMov: case kRcp: case kRsq: case kExp: case kLog: case kLit: case kFrc: case kExpp: case kLogp: return 2;
-    case kAdd: case kSub: case kMul: case kDp3: case kDp4: case kMin: case kMax: case kSlt: case kSge: case kDst:
-    case kM4x4: case kM4x3: case kM3x4: case kM3x3: case kM3x2: case kCrs: return 3;
-    case kMad: case kLrp: return 4;
+    case kMov:
+    case kRcp:
+    case kRsq:
+    case kExp:
+    case kLog:
+    case kLit:
+    case kFrc:
+    case kExpp:
+    case kLogp: return 2;
+    case kAdd:
+    case kSub:
+    case kMul:
+    case kDp3:
+    case kDp4:
+    case kMin:
+    case kMax:
+    case kSlt:
+    case kSge:
+    case kDst:
+    case kM4x4:
+    case kM4x3:
+    case kM3x4:
+    case kM3x3:
+    case kM3x2:
+    case kCrs: return 3;
+    case kMad:
+    case kLrp: return 4;
     case kDcl: return 2;
     case kDef: return 5;
     default: return -1;
     }
 }
 
-DWORD RegType(DWORD token) { return ((token >> 28) & 7) | ((token >> 8) & 0x18); }
-DWORD RegNum(DWORD token) { return token & 0x7FF; }
+DWORD RegType(DWORD token)
+{
+    return ((token >> 28) & 7) | ((token >> 8) & 0x18);
+}
+DWORD RegNum(DWORD token)
+{
+    return token & 0x7FF;
+}
 
 struct Translator
 {
@@ -66,12 +127,9 @@ struct Translator
         case kTemp: return n < 12 ? "r[" + std::to_string(n) + "]" : Fail("temporary register out of range");
         case kInput: return n < 16 ? "v" + std::to_string(n) : Fail("input register out of range");
         case kConst:
-            if (relative)
-                return "c[clamp(int(a0.x) + " + std::to_string(n) + ", 0, 255)]";
-            if (n >= 256)
-                return Fail("constant register out of range");
-            if (defs.count(n))
-                return defs[n];
+            if (relative) return "c[clamp(int(a0.x) + " + std::to_string(n) + ", 0, 255)]";
+            if (n >= 256) return Fail("constant register out of range");
+            if (defs.count(n)) return defs[n];
             return "c[" + std::to_string(n) + "]";
         case kAddress: return "a0";
         case kRastOut: return n == 0 ? "oPos" : n == 1 ? "oFog" : "oPts";
@@ -83,8 +141,7 @@ struct Translator
 
     std::string Fail(const char* why)
     {
-        if (error.empty())
-            error = why;
+        if (error.empty()) error = why;
         return "vec4(0.0)";
     }
 
@@ -92,8 +149,7 @@ struct Translator
     {
         std::string reg = Register(token, offset, (token & 0x2000) != 0);
         DWORD type = RegType(token);
-        if (type == kRastOut && RegNum(token) != 0)
-            reg = "vec4(" + reg + ")";
+        if (type == kRastOut && RegNum(token) != 0) reg = "vec4(" + reg + ")";
         DWORD swizzle = (token >> 16) & 0xFF;
         std::string s = reg;
         if (swizzle != 0xE4) // .xyzw
@@ -123,19 +179,16 @@ struct Translator
             code += "    " + reg + " = (" + v + ").x;\n";
             return;
         }
-        if (type == kAddress)
-            v = "floor(" + v + ")";
+        if (type == kAddress) v = "floor(" + v + ")";
         code += "    t = " + v + ";\n";
         static const char kC[] = "xyzw";
         for (int i = 0; i < 4; ++i)
-            if ((mask >> i) & 1)
-                code += "    " + reg + "." + kC[i] + " = t." + kC[i] + ";\n";
+            if ((mask >> i) & 1) code += "    " + reg + "." + kC[i] + " = t." + kC[i] + ";\n";
     }
 
     void Declare(DWORD usageToken, DWORD dest)
     {
-        if (RegType(dest) != kInput)
-            return; // output declarations (vs_3_0) carry nothing we need
+        if (RegType(dest) != kInput) return; // output declarations (vs_3_0) carry nothing we need
         DWORD usage = usageToken & 0x1F, index = (usageToken >> 16) & 0xF;
         int location = -1;
         switch (usage)
@@ -157,7 +210,9 @@ struct Translator
             return;
         }
         // An input with no location of ours reads as Direct3D's default (0, 0, 0, 1).
-        inputs[n] = location < 0 ? "" : "layout(location = " + std::to_string(location) + ") in vec4 inV" + std::to_string(n) + ";\n";
+        inputs[n] = location < 0 ? ""
+                                 : "layout(location = " + std::to_string(location) + ") in vec4 inV" +
+                                       std::to_string(n) + ";\n";
     }
 
     bool Instruction(DWORD op, const DWORD* p, int operands)
@@ -172,21 +227,21 @@ struct Translator
             float f[4];
             memcpy(f, p + 1, sizeof f);
             char text[160];
-            snprintf(text, sizeof text, "vec4(%.9g, %.9g, %.9g, %.9g)", double(f[0]), double(f[1]), double(f[2]), double(f[3]));
+            snprintf(text, sizeof text, "vec4(%.9g, %.9g, %.9g, %.9g)", double(f[0]), double(f[1]),
+                     double(f[2]), double(f[3]));
             defs[RegNum(p[0])] = text;
             return true;
         }
-        if (op == kNop)
-            return true;
+        if (op == kNop) return true;
         DWORD dest = p[0];
         auto s = [&](int i, int offset = 0) { return Source(p[1 + i], offset); };
-        auto matrix = [&](int rows, int columns) {
+        auto matrix = [&](int rows, int columns)
+        {
             std::string v = "vec4(";
             const char* dot = columns == 4 ? "dot(" : "dot(";
             for (int r = 0; r < 4; ++r)
             {
-                if (r)
-                    v += ", ";
+                if (r) v += ", ";
                 if (r >= rows)
                 {
                     v += "0.0";
@@ -220,7 +275,9 @@ struct Translator
         case kExpp: v = "ExpP((" + s(0) + ").w)"; break;
         case kLogp: v = "vec4(log2(abs((" + s(0) + ").w)))"; break;
         case kLit: v = "Lit(" + s(0) + ")"; break;
-        case kDst: v = "vec4(1.0, (" + s(0) + ").y * (" + s(1) + ").y, (" + s(0) + ").z, (" + s(1) + ").w)"; break;
+        case kDst:
+            v = "vec4(1.0, (" + s(0) + ").y * (" + s(1) + ").y, (" + s(0) + ").z, (" + s(1) + ").w)";
+            break;
         case kLrp: v = "mix(" + s(2) + ", " + s(1) + ", " + s(0) + ")"; break;
         case kFrc: v = "fract(" + s(0) + ")"; break;
         case kM4x4: v = matrix(4, 4); break;
@@ -238,7 +295,8 @@ struct Translator
 };
 } // namespace
 
-bool VertexShader::Translate(const DWORD* tokens, std::vector<DWORD>& copy, std::string& body, std::string& error)
+bool VertexShader::Translate(const DWORD* tokens, std::vector<DWORD>& copy, std::string& body,
+                             std::string& error)
 {
     // The stream is read up to its end token, at most this many tokens (a shader of 1.x is short).
     constexpr size_t kMaxTokens = 65536;
@@ -259,8 +317,7 @@ bool VertexShader::Translate(const DWORD* tokens, std::vector<DWORD>& copy, std:
             return false;
         }
         DWORD token = tokens[i];
-        if (token == kEndToken)
-            break;
+        if (token == kEndToken) break;
         DWORD op = token & 0xFFFF;
         if (op == kCommentOpcode)
         {
@@ -299,8 +356,7 @@ VertexShader::VertexShader(Device* device, std::vector<DWORD> tokens, std::strin
 
 HRESULT VertexShader::GetDevice(IDirect3DDevice9** device)
 {
-    if (!device)
-        return D3DERR_INVALIDCALL;
+    if (!device) return D3DERR_INVALIDCALL;
     *device = OwnerDevice();
     (*device)->AddRef();
     return D3D_OK;
@@ -308,13 +364,11 @@ HRESULT VertexShader::GetDevice(IDirect3DDevice9** device)
 
 HRESULT VertexShader::GetFunction(void* data, UINT* size)
 {
-    if (!size)
-        return D3DERR_INVALIDCALL;
+    if (!size) return D3DERR_INVALIDCALL;
     UINT bytes = UINT(m_tokens.size() * sizeof(DWORD));
     if (data)
     {
-        if (*size < bytes)
-            return D3DERR_INVALIDCALL;
+        if (*size < bytes) return D3DERR_INVALIDCALL;
         memcpy(data, m_tokens.data(), bytes);
     }
     *size = bytes;
@@ -350,13 +404,12 @@ std::string VertexShader::Source(const FFKey& key) const
     s += "    gl_Position = vec4(oPos.xy + uHalfPixel * oPos.w, oPos.zw);\n"
          "    gl_PointSize = max(oPts, 1.0);\n"
          "    vDiffuse = clamp(oD[0], 0.0, 1.0);\n";
-    if (FFUsesSpecular(key))
-        s += "    vSpecular = clamp(oD[1], 0.0, 1.0);\n";
+    if (FFUsesSpecular(key)) s += "    vSpecular = clamp(oD[1], 0.0, 1.0);\n";
     for (UINT i = 0; i < key.stageCount; ++i)
         if (key.stages[i].sampler)
-            s += "    vTexCoord" + std::to_string(i) + " = oT[" + std::to_string(key.stages[i].coordSet) + "];\n";
-    if (key.vertexFog)
-        s += "    vFog = clamp(oFog, 0.0, 1.0);\n";
+            s += "    vTexCoord" + std::to_string(i) + " = oT[" + std::to_string(key.stages[i].coordSet) +
+                 "];\n";
+    if (key.vertexFog) s += "    vFog = clamp(oFog, 0.0, 1.0);\n";
     s += "}\n";
     return s;
 }
@@ -365,8 +418,7 @@ std::string VertexShader::Source(const FFKey& key) const
 
 HRESULT Device::CreateVertexShader(const DWORD* function, IDirect3DVertexShader9** shader)
 {
-    if (!shader || !function)
-        return D3DERR_INVALIDCALL;
+    if (!shader || !function) return D3DERR_INVALIDCALL;
     *shader = nullptr;
     std::vector<DWORD> tokens;
     std::string body, error;
@@ -382,8 +434,7 @@ HRESULT Device::CreateVertexShader(const DWORD* function, IDirect3DVertexShader9
 HRESULT Device::SetVertexShader(IDirect3DVertexShader9* shader)
 {
     VertexShader* s = shader ? dynamic_cast<VertexShader*>(shader) : nullptr;
-    if (shader && !s)
-        return D3DERR_INVALIDCALL;
+    if (shader && !s) return D3DERR_INVALIDCALL;
     m_state.vertexShader.Reset(s);
     m_state.dirty |= kDirtyShaders;
     return D3D_OK;
@@ -391,11 +442,9 @@ HRESULT Device::SetVertexShader(IDirect3DVertexShader9* shader)
 
 HRESULT Device::GetVertexShader(IDirect3DVertexShader9** shader)
 {
-    if (!shader)
-        return D3DERR_INVALIDCALL;
+    if (!shader) return D3DERR_INVALIDCALL;
     *shader = m_state.vertexShader.Get();
-    if (*shader)
-        (*shader)->AddRef();
+    if (*shader) (*shader)->AddRef();
     return D3D_OK;
 }
 } // namespace vn_d3d9

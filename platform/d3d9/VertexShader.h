@@ -18,7 +18,8 @@ class VertexShader final : public Object<IDirect3DVertexShader9>
 public:
     // Checks and translates the tokens (up to and with the end token); false (logged) when they
     // are not a vertex shader this device can run.
-    static bool Translate(const DWORD* tokens, std::vector<DWORD>& copy, std::string& body, std::string& error);
+    static bool Translate(const DWORD* tokens, std::vector<DWORD>& copy, std::string& body,
+                          std::string& error);
 
     VertexShader(Device* device, std::vector<DWORD> tokens, std::string body);
     HRESULT GetDevice(IDirect3DDevice9** device) override;

@@ -16,16 +16,14 @@ struct Channel
     uint32_t max = 0;
     explicit Channel(uint32_t m) : mask(m)
     {
-        if (!m)
-            return;
+        if (!m) return;
         while (!((m >> shift) & 1))
             ++shift;
         max = m >> shift;
     }
     uint32_t Get(uint32_t px, uint32_t none) const
     {
-        if (!max)
-            return none;
+        if (!max) return none;
         const uint64_t v = (px & mask) >> shift;
         return uint32_t((v * 255 + max / 2) / max);
     }
@@ -43,7 +41,8 @@ bool DecodeRle(const uint8_t* p, size_t n, bool four, const uint32_t* pal, int w
 {
     int x = 0, y = 0; // y from the bottom
     size_t i = 0;
-    auto put = [&](uint32_t index) {
+    auto put = [&](uint32_t index)
+    {
         if (x < w && y < h)
         {
             const int row = topDown ? y : h - 1 - y;
@@ -70,8 +69,7 @@ bool DecodeRle(const uint8_t* p, size_t n, bool four, const uint32_t* pal, int w
             return true;
         else if (value == 2) // delta
         {
-            if (i + 1 >= n)
-                return Fail("RLE delta past the end of the data");
+            if (i + 1 >= n) return Fail("RLE delta past the end of the data");
             x += p[i];
             y += p[i + 1];
             i += 2;
@@ -79,8 +77,7 @@ bool DecodeRle(const uint8_t* p, size_t n, bool four, const uint32_t* pal, int w
         else // absolute run of value pixels, padded to a 16-bit boundary
         {
             const size_t bytes = four ? (size_t(value) + 1) / 2 : value;
-            if (i + bytes > n)
-                return Fail("RLE run past the end of the data");
+            if (i + bytes > n) return Fail("RLE run past the end of the data");
             for (int k = 0; k < value; ++k)
             {
                 const uint8_t b = p[i + (four ? size_t(k) / 2 : size_t(k))];
@@ -88,8 +85,7 @@ bool DecodeRle(const uint8_t* p, size_t n, bool four, const uint32_t* pal, int w
             }
             i += (bytes + 1) & ~size_t(1);
         }
-        if (y >= h)
-            return true;
+        if (y >= h) return true;
     }
     return true; // a stream without its end marker keeps what it drew
 }
@@ -97,8 +93,7 @@ bool DecodeRle(const uint8_t* p, size_t n, bool four, const uint32_t* pal, int w
 
 bool pl_DecodeBmp(const uint8_t* d, size_t size, pl_ImageData& out)
 {
-    if (!d || size < 26 || d[0] != 'B' || d[1] != 'M')
-        return Fail("not a bitmap file");
+    if (!d || size < 26 || d[0] != 'B' || d[1] != 'M') return Fail("not a bitmap file");
     const uint32_t offBits = pl_Le32(d + 10);
     const uint32_t hdr = pl_Le32(d + 14);
     int64_t w = 0, h = 0;
@@ -114,8 +109,7 @@ bool pl_DecodeBmp(const uint8_t* d, size_t size, pl_ImageData& out)
     }
     else if (hdr >= 40 && hdr <= 124)
     {
-        if (size < 14 + size_t(hdr))
-            return Fail("information header past the end of the file");
+        if (size < 14 + size_t(hdr)) return Fail("information header past the end of the file");
         w = int32_t(pl_Le32(d + 18));
         h = int32_t(pl_Le32(d + 22));
         bits = pl_Le16(d + 28);
@@ -125,10 +119,8 @@ bool pl_DecodeBmp(const uint8_t* d, size_t size, pl_ImageData& out)
     else
         return Fail("unknown information header size");
     const bool topDown = h < 0;
-    if (topDown)
-        h = -h;
-    if (!pl_CheckImageSize("BMP", w, h))
-        return false;
+    if (topDown) h = -h;
+    if (!pl_CheckImageSize("BMP", w, h)) return false;
     const int W = int(w), H = int(h);
 
     // Bit fields: in the header from version 4 on, else right after a 40-byte header.
@@ -136,17 +128,13 @@ bool pl_DecodeBmp(const uint8_t* d, size_t size, pl_ImageData& out)
     size_t afterHeader = 14 + hdr;
     if (comp == BI_BITFIELDS || comp == BI_ALPHABITFIELDS)
     {
-        if (bits != 16 && bits != 32)
-            return Fail("bit fields need 16 or 32 bits");
+        if (bits != 16 && bits != 32) return Fail("bit fields need 16 or 32 bits");
         const size_t at = 54;
         const size_t count = hdr >= 56 ? 4 : (comp == BI_ALPHABITFIELDS ? 4 : 3);
-        if (size < at + count * 4)
-            return Fail("bit fields past the end of the file");
+        if (size < at + count * 4) return Fail("bit fields past the end of the file");
         rMask = pl_Le32(d + at), gMask = pl_Le32(d + at + 4), bMask = pl_Le32(d + at + 8);
-        if (count == 4)
-            aMask = pl_Le32(d + at + 12);
-        if (hdr == 40)
-            afterHeader += count * 4;
+        if (count == 4) aMask = pl_Le32(d + at + 12);
+        if (hdr == 40) afterHeader += count * 4;
     }
     else if (comp == BI_RGB || comp == BI_RLE8 || comp == BI_RLE4)
     {
@@ -154,8 +142,7 @@ bool pl_DecodeBmp(const uint8_t* d, size_t size, pl_ImageData& out)
             rMask = 0x7C00, gMask = 0x03E0, bMask = 0x001F;
         else if (bits == 32)
             rMask = 0xFF0000, gMask = 0xFF00, bMask = 0xFF;
-        if (bits == 32 && hdr >= 56)
-            aMask = pl_Le32(d + 66);
+        if (bits == 32 && hdr >= 56) aMask = pl_Le32(d + 66);
     }
     else
         return Fail("unsupported compression");
@@ -169,13 +156,10 @@ bool pl_DecodeBmp(const uint8_t* d, size_t size, pl_ImageData& out)
     if (bits == 1 || bits == 4 || bits == 8)
     {
         size_t colours = clrUsed ? clrUsed : (size_t(1) << bits);
-        if (colours > 256)
-            colours = 256;
-        if (afterHeader > size)
-            return Fail("palette past the end of the file");
+        if (colours > 256) colours = 256;
+        if (afterHeader > size) return Fail("palette past the end of the file");
         const size_t avail = (size - afterHeader) / palEntry;
-        if (colours > avail)
-            colours = avail;
+        if (colours > avail) colours = avail;
         for (size_t i = 0; i < colours; ++i)
         {
             const uint8_t* e = d + afterHeader + i * palEntry;
@@ -189,8 +173,7 @@ bool pl_DecodeBmp(const uint8_t* d, size_t size, pl_ImageData& out)
     out.fileKind = PL_FILE_BMP;
     out.sourceBits = bits;
     out.InitFlat(W, H);
-    if (offBits >= size)
-        return Fail("pixel data offset past the end of the file");
+    if (offBits >= size) return Fail("pixel data offset past the end of the file");
     const uint8_t* px = d + offBits;
     const size_t avail = size - offBits;
 
@@ -203,8 +186,7 @@ bool pl_DecodeBmp(const uint8_t* d, size_t size, pl_ImageData& out)
     }
 
     const size_t stride = ((size_t(W) * bits + 31) / 32) * 4;
-    if (stride * size_t(H) > avail)
-        return Fail("pixel data shorter than the header states");
+    if (stride * size_t(H) > avail) return Fail("pixel data shorter than the header states");
     const Channel R(rMask), G(gMask), B(bMask), A(aMask);
     if (bits <= 8)
         out.format = imgfmt::X8R8G8B8;

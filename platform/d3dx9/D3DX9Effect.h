@@ -92,8 +92,8 @@ enum D3DXINCLUDE_TYPE : DWORD
 // The caller's reader of #include files: Open hands out the file's bytes, Close takes them back.
 struct ID3DXInclude
 {
-    virtual HRESULT Open(D3DXINCLUDE_TYPE type, const char* fileName, const void* parentData, const void** data,
-                         UINT* bytes) = 0;
+    virtual HRESULT Open(D3DXINCLUDE_TYPE type, const char* fileName, const void* parentData,
+                         const void** data, UINT* bytes) = 0;
     virtual HRESULT Close(const void* data) = 0;
 
 protected:
@@ -180,7 +180,7 @@ HRESULT D3DXCompileShader(const char* source, UINT length, const D3DXMACRO* defi
 // texel size as the second argument. The function runs on the device as a pixel shader.
 HRESULT D3DXFillTextureTX(IDirect3DTexture9* texture, const DWORD* function, const D3DXVECTOR4* constants,
                           UINT constantCount);
-HRESULT D3DXFillCubeTextureTX(IDirect3DCubeTexture9* texture, const DWORD* function, const D3DXVECTOR4* constants,
-                              UINT constantCount);
+HRESULT D3DXFillCubeTextureTX(IDirect3DCubeTexture9* texture, const DWORD* function,
+                              const D3DXVECTOR4* constants, UINT constantCount);
 HRESULT D3DXFillVolumeTextureTX(IDirect3DVolumeTexture9* texture, const DWORD* function,
                                 const D3DXVECTOR4* constants, UINT constantCount);

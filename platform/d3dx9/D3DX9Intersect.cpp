@@ -12,15 +12,27 @@ struct V
 {
     double x, y, z;
 };
-V Of(const D3DXVECTOR3* p) { return {p->x, p->y, p->z}; }
-V Sub(V a, V b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-double Dot(V a, V b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-V Cross(V a, V b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
+V Of(const D3DXVECTOR3* p)
+{
+    return {p->x, p->y, p->z};
+}
+V Sub(V a, V b)
+{
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+double Dot(V a, V b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+V Cross(V a, V b)
+{
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
 
 } // namespace
 
-BOOL D3DXIntersectTri(const D3DXVECTOR3* p0, const D3DXVECTOR3* p1, const D3DXVECTOR3* p2, const D3DXVECTOR3* pos,
-                      const D3DXVECTOR3* dir, FLOAT* u, FLOAT* v, FLOAT* dist)
+BOOL D3DXIntersectTri(const D3DXVECTOR3* p0, const D3DXVECTOR3* p1, const D3DXVECTOR3* p2,
+                      const D3DXVECTOR3* pos, const D3DXVECTOR3* dir, FLOAT* u, FLOAT* v, FLOAT* dist)
 {
     if (!p0 || !p1 || !p2 || !pos || !dir) return FALSE;
     // Moller-Trumbore: solve pos + t*dir = p0 + a*(p1 - p0) + b*(p2 - p0).

@@ -7,8 +7,8 @@
 // True when the ray from pos along dir hits the triangle p0, p1, p2 from either side at a distance
 // >= 0 (in units of dir's length). u and v are the barycentric weights of p1 and p2. Any output may
 // be null. A ray parallel to the triangle's plane misses.
-BOOL D3DXIntersectTri(const D3DXVECTOR3* p0, const D3DXVECTOR3* p1, const D3DXVECTOR3* p2, const D3DXVECTOR3* pos,
-                      const D3DXVECTOR3* dir, FLOAT* u, FLOAT* v, FLOAT* dist);
+BOOL D3DXIntersectTri(const D3DXVECTOR3* p0, const D3DXVECTOR3* p1, const D3DXVECTOR3* p2,
+                      const D3DXVECTOR3* pos, const D3DXVECTOR3* dir, FLOAT* u, FLOAT* v, FLOAT* dist);
 
 // True when the ray from pos along dir meets the box min..max (bounds included); an origin inside
 // the box counts.

@@ -4,21 +4,38 @@
 #include <cmath>
 #include <cstring>
 
-
 // ---- The record's constructors and operators
 
-D3DXMATRIX::D3DXMATRIX(const float* f) { std::memcpy(&_11, f, sizeof(float) * 16); }
+D3DXMATRIX::D3DXMATRIX(const float* f)
+{
+    std::memcpy(&_11, f, sizeof(float) * 16);
+}
 
 D3DXMATRIX::D3DXMATRIX(float f11, float f12, float f13, float f14, float f21, float f22, float f23, float f24,
                        float f31, float f32, float f33, float f34, float f41, float f42, float f43, float f44)
 {
-    _11 = f11; _12 = f12; _13 = f13; _14 = f14;
-    _21 = f21; _22 = f22; _23 = f23; _24 = f24;
-    _31 = f31; _32 = f32; _33 = f33; _34 = f34;
-    _41 = f41; _42 = f42; _43 = f43; _44 = f44;
+    _11 = f11;
+    _12 = f12;
+    _13 = f13;
+    _14 = f14;
+    _21 = f21;
+    _22 = f22;
+    _23 = f23;
+    _24 = f24;
+    _31 = f31;
+    _32 = f32;
+    _33 = f33;
+    _34 = f34;
+    _41 = f41;
+    _42 = f42;
+    _43 = f43;
+    _44 = f44;
 }
 
-D3DXMATRIX& D3DXMATRIX::operator*=(const D3DXMATRIX& b) { return *D3DXMatrixMultiply(this, this, &b); }
+D3DXMATRIX& D3DXMATRIX::operator*=(const D3DXMATRIX& b)
+{
+    return *D3DXMatrixMultiply(this, this, &b);
+}
 
 D3DXMATRIX& D3DXMATRIX::operator+=(const D3DXMATRIX& b)
 {
@@ -41,7 +58,10 @@ D3DXMATRIX& D3DXMATRIX::operator*=(float f)
     return *this;
 }
 
-D3DXMATRIX D3DXMATRIX::operator-() const { return *this * -1.0f; }
+D3DXMATRIX D3DXMATRIX::operator-() const
+{
+    return *this * -1.0f;
+}
 
 D3DXMATRIX D3DXMATRIX::operator*(const D3DXMATRIX& b) const
 {
@@ -71,8 +91,7 @@ D3DXMATRIX D3DXMATRIX::operator*(float f) const
 bool D3DXMATRIX::operator==(const D3DXMATRIX& b) const
 {
     for (int i = 0; i < 16; ++i)
-        if ((&_11)[i] != (&b._11)[i])
-            return false;
+        if ((&_11)[i] != (&b._11)[i]) return false;
     return true;
 }
 
@@ -88,8 +107,7 @@ bool D3DXMatrixIsIdentity(const D3DXMATRIX* m)
 {
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 4; ++c)
-            if (m->m[r][c] != (r == c ? 1.0f : 0.0f))
-                return false;
+            if (m->m[r][c] != (r == c ? 1.0f : 0.0f)) return false;
     return true;
 }
 
@@ -157,10 +175,8 @@ D3DXMATRIX* D3DXMatrixInverse(D3DXMATRIX* out, float* determinant, const D3DXMAT
 {
     double adj[4][4];
     const double det = Adjugate(*m, adj);
-    if (determinant)
-        *determinant = float(det);
-    if (det == 0.0 || !std::isfinite(det))
-        return nullptr;
+    if (determinant) *determinant = float(det);
+    if (det == 0.0 || !std::isfinite(det)) return nullptr;
     const double inv = 1.0 / det;
     for (int i = 0; i < 4; ++i)
         for (int j = 0; j < 4; ++j)
@@ -210,8 +226,7 @@ D3DXMATRIX* D3DXMatrixRotationAxis(D3DXMATRIX* out, const D3DXVECTOR3* axis, flo
     const float c = std::cos(angle), s = std::sin(angle), t = 1.0f - c;
     *out = D3DXMATRIX(t * v.x * v.x + c, t * v.x * v.y + s * v.z, t * v.x * v.z - s * v.y, 0,
                       t * v.x * v.y - s * v.z, t * v.y * v.y + c, t * v.y * v.z + s * v.x, 0,
-                      t * v.x * v.z + s * v.y, t * v.y * v.z - s * v.x, t * v.z * v.z + c, 0,
-                      0, 0, 0, 1);
+                      t * v.x * v.z + s * v.y, t * v.y * v.z - s * v.x, t * v.z * v.z + c, 0, 0, 0, 0, 1);
     return out;
 }
 
@@ -220,8 +235,8 @@ D3DXMATRIX* D3DXMatrixRotationQuaternion(D3DXMATRIX* out, const D3DXQUATERNION* 
     const float x = q->x, y = q->y, z = q->z, w = q->w;
     *out = D3DXMATRIX(1.0f - 2.0f * (y * y + z * z), 2.0f * (x * y + z * w), 2.0f * (x * z - y * w), 0,
                       2.0f * (x * y - z * w), 1.0f - 2.0f * (x * x + z * z), 2.0f * (y * z + x * w), 0,
-                      2.0f * (x * z + y * w), 2.0f * (y * z - x * w), 1.0f - 2.0f * (x * x + y * y), 0,
-                      0, 0, 0, 1);
+                      2.0f * (x * z + y * w), 2.0f * (y * z - x * w), 1.0f - 2.0f * (x * x + y * y), 0, 0, 0,
+                      0, 1);
     return out;
 }
 
@@ -245,10 +260,13 @@ D3DXMATRIX* D3DXMatrixAffineTransformation(D3DXMATRIX* out, float scaling, const
     if (rotation)
     {
         if (rotationCenter)
-            D3DXMatrixMultiply(&m, &m, D3DXMatrixTranslation(&t, -rotationCenter->x, -rotationCenter->y, -rotationCenter->z));
+            D3DXMatrixMultiply(
+                &m, &m,
+                D3DXMatrixTranslation(&t, -rotationCenter->x, -rotationCenter->y, -rotationCenter->z));
         D3DXMatrixMultiply(&m, &m, D3DXMatrixRotationQuaternion(&t, rotation));
         if (rotationCenter)
-            D3DXMatrixMultiply(&m, &m, D3DXMatrixTranslation(&t, rotationCenter->x, rotationCenter->y, rotationCenter->z));
+            D3DXMatrixMultiply(
+                &m, &m, D3DXMatrixTranslation(&t, rotationCenter->x, rotationCenter->y, rotationCenter->z));
     }
     if (translation)
     {
@@ -269,8 +287,7 @@ D3DXMATRIX* D3DXMatrixTransformation(D3DXMATRIX* out, const D3DXVECTOR3* scaling
     D3DXMatrixIdentity(&m);
     if (scaling)
     {
-        if (scalingCenter)
-            D3DXMatrixTranslation(&m, -scalingCenter->x, -scalingCenter->y, -scalingCenter->z);
+        if (scalingCenter) D3DXMatrixTranslation(&m, -scalingCenter->x, -scalingCenter->y, -scalingCenter->z);
         D3DXMATRIX sr, srInverse;
         if (scalingRotation)
         {
@@ -279,18 +296,21 @@ D3DXMATRIX* D3DXMatrixTransformation(D3DXMATRIX* out, const D3DXVECTOR3* scaling
             D3DXMatrixMultiply(&m, &m, &srInverse);
         }
         D3DXMatrixMultiply(&m, &m, D3DXMatrixScaling(&t, scaling->x, scaling->y, scaling->z));
-        if (scalingRotation)
-            D3DXMatrixMultiply(&m, &m, &sr);
+        if (scalingRotation) D3DXMatrixMultiply(&m, &m, &sr);
         if (scalingCenter)
-            D3DXMatrixMultiply(&m, &m, D3DXMatrixTranslation(&t, scalingCenter->x, scalingCenter->y, scalingCenter->z));
+            D3DXMatrixMultiply(
+                &m, &m, D3DXMatrixTranslation(&t, scalingCenter->x, scalingCenter->y, scalingCenter->z));
     }
     if (rotation)
     {
         if (rotationCenter)
-            D3DXMatrixMultiply(&m, &m, D3DXMatrixTranslation(&t, -rotationCenter->x, -rotationCenter->y, -rotationCenter->z));
+            D3DXMatrixMultiply(
+                &m, &m,
+                D3DXMatrixTranslation(&t, -rotationCenter->x, -rotationCenter->y, -rotationCenter->z));
         D3DXMatrixMultiply(&m, &m, D3DXMatrixRotationQuaternion(&t, rotation));
         if (rotationCenter)
-            D3DXMatrixMultiply(&m, &m, D3DXMatrixTranslation(&t, rotationCenter->x, rotationCenter->y, rotationCenter->z));
+            D3DXMatrixMultiply(
+                &m, &m, D3DXMatrixTranslation(&t, rotationCenter->x, rotationCenter->y, rotationCenter->z));
     }
     if (translation)
     {
@@ -304,15 +324,16 @@ D3DXMATRIX* D3DXMatrixTransformation(D3DXMATRIX* out, const D3DXVECTOR3* scaling
 
 // ---- Cameras (right-handed; depth 0..1)
 
-D3DXMATRIX* D3DXMatrixLookAtRH(D3DXMATRIX* out, const D3DXVECTOR3* eye, const D3DXVECTOR3* at, const D3DXVECTOR3* up)
+D3DXMATRIX* D3DXMatrixLookAtRH(D3DXMATRIX* out, const D3DXVECTOR3* eye, const D3DXVECTOR3* at,
+                               const D3DXVECTOR3* up)
 {
     D3DXVECTOR3 zaxis = *eye - *at, xaxis, yaxis;
     D3DXVec3Normalize(&zaxis, &zaxis);
     D3DXVec3Cross(&xaxis, up, &zaxis);
     D3DXVec3Normalize(&xaxis, &xaxis);
     D3DXVec3Cross(&yaxis, &zaxis, &xaxis);
-    *out = D3DXMATRIX(xaxis.x, yaxis.x, zaxis.x, 0, xaxis.y, yaxis.y, zaxis.y, 0, xaxis.z, yaxis.z, zaxis.z, 0,
-                      -D3DXVec3Dot(&xaxis, eye), -D3DXVec3Dot(&yaxis, eye), -D3DXVec3Dot(&zaxis, eye), 1);
+    *out = D3DXMATRIX(xaxis.x, yaxis.x, zaxis.x, 0, xaxis.y, yaxis.y, zaxis.y, 0, xaxis.z, yaxis.z, zaxis.z,
+                      0, -D3DXVec3Dot(&xaxis, eye), -D3DXVec3Dot(&yaxis, eye), -D3DXVec3Dot(&zaxis, eye), 1);
     return out;
 }
 
@@ -327,30 +348,32 @@ D3DXMATRIX* D3DXMatrixPerspectiveFovRH(D3DXMATRIX* out, float fovY, float aspect
 {
     const float yScale = 1.0f / std::tan(fovY * 0.5f);
     const float xScale = yScale / aspect;
-    *out = D3DXMATRIX(xScale, 0, 0, 0, 0, yScale, 0, 0, 0, 0, zf / (zn - zf), -1, 0, 0, zn * zf / (zn - zf), 0);
+    *out =
+        D3DXMATRIX(xScale, 0, 0, 0, 0, yScale, 0, 0, 0, 0, zf / (zn - zf), -1, 0, 0, zn * zf / (zn - zf), 0);
     return out;
 }
 
-D3DXMATRIX* D3DXMatrixPerspectiveOffCenterRH(D3DXMATRIX* out, float left, float right, float bottom, float top,
-                                             float zn, float zf)
+D3DXMATRIX* D3DXMatrixPerspectiveOffCenterRH(D3DXMATRIX* out, float left, float right, float bottom,
+                                             float top, float zn, float zf)
 {
     *out = D3DXMATRIX(2.0f * zn / (right - left), 0, 0, 0, 0, 2.0f * zn / (top - bottom), 0, 0,
-                      (left + right) / (right - left), (top + bottom) / (top - bottom), zf / (zn - zf), -1, 0, 0,
-                      zn * zf / (zn - zf), 0);
+                      (left + right) / (right - left), (top + bottom) / (top - bottom), zf / (zn - zf), -1, 0,
+                      0, zn * zf / (zn - zf), 0);
     return out;
 }
 
 D3DXMATRIX* D3DXMatrixOrthoRH(D3DXMATRIX* out, float width, float height, float zn, float zf)
 {
-    *out = D3DXMATRIX(2.0f / width, 0, 0, 0, 0, 2.0f / height, 0, 0, 0, 0, 1.0f / (zn - zf), 0, 0, 0, zn / (zn - zf), 1);
+    *out = D3DXMATRIX(2.0f / width, 0, 0, 0, 0, 2.0f / height, 0, 0, 0, 0, 1.0f / (zn - zf), 0, 0, 0,
+                      zn / (zn - zf), 1);
     return out;
 }
 
 D3DXMATRIX* D3DXMatrixOrthoOffCenterRH(D3DXMATRIX* out, float left, float right, float bottom, float top,
                                        float zn, float zf)
 {
-    *out = D3DXMATRIX(2.0f / (right - left), 0, 0, 0, 0, 2.0f / (top - bottom), 0, 0, 0, 0, 1.0f / (zn - zf), 0,
-                      (left + right) / (left - right), (top + bottom) / (bottom - top), zn / (zn - zf), 1);
+    *out = D3DXMATRIX(2.0f / (right - left), 0, 0, 0, 0, 2.0f / (top - bottom), 0, 0, 0, 0, 1.0f / (zn - zf),
+                      0, (left + right) / (left - right), (top + bottom) / (bottom - top), zn / (zn - zf), 1);
     return out;
 }
 
@@ -360,10 +383,9 @@ D3DXMATRIX* D3DXMatrixReflect(D3DXMATRIX* out, const D3DXPLANE* plane)
 {
     D3DXPLANE p;
     D3DXPlaneNormalize(&p, plane);
-    *out = D3DXMATRIX(1.0f - 2.0f * p.a * p.a, -2.0f * p.a * p.b, -2.0f * p.a * p.c, 0,
-                      -2.0f * p.b * p.a, 1.0f - 2.0f * p.b * p.b, -2.0f * p.b * p.c, 0,
-                      -2.0f * p.c * p.a, -2.0f * p.c * p.b, 1.0f - 2.0f * p.c * p.c, 0,
-                      -2.0f * p.d * p.a, -2.0f * p.d * p.b, -2.0f * p.d * p.c, 1);
+    *out = D3DXMATRIX(1.0f - 2.0f * p.a * p.a, -2.0f * p.a * p.b, -2.0f * p.a * p.c, 0, -2.0f * p.b * p.a,
+                      1.0f - 2.0f * p.b * p.b, -2.0f * p.b * p.c, 0, -2.0f * p.c * p.a, -2.0f * p.c * p.b,
+                      1.0f - 2.0f * p.c * p.c, 0, -2.0f * p.d * p.a, -2.0f * p.d * p.b, -2.0f * p.d * p.c, 1);
     return out;
 }
 

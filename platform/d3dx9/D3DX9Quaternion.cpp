@@ -3,7 +3,10 @@
 
 #include <cmath>
 
-D3DXQUATERNION& D3DXQUATERNION::operator*=(const D3DXQUATERNION& q) { return *D3DXQuaternionMultiply(this, this, &q); }
+D3DXQUATERNION& D3DXQUATERNION::operator*=(const D3DXQUATERNION& q)
+{
+    return *D3DXQuaternionMultiply(this, this, &q);
+}
 
 D3DXQUATERNION D3DXQUATERNION::operator*(const D3DXQUATERNION& q) const
 {
@@ -28,8 +31,14 @@ float D3DXQuaternionDot(const D3DXQUATERNION* a, const D3DXQUATERNION* b)
     return a->x * b->x + a->y * b->y + a->z * b->z + a->w * b->w;
 }
 
-float D3DXQuaternionLengthSq(const D3DXQUATERNION* q) { return D3DXQuaternionDot(q, q); }
-float D3DXQuaternionLength(const D3DXQUATERNION* q) { return std::sqrt(D3DXQuaternionDot(q, q)); }
+float D3DXQuaternionLengthSq(const D3DXQUATERNION* q)
+{
+    return D3DXQuaternionDot(q, q);
+}
+float D3DXQuaternionLength(const D3DXQUATERNION* q)
+{
+    return std::sqrt(D3DXQuaternionDot(q, q));
+}
 
 D3DXQUATERNION* D3DXQuaternionConjugate(D3DXQUATERNION* out, const D3DXQUATERNION* q)
 {
@@ -57,10 +66,9 @@ D3DXQUATERNION* D3DXQuaternionInverse(D3DXQUATERNION* out, const D3DXQUATERNION*
 D3DXQUATERNION* D3DXQuaternionMultiply(D3DXQUATERNION* out, const D3DXQUATERNION* a, const D3DXQUATERNION* b)
 {
     const D3DXQUATERNION p = *a, q = *b;
-    *out = D3DXQUATERNION(q.w * p.x + q.x * p.w + q.y * p.z - q.z * p.y,
-                          q.w * p.y - q.x * p.z + q.y * p.w + q.z * p.x,
-                          q.w * p.z + q.x * p.y - q.y * p.x + q.z * p.w,
-                          q.w * p.w - q.x * p.x - q.y * p.y - q.z * p.z);
+    *out = D3DXQUATERNION(
+        q.w * p.x + q.x * p.w + q.y * p.z - q.z * p.y, q.w * p.y - q.x * p.z + q.y * p.w + q.z * p.x,
+        q.w * p.z + q.x * p.y - q.y * p.x + q.z * p.w, q.w * p.w - q.x * p.x - q.y * p.y - q.z * p.z);
     return out;
 }
 
@@ -108,20 +116,19 @@ D3DXQUATERNION* D3DXQuaternionRotationYawPitchRoll(D3DXQUATERNION* out, float ya
     const float sy = std::sin(yaw * 0.5f), cy = std::cos(yaw * 0.5f);
     const float sp = std::sin(pitch * 0.5f), cp = std::cos(pitch * 0.5f);
     const float sr = std::sin(roll * 0.5f), cr = std::cos(roll * 0.5f);
-    *out = D3DXQUATERNION(cy * sp * cr + sy * cp * sr, sy * cp * cr - cy * sp * sr, cy * cp * sr - sy * sp * cr,
-                          cy * cp * cr + sy * sp * sr);
+    *out = D3DXQUATERNION(cy * sp * cr + sy * cp * sr, sy * cp * cr - cy * sp * sr,
+                          cy * cp * sr - sy * sp * cr, cy * cp * cr + sy * sp * sr);
     return out;
 }
 
 void D3DXQuaternionToAxisAngle(const D3DXQUATERNION* q, D3DXVECTOR3* axis, float* angle)
 {
-    if (axis)
-        *axis = D3DXVECTOR3(q->x, q->y, q->z);
-    if (angle)
-        *angle = 2.0f * std::acos(q->w);
+    if (axis) *axis = D3DXVECTOR3(q->x, q->y, q->z);
+    if (angle) *angle = 2.0f * std::acos(q->w);
 }
 
-D3DXQUATERNION* D3DXQuaternionSlerp(D3DXQUATERNION* out, const D3DXQUATERNION* a, const D3DXQUATERNION* b, float t)
+D3DXQUATERNION* D3DXQuaternionSlerp(D3DXQUATERNION* out, const D3DXQUATERNION* a, const D3DXQUATERNION* b,
+                                    float t)
 {
     float dot = D3DXQuaternionDot(a, b);
     // The shorter arc: q and -q are the same rotation.

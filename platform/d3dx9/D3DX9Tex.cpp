@@ -24,12 +24,11 @@ struct Pixels
 HRESULT ReadSurface(IDirect3DSurface9* s, const RECT* r, Pixels& out)
 {
     D3DSURFACE_DESC d{};
-    if (!s || FAILED(s->GetDesc(&d)))
-        return D3DERR_INVALIDCALL;
+    if (!s || FAILED(s->GetDesc(&d))) return D3DERR_INVALIDCALL;
     const RECT full{0, 0, LONG(d.Width), LONG(d.Height)};
     const RECT rc = r ? *r : full;
-    if (rc.left < 0 || rc.top < 0 || rc.right > full.right || rc.bottom > full.bottom || rc.left >= rc.right ||
-        rc.top >= rc.bottom)
+    if (rc.left < 0 || rc.top < 0 || rc.right > full.right || rc.bottom > full.bottom ||
+        rc.left >= rc.right || rc.top >= rc.bottom)
         return D3DERR_INVALIDCALL;
     const uint32_t fmt = uint32_t(d.Format);
     if (!pl_IsKnownFormat(fmt))
@@ -42,10 +41,10 @@ HRESULT ReadSurface(IDirect3DSurface9* s, const RECT* r, Pixels& out)
     {
         // Blocks: read the whole surface and cut the rectangle out.
         HRESULT hr = s->LockRect(&lr, nullptr, D3DLOCK_READONLY);
-        if (FAILED(hr))
-            return hr;
+        if (FAILED(hr)) return hr;
         std::vector<uint32_t> all(size_t(d.Width) * d.Height);
-        pl_UnpackRect(fmt, static_cast<const uint8_t*>(lr.pBits), lr.Pitch, int(d.Width), int(d.Height), all.data());
+        pl_UnpackRect(fmt, static_cast<const uint8_t*>(lr.pBits), lr.Pitch, int(d.Width), int(d.Height),
+                      all.data());
         s->UnlockRect();
         out.w = rc.right - rc.left, out.h = rc.bottom - rc.top;
         out.argb.resize(size_t(out.w) * out.h);
@@ -54,8 +53,7 @@ HRESULT ReadSurface(IDirect3DSurface9* s, const RECT* r, Pixels& out)
         return D3D_OK;
     }
     HRESULT hr = s->LockRect(&lr, &rc, D3DLOCK_READONLY);
-    if (FAILED(hr))
-        return hr;
+    if (FAILED(hr)) return hr;
     out.w = rc.right - rc.left, out.h = rc.bottom - rc.top;
     out.argb.resize(size_t(out.w) * out.h);
     pl_UnpackRect(fmt, static_cast<const uint8_t*>(lr.pBits), lr.Pitch, out.w, out.h, out.argb.data());
@@ -66,8 +64,7 @@ HRESULT ReadSurface(IDirect3DSurface9* s, const RECT* r, Pixels& out)
 HRESULT WriteSurface(IDirect3DSurface9* s, const RECT& rc, const Pixels& px)
 {
     D3DSURFACE_DESC d{};
-    if (FAILED(s->GetDesc(&d)))
-        return D3DERR_INVALIDCALL;
+    if (FAILED(s->GetDesc(&d))) return D3DERR_INVALIDCALL;
     const uint32_t fmt = uint32_t(d.Format);
     if (!pl_IsKnownFormat(fmt))
     {
@@ -78,8 +75,7 @@ HRESULT WriteSurface(IDirect3DSurface9* s, const RECT& rc, const Pixels& px)
     if (pl_IsCompressed(fmt))
     {
         HRESULT hr = s->LockRect(&lr, nullptr, 0);
-        if (FAILED(hr))
-            return hr;
+        if (FAILED(hr)) return hr;
         std::vector<uint32_t> all(size_t(d.Width) * d.Height);
         uint8_t* bits = static_cast<uint8_t*>(lr.pBits);
         pl_UnpackRect(fmt, bits, lr.Pitch, int(d.Width), int(d.Height), all.data());
@@ -89,8 +85,7 @@ HRESULT WriteSurface(IDirect3DSurface9* s, const RECT& rc, const Pixels& px)
         return s->UnlockRect();
     }
     HRESULT hr = s->LockRect(&lr, &rc, 0);
-    if (FAILED(hr))
-        return hr;
+    if (FAILED(hr)) return hr;
     pl_PackRect(fmt, px.argb.data(), px.w, px.h, static_cast<uint8_t*>(lr.pBits), lr.Pitch);
     return s->UnlockRect();
 }
@@ -103,24 +98,22 @@ void CopyRaw(const std::vector<uint8_t>& raw, uint32_t fmt, int w, int h, int de
     const int rows = pl_IsCompressed(fmt) ? (h + 3) / 4 : h;
     for (int z = 0; z < depth; ++z)
         for (int y = 0; y < rows; ++y)
-            memcpy(bits + size_t(z) * slicePitch + size_t(y) * pitch, raw.data() + (size_t(z) * rows + y) * row, row);
+            memcpy(bits + size_t(z) * slicePitch + size_t(y) * pitch,
+                   raw.data() + (size_t(z) * rows + y) * row, row);
 }
 
 DWORD FilterKind(DWORD filter, DWORD fallback)
 {
-    if (filter == D3DX_DEFAULT || filter == 0)
-        return fallback;
+    if (filter == D3DX_DEFAULT || filter == 0) return fallback;
     const DWORD kind = filter & 0xFF;
     return kind >= D3DX_FILTER_NONE && kind <= D3DX_FILTER_BOX ? kind : fallback;
 }
 
 void ApplyColorKey(std::vector<uint32_t>& px, D3DCOLOR key)
 {
-    if (!key)
-        return;
+    if (!key) return;
     for (uint32_t& c : px)
-        if (c == key)
-            c = 0;
+        if (c == key) c = 0;
 }
 
 Pixels Resampled(const Pixels& src, int w, int h, DWORD kind)
@@ -138,18 +131,19 @@ D3DFORMAT SupportedFormat(IDirect3DDevice9* device, DWORD usage, D3DRESOURCETYPE
     IDirect3D9* d3d = nullptr;
     D3DDEVICE_CREATION_PARAMETERS cp{};
     D3DDISPLAYMODE mode{};
-    if (FAILED(device->GetDirect3D(&d3d)) || !d3d)
-        return want;
+    if (FAILED(device->GetDirect3D(&d3d)) || !d3d) return want;
     device->GetCreationParameters(&cp);
     device->GetDisplayMode(0, &mode);
     auto ok = [&](D3DFORMAT f) {
-        return SUCCEEDED(d3d->CheckDeviceFormat(cp.AdapterOrdinal, cp.DeviceType, mode.Format, usage, type, f));
+        return SUCCEEDED(
+            d3d->CheckDeviceFormat(cp.AdapterOrdinal, cp.DeviceType, mode.Format, usage, type, f));
     };
     D3DFORMAT result = want;
     if (!ok(want))
     {
         // With alpha keep alpha, without it keep depth; the last resort is 32-bit colour.
-        const uint32_t probe = pl_UnpackPixel(uint32_t(want), reinterpret_cast<const uint8_t*>("\0\0\0\0\0\0\0\0"));
+        const uint32_t probe =
+            pl_UnpackPixel(uint32_t(want), reinterpret_cast<const uint8_t*>("\0\0\0\0\0\0\0\0"));
         const bool alpha = pl_IsCompressed(uint32_t(want)) ? want != D3DFMT_DXT1 : (probe >> 24) == 0;
         const D3DFORMAT withAlpha[] = {D3DFMT_A8R8G8B8, D3DFMT_A4R4G4B4, D3DFMT_A1R5G5B5};
         const D3DFORMAT without[] = {D3DFMT_X8R8G8B8, D3DFMT_A8R8G8B8, D3DFMT_R5G6B5, D3DFMT_X1R5G5B5};
@@ -193,8 +187,7 @@ UINT FullChain(UINT w, UINT h, UINT d = 1)
 
 void FillInfo(const pl_ImageData& img, D3DXIMAGE_INFO* info)
 {
-    if (!info)
-        return;
+    if (!info) return;
     info->Width = UINT(img.width);
     info->Height = UINT(img.height);
     info->Depth = UINT(img.depth);
@@ -206,8 +199,7 @@ void FillInfo(const pl_ImageData& img, D3DXIMAGE_INFO* info)
 
 bool Decode(const void* data, UINT size, pl_ImageData& img)
 {
-    if (!data || !size)
-        return false;
+    if (!data || !size) return false;
     return pl_DecodeImageFile(static_cast<const uint8_t*>(data), size, img);
 }
 
@@ -220,8 +212,7 @@ UINT SizeOr(UINT asked, int file)
 
 UINT LevelsOr(UINT asked, int file)
 {
-    if (asked == D3DX_FROM_FILE)
-        return UINT(file);
+    if (asked == D3DX_FROM_FILE) return UINT(file);
     return asked == D3DX_DEFAULT ? 0 : asked;
 }
 
@@ -232,15 +223,14 @@ D3DFORMAT FormatOr(D3DFORMAT asked, uint32_t file)
 
 // Fills one face (levels from top) of a texture or cube. get(level) gives that level's surface.
 template <typename GetSurface>
-HRESULT FillLevels(const pl_ImageData& img, int face, UINT levels, DWORD filter, DWORD mipFilter, D3DCOLOR key,
-                   GetSurface get)
+HRESULT FillLevels(const pl_ImageData& img, int face, UINT levels, DWORD filter, DWORD mipFilter,
+                   D3DCOLOR key, GetSurface get)
 {
     Pixels prev;
     for (UINT l = 0; l < levels; ++l)
     {
         IDirect3DSurface9* s = get(l);
-        if (!s)
-            return D3DERR_INVALIDCALL;
+        if (!s) return D3DERR_INVALIDCALL;
         D3DSURFACE_DESC d{};
         s->GetDesc(&d);
         const int w = int(d.Width), h = int(d.Height);
@@ -273,8 +263,7 @@ HRESULT FillLevels(const pl_ImageData& img, int face, UINT levels, DWORD filter,
             hr = WriteSurface(s, RECT{0, 0, LONG(w), LONG(h)}, prev);
         }
         s->Release();
-        if (FAILED(hr))
-            return hr;
+        if (FAILED(hr)) return hr;
     }
     return D3D_OK;
 }
@@ -283,8 +272,7 @@ HRESULT FillLevels(const pl_ImageData& img, int face, UINT levels, DWORD filter,
 HRESULT D3DXGetImageInfoFromFileInMemory(const void* data, UINT size, D3DXIMAGE_INFO* info)
 {
     pl_ImageData img;
-    if (!Decode(data, size, img))
-        return D3DXERR_INVALIDDATA;
+    if (!Decode(data, size, img)) return D3DXERR_INVALIDDATA;
     FillInfo(img, info);
     return D3D_OK;
 }
@@ -292,40 +280,30 @@ HRESULT D3DXGetImageInfoFromFileInMemory(const void* data, UINT size, D3DXIMAGE_
 HRESULT D3DXCheckTextureRequirements(IDirect3DDevice9* device, UINT* width, UINT* height, UINT* mipLevels,
                                      DWORD usage, D3DFORMAT* format, D3DPOOL)
 {
-    if (!device)
-        return D3DERR_INVALIDCALL;
+    if (!device) return D3DERR_INVALIDCALL;
     D3DCAPS9 caps{};
-    if (FAILED(device->GetDeviceCaps(&caps)))
-        return D3DERR_INVALIDCALL;
+    if (FAILED(device->GetDeviceCaps(&caps))) return D3DERR_INVALIDCALL;
     UINT w = width && *width && *width != D3DX_DEFAULT && *width != D3DX_DEFAULT_NONPOW2 ? *width : 256;
     UINT h = height && *height && *height != D3DX_DEFAULT && *height != D3DX_DEFAULT_NONPOW2 ? *height : 256;
     const UINT askedLevels = mipLevels ? *mipLevels : 0;
     const bool pow2 = (caps.TextureCaps & D3DPTEXTURECAPS_POW2) &&
                       !((caps.TextureCaps & D3DPTEXTURECAPS_NONPOW2CONDITIONAL) && askedLevels == 1);
-    if (pow2)
-        w = RoundPow2(w), h = RoundPow2(h);
-    if (caps.MaxTextureWidth)
-        w = std::min<UINT>(w, caps.MaxTextureWidth);
-    if (caps.MaxTextureHeight)
-        h = std::min<UINT>(h, caps.MaxTextureHeight);
-    if (caps.TextureCaps & D3DPTEXTURECAPS_SQUAREONLY)
-        w = h = std::max(w, h);
-    if (width)
-        *width = w;
-    if (height)
-        *height = h;
+    if (pow2) w = RoundPow2(w), h = RoundPow2(h);
+    if (caps.MaxTextureWidth) w = std::min<UINT>(w, caps.MaxTextureWidth);
+    if (caps.MaxTextureHeight) h = std::min<UINT>(h, caps.MaxTextureHeight);
+    if (caps.TextureCaps & D3DPTEXTURECAPS_SQUAREONLY) w = h = std::max(w, h);
+    if (width) *width = w;
+    if (height) *height = h;
     if (mipLevels)
     {
         const UINT full = FullChain(w, h);
         UINT l = (*mipLevels == 0 || *mipLevels == D3DX_DEFAULT) ? full : std::min(*mipLevels, full);
-        if (!(caps.TextureCaps & D3DPTEXTURECAPS_MIPMAP))
-            l = 1;
+        if (!(caps.TextureCaps & D3DPTEXTURECAPS_MIPMAP)) l = 1;
         *mipLevels = l;
     }
     if (format)
     {
-        if (*format == D3DFMT_UNKNOWN || *format == D3DFMT_FROM_FILE)
-            *format = D3DFMT_A8R8G8B8;
+        if (*format == D3DFMT_UNKNOWN || *format == D3DFMT_FROM_FILE) *format = D3DFMT_A8R8G8B8;
         *format = SupportedFormat(device, usage, D3DRTYPE_TEXTURE, *format);
     }
     return D3D_OK;
@@ -334,18 +312,14 @@ HRESULT D3DXCheckTextureRequirements(IDirect3DDevice9* device, UINT* width, UINT
 HRESULT D3DXCheckCubeTextureRequirements(IDirect3DDevice9* device, UINT* size, UINT* mipLevels, DWORD usage,
                                          D3DFORMAT* format, D3DPOOL)
 {
-    if (!device)
-        return D3DERR_INVALIDCALL;
+    if (!device) return D3DERR_INVALIDCALL;
     D3DCAPS9 caps{};
     if (FAILED(device->GetDeviceCaps(&caps)) || !(caps.TextureCaps & D3DPTEXTURECAPS_CUBEMAP))
         return D3DERR_NOTAVAILABLE;
     UINT s = size && *size && *size != D3DX_DEFAULT && *size != D3DX_DEFAULT_NONPOW2 ? *size : 256;
-    if (caps.TextureCaps & D3DPTEXTURECAPS_CUBEMAP_POW2)
-        s = RoundPow2(s);
-    if (caps.MaxTextureWidth)
-        s = std::min<UINT>(s, caps.MaxTextureWidth);
-    if (size)
-        *size = s;
+    if (caps.TextureCaps & D3DPTEXTURECAPS_CUBEMAP_POW2) s = RoundPow2(s);
+    if (caps.MaxTextureWidth) s = std::min<UINT>(s, caps.MaxTextureWidth);
+    if (size) *size = s;
     if (mipLevels)
     {
         const UINT full = FullChain(s, s);
@@ -353,8 +327,7 @@ HRESULT D3DXCheckCubeTextureRequirements(IDirect3DDevice9* device, UINT* size, U
     }
     if (format)
     {
-        if (*format == D3DFMT_UNKNOWN || *format == D3DFMT_FROM_FILE)
-            *format = D3DFMT_A8R8G8B8;
+        if (*format == D3DFMT_UNKNOWN || *format == D3DFMT_FROM_FILE) *format = D3DFMT_A8R8G8B8;
         *format = SupportedFormat(device, usage, D3DRTYPE_CUBETEXTURE, *format);
     }
     return D3D_OK;
@@ -363,19 +336,16 @@ HRESULT D3DXCheckCubeTextureRequirements(IDirect3DDevice9* device, UINT* size, U
 HRESULT D3DXCheckVolumeTextureRequirements(IDirect3DDevice9* device, UINT* width, UINT* height, UINT* depth,
                                            UINT* mipLevels, DWORD usage, D3DFORMAT* format, D3DPOOL)
 {
-    if (!device)
-        return D3DERR_INVALIDCALL;
+    if (!device) return D3DERR_INVALIDCALL;
     D3DCAPS9 caps{};
     if (FAILED(device->GetDeviceCaps(&caps)) || !(caps.TextureCaps & D3DPTEXTURECAPS_VOLUMEMAP))
         return D3DERR_NOTAVAILABLE;
-    auto fit = [&](UINT* v) {
+    auto fit = [&](UINT* v)
+    {
         UINT x = v && *v && *v != D3DX_DEFAULT && *v != D3DX_DEFAULT_NONPOW2 ? *v : 256;
-        if (caps.TextureCaps & D3DPTEXTURECAPS_VOLUMEMAP_POW2)
-            x = RoundPow2(x);
-        if (caps.MaxVolumeExtent)
-            x = std::min<UINT>(x, caps.MaxVolumeExtent);
-        if (v)
-            *v = x;
+        if (caps.TextureCaps & D3DPTEXTURECAPS_VOLUMEMAP_POW2) x = RoundPow2(x);
+        if (caps.MaxVolumeExtent) x = std::min<UINT>(x, caps.MaxVolumeExtent);
+        if (v) *v = x;
         return x;
     };
     const UINT w = fit(width), h = fit(height), d = fit(depth);
@@ -386,8 +356,7 @@ HRESULT D3DXCheckVolumeTextureRequirements(IDirect3DDevice9* device, UINT* width
     }
     if (format)
     {
-        if (*format == D3DFMT_UNKNOWN || *format == D3DFMT_FROM_FILE)
-            *format = D3DFMT_A8R8G8B8;
+        if (*format == D3DFMT_UNKNOWN || *format == D3DFMT_FROM_FILE) *format = D3DFMT_A8R8G8B8;
         *format = SupportedFormat(device, usage, D3DRTYPE_VOLUMETEXTURE, *format);
     }
     return D3D_OK;
@@ -398,23 +367,19 @@ HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice9* device, const void
                                             D3DPOOL pool, DWORD filter, DWORD mipFilter, D3DCOLOR colorKey,
                                             D3DXIMAGE_INFO* info, VN_PALETTE*, IDirect3DTexture9** texture)
 {
-    if (!device || !texture)
-        return D3DERR_INVALIDCALL;
+    if (!device || !texture) return D3DERR_INVALIDCALL;
     *texture = nullptr;
     pl_ImageData img;
-    if (!Decode(data, size, img))
-        return D3DXERR_INVALIDDATA;
+    if (!Decode(data, size, img)) return D3DXERR_INVALIDDATA;
     FillInfo(img, info);
     UINT w = SizeOr(width, img.width), h = SizeOr(height, img.height);
     UINT levels = LevelsOr(mipLevels, img.levels);
     D3DFORMAT fmt = FormatOr(format, img.format);
     HRESULT hr = D3DXCheckTextureRequirements(device, &w, &h, &levels, usage, &fmt, pool);
-    if (FAILED(hr))
-        return hr;
+    if (FAILED(hr)) return hr;
     IDirect3DTexture9* tex = nullptr;
     hr = device->CreateTexture(w, h, levels, usage, fmt, pool, &tex, nullptr);
-    if (FAILED(hr))
-        return hr;
+    if (FAILED(hr)) return hr;
     // A cube or a volume file gives its first face or slice.
     if (img.resource == PL_RES_VOLUME)
         for (pl_ImageSurface& s : img.surfaces)
@@ -424,7 +389,9 @@ HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice9* device, const void
             s.raw.resize(pl_LevelSize(img.format, s.width, s.height));
         }
     hr = FillLevels(img, 0, tex->GetLevelCount(), FilterKind(filter, D3DX_FILTER_TRIANGLE),
-                    FilterKind(mipFilter, D3DX_FILTER_BOX), colorKey, [tex](UINT l) {
+                    FilterKind(mipFilter, D3DX_FILTER_BOX), colorKey,
+                    [tex](UINT l)
+                    {
                         IDirect3DSurface9* s = nullptr;
                         tex->GetSurfaceLevel(l, &s);
                         return s;
@@ -440,15 +407,14 @@ HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice9* device, const void
 
 HRESULT D3DXCreateCubeTextureFromFileInMemoryEx(IDirect3DDevice9* device, const void* data, UINT dataSize,
                                                 UINT size, UINT mipLevels, DWORD usage, D3DFORMAT format,
-                                                D3DPOOL pool, DWORD filter, DWORD mipFilter, D3DCOLOR colorKey,
-                                                D3DXIMAGE_INFO* info, VN_PALETTE*, IDirect3DCubeTexture9** texture)
+                                                D3DPOOL pool, DWORD filter, DWORD mipFilter,
+                                                D3DCOLOR colorKey, D3DXIMAGE_INFO* info, VN_PALETTE*,
+                                                IDirect3DCubeTexture9** texture)
 {
-    if (!device || !texture)
-        return D3DERR_INVALIDCALL;
+    if (!device || !texture) return D3DERR_INVALIDCALL;
     *texture = nullptr;
     pl_ImageData img;
-    if (!Decode(data, dataSize, img))
-        return D3DXERR_INVALIDDATA;
+    if (!Decode(data, dataSize, img)) return D3DXERR_INVALIDDATA;
     FillInfo(img, info);
     if (img.resource != PL_RES_CUBE)
     {
@@ -459,15 +425,15 @@ HRESULT D3DXCreateCubeTextureFromFileInMemoryEx(IDirect3DDevice9* device, const 
     UINT levels = LevelsOr(mipLevels, img.levels);
     D3DFORMAT fmt = FormatOr(format, img.format);
     HRESULT hr = D3DXCheckCubeTextureRequirements(device, &edge, &levels, usage, &fmt, pool);
-    if (FAILED(hr))
-        return hr;
+    if (FAILED(hr)) return hr;
     IDirect3DCubeTexture9* tex = nullptr;
     hr = device->CreateCubeTexture(edge, levels, usage, fmt, pool, &tex, nullptr);
-    if (FAILED(hr))
-        return hr;
+    if (FAILED(hr)) return hr;
     for (int f = 0; f < 6 && SUCCEEDED(hr); ++f)
         hr = FillLevels(img, f, tex->GetLevelCount(), FilterKind(filter, D3DX_FILTER_TRIANGLE),
-                        FilterKind(mipFilter, D3DX_FILTER_BOX), colorKey, [tex, f](UINT l) {
+                        FilterKind(mipFilter, D3DX_FILTER_BOX), colorKey,
+                        [tex, f](UINT l)
+                        {
                             IDirect3DSurface9* s = nullptr;
                             tex->GetCubeMapSurface(D3DCUBEMAP_FACES(f), l, &s);
                             return s;
@@ -482,28 +448,24 @@ HRESULT D3DXCreateCubeTextureFromFileInMemoryEx(IDirect3DDevice9* device, const 
 }
 
 HRESULT D3DXCreateVolumeTextureFromFileInMemoryEx(IDirect3DDevice9* device, const void* data, UINT dataSize,
-                                                  UINT width, UINT height, UINT depth, UINT mipLevels, DWORD usage,
-                                                  D3DFORMAT format, D3DPOOL pool, DWORD, DWORD, D3DCOLOR colorKey,
-                                                  D3DXIMAGE_INFO* info, VN_PALETTE*,
+                                                  UINT width, UINT height, UINT depth, UINT mipLevels,
+                                                  DWORD usage, D3DFORMAT format, D3DPOOL pool, DWORD, DWORD,
+                                                  D3DCOLOR colorKey, D3DXIMAGE_INFO* info, VN_PALETTE*,
                                                   IDirect3DVolumeTexture9** texture)
 {
-    if (!device || !texture)
-        return D3DERR_INVALIDCALL;
+    if (!device || !texture) return D3DERR_INVALIDCALL;
     *texture = nullptr;
     pl_ImageData img;
-    if (!Decode(data, dataSize, img))
-        return D3DXERR_INVALIDDATA;
+    if (!Decode(data, dataSize, img)) return D3DXERR_INVALIDDATA;
     FillInfo(img, info);
     UINT w = SizeOr(width, img.width), h = SizeOr(height, img.height), d = SizeOr(depth, img.depth);
     UINT levels = LevelsOr(mipLevels, img.levels);
     D3DFORMAT fmt = FormatOr(format, img.format);
     HRESULT hr = D3DXCheckVolumeTextureRequirements(device, &w, &h, &d, &levels, usage, &fmt, pool);
-    if (FAILED(hr))
-        return hr;
+    if (FAILED(hr)) return hr;
     IDirect3DVolumeTexture9* tex = nullptr;
     hr = device->CreateVolumeTexture(w, h, d, levels, usage, fmt, pool, &tex, nullptr);
-    if (FAILED(hr))
-        return hr;
+    if (FAILED(hr)) return hr;
     // Each level from the file's level of the same size, slice by slice (point sampled in depth),
     // or from the level above.
     std::vector<Pixels> prev;
@@ -530,12 +492,12 @@ HRESULT D3DXCreateVolumeTextureFromFileInMemoryEx(IDirect3DDevice9* device, cons
         }
         D3DLOCKED_BOX lb{};
         hr = tex->LockBox(l, &lb, nullptr, 0);
-        if (FAILED(hr))
-            break;
+        if (FAILED(hr)) break;
         for (UINT z = 0; z < vd.Depth; ++z)
         {
             uint8_t* bits = static_cast<uint8_t*>(lb.pBits) + size_t(z) * lb.SlicePitch;
-            if (!pl_PackRect(uint32_t(fmt), slices[z].argb.data(), int(vd.Width), int(vd.Height), bits, lb.RowPitch))
+            if (!pl_PackRect(uint32_t(fmt), slices[z].argb.data(), int(vd.Width), int(vd.Height), bits,
+                             lb.RowPitch))
             {
                 hr = D3DERR_INVALIDCALL;
                 break;
@@ -557,18 +519,16 @@ HRESULT D3DXLoadSurfaceFromSurface(IDirect3DSurface9* dest, const VN_PALETTE*, c
                                    IDirect3DSurface9* source, const VN_PALETTE*, const RECT* sourceRect,
                                    DWORD filter, D3DCOLOR colorKey)
 {
-    if (!dest || !source)
-        return D3DERR_INVALIDCALL;
+    if (!dest || !source) return D3DERR_INVALIDCALL;
     Pixels src;
     HRESULT hr = ReadSurface(source, sourceRect, src);
-    if (FAILED(hr))
-        return hr;
+    if (FAILED(hr)) return hr;
     D3DSURFACE_DESC dd{};
     dest->GetDesc(&dd);
     const RECT full{0, 0, LONG(dd.Width), LONG(dd.Height)};
     const RECT rc = destRect ? *destRect : full;
-    if (rc.left < 0 || rc.top < 0 || rc.right > full.right || rc.bottom > full.bottom || rc.left >= rc.right ||
-        rc.top >= rc.bottom)
+    if (rc.left < 0 || rc.top < 0 || rc.right > full.right || rc.bottom > full.bottom ||
+        rc.left >= rc.right || rc.top >= rc.bottom)
         return D3DERR_INVALIDCALL;
     ApplyColorKey(src.argb, colorKey);
     const Pixels out =
@@ -577,15 +537,14 @@ HRESULT D3DXLoadSurfaceFromSurface(IDirect3DSurface9* dest, const VN_PALETTE*, c
 }
 
 HRESULT D3DXLoadSurfaceFromMemory(IDirect3DSurface9* dest, const VN_PALETTE*, const RECT* destRect,
-                                  const void* source, D3DFORMAT sourceFormat, UINT sourcePitch, const VN_PALETTE*,
-                                  const RECT* sourceRect, DWORD filter, D3DCOLOR colorKey)
+                                  const void* source, D3DFORMAT sourceFormat, UINT sourcePitch,
+                                  const VN_PALETTE*, const RECT* sourceRect, DWORD filter, D3DCOLOR colorKey)
 {
     if (!dest || !source || !sourceRect || !pl_IsKnownFormat(uint32_t(sourceFormat)) ||
         pl_IsCompressed(uint32_t(sourceFormat)))
         return D3DERR_INVALIDCALL;
     const RECT& sr = *sourceRect;
-    if (sr.left < 0 || sr.top < 0 || sr.right <= sr.left || sr.bottom <= sr.top)
-        return D3DERR_INVALIDCALL;
+    if (sr.left < 0 || sr.top < 0 || sr.right <= sr.left || sr.bottom <= sr.top) return D3DERR_INVALIDCALL;
     Pixels src;
     src.w = sr.right - sr.left, src.h = sr.bottom - sr.top;
     src.argb.resize(size_t(src.w) * src.h);
@@ -599,14 +558,14 @@ HRESULT D3DXLoadSurfaceFromMemory(IDirect3DSurface9* dest, const VN_PALETTE*, co
     if (rc.left < 0 || rc.top < 0 || rc.right > LONG(dd.Width) || rc.bottom > LONG(dd.Height) ||
         rc.left >= rc.right || rc.top >= rc.bottom)
         return D3DERR_INVALIDCALL;
-    return WriteSurface(dest, rc, Resampled(src, rc.right - rc.left, rc.bottom - rc.top,
-                                            FilterKind(filter, D3DX_FILTER_TRIANGLE)));
+    return WriteSurface(
+        dest, rc,
+        Resampled(src, rc.right - rc.left, rc.bottom - rc.top, FilterKind(filter, D3DX_FILTER_TRIANGLE)));
 }
 
 HRESULT D3DXFilterTexture(IDirect3DBaseTexture9* texture, const VN_PALETTE*, UINT sourceLevel, DWORD filter)
 {
-    if (!texture)
-        return D3DERR_INVALIDCALL;
+    if (!texture) return D3DERR_INVALIDCALL;
     const UINT src = sourceLevel == D3DX_DEFAULT ? 0 : sourceLevel;
     const DWORD kind = FilterKind(filter, D3DX_FILTER_BOX);
     const D3DRESOURCETYPE type = texture->GetType();
@@ -630,15 +589,12 @@ HRESULT D3DXFilterTexture(IDirect3DBaseTexture9* texture, const VN_PALETTE*, UIN
                     t->GetCubeMapSurface(D3DCUBEMAP_FACES(f), l - 1, &above);
                     t->GetCubeMapSurface(D3DCUBEMAP_FACES(f), l, &below);
                 }
-                HRESULT hr = above && below ? D3DXLoadSurfaceFromSurface(below, nullptr, nullptr, above, nullptr,
-                                                                         nullptr, kind, 0)
+                HRESULT hr = above && below ? D3DXLoadSurfaceFromSurface(below, nullptr, nullptr, above,
+                                                                         nullptr, nullptr, kind, 0)
                                             : D3DERR_INVALIDCALL;
-                if (above)
-                    above->Release();
-                if (below)
-                    below->Release();
-                if (FAILED(hr))
-                    return hr;
+                if (above) above->Release();
+                if (below) below->Release();
+                if (FAILED(hr)) return hr;
             }
         return D3D_OK;
     }
@@ -650,22 +606,20 @@ HRESULT D3DXFilterTexture(IDirect3DBaseTexture9* texture, const VN_PALETTE*, UIN
             D3DVOLUME_DESC ad{}, bd{};
             t->GetLevelDesc(l - 1, &ad);
             t->GetLevelDesc(l, &bd);
-            if (!pl_IsKnownFormat(uint32_t(ad.Format)))
-                return D3DERR_INVALIDCALL;
+            if (!pl_IsKnownFormat(uint32_t(ad.Format))) return D3DERR_INVALIDCALL;
             D3DLOCKED_BOX la{}, lb{};
-            if (FAILED(t->LockBox(l - 1, &la, nullptr, D3DLOCK_READONLY)))
-                return D3DERR_INVALIDCALL;
+            if (FAILED(t->LockBox(l - 1, &la, nullptr, D3DLOCK_READONLY))) return D3DERR_INVALIDCALL;
             std::vector<Pixels> slices(ad.Depth);
             for (UINT z = 0; z < ad.Depth; ++z)
             {
                 slices[z].w = int(ad.Width), slices[z].h = int(ad.Height);
                 slices[z].argb.resize(size_t(ad.Width) * ad.Height);
-                pl_UnpackRect(uint32_t(ad.Format), static_cast<const uint8_t*>(la.pBits) + size_t(z) * la.SlicePitch,
-                              la.RowPitch, int(ad.Width), int(ad.Height), slices[z].argb.data());
+                pl_UnpackRect(uint32_t(ad.Format),
+                              static_cast<const uint8_t*>(la.pBits) + size_t(z) * la.SlicePitch, la.RowPitch,
+                              int(ad.Width), int(ad.Height), slices[z].argb.data());
             }
             t->UnlockBox(l - 1);
-            if (FAILED(t->LockBox(l, &lb, nullptr, 0)))
-                return D3DERR_INVALIDCALL;
+            if (FAILED(t->LockBox(l, &lb, nullptr, 0))) return D3DERR_INVALIDCALL;
             for (UINT z = 0; z < bd.Depth; ++z)
             {
                 // Two slices above make one below: average them after shrinking each.
@@ -702,7 +656,8 @@ void ReadRaw(const uint8_t* bits, int pitch, int slicePitch, uint32_t fmt, int w
     raw.resize(row * rows * d);
     for (int z = 0; z < d; ++z)
         for (int y = 0; y < rows; ++y)
-            memcpy(raw.data() + (size_t(z) * rows + y) * row, bits + size_t(z) * slicePitch + size_t(y) * pitch, row);
+            memcpy(raw.data() + (size_t(z) * rows + y) * row,
+                   bits + size_t(z) * slicePitch + size_t(y) * pitch, row);
 }
 
 HRESULT WriteFile(const char* name, const std::vector<uint8_t>& bytes)
@@ -729,8 +684,7 @@ HRESULT SurfaceRaw(IDirect3DSurface9* s, pl_ImageSurface& out, uint32_t& fmt)
     fmt = uint32_t(d.Format);
     D3DLOCKED_RECT lr{};
     HRESULT hr = s->LockRect(&lr, nullptr, D3DLOCK_READONLY);
-    if (FAILED(hr))
-        return hr;
+    if (FAILED(hr)) return hr;
     out.width = int(d.Width), out.height = int(d.Height), out.depth = 1;
     ReadRaw(static_cast<const uint8_t*>(lr.pBits), lr.Pitch, 0, fmt, out.width, out.height, 1, out.raw);
     s->UnlockRect();
@@ -738,14 +692,14 @@ HRESULT SurfaceRaw(IDirect3DSurface9* s, pl_ImageSurface& out, uint32_t& fmt)
 }
 } // namespace
 
-HRESULT D3DXSaveTextureToFileA(const char* fileName, D3DXIMAGE_FILEFORMAT format, IDirect3DBaseTexture9* texture,
-                               const VN_PALETTE*)
+HRESULT D3DXSaveTextureToFileA(const char* fileName, D3DXIMAGE_FILEFORMAT format,
+                               IDirect3DBaseTexture9* texture, const VN_PALETTE*)
 {
-    if (!fileName || !*fileName || !texture)
-        return D3DERR_INVALIDCALL;
+    if (!fileName || !*fileName || !texture) return D3DERR_INVALIDCALL;
     if (format != D3DXIFF_DDS)
     {
-        pl_LogOnce("D3DXSaveTextureToFileA", "D3DX: textures are saved as DDS only (asked for %d)", int(format));
+        pl_LogOnce("D3DXSaveTextureToFileA", "D3DX: textures are saved as DDS only (asked for %d)",
+                   int(format));
         return E_NOTIMPL;
     }
     pl_ImageData img;
@@ -764,13 +718,12 @@ HRESULT D3DXSaveTextureToFileA(const char* fileName, D3DXIMAGE_FILEFORMAT format
                 if (type == D3DRTYPE_TEXTURE)
                     static_cast<IDirect3DTexture9*>(texture)->GetSurfaceLevel(UINT(l), &s);
                 else
-                    static_cast<IDirect3DCubeTexture9*>(texture)->GetCubeMapSurface(D3DCUBEMAP_FACES(f), UINT(l), &s);
-                if (!s)
-                    return D3DERR_INVALIDCALL;
+                    static_cast<IDirect3DCubeTexture9*>(texture)->GetCubeMapSurface(D3DCUBEMAP_FACES(f),
+                                                                                    UINT(l), &s);
+                if (!s) return D3DERR_INVALIDCALL;
                 HRESULT hr = SurfaceRaw(s, img.Surface(f, l), img.format);
                 s->Release();
-                if (FAILED(hr))
-                    return hr;
+                if (FAILED(hr)) return hr;
             }
     }
     else if (type == D3DRTYPE_VOLUMETEXTURE)
@@ -784,12 +737,11 @@ HRESULT D3DXSaveTextureToFileA(const char* fileName, D3DXIMAGE_FILEFORMAT format
             t->GetLevelDesc(UINT(l), &vd);
             img.format = uint32_t(vd.Format);
             D3DLOCKED_BOX lb{};
-            if (FAILED(t->LockBox(UINT(l), &lb, nullptr, D3DLOCK_READONLY)))
-                return D3DERR_INVALIDCALL;
+            if (FAILED(t->LockBox(UINT(l), &lb, nullptr, D3DLOCK_READONLY))) return D3DERR_INVALIDCALL;
             pl_ImageSurface& s = img.surfaces[size_t(l)];
             s.width = int(vd.Width), s.height = int(vd.Height), s.depth = int(vd.Depth);
-            ReadRaw(static_cast<const uint8_t*>(lb.pBits), lb.RowPitch, lb.SlicePitch, img.format, s.width, s.height,
-                    s.depth, s.raw);
+            ReadRaw(static_cast<const uint8_t*>(lb.pBits), lb.RowPitch, lb.SlicePitch, img.format, s.width,
+                    s.height, s.depth, s.raw);
             t->UnlockBox(UINT(l));
         }
     }
@@ -797,19 +749,18 @@ HRESULT D3DXSaveTextureToFileA(const char* fileName, D3DXIMAGE_FILEFORMAT format
         return D3DERR_INVALIDCALL;
     img.width = img.surfaces[0].width, img.height = img.surfaces[0].height, img.depth = img.surfaces[0].depth;
     std::vector<uint8_t> bytes;
-    if (!pl_EncodeDds(img, bytes))
-        return D3DERR_INVALIDCALL;
+    if (!pl_EncodeDds(img, bytes)) return D3DERR_INVALIDCALL;
     return WriteFile(fileName, bytes);
 }
 
 HRESULT D3DXSaveSurfaceToFileA(const char* fileName, D3DXIMAGE_FILEFORMAT format, IDirect3DSurface9* surface,
                                const VN_PALETTE*, const RECT* rect)
 {
-    if (!fileName || !*fileName || !surface)
-        return D3DERR_INVALIDCALL;
+    if (!fileName || !*fileName || !surface) return D3DERR_INVALIDCALL;
     if (format != D3DXIFF_DDS)
     {
-        pl_LogOnce("D3DXSaveSurfaceToFileA", "D3DX: surfaces are saved as DDS only (asked for %d)", int(format));
+        pl_LogOnce("D3DXSaveSurfaceToFileA", "D3DX: surfaces are saved as DDS only (asked for %d)",
+                   int(format));
         return E_NOTIMPL;
     }
     pl_ImageData img;
@@ -820,22 +771,20 @@ HRESULT D3DXSaveSurfaceToFileA(const char* fileName, D3DXIMAGE_FILEFORMAT format
         // A part of the surface goes through pixels in the surface's format.
         Pixels px;
         HRESULT hr = ReadSurface(surface, rect, px);
-        if (FAILED(hr))
-            return hr;
+        if (FAILED(hr)) return hr;
         D3DSURFACE_DESC d{};
         surface->GetDesc(&d);
         img.format = pl_IsCompressed(uint32_t(d.Format)) ? imgfmt::A8R8G8B8 : uint32_t(d.Format);
-        img.surfaces[0].width = px.w, img.surfaces[0].height = px.h, img.surfaces[0].argb = std::move(px.argb);
+        img.surfaces[0].width = px.w, img.surfaces[0].height = px.h,
+        img.surfaces[0].argb = std::move(px.argb);
     }
     else
     {
         HRESULT hr = SurfaceRaw(surface, img.surfaces[0], img.format);
-        if (FAILED(hr))
-            return hr;
+        if (FAILED(hr)) return hr;
     }
     img.width = img.surfaces[0].width, img.height = img.surfaces[0].height;
     std::vector<uint8_t> bytes;
-    if (!pl_EncodeDds(img, bytes))
-        return D3DERR_INVALIDCALL;
+    if (!pl_EncodeDds(img, bytes)) return D3DERR_INVALIDCALL;
     return WriteFile(fileName, bytes);
 }

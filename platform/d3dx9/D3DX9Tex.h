@@ -72,33 +72,34 @@ HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice9* device, const void
                                             IDirect3DTexture9** texture);
 HRESULT D3DXCreateCubeTextureFromFileInMemoryEx(IDirect3DDevice9* device, const void* data, UINT dataSize,
                                                 UINT size, UINT mipLevels, DWORD usage, D3DFORMAT format,
-                                                D3DPOOL pool, DWORD filter, DWORD mipFilter, D3DCOLOR colorKey,
-                                                D3DXIMAGE_INFO* info, VN_PALETTE* palette,
+                                                D3DPOOL pool, DWORD filter, DWORD mipFilter,
+                                                D3DCOLOR colorKey, D3DXIMAGE_INFO* info, VN_PALETTE* palette,
                                                 IDirect3DCubeTexture9** texture);
 HRESULT D3DXCreateVolumeTextureFromFileInMemoryEx(IDirect3DDevice9* device, const void* data, UINT dataSize,
-                                                  UINT width, UINT height, UINT depth, UINT mipLevels, DWORD usage,
-                                                  D3DFORMAT format, D3DPOOL pool, DWORD filter, DWORD mipFilter,
-                                                  D3DCOLOR colorKey, D3DXIMAGE_INFO* info, VN_PALETTE* palette,
-                                                  IDirect3DVolumeTexture9** texture);
+                                                  UINT width, UINT height, UINT depth, UINT mipLevels,
+                                                  DWORD usage, D3DFORMAT format, D3DPOOL pool, DWORD filter,
+                                                  DWORD mipFilter, D3DCOLOR colorKey, D3DXIMAGE_INFO* info,
+                                                  VN_PALETTE* palette, IDirect3DVolumeTexture9** texture);
 
 // Copies a rectangle of one surface onto a rectangle of another (null: the whole surface),
 // converting formats. D3DX_FILTER_NONE copies from the top left and leaves the target pixels
 // past the source transparent black; the triangle and box filters average areas. A colour key
 // other than 0 makes source pixels of that colour transparent black.
-HRESULT D3DXLoadSurfaceFromSurface(IDirect3DSurface9* dest, const VN_PALETTE* destPalette, const RECT* destRect,
-                                   IDirect3DSurface9* source, const VN_PALETTE* sourcePalette,
-                                   const RECT* sourceRect, DWORD filter, D3DCOLOR colorKey);
-HRESULT D3DXLoadSurfaceFromMemory(IDirect3DSurface9* dest, const VN_PALETTE* destPalette, const RECT* destRect,
-                                  const void* source, D3DFORMAT sourceFormat, UINT sourcePitch,
-                                  const VN_PALETTE* sourcePalette, const RECT* sourceRect, DWORD filter,
-                                  D3DCOLOR colorKey);
+HRESULT D3DXLoadSurfaceFromSurface(IDirect3DSurface9* dest, const VN_PALETTE* destPalette,
+                                   const RECT* destRect, IDirect3DSurface9* source,
+                                   const VN_PALETTE* sourcePalette, const RECT* sourceRect, DWORD filter,
+                                   D3DCOLOR colorKey);
+HRESULT D3DXLoadSurfaceFromMemory(IDirect3DSurface9* dest, const VN_PALETTE* destPalette,
+                                  const RECT* destRect, const void* source, D3DFORMAT sourceFormat,
+                                  UINT sourcePitch, const VN_PALETTE* sourcePalette, const RECT* sourceRect,
+                                  DWORD filter, D3DCOLOR colorKey);
 // Fills every level below sourceLevel from the one above it.
 HRESULT D3DXFilterTexture(IDirect3DBaseTexture9* texture, const VN_PALETTE* palette, UINT sourceLevel,
                           DWORD filter);
 
 // Saving: DDS keeps every level, face and slice in the resource's format; BMP, TGA, PNG and JPG
 // write level 0 (of the first face).
-HRESULT D3DXSaveTextureToFileA(const char* fileName, D3DXIMAGE_FILEFORMAT format, IDirect3DBaseTexture9* texture,
-                               const VN_PALETTE* palette);
+HRESULT D3DXSaveTextureToFileA(const char* fileName, D3DXIMAGE_FILEFORMAT format,
+                               IDirect3DBaseTexture9* texture, const VN_PALETTE* palette);
 HRESULT D3DXSaveSurfaceToFileA(const char* fileName, D3DXIMAGE_FILEFORMAT format, IDirect3DSurface9* surface,
                                const VN_PALETTE* palette, const RECT* rect);

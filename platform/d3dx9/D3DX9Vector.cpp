@@ -6,10 +6,22 @@
 
 // ---- 2D vectors
 
-float D3DXVec2Length(const D3DXVECTOR2* v) { return std::sqrt(v->x * v->x + v->y * v->y); }
-float D3DXVec2LengthSq(const D3DXVECTOR2* v) { return v->x * v->x + v->y * v->y; }
-float D3DXVec2Dot(const D3DXVECTOR2* a, const D3DXVECTOR2* b) { return a->x * b->x + a->y * b->y; }
-float D3DXVec2CCW(const D3DXVECTOR2* a, const D3DXVECTOR2* b) { return a->x * b->y - a->y * b->x; }
+float D3DXVec2Length(const D3DXVECTOR2* v)
+{
+    return std::sqrt(v->x * v->x + v->y * v->y);
+}
+float D3DXVec2LengthSq(const D3DXVECTOR2* v)
+{
+    return v->x * v->x + v->y * v->y;
+}
+float D3DXVec2Dot(const D3DXVECTOR2* a, const D3DXVECTOR2* b)
+{
+    return a->x * b->x + a->y * b->y;
+}
+float D3DXVec2CCW(const D3DXVECTOR2* a, const D3DXVECTOR2* b)
+{
+    return a->x * b->y - a->y * b->x;
+}
 
 D3DXVECTOR2* D3DXVec2Add(D3DXVECTOR2* out, const D3DXVECTOR2* a, const D3DXVECTOR2* b)
 {
@@ -44,9 +56,18 @@ D3DXVECTOR2* D3DXVec2Normalize(D3DXVECTOR2* out, const D3DXVECTOR2* v)
 
 // ---- 3D vectors
 
-float D3DXVec3LengthSq(const D3DXVECTOR3* v) { return v->x * v->x + v->y * v->y + v->z * v->z; }
-float D3DXVec3Length(const D3DXVECTOR3* v) { return std::sqrt(D3DXVec3LengthSq(v)); }
-float D3DXVec3Dot(const D3DXVECTOR3* a, const D3DXVECTOR3* b) { return a->x * b->x + a->y * b->y + a->z * b->z; }
+float D3DXVec3LengthSq(const D3DXVECTOR3* v)
+{
+    return v->x * v->x + v->y * v->y + v->z * v->z;
+}
+float D3DXVec3Length(const D3DXVECTOR3* v)
+{
+    return std::sqrt(D3DXVec3LengthSq(v));
+}
+float D3DXVec3Dot(const D3DXVECTOR3* a, const D3DXVECTOR3* b)
+{
+    return a->x * b->x + a->y * b->y + a->z * b->z;
+}
 
 D3DXVECTOR3* D3DXVec3Cross(D3DXVECTOR3* out, const D3DXVECTOR3* a, const D3DXVECTOR3* b)
 {
@@ -118,7 +139,8 @@ D3DXVECTOR3* D3DXVec3CatmullRom(D3DXVECTOR3* out, const D3DXVECTOR3* v0, const D
                                 const D3DXVECTOR3* v2, const D3DXVECTOR3* v3, float s)
 {
     const float s2 = s * s, s3 = s2 * s;
-    auto one = [&](float p0, float p1, float p2, float p3) {
+    auto one = [&](float p0, float p1, float p2, float p3)
+    {
         return 0.5f * (2.0f * p1 + (p2 - p0) * s + (2.0f * p0 - 5.0f * p1 + 4.0f * p2 - p3) * s2 +
                        (3.0f * p1 - p0 - 3.0f * p2 + p3) * s3);
     };
@@ -139,8 +161,9 @@ D3DXVECTOR3* D3DXVec3BaryCentric(D3DXVECTOR3* out, const D3DXVECTOR3* v1, const 
 D3DXVECTOR4* D3DXVec3Transform(D3DXVECTOR4* out, const D3DXVECTOR3* v, const D3DXMATRIX* m)
 {
     const float x = v->x, y = v->y, z = v->z;
-    *out = D3DXVECTOR4(x * m->_11 + y * m->_21 + z * m->_31 + m->_41, x * m->_12 + y * m->_22 + z * m->_32 + m->_42,
-                       x * m->_13 + y * m->_23 + z * m->_33 + m->_43, x * m->_14 + y * m->_24 + z * m->_34 + m->_44);
+    *out = D3DXVECTOR4(
+        x * m->_11 + y * m->_21 + z * m->_31 + m->_41, x * m->_12 + y * m->_22 + z * m->_32 + m->_42,
+        x * m->_13 + y * m->_23 + z * m->_33 + m->_43, x * m->_14 + y * m->_24 + z * m->_34 + m->_44);
     return out;
 }
 
@@ -151,12 +174,9 @@ D3DXMATRIX CombinedTransform(const D3DXMATRIX* projection, const D3DXMATRIX* vie
 {
     D3DXMATRIX m;
     D3DXMatrixIdentity(&m);
-    if (world)
-        m = *world;
-    if (view)
-        D3DXMatrixMultiply(&m, &m, view);
-    if (projection)
-        D3DXMatrixMultiply(&m, &m, projection);
+    if (world) m = *world;
+    if (view) D3DXMatrixMultiply(&m, &m, view);
+    if (projection) D3DXMatrixMultiply(&m, &m, projection);
     return m;
 }
 } // namespace
@@ -181,8 +201,7 @@ D3DXVECTOR3* D3DXVec3Unproject(D3DXVECTOR3* out, const D3DXVECTOR3* v, const D3D
                                const D3DXMATRIX* projection, const D3DXMATRIX* view, const D3DXMATRIX* world)
 {
     D3DXMATRIX m = CombinedTransform(projection, view, world);
-    if (!D3DXMatrixInverse(&m, nullptr, &m))
-        return nullptr;
+    if (!D3DXMatrixInverse(&m, nullptr, &m)) return nullptr;
     D3DXVECTOR3 p = *v;
     if (viewport)
     {
@@ -201,7 +220,10 @@ float D3DXVec4Dot(const D3DXVECTOR4* a, const D3DXVECTOR4* b)
     return a->x * b->x + a->y * b->y + a->z * b->z + a->w * b->w;
 }
 
-float D3DXVec4Length(const D3DXVECTOR4* v) { return std::sqrt(D3DXVec4Dot(v, v)); }
+float D3DXVec4Length(const D3DXVECTOR4* v)
+{
+    return std::sqrt(D3DXVec4Dot(v, v));
+}
 
 D3DXVECTOR4* D3DXVec4Normalize(D3DXVECTOR4* out, const D3DXVECTOR4* v)
 {
@@ -213,18 +235,26 @@ D3DXVECTOR4* D3DXVec4Normalize(D3DXVECTOR4* out, const D3DXVECTOR4* v)
 D3DXVECTOR4* D3DXVec4Transform(D3DXVECTOR4* out, const D3DXVECTOR4* v, const D3DXMATRIX* m)
 {
     const float x = v->x, y = v->y, z = v->z, w = v->w;
-    *out = D3DXVECTOR4(x * m->_11 + y * m->_21 + z * m->_31 + w * m->_41,
-                       x * m->_12 + y * m->_22 + z * m->_32 + w * m->_42,
-                       x * m->_13 + y * m->_23 + z * m->_33 + w * m->_43,
-                       x * m->_14 + y * m->_24 + z * m->_34 + w * m->_44);
+    *out = D3DXVECTOR4(
+        x * m->_11 + y * m->_21 + z * m->_31 + w * m->_41, x * m->_12 + y * m->_22 + z * m->_32 + w * m->_42,
+        x * m->_13 + y * m->_23 + z * m->_33 + w * m->_43, x * m->_14 + y * m->_24 + z * m->_34 + w * m->_44);
     return out;
 }
 
 // ---- Planes
 
-float D3DXPlaneDot(const D3DXPLANE* p, const D3DXVECTOR4* v) { return p->a * v->x + p->b * v->y + p->c * v->z + p->d * v->w; }
-float D3DXPlaneDotCoord(const D3DXPLANE* p, const D3DXVECTOR3* v) { return p->a * v->x + p->b * v->y + p->c * v->z + p->d; }
-float D3DXPlaneDotNormal(const D3DXPLANE* p, const D3DXVECTOR3* v) { return p->a * v->x + p->b * v->y + p->c * v->z; }
+float D3DXPlaneDot(const D3DXPLANE* p, const D3DXVECTOR4* v)
+{
+    return p->a * v->x + p->b * v->y + p->c * v->z + p->d * v->w;
+}
+float D3DXPlaneDotCoord(const D3DXPLANE* p, const D3DXVECTOR3* v)
+{
+    return p->a * v->x + p->b * v->y + p->c * v->z + p->d;
+}
+float D3DXPlaneDotNormal(const D3DXPLANE* p, const D3DXVECTOR3* v)
+{
+    return p->a * v->x + p->b * v->y + p->c * v->z;
+}
 
 D3DXPLANE* D3DXPlaneNormalize(D3DXPLANE* out, const D3DXPLANE* p)
 {
@@ -242,7 +272,8 @@ D3DXPLANE* D3DXPlaneFromPointNormal(D3DXPLANE* out, const D3DXVECTOR3* point, co
     return out;
 }
 
-D3DXPLANE* D3DXPlaneFromPoints(D3DXPLANE* out, const D3DXVECTOR3* v1, const D3DXVECTOR3* v2, const D3DXVECTOR3* v3)
+D3DXPLANE* D3DXPlaneFromPoints(D3DXPLANE* out, const D3DXVECTOR3* v1, const D3DXVECTOR3* v2,
+                               const D3DXVECTOR3* v3)
 {
     const D3DXVECTOR3 e1 = *v2 - *v1, e2 = *v3 - *v1;
     D3DXVECTOR3 n;
@@ -264,18 +295,18 @@ D3DXPLANE* D3DXPlaneTransform(D3DXPLANE* out, const D3DXPLANE* p, const D3DXMATR
 // ---- Colours
 
 D3DXCOLOR::D3DXCOLOR(D3DCOLOR argb)
-    : r(float((argb >> 16) & 0xFF) / 255.0f), g(float((argb >> 8) & 0xFF) / 255.0f), b(float(argb & 0xFF) / 255.0f),
-      a(float(argb >> 24) / 255.0f)
+    : r(float((argb >> 16) & 0xFF) / 255.0f), g(float((argb >> 8) & 0xFF) / 255.0f),
+      b(float(argb & 0xFF) / 255.0f), a(float(argb >> 24) / 255.0f)
 {
 }
 
 D3DXCOLOR::operator D3DCOLOR() const
 {
-    auto byte = [](float f) -> uint32_t {
+    auto byte = [](float f) -> uint32_t
+    {
         if (!(f > 0.0f)) // also NaN
             return 0;
-        if (f >= 1.0f)
-            return 255;
+        if (f >= 1.0f) return 255;
         return uint32_t(f * 255.0f + 0.5f);
     };
     return D3DCOLOR_ARGB(byte(a), byte(r), byte(g), byte(b));

@@ -172,18 +172,16 @@ void EncodeBlock(uint32_t format, const uint32_t px[16], uint8_t* blk)
             continue;
         }
         const int l = int(((px[i] >> 16) & 255) * 77 + ((px[i] >> 8) & 255) * 150 + (px[i] & 255) * 29);
-        if (l < loL)
-            loL = l, lo = i;
-        if (l > hiL)
-            hiL = l, hi = i;
+        if (l < loL) loL = l, lo = i;
+        if (l > hiL) hiL = l, hi = i;
     }
     uint16_t c0 = uint16_t(To565(px[hi])), c1 = uint16_t(To565(px[lo]));
     // Four-colour blocks need c0 > c1, three-colour (transparent) blocks c0 <= c1.
-    if (transparent ? c0 > c1 : c0 < c1)
-        std::swap(c0, c1);
+    if (transparent ? c0 > c1 : c0 < c1) std::swap(c0, c1);
     const bool four = !transparent && c0 != c1;
     const uint32_t e0 = From565(c0), e1 = From565(c1);
-    uint32_t pal[4] = {e0, e1, four ? Mix(e0, e1, 2, 1, 3) : Mix(e0, e1, 1, 1, 2), four ? Mix(e0, e1, 1, 2, 3) : 0};
+    uint32_t pal[4] = {e0, e1, four ? Mix(e0, e1, 2, 1, 3) : Mix(e0, e1, 1, 1, 2),
+                       four ? Mix(e0, e1, 1, 2, 3) : 0};
     uint32_t bits = 0;
     for (int i = 0; i < 16; ++i)
     {
@@ -194,12 +192,12 @@ void EncodeBlock(uint32_t format, const uint32_t px[16], uint8_t* blk)
         {
             int bestD = 1 << 30;
             for (int k = 0; k < (four ? 4 : 3); ++k)
-                if (int dd = Dist(px[i] & 0xFFFFFF, pal[k]); dd < bestD)
-                    bestD = dd, best = k;
+                if (int dd = Dist(px[i] & 0xFFFFFF, pal[k]); dd < bestD) bestD = dd, best = k;
         }
         bits |= uint32_t(best) << (2 * i);
     }
-    colour[0] = uint8_t(c0), colour[1] = uint8_t(c0 >> 8), colour[2] = uint8_t(c1), colour[3] = uint8_t(c1 >> 8);
+    colour[0] = uint8_t(c0), colour[1] = uint8_t(c0 >> 8), colour[2] = uint8_t(c1),
+    colour[3] = uint8_t(c1 >> 8);
     for (int i = 0; i < 4; ++i)
         colour[4 + i] = uint8_t(bits >> (8 * i));
     if (format == imgfmt::DXT2 || format == imgfmt::DXT3)
@@ -221,8 +219,7 @@ void EncodeBlock(uint32_t format, const uint32_t px[16], uint8_t* blk)
         {
             int best = 0, bestD = 1 << 30;
             for (int k = 0; k < 8; ++k)
-                if (int dd = std::abs(int(px[i] >> 24) - int(al[k])); dd < bestD)
-                    bestD = dd, best = k;
+                if (int dd = std::abs(int(px[i] >> 24) - int(al[k])); dd < bestD) bestD = dd, best = k;
             idx |= uint64_t(best) << (3 * i);
         }
         for (int i = 0; i < 6; ++i)
@@ -239,8 +236,7 @@ void Put32(std::vector<uint8_t>& o, uint32_t v)
 
 bool pl_DecodeBlocks(uint32_t format, const uint8_t* raw, int pitch, int w, int h, uint32_t* argb)
 {
-    if (!pl_IsCompressed(format))
-        return false;
+    if (!pl_IsCompressed(format)) return false;
     const int bw = (w + 3) / 4, bh = (h + 3) / 4, bsize = format == imgfmt::DXT1 ? 8 : 16;
     uint32_t px[16];
     for (int by = 0; by < bh; ++by)
@@ -251,8 +247,7 @@ bool pl_DecodeBlocks(uint32_t format, const uint8_t* raw, int pitch, int w, int 
                 for (int i = 0; i < 4; ++i)
                 {
                     const int x = bx * 4 + i, y = by * 4 + j;
-                    if (x < w && y < h)
-                        argb[size_t(y) * w + x] = px[j * 4 + i];
+                    if (x < w && y < h) argb[size_t(y) * w + x] = px[j * 4 + i];
                 }
         }
     return true;
@@ -260,8 +255,7 @@ bool pl_DecodeBlocks(uint32_t format, const uint8_t* raw, int pitch, int w, int 
 
 bool pl_EncodeBlocks(uint32_t format, const uint32_t* argb, int w, int h, uint8_t* raw, int pitch)
 {
-    if (!pl_IsCompressed(format))
-        return false;
+    if (!pl_IsCompressed(format)) return false;
     const int bw = (w + 3) / 4, bh = (h + 3) / 4, bsize = format == imgfmt::DXT1 ? 8 : 16;
     uint32_t px[16];
     for (int by = 0; by < bh; ++by)
@@ -281,8 +275,7 @@ bool pl_EncodeBlocks(uint32_t format, const uint32_t* argb, int w, int h, uint8_
 
 bool pl_DecodeDds(const uint8_t* d, size_t size, pl_ImageData& out)
 {
-    if (!d || size < 128 || memcmp(d, "DDS ", 4) != 0 || pl_Le32(d + 4) != 124)
-        return Fail("not a DDS file");
+    if (!d || size < 128 || memcmp(d, "DDS ", 4) != 0 || pl_Le32(d + 4) != 124) return Fail("not a DDS file");
     const uint32_t flags = pl_Le32(d + 8);
     const int64_t h = pl_Le32(d + 12), w = pl_Le32(d + 16);
     const uint32_t caps2 = pl_Le32(d + 112);
@@ -291,13 +284,10 @@ bool pl_DecodeDds(const uint8_t* d, size_t size, pl_ImageData& out)
     const int64_t depth = volume ? std::max<int64_t>(1, pl_Le32(d + 24)) : 1;
     if (cube && (caps2 & DDSCAPS2_ALLFACES) != DDSCAPS2_ALLFACES)
         return Fail("cube map without all six faces");
-    if (cube && volume)
-        return Fail("cube map and volume at once");
-    if (!pl_CheckImageSize("DDS", w, h, depth))
-        return false;
+    if (cube && volume) return Fail("cube map and volume at once");
+    if (!pl_CheckImageSize("DDS", w, h, depth)) return false;
     const uint32_t format = FormatFromPixelFormat(d + 76);
-    if (!format)
-        return Fail("unsupported pixel format");
+    if (!format) return Fail("unsupported pixel format");
     int full = 1; // levels of a full chain
     for (int64_t s = std::max({w, h, depth}); s > 1; s >>= 1)
         ++full;
@@ -326,13 +316,12 @@ bool pl_DecodeDds(const uint8_t* d, size_t size, pl_ImageData& out)
             s.depth = std::max(1, int(depth) >> l);
             const size_t slice = pl_LevelSize(format, s.width, s.height);
             const size_t bytes = slice * s.depth;
-            if (pos > size || bytes > size - pos)
-                return Fail("pixel data shorter than the header states");
+            if (pos > size || bytes > size - pos) return Fail("pixel data shorter than the header states");
             s.raw.assign(d + pos, d + pos + bytes);
             s.argb.resize(size_t(s.width) * s.height * s.depth);
             for (int z = 0; z < s.depth; ++z)
-                pl_UnpackRect(format, d + pos + z * slice, int(pl_LevelSize(format, s.width, 1)), s.width, s.height,
-                              s.argb.data() + size_t(z) * s.width * s.height);
+                pl_UnpackRect(format, d + pos + z * slice, int(pl_LevelSize(format, s.width, 1)), s.width,
+                              s.height, s.argb.data() + size_t(z) * s.width * s.height);
             pos += bytes;
         }
     return true;
@@ -347,7 +336,8 @@ bool pl_EncodeDds(const pl_ImageData& img, std::vector<uint8_t>& o)
     uint8_t pf[32] = {};
     pf[0] = 32;
     uint32_t pfFlags = 0;
-    auto put = [&](int at, uint32_t v) {
+    auto put = [&](int at, uint32_t v)
+    {
         for (int i = 0; i < 4; ++i)
             pf[at + i] = uint8_t(v >> (8 * i));
     };
@@ -370,15 +360,11 @@ bool pl_EncodeDds(const pl_ImageData& img, std::vector<uint8_t>& o)
     const bool cube = img.resource == PL_RES_CUBE, volume = img.resource == PL_RES_VOLUME;
     uint32_t flags = DDSD_CAPS | DDSD_HEIGHT | DDSD_WIDTH | DDSD_PIXELFORMAT;
     flags |= pl_IsCompressed(format) ? DDSD_LINEARSIZE : DDSD_PITCH;
-    if (img.levels > 1)
-        flags |= DDSD_MIPMAPCOUNT;
-    if (volume)
-        flags |= DDSD_DEPTH;
+    if (img.levels > 1) flags |= DDSD_MIPMAPCOUNT;
+    if (volume) flags |= DDSD_DEPTH;
     uint32_t caps = DDSCAPS_TEXTURE;
-    if (img.levels > 1)
-        caps |= DDSCAPS_COMPLEX | DDSCAPS_MIPMAP;
-    if (cube || volume)
-        caps |= DDSCAPS_COMPLEX;
+    if (img.levels > 1) caps |= DDSCAPS_COMPLEX | DDSCAPS_MIPMAP;
+    if (cube || volume) caps |= DDSCAPS_COMPLEX;
     const uint32_t caps2 = cube ? DDSCAPS2_CUBEMAP | DDSCAPS2_ALLFACES : (volume ? DDSCAPS2_VOLUME : 0);
     const uint32_t pitch = pl_IsCompressed(format) ? uint32_t(pl_LevelSize(format, img.width, img.height))
                                                    : uint32_t(img.width * pl_FormatBytes(format));

@@ -19,8 +19,7 @@ public:
     ULONG Release() override
     {
         ULONG left = --m_refs;
-        if (left == 0)
-            delete this;
+        if (left == 0) delete this;
         return left;
     }
     void* GetBufferPointer() override { return m_bytes.data(); }
@@ -69,15 +68,24 @@ const std::map<std::string, OpInfo>& Ops()
 const std::map<std::string, DWORD>& Usages()
 {
     static const std::map<std::string, DWORD> usages = {
-        {"position", D3DDECLUSAGE_POSITION}, {"blendweight", D3DDECLUSAGE_BLENDWEIGHT},
-        {"blendindices", D3DDECLUSAGE_BLENDINDICES}, {"normal", D3DDECLUSAGE_NORMAL},
-        {"psize", D3DDECLUSAGE_PSIZE}, {"texcoord", D3DDECLUSAGE_TEXCOORD}, {"tangent", D3DDECLUSAGE_TANGENT},
-        {"binormal", D3DDECLUSAGE_BINORMAL}, {"color", D3DDECLUSAGE_COLOR}, {"fog", D3DDECLUSAGE_FOG},
+        {"position", D3DDECLUSAGE_POSITION},
+        {"blendweight", D3DDECLUSAGE_BLENDWEIGHT},
+        {"blendindices", D3DDECLUSAGE_BLENDINDICES},
+        {"normal", D3DDECLUSAGE_NORMAL},
+        {"psize", D3DDECLUSAGE_PSIZE},
+        {"texcoord", D3DDECLUSAGE_TEXCOORD},
+        {"tangent", D3DDECLUSAGE_TANGENT},
+        {"binormal", D3DDECLUSAGE_BINORMAL},
+        {"color", D3DDECLUSAGE_COLOR},
+        {"fog", D3DDECLUSAGE_FOG},
     };
     return usages;
 }
 
-DWORD TypeBits(DWORD type) { return ((type & 7) << 28) | ((type & 0x18) << 8); }
+DWORD TypeBits(DWORD type)
+{
+    return ((type & 7) << 28) | ((type & 0x18) << 8);
+}
 
 class Assembler
 {
@@ -93,23 +101,20 @@ public:
         while (start <= text.size())
         {
             size_t end = text.find('\n', start);
-            if (end == std::string::npos)
-                end = text.size();
+            if (end == std::string::npos) end = text.size();
             ++line;
             std::string l = text.substr(start, end - start);
             start = end + 1;
             for (const char* comment : {";", "//"})
             {
                 size_t at = l.find(comment);
-                if (at != std::string::npos)
-                    l.resize(at);
+                if (at != std::string::npos) l.resize(at);
             }
             std::string lower;
             for (char c : l)
                 lower += char(tolower(static_cast<unsigned char>(c)));
             size_t first = lower.find_first_not_of(" \t\r");
-            if (first == std::string::npos)
-                continue;
+            if (first == std::string::npos) continue;
             lower = lower.substr(first);
             while (!lower.empty() && isspace(static_cast<unsigned char>(lower.back())))
                 lower.pop_back();
@@ -121,11 +126,9 @@ public:
                 versioned = true;
                 continue;
             }
-            if (!Statement(lower))
-                return false;
+            if (!Statement(lower)) return false;
         }
-        if (!versioned)
-            return Error("no shader text");
+        if (!versioned) return Error("no shader text");
         tokens.push_back(0x0000FFFF);
         return true;
     }
@@ -143,10 +146,10 @@ private:
     bool Version(const std::string& s)
     {
         int major = 0, minor = 0;
-        if (sscanf(s.c_str(), "vs_%d_%d", &major, &minor) != 2 && sscanf(s.c_str(), "vs.%d.%d", &major, &minor) != 2)
+        if (sscanf(s.c_str(), "vs_%d_%d", &major, &minor) != 2 &&
+            sscanf(s.c_str(), "vs.%d.%d", &major, &minor) != 2)
             return false;
-        if (major < 1 || major > 2 || minor < 0 || minor > 1)
-            return false;
+        if (major < 1 || major > 2 || minor < 0 || minor > 1) return false;
         m_lengths = major >= 2;
         tokens.push_back(0xFFFE0000u | DWORD(major) << 8 | DWORD(minor));
         return true;
@@ -158,10 +161,8 @@ private:
         int depth = 0;
         for (char c : s)
         {
-            if (c == '[')
-                ++depth;
-            if (c == ']')
-                --depth;
+            if (c == '[') ++depth;
+            if (c == ']') --depth;
             if (c == ',' && depth == 0)
             {
                 out.push_back(current);
@@ -170,33 +171,26 @@ private:
             else if (!isspace(static_cast<unsigned char>(c)))
                 current += c;
         }
-        if (!current.empty())
-            out.push_back(current);
+        if (!current.empty()) out.push_back(current);
     }
 
     // Register name -> type and number; a relative constant c[a0.x + n] sets relative.
     bool Register(const std::string& name, DWORD& type, DWORD& number, bool& relative)
     {
         relative = false;
-        auto digits = [&](size_t from, DWORD& n) {
-            if (from >= name.size() || !isdigit(static_cast<unsigned char>(name[from])))
-                return false;
+        auto digits = [&](size_t from, DWORD& n)
+        {
+            if (from >= name.size() || !isdigit(static_cast<unsigned char>(name[from]))) return false;
             char* end = nullptr;
             n = DWORD(strtoul(name.c_str() + from, &end, 10));
             return *end == '\0';
         };
-        if (name == "opos")
-            return type = 4, number = 0, true;
-        if (name == "ofog")
-            return type = 4, number = 1, true;
-        if (name == "opts")
-            return type = 4, number = 2, true;
-        if (name == "a0")
-            return type = 3, number = 0, true;
-        if (name.rfind("od", 0) == 0)
-            return type = 5, digits(2, number) && number < 2;
-        if (name.rfind("ot", 0) == 0)
-            return type = 6, digits(2, number) && number < 8;
+        if (name == "opos") return type = 4, number = 0, true;
+        if (name == "ofog") return type = 4, number = 1, true;
+        if (name == "opts") return type = 4, number = 2, true;
+        if (name == "a0") return type = 3, number = 0, true;
+        if (name.rfind("od", 0) == 0) return type = 5, digits(2, number) && number < 2;
+        if (name.rfind("ot", 0) == 0) return type = 6, digits(2, number) && number < 8;
         if (name.rfind("c[", 0) == 0 && name.back() == ']')
         {
             std::string inside = name.substr(2, name.size() - 3);
@@ -206,10 +200,8 @@ private:
             {
                 relative = true;
                 inside = inside.substr(4);
-                if (inside.empty())
-                    return true;
-                if (inside[0] != '+')
-                    return false;
+                if (inside.empty()) return true;
+                if (inside[0] != '+') return false;
                 inside = inside.substr(1);
             }
             char* end = nullptr;
@@ -236,13 +228,11 @@ private:
         if (!Register(name, type, number, relative) || relative || type == 1 || type == 2)
             return Error("bad destination register \"" + text + "\"");
         DWORD bits = 0;
-        if (mask.empty())
-            bits = 0xF;
+        if (mask.empty()) bits = 0xF;
         for (char c : mask)
         {
             const char* at = strchr("xyzw", c);
-            if (!at || !*at)
-                return Error("bad write mask \"" + mask + "\"");
+            if (!at || !*at) return Error("bad write mask \"" + mask + "\"");
             bits |= 1u << (at - "xyzw");
         }
         token = 0x80000000u | number | TypeBits(type) | bits << 16 | (saturate ? 1u << 20 : 0);
@@ -253,8 +243,7 @@ private:
     {
         std::string t = text;
         bool negate = !t.empty() && t[0] == '-';
-        if (negate)
-            t = t.substr(1);
+        if (negate) t = t.substr(1);
         std::string name = t, swizzle;
         size_t dot = t.rfind('.');
         if (dot != std::string::npos && t.find(']', dot) == std::string::npos)
@@ -266,19 +255,18 @@ private:
         DWORD sw = 0xE4;
         if (!swizzle.empty())
         {
-            if (swizzle.size() > 4)
-                return Error("bad swizzle \"" + swizzle + "\"");
+            if (swizzle.size() > 4) return Error("bad swizzle \"" + swizzle + "\"");
             sw = 0;
             for (size_t i = 0; i < 4; ++i)
             {
                 char c = swizzle[std::min(i, swizzle.size() - 1)];
                 const char* at = strchr("xyzw", c);
-                if (!at || !*at)
-                    return Error("bad swizzle \"" + swizzle + "\"");
+                if (!at || !*at) return Error("bad swizzle \"" + swizzle + "\"");
                 sw |= DWORD(at - "xyzw") << (2 * i);
             }
         }
-        token = 0x80000000u | number | TypeBits(type) | sw << 16 | (negate ? 1u << 24 : 0) | (relative ? 0x2000u : 0);
+        token = 0x80000000u | number | TypeBits(type) | sw << 16 | (negate ? 1u << 24 : 0) |
+                (relative ? 0x2000u : 0);
         return true;
     }
 
@@ -321,7 +309,8 @@ private:
         {
             DWORD type, number;
             bool relative;
-            if (operands.size() != 5 || !Register(operands[0], type, number, relative) || type != 2 || relative)
+            if (operands.size() != 5 || !Register(operands[0], type, number, relative) || type != 2 ||
+                relative)
                 return Error("def takes a constant register and four numbers");
             tokens.push_back(Instruction(81, 5));
             tokens.push_back(0x80000000u | number | TypeBits(type) | 0xFu << 16);
@@ -341,8 +330,7 @@ private:
         if (op.size() > 4 && op.compare(op.size() - 4, 4, "_sat") == 0)
             saturate = true, op.resize(op.size() - 4);
         auto it = Ops().find(op);
-        if (it == Ops().end())
-            return Error("unknown instruction \"" + op + "\"");
+        if (it == Ops().end()) return Error("unknown instruction \"" + op + "\"");
         int sources = it->second.sources;
         if (it->second.code == 0)
         {
@@ -352,15 +340,13 @@ private:
         if (int(operands.size()) != sources + 1)
             return Error("\"" + op + "\" takes " + std::to_string(sources + 1) + " operands");
         DWORD dest;
-        if (!Destination(operands[0], saturate, dest))
-            return false;
+        if (!Destination(operands[0], saturate, dest)) return false;
         tokens.push_back(Instruction(it->second.code, sources + 1));
         tokens.push_back(dest);
         for (int i = 1; i <= sources; ++i)
         {
             DWORD src;
-            if (!Source(operands[size_t(i)], src))
-                return false;
+            if (!Source(operands[size_t(i)], src)) return false;
             tokens.push_back(src);
         }
         return true;
@@ -370,8 +356,7 @@ private:
 
 HRESULT D3DXCreateBuffer(DWORD size, LPD3DXBUFFER* buffer)
 {
-    if (!buffer)
-        return D3DERR_INVALIDCALL;
+    if (!buffer) return D3DERR_INVALIDCALL;
     *buffer = nullptr;
     return MakeBuffer(nullptr, size, buffer);
 }
@@ -379,12 +364,9 @@ HRESULT D3DXCreateBuffer(DWORD size, LPD3DXBUFFER* buffer)
 HRESULT D3DXAssembleShader(const char* source, UINT length, const D3DXMACRO* defines, ID3DXInclude* include,
                            DWORD, LPD3DXBUFFER* shader, LPD3DXBUFFER* errors)
 {
-    if (shader)
-        *shader = nullptr;
-    if (errors)
-        *errors = nullptr;
-    if (!source || !shader)
-        return D3DERR_INVALIDCALL;
+    if (shader) *shader = nullptr;
+    if (errors) *errors = nullptr;
+    if (!source || !shader) return D3DERR_INVALIDCALL;
     Assembler a;
     bool ok;
     if ((defines && defines[0].Name) || include)
@@ -396,8 +378,7 @@ HRESULT D3DXAssembleShader(const char* source, UINT length, const D3DXMACRO* def
         ok = a.Run(std::string(source, length));
     if (!ok)
     {
-        if (errors)
-            MakeBuffer(a.errors.c_str(), a.errors.size() + 1, errors);
+        if (errors) MakeBuffer(a.errors.c_str(), a.errors.size() + 1, errors);
         return D3DERR_INVALIDCALL;
     }
     return MakeBuffer(a.tokens.data(), a.tokens.size() * sizeof(DWORD), shader);

@@ -28,8 +28,7 @@ std::string Upper(std::string s)
 std::string SemanticName(std::string semantic)
 {
     semantic = Upper(semantic);
-    if (semantic.empty() || !isdigit(static_cast<unsigned char>(semantic.back())))
-        semantic += "0";
+    if (semantic.empty() || !isdigit(static_cast<unsigned char>(semantic.back()))) semantic += "0";
     return semantic;
 }
 } // namespace
@@ -41,7 +40,8 @@ bool CompileHLSL(const std::string& source, const std::string& entry, ShaderStag
     bool found = false;
     for (size_t p = source.find(entry); p != std::string::npos && !found; p = source.find(entry, p + 1))
     {
-        bool startsWord = p == 0 || !(isalnum(static_cast<unsigned char>(source[p - 1])) || source[p - 1] == '_');
+        bool startsWord =
+            p == 0 || !(isalnum(static_cast<unsigned char>(source[p - 1])) || source[p - 1] == '_');
         size_t after = source.find_first_not_of(" \t\r\n", p + entry.size());
         found = startsWord && after != std::string::npos && source[after] == '(';
     }
@@ -89,15 +89,17 @@ bool CompileHLSL(const std::string& source, const std::string& entry, ShaderStag
         spirv_cross::ShaderResources resources = compiler.get_shader_resources();
         std::string position;
         // Interface variables by semantic; a vertex shader's POSITION output is the clip position.
-        auto name = [&](const spirv_cross::SmallVector<spirv_cross::Resource>& list, bool output) {
+        auto name = [&](const spirv_cross::SmallVector<spirv_cross::Resource>& list, bool output)
+        {
             for (const spirv_cross::Resource& r : list)
             {
-                std::string semantic = compiler.get_decoration_string(r.id, spv::DecorationHlslSemanticGOOGLE);
-                if (semantic.empty())
-                    continue;
+                std::string semantic =
+                    compiler.get_decoration_string(r.id, spv::DecorationHlslSemanticGOOGLE);
+                if (semantic.empty()) continue;
                 std::string upper = SemanticName(semantic);
                 bool vertexIn = stage == ShaderStage::Vertex && !output;
-                if (stage == ShaderStage::Vertex && output && (upper == "POSITION0" || upper == "SV_POSITION0"))
+                if (stage == ShaderStage::Vertex && output &&
+                    (upper == "POSITION0" || upper == "SV_POSITION0"))
                 {
                     compiler.set_name(r.id, "vn_position");
                     position = "vn_position";

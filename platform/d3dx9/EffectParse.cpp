@@ -74,7 +74,8 @@ bool Tokenize(const std::string& s, std::vector<Token>& out, std::string& error)
                 ++i;
             out.push_back({Token::Word, s.substr(start, i - start), start, i, line});
         }
-        else if (isdigit(static_cast<unsigned char>(c)) || (c == '.' && i + 1 < s.size() && isdigit(static_cast<unsigned char>(s[i + 1]))))
+        else if (isdigit(static_cast<unsigned char>(c)) ||
+                 (c == '.' && i + 1 < s.size() && isdigit(static_cast<unsigned char>(s[i + 1]))))
         {
             while (i < s.size() && (isalnum(static_cast<unsigned char>(s[i])) || s[i] == '.' ||
                                     ((s[i] == '-' || s[i] == '+') && (s[i - 1] == 'e' || s[i - 1] == 'E'))))
@@ -120,8 +121,7 @@ public:
                 ++m_p, ok = true;
             else
                 ok = Declaration();
-            if (!ok)
-                return false;
+            if (!ok) return false;
         }
         return true;
     }
@@ -139,18 +139,19 @@ private:
         error = "(" + std::to_string(line) + "): error: " + what;
         return false;
     }
-    bool Is(const char* text) const { return m_p < m_t.size() && m_t[m_p].text == text && m_t[m_p].kind != Token::String; }
+    bool Is(const char* text) const
+    {
+        return m_p < m_t.size() && m_t[m_p].text == text && m_t[m_p].kind != Token::String;
+    }
     bool Expect(const char* text)
     {
-        if (!Is(text))
-            return Fail(std::string("'") + text + "' expected");
+        if (!Is(text)) return Fail(std::string("'") + text + "' expected");
         ++m_p;
         return true;
     }
     bool Word(std::string& out)
     {
-        if (m_p >= m_t.size() || m_t[m_p].kind != Token::Word)
-            return Fail("a name expected");
+        if (m_p >= m_t.size() || m_t[m_p].kind != Token::Word) return Fail("a name expected");
         out = m_t[m_p++].text;
         return true;
     }
@@ -158,8 +159,7 @@ private:
     void Blank(size_t begin, size_t end)
     {
         for (size_t i = begin; i < end && i < m_effect.hlsl.size(); ++i)
-            if (m_effect.hlsl[i] != '\n')
-                m_effect.hlsl[i] = ' ';
+            if (m_effect.hlsl[i] != '\n') m_effect.hlsl[i] = ' ';
     }
     // Skips a balanced group opened by the current token.
     bool SkipGroup(const char* open, const char* close)
@@ -184,8 +184,7 @@ private:
         {
             if (Is("{"))
             {
-                if (!SkipGroup("{", "}"))
-                    return false;
+                if (!SkipGroup("{", "}")) return false;
             }
             else
                 ++m_p;
@@ -195,31 +194,25 @@ private:
 
     bool Annotations(std::vector<FxAnnotation>& out)
     {
-        if (!Is("<"))
-            return true;
+        if (!Is("<")) return true;
         size_t begin = m_t[m_p].begin;
         ++m_p;
         while (!Is(">"))
         {
             FxAnnotation a;
-            if (!Word(a.type) || !Word(a.name) || !Expect("="))
-                return false;
-            if (Is("-"))
-                a.value = "-", ++m_p;
-            if (m_p >= m_t.size())
-                return Fail("an annotation value expected");
+            if (!Word(a.type) || !Word(a.name) || !Expect("=")) return false;
+            if (Is("-")) a.value = "-", ++m_p;
+            if (m_p >= m_t.size()) return Fail("an annotation value expected");
             if (Is("{"))
             {
                 size_t from = m_p;
-                if (!SkipGroup("{", "}"))
-                    return false;
+                if (!SkipGroup("{", "}")) return false;
                 for (size_t k = from; k < m_p; ++k)
                     a.value += m_t[k].text;
             }
             else
                 a.value += m_t[m_p++].text;
-            if (!Expect(";"))
-                return false;
+            if (!Expect(";")) return false;
             out.push_back(a);
         }
         Blank(begin, m_t[m_p].end);
@@ -230,42 +223,34 @@ private:
     // Name[index] = value; up to the closing brace of the block.
     bool States(std::vector<FxState>& out)
     {
-        if (!Expect("{"))
-            return false;
+        if (!Expect("{")) return false;
         while (!Is("}"))
         {
             FxState st;
-            if (!Word(st.name))
-                return false;
+            if (!Word(st.name)) return false;
             if (Is("["))
             {
                 ++m_p;
                 if (m_p >= m_t.size() || m_t[m_p].kind != Token::Number)
                     return Fail("a state index expected");
                 st.index = atoi(m_t[m_p++].text.c_str());
-                if (!Expect("]"))
-                    return false;
+                if (!Expect("]")) return false;
             }
-            if (!Expect("="))
-                return false;
+            if (!Expect("=")) return false;
             if (Is("compile"))
             {
                 ++m_p;
-                if (!Word(st.profile) || !Word(st.entry))
-                    return false;
-                if (Is("(") && !SkipGroup("(", ")"))
-                    return false;
+                if (!Word(st.profile) || !Word(st.entry)) return false;
+                if (Is("(") && !SkipGroup("(", ")")) return false;
             }
             else if (Is("asm"))
                 return Fail("asm shader blocks are not supported");
             while (m_p < m_t.size() && !Is(";"))
             {
-                if (!st.value.empty())
-                    st.value += " ";
+                if (!st.value.empty()) st.value += " ";
                 st.value += m_t[m_p++].text;
             }
-            if (!Expect(";"))
-                return false;
+            if (!Expect(";")) return false;
             out.push_back(st);
         }
         ++m_p;
@@ -277,19 +262,14 @@ private:
         size_t begin = m_t[m_p].begin;
         ++m_p;
         FxTechnique t;
-        if (m_p < m_t.size() && m_t[m_p].kind == Token::Word)
-            t.name = m_t[m_p++].text;
-        if (!Annotations(t.annotations) || !Expect("{"))
-            return false;
+        if (m_p < m_t.size() && m_t[m_p].kind == Token::Word) t.name = m_t[m_p++].text;
+        if (!Annotations(t.annotations) || !Expect("{")) return false;
         while (!Is("}"))
         {
-            if (!Expect("pass"))
-                return false;
+            if (!Expect("pass")) return false;
             FxPass pass;
-            if (m_p < m_t.size() && m_t[m_p].kind == Token::Word)
-                pass.name = m_t[m_p++].text;
-            if (!Annotations(pass.annotations) || !States(pass.states))
-                return false;
+            if (m_p < m_t.size() && m_t[m_p].kind == Token::Word) pass.name = m_t[m_p++].text;
+            if (!Annotations(pass.annotations) || !States(pass.states)) return false;
             t.passes.push_back(pass);
         }
         Blank(begin, m_t[m_p].end);
@@ -305,47 +285,39 @@ private:
         std::vector<std::string> words;
         while (m_p < m_t.size() && m_t[m_p].kind == Token::Word)
         {
-            if (m_t[m_p].text == "static")
-                isStatic = true;
+            if (m_t[m_p].text == "static") isStatic = true;
             words.push_back(m_t[m_p++].text);
         }
         if (Is("<") && words.size() == 1) // a template-like type: vector<float, 4>, texture2D<...>
         {
-            if (!SkipGroup("<", ">"))
-                return false;
+            if (!SkipGroup("<", ">")) return false;
             std::string name;
-            if (!Word(name))
-                return false;
+            if (!Word(name)) return false;
             words.push_back(name);
         }
-        if (words.size() < 2)
-            return Fail("a declaration expected");
+        if (words.size() < 2) return Fail("a declaration expected");
         if (Is("("))
         {
-            if (!SkipGroup("(", ")"))
-                return false;
+            if (!SkipGroup("(", ")")) return false;
             while (m_p < m_t.size() && !Is("{") && !Is(";"))
                 ++m_p; // a return semantic
-            if (Is(";"))
-                return Expect(";");
+            if (Is(";")) return Expect(";");
             return SkipGroup("{", "}");
         }
         FxParameter p;
         p.name = words.back();
         for (size_t i = 0; i + 1 < words.size(); ++i)
-            if (words[i] != "uniform" && words[i] != "extern" && words[i] != "shared" && words[i] != "const" &&
-                words[i] != "static" && words[i] != "row_major" && words[i] != "column_major")
+            if (words[i] != "uniform" && words[i] != "extern" && words[i] != "shared" &&
+                words[i] != "const" && words[i] != "static" && words[i] != "row_major" &&
+                words[i] != "column_major")
                 p.type = words[i];
-        if (Is("[") && !SkipGroup("[", "]"))
-            return false;
+        if (Is("[") && !SkipGroup("[", "]")) return false;
         if (Is(":"))
         {
             ++m_p;
-            if (!Word(p.semantic))
-                return false;
+            if (!Word(p.semantic)) return false;
         }
-        if (!Annotations(p.annotations))
-            return false;
+        if (!Annotations(p.annotations)) return false;
         if (Is("="))
         {
             size_t begin = m_t[m_p].begin;
@@ -353,8 +325,7 @@ private:
             if (Is("sampler_state"))
             {
                 ++m_p;
-                if (!States(p.sampler))
-                    return false;
+                if (!States(p.sampler)) return false;
                 Blank(begin, m_t[m_p - 1].end);
             }
             else
@@ -378,16 +349,13 @@ private:
         }
         while (Is(","))
             return Fail("one parameter per declaration is read");
-        if (!Expect(";"))
-            return false;
+        if (!Expect(";")) return false;
         // Texture objects belong to the effect alone; the compiler does not know them.
         std::string lower;
         for (char c : p.type)
             lower += char(tolower(static_cast<unsigned char>(c)));
-        if (lower.rfind("texture", 0) == 0)
-            Blank(declarationBegin, m_t[m_p - 1].end);
-        if (!isStatic)
-            m_effect.parameters.push_back(p);
+        if (lower.rfind("texture", 0) == 0) Blank(declarationBegin, m_t[m_p - 1].end);
+        if (!isStatic) m_effect.parameters.push_back(p);
         return true;
     }
 };
@@ -403,8 +371,7 @@ bool ParseEffect(const char* text, size_t size, FxEffect& effect, std::string& e
     }
     effect.hlsl.assign(text, size);
     std::vector<Token> tokens;
-    if (!Tokenize(effect.hlsl, tokens, error))
-        return false;
+    if (!Tokenize(effect.hlsl, tokens, error)) return false;
     Parser parser(std::move(tokens), effect);
     if (!parser.Run())
     {

@@ -18,7 +18,7 @@ struct FxState // Name[index] = value;
 {
     std::string name;
     int index = -1;
-    std::string value; // text as written (strings without their quotes)
+    std::string value;          // text as written (strings without their quotes)
     std::string profile, entry; // for "compile <profile> <entry>()"
 };
 
@@ -26,7 +26,7 @@ struct FxParameter
 {
     std::string type, name, semantic;
     std::vector<FxAnnotation> annotations;
-    std::vector<float> values;   // numbers of the initial value, in order
+    std::vector<float> values;    // numbers of the initial value, in order
     std::vector<FxState> sampler; // sampler_state assignments
 };
 

@@ -42,8 +42,9 @@ constexpr DWORD kFillFVF = D3DFVF_XYZ | D3DFVF_TEX2 | D3DFVF_TEXCOORDSIZE3(0) | 
 
 // The device states the fill changes, put back afterwards.
 const D3DRENDERSTATETYPE kSavedStates[] = {
-    D3DRS_ZENABLE, D3DRS_ZWRITEENABLE, D3DRS_CULLMODE, D3DRS_ALPHABLENDENABLE, D3DRS_ALPHATESTENABLE,
-    D3DRS_STENCILENABLE, D3DRS_COLORWRITEENABLE, D3DRS_SCISSORTESTENABLE, D3DRS_FILLMODE, D3DRS_FOGENABLE,
+    D3DRS_ZENABLE,         D3DRS_ZWRITEENABLE,  D3DRS_CULLMODE,         D3DRS_ALPHABLENDENABLE,
+    D3DRS_ALPHATESTENABLE, D3DRS_STENCILENABLE, D3DRS_COLORWRITEENABLE, D3DRS_SCISSORTESTENABLE,
+    D3DRS_FILLMODE,        D3DRS_FOGENABLE,
 };
 
 // The "// vn_value" lines of a texture function: its effect parameters' initial values.
@@ -53,8 +54,8 @@ void LoadValues(vn_d3d9::ProgramPipeline& program, const std::string& glsl)
     for (size_t p = glsl.find(key); p != std::string::npos; p = glsl.find(key, p + 1))
     {
         size_t eol = glsl.find('\n', p);
-        std::istringstream line(glsl.substr(p + key.size(), eol == std::string::npos ? std::string::npos
-                                                                                     : eol - p - key.size()));
+        std::istringstream line(
+            glsl.substr(p + key.size(), eol == std::string::npos ? std::string::npos : eol - p - key.size()));
         std::string name;
         unsigned rows = 0, columns = 0;
         float values[16] = {};
@@ -79,12 +80,12 @@ bool RunFunction(IDirect3DDevice9* device, const std::string& glsl, UINT width, 
 {
     IDirect3DSurface9* target = nullptr;
     IDirect3DSurface9* copy = nullptr;
-    if (FAILED(device->CreateRenderTarget(width, height, D3DFMT_A8R8G8B8, D3DMULTISAMPLE_NONE, 0, FALSE, &target,
-                                          nullptr)) ||
-        FAILED(device->CreateOffscreenPlainSurface(width, height, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &copy, nullptr)))
+    if (FAILED(device->CreateRenderTarget(width, height, D3DFMT_A8R8G8B8, D3DMULTISAMPLE_NONE, 0, FALSE,
+                                          &target, nullptr)) ||
+        FAILED(device->CreateOffscreenPlainSurface(width, height, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &copy,
+                                                   nullptr)))
     {
-        if (target)
-            target->Release();
+        if (target) target->Release();
         return false;
     }
     IDirect3DSurface9* oldTarget = nullptr;
@@ -103,7 +104,8 @@ bool RunFunction(IDirect3DDevice9* device, const std::string& glsl, UINT width, 
     device->SetDepthStencilSurface(nullptr);
     D3DVIEWPORT9 viewport{0, 0, width, height, 0.0f, 1.0f};
     device->SetViewport(&viewport);
-    const DWORD states[] = {FALSE, FALSE, D3DCULL_NONE, FALSE, FALSE, FALSE, 0xF, FALSE, D3DFILL_SOLID, FALSE};
+    const DWORD states[] = {FALSE, FALSE, D3DCULL_NONE, FALSE,         FALSE,
+                            FALSE, 0xF,   FALSE,        D3DFILL_SOLID, FALSE};
     for (size_t i = 0; i < std::size(kSavedStates); ++i)
         device->SetRenderState(kSavedStates[i], states[i]);
     device->SetFVF(kFillFVF);
@@ -133,10 +135,8 @@ bool RunFunction(IDirect3DDevice9* device, const std::string& glsl, UINT width, 
     device->SetFVF(oldFVF);
     for (size_t i = 0; i < std::size(kSavedStates); ++i)
         device->SetRenderState(kSavedStates[i], oldStates[i]);
-    if (oldTarget)
-        oldTarget->Release();
-    if (oldDepth)
-        oldDepth->Release();
+    if (oldTarget) oldTarget->Release();
+    if (oldDepth) oldDepth->Release();
 
     bool ok = SUCCEEDED(hr) && SUCCEEDED(device->GetRenderTargetData(target, copy));
     D3DLOCKED_RECT lr{};
@@ -144,7 +144,8 @@ bool RunFunction(IDirect3DDevice9* device, const std::string& glsl, UINT width, 
     {
         pixels.resize(size_t(width) * height);
         for (UINT y = 0; y < height; ++y)
-            memcpy(&pixels[size_t(y) * width], static_cast<const uint8_t*>(lr.pBits) + size_t(y) * lr.Pitch, width * 4);
+            memcpy(&pixels[size_t(y) * width], static_cast<const uint8_t*>(lr.pBits) + size_t(y) * lr.Pitch,
+                   width * 4);
         copy->UnlockRect();
     }
     else
@@ -189,12 +190,11 @@ HRESULT D3DXFillTextureTX(IDirect3DTexture9* texture, const DWORD* function, con
     std::vector<D3DCOLOR> pixels;
     const float origin[3] = {0, 0, 0}, across[3] = {1, 0, 0}, down[3] = {0, 1, 0};
     const float size[3] = {1.0f / float(desc.Width), 1.0f / float(desc.Height), 0};
-    bool ok = device && RunFunction(device, glsl, desc.Width, desc.Height, origin, across, down, size, pixels);
-    if (device)
-        device->Release();
+    bool ok =
+        device && RunFunction(device, glsl, desc.Width, desc.Height, origin, across, down, size, pixels);
+    if (device) device->Release();
     D3DLOCKED_RECT lr{};
-    if (!ok || FAILED(texture->LockRect(0, &lr, nullptr, 0)))
-        return D3DERR_INVALIDCALL;
+    if (!ok || FAILED(texture->LockRect(0, &lr, nullptr, 0))) return D3DERR_INVALIDCALL;
     WriteRows(lr.pBits, lr.Pitch, pixels, desc.Width, desc.Height);
     texture->UnlockRect(0);
     return D3D_OK;
@@ -209,12 +209,12 @@ HRESULT D3DXFillCubeTextureTX(IDirect3DCubeTexture9* texture, const DWORD* funct
     IDirect3DDevice9* device = DeviceOf(texture);
     // Each face's top-left corner and its steps across and down, in Direct3D's cube orientation.
     static const float faces[6][3][3] = {
-        {{1, 1, 1}, {0, 0, -2}, {0, -2, 0}},   // +x
-        {{-1, 1, -1}, {0, 0, 2}, {0, -2, 0}},  // -x
-        {{-1, 1, -1}, {2, 0, 0}, {0, 0, 2}},   // +y
-        {{-1, -1, 1}, {2, 0, 0}, {0, 0, -2}},  // -y
-        {{-1, 1, 1}, {2, 0, 0}, {0, -2, 0}},   // +z
-        {{1, 1, -1}, {-2, 0, 0}, {0, -2, 0}},  // -z
+        {{1, 1, 1}, {0, 0, -2}, {0, -2, 0}},  // +x
+        {{-1, 1, -1}, {0, 0, 2}, {0, -2, 0}}, // -x
+        {{-1, 1, -1}, {2, 0, 0}, {0, 0, 2}},  // +y
+        {{-1, -1, 1}, {2, 0, 0}, {0, 0, -2}}, // -y
+        {{-1, 1, 1}, {2, 0, 0}, {0, -2, 0}},  // +z
+        {{1, 1, -1}, {-2, 0, 0}, {0, -2, 0}}, // -z
     };
     const float size[3] = {2.0f / float(desc.Width), 2.0f / float(desc.Height), 0};
     HRESULT hr = device ? D3D_OK : D3DERR_INVALIDCALL;
@@ -222,7 +222,8 @@ HRESULT D3DXFillCubeTextureTX(IDirect3DCubeTexture9* texture, const DWORD* funct
     {
         std::vector<D3DCOLOR> pixels;
         D3DLOCKED_RECT lr{};
-        if (!RunFunction(device, glsl, desc.Width, desc.Height, faces[f][0], faces[f][1], faces[f][2], size, pixels) ||
+        if (!RunFunction(device, glsl, desc.Width, desc.Height, faces[f][0], faces[f][1], faces[f][2], size,
+                         pixels) ||
             FAILED(texture->LockRect(D3DCUBEMAP_FACES(f), 0, &lr, nullptr, 0)))
             hr = D3DERR_INVALIDCALL;
         else
@@ -231,12 +232,12 @@ HRESULT D3DXFillCubeTextureTX(IDirect3DCubeTexture9* texture, const DWORD* funct
             texture->UnlockRect(D3DCUBEMAP_FACES(f), 0);
         }
     }
-    if (device)
-        device->Release();
+    if (device) device->Release();
     return hr;
 }
 
-HRESULT D3DXFillVolumeTextureTX(IDirect3DVolumeTexture9* texture, const DWORD* function, const D3DXVECTOR4*, UINT)
+HRESULT D3DXFillVolumeTextureTX(IDirect3DVolumeTexture9* texture, const DWORD* function, const D3DXVECTOR4*,
+                                UINT)
 {
     std::string glsl = vn_d3dx9::TextureFunctionGlsl(function);
     D3DVOLUME_DESC desc{};
@@ -246,8 +247,7 @@ HRESULT D3DXFillVolumeTextureTX(IDirect3DVolumeTexture9* texture, const DWORD* f
     D3DLOCKED_BOX box{};
     if (!device || FAILED(texture->LockBox(0, &box, nullptr, 0)))
     {
-        if (device)
-            device->Release();
+        if (device) device->Release();
         return D3DERR_INVALIDCALL;
     }
     HRESULT hr = D3D_OK;
@@ -260,8 +260,8 @@ HRESULT D3DXFillVolumeTextureTX(IDirect3DVolumeTexture9* texture, const DWORD* f
         if (!RunFunction(device, glsl, desc.Width, desc.Height, origin, across, down, size, pixels))
             hr = D3DERR_INVALIDCALL;
         else
-            WriteRows(static_cast<uint8_t*>(box.pBits) + size_t(z) * box.SlicePitch, box.RowPitch, pixels, desc.Width,
-                      desc.Height);
+            WriteRows(static_cast<uint8_t*>(box.pBits) + size_t(z) * box.SlicePitch, box.RowPitch, pixels,
+                      desc.Width, desc.Height);
     }
     texture->UnlockBox(0);
     device->Release();

@@ -21,8 +21,7 @@ struct Source
 int ReadBytes(GifFileType* gif, GifByteType* out, int n)
 {
     Source* s = static_cast<Source*>(gif->UserData);
-    if (n < 0 || size_t(n) > s->size - s->pos)
-        return 0; // the decoder reports the short read as an error
+    if (n < 0 || size_t(n) > s->size - s->pos) return 0; // the decoder reports the short read as an error
     memcpy(out, s->data + s->pos, size_t(n));
     s->pos += size_t(n);
     return n;
@@ -32,24 +31,20 @@ bool Fail(GifFileType* gif, const char* why)
 {
     pl_Log("GIF: %s", why);
     int err = 0;
-    if (gif)
-        DGifCloseFile(gif, &err);
+    if (gif) DGifCloseFile(gif, &err);
     return false;
 }
 } // namespace
 
 bool pl_DecodeGif(const uint8_t* data, size_t size, pl_ImageData& out)
 {
-    if (!data || size < 6 || memcmp(data, "GIF", 3) != 0)
-        return Fail(nullptr, "not a GIF file");
+    if (!data || size < 6 || memcmp(data, "GIF", 3) != 0) return Fail(nullptr, "not a GIF file");
     Source src{data, size, 0};
     int err = 0;
     GifFileType* gif = DGifOpen(&src, ReadBytes, &err);
-    if (!gif)
-        return Fail(nullptr, "damaged header");
+    if (!gif) return Fail(nullptr, "damaged header");
     const int w = gif->SWidth, h = gif->SHeight;
-    if (!pl_CheckImageSize("GIF", w, h))
-        return Fail(gif, "bad logical screen");
+    if (!pl_CheckImageSize("GIF", w, h)) return Fail(gif, "bad logical screen");
     out = pl_ImageData{};
     out.fileKind = PL_FILE_GIF;
     out.format = imgfmt::R5G6B5;
@@ -59,29 +54,24 @@ bool pl_DecodeGif(const uint8_t* data, size_t size, pl_ImageData& out)
     for (;;)
     {
         GifRecordType type;
-        if (DGifGetRecordType(gif, &type) == GIF_ERROR)
-            return Fail(gif, "damaged record");
-        if (type == TERMINATE_RECORD_TYPE)
-            break;
+        if (DGifGetRecordType(gif, &type) == GIF_ERROR) return Fail(gif, "damaged record");
+        if (type == TERMINATE_RECORD_TYPE) break;
         if (type == EXTENSION_RECORD_TYPE)
         {
             int label = 0;
             GifByteType* block = nullptr;
-            if (DGifGetExtension(gif, &label, &block) == GIF_ERROR)
-                return Fail(gif, "damaged extension");
+            if (DGifGetExtension(gif, &label, &block) == GIF_ERROR) return Fail(gif, "damaged extension");
             while (block)
-                if (DGifGetExtensionNext(gif, &block) == GIF_ERROR)
-                    return Fail(gif, "damaged extension");
+                if (DGifGetExtensionNext(gif, &block) == GIF_ERROR) return Fail(gif, "damaged extension");
             continue;
         }
-        if (type != IMAGE_DESC_RECORD_TYPE)
-            continue;
-        if (DGifGetImageDesc(gif) == GIF_ERROR)
-            return Fail(gif, "damaged image descriptor");
+        if (type != IMAGE_DESC_RECORD_TYPE) continue;
+        if (DGifGetImageDesc(gif) == GIF_ERROR) return Fail(gif, "damaged image descriptor");
         const GifImageDesc& desc = gif->Image;
         // Colours of the global table; a file that has only a local one uses that.
         const ColorMapObject* map = gif->SColorMap ? gif->SColorMap : desc.ColorMap;
-        if (desc.Width < 1 || desc.Height < 1 || desc.Width > PL_IMAGE_MAX_SIDE || desc.Height > PL_IMAGE_MAX_SIDE)
+        if (desc.Width < 1 || desc.Height < 1 || desc.Width > PL_IMAGE_MAX_SIDE ||
+            desc.Height > PL_IMAGE_MAX_SIDE)
             return Fail(gif, "bad image size");
         uint32_t pal[256];
         for (int i = 0; i < 256; ++i)
@@ -94,13 +84,12 @@ bool pl_DecodeGif(const uint8_t* data, size_t size, pl_ImageData& out)
             }
         }
         std::vector<GifPixelType> line(size_t(desc.Width) + 1);
-        auto draw = [&](int row) {
+        auto draw = [&](int row)
+        {
             const int y = desc.Top + row;
-            if (y < 0 || y >= h)
-                return;
+            if (y < 0 || y >= h) return;
             for (int x = 0; x < desc.Width; ++x)
-                if (desc.Left + x < w)
-                    out.Pixel(desc.Left + x, y) = pal[line[size_t(x)]];
+                if (desc.Left + x < w) out.Pixel(desc.Left + x, y) = pal[line[size_t(x)]];
         };
         if (desc.Interlace)
         {

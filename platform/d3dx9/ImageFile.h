@@ -75,7 +75,7 @@ struct pl_ImageData
     uint32_t resource = PL_RES_TEXTURE;
     uint32_t format = imgfmt::A8R8G8B8; // the format the file holds its pixels in
     int fileKind = PL_FILE_BMP;
-    int sourceBits = 0; // colour depth the file states
+    int sourceBits = 0;                    // colour depth the file states
     std::vector<pl_ImageSurface> surfaces; // face-major: face * levels + level
 
     pl_ImageSurface& Surface(int face, int level) { return surfaces[size_t(face) * levels + level]; }
@@ -150,9 +150,15 @@ bool pl_EncodeJpegFile(const char* path, const uint8_t* rgb, int width, int heig
 bool pl_EncodeJpeg(const uint8_t* rgb, int width, int height, int quality, std::vector<uint8_t>& out);
 
 // Little-endian and big-endian field reads; callers check the bounds first.
-inline uint16_t pl_Le16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
+inline uint16_t pl_Le16(const uint8_t* p)
+{
+    return uint16_t(p[0] | p[1] << 8);
+}
 inline uint32_t pl_Le32(const uint8_t* p)
 {
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
-inline uint16_t pl_Be16(const uint8_t* p) { return uint16_t(p[0] << 8 | p[1]); }
+inline uint16_t pl_Be16(const uint8_t* p)
+{
+    return uint16_t(p[0] << 8 | p[1]);
+}

@@ -72,8 +72,7 @@ inline uint32_t Pack(const float c[4])
 void pl_Resample(const uint32_t* src, int sourceWidth, int sx, int sy, int sw, int sh, uint32_t* dst, int dw,
                  int dh, int filter)
 {
-    if (dw < 1 || dh < 1)
-        return;
+    if (dw < 1 || dh < 1) return;
     if (sw < 1 || sh < 1)
     {
         std::fill(dst, dst + size_t(dw) * dh, 0u);
@@ -96,7 +95,8 @@ void pl_Resample(const uint32_t* src, int sourceWidth, int sx, int sy, int sw, i
     }
     // Filter 6 (the half-tone stretch): area average along an axis that shrinks, linear along one
     // that grows.
-    auto spans = [filter](int s, int d) { return filter == 3 || (filter == 6 && d > s) ? LinearSpans(s, d) : AreaSpans(s, d); };
+    auto spans = [filter](int s, int d)
+    { return filter == 3 || (filter == 6 && d > s) ? LinearSpans(s, d) : AreaSpans(s, d); };
     const std::vector<Span> hs = spans(sw, dw);
     const std::vector<Span> vs = spans(sh, dh);
     // Horizontal pass into floats, then the vertical one.

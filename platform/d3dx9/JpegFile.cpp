@@ -40,8 +40,7 @@ boolean SrcFill(j_decompress_ptr info)
 }
 void SrcSkip(j_decompress_ptr info, long n)
 {
-    if (n <= 0)
-        return;
+    if (n <= 0) return;
     jpeg_source_mgr* s = info->src;
     while (size_t(n) > s->bytes_in_buffer)
     {
@@ -173,8 +172,7 @@ bool pl_DecodeJpeg(const uint8_t* data, size_t size, pl_ImageData& out)
 
 bool pl_EncodeJpeg(const uint8_t* rgb, int width, int height, int quality, std::vector<uint8_t>& out)
 {
-    if (!rgb || width < 1 || height < 1 || width > 65500 || height > 65500)
-        return false;
+    if (!rgb || width < 1 || height < 1 || width > 65500 || height > 65500) return false;
     jpeg_compress_struct info{};
     ErrorMgr err{};
     info.err = jpeg_std_error(&err.pub);
@@ -199,8 +197,7 @@ bool pl_EncodeJpeg(const uint8_t* rgb, int width, int height, int quality, std::
 
 bool pl_EncodeJpegFile(const char* path, const uint8_t* rgb, int width, int height, int quality)
 {
-    if (!path || !rgb || width < 1 || height < 1 || width > 65500 || height > 65500)
-        return false;
+    if (!path || !rgb || width < 1 || height < 1 || width > 65500 || height > 65500) return false;
     FILE* f = fopen(path, "wb");
     if (!f)
     {

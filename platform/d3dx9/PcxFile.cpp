@@ -17,8 +17,7 @@ bool Fail(const char* why)
 // Direct3D format by the colour depth (the rule the system's own readers share).
 uint32_t FormatForBits(int bits)
 {
-    if (bits == 1 || bits == 2 || bits == 4 || bits == 8 || bits == 16)
-        return imgfmt::R5G6B5;
+    if (bits == 1 || bits == 2 || bits == 4 || bits == 8 || bits == 16) return imgfmt::R5G6B5;
     return bits == 24 ? imgfmt::X8R8G8B8 : imgfmt::A8R8G8B8;
 }
 
@@ -34,16 +33,14 @@ struct RleReader
     {
         while (run == 0)
         {
-            if (pos >= size)
-                return false;
+            if (pos >= size) return false;
             const uint8_t b = data[pos++];
             if (b < 192)
             {
                 out = b;
                 return true;
             }
-            if (pos >= size)
-                return false;
+            if (pos >= size) return false;
             run = b & 63; // a count of 0 adds nothing
             value = data[pos++];
         }
@@ -56,20 +53,18 @@ struct RleReader
 
 bool pl_DecodePcx(const uint8_t* d, size_t size, pl_ImageData& out)
 {
-    if (!d || size < 128 || d[0] != 0x0A)
-        return Fail("not a PCX file");
+    if (!d || size < 128 || d[0] != 0x0A) return Fail("not a PCX file");
     const int bpp = d[3];
     const int xmin = int16_t(pl_Le16(d + 4)), ymin = int16_t(pl_Le16(d + 6));
     const int xmax = int16_t(pl_Le16(d + 8)), ymax = int16_t(pl_Le16(d + 10));
     const int planes = d[65];
     const int bpl = pl_Le16(d + 66);
     const int64_t w = int64_t(xmax) - xmin + 1, h = int64_t(ymax) - ymin + 1;
-    if (!pl_CheckImageSize("PCX", w, h))
-        return false;
-    if ((bpp != 1 && bpp != 2 && bpp != 4 && bpp != 8) || planes < 1 || planes > 4 || (bpp == 8 && planes == 2))
+    if (!pl_CheckImageSize("PCX", w, h)) return false;
+    if ((bpp != 1 && bpp != 2 && bpp != 4 && bpp != 8) || planes < 1 || planes > 4 ||
+        (bpp == 8 && planes == 2))
         return Fail("unsupported bits per pixel and planes");
-    if (int64_t(bpl) * 8 < w * bpp)
-        return Fail("bytes per line too few for the width");
+    if (int64_t(bpl) * 8 < w * bpp) return Fail("bytes per line too few for the width");
     const int bits = bpp * planes;
     const int W = int(w), H = int(h);
 
@@ -80,8 +75,7 @@ bool pl_DecodePcx(const uint8_t* d, size_t size, pl_ImageData& out)
         pal[i] = 0xFF000000u;
     if (bits == 8)
     {
-        if (size < 128 + 768)
-            return Fail("file too short for its 256-colour palette");
+        if (size < 128 + 768) return Fail("file too short for its 256-colour palette");
         const uint8_t* p = d + size - 768;
         for (int i = 0; i < 256; ++i)
             pal[i] = 0xFF000000u | uint32_t(p[3 * i]) << 16 | uint32_t(p[3 * i + 1]) << 8 | p[3 * i + 2];
@@ -99,15 +93,15 @@ bool pl_DecodePcx(const uint8_t* d, size_t size, pl_ImageData& out)
     for (int y = 0; y < H; ++y)
     {
         for (uint8_t& b : row)
-            if (!rle.Next(b))
-                return Fail("run-length data ends before the last row");
+            if (!rle.Next(b)) return Fail("run-length data ends before the last row");
         uint32_t* o = &out.Pixel(0, y);
         if (colourPlanes)
         {
             for (int x = 0; x < W; ++x)
             {
                 const uint32_t a = planes == 4 ? row[size_t(3) * bpl + x] : 255;
-                o[x] = a << 24 | uint32_t(row[x]) << 16 | uint32_t(row[size_t(bpl) + x]) << 8 | row[size_t(2) * bpl + x];
+                o[x] = a << 24 | uint32_t(row[x]) << 16 | uint32_t(row[size_t(bpl) + x]) << 8 |
+                       row[size_t(2) * bpl + x];
             }
             continue;
         }

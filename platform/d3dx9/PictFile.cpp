@@ -23,8 +23,7 @@ bool pl_DecodePict(const uint8_t* d, size_t size, pl_ImageData& out)
         pl_Log("PICT: no version opcode");
         return false;
     }
-    if (!pl_CheckImageSize("PICT", int64_t(right) - left, int64_t(bottom) - top))
-        return false;
+    if (!pl_CheckImageSize("PICT", int64_t(right) - left, int64_t(bottom) - top)) return false;
     out = pl_ImageData{};
     out.fileKind = PL_FILE_PICT;
     out.format = 0; // the image keeps the format asked for

@@ -22,8 +22,7 @@ struct Source
 void ReadBytes(png_structp png, png_bytep out, png_size_t n)
 {
     Source* s = static_cast<Source*>(png_get_io_ptr(png));
-    if (n > s->size - s->pos)
-        png_error(png, "read past the end of the data");
+    if (n > s->size - s->pos) png_error(png, "read past the end of the data");
     memcpy(out, s->data + s->pos, n);
     s->pos += n;
 }
@@ -45,8 +44,7 @@ bool pl_DecodePng(const uint8_t* data, size_t size, pl_ImageData& out)
         return false;
     }
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnError, OnWarning);
-    if (!png)
-        return false;
+    if (!png) return false;
     png_infop info = png_create_info_struct(png);
     if (!info)
     {
@@ -66,27 +64,23 @@ bool pl_DecodePng(const uint8_t* data, size_t size, pl_ImageData& out)
         const int colour = png_get_color_type(png, info), depth = png_get_bit_depth(png, info);
         const bool trns = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
         const int sourceBits = depth * png_get_channels(png, info);
-        if (!pl_CheckImageSize("PNG", w, h))
-            png_error(png, "image too large");
+        if (!pl_CheckImageSize("PNG", w, h)) png_error(png, "image too large");
         const bool alpha = (colour & PNG_COLOR_MASK_ALPHA) || trns;
         const bool grey = !(colour & PNG_COLOR_MASK_COLOR);
         png_set_expand(png);
-        if (depth == 16)
-            png_set_strip_16(png);
-        if (grey)
-            png_set_gray_to_rgb(png);
+        if (depth == 16) png_set_strip_16(png);
+        if (grey) png_set_gray_to_rgb(png);
         png_set_bgr(png);
-        if (!alpha)
-            png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+        if (!alpha) png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
         png_set_interlace_handling(png);
         png_read_update_info(png, info);
-        if (png_get_rowbytes(png, info) != size_t(w) * 4)
-            png_error(png, "unexpected row size");
+        if (png_get_rowbytes(png, info) != size_t(w) * 4) png_error(png, "unexpected row size");
 
         out = pl_ImageData{};
         out.fileKind = PL_FILE_PNG;
         out.sourceBits = sourceBits;
-        out.format = grey ? (alpha ? imgfmt::A8L8 : imgfmt::L8) : (alpha ? imgfmt::A8R8G8B8 : imgfmt::X8R8G8B8);
+        out.format =
+            grey ? (alpha ? imgfmt::A8L8 : imgfmt::L8) : (alpha ? imgfmt::A8R8G8B8 : imgfmt::X8R8G8B8);
         out.InitFlat(int(w), int(h));
         rows->resize(h);
         for (png_uint_32 y = 0; y < h; ++y)

@@ -12,7 +12,10 @@ bool Fail(const char* why)
     return false;
 }
 
-inline bool IsSpace(uint8_t c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+inline bool IsSpace(uint8_t c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
 
 struct Cursor
 {
@@ -38,13 +41,11 @@ struct Cursor
     bool Number(int64_t& v)
     {
         SkipBlank();
-        if (pos >= size || d[pos] < '0' || d[pos] > '9')
-            return false;
+        if (pos >= size || d[pos] < '0' || d[pos] > '9') return false;
         v = 0;
         while (pos < size && d[pos] >= '0' && d[pos] <= '9')
         {
-            if (v < 1000000000)
-                v = v * 10 + (d[pos] - '0');
+            if (v < 1000000000) v = v * 10 + (d[pos] - '0');
             ++pos;
         }
         return true;
@@ -55,22 +56,18 @@ struct Cursor
 // 255; a text sample that is not a number reads as 0 and stops the text).
 bool Decode(const uint8_t* d, size_t size, pl_ImageData& out, bool pgmRules)
 {
-    if (!d || size < 3 || d[0] != 'P' || d[1] < '1' || d[1] > '6')
-        return Fail("not an anymap file");
+    if (!d || size < 3 || d[0] != 'P' || d[1] < '1' || d[1] > '6') return Fail("not an anymap file");
     const int kind = d[1] - '0';
     const bool bitmap = kind == 1 || kind == 4, colour = kind == 3 || kind == 6, raw = kind >= 4;
     Cursor c{d, size, 2};
     int64_t w = 0, h = 0, maxv = 1;
-    if (!c.Number(w) || !c.Number(h) || (!bitmap && !c.Number(maxv)))
-        return Fail("damaged header");
+    if (!c.Number(w) || !c.Number(h) || (!bitmap && !c.Number(maxv))) return Fail("damaged header");
     if (maxv < 1 || maxv > 65535)
     {
-        if (!pgmRules)
-            return Fail("maximum outside 1..65535");
+        if (!pgmRules) return Fail("maximum outside 1..65535");
         maxv = 255;
     }
-    if (!pl_CheckImageSize("PNM", w, h))
-        return false;
+    if (!pl_CheckImageSize("PNM", w, h)) return false;
     const int W = int(w), H = int(h);
     const int channels = colour ? 3 : 1;
     out = pl_ImageData{};
@@ -85,16 +82,14 @@ bool Decode(const uint8_t* d, size_t size, pl_ImageData& out, bool pgmRules)
     if (raw)
     {
         // One blank character ends the header; the samples follow it.
-        if (c.pos >= size || !IsSpace(d[c.pos]))
-            return Fail("no blank after the header");
+        if (c.pos >= size || !IsSpace(d[c.pos])) return Fail("no blank after the header");
         ++c.pos;
         const uint8_t* p = d + c.pos;
         const size_t avail = size - c.pos;
         if (bitmap)
         {
             const size_t stride = (size_t(W) + 7) / 8;
-            if (stride * H > avail)
-                return Fail("pixel data shorter than the header states");
+            if (stride * H > avail) return Fail("pixel data shorter than the header states");
             for (int y = 0; y < H; ++y)
                 for (int x = 0; x < W; ++x)
                 {
@@ -104,8 +99,7 @@ bool Decode(const uint8_t* d, size_t size, pl_ImageData& out, bool pgmRules)
             return true;
         }
         const size_t bytes = M > 255 ? 2 : 1;
-        if (samples * bytes > avail)
-            return Fail("pixel data shorter than the header states");
+        if (samples * bytes > avail) return Fail("pixel data shorter than the header states");
         std::vector<uint32_t>& px = out.surfaces[0].argb;
         for (size_t i = 0; i < size_t(W) * H; ++i)
         {
@@ -140,8 +134,7 @@ bool Decode(const uint8_t* d, size_t size, pl_ImageData& out, bool pgmRules)
             }
             if (!stopped && !c.Number(s))
             {
-                if (!pgmRules)
-                    return Fail("damaged text sample");
+                if (!pgmRules) return Fail("damaged text sample");
                 stopped = true;
             }
             v[k] = stopped ? 0 : grey(uint32_t(s));
@@ -152,7 +145,10 @@ bool Decode(const uint8_t* d, size_t size, pl_ImageData& out, bool pgmRules)
 }
 } // namespace
 
-bool pl_DecodePnm(const uint8_t* data, size_t size, pl_ImageData& out) { return Decode(data, size, out, false); }
+bool pl_DecodePnm(const uint8_t* data, size_t size, pl_ImageData& out)
+{
+    return Decode(data, size, out, false);
+}
 
 bool pl_DecodePgm(const uint8_t* data, size_t size, pl_ImageData& out)
 {

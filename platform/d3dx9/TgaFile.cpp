@@ -32,20 +32,18 @@ inline uint32_t Colour(const uint8_t* s, int bits, bool grey, bool alpha)
     switch (bits)
     {
     case 15:
-    case 16:
-        return From16(pl_Le16(s), alpha && bits == 16);
-    case 24:
-        return 0xFF000000u | uint32_t(s[2]) << 16 | uint32_t(s[1]) << 8 | s[0];
+    case 16: return From16(pl_Le16(s), alpha && bits == 16);
+    case 24: return 0xFF000000u | uint32_t(s[2]) << 16 | uint32_t(s[1]) << 8 | s[0];
     default:
-        return (alpha ? uint32_t(s[3]) << 24 : 0xFF000000u) | uint32_t(s[2]) << 16 | uint32_t(s[1]) << 8 | s[0];
+        return (alpha ? uint32_t(s[3]) << 24 : 0xFF000000u) | uint32_t(s[2]) << 16 | uint32_t(s[1]) << 8 |
+               s[0];
     }
 }
 } // namespace
 
 bool pl_DecodeTga(const uint8_t* d, size_t size, pl_ImageData& out)
 {
-    if (!d || size < 18)
-        return Fail("file shorter than its header");
+    if (!d || size < 18) return Fail("file shorter than its header");
     const uint8_t idLen = d[0], cmType = d[1], type = d[2];
     const uint16_t cmFirst = pl_Le16(d + 3), cmLen = pl_Le16(d + 5);
     const uint8_t cmBits = d[7];
@@ -55,10 +53,8 @@ bool pl_DecodeTga(const uint8_t* d, size_t size, pl_ImageData& out)
     const int alphaBits = desc & 15;
     const bool rle = type >= 9;
     const int base = rle ? type - 8 : type;
-    if (base < 1 || base > 3)
-        return Fail("unsupported image type");
-    if (!pl_CheckImageSize("TGA", w, h))
-        return false;
+    if (base < 1 || base > 3) return Fail("unsupported image type");
+    if (!pl_CheckImageSize("TGA", w, h)) return false;
     size_t pos = 18 + size_t(idLen);
 
     std::vector<uint32_t> map;
@@ -67,8 +63,7 @@ bool pl_DecodeTga(const uint8_t* d, size_t size, pl_ImageData& out)
         if (cmBits != 15 && cmBits != 16 && cmBits != 24 && cmBits != 32)
             return Fail("unsupported colour map entry size");
         const size_t eb = (cmBits + 7) / 8;
-        if (pos + eb * cmLen > size)
-            return Fail("colour map past the end of the file");
+        if (pos + eb * cmLen > size) return Fail("colour map past the end of the file");
         map.resize(cmLen);
         for (size_t i = 0; i < cmLen; ++i)
             map[i] = Colour(d + pos + i * eb, cmBits, false, alphaBits > 0 || cmBits == 32);
@@ -90,8 +85,7 @@ bool pl_DecodeTga(const uint8_t* d, size_t size, pl_ImageData& out)
     }
     else
     {
-        if (bits != 8 && bits != 16)
-            return Fail("unsupported grey depth");
+        if (bits != 8 && bits != 16) return Fail("unsupported grey depth");
         grey = true;
     }
     const bool alpha = alphaBits > 0;
@@ -112,12 +106,12 @@ bool pl_DecodeTga(const uint8_t* d, size_t size, pl_ImageData& out)
         out.format = bits == 16 && alpha ? imgfmt::A1R5G5B5 : imgfmt::X1R5G5B5;
 
     const size_t pb = size_t(bits + 7) / 8;
-    auto decodeOne = [&](const uint8_t* s) -> uint32_t {
+    auto decodeOne = [&](const uint8_t* s) -> uint32_t
+    {
         if (base == 1)
         {
             const uint32_t index = pb == 2 ? pl_Le16(s) : s[0];
-            if (index < cmFirst || index - cmFirst >= map.size())
-                return 0xFF000000u;
+            if (index < cmFirst || index - cmFirst >= map.size()) return 0xFF000000u;
             return map[index - cmFirst];
         }
         return Colour(s, bits, grey, alpha);
@@ -128,18 +122,17 @@ bool pl_DecodeTga(const uint8_t* d, size_t size, pl_ImageData& out)
     std::vector<uint32_t>& px = out.surfaces[0].argb;
     // Pixels in file order: x and y follow the stored order, then map by the origin bits.
     size_t n = 0, fx = 0, fy = 0;
-    auto store = [&](uint32_t c) {
+    auto store = [&](uint32_t c)
+    {
         const size_t y = topDown ? fy : h - 1 - fy;
         const size_t x = rightToLeft ? w - 1 - fx : fx;
         px[y * w + x] = c;
         ++n;
-        if (++fx == size_t(w))
-            fx = 0, ++fy;
+        if (++fx == size_t(w)) fx = 0, ++fy;
     };
     if (!rle)
     {
-        if (pos + total * pb > size)
-            return Fail("pixel data shorter than the header states");
+        if (pos + total * pb > size) return Fail("pixel data shorter than the header states");
         if (base == 2 && bits == 32 && alpha && !rightToLeft)
         {
             // Stored as the picture is kept: whole rows.
@@ -165,14 +158,12 @@ bool pl_DecodeTga(const uint8_t* d, size_t size, pl_ImageData& out)
     }
     while (n < total)
     {
-        if (pos >= size)
-            return Fail("run-length data ends early");
+        if (pos >= size) return Fail("run-length data ends early");
         const uint8_t head = d[pos++];
         const size_t count = (head & 0x7F) + 1;
         if (head & 0x80)
         {
-            if (pos + pb > size)
-                return Fail("run-length data ends early");
+            if (pos + pb > size) return Fail("run-length data ends early");
             const uint32_t c = decodeOne(d + pos);
             pos += pb;
             for (size_t k = 0; k < count && n < total; ++k)
@@ -180,8 +171,7 @@ bool pl_DecodeTga(const uint8_t* d, size_t size, pl_ImageData& out)
         }
         else
         {
-            if (pos + count * pb > size)
-                return Fail("run-length data ends early");
+            if (pos + count * pb > size) return Fail("run-length data ends early");
             for (size_t k = 0; k < count && n < total; ++k)
                 store(decodeOne(d + pos + k * pb));
             pos += count * pb;

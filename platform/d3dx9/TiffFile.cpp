@@ -26,8 +26,7 @@ struct MemClient
 tmsize_t ClientRead(thandle_t h, void* buf, tmsize_t n)
 {
     MemClient* c = static_cast<MemClient*>(h);
-    if (!c->readMode || n <= 0 || c->position >= c->size)
-        return 0;
+    if (!c->readMode || n <= 0 || c->position >= c->size) return 0;
     const toff_t avail = c->size - c->position;
     const toff_t take = toff_t(n) < avail ? toff_t(n) : avail;
     memcpy(buf, c->data + c->position, size_t(take));
@@ -35,7 +34,10 @@ tmsize_t ClientRead(thandle_t h, void* buf, tmsize_t n)
     return tmsize_t(take);
 }
 
-tmsize_t ClientWrite(thandle_t, void*, tmsize_t) { return 0; } // the client is read-only
+tmsize_t ClientWrite(thandle_t, void*, tmsize_t)
+{
+    return 0;
+} // the client is read-only
 
 toff_t ClientSeek(thandle_t h, toff_t offset, int whence)
 {
@@ -49,15 +51,23 @@ toff_t ClientSeek(thandle_t h, toff_t offset, int whence)
     else if (whence != SEEK_SET)
         return toff_t(-1);
     const toff_t target = base + offset;
-    if (int64_t(target) < 0)
-        return toff_t(-1);
+    if (int64_t(target) < 0) return toff_t(-1);
     c->position = target; // past the end is allowed; reads there give nothing
     return target;
 }
 
-int ClientClose(thandle_t) { return 0; }
-toff_t ClientSize(thandle_t h) { return static_cast<MemClient*>(h)->size; }
-int ClientMap(thandle_t, void**, toff_t*) { return 0; }
+int ClientClose(thandle_t)
+{
+    return 0;
+}
+toff_t ClientSize(thandle_t h)
+{
+    return static_cast<MemClient*>(h)->size;
+}
+int ClientMap(thandle_t, void**, toff_t*)
+{
+    return 0;
+}
 void ClientUnmap(thandle_t, void*, toff_t) {}
 
 int OnError(TIFF*, void*, const char* module, const char* fmt, va_list args)
@@ -67,32 +77,31 @@ int OnError(TIFF*, void*, const char* module, const char* fmt, va_list args)
     pl_Log("TIFF: %s: %s", module ? module : "", text);
     return 1;
 }
-int OnWarning(TIFF*, void*, const char*, const char*, va_list) { return 1; }
+int OnWarning(TIFF*, void*, const char*, const char*, va_list)
+{
+    return 1;
+}
 
 bool Fail(TIFF* tif, const char* why)
 {
     pl_Log("TIFF: %s", why);
-    if (tif)
-        TIFFClose(tif);
+    if (tif) TIFFClose(tif);
     return false;
 }
 
 // Direct3D format by the colour depth (the rule the system's own readers share).
 uint32_t FormatForBits(int bits)
 {
-    if (bits == 1 || bits == 2 || bits == 4 || bits == 8 || bits == 16)
-        return imgfmt::R5G6B5;
+    if (bits == 1 || bits == 2 || bits == 4 || bits == 8 || bits == 16) return imgfmt::R5G6B5;
     return bits == 24 ? imgfmt::X8R8G8B8 : imgfmt::A8R8G8B8;
 }
 
 bool ReadRgba(TIFF* tif, int bps, int spp, pl_ImageData& out)
 {
     char emsg[1024] = "";
-    if (!TIFFRGBAImageOK(tif, emsg))
-        return Fail(tif, emsg);
+    if (!TIFFRGBAImageOK(tif, emsg)) return Fail(tif, emsg);
     TIFFRGBAImage img;
-    if (!TIFFRGBAImageBegin(&img, tif, 0, emsg))
-        return Fail(tif, emsg);
+    if (!TIFFRGBAImageBegin(&img, tif, 0, emsg)) return Fail(tif, emsg);
     const uint32_t w = img.width, h = img.height;
     if (!pl_CheckImageSize("TIFF", w, h))
     {
@@ -126,16 +135,14 @@ bool ReadRgba(TIFF* tif, int bps, int spp, pl_ImageData& out)
             out.Pixel(int(x), int(h - 1 - i)) = a << 24 | r << 16 | g << 8 | b;
         }
     TIFFClose(tif);
-    if (!got)
-        pl_Log("TIFF: the raster was read only in part");
+    if (!got) pl_Log("TIFF: the raster was read only in part");
     return true;
 }
 } // namespace
 
 bool pl_DecodeTiff(const uint8_t* data, size_t size, pl_ImageData& out)
 {
-    if (!data || size < 8)
-        return Fail(nullptr, "file too short");
+    if (!data || size < 8) return Fail(nullptr, "file too short");
     MemClient client{data, 0, toff_t(size), true};
     TIFFOpenOptions* opts = TIFFOpenOptionsAlloc();
     TIFFOpenOptionsSetMaxSingleMemAlloc(opts, tmsize_t(PL_IMAGE_MAX_PIXELS) * 4);
@@ -144,8 +151,7 @@ bool pl_DecodeTiff(const uint8_t* data, size_t size, pl_ImageData& out)
     TIFF* tif = TIFFClientOpenExt("MemSource", "r", &client, ClientRead, ClientWrite, ClientSeek, ClientClose,
                                   ClientSize, ClientMap, ClientUnmap, opts);
     TIFFOpenOptionsFree(opts);
-    if (!tif)
-        return Fail(nullptr, "cannot open the file");
+    if (!tif) return Fail(nullptr, "cannot open the file");
 
     uint16_t bps = 1, spp = 1, photometric = PHOTOMETRIC_MINISBLACK;
     TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &bps);
@@ -155,14 +161,12 @@ bool pl_DecodeTiff(const uint8_t* data, size_t size, pl_ImageData& out)
                            photometric == PHOTOMETRIC_PALETTE;
     if (spp != 1 || bps > 8 || TIFFIsTiled(tif) || !paletteOk || !hasPhotometric)
         return ReadRgba(tif, bps, spp, out);
-    if (bps != 1 && bps != 2 && bps != 4 && bps != 8)
-        return Fail(tif, "unsupported bits per sample");
+    if (bps != 1 && bps != 2 && bps != 4 && bps != 8) return Fail(tif, "unsupported bits per sample");
 
     uint32_t w = 0, h = 0;
     TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &w);
     TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &h);
-    if (!pl_CheckImageSize("TIFF", w, h))
-        return Fail(tif, "bad image size");
+    if (!pl_CheckImageSize("TIFF", w, h)) return Fail(tif, "bad image size");
     const int entries = 1 << bps;
     uint32_t pal[256];
     if (photometric == PHOTOMETRIC_PALETTE)
@@ -184,15 +188,13 @@ bool pl_DecodeTiff(const uint8_t* data, size_t size, pl_ImageData& out)
         for (int i = 0; i < entries; ++i)
         {
             uint32_t v = uint32_t(255 / (entries - 1) * i);
-            if (photometric == PHOTOMETRIC_MINISWHITE)
-                v = 255 - v; // sample 0 is white
+            if (photometric == PHOTOMETRIC_MINISWHITE) v = 255 - v; // sample 0 is white
             pal[i] = 0xFF000000u | v * 0x010101u;
         }
 
     const tmsize_t lineSize = TIFFScanlineSize(tif);
     const size_t needed = (size_t(w) * bps + 7) / 8;
-    if (lineSize <= 0 || size_t(lineSize) < needed)
-        return Fail(tif, "scanline shorter than the image width");
+    if (lineSize <= 0 || size_t(lineSize) < needed) return Fail(tif, "scanline shorter than the image width");
     std::vector<uint8_t> line(size_t(lineSize), 0);
     out = pl_ImageData{};
     out.fileKind = PL_FILE_TIFF;

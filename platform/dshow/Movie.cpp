@@ -1,7 +1,8 @@
 // Movie.cpp - the FFmpeg movie reader with its decode thread.
 #include "dshow/Movie.h"
 
-extern "C" {
+extern "C"
+{
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/imgutils.h>
@@ -31,7 +32,8 @@ using Clock = std::chrono::steady_clock;
 
 // The demuxers movie files need; anything else (playlists, concatenation, image sequences that
 // name other files) is refused.
-constexpr const char* kDemuxers = "avi,mpeg,mpegts,mpegvideo,mov,mp4,m4a,3gp,3g2,mj2,matroska,webm,asf,flv,mjpeg";
+constexpr const char* kDemuxers =
+    "avi,mpeg,mpegts,mpegvideo,mov,mp4,m4a,3gp,3g2,mj2,matroska,webm,asf,flv,mjpeg";
 
 AVPixelFormat PixelFormatOf(int format)
 {
@@ -58,10 +60,12 @@ void LogFromFfmpeg(void*, int level, const char* format, va_list args)
 void RouteFfmpegLog()
 {
     static std::once_flag once;
-    std::call_once(once, [] {
-        av_log_set_level(AV_LOG_ERROR);
-        av_log_set_callback(LogFromFfmpeg);
-    });
+    std::call_once(once,
+                   []
+                   {
+                       av_log_set_level(AV_LOG_ERROR);
+                       av_log_set_callback(LogFromFfmpeg);
+                   });
 }
 
 std::string AvError(int code)
@@ -91,9 +95,9 @@ struct pl_Movie::Impl
     bool paced = true;
     bool seekRequest = false;
     double seekTo = 0;
-    bool atEnd = false;   // the last frame was handed out
+    bool atEnd = false; // the last frame was handed out
     std::deque<long> events;
-    std::vector<uint8_t> ready;  // the newest converted frame, bottom-up
+    std::vector<uint8_t> ready; // the newest converted frame, bottom-up
     bool readyNew = false;
     long delivered = 0;
     // Movie time = (now - clockStart) while running; held in pausedAt while paused.
@@ -151,8 +155,9 @@ struct pl_Movie::Impl
     void Convert(std::vector<uint8_t>& out)
     {
         out.resize(size_t(rowBytes) * height);
-        scaler = sws_getCachedContext(scaler, frame->width, frame->height, AVPixelFormat(frame->format), width,
-                                      height, PixelFormatOf(pixelFormat), SWS_POINT, nullptr, nullptr, nullptr);
+        scaler =
+            sws_getCachedContext(scaler, frame->width, frame->height, AVPixelFormat(frame->format), width,
+                                 height, PixelFormatOf(pixelFormat), SWS_POINT, nullptr, nullptr, nullptr);
         if (!scaler) return;
         uint8_t* dst[4] = {out.data() + size_t(rowBytes) * (height - 1), nullptr, nullptr, nullptr};
         int dstStride[4] = {-rowBytes, 0, 0, 0};
@@ -253,7 +258,8 @@ pl_Movie::~pl_Movie() = default;
 
 std::unique_ptr<pl_Movie> pl_Movie::Open(const std::string& path, int format, std::string* error)
 {
-    auto fail = [&](const std::string& why) -> std::unique_ptr<pl_Movie> {
+    auto fail = [&](const std::string& why) -> std::unique_ptr<pl_Movie>
+    {
         if (error) *error = why;
         return nullptr;
     };
@@ -297,18 +303,30 @@ std::unique_ptr<pl_Movie> pl_Movie::Open(const std::string& path, int format, st
     return std::unique_ptr<pl_Movie>(new pl_Movie(std::move(impl)));
 }
 
-int pl_Movie::Width() const { return impl_->width; }
-int pl_Movie::Height() const { return impl_->height; }
-int pl_Movie::Format() const { return impl_->pixelFormat; }
-int pl_Movie::RowBytes() const { return impl_->rowBytes; }
+int pl_Movie::Width() const
+{
+    return impl_->width;
+}
+int pl_Movie::Height() const
+{
+    return impl_->height;
+}
+int pl_Movie::Format() const
+{
+    return impl_->pixelFormat;
+}
+int pl_Movie::RowBytes() const
+{
+    return impl_->rowBytes;
+}
 
 void pl_Movie::Run()
 {
     std::lock_guard<std::mutex> guard(impl_->lock);
     if (impl_->running) return;
     impl_->running = true;
-    impl_->clockStart =
-        Clock::now() - std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(impl_->pausedAt));
+    impl_->clockStart = Clock::now() - std::chrono::duration_cast<Clock::duration>(
+                                           std::chrono::duration<double>(impl_->pausedAt));
     impl_->wake.notify_all();
 }
 
@@ -381,8 +399,9 @@ bool pl_WriteTempMovie(const uint8_t* data, size_t size, const char* extension, 
     std::string name = std::string(dir && *dir ? dir : "/tmp") + "/vantrel-movie-XXXXXX";
     std::string ext = extension && *extension ? std::string(".") + extension : std::string();
     // Only a short extension of letters and digits is kept.
-    if (ext.size() > 8 || ext.find_first_not_of(".abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789") !=
-                              std::string::npos)
+    if (ext.size() > 8 ||
+        ext.find_first_not_of(".abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789") !=
+            std::string::npos)
         ext.clear();
     name += ext;
     std::vector<char> buffer(name.begin(), name.end());

@@ -13,8 +13,7 @@ namespace
 {
 HBITMAP NewBitmap(int w, int h, bool bottomUp)
 {
-    if (w < 1 || h < 1 || int64_t(w) * h > PL_IMAGE_MAX_PIXELS)
-        return nullptr;
+    if (w < 1 || h < 1 || int64_t(w) * h > PL_IMAGE_MAX_PIXELS) return nullptr;
     HBITMAP b = new HBITMAP__;
     b->width = w;
     b->height = h;
@@ -23,7 +22,10 @@ HBITMAP NewBitmap(int w, int h, bool bottomUp)
     return b;
 }
 
-bool IsBitmap(HGDIOBJ o) { return pl_GdiTag(o) == kBitmapTag; }
+bool IsBitmap(HGDIOBJ o)
+{
+    return pl_GdiTag(o) == kBitmapTag;
+}
 
 // Pixel (x, y) with y counted from the top.
 uint32_t& At(HBITMAP b, int x, int y)
@@ -43,8 +45,7 @@ HDC CreateCompatibleDC(HDC)
 
 BOOL DeleteDC(HDC dc)
 {
-    if (!dc)
-        return FALSE;
+    if (!dc) return FALSE;
     delete dc->initial;
     delete dc;
     return TRUE;
@@ -52,28 +53,28 @@ BOOL DeleteDC(HDC dc)
 
 HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, void** bits, HANDLE, DWORD)
 {
-    if (bits)
-        *bits = nullptr;
-    if (!info || usage != DIB_RGB_COLORS || info->bmiHeader.biBitCount != 32 || info->bmiHeader.biCompression != BI_RGB)
+    if (bits) *bits = nullptr;
+    if (!info || usage != DIB_RGB_COLORS || info->bmiHeader.biBitCount != 32 ||
+        info->bmiHeader.biCompression != BI_RGB)
     {
         pl_LogOnce("CreateDIBSection", "GDI: only 32-bit uncompressed DIB sections are offered");
         return nullptr;
     }
     const LONG h = info->bmiHeader.biHeight;
     HBITMAP b = NewBitmap(info->bmiHeader.biWidth, h < 0 ? -h : h, h > 0);
-    if (b && bits)
-        *bits = b->pixels.data();
+    if (b && bits) *bits = b->pixels.data();
     return b;
 }
 
-HBITMAP CreateCompatibleBitmap(HDC, int width, int height) { return NewBitmap(width, height, true); }
+HBITMAP CreateCompatibleBitmap(HDC, int width, int height)
+{
+    return NewBitmap(width, height, true);
+}
 
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ object)
 {
-    if (!dc || !object)
-        return nullptr;
-    if (!IsBitmap(object))
-        return pl_SelectDrawingObject(dc, object);
+    if (!dc || !object) return nullptr;
+    if (!IsBitmap(object)) return pl_SelectDrawingObject(dc, object);
     HBITMAP old = dc->selected;
     dc->selected = static_cast<HBITMAP>(object);
     return old;
@@ -81,33 +82,35 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object)
 
 BOOL DeleteObject(HGDIOBJ object)
 {
-    if (!object)
-        return FALSE;
-    if (!IsBitmap(object))
-        return pl_DeleteDrawingObject(object);
+    if (!object) return FALSE;
+    if (!IsBitmap(object)) return pl_DeleteDrawingObject(object);
     delete static_cast<HBITMAP>(object);
     return TRUE;
 }
 
-BOOL GdiFlush() { return TRUE; }
+BOOL GdiFlush()
+{
+    return TRUE;
+}
 
 int SetStretchBltMode(HDC dc, int mode)
 {
-    if (!dc || mode < BLACKONWHITE || mode > HALFTONE)
-        return 0;
+    if (!dc || mode < BLACKONWHITE || mode > HALFTONE) return 0;
     const int old = dc->stretchMode;
     dc->stretchMode = mode;
     return old;
 }
 
-int GetStretchBltMode(HDC dc) { return dc ? dc->stretchMode : 0; }
-
-BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC source, int sx, int sy, int sw, int sh, DWORD rop)
+int GetStretchBltMode(HDC dc)
 {
-    if (!dest || !source || !dest->selected || !source->selected || rop != SRCCOPY)
-        return FALSE;
-    if (width <= 0 || height <= 0 || sw <= 0 || sh <= 0)
-        return FALSE;
+    return dc ? dc->stretchMode : 0;
+}
+
+BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC source, int sx, int sy, int sw, int sh,
+                DWORD rop)
+{
+    if (!dest || !source || !dest->selected || !source->selected || rop != SRCCOPY) return FALSE;
+    if (width <= 0 || height <= 0 || sw <= 0 || sh <= 0) return FALSE;
     // The resampled rectangle is held whole: a destination beyond 64M pixels is refused rather
     // than exhausting memory (metafiles and scripts can ask for any size).
     constexpr uint64_t kMaxPixels = uint64_t(1) << 26;
@@ -118,13 +121,13 @@ BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC source, int s
     }
     HBITMAP s = source->selected, d = dest->selected;
     // Cut the source rectangle to the source bitmap (what lies outside gives nothing).
-    if (sx < 0 || sy < 0 || sx + sw > s->width || sy + sh > s->height)
-        return FALSE;
+    if (sx < 0 || sy < 0 || sx + sw > s->width || sy + sh > s->height) return FALSE;
     std::vector<uint32_t> src(size_t(sw) * sh), out(size_t(width) * height);
     for (int j = 0; j < sh; ++j)
         for (int i = 0; i < sw; ++i)
             src[size_t(j) * sw + i] = At(s, sx + i, sy + j);
-    pl_Resample(src.data(), sw, 0, 0, sw, sh, out.data(), width, height, dest->stretchMode == HALFTONE ? 6 : 2);
+    pl_Resample(src.data(), sw, 0, 0, sw, sh, out.data(), width, height,
+                dest->stretchMode == HALFTONE ? 6 : 2);
     for (int j = 0; j < height; ++j)
         for (int i = 0; i < width; ++i)
         {
@@ -137,8 +140,7 @@ BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC source, int s
 
 int GetObjectA(HGDIOBJ object, int size, void* out)
 {
-    if (!IsBitmap(object) || !out || size < int(sizeof(BITMAP)))
-        return 0;
+    if (!IsBitmap(object) || !out || size < int(sizeof(BITMAP))) return 0;
     HBITMAP b = static_cast<HBITMAP>(object);
     BITMAP bm{};
     bm.bmWidth = b->width;
@@ -153,22 +155,19 @@ int GetObjectA(HGDIOBJ object, int size, void* out)
 
 int GetDIBits(HDC, HBITMAP b, UINT start, UINT lines, void* bits, BITMAPINFO* info, UINT)
 {
-    if (!b || !info)
-        return 0;
+    if (!b || !info) return 0;
     BITMAPINFOHEADER& h = info->bmiHeader;
     if (!bits)
     {
         h.biWidth = b->width;
         h.biHeight = b->height;
         h.biPlanes = 1;
-        if (h.biBitCount != 24 && h.biBitCount != 32)
-            h.biBitCount = 32;
+        if (h.biBitCount != 24 && h.biBitCount != 32) h.biBitCount = 32;
         h.biCompression = BI_RGB;
         h.biSizeImage = DWORD(((b->width * h.biBitCount + 31) / 32) * 4 * b->height);
         return 1;
     }
-    if (h.biBitCount != 24 && h.biBitCount != 32)
-        return 0;
+    if (h.biBitCount != 24 && h.biBitCount != 32) return 0;
     const bool bottomUp = h.biHeight > 0;
     const int bpp = h.biBitCount / 8;
     const size_t stride = size_t((b->width * h.biBitCount + 31) / 32) * 4;
@@ -182,9 +181,9 @@ int GetDIBits(HDC, HBITMAP b, UINT start, UINT lines, void* bits, BITMAPINFO* in
         for (int x = 0; x < b->width; ++x)
         {
             const uint32_t c = At(b, x, y);
-            row[x * bpp] = uint8_t(c), row[x * bpp + 1] = uint8_t(c >> 8), row[x * bpp + 2] = uint8_t(c >> 16);
-            if (bpp == 4)
-                row[x * bpp + 3] = uint8_t(c >> 24);
+            row[x * bpp] = uint8_t(c), row[x * bpp + 1] = uint8_t(c >> 8),
+                    row[x * bpp + 2] = uint8_t(c >> 16);
+            if (bpp == 4) row[x * bpp + 3] = uint8_t(c >> 24);
         }
     }
     return int(done);
@@ -192,13 +191,9 @@ int GetDIBits(HDC, HBITMAP b, UINT start, UINT lines, void* bits, BITMAPINFO* in
 
 uint32_t* pl_BitmapPixels(HBITMAP b, int* width, int* height, bool* bottomUp)
 {
-    if (!b)
-        return nullptr;
-    if (width)
-        *width = b->width;
-    if (height)
-        *height = b->height;
-    if (bottomUp)
-        *bottomUp = b->bottomUp;
+    if (!b) return nullptr;
+    if (width) *width = b->width;
+    if (height) *height = b->height;
+    if (bottomUp) *bottomUp = b->bottomUp;
     return b->pixels.data();
 }

@@ -60,7 +60,8 @@ constexpr int BLACKONWHITE = 1, WHITEONBLACK = 2, COLORONCOLOR = 3, HALFTONE = 4
 HDC CreateCompatibleDC(HDC dc);
 BOOL DeleteDC(HDC dc);
 // 32-bit DIB sections only (24-bit requests are refused); *bits receives the pixel memory.
-HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section, DWORD offset);
+HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section,
+                         DWORD offset);
 // A 32-bit bottom-up bitmap of w x h, all zero.
 HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height);
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ object);
@@ -72,7 +73,8 @@ int GetStretchBltMode(HDC dc);
 // contexts, stretching; HALFTONE averages areas when shrinking and interpolates when enlarging,
 // the other modes take the nearest pixel. Every pixel of the source rectangle counts. Only
 // SRCCOPY is offered.
-BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC source, int sx, int sy, int sw, int sh, DWORD rop);
+BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC source, int sx, int sy, int sw, int sh,
+                DWORD rop);
 int GetObjectA(HGDIOBJ object, int size, void* out);
 // Rows start..start+lines of the bitmap as 24- or 32-bit DIB rows (bottom-up for a positive
 // height), each padded to 4 bytes. With null bits only the header is filled. Returns the rows.

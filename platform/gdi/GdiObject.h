@@ -65,7 +65,10 @@ struct HDC__
     POINT current{0, 0};
 };
 
-inline int pl_GdiTag(HGDIOBJ o) { return o ? *static_cast<const int*>(o) : 0; }
+inline int pl_GdiTag(HGDIOBJ o)
+{
+    return o ? *static_cast<const int*>(o) : 0;
+}
 
 // SelectObject and DeleteObject for the objects other than bitmaps (Shapes.cpp).
 HGDIOBJ pl_SelectDrawingObject(HDC dc, HGDIOBJ object);

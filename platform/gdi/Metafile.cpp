@@ -102,8 +102,7 @@ struct Player
         SelectObject(dc, oldPen);
         SelectObject(dc, oldBrush);
         for (HGDIOBJ o : objects)
-            if (o)
-                DeleteObject(o);
+            if (o) DeleteObject(o);
     }
     void Put(size_t slot, HGDIOBJ o)
     {
@@ -112,25 +111,21 @@ struct Player
             DeleteObject(o);
             return;
         }
-        if (objects[slot])
-            DeleteObject(objects[slot]);
+        if (objects[slot]) DeleteObject(objects[slot]);
         objects[slot] = o;
     }
     void Select(uint32_t slot)
     {
         if (slot & 0x80000000u)
         {
-            if (HGDIOBJ s = GetStockObject(int(slot & 0x7FFFFFFF)))
-                SelectObject(dc, s);
+            if (HGDIOBJ s = GetStockObject(int(slot & 0x7FFFFFFF))) SelectObject(dc, s);
             return;
         }
-        if (slot < objects.size() && objects[slot])
-            SelectObject(dc, objects[slot]);
+        if (slot < objects.size() && objects[slot]) SelectObject(dc, objects[slot]);
     }
     void Delete(uint32_t slot)
     {
-        if (slot >= objects.size() || !objects[slot])
-            return;
+        if (slot >= objects.size() || !objects[slot]) return;
         // An object in use is replaced by the stock one of its kind before it goes.
         const int tag = pl_GdiTag(objects[slot]);
         SelectObject(dc, tag == kPenTag    ? GetStockObject(BLACK_PEN)
@@ -146,8 +141,7 @@ struct Player
     HBRUSH Brush(uint32_t style, COLORREF color)
     {
         HBRUSH b = CreateSolidBrush(color);
-        if (style == BS_NULL)
-            b->style = BS_NULL;
+        if (style == BS_NULL) b->style = BS_NULL;
         return b;
     }
     // A font from the record's logical-font fields, its height in destination pixels.
@@ -165,8 +159,7 @@ struct Player
     }
     void Text(double x, double y, const std::string& text)
     {
-        if (text.empty())
-            return;
+        if (text.empty()) return;
         const POINT p = m.P(x, y);
         TextOutA(dc, p.x, p.y, text.data(), int(text.size()));
     }
@@ -181,7 +174,8 @@ struct Player
         else if (kind == 1)
             Ellipse(dc, a.x, a.y, c.x, c.y);
         else
-            RoundRect(dc, a.x, a.y, c.x, c.y, int(std::lround(cw * std::fabs(m.sx))), int(std::lround(ch * std::fabs(m.sy))));
+            RoundRect(dc, a.x, a.y, c.x, c.y, int(std::lround(cw * std::fabs(m.sx))),
+                      int(std::lround(ch * std::fabs(m.sy))));
     }
 };
 
@@ -193,49 +187,43 @@ std::string Narrow16(const uint8_t* p, size_t count)
     for (size_t i = 0; i < count; ++i)
     {
         const uint16_t c = U16(p + 2 * i);
-        if (c == 0)
-            break;
+        if (c == 0) break;
         out.push_back(c < 256 ? char(c) : '?');
     }
     return out;
 }
 
-void Player::Dib(const uint8_t* info, size_t infoSize, const uint8_t* bits, size_t bitsSize, double dx, double dy,
-                 double dw, double dh, int sx, int sy, int sw, int sh)
+void Player::Dib(const uint8_t* info, size_t infoSize, const uint8_t* bits, size_t bitsSize, double dx,
+                 double dy, double dw, double dh, int sx, int sy, int sw, int sh)
 {
-    if (infoSize < 40 || U32(info) < 40 || U32(info) > infoSize)
-        return;
+    if (infoSize < 40 || U32(info) < 40 || U32(info) > infoSize) return;
     const int32_t w = I32(info + 4), hRaw = I32(info + 8);
     const int bpp = U16(info + 14);
     const uint32_t compression = U32(info + 16);
-    if (w <= 0 || w > kMaxPicture || hRaw == 0 || hRaw < -kMaxPicture || hRaw > kMaxPicture || compression != 0)
+    if (w <= 0 || w > kMaxPicture || hRaw == 0 || hRaw < -kMaxPicture || hRaw > kMaxPicture ||
+        compression != 0)
         return;
-    if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 24 && bpp != 32)
-        return;
+    if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 24 && bpp != 32) return;
     const int h = std::abs(hRaw);
     const bool bottomUp = hRaw > 0;
     const size_t stride = (size_t(w) * bpp + 31) / 32 * 4;
     uint32_t used = U32(info + 32);
     const uint32_t tableMax = bpp <= 8 ? (1u << bpp) : 0;
-    if (bpp <= 8 && (used == 0 || used > tableMax))
-        used = tableMax;
+    if (bpp <= 8 && (used == 0 || used > tableMax)) used = tableMax;
     const uint32_t headerSize = U32(info);
     const size_t tableEnd = headerSize + size_t(bpp <= 8 ? used : 0) * 4;
-    if (tableEnd > infoSize)
-        return;
+    if (tableEnd > infoSize) return;
     const uint8_t* table = info + headerSize;
     if (bits == info) // a packed DIB: the bits follow the colour table
     {
         bits = info + tableEnd;
         bitsSize = infoSize - tableEnd;
     }
-    if (stride * size_t(h) > bitsSize)
-        return;
+    if (stride * size_t(h) > bitsSize) return;
     if (bottomUp) // the source rectangle is measured from the bottom row
     {
         const int64_t flipped = int64_t(h) - sy - sh;
-        if (flipped < -kMaxPicture || flipped > kMaxPicture)
-            return;
+        if (flipped < -kMaxPicture || flipped > kMaxPicture) return;
         sy = int(flipped);
     }
 
@@ -250,10 +238,8 @@ void Player::Dib(const uint8_t* info, size_t infoSize, const uint8_t* bits, size
     HBITMAP bmp = CreateDIBSection(mem, &bi, DIB_RGB_COLORS, &pixels, nullptr, 0);
     if (!mem || !bmp || !pixels)
     {
-        if (bmp)
-            DeleteObject(bmp);
-        if (mem)
-            DeleteDC(mem);
+        if (bmp) DeleteObject(bmp);
+        if (mem) DeleteDC(mem);
         return;
     }
     auto* out = static_cast<uint32_t*>(pixels);
@@ -270,9 +256,9 @@ void Player::Dib(const uint8_t* info, size_t infoSize, const uint8_t* bits, size
             else
             {
                 const int perByte = 8 / bpp;
-                const uint32_t index = (row[x / perByte] >> ((perByte - 1 - x % perByte) * bpp)) & ((1u << bpp) - 1);
-                if (index < used)
-                    c = U32(table + 4 * size_t(index)) & 0xFFFFFF;
+                const uint32_t index =
+                    (row[x / perByte] >> ((perByte - 1 - x % perByte) * bpp)) & ((1u << bpp) - 1);
+                if (index < used) c = U32(table + 4 * size_t(index)) & 0xFFFFFF;
             }
             out[size_t(y) * w + x] = c; // blue, green, red; GDI leaves the fourth byte 0
         }
@@ -293,8 +279,7 @@ void PlayEmf(Player& pl, const std::vector<uint8_t>& b)
     {
         const uint8_t* r = b.data() + off;
         const uint32_t type = U32(r), size = U32(r + 4);
-        if (size < 8 || size % 4 || size > b.size() - off)
-            break;
+        if (size < 8 || size % 4 || size > b.size() - off) break;
         off += size;
         // Only the record types libuemf knows are checked (and played); the others are skipped.
         if (type < U_EMR_MIN || type > U_EMR_MAX || !U_emf_record_safe(reinterpret_cast<const char*>(r)))
@@ -302,59 +287,45 @@ void PlayEmf(Player& pl, const std::vector<uint8_t>& b)
         auto need = [&](uint32_t n) { return size >= n; };
         switch (type)
         {
-        case U_EMR_EOF:
-            return;
+        case U_EMR_EOF: return;
         case U_EMR_SETMAPMODE:
-            if (need(12))
-                pl.m.scaled = U32(r + 8) == 7 || U32(r + 8) == 8;
+            if (need(12)) pl.m.scaled = U32(r + 8) == 7 || U32(r + 8) == 8;
             break;
         case U_EMR_SETWINDOWEXTEX:
-            if (need(16))
-                pl.m.winExtX = I32(r + 8), pl.m.winExtY = I32(r + 12);
+            if (need(16)) pl.m.winExtX = I32(r + 8), pl.m.winExtY = I32(r + 12);
             break;
         case U_EMR_SETWINDOWORGEX:
-            if (need(16))
-                pl.m.winOrgX = I32(r + 8), pl.m.winOrgY = I32(r + 12);
+            if (need(16)) pl.m.winOrgX = I32(r + 8), pl.m.winOrgY = I32(r + 12);
             break;
         case U_EMR_SETVIEWPORTEXTEX:
-            if (need(16))
-                pl.m.vpExtX = I32(r + 8), pl.m.vpExtY = I32(r + 12);
+            if (need(16)) pl.m.vpExtX = I32(r + 8), pl.m.vpExtY = I32(r + 12);
             break;
         case U_EMR_SETVIEWPORTORGEX:
-            if (need(16))
-                pl.m.vpOrgX = I32(r + 8), pl.m.vpOrgY = I32(r + 12);
+            if (need(16)) pl.m.vpOrgX = I32(r + 8), pl.m.vpOrgY = I32(r + 12);
             break;
         case U_EMR_SETPOLYFILLMODE:
-            if (need(12))
-                SetPolyFillMode(pl.dc, int(U32(r + 8)));
+            if (need(12)) SetPolyFillMode(pl.dc, int(U32(r + 8)));
             break;
         case U_EMR_SETBKMODE:
-            if (need(12))
-                SetBkMode(pl.dc, int(U32(r + 8)));
+            if (need(12)) SetBkMode(pl.dc, int(U32(r + 8)));
             break;
         case U_EMR_SETTEXTCOLOR:
-            if (need(12))
-                SetTextColor(pl.dc, U32(r + 8));
+            if (need(12)) SetTextColor(pl.dc, U32(r + 8));
             break;
         case U_EMR_SETBKCOLOR:
-            if (need(12))
-                SetBkColor(pl.dc, U32(r + 8));
+            if (need(12)) SetBkColor(pl.dc, U32(r + 8));
             break;
         case U_EMR_CREATEPEN:
-            if (need(28))
-                pl.Put(U32(r + 8), pl.Pen(U32(r + 12), I32(r + 16), U32(r + 24)));
+            if (need(28)) pl.Put(U32(r + 8), pl.Pen(U32(r + 12), I32(r + 16), U32(r + 24)));
             break;
         case U_EMR_CREATEBRUSHINDIRECT:
-            if (need(24))
-                pl.Put(U32(r + 8), pl.Brush(U32(r + 12), U32(r + 16)));
+            if (need(24)) pl.Put(U32(r + 8), pl.Brush(U32(r + 12), U32(r + 16)));
             break;
         case U_EMR_SELECTOBJECT:
-            if (need(12))
-                pl.Select(U32(r + 8));
+            if (need(12)) pl.Select(U32(r + 8));
             break;
         case U_EMR_DELETEOBJECT:
-            if (need(12))
-                pl.Delete(U32(r + 8));
+            if (need(12)) pl.Delete(U32(r + 8));
             break;
         case U_EMR_MOVETOEX:
             if (need(16))
@@ -382,13 +353,12 @@ void PlayEmf(Player& pl, const std::vector<uint8_t>& b)
         case U_EMR_POLYGON:
         case U_EMR_POLYLINE:
         case U_EMR_POLYGON16:
-        case U_EMR_POLYLINE16: {
-            if (!need(28))
-                break;
+        case U_EMR_POLYLINE16:
+        {
+            if (!need(28)) break;
             const bool small = type == U_EMR_POLYGON16 || type == U_EMR_POLYLINE16;
             const uint64_t n = U32(r + 24), each = small ? 4 : 8;
-            if (n == 0 || 28 + n * each > size)
-                break;
+            if (n == 0 || 28 + n * each > size) break;
             pts.clear();
             for (uint64_t i = 0; i < n; ++i)
             {
@@ -402,8 +372,7 @@ void PlayEmf(Player& pl, const std::vector<uint8_t>& b)
             break;
         }
         case U_EMR_SETTEXTALIGN:
-            if (need(12))
-                SetTextAlign(pl.dc, U32(r + 8));
+            if (need(12)) SetTextAlign(pl.dc, U32(r + 8));
             break;
         case U_EMR_EXTCREATEFONTINDIRECTW:
             if (need(104))
@@ -416,8 +385,7 @@ void PlayEmf(Player& pl, const std::vector<uint8_t>& b)
             {
                 const uint32_t count = U32(r + 44), at = U32(r + 48);
                 const size_t bytes = size_t(count) * (type == U_EMR_EXTTEXTOUTW ? 2 : 1);
-                if (count == 0 || count > 8192 || at > size || bytes > size - at)
-                    break;
+                if (count == 0 || count > 8192 || at > size || bytes > size - at) break;
                 const std::string text = type == U_EMR_EXTTEXTOUTW
                                              ? Narrow16(r + at, count)
                                              : std::string(reinterpret_cast<const char*>(r + at), count);
@@ -429,14 +397,14 @@ void PlayEmf(Player& pl, const std::vector<uint8_t>& b)
             {
                 const uint32_t offInfo = U32(r + 48), infoSize = U32(r + 52), offBits = U32(r + 56),
                                bitsSize = U32(r + 60);
-                if (offInfo > size || infoSize > size - offInfo || offBits > size || bitsSize > size - offBits)
+                if (offInfo > size || infoSize > size - offInfo || offBits > size ||
+                    bitsSize > size - offBits)
                     break;
                 pl.Dib(r + offInfo, infoSize, r + offBits, bitsSize, I32(r + 24), I32(r + 28), I32(r + 72),
                        I32(r + 76), I32(r + 32), I32(r + 36), I32(r + 40), I32(r + 44));
             }
             break;
-        default:
-            break; // unknown or unsupported: skipped
+        default: break; // unknown or unsupported: skipped
         }
     }
 }
@@ -445,10 +413,10 @@ void PlayWmf(Player& pl, const std::vector<uint8_t>& b)
 {
     size_t off = 0;
     std::vector<POINT> pts;
-    auto freeSlot = [&]() {
+    auto freeSlot = [&]()
+    {
         for (size_t i = 0; i < pl.objects.size(); ++i)
-            if (!pl.objects[i])
-                return i;
+            if (!pl.objects[i]) return i;
         return pl.objects.size();
     };
     while (off + 6 <= b.size())
@@ -456,43 +424,34 @@ void PlayWmf(Player& pl, const std::vector<uint8_t>& b)
         const uint8_t* r = b.data() + off;
         const uint64_t size = uint64_t(U32(r)) * 2;
         const uint16_t fn = U16(r + 4);
-        if (size < 6 || size > b.size() - off)
-            break;
+        if (size < 6 || size > b.size() - off) break;
         off += size;
         const uint8_t* p = r + 6;
         const uint64_t words = (size - 6) / 2;
         auto w = [&](uint64_t i) { return I16(p + 2 * i); };
         switch (fn)
         {
-        case 0x0000:
-            return;
+        case 0x0000: return;
         case 0x0106:
-            if (words >= 1)
-                SetPolyFillMode(pl.dc, w(0));
+            if (words >= 1) SetPolyFillMode(pl.dc, w(0));
             break;
         case 0x020B:
-            if (words >= 2)
-                pl.m.winOrgY = w(0), pl.m.winOrgX = w(1);
+            if (words >= 2) pl.m.winOrgY = w(0), pl.m.winOrgX = w(1);
             break;
         case 0x020C:
-            if (words >= 2)
-                pl.m.winExtY = w(0), pl.m.winExtX = w(1);
+            if (words >= 2) pl.m.winExtY = w(0), pl.m.winExtX = w(1);
             break;
         case 0x02FA: // CREATEPENINDIRECT: style, width (x, y), colour
-            if (words >= 5)
-                pl.Put(freeSlot(), pl.Pen(U16(p), w(1), U32(p + 6)));
+            if (words >= 5) pl.Put(freeSlot(), pl.Pen(U16(p), w(1), U32(p + 6)));
             break;
         case 0x02FC: // CREATEBRUSHINDIRECT: style, colour, hatch
-            if (words >= 3)
-                pl.Put(freeSlot(), pl.Brush(U16(p), U32(p + 2)));
+            if (words >= 3) pl.Put(freeSlot(), pl.Brush(U16(p), U32(p + 2)));
             break;
         case 0x012D:
-            if (words >= 1)
-                pl.Select(U16(p));
+            if (words >= 1) pl.Select(U16(p));
             break;
         case 0x01F0:
-            if (words >= 1)
-                pl.Delete(U16(p));
+            if (words >= 1) pl.Delete(U16(p));
             break;
         case 0x0214:
         case 0x0213:
@@ -507,20 +466,17 @@ void PlayWmf(Player& pl, const std::vector<uint8_t>& b)
             break;
         case 0x041B:
         case 0x0418:
-            if (words >= 4)
-                pl.Box(fn == 0x041B ? 0 : 1, w(3), w(2), w(1), w(0));
+            if (words >= 4) pl.Box(fn == 0x041B ? 0 : 1, w(3), w(2), w(1), w(0));
             break;
         case 0x061C:
-            if (words >= 6)
-                pl.Box(2, w(5), w(4), w(3), w(2), w(1), w(0));
+            if (words >= 6) pl.Box(2, w(5), w(4), w(3), w(2), w(1), w(0));
             break;
         case 0x0324:
-        case 0x0325: {
-            if (words < 1)
-                break;
+        case 0x0325:
+        {
+            if (words < 1) break;
             const uint64_t n = uint64_t(U16(p));
-            if (n == 0 || 1 + 2 * n > words)
-                break;
+            if (n == 0 || 1 + 2 * n > words) break;
             pts.clear();
             for (uint64_t i = 0; i < n; ++i)
                 pts.push_back(pl.m.P(w(1 + 2 * i), w(2 + 2 * i)));
@@ -531,16 +487,13 @@ void PlayWmf(Player& pl, const std::vector<uint8_t>& b)
             break;
         }
         case 0x0209: // SETTEXTCOLOR
-            if (words >= 2)
-                SetTextColor(pl.dc, U32(p));
+            if (words >= 2) SetTextColor(pl.dc, U32(p));
             break;
         case 0x0102: // SETBKMODE
-            if (words >= 1)
-                SetBkMode(pl.dc, w(0));
+            if (words >= 1) SetBkMode(pl.dc, w(0));
             break;
         case 0x012E: // SETTEXTALIGN
-            if (words >= 1)
-                SetTextAlign(pl.dc, U16(p));
+            if (words >= 1) SetTextAlign(pl.dc, U16(p));
             break;
         case 0x02FB: // CREATEFONTINDIRECT: height, width, escapement, orientation, weight, flags, face
             if (words >= 9)
@@ -555,10 +508,10 @@ void PlayWmf(Player& pl, const std::vector<uint8_t>& b)
             if (words >= 1)
             {
                 const uint64_t count = U16(p), padded = (count + 1) / 2;
-                if (count == 0 || 1 + padded + 2 > words)
-                    break;
+                if (count == 0 || 1 + padded + 2 > words) break;
                 const uint8_t* text = p + 2;
-                pl.Text(w(1 + padded + 1), w(1 + padded), std::string(reinterpret_cast<const char*>(text), count));
+                pl.Text(w(1 + padded + 1), w(1 + padded),
+                        std::string(reinterpret_cast<const char*>(text), count));
             }
             break;
         case 0x0A32: // EXTTEXTOUT: y, x, count, options, [rectangle], text
@@ -567,18 +520,16 @@ void PlayWmf(Player& pl, const std::vector<uint8_t>& b)
                 const uint64_t count = U16(p + 4);
                 const uint16_t options = U16(p + 6);
                 const uint64_t start = 4 + ((options & 0x0006) ? 4 : 0);
-                if (count == 0 || start + (count + 1) / 2 > words)
-                    break;
+                if (count == 0 || start + (count + 1) / 2 > words) break;
                 pl.Text(w(1), w(0), std::string(reinterpret_cast<const char*>(p + 2 * start), count));
             }
             break;
         case 0x0F43: // STRETCHDIB: rop, usage, source h, w, y, x, destination h, w, y, x, DIB
             if (words >= 11 + 20)
-                pl.Dib(p + 22, size_t(words) * 2 - 22, p + 22, size_t(words) * 2 - 22, w(10), w(9), w(8), w(7),
-                       w(6), w(5), w(4), w(3));
+                pl.Dib(p + 22, size_t(words) * 2 - 22, p + 22, size_t(words) * 2 - 22, w(10), w(9), w(8),
+                       w(7), w(6), w(5), w(4), w(3));
             break;
-        default:
-            break;
+        default: break;
         }
     }
 }
@@ -633,15 +584,11 @@ HENHMETAFILE SetWinMetaFileBits(UINT size, const BYTE* data, HDC, const void*)
     {
         const uint8_t* r = mf->bytes.data() + off;
         const uint64_t n = uint64_t(U32(r)) * 2;
-        if (n < 6 || n > mf->bytes.size() - off)
-            break;
+        if (n < 6 || n > mf->bytes.size() - off) break;
         const uint16_t fn = U16(r + 4);
-        if (fn == 0 || (extX != 0 && fn != 0x020B && fn != 0x020C))
-            break;
-        if (n >= 10 && fn == 0x020B)
-            orgY = I16(r + 6), orgX = I16(r + 8);
-        if (n >= 10 && fn == 0x020C)
-            extY = I16(r + 6), extX = I16(r + 8);
+        if (fn == 0 || (extX != 0 && fn != 0x020B && fn != 0x020C)) break;
+        if (n >= 10 && fn == 0x020B) orgY = I16(r + 6), orgX = I16(r + 8);
+        if (n >= 10 && fn == 0x020C) extY = I16(r + 6), extX = I16(r + 8);
         off += n;
     }
     ENHMETAHEADER& h = mf->header;
@@ -650,7 +597,8 @@ HENHMETAFILE SetWinMetaFileBits(UINT size, const BYTE* data, HDC, const void*)
     h.nHandles = U16(data + 10);
     h.szlDevice = {1920, 1440};
     h.szlMillimeters = {508, 381};
-    const double w = std::min(std::fabs(extX), double(kMaxPicture)), hh = std::min(std::fabs(extY), double(kMaxPicture));
+    const double w = std::min(std::fabs(extX), double(kMaxPicture)),
+                 hh = std::min(std::fabs(extY), double(kMaxPicture));
     h.rclBounds = {0, 0, LONG(w) - 1, LONG(hh) - 1};
     h.rclFrame = {0, 0, LONG(std::ceil(w * 50800 / 1920)), LONG(std::ceil(hh * 38100 / 1440))};
     (void)orgX, (void)orgY;
@@ -659,20 +607,16 @@ HENHMETAFILE SetWinMetaFileBits(UINT size, const BYTE* data, HDC, const void*)
 
 UINT GetEnhMetaFileHeader(HENHMETAFILE mf, UINT size, ENHMETAHEADER* header)
 {
-    if (!mf)
-        return 0;
-    if (!header)
-        return UINT(sizeof(ENHMETAHEADER));
-    if (size < sizeof(ENHMETAHEADER))
-        return 0;
+    if (!mf) return 0;
+    if (!header) return UINT(sizeof(ENHMETAHEADER));
+    if (size < sizeof(ENHMETAHEADER)) return 0;
     *header = mf->header;
     return UINT(sizeof(ENHMETAHEADER));
 }
 
 BOOL PlayEnhMetaFile(HDC dc, HENHMETAFILE mf, const RECT* rect)
 {
-    if (!dc || !mf || !rect)
-        return FALSE;
+    if (!dc || !mf || !rect) return FALSE;
     const ENHMETAHEADER& h = mf->header;
     const double dw = double(rect->right) - rect->left, dh = double(rect->bottom) - rect->top;
     Player pl(dc, mf->wmf ? 256 : h.nHandles);
@@ -686,19 +630,14 @@ BOOL PlayEnhMetaFile(HDC dc, HENHMETAFILE mf, const RECT* rect)
         {
             const uint8_t* r = mf->bytes.data() + off;
             const uint64_t n = uint64_t(U32(r)) * 2;
-            if (n < 6 || n > mf->bytes.size() - off)
-                break;
+            if (n < 6 || n > mf->bytes.size() - off) break;
             const uint16_t fn = U16(r + 4);
-            if (n >= 10 && fn == 0x020B)
-                orgY = I16(r + 6), orgX = I16(r + 8);
-            if (n >= 10 && fn == 0x020C)
-                extY = I16(r + 6), extX = I16(r + 8);
-            if (fn == 0 || (extX != 0 && fn != 0x020B && fn != 0x020C))
-                break;
+            if (n >= 10 && fn == 0x020B) orgY = I16(r + 6), orgX = I16(r + 8);
+            if (n >= 10 && fn == 0x020C) extY = I16(r + 6), extX = I16(r + 8);
+            if (fn == 0 || (extX != 0 && fn != 0x020B && fn != 0x020C)) break;
             off += n;
         }
-        if (extX == 0 || extY == 0)
-            return TRUE;
+        if (extX == 0 || extY == 0) return TRUE;
         pl.m.frameX = orgX, pl.m.frameY = orgY, pl.m.sx = dw / extX, pl.m.sy = dh / extY;
         PlayWmf(pl, mf->bytes);
         return TRUE;
@@ -707,7 +646,8 @@ BOOL PlayEnhMetaFile(HDC dc, HENHMETAFILE mf, const RECT* rect)
     const double fx = double(h.szlDevice.cx) / (h.szlMillimeters.cx * 100.0);
     const double fy = double(h.szlDevice.cy) / (h.szlMillimeters.cy * 100.0);
     const double l = h.rclFrame.left * fx, t = h.rclFrame.top * fy;
-    const double fw = (double(h.rclFrame.right) - h.rclFrame.left) * fx, fh = (double(h.rclFrame.bottom) - h.rclFrame.top) * fy;
+    const double fw = (double(h.rclFrame.right) - h.rclFrame.left) * fx,
+                 fh = (double(h.rclFrame.bottom) - h.rclFrame.top) * fy;
     pl.m.frameX = l, pl.m.frameY = t;
     pl.m.sx = fw > 0 ? dw / fw : 1, pl.m.sy = fh > 0 ? dh / fh : 1;
     PlayEmf(pl, mf->bytes);
@@ -716,8 +656,7 @@ BOOL PlayEnhMetaFile(HDC dc, HENHMETAFILE mf, const RECT* rect)
 
 BOOL DeleteEnhMetaFile(HENHMETAFILE mf)
 {
-    if (!mf)
-        return FALSE;
+    if (!mf) return FALSE;
     delete mf;
     return TRUE;
 }

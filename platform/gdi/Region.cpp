@@ -18,7 +18,10 @@ struct Crossing
     int winding;
 };
 
-bool Inside(int winding, int fillMode) { return fillMode == WINDING ? winding != 0 : (winding & 1) != 0; }
+bool Inside(int winding, int fillMode)
+{
+    return fillMode == WINDING ? winding != 0 : (winding & 1) != 0;
+}
 
 } // namespace
 
@@ -51,7 +54,8 @@ HRGN CreatePolygonRgn(const POINT* points, int count, int fillMode)
             const double x = p.x + (yc - y0) * (double(q.x) - p.x) / (y1 - y0);
             crossings.push_back({x, q.y > p.y ? 1 : -1});
         }
-        std::sort(crossings.begin(), crossings.end(), [](const Crossing& a, const Crossing& b) { return a.x < b.x; });
+        std::sort(crossings.begin(), crossings.end(),
+                  [](const Crossing& a, const Crossing& b) { return a.x < b.x; });
         row.clear();
         int winding = 0;
         for (size_t i = 0; i + 1 < crossings.size(); ++i)
@@ -69,10 +73,12 @@ HRGN CreatePolygonRgn(const POINT* points, int count, int fillMode)
         }
         // Rows with the same spans as the one above extend its boxes (vertical edges make bands).
         bool same = row.size() == previous.size() && !row.empty();
-        for (size_t i = 0; same && i < row.size(); ++i) same = row[i].x1 == previous[i].x1 && row[i].x2 == previous[i].x2;
+        for (size_t i = 0; same && i < row.size(); ++i)
+            same = row[i].x1 == previous[i].x1 && row[i].x2 == previous[i].x2;
         if (same && boxes.size() >= previousStart + row.size() && boxes.back().y2 == int32_t(y))
         {
-            for (size_t i = previousStart; i < boxes.size(); ++i) boxes[i].y2 = int32_t(y + 1);
+            for (size_t i = previousStart; i < boxes.size(); ++i)
+                boxes[i].y2 = int32_t(y + 1);
         }
         else
         {

@@ -30,22 +30,17 @@ HRGN FromBoxes(const std::vector<pixman_box32_t>& boxes)
 
 HRGN CreateRectRgn(int left, int top, int right, int bottom)
 {
-    if (left > right)
-        std::swap(left, right);
-    if (top > bottom)
-        std::swap(top, bottom);
+    if (left > right) std::swap(left, right);
+    if (top > bottom) std::swap(top, bottom);
     std::vector<pixman_box32_t> boxes;
-    if (left < right && top < bottom)
-        boxes.push_back({left, top, right, bottom});
+    if (left < right && top < bottom) boxes.push_back({left, top, right, bottom});
     return FromBoxes(boxes);
 }
 
 HRGN CreateRoundRectRgn(int left, int top, int right, int bottom, int cw, int ch)
 {
-    if (left > right)
-        std::swap(left, right);
-    if (top > bottom)
-        std::swap(top, bottom);
+    if (left > right) std::swap(left, right);
+    if (top > bottom) std::swap(top, bottom);
     const double rx = std::min(std::abs(double(cw)) / 2.0, (double(right) - left) / 2.0);
     const double ry = std::min(std::abs(double(ch)) / 2.0, (double(bottom) - top) / 2.0);
     if (rx < 0.5 || ry < 0.5 || int64_t(bottom) - top > kMaxRows)
@@ -63,14 +58,12 @@ HRGN CreateRoundRectRgn(int left, int top, int right, int bottom, int cw, int ch
         if (dy > 0)
         {
             const double f = 1.0 - (dy / ry) * (dy / ry);
-            if (f <= 0)
-                continue;
+            if (f <= 0) continue;
             dx = rx - rx * std::sqrt(f);
         }
         // Pixels whose centres lie in [left + dx, right - dx).
         const auto x1 = int32_t(std::ceil(left + dx - 0.5)), x2 = int32_t(std::ceil(right - dx - 0.5));
-        if (x2 <= x1)
-            continue;
+        if (x2 <= x1) continue;
         if (!boxes.empty() && boxes.back().y2 == int32_t(y) && boxes.back().x1 == x1 && boxes.back().x2 == x2)
             boxes.back().y2 = int32_t(y + 1);
         else
@@ -82,14 +75,14 @@ HRGN CreateRoundRectRgn(int left, int top, int right, int bottom, int cw, int ch
 HRGN CreateEllipticRgn(int left, int top, int right, int bottom)
 {
     // The corner ellipse is the whole box (sides beyond an int are cut; the shape is cut anyway).
-    const auto side = [](int a, int b) { return int(std::min<int64_t>(std::llabs(int64_t(b) - a), INT32_MAX)); };
+    const auto side = [](int a, int b)
+    { return int(std::min<int64_t>(std::llabs(int64_t(b) - a), INT32_MAX)); };
     return CreateRoundRectRgn(left, top, right, bottom, side(left, right), side(top, bottom));
 }
 
 int GetRgnBox(HRGN region, RECT* box)
 {
-    if (!region || !box)
-        return 0;
+    if (!region || !box) return 0;
     const pixman_box32_t* e = pixman_region32_extents(&region->region);
     const int n = pixman_region32_n_rects(&region->region);
     if (n == 0)

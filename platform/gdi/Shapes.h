@@ -15,8 +15,8 @@ using HBRUSH = HBRUSH__*;
 
 constexpr int PS_SOLID = 0, PS_NULL = 5;
 constexpr int BS_SOLID = 0, BS_NULL = 1;
-constexpr int WHITE_BRUSH = 0, LTGRAY_BRUSH = 1, GRAY_BRUSH = 2, DKGRAY_BRUSH = 3, BLACK_BRUSH = 4, NULL_BRUSH = 5,
-              WHITE_PEN = 6, BLACK_PEN = 7, NULL_PEN = 8;
+constexpr int WHITE_BRUSH = 0, LTGRAY_BRUSH = 1, GRAY_BRUSH = 2, DKGRAY_BRUSH = 3, BLACK_BRUSH = 4,
+              NULL_BRUSH = 5, WHITE_PEN = 6, BLACK_PEN = 7, NULL_PEN = 8;
 constexpr int TRANSPARENT = 1, OPAQUE = 2;
 constexpr UINT FLOODFILLBORDER = 0, FLOODFILLSURFACE = 1;
 constexpr COLORREF CLR_INVALID = 0xFFFFFFFF;

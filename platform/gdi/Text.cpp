@@ -45,8 +45,7 @@ std::string ProgramFolder()
 {
     char buf[4096];
     const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-    if (n <= 0)
-        return {};
+    if (n <= 0) return {};
     std::string p(buf, size_t(n));
     const size_t slash = p.rfind('/');
     return slash == std::string::npos ? std::string() : p.substr(0, slash);
@@ -54,8 +53,7 @@ std::string ProgramFolder()
 
 bool Ready()
 {
-    if (g_ft && g_fc)
-        return true;
+    if (g_ft && g_fc) return true;
     if (!g_ft && FT_Init_FreeType(&g_ft) != 0)
     {
         g_ft = nullptr;
@@ -83,7 +81,8 @@ bool Ready()
             }
         }
         if (!loaded)
-            pl_LogOnce("fonts.conf", "GDI: res/fonts.conf was not found; the classic font names fall back to fontconfig's defaults");
+            pl_LogOnce("fonts.conf", "GDI: res/fonts.conf was not found; the classic font names fall back to "
+                                     "fontconfig's defaults");
     }
     return true;
 }
@@ -91,11 +90,9 @@ bool Ready()
 FT_Face FaceFor(const std::string& file, int index)
 {
     auto it = g_faces.find({file, index});
-    if (it != g_faces.end())
-        return it->second;
+    if (it != g_faces.end()) return it->second;
     FT_Face face = nullptr;
-    if (FT_New_Face(g_ft, file.c_str(), index, &face) != 0)
-        return nullptr;
+    if (FT_New_Face(g_ft, file.c_str(), index, &face) != 0) return nullptr;
     g_faces[{file, index}] = face;
     return face;
 }
@@ -122,15 +119,11 @@ bool LoadGlyph(HFONT f, unsigned char c, bool render)
         size = f->em64;
     }
     const FT_UInt gi = FT_Get_Char_Index(f->face, CodePoint(c));
-    if (FT_Load_Glyph(f->face, gi, FT_LOAD_TARGET_MONO) != 0)
-        return false;
+    if (FT_Load_Glyph(f->face, gi, FT_LOAD_TARGET_MONO) != 0) return false;
     FT_GlyphSlot s = f->face->glyph;
-    if (f->slanted)
-        FT_GlyphSlot_Oblique(s);
-    if (f->emboldened)
-        FT_GlyphSlot_Embolden(s);
-    if (render && FT_Render_Glyph(s, FT_RENDER_MODE_MONO) != 0)
-        return false;
+    if (f->slanted) FT_GlyphSlot_Oblique(s);
+    if (f->emboldened) FT_GlyphSlot_Embolden(s);
+    if (render && FT_Render_Glyph(s, FT_RENDER_MODE_MONO) != 0) return false;
     return true;
 }
 
@@ -138,8 +131,7 @@ int Advance(HFONT f, const char* text, int count)
 {
     int64_t w = 0;
     for (int i = 0; i < count; ++i)
-        if (LoadGlyph(f, static_cast<unsigned char>(text[i]), false))
-            w += f->face->glyph->advance.x >> 6;
+        if (LoadGlyph(f, static_cast<unsigned char>(text[i]), false)) w += f->face->glyph->advance.x >> 6;
     return int(std::min<int64_t>(w, INT_MAX));
 }
 
@@ -155,13 +147,15 @@ HFONT SystemFont()
         lf.lfWeight = FW_BOLD;
         strcpy(lf.lfFaceName, "System");
         g_systemFont = CreateFont(&lf);
-        if (g_systemFont)
-            g_systemFont->stock = true;
+        if (g_systemFont) g_systemFont->stock = true;
     }
     return g_systemFont;
 }
 
-HFONT FontOf(HDC dc) { return dc && dc->font ? static_cast<HFONT>(dc->font) : SystemFont(); }
+HFONT FontOf(HDC dc)
+{
+    return dc && dc->font ? static_cast<HFONT>(dc->font) : SystemFont();
+}
 
 } // namespace
 
@@ -181,13 +175,13 @@ namespace
 {
 HFONT CreateFont(const LOGFONTA* lf)
 {
-    if (!lf || !Ready())
-        return nullptr;
+    if (!lf || !Ready()) return nullptr;
     char family[LF_FACESIZE + 1] = {};
     memcpy(family, lf->lfFaceName, LF_FACESIZE);
     const int weight = lf->lfWeight <= 0 ? FW_NORMAL : std::min<LONG>(lf->lfWeight, 1000);
     FcPattern* pat = FcPatternCreate();
-    FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(family[0] ? family : "MS Sans Serif"));
+    FcPatternAddString(pat, FC_FAMILY,
+                       reinterpret_cast<const FcChar8*>(family[0] ? family : "MS Sans Serif"));
     FcPatternAddInteger(pat, FC_WEIGHT, FcWeightFromOpenType(weight));
     FcPatternAddInteger(pat, FC_SLANT, lf->lfItalic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
     FcPatternAddBool(pat, FC_SCALABLE, FcTrue);
@@ -242,33 +236,32 @@ HFONT CreateFont(const LOGFONTA* lf)
     f->underlineThickness = std::max(1, int(std::lround(face->underline_thickness * scale)));
     const double sPos = os2 && os2->yStrikeoutPosition > 0 ? os2->yStrikeoutPosition : upem * 0.26;
     f->strikePos = int(std::lround(sPos * scale));
-    f->strikeThickness = std::max(1, int(std::lround((os2 && os2->yStrikeoutSize > 0 ? os2->yStrikeoutSize
-                                                                                        : face->underline_thickness) *
-                                                       scale)));
+    f->strikeThickness = std::max(
+        1, int(std::lround(
+               (os2 && os2->yStrikeoutSize > 0 ? os2->yStrikeoutSize : face->underline_thickness) * scale)));
     return f;
 }
 } // namespace
 
-HFONT CreateFontA(int height, int width, int escapement, int orientation, int weight, DWORD italic, DWORD underline,
-                  DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision, DWORD quality,
-                  DWORD pitchAndFamily, const char* faceName)
+HFONT CreateFontA(int height, int width, int escapement, int orientation, int weight, DWORD italic,
+                  DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision,
+                  DWORD quality, DWORD pitchAndFamily, const char* faceName)
 {
     LOGFONTA lf{};
     lf.lfHeight = height, lf.lfWidth = width, lf.lfEscapement = escapement, lf.lfOrientation = orientation;
     lf.lfWeight = weight;
     lf.lfItalic = BYTE(italic), lf.lfUnderline = BYTE(underline), lf.lfStrikeOut = BYTE(strikeOut);
-    lf.lfCharSet = BYTE(charSet), lf.lfOutPrecision = BYTE(outPrecision), lf.lfClipPrecision = BYTE(clipPrecision);
+    lf.lfCharSet = BYTE(charSet), lf.lfOutPrecision = BYTE(outPrecision),
+    lf.lfClipPrecision = BYTE(clipPrecision);
     lf.lfQuality = BYTE(quality), lf.lfPitchAndFamily = BYTE(pitchAndFamily);
-    if (faceName)
-        strncpy(lf.lfFaceName, faceName, LF_FACESIZE - 1);
+    if (faceName) strncpy(lf.lfFaceName, faceName, LF_FACESIZE - 1);
     return CreateFontIndirectA(&lf);
 }
 
 BOOL pl_DeleteFont(HGDIOBJ object)
 {
     auto* f = static_cast<HFONT>(object);
-    if (f->stock)
-        return TRUE;
+    if (f->stock) return TRUE;
     delete f;
     return TRUE;
 }
@@ -277,34 +270,24 @@ int GetDeviceCaps(HDC, int index)
 {
     switch (index)
     {
-    case HORZSIZE:
-        return 508;
-    case VERTSIZE:
-        return 381;
-    case HORZRES:
-        return 1920;
-    case VERTRES:
-        return 1440;
-    case BITSPIXEL:
-        return 32;
-    case PLANES:
-        return 1;
+    case HORZSIZE: return 508;
+    case VERTSIZE: return 381;
+    case HORZRES: return 1920;
+    case VERTRES: return 1440;
+    case BITSPIXEL: return 32;
+    case PLANES: return 1;
     case LOGPIXELSX:
-    case LOGPIXELSY:
-        return 96;
-    default:
-        return 0;
+    case LOGPIXELSY: return 96;
+    default: return 0;
     }
 }
 
 BOOL GetTextExtentPoint32A(HDC dc, const char* text, int count, SIZE* size)
 {
-    if (!dc || !size || (count > 0 && !text) || count < 0)
-        return FALSE;
+    if (!dc || !size || (count > 0 && !text) || count < 0) return FALSE;
     std::lock_guard<std::mutex> lock(g_textLock);
     HFONT f = FontOf(dc);
-    if (!f)
-        return FALSE;
+    if (!f) return FALSE;
     size->cx = Advance(f, text, count);
     size->cy = f->ascent + f->descent;
     return TRUE;
@@ -312,12 +295,10 @@ BOOL GetTextExtentPoint32A(HDC dc, const char* text, int count, SIZE* size)
 
 BOOL GetTextMetricsA(HDC dc, TEXTMETRICA* tm)
 {
-    if (!dc || !tm)
-        return FALSE;
+    if (!dc || !tm) return FALSE;
     std::lock_guard<std::mutex> lock(g_textLock);
     HFONT f = FontOf(dc);
-    if (!f)
-        return FALSE;
+    if (!f) return FALSE;
     *tm = TEXTMETRICA{};
     tm->tmAscent = f->ascent;
     tm->tmDescent = f->descent;
@@ -336,8 +317,7 @@ BOOL GetTextMetricsA(HDC dc, TEXTMETRICA* tm)
 
 UINT SetTextAlign(HDC dc, UINT align)
 {
-    if (!dc)
-        return UINT(-1);
+    if (!dc) return UINT(-1);
     const UINT old = dc->textAlign;
     dc->textAlign = align;
     return old;
@@ -345,16 +325,14 @@ UINT SetTextAlign(HDC dc, UINT align)
 
 BOOL TextOutA(HDC dc, int x, int y, const char* text, int count)
 {
-    if (!dc || !dc->selected || count < 0 || (count > 0 && !text))
-        return FALSE;
+    if (!dc || !dc->selected || count < 0 || (count > 0 && !text)) return FALSE;
     std::lock_guard<std::mutex> lock(g_textLock);
     HFONT f = FontOf(dc);
-    if (!f)
-        return FALSE;
+    if (!f) return FALSE;
     HBITMAP b = dc->selected;
-    auto put = [&](int64_t px, int64_t py, uint32_t v) {
-        if (px < 0 || py < 0 || px >= b->width || py >= b->height)
-            return;
+    auto put = [&](int64_t px, int64_t py, uint32_t v)
+    {
+        if (px < 0 || py < 0 || px >= b->width || py >= b->height) return;
         const int64_t row = b->bottomUp ? b->height - 1 - py : py;
         b->pixels[size_t(row) * b->width + size_t(px)] = v;
     };
@@ -367,16 +345,17 @@ BOOL TextOutA(HDC dc, int x, int y, const char* text, int count)
     if (dc->bkMode == OPAQUE)
     {
         const uint32_t v = pixelOf(dc->bkColor);
-        for (int64_t j = std::max<int64_t>(top, 0); j < std::min<int64_t>(top + f->ascent + f->descent, b->height); ++j)
-            for (int64_t i = std::max<int64_t>(x, 0); i < std::min<int64_t>(int64_t(x) + width, b->width); ++i)
+        for (int64_t j = std::max<int64_t>(top, 0);
+             j < std::min<int64_t>(top + f->ascent + f->descent, b->height); ++j)
+            for (int64_t i = std::max<int64_t>(x, 0); i < std::min<int64_t>(int64_t(x) + width, b->width);
+                 ++i)
                 put(i, j, v);
     }
     const uint32_t ink = pixelOf(dc->textColor);
     int64_t pen = x;
     for (int k = 0; k < count && pen < b->width; ++k)
     {
-        if (!LoadGlyph(f, static_cast<unsigned char>(text[k]), true))
-            continue;
+        if (!LoadGlyph(f, static_cast<unsigned char>(text[k]), true)) continue;
         const FT_GlyphSlot s = f->face->glyph;
         const FT_Bitmap& bm = s->bitmap;
         if (bm.pixel_mode == FT_PIXEL_MODE_MONO)
@@ -389,24 +368,24 @@ BOOL TextOutA(HDC dc, int x, int y, const char* text, int count)
             }
         pen += s->advance.x >> 6;
     }
-    auto bar = [&](int64_t y0, int thickness) {
+    auto bar = [&](int64_t y0, int thickness)
+    {
         for (int t = 0; t < thickness; ++t)
-            for (int64_t i = std::max<int64_t>(x, 0); i < std::min<int64_t>(int64_t(x) + width, b->width); ++i)
+            for (int64_t i = std::max<int64_t>(x, 0); i < std::min<int64_t>(int64_t(x) + width, b->width);
+                 ++i)
                 put(i, y0 + t, ink);
     };
     if (f->logFont.lfUnderline)
-        bar(std::min<int64_t>(baseline + f->underlinePos, top + f->ascent + f->descent - f->underlineThickness),
+        bar(std::min<int64_t>(baseline + f->underlinePos,
+                              top + f->ascent + f->descent - f->underlineThickness),
             f->underlineThickness);
-    if (f->logFont.lfStrikeOut)
-        bar(baseline - f->strikePos, f->strikeThickness);
+    if (f->logFont.lfStrikeOut) bar(baseline - f->strikePos, f->strikeThickness);
     return TRUE;
 }
 
 const char* pl_FontFile(HFONT font, int* faceIndex)
 {
-    if (!font)
-        return nullptr;
-    if (faceIndex)
-        *faceIndex = font->index;
+    if (!font) return nullptr;
+    if (faceIndex) *faceIndex = font->index;
     return font->file.c_str();
 }

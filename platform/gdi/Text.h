@@ -11,8 +11,8 @@ using HFONT = HFONT__*;
 
 constexpr int LF_FACESIZE = 32;
 constexpr int FW_NORMAL = 400, FW_BOLD = 700;
-constexpr int HORZSIZE = 4, VERTSIZE = 6, HORZRES = 8, VERTRES = 10, BITSPIXEL = 12, PLANES = 14, LOGPIXELSX = 88,
-              LOGPIXELSY = 90;
+constexpr int HORZSIZE = 4, VERTSIZE = 6, HORZRES = 8, VERTRES = 10, BITSPIXEL = 12, PLANES = 14,
+              LOGPIXELSX = 88, LOGPIXELSY = 90;
 constexpr UINT TA_TOP = 0, TA_BASELINE = 24;
 constexpr int SYSTEM_FONT = 13, DEFAULT_GUI_FONT = 17;
 
@@ -60,9 +60,9 @@ struct TEXTMETRICA
 
 // Null when no face can be found for the description.
 HFONT CreateFontIndirectA(const LOGFONTA* logFont);
-HFONT CreateFontA(int height, int width, int escapement, int orientation, int weight, DWORD italic, DWORD underline,
-                  DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision, DWORD quality,
-                  DWORD pitchAndFamily, const char* faceName);
+HFONT CreateFontA(int height, int width, int escapement, int orientation, int weight, DWORD italic,
+                  DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision,
+                  DWORD quality, DWORD pitchAndFamily, const char* faceName);
 // The virtual screen: 1920 x 1440 pixels on 508 x 381 mm (96 dpi), 32 bits.
 int GetDeviceCaps(HDC dc, int index);
 // Width = the sum of the glyph advances, height = ascent + descent.

@@ -6,7 +6,10 @@ namespace
 thread_local uint32_t t_randState = 1;
 }
 
-void crt_srand(uint32_t seed) { t_randState = seed; }
+void crt_srand(uint32_t seed)
+{
+    t_randState = seed;
+}
 
 int crt_rand()
 {
@@ -14,5 +17,11 @@ int crt_rand()
     return int((t_randState >> 16) & 0x7FFF);
 }
 
-uint32_t crt_rand_state() { return t_randState; }
-void crt_set_rand_state(uint32_t state) { t_randState = state; }
+uint32_t crt_rand_state()
+{
+    return t_randState;
+}
+void crt_set_rand_state(uint32_t state)
+{
+    t_randState = state;
+}

@@ -26,13 +26,18 @@ void Emit(const char* format, va_list args)
 void OutputDebugStringA(const char* text)
 {
     static const bool enabled = getenv("VANTREL_DEBUG_OUTPUT") != nullptr;
-    if (enabled && text)
-        fputs(text, stderr);
+    if (enabled && text) fputs(text, stderr);
 }
 
-void pl_SetLogSink(pl_LogSink sink) { g_sink.store(sink); }
+void pl_SetLogSink(pl_LogSink sink)
+{
+    g_sink.store(sink);
+}
 
-bool pl_HasLogSink() { return g_sink.load() != nullptr; }
+bool pl_HasLogSink()
+{
+    return g_sink.load() != nullptr;
+}
 
 void pl_Log(const char* format, ...)
 {
@@ -48,8 +53,7 @@ void pl_LogOnce(const char* key, const char* format, ...)
     static std::set<std::string> seen;
     {
         std::lock_guard<std::mutex> guard(lock);
-        if (!seen.insert(key ? key : "").second)
-            return;
+        if (!seen.insert(key ? key : "").second) return;
     }
     va_list args;
     va_start(args, format);

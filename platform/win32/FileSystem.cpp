@@ -11,7 +11,10 @@
 
 namespace
 {
-int FoldAscii(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c; }
+int FoldAscii(unsigned char c)
+{
+    return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c;
+}
 
 bool Exists(const std::string& path)
 {
@@ -23,15 +26,12 @@ bool Exists(const std::string& path)
 std::string FindNoCase(const std::string& folder, const std::string& name)
 {
     DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
-    if (!dir)
-        return std::string();
+    if (!dir) return std::string();
     std::string best;
     while (dirent* entry = readdir(dir))
     {
-        if (pl_CompareNoCase(entry->d_name, name.c_str()) != 0)
-            continue;
-        if (best.empty() || strcmp(entry->d_name, best.c_str()) < 0)
-            best = entry->d_name;
+        if (pl_CompareNoCase(entry->d_name, name.c_str()) != 0) continue;
+        if (best.empty() || strcmp(entry->d_name, best.c_str()) < 0) best = entry->d_name;
     }
     closedir(dir);
     return best;
@@ -40,16 +40,13 @@ std::string FindNoCase(const std::string& folder, const std::string& name)
 
 int pl_CompareNoCase(const char* a, const char* b)
 {
-    if (!a || !b)
-        return (a ? 1 : 0) - (b ? 1 : 0);
+    if (!a || !b) return (a ? 1 : 0) - (b ? 1 : 0);
     for (;; ++a, ++b)
     {
         const int ca = FoldAscii(static_cast<unsigned char>(*a));
         const int cb = FoldAscii(static_cast<unsigned char>(*b));
-        if (ca != cb)
-            return ca < cb ? -1 : 1;
-        if (ca == 0)
-            return 0;
+        if (ca != cb) return ca < cb ? -1 : 1;
+        if (ca == 0) return 0;
     }
 }
 
@@ -62,10 +59,8 @@ std::string pl_SlashPath(const char* path)
 
 bool pl_IsAbsolutePath(const char* path)
 {
-    if (!path || !path[0])
-        return false;
-    if (path[0] == '/' || path[0] == '\\')
-        return true;
+    if (!path || !path[0]) return false;
+    if (path[0] == '/' || path[0] == '\\') return true;
     const unsigned char c = static_cast<unsigned char>(path[0]);
     return ((c | 0x20) >= 'a' && (c | 0x20) <= 'z') && path[1] == ':';
 }
@@ -81,8 +76,7 @@ static std::string Lexical(const std::string& path)
     while (pos <= path.size())
     {
         size_t end = path.find('/', pos);
-        if (end == std::string::npos)
-            end = path.size();
+        if (end == std::string::npos) end = path.size();
         std::string part = path.substr(pos, end - pos);
         if (part == "..")
         {
@@ -98,21 +92,17 @@ static std::string Lexical(const std::string& path)
     std::string out = absolute ? "/" : "";
     for (size_t i = 0; i < parts.size(); ++i)
         out += (i ? "/" : "") + parts[i];
-    if (out.empty())
-        return absolute ? "/" : ".";
-    if (folder && out.back() != '/')
-        out += '/';
+    if (out.empty()) return absolute ? "/" : ".";
+    if (folder && out.back() != '/') out += '/';
     return out;
 }
 
 std::string pl_ResolvePath(const char* path)
 {
     const std::string raw = pl_SlashPath(path);
-    if (raw.empty())
-        return raw;
+    if (raw.empty()) return raw;
     const std::string slashed = Lexical(raw);
-    if (Exists(slashed))
-        return slashed;
+    if (Exists(slashed)) return slashed;
 
     std::string result;
     size_t pos = 0;
@@ -125,8 +115,7 @@ std::string pl_ResolvePath(const char* path)
     while (pos <= slashed.size())
     {
         size_t end = slashed.find('/', pos);
-        if (end == std::string::npos)
-            end = slashed.size();
+        if (end == std::string::npos) end = slashed.size();
         const std::string part = slashed.substr(pos, end - pos);
         const bool last = end >= slashed.size();
         if (!part.empty())
@@ -145,8 +134,7 @@ std::string pl_ResolvePath(const char* path)
                 }
             }
             result += chosen;
-            if (!last)
-                result += '/';
+            if (!last) result += '/';
         }
         else if (!last && (result.empty() || result.back() != '/'))
         {
@@ -159,32 +147,25 @@ std::string pl_ResolvePath(const char* path)
 
 FILE* pl_fopen(const char* path, const char* mode)
 {
-    if (!path || !mode)
-        return nullptr;
+    if (!path || !mode) return nullptr;
     return fopen(pl_ResolvePath(path).c_str(), mode);
 }
 
 pl_PathKind pl_GetPathKind(const char* path)
 {
-    if (!path || !path[0])
-        return PL_PATH_MISSING;
+    if (!path || !path[0]) return PL_PATH_MISSING;
     struct stat st;
-    if (stat(pl_ResolvePath(path).c_str(), &st) != 0)
-        return PL_PATH_MISSING;
-    if (S_ISREG(st.st_mode))
-        return PL_PATH_FILE;
-    if (S_ISDIR(st.st_mode))
-        return PL_PATH_FOLDER;
+    if (stat(pl_ResolvePath(path).c_str(), &st) != 0) return PL_PATH_MISSING;
+    if (S_ISREG(st.st_mode)) return PL_PATH_FILE;
+    if (S_ISDIR(st.st_mode)) return PL_PATH_FOLDER;
     return PL_PATH_OTHER;
 }
 
 bool pl_GetFileInfo(const char* path, pl_FileInfo* info)
 {
-    if (!path || !path[0])
-        return false;
+    if (!path || !path[0]) return false;
     struct stat st;
-    if (stat(pl_ResolvePath(path).c_str(), &st) != 0)
-        return false;
+    if (stat(pl_ResolvePath(path).c_str(), &st) != 0) return false;
     if (info)
     {
         info->size = static_cast<uint64_t>(st.st_size);
@@ -195,8 +176,7 @@ bool pl_GetFileInfo(const char* path, pl_FileInfo* info)
 
 bool pl_DeleteFile(const char* path)
 {
-    if (!path || !path[0])
-        return false;
+    if (!path || !path[0]) return false;
     return remove(pl_ResolvePath(path).c_str()) == 0;
 }
 
@@ -205,14 +185,11 @@ bool pl_ListFolder(const char* folder, std::vector<pl_FolderEntry>* entries)
     entries->clear();
     std::string base = pl_ResolvePath(folder && folder[0] ? folder : ".");
     DIR* dir = opendir(base.c_str());
-    if (!dir)
-        return false;
-    if (base.back() != '/')
-        base += '/';
+    if (!dir) return false;
+    if (base.back() != '/') base += '/';
     while (dirent* entry = readdir(dir))
     {
-        if (!strcmp(entry->d_name, ".") || !strcmp(entry->d_name, ".."))
-            continue;
+        if (!strcmp(entry->d_name, ".") || !strcmp(entry->d_name, "..")) continue;
         pl_FolderEntry item;
         item.name = entry->d_name;
         struct stat st;
@@ -233,27 +210,23 @@ std::string pl_ExecutablePath()
 {
     char buffer[PATH_MAX];
     const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-    if (n <= 0)
-        return std::string();
+    if (n <= 0) return std::string();
     buffer[n] = '\0';
     return buffer;
 }
 
 bool pl_SetCurrentFolder(const char* folder)
 {
-    if (!folder || !folder[0])
-        return false;
+    if (!folder || !folder[0]) return false;
     return chdir(pl_ResolvePath(folder).c_str()) == 0;
 }
 
 bool pl_FindOpticalVolume(const char* label)
 {
-    if (!label || !label[0])
-        return false;
+    if (!label || !label[0]) return false;
     const char* folder = "/dev/disk/by-label";
     DIR* dir = opendir(folder);
-    if (!dir)
-        return false;
+    if (!dir) return false;
     bool found = false;
     while (dirent* entry = readdir(dir))
     {
@@ -270,12 +243,11 @@ bool pl_FindOpticalVolume(const char* label)
             else
                 name += *p;
         }
-        if (pl_CompareNoCase(name.c_str(), label) != 0)
-            continue;
+        if (pl_CompareNoCase(name.c_str(), label) != 0) continue;
         char target[PATH_MAX];
-        const ssize_t n = readlink((std::string(folder) + "/" + entry->d_name).c_str(), target, sizeof target - 1);
-        if (n <= 0)
-            continue;
+        const ssize_t n =
+            readlink((std::string(folder) + "/" + entry->d_name).c_str(), target, sizeof target - 1);
+        if (n <= 0) continue;
         target[n] = '\0';
         const char* base = strrchr(target, '/');
         base = base ? base + 1 : target;

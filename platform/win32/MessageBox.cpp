@@ -33,18 +33,12 @@ std::vector<Button> ButtonsOf(UINT style)
 {
     switch (style & MB_TYPEMASK)
     {
-    case MB_OKCANCEL:
-        return {{IDOK, "OK"}, {IDCANCEL, "Cancel"}};
-    case MB_ABORTRETRYIGNORE:
-        return {{IDABORT, "Abort"}, {IDRETRY, "Retry"}, {IDIGNORE, "Ignore"}};
-    case MB_YESNOCANCEL:
-        return {{IDYES, "Yes"}, {IDNO, "No"}, {IDCANCEL, "Cancel"}};
-    case MB_YESNO:
-        return {{IDYES, "Yes"}, {IDNO, "No"}};
-    case MB_RETRYCANCEL:
-        return {{IDRETRY, "Retry"}, {IDCANCEL, "Cancel"}};
-    default:
-        return {{IDOK, "OK"}};
+    case MB_OKCANCEL: return {{IDOK, "OK"}, {IDCANCEL, "Cancel"}};
+    case MB_ABORTRETRYIGNORE: return {{IDABORT, "Abort"}, {IDRETRY, "Retry"}, {IDIGNORE, "Ignore"}};
+    case MB_YESNOCANCEL: return {{IDYES, "Yes"}, {IDNO, "No"}, {IDCANCEL, "Cancel"}};
+    case MB_YESNO: return {{IDYES, "Yes"}, {IDNO, "No"}};
+    case MB_RETRYCANCEL: return {{IDRETRY, "Retry"}, {IDCANCEL, "Cancel"}};
+    default: return {{IDOK, "OK"}};
     }
 }
 
@@ -60,10 +54,8 @@ int ShowSdlBox(const char* text, const char* caption, UINT style)
         SDL_MessageBoxButtonData b{};
         b.buttonid = buttons[i].id;
         b.text = buttons[i].text;
-        if (i == defaultIndex)
-            b.flags |= SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
-        if (buttons[i].id == escapeAnswer)
-            b.flags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
+        if (i == defaultIndex) b.flags |= SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
+        if (buttons[i].id == escapeAnswer) b.flags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
         data.push_back(b);
     }
     SDL_MessageBoxData box{};
@@ -76,8 +68,7 @@ int ShowSdlBox(const char* text, const char* caption, UINT style)
     box.numbuttons = int(data.size());
     box.buttons = data.data();
     int pressed = -1;
-    if (SDL_ShowMessageBox(&box, &pressed) != 0)
-        return -1;
+    if (SDL_ShowMessageBox(&box, &pressed) != 0) return -1;
     return pressed < 0 ? escapeAnswer : pressed;
 }
 } // namespace
@@ -87,15 +78,11 @@ int pl_DefaultMessageBoxAnswer(UINT style)
     switch (style & MB_TYPEMASK)
     {
     case MB_OKCANCEL:
-    case MB_RETRYCANCEL:
-        return IDCANCEL;
-    case MB_ABORTRETRYIGNORE:
-        return IDABORT;
+    case MB_RETRYCANCEL: return IDCANCEL;
+    case MB_ABORTRETRYIGNORE: return IDABORT;
     case MB_YESNOCANCEL:
-    case MB_YESNO:
-        return IDNO;
-    default:
-        return IDOK;
+    case MB_YESNO: return IDNO;
+    default: return IDOK;
     }
 }
 
@@ -104,8 +91,7 @@ int MessageBoxA(HWND, const char* text, const char* caption, UINT style)
     if (HasDisplay())
     {
         const int answer = ShowSdlBox(text, caption, style);
-        if (answer >= 0)
-            return answer;
+        if (answer >= 0) return answer;
     }
     const int answer = pl_DefaultMessageBoxAnswer(style);
     // Nobody can press a button: the text is kept in the log and shown on standard error.

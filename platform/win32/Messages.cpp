@@ -43,8 +43,7 @@ std::shared_ptr<Queue> QueueOf(DWORD thread)
 {
     std::lock_guard<std::mutex> guard(g_tableLock);
     std::shared_ptr<Queue>& q = Queues()[thread];
-    if (!q)
-        q = std::make_shared<Queue>();
+    if (!q) q = std::make_shared<Queue>();
     return q;
 }
 
@@ -54,8 +53,7 @@ struct QueueOwner
     DWORD thread = 0;
     ~QueueOwner()
     {
-        if (!thread)
-            return;
+        if (!thread) return;
         std::lock_guard<std::mutex> guard(g_tableLock);
         Queues().erase(thread);
     }
@@ -70,10 +68,8 @@ std::shared_ptr<Queue> OwnQueue()
 
 bool Matches(const MSG& m, HWND window, UINT filterMin, UINT filterMax)
 {
-    if (window && m.hwnd != window)
-        return false;
-    if (filterMin == 0 && filterMax == 0)
-        return true;
+    if (window && m.hwnd != window) return false;
+    if (filterMin == 0 && filterMax == 0) return true;
     return m.message >= filterMin && m.message <= filterMax;
 }
 
@@ -99,24 +95,23 @@ bool Take(Queue& q, MSG* out, HWND window, UINT filterMin, UINT filterMax, bool 
 {
     for (auto it = q.messages.begin(); it != q.messages.end(); ++it)
     {
-        if (!Matches(*it, window, filterMin, filterMax))
-            continue;
-        if (out)
-            *out = *it;
-        if (remove)
-            q.messages.erase(it);
+        if (!Matches(*it, window, filterMin, filterMax)) continue;
+        if (out) *out = *it;
+        if (remove) q.messages.erase(it);
         return true;
     }
     return false;
 }
 } // namespace
 
-DWORD GetCurrentThreadId() { return DWORD(syscall(SYS_gettid)); }
+DWORD GetCurrentThreadId()
+{
+    return DWORD(syscall(SYS_gettid));
+}
 
 BOOL PostThreadMessageA(DWORD threadId, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (!threadId)
-        return FALSE;
+    if (!threadId) return FALSE;
     return Post(threadId, nullptr, message, wParam, lParam);
 }
 
@@ -126,14 +121,16 @@ BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     {
         std::lock_guard<std::mutex> guard(g_tableLock);
         auto it = Windows().find(window);
-        if (it == Windows().end())
-            return FALSE;
+        if (it == Windows().end()) return FALSE;
         thread = it->second.thread;
     }
     return Post(thread, window, message, wParam, lParam);
 }
 
-void PostQuitMessage(int exitCode) { Post(GetCurrentThreadId(), nullptr, WM_QUIT, WPARAM(exitCode), 0); }
+void PostQuitMessage(int exitCode)
+{
+    Post(GetCurrentThreadId(), nullptr, WM_QUIT, WPARAM(exitCode), 0);
+}
 
 BOOL PeekMessageA(MSG* msg, HWND window, UINT filterMin, UINT filterMax, UINT removeFlags)
 {
@@ -148,23 +145,23 @@ BOOL GetMessageA(MSG* msg, HWND window, UINT filterMin, UINT filterMax)
     MSG m;
     std::unique_lock<std::mutex> guard(q->lock);
     q->posted.wait(guard, [&] { return Take(*q, &m, window, filterMin, filterMax, true); });
-    if (msg)
-        *msg = m;
+    if (msg) *msg = m;
     return m.message == WM_QUIT ? FALSE : TRUE;
 }
 
-BOOL TranslateMessage(const MSG*) { return FALSE; }
+BOOL TranslateMessage(const MSG*)
+{
+    return FALSE;
+}
 
 LRESULT DispatchMessageA(const MSG* msg)
 {
-    if (!msg || !msg->hwnd)
-        return 0;
+    if (!msg || !msg->hwnd) return 0;
     WNDPROC procedure = nullptr;
     {
         std::lock_guard<std::mutex> guard(g_tableLock);
         auto it = Windows().find(msg->hwnd);
-        if (it != Windows().end())
-            procedure = it->second.procedure;
+        if (it != Windows().end()) procedure = it->second.procedure;
     }
     return procedure ? procedure(msg->hwnd, msg->message, msg->wParam, msg->lParam) : 0;
 }
@@ -181,8 +178,7 @@ BOOL pl_WaitForMessage(DWORD milliseconds)
 
 void pl_RegisterWindow(HWND window, WNDPROC procedure, DWORD threadId)
 {
-    if (!window)
-        return;
+    if (!window) return;
     std::lock_guard<std::mutex> guard(g_tableLock);
     Windows()[window] = Window{procedure, threadId};
 }

@@ -27,7 +27,7 @@ struct Value
 
 struct Key
 {
-    std::string path; // as first written, "HKEY_CURRENT_USER\Software\..."
+    std::string path;                    // as first written, "HKEY_CURRENT_USER\Software\..."
     std::map<std::string, Value> values; // by folded name
 };
 
@@ -53,21 +53,16 @@ std::string Fold(const std::string& text)
 {
     std::string out = text;
     for (char& c : out)
-        if (c >= 'A' && c <= 'Z')
-            c = char(c + 32);
+        if (c >= 'A' && c <= 'Z') c = char(c + 32);
     return out;
 }
 
 const char* RootName(HKEY key)
 {
-    if (key == HKEY_CLASSES_ROOT)
-        return "HKEY_CLASSES_ROOT";
-    if (key == HKEY_CURRENT_USER)
-        return "HKEY_CURRENT_USER";
-    if (key == HKEY_LOCAL_MACHINE)
-        return "HKEY_LOCAL_MACHINE";
-    if (key == HKEY_USERS)
-        return "HKEY_USERS";
+    if (key == HKEY_CLASSES_ROOT) return "HKEY_CLASSES_ROOT";
+    if (key == HKEY_CURRENT_USER) return "HKEY_CURRENT_USER";
+    if (key == HKEY_LOCAL_MACHINE) return "HKEY_LOCAL_MACHINE";
+    if (key == HKEY_USERS) return "HKEY_USERS";
     return nullptr;
 }
 
@@ -80,8 +75,7 @@ bool PathOf(HKEY key, std::string* path)
         return true;
     }
     auto* h = reinterpret_cast<Handle*>(key);
-    if (!g_handles.count(h))
-        return false;
+    if (!g_handles.count(h)) return false;
     *path = h->path;
     return true;
 }
@@ -90,15 +84,13 @@ std::string Join(const std::string& base, const char* subKey)
 {
     std::string out = base;
     std::string part;
-    for (const char* p = subKey ? subKey : ""; ; ++p)
+    for (const char* p = subKey ? subKey : "";; ++p)
     {
         if (*p == '\\' || *p == '\0')
         {
-            if (!part.empty())
-                out += "\\" + part;
+            if (!part.empty()) out += "\\" + part;
             part.clear();
-            if (!*p)
-                break;
+            if (!*p) break;
         }
         else
             part += *p;
@@ -125,8 +117,7 @@ std::string Encode(const std::string& bytes)
 
 bool Decode(const std::string& token, std::string* bytes)
 {
-    if (token.empty() || token[0] != '=')
-        return false;
+    if (token.empty() || token[0] != '=') return false;
     bytes->clear();
     for (size_t i = 1; i < token.size(); ++i)
     {
@@ -136,8 +127,7 @@ bool Decode(const std::string& token, std::string* bytes)
             continue;
         }
         unsigned value = 0;
-        if (i + 2 >= token.size() || sscanf(token.c_str() + i + 1, "%2x", &value) != 1)
-            return false;
+        if (i + 2 >= token.size() || sscanf(token.c_str() + i + 1, "%2x", &value) != 1) return false;
         *bytes += char(value);
         i += 2;
     }
@@ -166,10 +156,8 @@ void AddKey(const std::string& path)
         const size_t end = path.find('\\', pos);
         const std::string prefix = path.substr(0, end);
         Key& k = g_keys[Fold(prefix)];
-        if (k.path.empty())
-            k.path = prefix;
-        if (end == std::string::npos)
-            break;
+        if (k.path.empty()) k.path = prefix;
+        if (end == std::string::npos) break;
         pos = end + 1;
     }
 }
@@ -178,15 +166,12 @@ void AddKey(const std::string& path)
 void Refresh()
 {
     const Stamp now = CurrentStamp();
-    if (now == g_loaded)
-        return;
+    if (now == g_loaded) return;
     g_loaded = now;
     g_keys.clear();
-    if (now.size < 0)
-        return;
+    if (now.size < 0) return;
     FILE* f = fopen(now.file.c_str(), "rb");
-    if (!f)
-        return;
+    if (!f) return;
     std::string current;
     int lineNumber = 0;
     std::string line;
@@ -196,17 +181,14 @@ void Refresh()
         while ((c = fgetc(f)) != EOF && c != '\n')
             line += char(c);
         ++lineNumber;
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        if (line.empty() || line[0] == ';')
-            continue;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty() || line[0] == ';') continue;
         // "K =<path>" or "V <type> =<name> =<bytes>"; encoded tokens hold no blanks.
         std::vector<std::string> tokens;
         for (size_t pos = 0; pos < line.size();)
         {
             const size_t end = std::min(line.find(' ', pos), line.size());
-            if (end > pos)
-                tokens.push_back(line.substr(pos, end - pos));
+            if (end > pos) tokens.push_back(line.substr(pos, end - pos));
             pos = end + 1;
         }
         std::string a, b;
@@ -234,8 +216,7 @@ bool MakeFolders(const std::string& file)
     for (size_t pos = 1; (pos = file.find('/', pos)) != std::string::npos; ++pos)
     {
         const std::string folder = file.substr(0, pos);
-        if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
-            return false;
+        if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return false;
     }
     return true;
 }
@@ -244,10 +225,8 @@ bool MakeFolders(const std::string& file)
 LSTATUS Save()
 {
     const std::string file = pl_SettingsFilePath();
-    if (file.empty())
-        return ERROR_SUCCESS;
-    if (!MakeFolders(file))
-        return ERROR_CANTWRITE;
+    if (file.empty()) return ERROR_SUCCESS;
+    if (!MakeFolders(file)) return ERROR_CANTWRITE;
     std::string text = "; Vantrel settings\n";
     for (const auto& [folded, key] : g_keys)
     {
@@ -257,14 +236,12 @@ LSTATUS Save()
     }
     const std::string temp = file + ".tmp." + std::to_string(getpid());
     const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return ERROR_CANTWRITE;
+    if (fd < 0) return ERROR_CANTWRITE;
     size_t done = 0;
     while (done < text.size())
     {
         const ssize_t n = write(fd, text.data() + done, text.size() - done);
-        if (n <= 0)
-            break;
+        if (n <= 0) break;
         done += size_t(n);
     }
     const bool ok = done == text.size() && fsync(fd) == 0;
@@ -281,26 +258,21 @@ LSTATUS Save()
 
 LSTATUS OpenOrCreate(HKEY key, const char* subKey, bool create, HKEY* result, DWORD* disposition)
 {
-    if (!result)
-        return ERROR_INVALID_PARAMETER;
+    if (!result) return ERROR_INVALID_PARAMETER;
     *result = nullptr;
     std::lock_guard<std::mutex> guard(g_lock);
     Refresh();
     std::string base;
-    if (!PathOf(key, &base))
-        return ERROR_INVALID_HANDLE;
+    if (!PathOf(key, &base)) return ERROR_INVALID_HANDLE;
     const std::string path = Join(base, subKey);
     const bool exists = RootName(key) && path == base ? true : g_keys.count(Fold(path)) > 0;
-    if (!exists && !create)
-        return ERROR_FILE_NOT_FOUND;
-    if (disposition)
-        *disposition = exists ? REG_OPENED_EXISTING_KEY : REG_CREATED_NEW_KEY;
+    if (!exists && !create) return ERROR_FILE_NOT_FOUND;
+    if (disposition) *disposition = exists ? REG_OPENED_EXISTING_KEY : REG_CREATED_NEW_KEY;
     if (!exists)
     {
         AddKey(path);
         const LSTATUS saved = Save();
-        if (saved != ERROR_SUCCESS)
-            return saved;
+        if (saved != ERROR_SUCCESS) return saved;
     }
     auto* h = new Handle{path};
     g_handles.insert(h);
@@ -312,11 +284,9 @@ LSTATUS OpenOrCreate(HKEY key, const char* subKey, bool create, HKEY* result, DW
 std::string pl_SettingsFilePath()
 {
     const char* config = getenv("XDG_CONFIG_HOME");
-    if (config && config[0] == '/')
-        return std::string(config) + "/vantrel/settings.reg";
+    if (config && config[0] == '/') return std::string(config) + "/vantrel/settings.reg";
     const char* home = getenv("HOME");
-    if (home && home[0] == '/')
-        return std::string(home) + "/.config/vantrel/settings.reg";
+    if (home && home[0] == '/') return std::string(home) + "/.config/vantrel/settings.reg";
     return std::string();
 }
 
@@ -336,25 +306,19 @@ LSTATUS RegQueryValueExA(HKEY key, const char* valueName, DWORD*, DWORD* type, B
     std::lock_guard<std::mutex> guard(g_lock);
     Refresh();
     std::string path;
-    if (!PathOf(key, &path))
-        return ERROR_INVALID_HANDLE;
+    if (!PathOf(key, &path)) return ERROR_INVALID_HANDLE;
     auto k = g_keys.find(Fold(path));
-    if (k == g_keys.end())
-        return ERROR_FILE_NOT_FOUND;
+    if (k == g_keys.end()) return ERROR_FILE_NOT_FOUND;
     auto v = k->second.values.find(Fold(valueName ? valueName : ""));
-    if (v == k->second.values.end())
-        return ERROR_FILE_NOT_FOUND;
-    if (type)
-        *type = v->second.type;
+    if (v == k->second.values.end()) return ERROR_FILE_NOT_FOUND;
+    if (type) *type = v->second.type;
     const DWORD needed = DWORD(v->second.bytes.size());
     if (!data)
     {
-        if (size)
-            *size = needed;
+        if (size) *size = needed;
         return ERROR_SUCCESS;
     }
-    if (!size)
-        return ERROR_INVALID_PARAMETER;
+    if (!size) return ERROR_INVALID_PARAMETER;
     if (*size < needed)
     {
         *size = needed;
@@ -367,15 +331,12 @@ LSTATUS RegQueryValueExA(HKEY key, const char* valueName, DWORD*, DWORD* type, B
 
 LSTATUS RegSetValueExA(HKEY key, const char* valueName, DWORD, DWORD type, const BYTE* data, DWORD size)
 {
-    if (!data && size)
-        return ERROR_INVALID_PARAMETER;
-    if (type == REG_DWORD && size != 4)
-        return ERROR_INVALID_PARAMETER;
+    if (!data && size) return ERROR_INVALID_PARAMETER;
+    if (type == REG_DWORD && size != 4) return ERROR_INVALID_PARAMETER;
     std::lock_guard<std::mutex> guard(g_lock);
     Refresh();
     std::string path;
-    if (!PathOf(key, &path))
-        return ERROR_INVALID_HANDLE;
+    if (!PathOf(key, &path)) return ERROR_INVALID_HANDLE;
     AddKey(path);
     const std::string name = valueName ? valueName : "";
     g_keys[Fold(path)].values[Fold(name)] =
@@ -388,8 +349,7 @@ LSTATUS RegDeleteValueA(HKEY key, const char* valueName)
     std::lock_guard<std::mutex> guard(g_lock);
     Refresh();
     std::string path;
-    if (!PathOf(key, &path))
-        return ERROR_INVALID_HANDLE;
+    if (!PathOf(key, &path)) return ERROR_INVALID_HANDLE;
     auto k = g_keys.find(Fold(path));
     if (k == g_keys.end() || !k->second.values.erase(Fold(valueName ? valueName : "")))
         return ERROR_FILE_NOT_FOUND;
@@ -401,11 +361,9 @@ LSTATUS RegDeleteKeyA(HKEY key, const char* subKey)
     std::lock_guard<std::mutex> guard(g_lock);
     Refresh();
     std::string base;
-    if (!PathOf(key, &base))
-        return ERROR_INVALID_HANDLE;
+    if (!PathOf(key, &base)) return ERROR_INVALID_HANDLE;
     const std::string path = Fold(Join(base, subKey));
-    if (path == Fold(base) || !g_keys.count(path))
-        return ERROR_FILE_NOT_FOUND;
+    if (path == Fold(base) || !g_keys.count(path)) return ERROR_FILE_NOT_FOUND;
     for (auto it = g_keys.begin(); it != g_keys.end();)
     {
         if (it->first == path || it->first.rfind(path + "\\", 0) == 0)
@@ -418,12 +376,10 @@ LSTATUS RegDeleteKeyA(HKEY key, const char* subKey)
 
 LSTATUS RegCloseKey(HKEY key)
 {
-    if (RootName(key))
-        return ERROR_SUCCESS;
+    if (RootName(key)) return ERROR_SUCCESS;
     std::lock_guard<std::mutex> guard(g_lock);
     auto* h = reinterpret_cast<Handle*>(key);
-    if (!g_handles.erase(h))
-        return ERROR_INVALID_HANDLE;
+    if (!g_handles.erase(h)) return ERROR_INVALID_HANDLE;
     delete h;
     return ERROR_SUCCESS;
 }

@@ -16,7 +16,10 @@ extern char** environ;
 
 namespace
 {
-HINSTANCE Result(int code) { return reinterpret_cast<HINSTANCE>(intptr_t(code)); }
+HINSTANCE Result(int code)
+{
+    return reinterpret_cast<HINSTANCE>(intptr_t(code));
+}
 
 // "http:", "mailto:", "file:" ...: two or more letters (then letters, digits, + - .) and ':'.
 bool IsAddress(const char* text)
@@ -31,8 +34,7 @@ bool IsAddress(const char* text)
 
 bool pl_Spawn(const std::vector<std::string>& argv, bool wait, int* status)
 {
-    if (argv.empty() || argv[0].empty())
-        return false;
+    if (argv.empty() || argv[0].empty()) return false;
     std::vector<char*> args;
     for (const std::string& a : argv)
         args.push_back(const_cast<char*>(a.c_str()));
@@ -47,12 +49,15 @@ bool pl_Spawn(const std::vector<std::string>& argv, bool wait, int* status)
     if (!wait)
     {
         // Reaped in the background so no finished child is left behind.
-        std::thread([pid] {
-            int ignored = 0;
-            while (waitpid(pid, &ignored, 0) < 0 && errno == EINTR)
+        std::thread(
+            [pid]
             {
-            }
-        }).detach();
+                int ignored = 0;
+                while (waitpid(pid, &ignored, 0) < 0 && errno == EINTR)
+                {
+                }
+            })
+            .detach();
         return true;
     }
     int raw = 0;
@@ -62,16 +67,14 @@ bool pl_Spawn(const std::vector<std::string>& argv, bool wait, int* status)
             raw = -1;
             break;
         }
-    if (status)
-        *status = raw >= 0 && WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    if (status) *status = raw >= 0 && WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     return true;
 }
 
 std::vector<std::string> pl_SplitParameters(const char* parameters)
 {
     std::vector<std::string> out;
-    if (!parameters)
-        return out;
+    if (!parameters) return out;
     std::string current;
     bool inQuotes = false;
     bool any = false;
@@ -90,8 +93,7 @@ std::vector<std::string> pl_SplitParameters(const char* parameters)
         }
         else if ((*p == ' ' || *p == '\t') && !inQuotes)
         {
-            if (any)
-                out.push_back(current);
+            if (any) out.push_back(current);
             current.clear();
             any = false;
         }
@@ -101,22 +103,19 @@ std::vector<std::string> pl_SplitParameters(const char* parameters)
             any = true;
         }
     }
-    if (any)
-        out.push_back(current);
+    if (any) out.push_back(current);
     return out;
 }
 
 HINSTANCE ShellExecuteA(HWND, const char*, const char* file, const char* parameters, const char*, int)
 {
-    if (!file || !file[0])
-        return Result(SE_ERR_FNF);
+    if (!file || !file[0]) return Result(SE_ERR_FNF);
     std::string target;
     if (IsAddress(file) && !pl_IsAbsolutePath(file))
         target = file;
     else
     {
-        if (pl_GetPathKind(file) == PL_PATH_MISSING)
-            return Result(SE_ERR_FNF);
+        if (pl_GetPathKind(file) == PL_PATH_MISSING) return Result(SE_ERR_FNF);
         target = pl_ResolvePath(file);
         if (parameters && parameters[0] && pl_GetPathKind(file) == PL_PATH_FILE &&
             access(target.c_str(), X_OK) == 0)
@@ -127,19 +126,14 @@ HINSTANCE ShellExecuteA(HWND, const char*, const char* file, const char* paramet
             return Result(pl_Spawn(argv, false, nullptr) ? 42 : SE_ERR_ACCESSDENIED);
         }
         // A name beginning with '-' would read as an option.
-        if (target[0] == '-')
-            target = "./" + target;
+        if (target[0] == '-') target = "./" + target;
     }
     int status = 0;
-    if (!pl_Spawn({"xdg-open", target}, true, &status))
-        return Result(SE_ERR_NOASSOC);
+    if (!pl_Spawn({"xdg-open", target}, true, &status)) return Result(SE_ERR_NOASSOC);
     switch (status)
     {
-    case 0:
-        return Result(42);
-    case 2:
-        return Result(SE_ERR_FNF);
-    default:
-        return Result(SE_ERR_NOASSOC);
+    case 0: return Result(42);
+    case 2: return Result(SE_ERR_FNF);
+    default: return Result(SE_ERR_NOASSOC);
     }
 }

@@ -29,12 +29,9 @@ thread_local pl_Thread* t_self = nullptr;
 
 int NiceFor(int priority)
 {
-    if (priority <= THREAD_PRIORITY_IDLE)
-        return 19;
-    if (priority <= THREAD_PRIORITY_LOWEST)
-        return 10;
-    if (priority < THREAD_PRIORITY_NORMAL)
-        return 5;
+    if (priority <= THREAD_PRIORITY_IDLE) return 19;
+    if (priority <= THREAD_PRIORITY_LOWEST) return 10;
+    if (priority < THREAD_PRIORITY_NORMAL) return 5;
     return 0;
 }
 
@@ -52,8 +49,7 @@ void* Start(void* raw)
     if (t->priority > THREAD_PRIORITY_NORMAL)
         pl_LogOnce("thread priority", "Thread priority %d above normal runs at normal priority", t->priority);
     const int nice = NiceFor(t->priority);
-    if (nice)
-        setpriority(PRIO_PROCESS, t->id, nice);
+    if (nice) setpriority(PRIO_PROCESS, t->id, nice);
     t->exitCode = t->procedure(t->argument);
     return nullptr;
 }
@@ -61,8 +57,7 @@ void* Start(void* raw)
 
 pl_Thread* pl_CreateThread(pl_ThreadProc procedure, void* argument, int priority, bool suspended)
 {
-    if (!procedure)
-        return nullptr;
+    if (!procedure) return nullptr;
     auto* t = new pl_Thread;
     t->procedure = procedure;
     t->argument = argument;
@@ -81,19 +76,20 @@ pl_Thread* pl_CreateThread(pl_ThreadProc procedure, void* argument, int priority
 
 void pl_ResumeThread(pl_Thread* thread)
 {
-    if (!thread)
-        return;
+    if (!thread) return;
     std::lock_guard<std::mutex> guard(thread->lock);
     thread->started = true;
     thread->changed.notify_all();
 }
 
-DWORD pl_GetThreadId(const pl_Thread* thread) { return thread ? thread->id : 0; }
+DWORD pl_GetThreadId(const pl_Thread* thread)
+{
+    return thread ? thread->id : 0;
+}
 
 UINT pl_JoinThread(pl_Thread* thread)
 {
-    if (!thread)
-        return 0;
+    if (!thread) return 0;
     pl_ResumeThread(thread); // a suspended thread is let run to its end
     pthread_join(thread->handle, nullptr);
     const UINT code = thread->exitCode;
@@ -103,7 +99,6 @@ UINT pl_JoinThread(pl_Thread* thread)
 
 void pl_ExitThread(UINT exitCode)
 {
-    if (t_self)
-        t_self->exitCode = exitCode;
+    if (t_self) t_self->exitCode = exitCode;
     pthread_exit(nullptr);
 }

@@ -11,7 +11,10 @@ DWORD timeGetTime()
     return DWORD(ms);
 }
 
-DWORD GetTickCount() { return timeGetTime(); }
+DWORD GetTickCount()
+{
+    return timeGetTime();
+}
 
 void Sleep(DWORD milliseconds)
 {

@@ -15,7 +15,10 @@ struct Cone
     float height, radius;
 };
 
-inline void Put(oracle::V3 v, float* out) { oracle::ToFloats(v, out); }
+inline void Put(oracle::V3 v, float* out)
+{
+    oracle::ToFloats(v, out);
+}
 
 // A cone of the given scale somewhere within extent of the origin; sometimes with a negative height
 // or a non-unit axis.
@@ -35,7 +38,10 @@ inline oracle::V3 Apex(const Cone& c)
     return oracle::FromFloats(c.base) + oracle::Unit(oracle::FromFloats(c.axis)) * c.height;
 }
 
-inline oracle::Shape Shape(const Cone& c) { return oracle::MakeCone(c.base, c.height, c.radius, c.axis); }
+inline oracle::Shape Shape(const Cone& c)
+{
+    return oracle::MakeCone(c.base, c.height, c.radius, c.axis);
+}
 
 // Tilts a unit direction by a small random angle (near-parallel cases).
 inline oracle::V3 Tilt(std::mt19937_64& rng, oracle::V3 d, double angle)

@@ -59,7 +59,8 @@ TEST(CircleRoutines, ClosestCirclePointToLineAgreesWithBruteForce)
         float p[3], d[3], out[3];
         ToFloats(V3{h, Uniform(rng, -2, 2), Uniform(rng, -1, 1)}, p);
         ToFloats(dir, d);
-        const int status = ClosestCirclePointToLine(n, c, float(r), p, d, u, w, float(h), i % 2, 100, 1e-5f, out);
+        const int status =
+            ClosestCirclePointToLine(n, c, float(r), p, d, u, w, float(h), i % 2, 100, 1e-5f, out);
         if (status < 1) continue;
         float p2[3];
         ToFloats(FromFloats(p) + dir, p2);
@@ -77,7 +78,9 @@ TEST(CircleRoutines, ClosestCirclePointToLineAgreesWithBruteForce)
         const double here = SignedDistance(line, q);
         const double angle = std::atan2(q.y, q.x);
         for (double da : {-1e-3, 1e-3})
-            EXPECT_LE(here, SignedDistance(line, {r * std::cos(angle + da), r * std::sin(angle + da), 0}) + 1e-5) << i;
+            EXPECT_LE(here,
+                      SignedDistance(line, {r * std::cos(angle + da), r * std::sin(angle + da), 0}) + 1e-5)
+                << i;
         EXPECT_GE(here, bestLine - 1e-3 * r);
         ++checked;
     }
@@ -112,7 +115,8 @@ TEST(CircleRoutines, FindDeepestCirclePoint)
     for (int k = 0; k < 100000; ++k)
     {
         const double t = 2 * kPi * k / 100000;
-        const double x = q[0] + 0.4 * std::cos(t), y = q[1] + 0.4 * std::sin(t) * 0.8, z = q[2] - 0.4 * std::sin(t) * 0.6;
+        const double x = q[0] + 0.4 * std::cos(t), y = q[1] + 0.4 * std::sin(t) * 0.8,
+                     z = q[2] - 0.4 * std::sin(t) * 0.6;
         best = std::max(best, z / 2 - std::hypot(x, y));
     }
     EXPECT_EQ(r, 1);

@@ -29,7 +29,8 @@ TEST(ConeBox, BaseStandingOnAFace)
     EXPECT_NEAR(pts[0], 0.2f + 0.5f, 1e-5);
     EXPECT_NEAR(pts[1], 0.1f, 1e-5);
     EXPECT_NEAR(pts[4], 0.1f + 0.8660254f * 0.5f, 1e-5);
-    for (int i = 0; i < 3; ++i) EXPECT_NEAR(pts[3 * i + 2], 1, 1e-6);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(pts[3 * i + 2], 1, 1e-6);
 
     // Overhanging the +x side: corners inside the disc, the crossings with the face's sides, the far
     // rim point; never more than 8.
@@ -100,13 +101,14 @@ TEST(ConeBox, AgreesWithTheOracle)
         ToFloats(RandomPoint(rng, 1), bb);
         ToFloats(RandomUnit(rng), bx);
         ToFloats(RandomUnit(rng), by);
-        for (float& v : bs) v = float(Uniform(rng, 0.2, 1.5));
+        for (float& v : bs)
+            v = float(Uniform(rng, 0.2, 1.5));
         if (i % 5 == 0) ToFloats(Unit(FromFloats(cone.axis)), bx); // a box edge along the cone's axis
         const Shape sa = conecases::Shape(cone), sb = MakeObb(bb, bx, by, bs);
         const int cls = Classify(sa, sb, 0.02);
         if (cls == 0) continue;
-        const int bare = IntersectConeBox(cone.base, cone.height, cone.radius, cone.axis, bb, bx, by, bs, nullptr,
-                                          nullptr, nullptr);
+        const int bare = IntersectConeBox(cone.base, cone.height, cone.radius, cone.axis, bb, bx, by, bs,
+                                          nullptr, nullptr, nullptr);
         ASSERT_EQ(bare > 0, cls > 0) << "case " << i;
         if (cls < 0)
         {

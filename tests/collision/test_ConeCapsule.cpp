@@ -58,7 +58,8 @@ TEST(ConeCapsule, ZeroLengthCapsuleIsASphere)
     ASSERT_EQ(got, IntersectConeSphere(kOrigin, 2, 1, kUp, c, 0.3f, p2, &d2, n2));
     ASSERT_EQ(got, 1);
     EXPECT_FLOAT_EQ(d1, d2);
-    for (int k = 0; k < 3; ++k) EXPECT_FLOAT_EQ(p1[k], p2[k]);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_FLOAT_EQ(p1[k], p2[k]);
 }
 
 TEST(ConeCapsule, AgreesWithTheOracle)
@@ -77,8 +78,8 @@ TEST(ConeCapsule, AgreesWithTheOracle)
         const Shape sa = conecases::Shape(cone), sb = MakeCapsule(a, b, rc);
         const int cls = Classify(sa, sb, 0.02);
         if (cls == 0) continue;
-        const int bare =
-            IntersectConeCapsule(cone.base, cone.height, cone.radius, cone.axis, a, b, rc, nullptr, nullptr, nullptr);
+        const int bare = IntersectConeCapsule(cone.base, cone.height, cone.radius, cone.axis, a, b, rc,
+                                              nullptr, nullptr, nullptr);
         ASSERT_EQ(bare > 0, cls > 0) << "case " << i;
         if (cls < 0)
         {
@@ -87,7 +88,8 @@ TEST(ConeCapsule, AgreesWithTheOracle)
         }
         ++hits;
         float pts[6], d, n[3];
-        const int got = IntersectConeCapsule(cone.base, cone.height, cone.radius, cone.axis, a, b, rc, pts, &d, n);
+        const int got =
+            IntersectConeCapsule(cone.base, cone.height, cone.radius, cone.axis, a, b, rc, pts, &d, n);
         ASSERT_LE(got, 2);
         for (int k = 0; k < got; ++k)
             if (!CheckContactPoint(sb, pts + 3 * k, n, 0.01).empty()) ++bad;

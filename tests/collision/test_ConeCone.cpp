@@ -58,16 +58,16 @@ TEST(ConeCone, AgreesWithTheOracle)
     for (int i = 0; i < 4000; ++i)
     {
         Cone a = conecases::RandomCone(rng, 1, 1.2), b = conecases::RandomCone(rng, 1, 1.2);
-        if (i % 4 == 1) conecases::Put(conecases::Tilt(rng, FromFloats(a.axis), 0.01), b.axis); // near-parallel
-        if (i % 4 == 2) // apex near apex
-            conecases::Put(conecases::Apex(a) + RandomPoint(rng, 0.05) -
-                               Unit(FromFloats(b.axis)) * b.height,
+        if (i % 4 == 1)
+            conecases::Put(conecases::Tilt(rng, FromFloats(a.axis), 0.01), b.axis); // near-parallel
+        if (i % 4 == 2)                                                             // apex near apex
+            conecases::Put(conecases::Apex(a) + RandomPoint(rng, 0.05) - Unit(FromFloats(b.axis)) * b.height,
                            b.base);
         const Shape sa = conecases::Shape(a), sb = conecases::Shape(b);
         const int cls = Classify(sa, sb, 0.02);
         if (cls == 0) continue;
-        const int bare = IntersectConeCone(a.base, a.height, a.radius, a.axis, b.base, b.height, b.radius, b.axis,
-                                           nullptr, nullptr, nullptr);
+        const int bare = IntersectConeCone(a.base, a.height, a.radius, a.axis, b.base, b.height, b.radius,
+                                           b.axis, nullptr, nullptr, nullptr);
         ASSERT_EQ(bare > 0, cls > 0) << "case " << i;
         if (cls < 0)
         {
@@ -76,8 +76,8 @@ TEST(ConeCone, AgreesWithTheOracle)
         }
         ++hits;
         float pts[18], d, n[3];
-        const int got = IntersectConeCone(a.base, a.height, a.radius, a.axis, b.base, b.height, b.radius, b.axis,
-                                          pts, &d, n);
+        const int got = IntersectConeCone(a.base, a.height, a.radius, a.axis, b.base, b.height, b.radius,
+                                          b.axis, pts, &d, n);
         ASSERT_LE(got, 6);
         if (got > 0) ++withContact;
         for (int k = 0; k < got; ++k)
@@ -98,8 +98,10 @@ TEST(ConeCone, ConfigurationsReached)
         Cone a = conecases::RandomCone(rng, 1, 1.0), b = conecases::RandomCone(rng, 1, 1.0);
         if (i % 3 == 1) conecases::Put(conecases::Tilt(rng, FromFloats(a.axis), 0.005) * -1.0, b.axis);
         float pts[18], d, n[3];
-        if (IntersectConeCone(a.base, a.height, a.radius, a.axis, b.base, b.height, b.radius, b.axis, pts, &d, n) > 0)
+        if (IntersectConeCone(a.base, a.height, a.radius, a.axis, b.base, b.height, b.radius, b.axis, pts, &d,
+                              n) > 0)
             ++reached[vn_col::LastConeConfiguration()];
     }
-    for (int c = 1; c <= 15; ++c) EXPECT_GT(reached[c], 0) << "configuration " << c;
+    for (int c = 1; c <= 15; ++c)
+        EXPECT_GT(reached[c], 0) << "configuration " << c;
 }

@@ -67,8 +67,8 @@ TEST(ConeCylinder, AgreesWithTheOracle)
         const Shape sa = conecases::Shape(a), sb = MakeCylinder(cb, length, rad, ca);
         const int cls = Classify(sa, sb, 0.02);
         if (cls == 0 || std::fabs(length) < 0.05f) continue;
-        const int bare = IntersectConeCylinder(a.base, a.height, a.radius, a.axis, cb, length, rad, ca, nullptr,
-                                               nullptr, nullptr);
+        const int bare = IntersectConeCylinder(a.base, a.height, a.radius, a.axis, cb, length, rad, ca,
+                                               nullptr, nullptr, nullptr);
         ASSERT_EQ(bare > 0, cls > 0) << "case " << i;
         if (cls < 0)
         {
@@ -90,5 +90,6 @@ TEST(ConeCylinder, AgreesWithTheOracle)
     EXPECT_GT(misses, 300);
     EXPECT_GT(withContact, hits * 8 / 10);
     EXPECT_LT(bad, hits / 20) << "contacts off the cylinder's surface";
-    for (int c = 1; c <= 12; ++c) EXPECT_GT(reached[c], 0) << "configuration " << c;
+    for (int c = 1; c <= 12; ++c)
+        EXPECT_GT(reached[c], 0) << "configuration " << c;
 }

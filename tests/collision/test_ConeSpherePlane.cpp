@@ -62,18 +62,21 @@ TEST(ConePlane, WorkedCases)
     {
         const int got = IntersectConePlane(c.base, c.height, c.radius, c.axis, c.plane, pts, &d, n);
         ASSERT_EQ(got, c.count) << c.base[2] << " " << c.axis[0];
-        EXPECT_EQ(IntersectConePlane(c.base, c.height, c.radius, c.axis, c.plane, nullptr, nullptr, nullptr), got);
+        EXPECT_EQ(IntersectConePlane(c.base, c.height, c.radius, c.axis, c.plane, nullptr, nullptr, nullptr),
+                  got);
         if (got == 0) continue;
         EXPECT_NEAR(d, c.depth, 2e-4);
         EXPECT_NEAR(n[2], 1, 1e-6);
-        for (int i = 0; i < got; ++i) EXPECT_NEAR(c.plane[3] / c.plane[2] + pts[3 * i + 2], 0, 1e-5);
+        for (int i = 0; i < got; ++i)
+            EXPECT_NEAR(c.plane[3] / c.plane[2] + pts[3 * i + 2], 0, 1e-5);
     }
     // A cone lying on its side: its lowest side line is horizontal.
     const double h = 2, r = 1;
     const double tilt = std::atan(r / h); // the side line's angle from the axis
     const float axis[3] = {float(std::cos(tilt)), 0, float(-std::sin(tilt))};
     const float base[3] = {0, 0, float(r * std::cos(tilt) - 0.05)};
-    ASSERT_EQ(IntersectConePlane(base, float(h), float(r), axis, (const float[4]){0, 0, 1, 0}, pts, &d, n), 2);
+    ASSERT_EQ(IntersectConePlane(base, float(h), float(r), axis, (const float[4]){0, 0, 1, 0}, pts, &d, n),
+              2);
     EXPECT_NEAR(d, 0.05, 1e-4);
 }
 
@@ -90,8 +93,8 @@ TEST(ConeSphere, AgreesWithTheOracle)
         const float rs = float(Uniform(rng, 0.05, 1) * scale);
         const Shape a = conecases::Shape(cone), b = MakeSphere(centre, rs);
         const int cls = Classify(a, b, 0.02 * scale);
-        const int bare = IntersectConeSphere(cone.base, cone.height, cone.radius, cone.axis, centre, rs, nullptr,
-                                             nullptr, nullptr);
+        const int bare = IntersectConeSphere(cone.base, cone.height, cone.radius, cone.axis, centre, rs,
+                                             nullptr, nullptr, nullptr);
         if (cls == 0) continue;
         ASSERT_EQ(bare, cls > 0 ? 1 : 0) << "case " << i;
         if (cls < 0)
@@ -101,7 +104,8 @@ TEST(ConeSphere, AgreesWithTheOracle)
         }
         ++hits;
         float p[3], n[3], d;
-        ASSERT_EQ(IntersectConeSphere(cone.base, cone.height, cone.radius, cone.axis, centre, rs, p, &d, n), 1);
+        ASSERT_EQ(IntersectConeSphere(cone.base, cone.height, cone.radius, cone.axis, centre, rs, p, &d, n),
+                  1);
         EXPECT_EQ(CheckContact(a, b, p, n, d, 0.01 * scale), "") << "case " << i;
     }
     EXPECT_GT(hits, 200);
@@ -120,9 +124,11 @@ TEST(ConePlane, AgreesWithTheOracle)
         const int cls = Classify(a, b, 0.02);
         if (cls == 0) continue;
         float pts[9], nn[3], d;
-        const int got = IntersectConePlane(cone.base, cone.height, cone.radius, cone.axis, plane, pts, &d, nn);
+        const int got =
+            IntersectConePlane(cone.base, cone.height, cone.radius, cone.axis, plane, pts, &d, nn);
         ASSERT_EQ(got > 0, cls > 0) << "case " << i;
-        for (int k = 0; k < got; ++k) EXPECT_EQ(CheckContact(a, b, pts + 3 * k, nn, d, 0.01), "") << "case " << i;
+        for (int k = 0; k < got; ++k)
+            EXPECT_EQ(CheckContact(a, b, pts + 3 * k, nn, d, 0.01), "") << "case " << i;
     }
 }
 
@@ -169,14 +175,16 @@ TEST(ConeTriangle, WorkedCases)
     ASSERT_EQ(IntersectConeTriangle(base, 2, 1, kUp, t0, t1, t2, pts, &d, n), 3);
     EXPECT_NEAR(d, 0.1f, 1e-6);
     EXPECT_NEAR(n[2], 1, 1e-6);
-    for (int i = 0; i < 3; ++i) EXPECT_NEAR(std::hypot(pts[3 * i], pts[3 * i + 1]), 1, 1e-5);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(std::hypot(pts[3 * i], pts[3 * i + 1]), 1, 1e-5);
     // Entirely below the plane.
     const float deep[3] = {0, 0, -5};
     EXPECT_EQ(IntersectConeTriangle(deep, 2, 1, kUp, t0, t1, t2, pts, &d, n), 0);
     // The base circle crosses all three edges of a small triangle: six points, no more.
     const float s0[3] = {-0.9f, -0.6f, 0}, s1[3] = {0.9f, -0.6f, 0}, s2[3] = {0, 1.1f, 0};
     EXPECT_EQ(IntersectConeTriangle(base, 2, 1, kUp, s0, s1, s2, pts, &d, n), 6);
-    for (int i = 0; i < 6; ++i) EXPECT_NEAR(std::hypot(pts[3 * i], pts[3 * i + 1]), 1, 1e-5);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_NEAR(std::hypot(pts[3 * i], pts[3 * i + 1]), 1, 1e-5);
     // Two equal corners.
     EXPECT_EQ(IntersectConeTriangle(base, 2, 1, kUp, t0, t0, t2, pts, &d, n), 0);
     // The lowest point exactly in the plane still yields a point.
@@ -193,14 +201,15 @@ TEST(ConeTriangle, PointsLieOnTheTriangleOfAnOverlappingPair)
     {
         const Cone cone = conecases::RandomCone(rng, 1, 1);
         float c[3][3];
-        for (auto& v : c) ToFloats(RandomPoint(rng, 1.5), v);
+        for (auto& v : c)
+            ToFloats(RandomPoint(rng, 1.5), v);
         const Shape a = conecases::Shape(cone), t = MakeTriangle(c[0], c[1], c[2]);
         float pts[18], d, n[3];
-        const int got = IntersectConeTriangle(cone.base, cone.height, cone.radius, cone.axis, c[0], c[1], c[2],
-                                              pts, &d, n);
+        const int got = IntersectConeTriangle(cone.base, cone.height, cone.radius, cone.axis, c[0], c[1],
+                                              c[2], pts, &d, n);
         ASSERT_LE(got, 6);
-        EXPECT_EQ(IntersectConeTriangle(cone.base, cone.height, cone.radius, cone.axis, c[0], c[1], c[2], nullptr,
-                                        nullptr, nullptr),
+        EXPECT_EQ(IntersectConeTriangle(cone.base, cone.height, cone.radius, cone.axis, c[0], c[1], c[2],
+                                        nullptr, nullptr, nullptr),
                   got);
         // The points stand for a cone reaching the plane from the triangle's front: with a shallow
         // depth they lie where the cone meets the triangle.
@@ -212,7 +221,8 @@ TEST(ConeTriangle, PointsLieOnTheTriangleOfAnOverlappingPair)
         ++found;
         EXPECT_GE(d, 0);
         EXPECT_NEAR(Length(FromFloats(n)), 1, 1e-5);
-        for (int k = 0; k < got; ++k) EXPECT_LT(SignedDistance(t, FromFloats(pts + 3 * k)), 1e-4) << "case " << i;
+        for (int k = 0; k < got; ++k)
+            EXPECT_LT(SignedDistance(t, FromFloats(pts + 3 * k)), 1e-4) << "case " << i;
     }
     EXPECT_GT(found, 100);
 }

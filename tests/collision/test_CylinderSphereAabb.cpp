@@ -11,7 +11,10 @@ using namespace oracle;
 namespace
 {
 
-void Set(float* out, V3 v) { ToFloats(v, out); }
+void Set(float* out, V3 v)
+{
+    ToFloats(v, out);
+}
 
 } // namespace
 
@@ -102,7 +105,8 @@ TEST(CylinderSphereAabb, CylinderAabbAgreesWithTheOracle)
         float b[3], a[3], lo[3], hi[3];
         Set(b, RandomPoint(rng, scale)), Set(a, RandomUnit(rng) * Uniform(rng, 0.1, 3));
         const V3 c = RandomPoint(rng, 2 * scale);
-        const V3 h{Uniform(rng, 0.01, 1) * scale, Uniform(rng, 0.01, 1) * scale, Uniform(rng, 0.01, 1) * scale};
+        const V3 h{Uniform(rng, 0.01, 1) * scale, Uniform(rng, 0.01, 1) * scale,
+                   Uniform(rng, 0.01, 1) * scale};
         Set(lo, c - h), Set(hi, c + h);
         const float len = float(Uniform(rng, -2, 2) * scale), R = float(Uniform(rng, 0.1, 1) * scale);
         const int truth = Classify(MakeCylinder(b, len, R, a), MakeAabb(lo, hi), 1e-4 * scale);
@@ -110,7 +114,10 @@ TEST(CylinderSphereAabb, CylinderAabbAgreesWithTheOracle)
         ++checked;
         const bool got = IntersectCylinderAabb(b, len, R, a, lo, hi, false);
         ASSERT_EQ(got, truth > 0) << i;
-        if (got) { EXPECT_TRUE(IntersectCylinderAabb(b, len, R, a, lo, hi, true)) << i; }
+        if (got)
+        {
+            EXPECT_TRUE(IntersectCylinderAabb(b, len, R, a, lo, hi, true)) << i;
+        }
         hits += got;
     }
     EXPECT_GT(checked, 2500);
@@ -141,9 +148,9 @@ TEST(CylinderSphereAabb, TiltedRimCuttingAThinBox)
         const int truth = Classify(MakeCylinder(base, float(L), float(R), axis), MakeAabb(lo, hi), 1e-5);
         if (truth == 0) continue;
         const bool got = IntersectCylinderAabb(base, float(L), float(R), axis, lo, hi, false);
-        ASSERT_EQ(got, truth > 0) << i << " axis " << axis[0] << "," << axis[1] << "," << axis[2] << " L " << float(L)
-                                  << " lo " << lo[0] << "," << lo[1] << "," << lo[2] << " hi " << hi[0] << ","
-                                  << hi[1] << "," << hi[2] << " dist "
+        ASSERT_EQ(got, truth > 0) << i << " axis " << axis[0] << "," << axis[1] << "," << axis[2] << " L "
+                                  << float(L) << " lo " << lo[0] << "," << lo[1] << "," << lo[2] << " hi "
+                                  << hi[0] << "," << hi[1] << "," << hi[2] << " dist "
                                   << Distance(MakeCylinder(base, float(L), float(R), axis), MakeAabb(lo, hi));
         hits += got;
     }

@@ -64,7 +64,8 @@ TEST(CylinderTriangle, RandomPairsGivePointsOnTheTriangle)
         ToFloats(RandomPoint(rng, 1), base);
         ToFloats(RandomUnit(rng), axis);
         const float length = float(Uniform(rng, -1.5, 1.5)), radius = float(Uniform(rng, 0.1, 1));
-        for (auto& v : c) ToFloats(RandomPoint(rng, 1.5), v);
+        for (auto& v : c)
+            ToFloats(RandomPoint(rng, 1.5), v);
         float pts[18], d;
         const int got = IntersectCylinderTriangle(base, length, radius, axis, c[0], c[1], c[2], pts, &d);
         ASSERT_LE(got, 6);
@@ -72,7 +73,8 @@ TEST(CylinderTriangle, RandomPairsGivePointsOnTheTriangle)
         ++found;
         const Shape t = MakeTriangle(c[0], c[1], c[2]);
         EXPECT_GE(d, 0);
-        for (int k = 0; k < got; ++k) EXPECT_LT(SignedDistance(t, FromFloats(pts + 3 * k)), 1e-4) << "case " << i;
+        for (int k = 0; k < got; ++k)
+            EXPECT_LT(SignedDistance(t, FromFloats(pts + 3 * k)), 1e-4) << "case " << i;
         if (d < 0.05f && std::fabs(length) > 0.01f)
         {
             EXPECT_LT(Distance(MakeCylinder(base, length, radius, axis), t), 0.1) << "case " << i;

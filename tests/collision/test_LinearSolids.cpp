@@ -14,12 +14,16 @@ using namespace oracle;
 namespace
 {
 
-void Set(float* out, V3 v) { ToFloats(v, out); }
+void Set(float* out, V3 v)
+{
+    ToFloats(v, out);
+}
 
 // Random linear shapes against a random solid: every point a crossing found by the oracle, and as
 // many as the oracle finds in range (the solids are convex: at most two).
-void CheckCrossings(uint64_t seed, const std::function<Shape(float (*)[3], float*, std::mt19937_64&)>& make,
-                    const std::function<int(int, const float*, const float*, float (*)[3], float*, float*)>& call)
+void CheckCrossings(
+    uint64_t seed, const std::function<Shape(float (*)[3], float*, std::mt19937_64&)>& make,
+    const std::function<int(int, const float*, const float*, float (*)[3], float*, float*)>& call)
 {
     auto rng = MakeRng(seed);
     int withPoints = 0, checked = 0;
@@ -27,8 +31,10 @@ void CheckCrossings(uint64_t seed, const std::function<Shape(float (*)[3], float
     {
         const double scale = std::pow(10.0, Uniform(rng, -1, 1));
         float v[4][3], s[2], p1[3], p2[3], pts[6];
-        for (auto& a : v) Set(a, RandomPoint(rng, scale));
-        for (float& x : s) x = float(Uniform(rng, 0.1, 1) * scale);
+        for (auto& a : v)
+            Set(a, RandomPoint(rng, scale));
+        for (float& x : s)
+            x = float(Uniform(rng, 0.1, 1) * scale);
         const Shape solid = make(v, s, rng);
         Set(p1, RandomPoint(rng, 2 * scale));
         Set(p2, FromFloats(solid.kind == Kind::Obb ? v[0] : v[0]) + RandomPoint(rng, scale));
@@ -42,13 +48,17 @@ void CheckCrossings(uint64_t seed, const std::function<Shape(float (*)[3], float
             (&hi.x)[k] = Dot(Support(solid, axes[k]), axes[k]);
             (&lo.x)[k] = Dot(Support(solid, axes[k] * -1), axes[k]);
         }
-        const double tc = Dot((lo + hi) * 0.5 - o, d) / Dot(d, d), span = (Length(hi - lo) + scale) / Length(d);
+        const double tc = Dot((lo + hi) * 0.5 - o, d) / Dot(d, d),
+                     span = (Length(hi - lo) + scale) / Length(d);
         double t0 = tc - span, t1 = tc + span;
         if (kind != 0) t0 = std::max(t0, 0.0);
         if (kind == 2) t1 = std::min(t1, 1.0);
         if (kind != 0) t1 = std::max(t1, t0);
         // Lines that only graze the solid are left out.
-        const Shape linear = kind == 0 ? MakeLine(p1, p2) : kind == 2 ? MakeSegment(p1, p2) : [&] {
+        const Shape linear = kind == 0   ? MakeLine(p1, p2)
+                             : kind == 2 ? MakeSegment(p1, p2)
+                                         : [&]
+        {
             float dd[3];
             Set(dd, d);
             return MakeRay(p1, dd);
@@ -72,16 +82,17 @@ void CheckCrossings(uint64_t seed, const std::function<Shape(float (*)[3], float
         if (grazing) continue;
         ++checked;
         const int n = call(kind, p1, p2, v, s, pts);
-        ASSERT_EQ(n, int(crossings.size())) << i << " kind " << kind << " p1 " << p1[0] << "," << p1[1] << ","
-                                             << p1[2] << " p2 " << p2[0] << "," << p2[1] << "," << p2[2] << " v0 "
-                                             << v[0][0] << "," << v[0][1] << "," << v[0][2] << " v1 " << v[1][0]
-                                             << "," << v[1][1] << "," << v[1][2] << " s " << s[0] << "," << s[1];
+        ASSERT_EQ(n, int(crossings.size()))
+            << i << " kind " << kind << " p1 " << p1[0] << "," << p1[1] << "," << p1[2] << " p2 " << p2[0]
+            << "," << p2[1] << "," << p2[2] << " v0 " << v[0][0] << "," << v[0][1] << "," << v[0][2] << " v1 "
+            << v[1][0] << "," << v[1][1] << "," << v[1][2] << " s " << s[0] << "," << s[1];
         EXPECT_EQ(call(kind, p1, p2, v, s, nullptr), n ? 1 : 0) << i;
         for (int k = 0; k < n; ++k)
         {
             const V3 p = FromFloats(pts + 3 * k);
             double best = 1e9;
-            for (double t : crossings) best = std::min(best, Length(p - (o + d * t)));
+            for (double t : crossings)
+                best = std::min(best, Length(p - (o + d * t)));
             EXPECT_LT(best, 1e-4 * scale) << i;
         }
         withPoints += n > 0;
@@ -96,50 +107,51 @@ TEST(LinearSolids, BoxAgreesWithTheOracle)
 {
     CheckCrossings(
         601,
-        [](float (*v)[3], float* s, std::mt19937_64& rng) {
+        [](float(*v)[3], float* s, std::mt19937_64& rng)
+        {
             Set(v[1], RandomUnit(rng)), Set(v[2], RandomUnit(rng));
             v[3][0] = s[0] * 2, v[3][1] = s[1] * 2, v[3][2] = s[0] + s[1];
             return MakeObb(v[0], v[1], v[2], v[3]);
         },
-        [](int kind, const float* p1, const float* p2, float (*v)[3], float*, float* pts) {
-            return IntersectLinearBox(kind, p1, p2, true, 0, v[0], v[1], v[2], v[3], false, pts);
-        });
+        [](int kind, const float* p1, const float* p2, float(*v)[3], float*, float* pts)
+        { return IntersectLinearBox(kind, p1, p2, true, 0, v[0], v[1], v[2], v[3], false, pts); });
 }
 
 TEST(LinearSolids, CylinderAgreesWithTheOracle)
 {
     CheckCrossings(
         602,
-        [](float (*v)[3], float* s, std::mt19937_64& rng) {
+        [](float(*v)[3], float* s, std::mt19937_64& rng)
+        {
             Set(v[1], RandomUnit(rng) * Uniform(rng, 0.2, 3));
             return MakeCylinder(v[0], s[1] * 3, s[0], v[1]);
         },
-        [](int kind, const float* p1, const float* p2, float (*v)[3], float* s, float* pts) {
-            return IntersectLinearCylinder(kind, p1, p2, true, 0, true, v[0], v[1], s[0], s[1] * 3, false, pts);
+        [](int kind, const float* p1, const float* p2, float(*v)[3], float* s, float* pts) {
+            return IntersectLinearCylinder(kind, p1, p2, true, 0, true, v[0], v[1], s[0], s[1] * 3, false,
+                                           pts);
         });
 }
 
 TEST(LinearSolids, CapsuleAgreesWithTheOracle)
 {
     CheckCrossings(
-        603, [](float (*v)[3], float* s, std::mt19937_64&) { return MakeCapsule(v[0], v[1], s[0]); },
-        [](int kind, const float* p1, const float* p2, float (*v)[3], float* s, float* pts) {
-            return IntersectLinearCylinder(kind, p1, p2, true, 0, false, v[0], v[1], s[0], 0, false, pts);
-        });
+        603, [](float(*v)[3], float* s, std::mt19937_64&) { return MakeCapsule(v[0], v[1], s[0]); },
+        [](int kind, const float* p1, const float* p2, float(*v)[3], float* s, float* pts)
+        { return IntersectLinearCylinder(kind, p1, p2, true, 0, false, v[0], v[1], s[0], 0, false, pts); });
 }
 
 TEST(LinearSolids, ConeAgreesWithTheOracle)
 {
     CheckCrossings(
         604,
-        [](float (*v)[3], float* s, std::mt19937_64& rng) {
+        [](float(*v)[3], float* s, std::mt19937_64& rng)
+        {
             Set(v[1], RandomUnit(rng));
             s[1] *= (Uniform(rng, 0, 1) < 0.3 ? -3 : 3); // some negative heights
             return MakeCone(v[0], s[1], s[0], v[1]);
         },
-        [](int kind, const float* p1, const float* p2, float (*v)[3], float* s, float* pts) {
-            return IntersectLinearCone(kind, p1, p2, true, 0, v[0], s[1], s[0], v[1], false, pts);
-        });
+        [](int kind, const float* p1, const float* p2, float(*v)[3], float* s, float* pts)
+        { return IntersectLinearCone(kind, p1, p2, true, 0, v[0], s[1], s[0], v[1], false, pts); });
 }
 
 TEST(LinearSolids, RaysAgreeWithOde)
@@ -163,16 +175,19 @@ TEST(LinearSolids, RaysAgreeWithOde)
         if (SignedDistance(solid, FromFloats(o)) < 1e-2) continue;
         const auto t = LinearCrossings(solid, FromFloats(o), FromFloats(dir), 0, 10, 4000);
         if (t.size() != 2 || t[1] - t[0] < 1e-2) continue;
-        const int n = which == 1   ? IntersectLinearCylinder(1, o, dir, false, 0, false, a, b, r, 0, false, pts)
-                      : which == 0 ? IntersectLinearCylinder(1, o, dir, false, 0, true, c, axis, r, len, false, pts)
-                                   : IntersectLinearBox(1, o, dir, false, 0, c, axis, y, size, false, pts);
+        const int n = which == 1 ? IntersectLinearCylinder(1, o, dir, false, 0, false, a, b, r, 0, false, pts)
+                      : which == 0
+                          ? IntersectLinearCylinder(1, o, dir, false, 0, true, c, axis, r, len, false, pts)
+                          : IntersectLinearBox(1, o, dir, false, 0, c, axis, y, size, false, pts);
         ASSERT_EQ(n, 2) << i;
-        const auto ode = OdeCollide(OdeGeom::Ray(o, dir, 100), which == 1   ? OdeGeom::Capsule(a, b, r)
-                                                               : which == 0 ? OdeGeom::Cylinder(c, len, r, axis)
-                                                                            : OdeGeom::Box(c, axis, y, size));
+        const auto ode =
+            OdeCollide(OdeGeom::Ray(o, dir, 100), which == 1   ? OdeGeom::Capsule(a, b, r)
+                                                  : which == 0 ? OdeGeom::Cylinder(c, len, r, axis)
+                                                               : OdeGeom::Box(c, axis, y, size));
         ASSERT_FALSE(ode.empty()) << i;
         // ODE reports the nearest hit; ours are the entry and the exit in some order.
-        const double d0 = Length(FromFloats(pts) - FromFloats(o)), d1 = Length(FromFloats(pts + 3) - FromFloats(o));
+        const double d0 = Length(FromFloats(pts) - FromFloats(o)),
+                     d1 = Length(FromFloats(pts + 3) - FromFloats(o));
         EXPECT_NEAR(std::min(d0, d1), ode[0].depth, 1e-4) << i;
         ++compared;
     }

@@ -13,7 +13,10 @@ using namespace oracle;
 namespace
 {
 
-void Set(float* out, V3 v) { ToFloats(v, out); }
+void Set(float* out, V3 v)
+{
+    ToFloats(v, out);
+}
 
 } // namespace
 
@@ -28,7 +31,8 @@ TEST(LinearTests, RayTriangleAgreesWithTheOracle)
         Set(c0, RandomPoint(rng, scale)), Set(c1, RandomPoint(rng, scale)), Set(c2, RandomPoint(rng, scale));
         Set(o, RandomPoint(rng, 2 * scale));
         // Aim near the triangle half of the time.
-        const V3 target = i % 2 ? FromFloats(c0) + RandomPoint(rng, scale * 0.5) : RandomPoint(rng, 2 * scale);
+        const V3 target =
+            i % 2 ? FromFloats(c0) + RandomPoint(rng, scale * 0.5) : RandomPoint(rng, 2 * scale);
         Set(d, (target - FromFloats(o)) * Uniform(rng, 0.1, 3));
         const Shape tri = MakeTriangle(c0, c1, c2), ray = MakeRay(o, d);
         const int truth = Classify(ray, tri, 1e-4 * scale);
@@ -86,7 +90,7 @@ TEST(LinearTests, RayAndLineAgainstAabbAgreeWithTheOracle)
         const double scale = std::pow(10.0, Uniform(rng, -1, 1));
         float lo[3], hi[3], o[3], d[3], p2[3];
         const V3 c = RandomPoint(rng, scale), h{Uniform(rng, 0.05, 1) * scale, Uniform(rng, 0.05, 1) * scale,
-                                               Uniform(rng, 0.05, 1) * scale};
+                                                Uniform(rng, 0.05, 1) * scale};
         Set(lo, c - h), Set(hi, c + h);
         Set(o, RandomPoint(rng, 3 * scale));
         Set(d, RandomUnit(rng) * Uniform(rng, 0.1, 2));
@@ -100,7 +104,10 @@ TEST(LinearTests, RayAndLineAgainstAabbAgreeWithTheOracle)
             hits += ray > 0;
             ASSERT_EQ(IntersectRayAabb(o, d, lo, hi), ray > 0) << i;
         }
-        if (line != 0) { ASSERT_EQ(IntersectLineAabb(o, p2, lo, hi), line > 0) << i; }
+        if (line != 0)
+        {
+            ASSERT_EQ(IntersectLineAabb(o, p2, lo, hi), line > 0) << i;
+        }
     }
     EXPECT_GT(checked, 2500);
     EXPECT_GT(hits, 80);
@@ -123,7 +130,10 @@ TEST(LinearTests, RayAgainstAabbAgreesWithOde)
         const bool ode = !OdeCollide(OdeGeom::Ray(o, d, 1000), OdeGeom::Box(base, x, y, size)).empty();
         // ODE's ray starting inside a box reports no contact (it hits surfaces only from outside).
         const bool inside = SignedDistance(MakeAabb(lo, hi), FromFloats(o)) < 0;
-        if (!inside) { ASSERT_EQ(IntersectRayAabb(o, d, lo, hi), ode) << i; }
+        if (!inside)
+        {
+            ASSERT_EQ(IntersectRayAabb(o, d, lo, hi), ode) << i;
+        }
     }
 }
 
@@ -156,7 +166,7 @@ TEST(LinearTests, SphereCrossingsTable)
     const float back[3] = {0, 0, -2};
     EXPECT_EQ(IntersectRaySphere(far, back, c, 1, nullptr), 0); // behind the origin
     const float zero[3] = {0, 0, 0};
-    EXPECT_EQ(IntersectRaySphere(far, zero, c, 1, pts), 0);     // no direction, no NaN
+    EXPECT_EQ(IntersectRaySphere(far, zero, c, 1, pts), 0); // no direction, no NaN
     const float tangentO[3] = {1, 0, -3};
     EXPECT_EQ(IntersectRaySphere(tangentO, d, c, 1, pts), 1);
     EXPECT_FLOAT_EQ(pts[0], 1);
@@ -167,20 +177,22 @@ TEST(LinearTests, SphereCrossingsTable)
         int count;
         float firstZ;
     } segments[] = {
-        {{0, 0, -0.5f}, {0, 0, 0.5f}, -1, 0},  // wholly inside
-        {{0, 0, 0}, {0, 0, 3}, 1, 1},          // one end inside
-        {{0, 0, -3}, {0, 0, 3}, 2, -1},        // through, in order from a
-        {{0, 0, 3}, {0, 0, -3}, 2, 1},
-        {{1, 0, -3}, {1, 0, 3}, 1, 0},         // tangent within the segment
-        {{0, 0, 2}, {0, 0, 3}, 0, 0},          // beyond
-        {{0, 0, 0.2f}, {0, 0, 0.2f}, -1, 0},   // coincident ends inside
+        {{0, 0, -0.5f}, {0, 0, 0.5f}, -1, 0},                                // wholly inside
+        {{0, 0, 0}, {0, 0, 3}, 1, 1},                                        // one end inside
+        {{0, 0, -3}, {0, 0, 3}, 2, -1},                                      // through, in order from a
+        {{0, 0, 3}, {0, 0, -3}, 2, 1},        {{1, 0, -3}, {1, 0, 3}, 1, 0}, // tangent within the segment
+        {{0, 0, 2}, {0, 0, 3}, 0, 0},                                        // beyond
+        {{0, 0, 0.2f}, {0, 0, 0.2f}, -1, 0},                                 // coincident ends inside
         {{0, 0, 2}, {0, 0, 2}, 0, 0},
     };
     for (const Case& k : segments)
     {
         const int n = IntersectSegmentSphere(c, 1, k.a, k.b, pts);
         EXPECT_EQ(n, k.count) << k.a[2] << " " << k.b[2];
-        if (n > 0) { EXPECT_NEAR(pts[2], k.firstZ, 1e-6); }
+        if (n > 0)
+        {
+            EXPECT_NEAR(pts[2], k.firstZ, 1e-6);
+        }
     }
     // Line: p1 == p2 is no line, never a NaN point.
     pts[0] = 42;
@@ -206,7 +218,8 @@ TEST(LinearTests, SphereCrossingsAgreeWithTheOracleAndOde)
         const V3 pa = FromFloats(a), d = FromFloats(b) - pa;
         const auto t = LinearCrossings(s, pa, d, 0, 1, 2000);
         // Leave out ends near the surface and near-tangent lines.
-        if (std::fabs(SignedDistance(s, pa)) < 1e-3 * scale || std::fabs(SignedDistance(s, FromFloats(b))) < 1e-3 * scale)
+        if (std::fabs(SignedDistance(s, pa)) < 1e-3 * scale ||
+            std::fabs(SignedDistance(s, FromFloats(b))) < 1e-3 * scale)
             continue;
         const double lineDist = SignedDistance(MakeLine(a, b), FromFloats(c));
         if (std::fabs(lineDist - r) < 1e-3 * scale) continue;
@@ -227,7 +240,8 @@ TEST(LinearTests, SphereCrossingsAgreeWithTheOracleAndOde)
             Set(dir, d);
             const auto hit = OdeCollide(OdeGeom::Ray(a, dir, Length(d)), OdeGeom::Sphere(c, r));
             ASSERT_EQ(hit.size(), 1u) << i;
-            EXPECT_NEAR(hit[0].depth, t[0] * Length(d), 1e-4 * scale) << i; // ODE's depth: distance along the ray
+            EXPECT_NEAR(hit[0].depth, t[0] * Length(d), 1e-4 * scale)
+                << i; // ODE's depth: distance along the ray
             ++compared;
         }
     }
@@ -239,7 +253,7 @@ TEST(LinearTests, PlanesTable)
     const float plane[4] = {0, 0, 2, -2}; // z = 1, not normalised
     const float a[3] = {0, 0, 1}, b[3] = {0, 0, 3}, c[3] = {1, 1, 0}, d[3] = {1, 1, 0.5f};
     float p[3];
-    EXPECT_TRUE(IntersectSegmentPlane(a, b, plane, p)); // a on the plane, b on the positive side
+    EXPECT_TRUE(IntersectSegmentPlane(a, b, plane, p));  // a on the plane, b on the positive side
     EXPECT_FALSE(IntersectSegmentPlane(c, d, plane, p)); // both below; the line's crossing is written
     EXPECT_FLOAT_EQ(p[2], 1);
     EXPECT_TRUE(IntersectLinePlane(c, d, plane, p));
@@ -276,7 +290,8 @@ TEST(LinearTests, RayAgainstPlaneAgreesWithOde)
         ASSERT_EQ(ours, !hit.empty()) << i;
         if (ours)
         {
-            for (int k = 0; k < 3; ++k) EXPECT_NEAR(p[k], hit[0].pos[k], 1e-4) << i;
+            for (int k = 0; k < 3; ++k)
+                EXPECT_NEAR(p[k], hit[0].pos[k], 1e-4) << i;
         }
     }
 }
@@ -327,7 +342,8 @@ TEST(LinearTests, PointInPolygon)
         for (int k = 0; k < n; ++k)
         {
             const double a = 2 * 3.14159265358979 * (k + Uniform(rng, 0, 0.8)) / n;
-            poly[3 * k] = float(r * std::cos(a)), poly[3 * k + 1] = float(r * std::sin(a)), poly[3 * k + 2] = 0;
+            poly[3 * k] = float(r * std::cos(a)), poly[3 * k + 1] = float(r * std::sin(a)),
+                     poly[3 * k + 2] = 0;
         }
         const float x = float(Uniform(rng, -r, r)), y = float(Uniform(rng, -r, r));
         double nearest = 1e9;

@@ -20,7 +20,8 @@ Shape RandomShape(std::mt19937_64& rng, int kind, double scale)
     ToFloats(FromFloats(c) + FromFloats(a), b);
     ToFloats(RandomUnit(rng), x);
     ToFloats(RandomUnit(rng), y);
-    for (float& v : s) v = float(Uniform(rng, 0.2, 1.5) * scale);
+    for (float& v : s)
+        v = float(Uniform(rng, 0.2, 1.5) * scale);
     const float r = float(Uniform(rng, 0.1, 1) * scale);
     switch (kind)
     {
@@ -49,7 +50,8 @@ TEST(Oracle, SamplesLieOnTheSurface)
         for (int i = 0; i < 10; ++i)
         {
             const Shape s = RandomShape(rng, kind, 1);
-            for (const V3& p : SampleSurface(s, 200, rng)) ASSERT_NEAR(SignedDistance(s, p), 0, 1e-9) << kind;
+            for (const V3& p : SampleSurface(s, 200, rng))
+                ASSERT_NEAR(SignedDistance(s, p), 0, 1e-9) << kind;
             // Support points lie on the surface as well.
             ASSERT_NEAR(SignedDistance(s, Support(s, RandomUnit(rng))), 0, 1e-9) << kind;
         }
@@ -59,14 +61,14 @@ TEST(Oracle, SignedDistanceClosedForms)
 {
     const float base[3] = {0, 0, 0}, z[3] = {0, 0, 1};
     const Shape cyl = MakeCylinder(base, 2, 1, z);
-    EXPECT_NEAR(SignedDistance(cyl, {0, 0, 1}), -1, 1e-12);   // centre: 1 from the side and the caps
-    EXPECT_NEAR(SignedDistance(cyl, {2, 0, 1}), 1, 1e-12);    // beside
+    EXPECT_NEAR(SignedDistance(cyl, {0, 0, 1}), -1, 1e-12); // centre: 1 from the side and the caps
+    EXPECT_NEAR(SignedDistance(cyl, {2, 0, 1}), 1, 1e-12);  // beside
     EXPECT_NEAR(SignedDistance(cyl, {2, 0, 3}), std::sqrt(2.0), 1e-12); // beyond the rim
     const Shape cone = MakeCone(base, 1, 1, z);
-    EXPECT_NEAR(SignedDistance(cone, {0, 0, 2}), 1, 1e-12);   // above the apex
+    EXPECT_NEAR(SignedDistance(cone, {0, 0, 2}), 1, 1e-12);     // above the apex
     EXPECT_NEAR(SignedDistance(cone, {0.5, 0, 0.5}), 0, 1e-12); // on the mantle
-    EXPECT_NEAR(SignedDistance(cone, {0, 0, -1}), 1, 1e-12);  // below the base
-    const Shape negative = MakeCone(base, -1, 1, z);           // reversed axis
+    EXPECT_NEAR(SignedDistance(cone, {0, 0, -1}), 1, 1e-12);    // below the base
+    const Shape negative = MakeCone(base, -1, 1, z);            // reversed axis
     EXPECT_NEAR(SignedDistance(negative, {0, 0, -0.5}), -std::sqrt(0.125), 1e-12);
 }
 
@@ -92,9 +94,11 @@ TEST(Oracle, GjkAgreesWithDenseSampling)
             // Some surface point of one lies inside (or on) the other.
             bool found = false;
             if (IsSolid(b))
-                for (const V3& p : SampleSurface(a, 700, rng)) found = found || SignedDistance(b, p) <= 1e-9;
+                for (const V3& p : SampleSurface(a, 700, rng))
+                    found = found || SignedDistance(b, p) <= 1e-9;
             if (IsSolid(a))
-                for (const V3& p : SampleSurface(b, 700, rng)) found = found || SignedDistance(a, p) <= 1e-9;
+                for (const V3& p : SampleSurface(b, 700, rng))
+                    found = found || SignedDistance(a, p) <= 1e-9;
             ASSERT_TRUE(found || sampled < 0.12 * scale) << i;
         }
     }

@@ -13,7 +13,10 @@ using namespace oracle;
 namespace
 {
 
-void Set(float* out, V3 v) { ToFloats(v, out); }
+void Set(float* out, V3 v)
+{
+    ToFloats(v, out);
+}
 
 // A random plane at a random scale of its coefficients (planes need not be unit).
 void RandomPlane(std::mt19937_64& rng, float* plane, double extent)
@@ -48,14 +51,18 @@ TEST(PlaneContacts, AabbPlaneComparesFullExtents)
     for (int i = 0; i < 2000; ++i) // never misses a cutting plane
     {
         float lo[3], hi[3], plane[4];
-        const V3 c = RandomPoint(rng, 1), h{Uniform(rng, 0.01, 1), Uniform(rng, 0.01, 1), Uniform(rng, 0.01, 1)};
+        const V3 c = RandomPoint(rng, 1),
+                 h{Uniform(rng, 0.01, 1), Uniform(rng, 0.01, 1), Uniform(rng, 0.01, 1)};
         Set(lo, c - h), Set(hi, c + h);
         RandomPlane(rng, plane, 2);
         if (Classify(MakeAabb(lo, hi), MakePlane(plane), 1e-5) > 0 &&
             Classify(MakeAabb(lo, hi), MakePlane(plane), 0) != 0)
         {
             float flipped[4] = {-plane[0], -plane[1], -plane[2], -plane[3]};
-            if (Classify(MakeAabb(lo, hi), MakePlane(flipped), 1e-5) > 0) { EXPECT_TRUE(IntersectAabbPlane(lo, hi, plane)) << i; }
+            if (Classify(MakeAabb(lo, hi), MakePlane(flipped), 1e-5) > 0)
+            {
+                EXPECT_TRUE(IntersectAabbPlane(lo, hi, plane)) << i;
+            }
         }
     }
 }
@@ -111,7 +118,8 @@ TEST(PlaneContacts, BoxPlaneTable)
     const float sunk[3] = {0, 0, -0.1f};
     ASSERT_EQ(IntersectBoxPlane(sunk, x, y, size, plane, pts, &d, n), 4);
     EXPECT_NEAR(d, 0.1, 1e-6);
-    for (int i = 0; i < 4; ++i) EXPECT_NEAR(pts[3 * i + 2], 0, 1e-6);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_NEAR(pts[3 * i + 2], 0, 1e-6);
     // Tilted about an in-plane axis by less than the shape tolerance: still the face.
     const float slight[3] = {std::cos(0.005f), 0, std::sin(0.005f)};
     EXPECT_EQ(IntersectBoxPlane(sunk, slight, y, size, plane, pts, &d, n), 4);
@@ -136,7 +144,8 @@ TEST(PlaneContacts, CapsuleAndCylinderTable)
     const float base[3] = {0, 0, -0.2f}, z[3] = {0, 0, 1}, xAxis[3] = {1, 0, 0}, tilt[3] = {0.3f, 0, 1};
     ASSERT_EQ(IntersectCylinderPlane(base, 2, 1, z, plane, pts, &d, n), 3); // upright: 120 degrees apart
     EXPECT_NEAR(d, 0.2, 1e-6);
-    for (int i = 0; i < 3; ++i) EXPECT_NEAR(std::hypot(pts[3 * i], pts[3 * i + 1]), 1, 1e-6);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(std::hypot(pts[3 * i], pts[3 * i + 1]), 1, 1e-6);
     const float lyingBase[3] = {0, 0, 0.9f};
     EXPECT_EQ(IntersectCylinderPlane(lyingBase, 2, 1, xAxis, plane, pts, &d, n), 2);
     EXPECT_EQ(IntersectCylinderPlane(base, 2, 1, tilt, plane, pts, &d, n), 1);
@@ -168,9 +177,11 @@ void RunAgainstPlanes(uint64_t seed, Make make, Call call, bool withOde, bool tw
     {
         const double scale = std::pow(10.0, Uniform(rng, -1, 1));
         float v[4][3], s[2], plane[4];
-        for (auto& a : v) Set(a, RandomPoint(rng, scale));
+        for (auto& a : v)
+            Set(a, RandomPoint(rng, scale));
         Set(v[1], RandomUnit(rng)), Set(v[2], RandomUnit(rng));
-        for (float& x : s) x = float(Uniform(rng, 0.1, 1) * scale);
+        for (float& x : s)
+            x = float(Uniform(rng, 0.1, 1) * scale);
         RandomPlane(rng, plane, scale);
         auto [solid, geom] = make(v, s);
         int truth = Classify(solid, MakePlane(plane), 1e-4 * scale);
@@ -188,15 +199,18 @@ void RunAgainstPlanes(uint64_t seed, Make make, Call call, bool withOde, bool tw
         ++contacts;
         const Shape half = MakePlane(plane);
         EXPECT_EQ(CheckContact(solid, half, pts, n, d, 1e-4 * scale), "") << i;
-        for (int k = 1; k < got; ++k) EXPECT_EQ(CheckContactPoint(half, pts + 3 * k, nullptr, 1e-4 * scale), "");
+        for (int k = 1; k < got; ++k)
+            EXPECT_EQ(CheckContactPoint(half, pts + 3 * k, nullptr, 1e-4 * scale), "");
         if (withOde)
         {
             const auto ode = OdeCollide(geom, OdeGeom::Plane(plane));
             ASSERT_FALSE(ode.empty()) << i;
             double deepest = 0;
-            for (const auto& c : ode) deepest = std::max(deepest, c.depth);
+            for (const auto& c : ode)
+                deepest = std::max(deepest, c.depth);
             EXPECT_NEAR(deepest, d, 1e-4 * scale) << i;
-            for (int k = 0; k < 3; ++k) EXPECT_NEAR(ode[0].normal[k], n[k], 1e-5) << i;
+            for (int k = 0; k < 3; ++k)
+                EXPECT_NEAR(ode[0].normal[k], n[k], 1e-5) << i;
         }
     }
     EXPECT_GT(contacts, 200);
@@ -207,10 +221,11 @@ void RunAgainstPlanes(uint64_t seed, Make make, Call call, bool withOde, bool tw
 TEST(PlaneContacts, SpherePlaneAgreesWithTheOracleAndOde)
 {
     RunAgainstPlanes(
-        402, [](float (*v)[3], float* s) { return std::make_pair(MakeSphere(v[0], s[0]), OdeGeom::Sphere(v[0], s[0])); },
-        [](float (*v)[3], float* s, const float* plane, float* pts, float* d, float* n) {
-            return int(IntersectSpherePlane(v[0], s[0], plane, pts, d, n));
-        },
+        402,
+        [](float(*v)[3], float* s)
+        { return std::make_pair(MakeSphere(v[0], s[0]), OdeGeom::Sphere(v[0], s[0])); },
+        [](float(*v)[3], float* s, const float* plane, float* pts, float* d, float* n)
+        { return int(IntersectSpherePlane(v[0], s[0], plane, pts, d, n)); },
         true, true);
 }
 
@@ -218,13 +233,13 @@ TEST(PlaneContacts, BoxPlaneAgreesWithTheOracleAndOde)
 {
     RunAgainstPlanes(
         403,
-        [](float (*v)[3], float* s) {
+        [](float(*v)[3], float* s)
+        {
             v[3][0] = s[0] * 2, v[3][1] = s[1] * 2, v[3][2] = s[0] + s[1];
             return std::make_pair(MakeObb(v[0], v[1], v[2], v[3]), OdeGeom::Box(v[0], v[1], v[2], v[3]));
         },
-        [](float (*v)[3], float*, const float* plane, float* pts, float* d, float* n) {
-            return IntersectBoxPlane(v[0], v[1], v[2], v[3], plane, pts, d, n);
-        },
+        [](float(*v)[3], float*, const float* plane, float* pts, float* d, float* n)
+        { return IntersectBoxPlane(v[0], v[1], v[2], v[3], plane, pts, d, n); },
         true);
 }
 
@@ -232,13 +247,13 @@ TEST(PlaneContacts, CapsulePlaneAgreesWithTheOracleAndOde)
 {
     RunAgainstPlanes(
         404,
-        [](float (*v)[3], float* s) {
+        [](float(*v)[3], float* s)
+        {
             Set(v[3], FromFloats(v[0]) + FromFloats(v[1]) * (s[1] * 2));
             return std::make_pair(MakeCapsule(v[0], v[3], s[0]), OdeGeom::Capsule(v[0], v[3], s[0]));
         },
-        [](float (*v)[3], float* s, const float* plane, float* pts, float* d, float* n) {
-            return IntersectCapsulePlane(v[0], v[3], s[0], plane, pts, d, n);
-        },
+        [](float(*v)[3], float* s, const float* plane, float* pts, float* d, float* n)
+        { return IntersectCapsulePlane(v[0], v[3], s[0], plane, pts, d, n); },
         true);
 }
 
@@ -246,11 +261,12 @@ TEST(PlaneContacts, CylinderPlaneAgreesWithTheOracle)
 {
     RunAgainstPlanes(
         405,
-        [](float (*v)[3], float* s) {
-            return std::make_pair(MakeCylinder(v[0], s[1] * 2, s[0], v[1]), OdeGeom::Cylinder(v[0], s[1] * 2, s[0], v[1]));
+        [](float(*v)[3], float* s)
+        {
+            return std::make_pair(MakeCylinder(v[0], s[1] * 2, s[0], v[1]),
+                                  OdeGeom::Cylinder(v[0], s[1] * 2, s[0], v[1]));
         },
-        [](float (*v)[3], float* s, const float* plane, float* pts, float* d, float* n) {
-            return IntersectCylinderPlane(v[0], s[1] * 2, s[0], v[1], plane, pts, d, n);
-        },
+        [](float(*v)[3], float* s, const float* plane, float* pts, float* d, float* n)
+        { return IntersectCylinderPlane(v[0], s[1] * 2, s[0], v[1], plane, pts, d, n); },
         false);
 }

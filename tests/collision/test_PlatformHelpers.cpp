@@ -10,10 +10,10 @@ TEST(PlatformHelpers, IntersectTriBothSidesAndBarycentrics)
     const D3DXVECTOR3 above(0.5f, 1, 4), down(0, 0, -2), up(0, 0, 2), below(0.5f, 1, -4);
     float u = 0, v = 0, t = 0;
     ASSERT_TRUE(D3DXIntersectTri(&p0, &p1, &p2, &above, &down, &u, &v, &t));
-    EXPECT_FLOAT_EQ(u, 0.25f); // weight of p1
-    EXPECT_FLOAT_EQ(v, 0.5f);  // weight of p2
-    EXPECT_FLOAT_EQ(t, 2);     // in direction lengths
-    EXPECT_TRUE(D3DXIntersectTri(&p0, &p1, &p2, &below, &up, &u, &v, &t)); // from the back
+    EXPECT_FLOAT_EQ(u, 0.25f);                                              // weight of p1
+    EXPECT_FLOAT_EQ(v, 0.5f);                                               // weight of p2
+    EXPECT_FLOAT_EQ(t, 2);                                                  // in direction lengths
+    EXPECT_TRUE(D3DXIntersectTri(&p0, &p1, &p2, &below, &up, &u, &v, &t));  // from the back
     EXPECT_FALSE(D3DXIntersectTri(&p0, &p1, &p2, &above, &up, &u, &v, &t)); // pointing away
     const D3DXVECTOR3 flat(1, 0, 0);
     const D3DXVECTOR3 inPlane(-1, 0.5f, 0);

@@ -87,14 +87,15 @@ TEST_F(Primitives, SphereSegment)
         float radius;
         bool hit;
     } cases[] = {
-        {{-5, 1, 0}, {5, 1, 0}, 1, true},     // the foot lies inside the segment, at the radius
+        {{-5, 1, 0}, {5, 1, 0}, 1, true},      // the foot lies inside the segment, at the radius
         {{-5, 1.01f, 0}, {5, 1, 0}, 1, false}, // passes beside
         {{2, 0, 0}, {5, 0, 0}, 1.5f, false},   // the line passes through, the segment stays beyond
         {{1, 0, 0}, {5, 0, 0}, 1.5f, true},    // the near end is inside
         {{0.5f, 0, 0}, {0.5f, 0, 0}, 1, true}, // coincident ends: the point a
         {{3, 0, 0}, {3, 0, 0}, 1, false},
     };
-    for (const Case& k : cases) EXPECT_EQ(IntersectSphereSegment(c, k.a, k.b, k.radius), k.hit);
+    for (const Case& k : cases)
+        EXPECT_EQ(IntersectSphereSegment(c, k.a, k.b, k.radius), k.hit);
 }
 
 TEST_F(Primitives, PointInBoxRoughAndExact)
@@ -128,7 +129,8 @@ TEST_F(Primitives, PointInBoxAgreesWithTheOracle)
         oracle::ToFloats(oracle::RandomPoint(rng, 1), base);
         oracle::ToFloats(oracle::RandomUnit(rng), x);
         oracle::ToFloats(oracle::RandomUnit(rng), y);
-        for (float& s : size) s = float(oracle::Uniform(rng, -2, 2));
+        for (float& s : size)
+            s = float(oracle::Uniform(rng, -2, 2));
         oracle::ToFloats(oracle::RandomPoint(rng, 2.5), p);
         const double d = oracle::SignedDistance(oracle::MakeObb(base, x, y, size), oracle::FromFloats(p));
         if (std::fabs(d) < 1e-4) continue;

@@ -12,7 +12,10 @@ using namespace oracle;
 namespace
 {
 
-void Set(float* out, V3 v) { ToFloats(v, out); }
+void Set(float* out, V3 v)
+{
+    ToFloats(v, out);
+}
 
 Shape Linear(int kind, const float* a, const float* b)
 {
@@ -39,11 +42,11 @@ TEST(Proximity, PointNearLinearTable)
         int result;
         float closestX, dist;
     } cases[] = {
-        {{5, 3, 0}, 2, 4, 1, 5, 3},         // level with the middle: the foot
-        {{12, 3, 0}, 2, 4, 1, 10, 3.6055512f}, // beyond the end: the end
-        {{12, 3, 0}, 5, 4, 1, 10, 3.6055512f}, // kind 5 is a segment
+        {{5, 3, 0}, 2, 4, 1, 5, 3},             // level with the middle: the foot
+        {{12, 3, 0}, 2, 4, 1, 10, 3.6055512f},  // beyond the end: the end
+        {{12, 3, 0}, 5, 4, 1, 10, 3.6055512f},  // kind 5 is a segment
         {{-1, 0.5f, 0}, 1, 2, 1, 0, 1.118034f}, // behind a ray's origin: to the origin
-        {{-1, 0.5f, 0}, 0, 2, 1, -1, 0.5f},    // a line: to the foot
+        {{-1, 0.5f, 0}, 0, 2, 1, -1, 0.5f},     // a line: to the foot
         {{5, 3, 0}, 2, 2, 0, 0, 0},
         {{5, 0.000005f, 0}, 2, -1, 1, 5, 0.000005f}, // a negative distance is 0.00001
         {{5, 0.00002f, 0}, 2, -1, 0, 0, 0},
@@ -51,7 +54,8 @@ TEST(Proximity, PointNearLinearTable)
     for (const Case& c : cases)
     {
         float closest[3] = {0, 0, 0}, dist = -1;
-        EXPECT_EQ(PointNearLinear(c.point, p1, p2, c.kind, c.distance, closest, &dist), c.result) << c.point[0];
+        EXPECT_EQ(PointNearLinear(c.point, p1, p2, c.kind, c.distance, closest, &dist), c.result)
+            << c.point[0];
         if (c.result == 1)
         {
             EXPECT_NEAR(closest[0], c.closestX, 1e-5);
@@ -90,7 +94,8 @@ TEST(Proximity, LinearNearLinearTable)
 TEST(Proximity, LongShapesAtASmallAngleAreNotParallel)
 {
     // sin(angle) = 1e-4: far above the parallel limit, though the lengths multiply to 4e6.
-    const float p1[3] = {-1000, 0, 0}, p2[3] = {1000, 0, 0}, q1[3] = {-1000, -0.1f, 0}, q2[3] = {1000, 0.1f, 0};
+    const float p1[3] = {-1000, 0, 0}, p2[3] = {1000, 0, 0}, q1[3] = {-1000, -0.1f, 0},
+                q2[3] = {1000, 0.1f, 0};
     float pts[6], d = -1;
     ASSERT_TRUE(IntersectSegmentSegment(p1, p2, q1, q2, pts, &d));
     EXPECT_NEAR(pts[0], 0, 1e-2);
@@ -155,7 +160,8 @@ TEST(Proximity, AgreesWithTheOracle)
 TEST(Proximity, PointOnTriangle)
 {
     const float c0[3] = {0, 0, 0}, c1[3] = {1, 0, 0}, c2[3] = {0, 1, 0};
-    const float in[3] = {0.2f, 0.2f, 0.000005f}, justOut[3] = {0.5f, -0.001f, 0}, above[3] = {0.2f, 0.2f, 0.001f};
+    const float in[3] = {0.2f, 0.2f, 0.000005f}, justOut[3] = {0.5f, -0.001f, 0},
+                above[3] = {0.2f, 0.2f, 0.001f};
     EXPECT_TRUE(PointOnTriangle(in, c0, c1, c2));
     EXPECT_FALSE(PointOnTriangle(justOut, c0, c1, c2));
     EXPECT_FALSE(PointOnTriangle(above, c0, c1, c2));
@@ -185,11 +191,18 @@ TEST(Proximity, PointInCylinderAndCone)
     for (int i = 0; i < 3000; ++i)
     {
         float b[3], a[3], p[3];
-        Set(b, RandomPoint(rng, 1)), Set(a, RandomUnit(rng) * Uniform(rng, 0.2, 3)), Set(p, RandomPoint(rng, 2));
+        Set(b, RandomPoint(rng, 1)), Set(a, RandomUnit(rng) * Uniform(rng, 0.2, 3)),
+            Set(p, RandomPoint(rng, 2));
         const float len = float(Uniform(rng, -2, 2)), r = float(Uniform(rng, 0.1, 1.5));
         const double dc = SignedDistance(MakeCylinder(b, len, r, a), FromFloats(p));
         const double dk = SignedDistance(MakeCone(b, len, r, a), FromFloats(p));
-        if (std::fabs(dc) > 1e-4) { EXPECT_EQ(PointInCylinder(p, b, len, r, a), dc < 0) << i; }
-        if (std::fabs(dk) > 1e-4 && std::fabs(len) > 1e-3) { EXPECT_EQ(PointInCone(p, b, len, r, a), dk < 0) << i; }
+        if (std::fabs(dc) > 1e-4)
+        {
+            EXPECT_EQ(PointInCylinder(p, b, len, r, a), dc < 0) << i;
+        }
+        if (std::fabs(dk) > 1e-4 && std::fabs(len) > 1e-3)
+        {
+            EXPECT_EQ(PointInCone(p, b, len, r, a), dk < 0) << i;
+        }
     }
 }

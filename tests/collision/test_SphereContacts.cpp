@@ -14,13 +14,17 @@ using namespace oracle;
 namespace
 {
 
-void Set(float* out, V3 v) { ToFloats(v, out); }
+void Set(float* out, V3 v)
+{
+    ToFloats(v, out);
+}
 
 void ExpectOdeAgrees(const std::vector<OdeContact>& ode, float depth, const float* normal, double tol)
 {
     ASSERT_FALSE(ode.empty());
     EXPECT_NEAR(ode[0].depth, depth, tol);
-    for (int k = 0; k < 3; ++k) EXPECT_NEAR(ode[0].normal[k], normal[k], tol);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(ode[0].normal[k], normal[k], tol);
 }
 
 } // namespace
@@ -32,8 +36,8 @@ TEST(SphereContacts, SphereSphereTable)
     EXPECT_EQ(IntersectSphereSphere(c1, 1, c2, 1, p, &d, n), 0); // touching: no contact
     ASSERT_EQ(IntersectSphereSphere(c1, 1, c3, 1, p, &d, n), 1);
     EXPECT_NEAR(d, 0.1, 1e-6);
-    EXPECT_FLOAT_EQ(n[0], -1); // from the second centre towards the first
-    EXPECT_NEAR(p[0], 0.9, 1e-6); // on the second sphere's surface
+    EXPECT_FLOAT_EQ(n[0], -1);                                    // from the second centre towards the first
+    EXPECT_NEAR(p[0], 0.9, 1e-6);                                 // on the second sphere's surface
     ASSERT_EQ(IntersectSphereSphere(c1, 1, c1, -2, p, &d, n), 1); // same centre, radius taken as |r|
     EXPECT_FLOAT_EQ(n[2], 1);
     EXPECT_FLOAT_EQ(d, 3);
@@ -98,8 +102,10 @@ int RunRandomPairs(uint64_t seed, int count, Make make, Call call, bool checkCon
         const double scale = std::pow(10.0, Uniform(rng, -1, 1));
         float args[8][3];
         float scalars[4];
-        for (auto& a : args) ToFloats(RandomPoint(rng, scale), a);
-        for (float& s : scalars) s = float(Uniform(rng, 0.05, 1) * scale);
+        for (auto& a : args)
+            ToFloats(RandomPoint(rng, scale), a);
+        for (float& s : scalars)
+            s = float(Uniform(rng, 0.05, 1) * scale);
         const PairCase pc = make(args, scalars, rng, scale);
         const int truth = Classify(pc.a, pc.b, 1e-4 * scale);
         if (truth == 0) continue;
@@ -112,8 +118,8 @@ int RunRandomPairs(uint64_t seed, int count, Make make, Call call, bool checkCon
         if (got == 0 || !checkContacts) continue;
         ++contacts;
         const std::string why = CheckContact(pc.a, pc.b, p, n, d, 1e-4 * scale);
-        EXPECT_EQ(why, "") << "case " << i << Describe(args, scalars) << " point " << p[0] << "," << p[1] << "," << p[2]
-                           << " normal " << n[0] << "," << n[1] << "," << n[2];
+        EXPECT_EQ(why, "") << "case " << i << Describe(args, scalars) << " point " << p[0] << "," << p[1]
+                           << "," << p[2] << " normal " << n[0] << "," << n[1] << "," << n[2];
     }
     EXPECT_GT(checked, count * 3 / 4);
     return contacts;
@@ -124,7 +130,8 @@ int RunRandomPairs(uint64_t seed, int count, Make make, Call call, bool checkCon
 TEST(SphereContacts, SphereAabbIsTheBoundingCube)
 {
     const float min[3] = {0, 0, 0}, max[3] = {1, 1, 1};
-    const float nearCorner[3] = {1.6f, 1.6f, 1.6f}, beside[3] = {1.5f, 0.5f, 0.5f}, far[3] = {2.1f, 0.5f, 0.5f};
+    const float nearCorner[3] = {1.6f, 1.6f, 1.6f}, beside[3] = {1.5f, 0.5f, 0.5f},
+                far[3] = {2.1f, 0.5f, 0.5f};
     EXPECT_TRUE(IntersectSphereAabb(nearCorner, 1, min, max)); // the cube reaches, the sphere does not
     EXPECT_TRUE(IntersectSphereAabb(beside, 1, min, max));
     EXPECT_FALSE(IntersectSphereAabb(far, 1, min, max));
@@ -153,10 +160,11 @@ TEST(SphereContacts, CapsuleSphereAgreesWithTheOracleAndOde)
 {
     const int contacts = RunRandomPairs(
         202, 1500,
-        [](float (*v)[3], float* s, std::mt19937_64&, double scale) {
+        [](float(*v)[3], float* s, std::mt19937_64&, double scale) {
             return PairCase{MakeCapsule(v[0], v[1], s[0]), MakeSphere(v[2], s[1]), scale};
         },
-        [](float (*v)[3], float* s, float* p, float* d, float* n) {
+        [](float(*v)[3], float* s, float* p, float* d, float* n)
+        {
             const int r = IntersectCapsuleSphere(v[0], v[1], s[0], v[2], s[1], p, d, n);
             if (r && p && Length(FromFloats(v[1]) - FromFloats(v[0])) > 1e-3)
             {
@@ -191,12 +199,11 @@ TEST(SphereContacts, SphereTriangleAgreesWithTheOracle)
 {
     const int contacts = RunRandomPairs(
         203, 2000,
-        [](float (*v)[3], float* s, std::mt19937_64&, double scale) {
+        [](float(*v)[3], float* s, std::mt19937_64&, double scale) {
             return PairCase{MakeSphere(v[0], s[0]), MakeTriangle(v[1], v[2], v[3]), scale};
         },
-        [](float (*v)[3], float* s, float* p, float* d, float* n) {
-            return IntersectSphereTriangle(v[0], s[0], v[1], v[2], v[3], p, d, n);
-        });
+        [](float(*v)[3], float* s, float* p, float* d, float* n)
+        { return IntersectSphereTriangle(v[0], s[0], v[1], v[2], v[3], p, d, n); });
     EXPECT_GT(contacts, 150);
 }
 
@@ -211,24 +218,29 @@ TEST(SphereContacts, BoxSphereTable)
     const float corner[3] = {2.3f, 1.3f, 2.3f};
     ASSERT_EQ(IntersectBoxSphere(base, x, y, size, corner, 0.6f, p, &d, n), 1);
     const V3 toward = Unit(V3{2, 1, 2} - V3{2.3, 1.3, 2.3});
-    for (int k = 0; k < 3; ++k) EXPECT_NEAR(n[k], (&toward.x)[k], 1e-6);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(n[k], (&toward.x)[k], 1e-6);
 }
 
 TEST(SphereContacts, BoxSphereAgreesWithTheOracleAndOde)
 {
     const int contacts = RunRandomPairs(
         204, 2000,
-        [](float (*v)[3], float* s, std::mt19937_64& rng, double scale) {
+        [](float(*v)[3], float* s, std::mt19937_64& rng, double scale)
+        {
             ToFloats(RandomUnit(rng), v[1]);
             ToFloats(RandomUnit(rng), v[2]);
-            for (int k = 0; k < 3; ++k) v[3][k] = float(Uniform(rng, 0.1, 2) * scale);
+            for (int k = 0; k < 3; ++k)
+                v[3][k] = float(Uniform(rng, 0.1, 2) * scale);
             return PairCase{MakeObb(v[0], v[1], v[2], v[3]), MakeSphere(v[4], s[0]), scale};
         },
-        [](float (*v)[3], float* s, float* p, float* d, float* n) {
+        [](float(*v)[3], float* s, float* p, float* d, float* n)
+        {
             const int r = IntersectBoxSphere(v[0], v[1], v[2], v[3], v[4], s[0], p, d, n);
             if (r && p)
             {
-                const auto ode = OdeCollide(OdeGeom::Box(v[0], v[1], v[2], v[3]), OdeGeom::Sphere(v[4], s[0]));
+                const auto ode =
+                    OdeCollide(OdeGeom::Box(v[0], v[1], v[2], v[3]), OdeGeom::Sphere(v[4], s[0]));
                 ExpectOdeAgrees(ode, *d, n, 1e-3 * s[0] + 1e-4);
             }
             return r;

@@ -12,7 +12,10 @@ using namespace oracle;
 namespace
 {
 
-void Set(float* out, V3 v) { ToFloats(v, out); }
+void Set(float* out, V3 v)
+{
+    ToFloats(v, out);
+}
 
 } // namespace
 
@@ -65,7 +68,8 @@ TEST(TrianglePairs, AabbTriangleAgreesWithTheOracle)
         const V3 centre = RandomPoint(rng, scale);
         const V3 h{Uniform(rng, 0.1, 1) * scale, Uniform(rng, 0.1, 1) * scale, Uniform(rng, 0.1, 1) * scale};
         Set(lo, centre - h), Set(hi, centre + h);
-        for (auto& k : c) Set(k, RandomPoint(rng, 1.5 * scale));
+        for (auto& k : c)
+            Set(k, RandomPoint(rng, 1.5 * scale));
         const Shape box = MakeAabb(lo, hi), tri = MakeTriangle(c[0], c[1], c[2]);
         const int truth = Classify(box, tri, 1e-4 * scale);
         if (truth == 0) continue;
@@ -76,7 +80,8 @@ TEST(TrianglePairs, AabbTriangleAgreesWithTheOracle)
         ++contacts;
         // Each point a box corner behind the triangle's plane, under its outline, with its depth.
         const int n = IntersectAabbTriangle(lo, hi, c[0], c[1], c[2], pts, 8, depths);
-        const V3 normal = Unit(Cross(FromFloats(c[1]) - FromFloats(c[0]), FromFloats(c[2]) - FromFloats(c[0])));
+        const V3 normal =
+            Unit(Cross(FromFloats(c[1]) - FromFloats(c[0]), FromFloats(c[2]) - FromFloats(c[0])));
         for (int k = 0; k < n; ++k)
         {
             const V3 p = FromFloats(pts + 3 * k);
@@ -105,7 +110,8 @@ TEST(TrianglePairs, TriangleTriangleTable)
     const int n = IntersectTriangleTriangle(c0, c1, c2, d0, d1, d2, pts);
     EXPECT_GE(n, 3);
     EXPECT_LE(n, 6);
-    for (int i = 0; i < n; ++i) EXPECT_NEAR(pts[3 * i + 2], 0, 1e-6);
+    for (int i = 0; i < n; ++i)
+        EXPECT_NEAR(pts[3 * i + 2], 0, 1e-6);
     // Parallel but farther apart than the point tolerance.
     const float e0[3] = {0, 0, 0.001f}, e1[3] = {2, 0, 0.001f}, e2[3] = {0, 2, 0.001f};
     EXPECT_EQ(IntersectTriangleTriangle(c0, c1, c2, e0, e1, e2, pts), 0);
@@ -129,8 +135,10 @@ TEST(TrianglePairs, TriangleTriangleAgreesWithTheOracle)
     {
         const double scale = std::pow(10.0, Uniform(rng, -1, 1));
         float a[3][3], b[3][3], pts[18];
-        for (auto& k : a) Set(k, RandomPoint(rng, scale));
-        for (auto& k : b) Set(k, RandomPoint(rng, scale));
+        for (auto& k : a)
+            Set(k, RandomPoint(rng, scale));
+        for (auto& k : b)
+            Set(k, RandomPoint(rng, scale));
         const Shape ta = MakeTriangle(a[0], a[1], a[2]), tb = MakeTriangle(b[0], b[1], b[2]);
         const int truth = Classify(ta, tb, 1e-4 * scale);
         if (truth == 0) continue;

@@ -70,13 +70,12 @@ protected:
     {
         std::vector<D3DCOLOR> pixels;
         IDirect3DSurface9* back = nullptr;
-        if (device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back) != D3D_OK)
-            return pixels;
+        if (device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back) != D3D_OK) return pixels;
         D3DSURFACE_DESC desc;
         back->GetDesc(&desc);
         IDirect3DSurface9* copy = nullptr;
-        if (device->CreateOffscreenPlainSurface(desc.Width, desc.Height, desc.Format, D3DPOOL_SYSTEMMEM, &copy,
-                                                nullptr) == D3D_OK &&
+        if (device->CreateOffscreenPlainSurface(desc.Width, desc.Height, desc.Format, D3DPOOL_SYSTEMMEM,
+                                                &copy, nullptr) == D3D_OK &&
             device->GetRenderTargetData(back, copy) == D3D_OK)
         {
             D3DLOCKED_RECT lr;
@@ -85,13 +84,12 @@ protected:
             pixels.resize(size_t(desc.Width) * desc.Height);
             for (UINT y = 0; y < desc.Height; ++y)
                 for (UINT x = 0; x < desc.Width; ++x)
-                    pl_D3DDecodePixel(desc.Format,
-                                      static_cast<const uint8_t*>(lr.pBits) + size_t(y) * lr.Pitch + x * bytes,
-                                      &pixels[size_t(y) * desc.Width + x]);
+                    pl_D3DDecodePixel(
+                        desc.Format, static_cast<const uint8_t*>(lr.pBits) + size_t(y) * lr.Pitch + x * bytes,
+                        &pixels[size_t(y) * desc.Width + x]);
             copy->UnlockRect();
         }
-        if (copy)
-            copy->Release();
+        if (copy) copy->Release();
         back->Release();
         return pixels;
     }
@@ -111,7 +109,8 @@ protected:
 };
 
 // Each channel within the tolerance.
-inline ::testing::AssertionResult Near(D3DCOLOR actual, D3DCOLOR expected, int tolerance = 2, bool alpha = true)
+inline ::testing::AssertionResult Near(D3DCOLOR actual, D3DCOLOR expected, int tolerance = 2,
+                                       bool alpha = true)
 {
     for (int shift = 0; shift < (alpha ? 32 : 24); shift += 8)
     {

@@ -54,8 +54,7 @@ protected:
     void SetUp() override
     {
         DeviceTest::SetUp();
-        if (!device)
-            return;
+        if (!device) return;
         D3DMATRIX id = IdentityMatrix();
         device->SetTransform(D3DTS_WORLD, &id);
         device->SetTransform(D3DTS_VIEW, &id);
@@ -77,8 +76,7 @@ protected:
     {
         IDirect3DTexture9* t = nullptr;
         EXPECT_EQ(device->CreateTexture(2, 2, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &t, nullptr), D3D_OK);
-        if (!t)
-            return nullptr;
+        if (!t) return nullptr;
         D3DLOCKED_RECT lr;
         t->LockRect(0, &lr, nullptr, 0);
         auto* row0 = static_cast<DWORD*>(lr.pBits);

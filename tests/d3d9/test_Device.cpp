@@ -64,27 +64,29 @@ TEST(Direct3D, DeviceTypesCapsAndChecks)
     EXPECT_GE(caps.MaxVertexIndex, 1024u);
 
     for (D3DFORMAT format : {D3DFMT_X8R8G8B8, D3DFMT_A8R8G8B8, D3DFMT_R5G6B5, D3DFMT_A1R5G5B5, D3DFMT_R8G8B8})
-        EXPECT_EQ(d3d->CheckDeviceFormat(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, D3DUSAGE_RENDERTARGET, D3DRTYPE_TEXTURE,
-                                         format),
+        EXPECT_EQ(d3d->CheckDeviceFormat(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, D3DUSAGE_RENDERTARGET,
+                                         D3DRTYPE_TEXTURE, format),
                   D3D_OK)
             << pl_D3DFormatName(format);
-    EXPECT_EQ(d3d->CheckDeviceFormat(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, D3DUSAGE_RENDERTARGET, D3DRTYPE_TEXTURE,
-                                     D3DFMT_DXT1),
+    EXPECT_EQ(d3d->CheckDeviceFormat(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, D3DUSAGE_RENDERTARGET,
+                                     D3DRTYPE_TEXTURE, D3DFMT_DXT1),
               D3DERR_NOTAVAILABLE);
     for (D3DFORMAT depth : {D3DFMT_D16, D3DFMT_D15S1, D3DFMT_D24X8, D3DFMT_D24S8, D3DFMT_D24X4S4, D3DFMT_D32})
     {
-        EXPECT_EQ(d3d->CheckDeviceFormat(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, D3DUSAGE_DEPTHSTENCIL, D3DRTYPE_SURFACE,
-                                         depth),
+        EXPECT_EQ(d3d->CheckDeviceFormat(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, D3DUSAGE_DEPTHSTENCIL,
+                                         D3DRTYPE_SURFACE, depth),
                   D3D_OK);
-        EXPECT_EQ(d3d->CheckDepthStencilMatch(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, D3DFMT_X8R8G8B8, depth), D3D_OK);
+        EXPECT_EQ(d3d->CheckDepthStencilMatch(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, D3DFMT_X8R8G8B8, depth),
+                  D3D_OK);
     }
-    EXPECT_EQ(d3d->CheckDeviceFormat(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, D3DUSAGE_DEPTHSTENCIL, D3DRTYPE_SURFACE,
-                                     D3DFMT_A8R8G8B8),
+    EXPECT_EQ(d3d->CheckDeviceFormat(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, D3DUSAGE_DEPTHSTENCIL,
+                                     D3DRTYPE_SURFACE, D3DFMT_A8R8G8B8),
               D3DERR_NOTAVAILABLE);
-    EXPECT_EQ(d3d->CheckDeviceMultiSampleType(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, TRUE, D3DMULTISAMPLE_NONE, nullptr),
-              D3D_OK);
-    EXPECT_EQ(d3d->CheckDeviceMultiSampleType(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, TRUE, D3DMULTISAMPLE_16_SAMPLES,
+    EXPECT_EQ(d3d->CheckDeviceMultiSampleType(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, TRUE, D3DMULTISAMPLE_NONE,
                                               nullptr),
+              D3D_OK);
+    EXPECT_EQ(d3d->CheckDeviceMultiSampleType(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, TRUE,
+                                              D3DMULTISAMPLE_16_SAMPLES, nullptr),
               D3DERR_NOTAVAILABLE);
     EXPECT_EQ(d3d->Release(), 0u);
 }
@@ -104,14 +106,18 @@ TEST(Direct3D, PowerOfTwoOnlySwitch)
     EXPECT_EQ(caps.MaxTextureWidth, 512u);
     D3DPRESENT_PARAMETERS pp = Presentation();
     IDirect3DDevice9* device = nullptr;
-    ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &pp, &device), D3D_OK);
+    ASSERT_EQ(
+        d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &pp, &device),
+        D3D_OK);
     IDirect3DTexture9* texture = nullptr;
     EXPECT_EQ(device->CreateTexture(300, 200, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr),
               D3DERR_INVALIDCALL);
-    ASSERT_EQ(device->CreateTexture(512, 256, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr), D3D_OK);
+    ASSERT_EQ(device->CreateTexture(512, 256, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr),
+              D3D_OK);
     texture->Release();
     // Scratch surfaces and textures are free of the device's rules.
-    ASSERT_EQ(device->CreateTexture(300, 200, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_SCRATCH, &texture, nullptr), D3D_OK);
+    ASSERT_EQ(device->CreateTexture(300, 200, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_SCRATCH, &texture, nullptr),
+              D3D_OK);
     texture->Release();
     device->Release();
     d3d->Release();
@@ -124,16 +130,20 @@ TEST(Direct3D, CreationRefusesBadParameters)
     ASSERT_NE(d3d, nullptr);
     IDirect3DDevice9* device = nullptr;
     D3DPRESENT_PARAMETERS pp = Presentation();
-    EXPECT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, 0, &pp, &device), D3DERR_INVALIDCALL); // no processing
+    EXPECT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, 0, &pp, &device),
+              D3DERR_INVALIDCALL); // no processing
     pp = Presentation(D3DFMT_X8R8G8B8, D3DFMT_A8R8G8B8);
-    EXPECT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &pp, &device),
-              D3DERR_INVALIDCALL);
+    EXPECT_EQ(
+        d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &pp, &device),
+        D3DERR_INVALIDCALL);
     pp = Presentation();
     pp.MultiSampleType = D3DMULTISAMPLE_16_SAMPLES;
-    EXPECT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &pp, &device),
-              D3DERR_INVALIDCALL);
-    EXPECT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_NULLREF, nullptr, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &pp, &device),
-              D3DERR_NOTAVAILABLE);
+    EXPECT_EQ(
+        d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &pp, &device),
+        D3DERR_INVALIDCALL);
+    EXPECT_EQ(
+        d3d->CreateDevice(0, D3DDEVTYPE_NULLREF, nullptr, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &pp, &device),
+        D3DERR_NOTAVAILABLE);
     EXPECT_EQ(device, nullptr);
     // A windowed device takes the window's size and the desktop format when given none.
     SDL_Window* window = SDL_CreateWindow("device", 0, 0, 320, 200, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
@@ -142,7 +152,8 @@ TEST(Direct3D, CreationRefusesBadParameters)
     pp.BackBufferWidth = pp.BackBufferHeight = 0;
     pp.BackBufferFormat = D3DFMT_UNKNOWN;
     pp.hDeviceWindow = pl_HWNDFromSDLWindow(window);
-    ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_REF, pp.hDeviceWindow, D3DCREATE_MIXED_VERTEXPROCESSING, &pp, &device),
+    ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_REF, pp.hDeviceWindow, D3DCREATE_MIXED_VERTEXPROCESSING, &pp,
+                                &device),
               D3D_OK);
     EXPECT_EQ(pp.BackBufferWidth, 320u);
     EXPECT_EQ(pp.BackBufferHeight, 200u);
@@ -163,15 +174,17 @@ TEST_F(DeviceLife, SceneBracketAcrossTwoThreads)
     ASSERT_EQ(device->BeginScene(), D3D_OK);
     EXPECT_EQ(device->BeginScene(), D3D_OK); // the owner's second BeginScene is ignored
     std::atomic<int> step{0};
-    std::thread other([&] {
-        step = 1;
-        EXPECT_EQ(device->EndScene(), D3DERR_INVALIDCALL); // not the owner
-        EXPECT_EQ(device->BeginScene(), D3D_OK);           // waits for the owner's EndScene
-        step = 2;
-        device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF0000FF, 1.0f, 0);
-        DrawQuad(-0.5f, -0.5f, 9.5f, 9.5f, 0xFFFF0000);
-        EXPECT_EQ(device->EndScene(), D3D_OK);
-    });
+    std::thread other(
+        [&]
+        {
+            step = 1;
+            EXPECT_EQ(device->EndScene(), D3DERR_INVALIDCALL); // not the owner
+            EXPECT_EQ(device->BeginScene(), D3D_OK);           // waits for the owner's EndScene
+            step = 2;
+            device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF0000FF, 1.0f, 0);
+            DrawQuad(-0.5f, -0.5f, 9.5f, 9.5f, 0xFFFF0000);
+            EXPECT_EQ(device->EndScene(), D3D_OK);
+        });
     while (step.load() < 1)
         std::this_thread::yield();
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -189,14 +202,17 @@ TEST_F(DeviceLife, SceneBracketAcrossTwoThreads)
 TEST_F(DeviceLife, ResourcesMadeAndLockedOnAnotherThread)
 {
     IDirect3DTexture9* texture = nullptr;
-    std::thread worker([&] {
-        ASSERT_EQ(device->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr), D3D_OK);
-        D3DLOCKED_RECT lr;
-        ASSERT_EQ(texture->LockRect(0, &lr, nullptr, 0), D3D_OK);
-        for (int i = 0; i < 16; ++i)
-            static_cast<uint32_t*>(lr.pBits)[i] = 0xFFFFFF00;
-        texture->UnlockRect(0);
-    });
+    std::thread worker(
+        [&]
+        {
+            ASSERT_EQ(device->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr),
+                      D3D_OK);
+            D3DLOCKED_RECT lr;
+            ASSERT_EQ(texture->LockRect(0, &lr, nullptr, 0), D3D_OK);
+            for (int i = 0; i < 16; ++i)
+                static_cast<uint32_t*>(lr.pBits)[i] = 0xFFFFFF00;
+            texture->UnlockRect(0);
+        });
     worker.join();
     ASSERT_NE(texture, nullptr);
     device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);

@@ -31,8 +31,7 @@ struct TestBox : vn_ChoiceBox
     int FindStringExact(const char* text) override
     {
         for (size_t i = 0; i < texts.size(); ++i)
-            if (texts[i] == text)
-                return int(i);
+            if (texts[i] == text) return int(i);
         return -1;
     }
     int GetCount() override { return int(texts.size()); }
@@ -59,8 +58,7 @@ struct ModeList final : IDirect3D9
     HRESULT EnumAdapterModes(UINT, D3DFORMAT format, UINT index, D3DDISPLAYMODE* out) override
     {
         for (const D3DDISPLAYMODE& m : modes)
-            if (m.Format == format && index-- == 0)
-                return *out = m, D3D_OK;
+            if (m.Format == format && index-- == 0) return *out = m, D3D_OK;
         return D3DERR_INVALIDCALL;
     }
     HRESULT GetAdapterDisplayMode(UINT, D3DDISPLAYMODE* out) override
@@ -69,13 +67,19 @@ struct ModeList final : IDirect3D9
         return D3D_OK;
     }
     HRESULT CheckDeviceType(UINT, D3DDEVTYPE, D3DFORMAT, D3DFORMAT, BOOL) override { return D3D_OK; }
-    HRESULT CheckDeviceFormat(UINT, D3DDEVTYPE, D3DFORMAT, DWORD, D3DRESOURCETYPE, D3DFORMAT) override { return D3D_OK; }
+    HRESULT CheckDeviceFormat(UINT, D3DDEVTYPE, D3DFORMAT, DWORD, D3DRESOURCETYPE, D3DFORMAT) override
+    {
+        return D3D_OK;
+    }
     HRESULT CheckDeviceMultiSampleType(UINT, D3DDEVTYPE, D3DFORMAT, BOOL, D3DMULTISAMPLE_TYPE samples,
                                        DWORD*) override
     {
         return samples == D3DMULTISAMPLE_NONE ? D3D_OK : D3DERR_NOTAVAILABLE;
     }
-    HRESULT CheckDepthStencilMatch(UINT, D3DDEVTYPE, D3DFORMAT, D3DFORMAT, D3DFORMAT) override { return D3D_OK; }
+    HRESULT CheckDepthStencilMatch(UINT, D3DDEVTYPE, D3DFORMAT, D3DFORMAT, D3DFORMAT) override
+    {
+        return D3D_OK;
+    }
     HRESULT CheckDeviceFormatConversion(UINT, D3DDEVTYPE, D3DFORMAT, D3DFORMAT) override { return D3D_OK; }
     HRESULT GetDeviceCaps(UINT, D3DDEVTYPE, D3DCAPS9*) override { return D3DERR_NOTAVAILABLE; }
     HRESULT CreateDevice(UINT, D3DDEVTYPE, HWND, DWORD, D3DPRESENT_PARAMETERS*, IDirect3DDevice9**) override
@@ -107,7 +111,9 @@ protected:
 TEST(ChoicesOfModes, DepthFlagsChooseTheListedModes)
 {
     ModeList d3d;
-    d3d.modes = {{800, 600, 60, D3DFMT_X8R8G8B8}, {640, 480, 60, D3DFMT_X8R8G8B8}, {800, 600, 75, D3DFMT_X8R8G8B8},
+    d3d.modes = {{800, 600, 60, D3DFMT_X8R8G8B8},
+                 {640, 480, 60, D3DFMT_X8R8G8B8},
+                 {800, 600, 75, D3DFMT_X8R8G8B8},
                  {800, 600, 60, D3DFMT_R5G6B5}};
     qk_App().direct3d = &d3d;
     TestBox box;
@@ -145,7 +151,9 @@ TEST(ChoicesOfModes, ModeTextsParseAroundBlanks)
     {
         const char* text;
         long w, h, d;
-    } cases[] = {{"1024 x 768 x 32", 1024, 768, 32}, {"  1024x 768 x32 ", 1024, 768, 32}, {"640x480x16", 640, 480, 16},
+    } cases[] = {{"1024 x 768 x 32", 1024, 768, 32},
+                 {"  1024x 768 x32 ", 1024, 768, 32},
+                 {"640x480x16", 640, 480, 16},
                  {"800 x 600", 800, 600, 0}};
     for (const auto& c : cases)
     {
@@ -167,7 +175,8 @@ TEST_F(Choices, AdapterRenderModeAndMultisampleBoxes)
 
     // On llvmpipe both device types exist.
     EXPECT_TRUE(qk_FillRenderModeCombo(&box, 0, 1));
-    EXPECT_EQ(box.texts, (std::vector<std::string>{"Hardware Rendering (fast)", "Software Rendering (slow)"}));
+    EXPECT_EQ(box.texts,
+              (std::vector<std::string>{"Hardware Rendering (fast)", "Software Rendering (slow)"}));
     EXPECT_EQ(box.values, (std::vector<uint32_t>{1, 2}));
     EXPECT_EQ(box.selected, 0);
     EXPECT_TRUE(box.enabled);
@@ -212,7 +221,9 @@ TEST(ChoicesOfTextures, PowerOfTwoDeviceAnswersAtTheFirstTry)
     ASSERT_NE(d3d, nullptr);
     D3DPRESENT_PARAMETERS pp = Presentation();
     IDirect3DDevice9* device = nullptr;
-    ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &pp, &device), D3D_OK);
+    ASSERT_EQ(
+        d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &pp, &device),
+        D3D_OK);
     qk_App().device = device;
     qk_App().maxTextureWidth = qk_App().maxTextureHeight = 1024;
     UINT w = 300, h = 200;

@@ -11,8 +11,9 @@ class Draw : public DeviceTest
 
 TEST_F(Draw, ClearFillsTheViewportOnly)
 {
-    ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0xFF102030, 1.0f, 0),
-              D3D_OK);
+    ASSERT_EQ(
+        device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0xFF102030, 1.0f, 0),
+        D3D_OK);
     D3DVIEWPORT9 vp{100, 50, 200, 100, 0.0f, 1.0f};
     ASSERT_EQ(device->SetViewport(&vp), D3D_OK);
     ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFFC08040, 1.0f, 0), D3D_OK);
@@ -63,9 +64,11 @@ TEST_F(Draw, CullModesFollowDirect3DWinding)
         device->BeginScene();
         device->SetRenderState(D3DRS_CULLMODE, c.cull);
         device->SetFVF(kVertexFVF);
-        Vertex clockwise[3] = {{10, 10, 0.5f, 1, 0xFFFF0000, 0, 0}, {60, 10, 0.5f, 1, 0xFFFF0000, 0, 0},
+        Vertex clockwise[3] = {{10, 10, 0.5f, 1, 0xFFFF0000, 0, 0},
+                               {60, 10, 0.5f, 1, 0xFFFF0000, 0, 0},
                                {10, 60, 0.5f, 1, 0xFFFF0000, 0, 0}};
-        Vertex counter[3] = {{110, 10, 0.5f, 1, 0xFF00FF00, 0, 0}, {110, 60, 0.5f, 1, 0xFF00FF00, 0, 0},
+        Vertex counter[3] = {{110, 10, 0.5f, 1, 0xFF00FF00, 0, 0},
+                             {110, 60, 0.5f, 1, 0xFF00FF00, 0, 0},
                              {160, 10, 0.5f, 1, 0xFF00FF00, 0, 0}};
         EXPECT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, clockwise, sizeof(Vertex)), D3D_OK);
         EXPECT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, counter, sizeof(Vertex)), D3D_OK);
@@ -107,14 +110,15 @@ TEST_F(Draw, UntransformedBuffersIndexedAndNot)
     device->SetRenderState(D3DRS_LIGHTING, FALSE);
     device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
     IDirect3DVertexBuffer9* vb = nullptr;
-    ASSERT_EQ(device->CreateVertexBuffer(8 * sizeof(Coloured), D3DUSAGE_WRITEONLY, D3DFVF_XYZ | D3DFVF_DIFFUSE,
-                                         D3DPOOL_MANAGED, &vb, nullptr),
+    ASSERT_EQ(device->CreateVertexBuffer(8 * sizeof(Coloured), D3DUSAGE_WRITEONLY,
+                                         D3DFVF_XYZ | D3DFVF_DIFFUSE, D3DPOOL_MANAGED, &vb, nullptr),
               D3D_OK);
     Coloured* v = nullptr;
     ASSERT_EQ(vb->Lock(0, 0, reinterpret_cast<void**>(&v), 0), D3D_OK);
     // Left half of the target, red; right half, green (y up in clip space).
-    const Coloured quads[8] = {{-1, 1, 0.5f, 0xFFFF0000},  {0, 1, 0.5f, 0xFFFF0000},  {-1, -1, 0.5f, 0xFFFF0000},
-                               {0, -1, 0.5f, 0xFFFF0000},  {0, 1, 0.5f, 0xFF00FF00},  {1, 1, 0.5f, 0xFF00FF00},
+    const Coloured quads[8] = {{-1, 1, 0.5f, 0xFFFF0000},  {0, 1, 0.5f, 0xFFFF0000},
+                               {-1, -1, 0.5f, 0xFFFF0000}, {0, -1, 0.5f, 0xFFFF0000},
+                               {0, 1, 0.5f, 0xFF00FF00},   {1, 1, 0.5f, 0xFF00FF00},
                                {0, -1, 0.5f, 0xFF00FF00},  {1, -1, 0.5f, 0xFF00FF00}};
     memcpy(v, quads, sizeof quads);
     vb->Unlock();
@@ -165,7 +169,8 @@ TEST_F(Draw, MipLevelsAndCubeFacesAreSampled)
 {
     device->SetRenderState(D3DRS_ZENABLE, FALSE);
     IDirect3DTexture9* texture = nullptr;
-    ASSERT_EQ(device->CreateTexture(16, 16, 0, 0, D3DFMT_X8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr), D3D_OK);
+    ASSERT_EQ(device->CreateTexture(16, 16, 0, 0, D3DFMT_X8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr),
+              D3D_OK);
     const D3DCOLOR levels[5] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFF00, 0xFF00FFFF};
     for (UINT level = 0; level < 5; ++level)
     {
@@ -174,7 +179,8 @@ TEST_F(Draw, MipLevelsAndCubeFacesAreSampled)
         UINT size = 16 >> level;
         for (UINT y = 0; y < size; ++y)
             for (UINT x = 0; x < size; ++x)
-                reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(lr.pBits) + y * lr.Pitch)[x] = levels[level];
+                reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(lr.pBits) + y * lr.Pitch)[x] =
+                    levels[level];
         texture->UnlockRect(level);
     }
     device->SetTexture(0, texture);

@@ -17,8 +17,9 @@ protected:
             bl{left, bottom, z, 1, colour, 0, 1}, br{right, bottom, z, 1, colour, 1, 1};
         d3d9test::Vertex front[4] = {tl, tr, bl, br}, reverse[4] = {tr, tl, br, bl};
         device->SetFVF(kVertexFVF);
-        EXPECT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, back ? reverse : front, sizeof(d3d9test::Vertex)),
-                  D3D_OK);
+        EXPECT_EQ(
+            device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, back ? reverse : front, sizeof(d3d9test::Vertex)),
+            D3D_OK);
     }
     D3DCOLOR Rgb(UINT x, UINT y) { return Probe(x, y) & 0xFFFFFF; }
 
@@ -82,7 +83,8 @@ TEST_F(Merger, BlendFactors)
         {"SRCALPHA / INVSRCALPHA", D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA, 0x80007F},
         {"ONE / ONE", D3DBLEND_ONE, D3DBLEND_ONE, 0xFF00FF},
         {"ZERO / SRCCOLOR", D3DBLEND_ZERO, D3DBLEND_SRCCOLOR, 0x000000},
-        {"BLENDFACTOR / INVBLENDFACTOR", D3DBLEND_BLENDFACTOR, D3DBLEND_INVBLENDFACTOR, 0x400040 + 0xBF - 0x40},
+        {"BLENDFACTOR / INVBLENDFACTOR", D3DBLEND_BLENDFACTOR, D3DBLEND_INVBLENDFACTOR,
+         0x400040 + 0xBF - 0x40},
         {"BOTHSRCALPHA", D3DBLEND_BOTHSRCALPHA, D3DBLEND_ZERO, 0x80007F},
         {"INVDESTALPHA / ONE", D3DBLEND_INVDESTALPHA, D3DBLEND_ONE, 0x0000FF}, // X8 destination: alpha 1
     };
@@ -111,9 +113,9 @@ TEST_F(Merger, StencilVolumesShadowOnlyWhereAReceiverIsInside)
         DrawShadowScene(twoSided);
         std::vector<D3DCOLOR> pixels = ReadBackBuffer();
         ASSERT_FALSE(pixels.empty());
-        EXPECT_TRUE(Near(At(pixels, 200, 240) & 0xFFFFFF, 0x400000, 1, false));  // receiver inside the volume
-        EXPECT_TRUE(Near(At(pixels, 50, 240) & 0xFFFFFF, 0xFFFFFF, 1, false));   // receiver outside it
-        EXPECT_TRUE(Near(At(pixels, 450, 240) & 0xFFFFFF, 0x000000, 1, false));  // volume over nothing
+        EXPECT_TRUE(Near(At(pixels, 200, 240) & 0xFFFFFF, 0x400000, 1, false)); // receiver inside the volume
+        EXPECT_TRUE(Near(At(pixels, 50, 240) & 0xFFFFFF, 0xFFFFFF, 1, false));  // receiver outside it
+        EXPECT_TRUE(Near(At(pixels, 450, 240) & 0xFFFFFF, 0x000000, 1, false)); // volume over nothing
     }
 }
 
@@ -153,9 +155,15 @@ TEST_F(Merger, ResetRestoresDirect3DDefaults)
     {
         D3DRENDERSTATETYPE state;
         DWORD value;
-    } states[] = {{D3DRS_LIGHTING, TRUE},          {D3DRS_CULLMODE, D3DCULL_CCW},    {D3DRS_ZENABLE, D3DZB_TRUE},
-                  {D3DRS_SHADEMODE, D3DSHADE_GOURAUD}, {D3DRS_FOGEND, FBits(1.0f)}, {D3DRS_COLORVERTEX, TRUE},
-                  {D3DRS_TEXTUREFACTOR, 0xFFFFFFFF}, {D3DRS_POINTSIZE_MAX, FBits(64.0f)}, {D3DRS_AMBIENTMATERIALSOURCE, D3DMCS_MATERIAL}};
+    } states[] = {{D3DRS_LIGHTING, TRUE},
+                  {D3DRS_CULLMODE, D3DCULL_CCW},
+                  {D3DRS_ZENABLE, D3DZB_TRUE},
+                  {D3DRS_SHADEMODE, D3DSHADE_GOURAUD},
+                  {D3DRS_FOGEND, FBits(1.0f)},
+                  {D3DRS_COLORVERTEX, TRUE},
+                  {D3DRS_TEXTUREFACTOR, 0xFFFFFFFF},
+                  {D3DRS_POINTSIZE_MAX, FBits(64.0f)},
+                  {D3DRS_AMBIENTMATERIALSOURCE, D3DMCS_MATERIAL}};
     for (const Case& c : states)
     {
         DWORD value = 0;
@@ -196,7 +204,8 @@ TEST(MergerFilter, TheSamePictureWithTheStateFilterOff)
                     device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
                     device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
                     device->SetRenderState(D3DRS_SHADEMODE, i % 3 ? D3DSHADE_GOURAUD : D3DSHADE_FLAT);
-                    DrawQuad(float(i * 100), 0, float(i * 100 + 150), 480, 0x80000000u | (0x3F << (i % 3 * 8)));
+                    DrawQuad(float(i * 100), 0, float(i * 100 + 150), 480,
+                             0x80000000u | (0x3F << (i % 3 * 8)));
                 }
                 device->EndScene();
                 std::vector<D3DCOLOR> pixels = ReadBackBuffer();

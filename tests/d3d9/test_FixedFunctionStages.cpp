@@ -28,40 +28,65 @@ struct OpCase
     float (*f)(float a1, float a2, float a0, float da, float ta, float fa, float ca);
 };
 
-float Sat(float v) { return std::clamp(v, 0.0f, 1.0f); }
+float Sat(float v)
+{
+    return std::clamp(v, 0.0f, 1.0f);
+}
 
 const OpCase kOps[] = {
-    {"SELECTARG1", D3DTOP_SELECTARG1, D3DTA_TEXTURE, D3DTA_DIFFUSE, 0, [](float a, float, float, float, float, float, float) { return a; }},
-    {"SELECTARG2", D3DTOP_SELECTARG2, D3DTA_TEXTURE, D3DTA_DIFFUSE, 0, [](float, float b, float, float, float, float, float) { return b; }},
-    {"MODULATE", D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_DIFFUSE, 0, [](float a, float b, float, float, float, float, float) { return a * b; }},
-    {"MODULATE2X", D3DTOP_MODULATE2X, D3DTA_TEXTURE, D3DTA_DIFFUSE, 0, [](float a, float b, float, float, float, float, float) { return Sat(2 * a * b); }},
-    {"MODULATE4X", D3DTOP_MODULATE4X, D3DTA_TEXTURE, D3DTA_DIFFUSE, 0, [](float a, float b, float, float, float, float, float) { return Sat(4 * a * b); }},
-    {"ADD", D3DTOP_ADD, D3DTA_TEXTURE, D3DTA_DIFFUSE, 0, [](float a, float b, float, float, float, float, float) { return Sat(a + b); }},
-    {"ADDSIGNED", D3DTOP_ADDSIGNED, D3DTA_TEXTURE, D3DTA_DIFFUSE, 0, [](float a, float b, float, float, float, float, float) { return Sat(a + b - 0.5f); }},
-    {"ADDSIGNED2X", D3DTOP_ADDSIGNED2X, D3DTA_TEXTURE, D3DTA_DIFFUSE, 0, [](float a, float b, float, float, float, float, float) { return Sat(2 * (a + b - 0.5f)); }},
-    {"SUBTRACT", D3DTOP_SUBTRACT, D3DTA_TEXTURE, D3DTA_DIFFUSE, 0, [](float a, float b, float, float, float, float, float) { return Sat(a - b); }},
-    {"ADDSMOOTH", D3DTOP_ADDSMOOTH, D3DTA_TEXTURE, D3DTA_DIFFUSE, 0, [](float a, float b, float, float, float, float, float) { return Sat(a + b - a * b); }},
-    {"BLENDDIFFUSEALPHA", D3DTOP_BLENDDIFFUSEALPHA, D3DTA_TEXTURE, D3DTA_TFACTOR, 0, [](float a, float b, float, float da, float, float, float) { return a * da + b * (1 - da); }},
-    {"BLENDTEXTUREALPHA", D3DTOP_BLENDTEXTUREALPHA, D3DTA_TFACTOR, D3DTA_DIFFUSE, 0, [](float a, float b, float, float, float ta, float, float) { return a * ta + b * (1 - ta); }},
-    {"BLENDFACTORALPHA", D3DTOP_BLENDFACTORALPHA, D3DTA_TEXTURE, D3DTA_DIFFUSE, 0, [](float a, float b, float, float, float, float fa, float) { return a * fa + b * (1 - fa); }},
-    {"BLENDTEXTUREALPHAPM", D3DTOP_BLENDTEXTUREALPHAPM, D3DTA_TFACTOR, D3DTA_DIFFUSE, 0, [](float a, float b, float, float, float ta, float, float) { return Sat(a + b * (1 - ta)); }},
-    {"BLENDCURRENTALPHA", D3DTOP_BLENDCURRENTALPHA, D3DTA_TEXTURE, D3DTA_TFACTOR, 0, [](float a, float b, float, float, float, float, float ca) { return a * ca + b * (1 - ca); }},
+    {"SELECTARG1", D3DTOP_SELECTARG1, D3DTA_TEXTURE, D3DTA_DIFFUSE, 0,
+     [](float a, float, float, float, float, float, float) { return a; }},
+    {"SELECTARG2", D3DTOP_SELECTARG2, D3DTA_TEXTURE, D3DTA_DIFFUSE, 0,
+     [](float, float b, float, float, float, float, float) { return b; }},
+    {"MODULATE", D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_DIFFUSE, 0,
+     [](float a, float b, float, float, float, float, float) { return a * b; }},
+    {"MODULATE2X", D3DTOP_MODULATE2X, D3DTA_TEXTURE, D3DTA_DIFFUSE, 0,
+     [](float a, float b, float, float, float, float, float) { return Sat(2 * a * b); }},
+    {"MODULATE4X", D3DTOP_MODULATE4X, D3DTA_TEXTURE, D3DTA_DIFFUSE, 0,
+     [](float a, float b, float, float, float, float, float) { return Sat(4 * a * b); }},
+    {"ADD", D3DTOP_ADD, D3DTA_TEXTURE, D3DTA_DIFFUSE, 0,
+     [](float a, float b, float, float, float, float, float) { return Sat(a + b); }},
+    {"ADDSIGNED", D3DTOP_ADDSIGNED, D3DTA_TEXTURE, D3DTA_DIFFUSE, 0,
+     [](float a, float b, float, float, float, float, float) { return Sat(a + b - 0.5f); }},
+    {"ADDSIGNED2X", D3DTOP_ADDSIGNED2X, D3DTA_TEXTURE, D3DTA_DIFFUSE, 0,
+     [](float a, float b, float, float, float, float, float) { return Sat(2 * (a + b - 0.5f)); }},
+    {"SUBTRACT", D3DTOP_SUBTRACT, D3DTA_TEXTURE, D3DTA_DIFFUSE, 0,
+     [](float a, float b, float, float, float, float, float) { return Sat(a - b); }},
+    {"ADDSMOOTH", D3DTOP_ADDSMOOTH, D3DTA_TEXTURE, D3DTA_DIFFUSE, 0,
+     [](float a, float b, float, float, float, float, float) { return Sat(a + b - a * b); }},
+    {"BLENDDIFFUSEALPHA", D3DTOP_BLENDDIFFUSEALPHA, D3DTA_TEXTURE, D3DTA_TFACTOR, 0,
+     [](float a, float b, float, float da, float, float, float) { return a * da + b * (1 - da); }},
+    {"BLENDTEXTUREALPHA", D3DTOP_BLENDTEXTUREALPHA, D3DTA_TFACTOR, D3DTA_DIFFUSE, 0,
+     [](float a, float b, float, float, float ta, float, float) { return a * ta + b * (1 - ta); }},
+    {"BLENDFACTORALPHA", D3DTOP_BLENDFACTORALPHA, D3DTA_TEXTURE, D3DTA_DIFFUSE, 0,
+     [](float a, float b, float, float, float, float fa, float) { return a * fa + b * (1 - fa); }},
+    {"BLENDTEXTUREALPHAPM", D3DTOP_BLENDTEXTUREALPHAPM, D3DTA_TFACTOR, D3DTA_DIFFUSE, 0,
+     [](float a, float b, float, float, float ta, float, float) { return Sat(a + b * (1 - ta)); }},
+    {"BLENDCURRENTALPHA", D3DTOP_BLENDCURRENTALPHA, D3DTA_TEXTURE, D3DTA_TFACTOR, 0,
+     [](float a, float b, float, float, float, float, float ca) { return a * ca + b * (1 - ca); }},
     {"DOTPRODUCT3", D3DTOP_DOTPRODUCT3, D3DTA_TEXTURE, D3DTA_DIFFUSE, 0, nullptr},
-    {"MULTIPLYADD", D3DTOP_MULTIPLYADD, D3DTA_TEXTURE, D3DTA_DIFFUSE, D3DTA_TFACTOR, [](float a, float b, float c, float, float, float, float) { return Sat(c + a * b); }},
-    {"LERP", D3DTOP_LERP, D3DTA_TEXTURE, D3DTA_DIFFUSE, D3DTA_TFACTOR, [](float a, float b, float c, float, float, float, float) { return c * a + (1 - c) * b; }},
-    {"TEXTURE|COMPLEMENT", D3DTOP_SELECTARG1, D3DTA_TEXTURE | D3DTA_COMPLEMENT, D3DTA_DIFFUSE, 0, [](float a, float, float, float, float, float, float) { return a; }},
-    {"DIFFUSE|ALPHAREPLICATE", D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_DIFFUSE | D3DTA_ALPHAREPLICATE, 0, nullptr},
+    {"MULTIPLYADD", D3DTOP_MULTIPLYADD, D3DTA_TEXTURE, D3DTA_DIFFUSE, D3DTA_TFACTOR,
+     [](float a, float b, float c, float, float, float, float) { return Sat(c + a * b); }},
+    {"LERP", D3DTOP_LERP, D3DTA_TEXTURE, D3DTA_DIFFUSE, D3DTA_TFACTOR,
+     [](float a, float b, float c, float, float, float, float) { return c * a + (1 - c) * b; }},
+    {"TEXTURE|COMPLEMENT", D3DTOP_SELECTARG1, D3DTA_TEXTURE | D3DTA_COMPLEMENT, D3DTA_DIFFUSE, 0,
+     [](float a, float, float, float, float, float, float) { return a; }},
+    {"DIFFUSE|ALPHAREPLICATE", D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_DIFFUSE | D3DTA_ALPHAREPLICATE, 0,
+     nullptr},
 };
 
-float Channel(const Rgba& c, int i) { return i == 0 ? c.r : i == 1 ? c.g : i == 2 ? c.b : c.a; }
+float Channel(const Rgba& c, int i)
+{
+    return i == 0 ? c.r : i == 1 ? c.g : i == 2 ? c.b : c.a;
+}
 
 Rgba Source(DWORD arg, const Rgba& texel, const Rgba& diffuse, const Rgba& factor)
 {
-    Rgba v = (arg & D3DTA_SELECTMASK) == D3DTA_TEXTURE ? texel : (arg & D3DTA_SELECTMASK) == D3DTA_TFACTOR ? factor : diffuse;
-    if (arg & D3DTA_ALPHAREPLICATE)
-        v = Rgba{v.a, v.a, v.a, v.a};
-    if (arg & D3DTA_COMPLEMENT)
-        v = Rgba{1 - v.r, 1 - v.g, 1 - v.b, 1 - v.a};
+    Rgba v = (arg & D3DTA_SELECTMASK) == D3DTA_TEXTURE   ? texel
+             : (arg & D3DTA_SELECTMASK) == D3DTA_TFACTOR ? factor
+                                                         : diffuse;
+    if (arg & D3DTA_ALPHAREPLICATE) v = Rgba{v.a, v.a, v.a, v.a};
+    if (arg & D3DTA_COMPLEMENT) v = Rgba{1 - v.r, 1 - v.g, 1 - v.b, 1 - v.a};
     return v;
 }
 } // namespace
@@ -102,7 +127,8 @@ TEST_F(Stages, EveryColourOperationMatchesItsFormula)
             else if (!c.f)
                 *out[i] = Channel(a1, i) * Channel(a2, i);
             else
-                *out[i] = c.f(Channel(a1, i), Channel(a2, i), Channel(a0, i), diffuse.a, texel.a, factor.a, diffuse.a);
+                *out[i] = c.f(Channel(a1, i), Channel(a2, i), Channel(a0, i), diffuse.a, texel.a, factor.a,
+                              diffuse.a);
         }
         expected.a = texel.a;
         EXPECT_TRUE(Near(Probe(), ToColour(expected), 2, false)); // the back buffer is X8R8G8B8

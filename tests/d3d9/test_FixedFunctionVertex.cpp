@@ -22,7 +22,7 @@ struct LightCase
 {
     const char* name;
     D3DLIGHTTYPE type;
-    float h;         // light on the axis through the quad's centre, h in front of it
+    float h; // light on the axis through the quad's centre, h in front of it
     D3DVECTOR direction;
     float range, theta, phi, falloff;
     float a0, a1, a2;
@@ -44,7 +44,8 @@ Rgba Expected(const LightCase& c)
     float nl = 1, atten = 1, spot = 1;
     if (c.type == D3DLIGHT_DIRECTIONAL)
     {
-        float len = std::sqrt(c.direction.x * c.direction.x + c.direction.y * c.direction.y + c.direction.z * c.direction.z);
+        float len = std::sqrt(c.direction.x * c.direction.x + c.direction.y * c.direction.y +
+                              c.direction.z * c.direction.z);
         nl = c.direction.z / len; // n = (0, 0, -1), l = -direction
     }
     else
@@ -59,10 +60,10 @@ Rgba Expected(const LightCase& c)
         }
     }
     float a = atten * spot;
-    auto ch = [&](float md, float ma, float la) {
-        return ma * (kGlobalAmbient + la * a) + md * 1.0f * std::max(nl, 0.0f) * a;
-    };
-    return Rgba{ch(kMatDiffuse.r, kMatAmbient.r, kLightAmbient.r), ch(kMatDiffuse.g, kMatAmbient.g, kLightAmbient.g),
+    auto ch = [&](float md, float ma, float la)
+    { return ma * (kGlobalAmbient + la * a) + md * 1.0f * std::max(nl, 0.0f) * a; };
+    return Rgba{ch(kMatDiffuse.r, kMatAmbient.r, kLightAmbient.r),
+                ch(kMatDiffuse.g, kMatAmbient.g, kLightAmbient.g),
                 ch(kMatDiffuse.b, kMatAmbient.b, kLightAmbient.b), 1};
 }
 
@@ -190,8 +191,9 @@ TEST_F(VertexSide, FogModesAtKnownDepths)
 TEST_F(VertexSide, FlatShadingTakesTheFirstVertex)
 {
     device->SetRenderState(D3DRS_SHADEMODE, D3DSHADE_FLAT);
-    d3d9test::Vertex v[3] = {{100, 100, 0.5f, 1, 0xFFFF0000, 0, 0}, {500, 100, 0.5f, 1, 0xFF00FF00, 0, 0},
-                    {100, 400, 0.5f, 1, 0xFF0000FF, 0, 0}};
+    d3d9test::Vertex v[3] = {{100, 100, 0.5f, 1, 0xFFFF0000, 0, 0},
+                             {500, 100, 0.5f, 1, 0xFF00FF00, 0, 0},
+                             {100, 400, 0.5f, 1, 0xFF0000FF, 0, 0}};
     device->SetFVF(kVertexFVF);
     device->BeginScene();
     device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, v, sizeof(d3d9test::Vertex));
@@ -235,8 +237,10 @@ TEST_F(VertexSide, VertexBlendingWithKnownWeights)
     device->SetRenderState(D3DRS_VERTEXBLEND, D3DVBF_1WEIGHTS);
     // Weight 0.25 on the first matrix, 0.75 (the rest) on the second: x offset -0.25, pixel 240.
     const float h = 0.05f;
-    BlendVertex v[4] = {{-h, h, 0.5f, 0.25f, 0xFFFFFFFF}, {h, h, 0.5f, 0.25f, 0xFFFFFFFF},
-                        {-h, -h, 0.5f, 0.25f, 0xFFFFFFFF}, {h, -h, 0.5f, 0.25f, 0xFFFFFFFF}};
+    BlendVertex v[4] = {{-h, h, 0.5f, 0.25f, 0xFFFFFFFF},
+                        {h, h, 0.5f, 0.25f, 0xFFFFFFFF},
+                        {-h, -h, 0.5f, 0.25f, 0xFFFFFFFF},
+                        {h, -h, 0.5f, 0.25f, 0xFFFFFFFF}};
     device->SetFVF(D3DFVF_XYZB1 | D3DFVF_DIFFUSE);
     device->BeginScene();
     device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(BlendVertex));

@@ -17,15 +17,28 @@ struct FormatCase
 };
 
 const D3DCOLOR kColours[4] = {0x80FF0000, 0xFF00FF00, 0x400000FF, 0xC0FFFFFF};
-D3DCOLOR ColourAt(UINT x, UINT y) { return kColours[(x + y) & 3] ^ (x * 0x00101010); }
+D3DCOLOR ColourAt(UINT x, UINT y)
+{
+    return kColours[(x + y) & 3] ^ (x * 0x00101010);
+}
 
-void Put16(uint8_t* p, uint16_t v) { memcpy(p, &v, 2); }
-void Put32(uint8_t* p, uint32_t v) { memcpy(p, &v, 4); }
-void PutFloat(uint8_t* p, float v) { memcpy(p, &v, 4); }
+void Put16(uint8_t* p, uint16_t v)
+{
+    memcpy(p, &v, 2);
+}
+void Put32(uint8_t* p, uint32_t v)
+{
+    memcpy(p, &v, 4);
+}
+void PutFloat(uint8_t* p, float v)
+{
+    memcpy(p, &v, 4);
+}
 
 FormatCase Constant(D3DFORMAT format, std::function<void(uint8_t*)> fill, D3DCOLOR expected)
 {
-    return FormatCase{format, [fill](UINT, UINT, uint8_t* p) { fill(p); }, [expected](UINT, UINT) { return expected; }};
+    return FormatCase{format, [fill](UINT, UINT, uint8_t* p) { fill(p); },
+                      [expected](UINT, UINT) { return expected; }};
 }
 
 // A DXT colour block: red and blue end points, row y using index y for every pixel.
@@ -55,14 +68,16 @@ protected:
         d3d = Direct3DCreate9(D3D_SDK_VERSION);
         ASSERT_NE(d3d, nullptr);
         D3DPRESENT_PARAMETERS pp = Presentation(D3DFMT_A8R8G8B8);
-        ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &pp, &device),
-                  D3D_OK);
+        ASSERT_EQ(
+            d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &pp, &device),
+            D3D_OK);
     }
 
     void Check(const FormatCase& c)
     {
         SCOPED_TRACE(pl_D3DFormatName(c.format));
-        ASSERT_EQ(d3d->CheckDeviceFormat(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, 0, D3DRTYPE_TEXTURE, c.format), D3D_OK);
+        ASSERT_EQ(d3d->CheckDeviceFormat(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, 0, D3DRTYPE_TEXTURE, c.format),
+                  D3D_OK);
         IDirect3DTexture9* texture = nullptr;
         ASSERT_EQ(device->CreateTexture(4, 4, 1, 0, c.format, D3DPOOL_MANAGED, &texture, nullptr), D3D_OK);
         D3DLOCKED_RECT lr;
@@ -100,8 +115,10 @@ protected:
                 if (c.expected)
                     expected = c.expected(x, y);
                 else
-                    ASSERT_TRUE(pl_D3DDecodePixel(c.format, copy.data() + y * lr.Pitch + x * bytes, &expected));
-                EXPECT_TRUE(Near(At(pixels, x * 16 + 8, y * 16 + 8), expected, 2)) << "texel " << x << ", " << y;
+                    ASSERT_TRUE(
+                        pl_D3DDecodePixel(c.format, copy.data() + y * lr.Pitch + x * bytes, &expected));
+                EXPECT_TRUE(Near(At(pixels, x * 16 + 8, y * 16 + 8), expected, 2))
+                    << "texel " << x << ", " << y;
             }
         texture->Release();
     }
@@ -115,10 +132,13 @@ TEST_F(Formats, EveryFormatRoundTripsThroughLockAndUpload)
          [](UINT x, UINT y) { return ColourAt(x, y) | 0xFF000000; }}, // the X byte samples as 1
         {D3DFMT_R8G8B8, nullptr, nullptr},
         {D3DFMT_R5G6B5, nullptr, nullptr},
-        {D3DFMT_X1R5G5B5, [](UINT x, UINT y, uint8_t* p) {
+        {D3DFMT_X1R5G5B5,
+         [](UINT x, UINT y, uint8_t* p)
+         {
              pl_D3DEncodePixel(D3DFMT_X1R5G5B5, ColourAt(x, y) & 0x00FFFFFF, p); // X bit 0
          },
-         [](UINT x, UINT y) {
+         [](UINT x, UINT y)
+         {
              uint8_t p[2];
              D3DCOLOR c;
              pl_D3DEncodePixel(D3DFMT_X1R5G5B5, ColourAt(x, y), p);
@@ -136,37 +156,60 @@ TEST_F(Formats, EveryFormatRoundTripsThroughLockAndUpload)
         {D3DFMT_L8, nullptr, nullptr},
         {D3DFMT_A8L8, nullptr, nullptr},
         {D3DFMT_A4L4, nullptr, nullptr},
-        Constant(D3DFMT_G16R16, [](uint8_t* p) { Put16(p, 0xFFFF), Put16(p + 2, 0x8080); }, 0xFFFF80FF),
-        Constant(D3DFMT_A2R10G10B10, [](uint8_t* p) { Put32(p, (2u << 30) | (1023u << 20) | (0u << 10) | 512u); },
-                 0xAAFF0080),
-        Constant(D3DFMT_A2B10G10R10, [](uint8_t* p) { Put32(p, (3u << 30) | (512u << 20) | (0u << 10) | 1023u); },
-                 0xFFFF0080),
-        Constant(D3DFMT_A16B16G16R16, [](uint8_t* p) { Put16(p, 0xFFFF), Put16(p + 2, 0), Put16(p + 4, 0x8080), Put16(p + 6, 0x4040); },
-                 0x40FF0080),
-        Constant(D3DFMT_L16, [](uint8_t* p) { Put16(p, 0x8080); }, 0xFF808080),
-        Constant(D3DFMT_V8U8, [](uint8_t* p) { p[0] = 127, p[1] = 0x81; }, 0xFFFF00FF), // U 1, V -1 (clamped)
-        Constant(D3DFMT_Q8W8V8U8, [](uint8_t* p) { p[0] = 127, p[1] = 0, p[2] = 127, p[3] = 127; }, 0xFFFF00FF),
-        Constant(D3DFMT_V16U16, [](uint8_t* p) { Put16(p, 0x7FFF), Put16(p + 2, 0); }, 0xFFFF00FF),
-        Constant(D3DFMT_X8L8V8U8, [](uint8_t* p) { p[0] = 127, p[1] = 0, p[2] = 255, p[3] = 0; }, 0xFFFF00FF),
-        Constant(D3DFMT_L6V5U5, [](uint8_t* p) { Put16(p, uint16_t((63u << 10) | (0u << 5) | 15u)); }, 0xFFFF00FF),
-        Constant(D3DFMT_R16F, [](uint8_t* p) { Put16(p, 0x3800); }, 0xFF80FFFF),
-        Constant(D3DFMT_G16R16F, [](uint8_t* p) { Put16(p, 0x3C00), Put16(p + 2, 0x3400); }, 0xFFFF40FF),
-        Constant(D3DFMT_A16B16G16R16F, [](uint8_t* p) { Put16(p, 0), Put16(p + 2, 0x3C00), Put16(p + 4, 0x3800), Put16(p + 6, 0x3C00); },
-                 0xFF00FF80),
-        Constant(D3DFMT_R32F, [](uint8_t* p) { PutFloat(p, 0.25f); }, 0xFF40FFFF),
-        Constant(D3DFMT_G32R32F, [](uint8_t* p) { PutFloat(p, 1.0f), PutFloat(p + 4, 0.5f); }, 0xFFFF80FF),
-        Constant(D3DFMT_A32B32G32R32F, [](uint8_t* p) { PutFloat(p, 0.5f), PutFloat(p + 4, 0.0f), PutFloat(p + 8, 1.0f), PutFloat(p + 12, 0.25f); },
-                 0x408000FF),
-        {D3DFMT_DXT1, [](UINT, UINT, uint8_t* p) { ColourBlock(p); }, [](UINT, UINT y) { return BlockColour(y, 0xFF); }},
+        Constant(
+            D3DFMT_G16R16, [](uint8_t* p) { Put16(p, 0xFFFF), Put16(p + 2, 0x8080); }, 0xFFFF80FF),
+        Constant(
+            D3DFMT_A2R10G10B10, [](uint8_t* p) { Put32(p, (2u << 30) | (1023u << 20) | (0u << 10) | 512u); },
+            0xAAFF0080),
+        Constant(
+            D3DFMT_A2B10G10R10, [](uint8_t* p) { Put32(p, (3u << 30) | (512u << 20) | (0u << 10) | 1023u); },
+            0xFFFF0080),
+        Constant(
+            D3DFMT_A16B16G16R16,
+            [](uint8_t* p) { Put16(p, 0xFFFF), Put16(p + 2, 0), Put16(p + 4, 0x8080), Put16(p + 6, 0x4040); },
+            0x40FF0080),
+        Constant(
+            D3DFMT_L16, [](uint8_t* p) { Put16(p, 0x8080); }, 0xFF808080),
+        Constant(
+            D3DFMT_V8U8, [](uint8_t* p) { p[0] = 127, p[1] = 0x81; }, 0xFFFF00FF), // U 1, V -1 (clamped)
+        Constant(
+            D3DFMT_Q8W8V8U8, [](uint8_t* p) { p[0] = 127, p[1] = 0, p[2] = 127, p[3] = 127; }, 0xFFFF00FF),
+        Constant(
+            D3DFMT_V16U16, [](uint8_t* p) { Put16(p, 0x7FFF), Put16(p + 2, 0); }, 0xFFFF00FF),
+        Constant(
+            D3DFMT_X8L8V8U8, [](uint8_t* p) { p[0] = 127, p[1] = 0, p[2] = 255, p[3] = 0; }, 0xFFFF00FF),
+        Constant(
+            D3DFMT_L6V5U5, [](uint8_t* p) { Put16(p, uint16_t((63u << 10) | (0u << 5) | 15u)); }, 0xFFFF00FF),
+        Constant(
+            D3DFMT_R16F, [](uint8_t* p) { Put16(p, 0x3800); }, 0xFF80FFFF),
+        Constant(
+            D3DFMT_G16R16F, [](uint8_t* p) { Put16(p, 0x3C00), Put16(p + 2, 0x3400); }, 0xFFFF40FF),
+        Constant(
+            D3DFMT_A16B16G16R16F,
+            [](uint8_t* p) { Put16(p, 0), Put16(p + 2, 0x3C00), Put16(p + 4, 0x3800), Put16(p + 6, 0x3C00); },
+            0xFF00FF80),
+        Constant(
+            D3DFMT_R32F, [](uint8_t* p) { PutFloat(p, 0.25f); }, 0xFF40FFFF),
+        Constant(
+            D3DFMT_G32R32F, [](uint8_t* p) { PutFloat(p, 1.0f), PutFloat(p + 4, 0.5f); }, 0xFFFF80FF),
+        Constant(
+            D3DFMT_A32B32G32R32F,
+            [](uint8_t* p)
+            { PutFloat(p, 0.5f), PutFloat(p + 4, 0.0f), PutFloat(p + 8, 1.0f), PutFloat(p + 12, 0.25f); },
+            0x408000FF),
+        {D3DFMT_DXT1, [](UINT, UINT, uint8_t* p) { ColourBlock(p); },
+         [](UINT, UINT y) { return BlockColour(y, 0xFF); }},
         {D3DFMT_DXT3,
-         [](UINT, UINT, uint8_t* p) {
+         [](UINT, UINT, uint8_t* p)
+         {
              for (int i = 0; i < 8; ++i)
                  p[i] = 0x88; // explicit alpha 8 of 15 in every pixel
              ColourBlock(p + 8);
          },
          [](UINT, UINT y) { return BlockColour(y, 0x88); }},
         {D3DFMT_DXT5,
-         [](UINT, UINT, uint8_t* p) {
+         [](UINT, UINT, uint8_t* p)
+         {
              p[0] = 0x40, p[1] = 0x40; // both alpha end points 0x40: index 0 everywhere
              memset(p + 2, 0, 6);
              ColourBlock(p + 8);

@@ -12,7 +12,8 @@ class Resources : public DeviceTest
 TEST_F(Resources, TextureFullChainLevelsAndDescriptions)
 {
     IDirect3DTexture9* texture = nullptr;
-    ASSERT_EQ(device->CreateTexture(300, 200, 0, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr), D3D_OK);
+    ASSERT_EQ(device->CreateTexture(300, 200, 0, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr),
+              D3D_OK);
     EXPECT_EQ(texture->GetLevelCount(), 9u); // 300 -> 1 in 9 levels
     D3DSURFACE_DESC desc;
     ASSERT_EQ(texture->GetLevelDesc(3, &desc), D3D_OK);
@@ -40,12 +41,14 @@ struct PitchCase
 TEST_F(Resources, LockPitchAndLevelBytesFollowTheFormat)
 {
     const PitchCase cases[] = {
-        {D3DFMT_A8R8G8B8, 5, 3, 20, 60},  {D3DFMT_X8R8G8B8, 5, 3, 20, 60}, {D3DFMT_R8G8B8, 5, 3, 16, 48},
-        {D3DFMT_R5G6B5, 5, 3, 12, 36},    {D3DFMT_A1R5G5B5, 3, 2, 8, 16},  {D3DFMT_A4R4G4B4, 2, 2, 4, 8},
-        {D3DFMT_L8, 5, 2, 8, 16},         {D3DFMT_A8, 4, 4, 4, 16},        {D3DFMT_A8L8, 3, 1, 8, 8},
-        {D3DFMT_V8U8, 2, 2, 4, 8},        {D3DFMT_Q8W8V8U8, 2, 2, 8, 16},  {D3DFMT_DXT1, 8, 8, 16, 32},
-        {D3DFMT_DXT1, 2, 2, 8, 8},        {D3DFMT_DXT3, 8, 4, 32, 32},     {D3DFMT_DXT5, 12, 12, 48, 144},
-        {D3DFMT_A16B16G16R16F, 2, 2, 16, 32},
+        {D3DFMT_A8R8G8B8, 5, 3, 20, 60}, {D3DFMT_X8R8G8B8, 5, 3, 20, 60},
+        {D3DFMT_R8G8B8, 5, 3, 16, 48},   {D3DFMT_R5G6B5, 5, 3, 12, 36},
+        {D3DFMT_A1R5G5B5, 3, 2, 8, 16},  {D3DFMT_A4R4G4B4, 2, 2, 4, 8},
+        {D3DFMT_L8, 5, 2, 8, 16},        {D3DFMT_A8, 4, 4, 4, 16},
+        {D3DFMT_A8L8, 3, 1, 8, 8},       {D3DFMT_V8U8, 2, 2, 4, 8},
+        {D3DFMT_Q8W8V8U8, 2, 2, 8, 16},  {D3DFMT_DXT1, 8, 8, 16, 32},
+        {D3DFMT_DXT1, 2, 2, 8, 8},       {D3DFMT_DXT3, 8, 4, 32, 32},
+        {D3DFMT_DXT5, 12, 12, 48, 144},  {D3DFMT_A16B16G16R16F, 2, 2, 16, 32},
     };
     for (const PitchCase& c : cases)
     {
@@ -53,7 +56,9 @@ TEST_F(Resources, LockPitchAndLevelBytesFollowTheFormat)
         EXPECT_EQ(pl_D3DFormatPitch(c.format, c.width), UINT(c.pitch));
         EXPECT_EQ(pl_D3DFormatLevelBytes(c.format, c.width, c.height), c.levelBytes);
         IDirect3DTexture9* texture = nullptr;
-        ASSERT_EQ(device->CreateTexture(c.width, c.height, 1, 0, c.format, D3DPOOL_MANAGED, &texture, nullptr), D3D_OK);
+        ASSERT_EQ(
+            device->CreateTexture(c.width, c.height, 1, 0, c.format, D3DPOOL_MANAGED, &texture, nullptr),
+            D3D_OK);
         D3DLOCKED_RECT lr{};
         ASSERT_EQ(texture->LockRect(0, &lr, nullptr, 0), D3D_OK);
         EXPECT_EQ(lr.Pitch, c.pitch);
@@ -147,7 +152,8 @@ TEST_F(Resources, CubeFacesAreSeparate)
 TEST_F(Resources, VolumeTextureLockBox)
 {
     IDirect3DVolumeTexture9* volume = nullptr;
-    ASSERT_EQ(device->CreateVolumeTexture(8, 4, 16, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &volume, nullptr), D3D_OK);
+    ASSERT_EQ(device->CreateVolumeTexture(8, 4, 16, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &volume, nullptr),
+              D3D_OK);
     D3DVOLUME_DESC desc;
     ASSERT_EQ(volume->GetLevelDesc(0, &desc), D3D_OK);
     EXPECT_EQ(desc.Depth, 16u);
@@ -158,7 +164,8 @@ TEST_F(Resources, VolumeTextureLockBox)
     volume->UnlockBox(0);
     D3DBOX box{1, 2, 3, 4, 5, 6};
     ASSERT_EQ(volume->LockBox(0, &part, &box, 0), D3D_OK);
-    EXPECT_EQ(static_cast<uint8_t*>(part.pBits) - static_cast<uint8_t*>(whole.pBits), 5 * 128 + 2 * 32 + 1 * 4);
+    EXPECT_EQ(static_cast<uint8_t*>(part.pBits) - static_cast<uint8_t*>(whole.pBits),
+              5 * 128 + 2 * 32 + 1 * 4);
     volume->UnlockBox(0);
     D3DBOX outside{0, 0, 8, 4, 0, 17};
     EXPECT_EQ(volume->LockBox(0, &part, &outside, 0), D3DERR_INVALIDCALL);
@@ -168,19 +175,24 @@ TEST_F(Resources, VolumeTextureLockBox)
 TEST_F(Resources, CreationRefusals)
 {
     IDirect3DTexture9* texture = nullptr;
-    EXPECT_EQ(device->CreateTexture(0, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr), D3DERR_INVALIDCALL);
-    EXPECT_EQ(device->CreateTexture(4, 4, 4, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr), D3DERR_INVALIDCALL);
-    EXPECT_EQ(device->CreateTexture(4, 4, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr),
+    EXPECT_EQ(device->CreateTexture(0, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr),
               D3DERR_INVALIDCALL);
-    EXPECT_EQ(device->CreateTexture(4, 4, 1, D3DUSAGE_DYNAMIC, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr),
+    EXPECT_EQ(device->CreateTexture(4, 4, 4, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr),
               D3DERR_INVALIDCALL);
-    EXPECT_EQ(device->CreateTexture(4, 4, 1, 0, D3DFMT_D24S8, D3DPOOL_MANAGED, &texture, nullptr), D3DERR_INVALIDCALL);
+    EXPECT_EQ(device->CreateTexture(4, 4, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED,
+                                    &texture, nullptr),
+              D3DERR_INVALIDCALL);
+    EXPECT_EQ(
+        device->CreateTexture(4, 4, 1, D3DUSAGE_DYNAMIC, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr),
+        D3DERR_INVALIDCALL);
+    EXPECT_EQ(device->CreateTexture(4, 4, 1, 0, D3DFMT_D24S8, D3DPOOL_MANAGED, &texture, nullptr),
+              D3DERR_INVALIDCALL);
     EXPECT_EQ(device->CreateTexture(4, 4, 1, 0, D3DFORMAT(12345), D3DPOOL_MANAGED, &texture, nullptr),
               D3DERR_INVALIDCALL);
     D3DCAPS9 caps;
     device->GetDeviceCaps(&caps);
-    EXPECT_EQ(device->CreateTexture(caps.MaxTextureWidth + 1, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture,
-                                    nullptr),
+    EXPECT_EQ(device->CreateTexture(caps.MaxTextureWidth + 1, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED,
+                                    &texture, nullptr),
               D3DERR_INVALIDCALL);
     EXPECT_EQ(texture, nullptr);
     IDirect3DVolumeTexture9* volume = nullptr;
@@ -188,16 +200,18 @@ TEST_F(Resources, CreationRefusals)
               D3DERR_INVALIDCALL);
     IDirect3DVertexBuffer9* vb = nullptr;
     EXPECT_EQ(device->CreateVertexBuffer(0, 0, 0, D3DPOOL_MANAGED, &vb, nullptr), D3DERR_INVALIDCALL);
-    EXPECT_EQ(device->CreateVertexBuffer(8, 0, D3DFVF_XYZ, D3DPOOL_MANAGED, &vb, nullptr), D3DERR_INVALIDCALL);
+    EXPECT_EQ(device->CreateVertexBuffer(8, 0, D3DFVF_XYZ, D3DPOOL_MANAGED, &vb, nullptr),
+              D3DERR_INVALIDCALL);
     IDirect3DIndexBuffer9* ib = nullptr;
-    EXPECT_EQ(device->CreateIndexBuffer(8, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &ib, nullptr), D3DERR_INVALIDCALL);
+    EXPECT_EQ(device->CreateIndexBuffer(8, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &ib, nullptr),
+              D3DERR_INVALIDCALL);
 }
 
 TEST_F(Resources, RenderTargetTexturesAreNotLockable)
 {
     IDirect3DTexture9* texture = nullptr;
-    ASSERT_EQ(device->CreateTexture(32, 32, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &texture,
-                                    nullptr),
+    ASSERT_EQ(device->CreateTexture(32, 32, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT,
+                                    &texture, nullptr),
               D3D_OK);
     D3DLOCKED_RECT lr;
     EXPECT_EQ(texture->LockRect(0, &lr, nullptr, 0), D3DERR_INVALIDCALL);
@@ -207,8 +221,8 @@ TEST_F(Resources, RenderTargetTexturesAreNotLockable)
 TEST_F(Resources, BufferLocksAndDescriptions)
 {
     IDirect3DVertexBuffer9* vb = nullptr;
-    ASSERT_EQ(device->CreateVertexBuffer(96, D3DUSAGE_WRITEONLY, D3DFVF_XYZ | D3DFVF_DIFFUSE, D3DPOOL_MANAGED, &vb,
-                                         nullptr),
+    ASSERT_EQ(device->CreateVertexBuffer(96, D3DUSAGE_WRITEONLY, D3DFVF_XYZ | D3DFVF_DIFFUSE, D3DPOOL_MANAGED,
+                                         &vb, nullptr),
               D3D_OK);
     D3DVERTEXBUFFER_DESC desc;
     ASSERT_EQ(vb->GetDesc(&desc), D3D_OK);
@@ -274,19 +288,20 @@ TEST_F(Resources, FVFSizesAndDeclarations)
         SCOPED_TRACE(c.fvf);
         IDirect3DVertexBuffer9* vb = nullptr;
         EXPECT_EQ(device->CreateVertexBuffer(c.size, 0, c.fvf, D3DPOOL_MANAGED, &vb, nullptr), D3D_OK);
-        if (vb)
-            vb->Release();
-        EXPECT_EQ(device->CreateVertexBuffer(c.size - 1, 0, c.fvf, D3DPOOL_MANAGED, &vb, nullptr), D3DERR_INVALIDCALL);
+        if (vb) vb->Release();
+        EXPECT_EQ(device->CreateVertexBuffer(c.size - 1, 0, c.fvf, D3DPOOL_MANAGED, &vb, nullptr),
+                  D3DERR_INVALIDCALL);
         EXPECT_EQ(device->SetFVF(c.fvf), D3D_OK);
     }
     EXPECT_EQ(device->SetFVF(D3DFVF_TEX8 + D3DFVF_TEX1), D3DERR_INVALIDCALL); // nine sets
 
     // The skinning declaration of the mesh code.
-    const D3DVERTEXELEMENT9 elements[] = {{0, 0, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 0},
-                                          {0, 12, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_NORMAL, 0},
-                                          {0, 24, D3DDECLTYPE_FLOAT2, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 0},
-                                          {0, 32, D3DDECLTYPE_FLOAT2, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 1},
-                                          D3DDECL_END()};
+    const D3DVERTEXELEMENT9 elements[] = {
+        {0, 0, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 0},
+        {0, 12, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_NORMAL, 0},
+        {0, 24, D3DDECLTYPE_FLOAT2, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 0},
+        {0, 32, D3DDECLTYPE_FLOAT2, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 1},
+        D3DDECL_END()};
     IDirect3DVertexDeclaration9* decl = nullptr;
     ASSERT_EQ(device->CreateVertexDeclaration(elements, &decl), D3D_OK);
     UINT count = 0;

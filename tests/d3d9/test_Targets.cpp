@@ -12,8 +12,8 @@ class Targets : public DeviceTest
 TEST_F(Targets, RenderIntoATextureThenSampleIt)
 {
     IDirect3DTexture9* texture = nullptr;
-    ASSERT_EQ(device->CreateTexture(64, 64, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &texture,
-                                    nullptr),
+    ASSERT_EQ(device->CreateTexture(64, 64, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT,
+                                    &texture, nullptr),
               D3D_OK);
     IDirect3DSurface9* level = nullptr;
     ASSERT_EQ(texture->GetSurfaceLevel(0, &level), D3D_OK);
@@ -35,12 +35,14 @@ TEST_F(Targets, RenderIntoATextureThenSampleIt)
 
     // Read the texture's level back as Direct3D would: GetRenderTargetData into system memory.
     IDirect3DSurface9* copy = nullptr;
-    ASSERT_EQ(device->CreateOffscreenPlainSurface(64, 64, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &copy, nullptr), D3D_OK);
+    ASSERT_EQ(device->CreateOffscreenPlainSurface(64, 64, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &copy, nullptr),
+              D3D_OK);
     ASSERT_EQ(device->GetRenderTargetData(level, copy), D3D_OK);
     D3DLOCKED_RECT lr;
     ASSERT_EQ(copy->LockRect(&lr, nullptr, D3DLOCK_READONLY), D3D_OK);
     const uint32_t* row0 = static_cast<const uint32_t*>(lr.pBits);
-    const uint32_t* row63 = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(lr.pBits) + 63 * lr.Pitch);
+    const uint32_t* row63 =
+        reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(lr.pBits) + 63 * lr.Pitch);
     EXPECT_TRUE(Near(row0[0], 0xFFFF0000));
     EXPECT_TRUE(Near(row0[40], 0xFF00FF00));
     EXPECT_TRUE(Near(row63[31], 0xFFFF0000));
@@ -70,8 +72,9 @@ TEST_F(Targets, RenderIntoATextureThenSampleIt)
 TEST_F(Targets, RenderTargetSurfacesCopiesAndLocks)
 {
     IDirect3DSurface9* target = nullptr;
-    ASSERT_EQ(device->CreateRenderTarget(32, 16, D3DFMT_R5G6B5, D3DMULTISAMPLE_NONE, 0, TRUE, &target, nullptr),
-              D3D_OK);
+    ASSERT_EQ(
+        device->CreateRenderTarget(32, 16, D3DFMT_R5G6B5, D3DMULTISAMPLE_NONE, 0, TRUE, &target, nullptr),
+        D3D_OK);
     ASSERT_EQ(device->ColorFill(target, nullptr, 0xFF0000FF), D3D_OK);
     RECT corner{0, 0, 8, 8};
     ASSERT_EQ(device->ColorFill(target, &corner, 0xFFFFFF00), D3D_OK);
@@ -90,9 +93,8 @@ TEST_F(Targets, RenderTargetSurfacesCopiesAndLocks)
     ASSERT_EQ(device->StretchRect(target, nullptr, back, &dest, D3DTEXF_POINT), D3D_OK);
     // Lock the back buffer itself to read it.
     ASSERT_EQ(back->LockRect(&lr, nullptr, D3DLOCK_READONLY), D3D_OK);
-    auto pixel = [&](int x, int y) {
-        return reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(lr.pBits) + y * lr.Pitch)[x];
-    };
+    auto pixel = [&](int x, int y)
+    { return reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(lr.pBits) + y * lr.Pitch)[x]; };
     EXPECT_TRUE(Near(pixel(101, 101), 0xFFFFFF00, 4, false));
     EXPECT_TRUE(Near(pixel(150, 120), 0xFF0000FF, 4, false));
     EXPECT_TRUE(Near(pixel(163, 100), 0xFFFF0000, 4, false));
@@ -119,20 +121,23 @@ TEST_F(Targets, PresentKeepsTheFrontBufferForGetFrontBufferData)
     D3DDISPLAYMODE mode;
     ASSERT_EQ(d3d->GetAdapterDisplayMode(0, &mode), D3D_OK);
     IDirect3DSurface9* screen = nullptr;
-    ASSERT_EQ(device->CreateOffscreenPlainSurface(mode.Width, mode.Height, D3DFMT_A8R8G8B8, D3DPOOL_SCRATCH, &screen,
-                                                  nullptr),
+    ASSERT_EQ(device->CreateOffscreenPlainSurface(mode.Width, mode.Height, D3DFMT_A8R8G8B8, D3DPOOL_SCRATCH,
+                                                  &screen, nullptr),
               D3D_OK);
     ASSERT_EQ(device->GetFrontBufferData(0, screen), D3D_OK);
     D3DLOCKED_RECT lr;
     ASSERT_EQ(screen->LockRect(&lr, nullptr, D3DLOCK_READONLY), D3D_OK);
     // The hidden window sits at the origin of the offscreen display.
-    const uint32_t* row5 = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(lr.pBits) + 5 * lr.Pitch);
+    const uint32_t* row5 =
+        reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(lr.pBits) + 5 * lr.Pitch);
     EXPECT_TRUE(Near(row5[5], 0xFFFFFFFF));
     EXPECT_TRUE(Near(row5[100], 0xFF336699));
     screen->UnlockRect();
     screen->Release();
     IDirect3DSurface9* wrong = nullptr;
-    ASSERT_EQ(device->CreateOffscreenPlainSurface(16, 16, D3DFMT_X8R8G8B8, D3DPOOL_SYSTEMMEM, &wrong, nullptr), D3D_OK);
+    ASSERT_EQ(
+        device->CreateOffscreenPlainSurface(16, 16, D3DFMT_X8R8G8B8, D3DPOOL_SYSTEMMEM, &wrong, nullptr),
+        D3D_OK);
     EXPECT_EQ(device->GetFrontBufferData(0, wrong), D3DERR_INVALIDCALL);
     wrong->Release();
 }
@@ -150,7 +155,8 @@ TEST_F(Targets, PresentIntoAnotherWindow)
     ASSERT_NE(surface, nullptr);
     Uint32 value = 0;
     SDL_LockSurface(surface);
-    memcpy(&value, static_cast<uint8_t*>(surface->pixels) + 10 * surface->pitch + 10 * surface->format->BytesPerPixel,
+    memcpy(&value,
+           static_cast<uint8_t*>(surface->pixels) + 10 * surface->pitch + 10 * surface->format->BytesPerPixel,
            surface->format->BytesPerPixel);
     SDL_UnlockSurface(surface);
     Uint8 r, g, b;
@@ -172,7 +178,9 @@ TEST_F(Targets, MultisampledBackBufferResolvesOnReadBack)
     device = nullptr;
     D3DPRESENT_PARAMETERS pp = Presentation();
     pp.MultiSampleType = D3DMULTISAMPLE_4_SAMPLES;
-    ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &pp, &device), D3D_OK);
+    ASSERT_EQ(
+        d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &pp, &device),
+        D3D_OK);
     device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
     device->BeginScene();
     DrawQuad(-0.5f, -0.5f, 99.5f, 99.5f, 0xFFFFFFFF);

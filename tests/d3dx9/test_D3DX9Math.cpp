@@ -38,7 +38,8 @@ void ExpectNear(const D3DXMATRIX& a, const glm::mat4& g, float tol)
     const D3DXMATRIX b = FromGlm(g);
     for (int i = 0; i < 4; ++i)
         for (int j = 0; j < 4; ++j)
-            EXPECT_NEAR(a.m[i][j], b.m[i][j], tol * std::max(1.0f, std::fabs(b.m[i][j]))) << "element " << i << j;
+            EXPECT_NEAR(a.m[i][j], b.m[i][j], tol * std::max(1.0f, std::fabs(b.m[i][j])))
+                << "element " << i << j;
 }
 
 void ExpectNear(const D3DXVECTOR3& a, const D3DXVECTOR3& b, float tol)
@@ -63,7 +64,10 @@ class D3DXMathRandom : public ::testing::Test
 protected:
     std::mt19937 rng{12345};
     float Uniform(float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); }
-    D3DXVECTOR3 Vec(float range = 10.0f) { return {Uniform(-range, range), Uniform(-range, range), Uniform(-range, range)}; }
+    D3DXVECTOR3 Vec(float range = 10.0f)
+    {
+        return {Uniform(-range, range), Uniform(-range, range), Uniform(-range, range)};
+    }
     D3DXMATRIX Mat()
     {
         D3DXMATRIX m;
@@ -114,8 +118,7 @@ TEST_F(D3DXMathRandom, InverseMatchesGlm)
         D3DXMATRIX id;
         D3DXMatrixMultiply(&id, &a, &inv);
         ExpectNear(id, glm::mat4(1.0f), 2e-3f);
-        if (std::fabs(det) > 1.0f)
-            ExpectNear(inv, glm::inverse(ToGlm(a)), 1e-3f);
+        if (std::fabs(det) > 1.0f) ExpectNear(inv, glm::inverse(ToGlm(a)), 1e-3f);
     }
 }
 
@@ -139,11 +142,16 @@ TEST_F(D3DXMathRandom, BasicTransformsMatchGlm)
         const D3DXVECTOR3 v = Vec();
         const float angle = Uniform(-7.0f, 7.0f);
         D3DXMATRIX m;
-        ExpectNear(*D3DXMatrixTranslation(&m, v.x, v.y, v.z), glm::translate(glm::mat4(1), glm::vec3(v.x, v.y, v.z)), 1e-6f);
-        ExpectNear(*D3DXMatrixScaling(&m, v.x, v.y, v.z), glm::scale(glm::mat4(1), glm::vec3(v.x, v.y, v.z)), 1e-6f);
-        ExpectNear(*D3DXMatrixRotationX(&m, angle), glm::rotate(glm::mat4(1), angle, glm::vec3(1, 0, 0)), 1e-6f);
-        ExpectNear(*D3DXMatrixRotationY(&m, angle), glm::rotate(glm::mat4(1), angle, glm::vec3(0, 1, 0)), 1e-6f);
-        ExpectNear(*D3DXMatrixRotationZ(&m, angle), glm::rotate(glm::mat4(1), angle, glm::vec3(0, 0, 1)), 1e-6f);
+        ExpectNear(*D3DXMatrixTranslation(&m, v.x, v.y, v.z),
+                   glm::translate(glm::mat4(1), glm::vec3(v.x, v.y, v.z)), 1e-6f);
+        ExpectNear(*D3DXMatrixScaling(&m, v.x, v.y, v.z), glm::scale(glm::mat4(1), glm::vec3(v.x, v.y, v.z)),
+                   1e-6f);
+        ExpectNear(*D3DXMatrixRotationX(&m, angle), glm::rotate(glm::mat4(1), angle, glm::vec3(1, 0, 0)),
+                   1e-6f);
+        ExpectNear(*D3DXMatrixRotationY(&m, angle), glm::rotate(glm::mat4(1), angle, glm::vec3(0, 1, 0)),
+                   1e-6f);
+        ExpectNear(*D3DXMatrixRotationZ(&m, angle), glm::rotate(glm::mat4(1), angle, glm::vec3(0, 0, 1)),
+                   1e-6f);
         ExpectNear(*D3DXMatrixRotationAxis(&m, &v, angle),
                    glm::rotate(glm::mat4(1), angle, glm::normalize(glm::vec3(v.x, v.y, v.z))), 1e-5f);
     }
@@ -178,18 +186,26 @@ TEST_F(D3DXMathRandom, CamerasMatchGlm)
         const D3DXVECTOR3 eye = Vec(), at = Vec(), up = Vec();
         D3DXMATRIX m;
         D3DXMatrixLookAtRH(&m, &eye, &at, &up);
-        ExpectNear(m, glm::lookAtRH(glm::vec3(eye.x, eye.y, eye.z), glm::vec3(at.x, at.y, at.z), glm::vec3(up.x, up.y, up.z)),
+        ExpectNear(m,
+                   glm::lookAtRH(glm::vec3(eye.x, eye.y, eye.z), glm::vec3(at.x, at.y, at.z),
+                                 glm::vec3(up.x, up.y, up.z)),
                    1e-4f);
 
         const float fov = Uniform(0.2f, 2.5f), aspect = Uniform(0.5f, 2.5f);
         const float zn = Uniform(0.01f, 2.0f), zf = zn + Uniform(1.0f, 1000.0f);
-        ExpectNear(*D3DXMatrixPerspectiveFovRH(&m, fov, aspect, zn, zf), glm::perspectiveRH_ZO(fov, aspect, zn, zf), 1e-5f);
+        ExpectNear(*D3DXMatrixPerspectiveFovRH(&m, fov, aspect, zn, zf),
+                   glm::perspectiveRH_ZO(fov, aspect, zn, zf), 1e-5f);
         const float w = Uniform(0.5f, 20.0f), h = Uniform(0.5f, 20.0f);
-        ExpectNear(*D3DXMatrixOrthoRH(&m, w, h, zn, zf), glm::orthoRH_ZO(-w / 2, w / 2, -h / 2, h / 2, zn, zf), 1e-5f);
-        ExpectNear(*D3DXMatrixPerspectiveRH(&m, w, h, zn, zf), glm::frustumRH_ZO(-w / 2, w / 2, -h / 2, h / 2, zn, zf), 1e-5f);
-        const float l = Uniform(-10, 0), r = l + Uniform(0.5f, 10), b = Uniform(-10, 0), t = b + Uniform(0.5f, 10);
-        ExpectNear(*D3DXMatrixOrthoOffCenterRH(&m, l, r, b, t, zn, zf), glm::orthoRH_ZO(l, r, b, t, zn, zf), 1e-5f);
-        ExpectNear(*D3DXMatrixPerspectiveOffCenterRH(&m, l, r, b, t, zn, zf), glm::frustumRH_ZO(l, r, b, t, zn, zf), 1e-5f);
+        ExpectNear(*D3DXMatrixOrthoRH(&m, w, h, zn, zf),
+                   glm::orthoRH_ZO(-w / 2, w / 2, -h / 2, h / 2, zn, zf), 1e-5f);
+        ExpectNear(*D3DXMatrixPerspectiveRH(&m, w, h, zn, zf),
+                   glm::frustumRH_ZO(-w / 2, w / 2, -h / 2, h / 2, zn, zf), 1e-5f);
+        const float l = Uniform(-10, 0), r = l + Uniform(0.5f, 10), b = Uniform(-10, 0),
+                    t = b + Uniform(0.5f, 10);
+        ExpectNear(*D3DXMatrixOrthoOffCenterRH(&m, l, r, b, t, zn, zf), glm::orthoRH_ZO(l, r, b, t, zn, zf),
+                   1e-5f);
+        ExpectNear(*D3DXMatrixPerspectiveOffCenterRH(&m, l, r, b, t, zn, zf),
+                   glm::frustumRH_ZO(l, r, b, t, zn, zf), 1e-5f);
     }
 }
 
@@ -240,7 +256,8 @@ TEST_F(D3DXMathRandom, QuaternionsMatchGlm)
         const D3DXVECTOR3 axis(a.x + 0.1f, a.y, a.z);
         const float angle = Uniform(-3, 3);
         D3DXQuaternionRotationAxis(&s, &axis, angle);
-        ExpectSameRotation(s, glm::angleAxis(angle, glm::normalize(glm::vec3(axis.x, axis.y, axis.z))), 1e-5f);
+        ExpectSameRotation(s, glm::angleAxis(angle, glm::normalize(glm::vec3(axis.x, axis.y, axis.z))),
+                           1e-5f);
     }
 }
 
@@ -274,8 +291,7 @@ TEST_F(D3DXMathRandom, VectorTransformsMatchGlm)
         const glm::vec4 g = ToGlm(m) * glm::vec4(v.x, v.y, v.z, 1.0f);
         D3DXVECTOR3 out;
         D3DXVec3TransformCoord(&out, &v, &m);
-        if (std::fabs(g.w) > 0.5f)
-            ExpectNear(out, D3DXVECTOR3(g.x / g.w, g.y / g.w, g.z / g.w), 1e-3f);
+        if (std::fabs(g.w) > 0.5f) ExpectNear(out, D3DXVECTOR3(g.x / g.w, g.y / g.w, g.z / g.w), 1e-3f);
         const glm::vec4 gn = ToGlm(m) * glm::vec4(v.x, v.y, v.z, 0.0f);
         ExpectNear(*D3DXVec3TransformNormal(&out, &v, &m), D3DXVECTOR3(gn.x, gn.y, gn.z), 1e-4f);
         D3DXVECTOR4 v4;

@@ -39,8 +39,8 @@ TEST_F(EffectDraw, TwoPassesDrawnAndCompared)
     const std::string text = Fixture("draw_two_pass.fx");
     ID3DXEffect* effect = nullptr;
     LPD3DXBUFFER errors = nullptr;
-    ASSERT_EQ(D3DXCreateEffect(device, text.data(), UINT(text.size()), nullptr, nullptr, D3DXSHADER_DEBUG, nullptr,
-                               &effect, &errors),
+    ASSERT_EQ(D3DXCreateEffect(device, text.data(), UINT(text.size()), nullptr, nullptr, D3DXSHADER_DEBUG,
+                               nullptr, &effect, &errors),
               D3D_OK)
         << (errors ? static_cast<const char*>(errors->GetBufferPointer()) : "");
 
@@ -51,7 +51,8 @@ TEST_F(EffectDraw, TwoPassesDrawnAndCompared)
     ASSERT_EQ(texture->LockRect(0, &lr, nullptr, 0), D3D_OK);
     auto* rows = static_cast<uint8_t*>(lr.pBits);
     reinterpret_cast<D3DCOLOR*>(rows)[0] = reinterpret_cast<D3DCOLOR*>(rows)[1] = 0xFFFF0000;
-    reinterpret_cast<D3DCOLOR*>(rows + lr.Pitch)[0] = reinterpret_cast<D3DCOLOR*>(rows + lr.Pitch)[1] = 0xFFFFFFFF;
+    reinterpret_cast<D3DCOLOR*>(rows + lr.Pitch)[0] = reinterpret_cast<D3DCOLOR*>(rows + lr.Pitch)[1] =
+        0xFFFFFFFF;
     texture->UnlockRect(0);
 
     // The texture and the tint arrive inside the first pass, through CommitChanges.
@@ -88,8 +89,10 @@ TEST_F(EffectDraw, TwoPassesDrawnAndCompared)
     device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
     device->SetRenderState(D3DRS_LIGHTING, FALSE);
     device->SetTexture(0, nullptr);
-    const d3d9test::Vertex ff[] = {{0, 360, 0.5f, 1, 0xFF00FF00, 0, 0}, {320, 360, 0.5f, 1, 0xFF00FF00, 0, 0},
-                                   {0, 480, 0.5f, 1, 0xFF00FF00, 0, 0}, {320, 480, 0.5f, 1, 0xFF00FF00, 0, 0}};
+    const d3d9test::Vertex ff[] = {{0, 360, 0.5f, 1, 0xFF00FF00, 0, 0},
+                                   {320, 360, 0.5f, 1, 0xFF00FF00, 0, 0},
+                                   {0, 480, 0.5f, 1, 0xFF00FF00, 0, 0},
+                                   {320, 480, 0.5f, 1, 0xFF00FF00, 0, 0}};
     device->SetFVF(d3d9test::kVertexFVF);
     EXPECT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, ff, sizeof ff[0]), D3D_OK);
     ASSERT_EQ(device->EndScene(), D3D_OK);
@@ -133,11 +136,10 @@ float4 Depth(float3 pos : POSITION, float3 size : PSIZE) : COLOR
 LPD3DXBUFFER CompileTx(const char* function)
 {
     LPD3DXBUFFER shader = nullptr, errors = nullptr;
-    HRESULT hr = D3DXCompileShader(kTextureFunctions, UINT(strlen(kTextureFunctions)), nullptr, nullptr, function,
-                                   "tx_1_0", 0, &shader, &errors, nullptr);
+    HRESULT hr = D3DXCompileShader(kTextureFunctions, UINT(strlen(kTextureFunctions)), nullptr, nullptr,
+                                   function, "tx_1_0", 0, &shader, &errors, nullptr);
     EXPECT_EQ(hr, D3D_OK) << (errors ? static_cast<const char*>(errors->GetBufferPointer()) : "");
-    if (errors)
-        errors->Release();
+    if (errors) errors->Release();
     return shader;
 }
 
@@ -152,8 +154,10 @@ TEST_F(EffectDraw, FillTextureFromATextureFunction)
     LPD3DXBUFFER shader = CompileTx("Gradient");
     ASSERT_NE(shader, nullptr);
     IDirect3DTexture9* texture = nullptr;
-    ASSERT_EQ(device->CreateTexture(64, 64, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr), D3D_OK);
-    ASSERT_EQ(D3DXFillTextureTX(texture, static_cast<const DWORD*>(shader->GetBufferPointer()), nullptr, 0), D3D_OK);
+    ASSERT_EQ(device->CreateTexture(64, 64, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr),
+              D3D_OK);
+    ASSERT_EQ(D3DXFillTextureTX(texture, static_cast<const DWORD*>(shader->GetBufferPointer()), nullptr, 0),
+              D3D_OK);
     D3DLOCKED_RECT lr{};
     ASSERT_EQ(texture->LockRect(0, &lr, nullptr, D3DLOCK_READONLY), D3D_OK);
     // Texel centres: (x + 0.5) / 64; the size argument is 1/64 (x 32 = 0.5 in blue).
@@ -163,13 +167,15 @@ TEST_F(EffectDraw, FillTextureFromATextureFunction)
         D3DCOLOR expected;
     } probes[] = {{0, 0, 0xFF020280}, {63, 0, 0xFFFD0280}, {0, 63, 0xFF02FD80}, {32, 16, 0xFF814280}};
     for (const Probe& p : probes)
-        EXPECT_TRUE(Near(Texel(lr, p.x, p.y), p.expected, 2)) << p.x << "," << p.y << " " << std::hex << Texel(lr, p.x, p.y);
+        EXPECT_TRUE(Near(Texel(lr, p.x, p.y), p.expected, 2))
+            << p.x << "," << p.y << " " << std::hex << Texel(lr, p.x, p.y);
     texture->UnlockRect(0);
 
     // A function reading an effect parameter sees its initial value.
     LPD3DXBUFFER flat = CompileTx("Flat");
     ASSERT_NE(flat, nullptr);
-    ASSERT_EQ(D3DXFillTextureTX(texture, static_cast<const DWORD*>(flat->GetBufferPointer()), nullptr, 0), D3D_OK);
+    ASSERT_EQ(D3DXFillTextureTX(texture, static_cast<const DWORD*>(flat->GetBufferPointer()), nullptr, 0),
+              D3D_OK);
     ASSERT_EQ(texture->LockRect(0, &lr, nullptr, D3DLOCK_READONLY), D3D_OK);
     EXPECT_TRUE(Near(Texel(lr, 10, 50), 0xFF400000, 1)) << std::hex << Texel(lr, 10, 50);
     texture->UnlockRect(0);
@@ -180,13 +186,16 @@ TEST_F(EffectDraw, FillTextureFromATextureFunction)
     LPD3DXBUFFER direction = CompileTx("Direction");
     ASSERT_NE(direction, nullptr);
     ASSERT_EQ(device->CreateCubeTexture(64, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &cube, nullptr), D3D_OK);
-    ASSERT_EQ(D3DXFillCubeTextureTX(cube, static_cast<const DWORD*>(direction->GetBufferPointer()), nullptr, 0), D3D_OK);
+    ASSERT_EQ(
+        D3DXFillCubeTextureTX(cube, static_cast<const DWORD*>(direction->GetBufferPointer()), nullptr, 0),
+        D3D_OK);
     const D3DCOLOR faceCentres[6] = {0xFFFF0000, 0xFF000000, 0xFF00FF00, 0xFF000000, 0xFF0000FF, 0xFF000000};
     for (int f = 0; f < 6; ++f)
     {
         ASSERT_EQ(cube->LockRect(D3DCUBEMAP_FACES(f), 0, &lr, nullptr, D3DLOCK_READONLY), D3D_OK);
         // Half a texel off the centre on each axis: 1/64 of the face.
-        EXPECT_TRUE(Near(Texel(lr, 32, 32) & 0xFFFFFFFF, faceCentres[f], 6)) << f << " " << std::hex << Texel(lr, 32, 32);
+        EXPECT_TRUE(Near(Texel(lr, 32, 32) & 0xFFFFFFFF, faceCentres[f], 6))
+            << f << " " << std::hex << Texel(lr, 32, 32);
         cube->UnlockRect(D3DCUBEMAP_FACES(f), 0);
     }
     // +x face: its top-left texel points up (+y) and towards +z.
@@ -198,13 +207,17 @@ TEST_F(EffectDraw, FillTextureFromATextureFunction)
     IDirect3DVolumeTexture9* volume = nullptr;
     LPD3DXBUFFER depth = CompileTx("Depth");
     ASSERT_NE(depth, nullptr);
-    ASSERT_EQ(device->CreateVolumeTexture(8, 8, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &volume, nullptr), D3D_OK);
-    ASSERT_EQ(D3DXFillVolumeTextureTX(volume, static_cast<const DWORD*>(depth->GetBufferPointer()), nullptr, 0), D3D_OK);
+    ASSERT_EQ(device->CreateVolumeTexture(8, 8, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &volume, nullptr),
+              D3D_OK);
+    ASSERT_EQ(
+        D3DXFillVolumeTextureTX(volume, static_cast<const DWORD*>(depth->GetBufferPointer()), nullptr, 0),
+        D3D_OK);
     D3DLOCKED_BOX box{};
     ASSERT_EQ(volume->LockBox(0, &box, nullptr, D3DLOCK_READONLY), D3D_OK);
     for (UINT z = 0; z < 4; ++z)
     {
-        D3DCOLOR c = *reinterpret_cast<const D3DCOLOR*>(static_cast<const uint8_t*>(box.pBits) + z * box.SlicePitch);
+        D3DCOLOR c =
+            *reinterpret_cast<const D3DCOLOR*>(static_cast<const uint8_t*>(box.pBits) + z * box.SlicePitch);
         D3DCOLOR expected = 0xFF00FF00 | (D3DCOLOR((z + 0.5f) / 4 * 255 + 0.5f) << 16);
         EXPECT_TRUE(Near(c, expected, 2)) << z << " " << std::hex << c;
     }
@@ -237,8 +250,8 @@ TEST_F(EffectDraw, CompileShaderFailuresAndProfiles)
     const char bad[] = "float4 Broken(float2 p : POSITION) : COLOR { return nothing; }";
     for (const char* profile : {"tx_1_0", "ps_2_0"})
     {
-        EXPECT_EQ(D3DXCompileShader(bad, UINT(strlen(bad)), nullptr, nullptr, "Broken", profile, 0, &shader, &errors,
-                                    nullptr),
+        EXPECT_EQ(D3DXCompileShader(bad, UINT(strlen(bad)), nullptr, nullptr, "Broken", profile, 0, &shader,
+                                    &errors, nullptr),
                   D3DERR_INVALIDCALL);
         EXPECT_EQ(shader, nullptr);
         ASSERT_NE(errors, nullptr);
@@ -246,15 +259,17 @@ TEST_F(EffectDraw, CompileShaderFailuresAndProfiles)
         errors->Release();
         errors = nullptr;
     }
-    EXPECT_EQ(D3DXCompileShader(bad, UINT(strlen(bad)), nullptr, nullptr, "Broken", "xx_1_0", 0, &shader, nullptr,
-                                nullptr),
+    EXPECT_EQ(D3DXCompileShader(bad, UINT(strlen(bad)), nullptr, nullptr, "Broken", "xx_1_0", 0, &shader,
+                                nullptr, nullptr),
               D3DERR_INVALIDCALL);
     const char vs[] = "float4 VS(float4 p : POSITION, float3 t : TANGENT) : POSITION { return p + t.xyzz; }";
-    ASSERT_EQ(D3DXCompileShader(vs, UINT(strlen(vs)), nullptr, nullptr, "VS", "vs_2_0", 0, &shader, nullptr, nullptr),
+    ASSERT_EQ(D3DXCompileShader(vs, UINT(strlen(vs)), nullptr, nullptr, "VS", "vs_2_0", 0, &shader, nullptr,
+                                nullptr),
               D3D_OK);
     UINT count = 0;
     D3DXSEMANTIC sem[4];
-    ASSERT_EQ(D3DXGetShaderInputSemantics(static_cast<const DWORD*>(shader->GetBufferPointer()), sem, &count), D3D_OK);
+    ASSERT_EQ(D3DXGetShaderInputSemantics(static_cast<const DWORD*>(shader->GetBufferPointer()), sem, &count),
+              D3D_OK);
     ASSERT_EQ(count, 2u);
     EXPECT_TRUE(sem[0].Usage == D3DDECLUSAGE_TANGENT || sem[1].Usage == D3DDECLUSAGE_TANGENT);
     // A vertex function is no texture function.

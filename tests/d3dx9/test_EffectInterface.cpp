@@ -35,8 +35,7 @@ public:
     HRESULT Open(D3DXINCLUDE_TYPE, const char* name, const void*, const void** data, UINT* bytes) override
     {
         auto it = files.find(name);
-        if (it == files.end())
-            return E_FAIL;
+        if (it == files.end()) return E_FAIL;
         char* copy = new char[it->second.size()];
         memcpy(copy, it->second.data(), it->second.size());
         *data = copy, *bytes = UINT(it->second.size());
@@ -65,8 +64,8 @@ protected:
     HRESULT Create(const std::string& text, ID3DXInclude* include = nullptr)
     {
         LPD3DXBUFFER errors = nullptr;
-        HRESULT hr = D3DXCreateEffect(device, text.data(), UINT(text.size()), nullptr, include, D3DXSHADER_DEBUG,
-                                      nullptr, &effect, &errors);
+        HRESULT hr = D3DXCreateEffect(device, text.data(), UINT(text.size()), nullptr, include,
+                                      D3DXSHADER_DEBUG, nullptr, &effect, &errors);
         messages.clear();
         if (errors)
         {
@@ -129,7 +128,8 @@ TEST_F(EffectTest, DescriptionAndParameters)
     EXPECT_EQ(effect->GetParameter(nullptr, 5), nullptr);
     EXPECT_EQ(effect->GetParameterByName(nullptr, "Hidden"), nullptr);
     EXPECT_EQ(effect->GetParameterByName(nullptr, "tint"), nullptr); // names are case-sensitive
-    EXPECT_EQ(effect->GetParameterBySemantic(nullptr, "materialdiffuse"), effect->GetParameterByName(nullptr, "Tint"));
+    EXPECT_EQ(effect->GetParameterBySemantic(nullptr, "materialdiffuse"),
+              effect->GetParameterByName(nullptr, "Tint"));
 }
 
 TEST_F(EffectTest, ValuesAndAnnotations)
@@ -244,8 +244,7 @@ TEST_F(EffectTest, TechniquePassesApplyTheirStates)
     IDirect3DBaseTexture9* bound = nullptr;
     ASSERT_EQ(device->GetTexture(0, &bound), D3D_OK);
     EXPECT_EQ(bound, texture);
-    if (bound)
-        bound->Release();
+    if (bound) bound->Release();
     EXPECT_EQ(effect->EndPass(), D3D_OK);
     EXPECT_EQ(effect->End(), D3D_OK);
     EXPECT_NE(effect->End(), D3D_OK);
@@ -317,10 +316,12 @@ TEST_F(EffectTest, FailuresGiveErrorsAndALogLine)
     }
     pl_SetLogSink(nullptr);
     const char empty[] = "";
-    EXPECT_EQ(D3DXCreateEffect(device, empty, 0, nullptr, nullptr, 0, nullptr, nullptr, nullptr), D3DERR_INVALIDCALL);
+    EXPECT_EQ(D3DXCreateEffect(device, empty, 0, nullptr, nullptr, 0, nullptr, nullptr, nullptr),
+              D3DERR_INVALIDCALL);
     D3DXMACRO macros[] = {{"A", "1"}, {nullptr, nullptr}};
     const std::string text = Fixture("two_pass.fx");
-    EXPECT_EQ(D3DXCreateEffect(device, text.data(), UINT(text.size()), macros, nullptr, 0, nullptr, &effect, nullptr),
+    EXPECT_EQ(D3DXCreateEffect(device, text.data(), UINT(text.size()), macros, nullptr, 0, nullptr, &effect,
+                               nullptr),
               D3DERR_INVALIDCALL);
 }
 
@@ -332,7 +333,8 @@ TEST(EffectSemantics, AssembledVertexShaderInputs)
     ASSERT_EQ(D3DXAssembleShader(text, UINT(strlen(text)), nullptr, nullptr, 0, &tokens, nullptr), D3D_OK);
     UINT count = 0;
     D3DXSEMANTIC sem[8];
-    ASSERT_EQ(D3DXGetShaderInputSemantics(static_cast<const DWORD*>(tokens->GetBufferPointer()), sem, &count), D3D_OK);
+    ASSERT_EQ(D3DXGetShaderInputSemantics(static_cast<const DWORD*>(tokens->GetBufferPointer()), sem, &count),
+              D3D_OK);
     ASSERT_EQ(count, 4u);
     EXPECT_EQ(sem[0].Usage, UINT(D3DDECLUSAGE_POSITION));
     EXPECT_EQ(sem[1].Usage, UINT(D3DDECLUSAGE_NORMAL));

@@ -24,8 +24,7 @@ std::string Fixture(const char* name)
 const FxParameter* Find(const FxEffect& e, const char* name)
 {
     for (const FxParameter& p : e.parameters)
-        if (p.name == name)
-            return &p;
+        if (p.name == name) return &p;
     return nullptr;
 }
 } // namespace

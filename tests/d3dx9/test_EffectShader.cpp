@@ -47,14 +47,14 @@ protected:
     IDirect3DVertexShader9* Assemble(const char* text)
     {
         LPD3DXBUFFER tokens = nullptr, errors = nullptr;
-        HRESULT hr = D3DXAssembleShader(text, UINT(strlen(text)), nullptr, nullptr, D3DXSHADER_DEBUG, &tokens, &errors);
+        HRESULT hr = D3DXAssembleShader(text, UINT(strlen(text)), nullptr, nullptr, D3DXSHADER_DEBUG, &tokens,
+                                        &errors);
         EXPECT_EQ(hr, D3D_OK) << (errors ? static_cast<const char*>(errors->GetBufferPointer()) : "");
-        if (errors)
-            errors->Release();
-        if (!tokens)
-            return nullptr;
+        if (errors) errors->Release();
+        if (!tokens) return nullptr;
         IDirect3DVertexShader9* shader = nullptr;
-        EXPECT_EQ(device->CreateVertexShader(static_cast<const DWORD*>(tokens->GetBufferPointer()), &shader), D3D_OK);
+        EXPECT_EQ(device->CreateVertexShader(static_cast<const DWORD*>(tokens->GetBufferPointer()), &shader),
+                  D3D_OK);
         tokens->Release();
         return shader;
     }
@@ -160,7 +160,8 @@ TEST_F(VertexShaders, TokensThatAreNoVertexShaderAreRefused)
 {
     const DWORD pixelShader[] = {0xFFFF0101, 0x0000FFFF};
     const DWORD unknownInstruction[] = {0xFFFE0101, 0x00000040, 0x0000FFFF};
-    const DWORD badRegister[] = {0xFFFE0101, 0x00000001, 0x800F0000 | 50, 0x90E40000, 0x0000FFFF}; // mov r50, v0
+    const DWORD badRegister[] = {0xFFFE0101, 0x00000001, 0x800F0000 | 50, 0x90E40000,
+                                 0x0000FFFF}; // mov r50, v0
     for (const DWORD* tokens : {pixelShader, unknownInstruction, badRegister})
     {
         IDirect3DVertexShader9* shader = reinterpret_cast<IDirect3DVertexShader9*>(1);

@@ -108,7 +108,8 @@ TEST_F(TexCreate, TextureFromFileHoldsTheFilePixels)
         D3DXIMAGE_INFO info{};
         ASSERT_EQ(D3DXCreateTextureFromFileInMemoryEx(device, bytes.data(), UINT(bytes.size()), D3DX_DEFAULT,
                                                       D3DX_DEFAULT, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED,
-                                                      D3DX_FILTER_NONE, D3DX_DEFAULT, 0, &info, nullptr, &tex),
+                                                      D3DX_FILTER_NONE, D3DX_DEFAULT, 0, &info, nullptr,
+                                                      &tex),
                   D3D_OK);
         UINT w = 0, h = 0;
         const auto px = Level(tex, 0, &w, &h);
@@ -134,13 +135,13 @@ TEST_F(TexCreatePow2, UnfilteredLoadPutsThePictureTopLeft)
     const auto ref = Decoded("png_rgba.png").surfaces[0].argb;
     EXPECT_EQ(px[0], ref[0]);
     EXPECT_EQ(px[16 * 6 + 12], ref[13 * 6 + 12]);
-    EXPECT_EQ(px[13], 0u);          // past the picture: transparent black
+    EXPECT_EQ(px[13], 0u); // past the picture: transparent black
     EXPECT_EQ(px[16 * 7 + 0], 0u);
     tex->Release();
     // The triangle filter stretches it over the whole texture instead.
-    ASSERT_EQ(D3DXCreateTextureFromFileInMemoryEx(device, bytes.data(), UINT(bytes.size()), D3DX_DEFAULT,
-                                                  D3DX_DEFAULT, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED,
-                                                  D3DX_FILTER_TRIANGLE, D3DX_DEFAULT, 0, nullptr, nullptr, &tex),
+    ASSERT_EQ(D3DXCreateTextureFromFileInMemoryEx(
+                  device, bytes.data(), UINT(bytes.size()), D3DX_DEFAULT, D3DX_DEFAULT, 1, 0, D3DFMT_A8R8G8B8,
+                  D3DPOOL_MANAGED, D3DX_FILTER_TRIANGLE, D3DX_DEFAULT, 0, nullptr, nullptr, &tex),
               D3D_OK);
     const auto stretched = Level(tex, 0, &w, &h);
     EXPECT_NE(stretched[15] >> 24, 0u);
@@ -151,10 +152,9 @@ TEST_F(TexCreate, MipLevelsCubesAndVolumes)
 {
     auto bytes = ReadFixture("dds_dxt5_mips.dds");
     IDirect3DTexture9* tex = nullptr;
-    ASSERT_EQ(D3DXCreateTextureFromFileInMemoryEx(device, bytes.data(), UINT(bytes.size()), D3DX_DEFAULT,
-                                                  D3DX_DEFAULT, D3DX_FROM_FILE, 0, D3DFMT_FROM_FILE,
-                                                  D3DPOOL_MANAGED, D3DX_DEFAULT, D3DX_DEFAULT, 0, nullptr, nullptr,
-                                                  &tex),
+    ASSERT_EQ(D3DXCreateTextureFromFileInMemoryEx(
+                  device, bytes.data(), UINT(bytes.size()), D3DX_DEFAULT, D3DX_DEFAULT, D3DX_FROM_FILE, 0,
+                  D3DFMT_FROM_FILE, D3DPOOL_MANAGED, D3DX_DEFAULT, D3DX_DEFAULT, 0, nullptr, nullptr, &tex),
               D3D_OK);
     EXPECT_EQ(tex->GetLevelCount(), 4u);
     D3DSURFACE_DESC d{};
@@ -168,8 +168,8 @@ TEST_F(TexCreate, MipLevelsCubesAndVolumes)
     // A full chain made from a picture without levels: each level the box average of the one above.
     bytes = ReadFixture("png_rgb.png");
     ASSERT_EQ(D3DXCreateTextureFromFileInMemoryEx(device, bytes.data(), UINT(bytes.size()), 8, 8, 0, 0,
-                                                  D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, D3DX_FILTER_POINT, D3DX_DEFAULT,
-                                                  0, nullptr, nullptr, &tex),
+                                                  D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, D3DX_FILTER_POINT,
+                                                  D3DX_DEFAULT, 0, nullptr, nullptr, &tex),
               D3D_OK);
     EXPECT_EQ(tex->GetLevelCount(), 4u);
     const auto top = Level(tex, 2, &w, &h);
@@ -186,9 +186,9 @@ TEST_F(TexCreate, MipLevelsCubesAndVolumes)
 
     bytes = ReadFixture("dds_cube.dds");
     IDirect3DCubeTexture9* cube = nullptr;
-    ASSERT_EQ(D3DXCreateCubeTextureFromFileInMemoryEx(device, bytes.data(), UINT(bytes.size()), D3DX_DEFAULT, 1, 0,
-                                                      D3DFMT_FROM_FILE, D3DPOOL_MANAGED, D3DX_DEFAULT, D3DX_DEFAULT,
-                                                      0, nullptr, nullptr, &cube),
+    ASSERT_EQ(D3DXCreateCubeTextureFromFileInMemoryEx(device, bytes.data(), UINT(bytes.size()), D3DX_DEFAULT,
+                                                      1, 0, D3DFMT_FROM_FILE, D3DPOOL_MANAGED, D3DX_DEFAULT,
+                                                      D3DX_DEFAULT, 0, nullptr, nullptr, &cube),
               D3D_OK);
     const pl_ImageData cubeFile = Decoded("dds_cube.dds");
     for (int f = 0; f < 6; ++f)
@@ -203,17 +203,16 @@ TEST_F(TexCreate, MipLevelsCubesAndVolumes)
     cube->Release();
     // A flat picture is not a cube.
     bytes = ReadFixture("png_rgb.png");
-    EXPECT_EQ(D3DXCreateCubeTextureFromFileInMemoryEx(device, bytes.data(), UINT(bytes.size()), D3DX_DEFAULT, 1, 0,
-                                                      D3DFMT_FROM_FILE, D3DPOOL_MANAGED, D3DX_DEFAULT, D3DX_DEFAULT,
-                                                      0, nullptr, nullptr, &cube),
+    EXPECT_EQ(D3DXCreateCubeTextureFromFileInMemoryEx(device, bytes.data(), UINT(bytes.size()), D3DX_DEFAULT,
+                                                      1, 0, D3DFMT_FROM_FILE, D3DPOOL_MANAGED, D3DX_DEFAULT,
+                                                      D3DX_DEFAULT, 0, nullptr, nullptr, &cube),
               D3DXERR_INVALIDDATA);
 
     bytes = ReadFixture("dds_volume.dds");
     IDirect3DVolumeTexture9* vol = nullptr;
-    ASSERT_EQ(D3DXCreateVolumeTextureFromFileInMemoryEx(device, bytes.data(), UINT(bytes.size()), D3DX_DEFAULT,
-                                                        D3DX_DEFAULT, D3DX_DEFAULT, 1, 0, D3DFMT_FROM_FILE,
-                                                        D3DPOOL_MANAGED, D3DX_DEFAULT, D3DX_DEFAULT, 0, nullptr,
-                                                        nullptr, &vol),
+    ASSERT_EQ(D3DXCreateVolumeTextureFromFileInMemoryEx(
+                  device, bytes.data(), UINT(bytes.size()), D3DX_DEFAULT, D3DX_DEFAULT, D3DX_DEFAULT, 1, 0,
+                  D3DFMT_FROM_FILE, D3DPOOL_MANAGED, D3DX_DEFAULT, D3DX_DEFAULT, 0, nullptr, nullptr, &vol),
               D3D_OK);
     D3DLOCKED_BOX lb{};
     ASSERT_EQ(vol->LockBox(0, &lb, nullptr, D3DLOCK_READONLY), D3D_OK);
@@ -228,8 +227,10 @@ TEST_F(TexCreate, MipLevelsCubesAndVolumes)
 TEST_F(TexCreate, SurfaceCopies)
 {
     IDirect3DSurface9 *src = nullptr, *dst = nullptr;
-    ASSERT_EQ(device->CreateOffscreenPlainSurface(4, 2, D3DFMT_A8R8G8B8, D3DPOOL_SCRATCH, &src, nullptr), D3D_OK);
-    ASSERT_EQ(device->CreateOffscreenPlainSurface(6, 3, D3DFMT_R5G6B5, D3DPOOL_SCRATCH, &dst, nullptr), D3D_OK);
+    ASSERT_EQ(device->CreateOffscreenPlainSurface(4, 2, D3DFMT_A8R8G8B8, D3DPOOL_SCRATCH, &src, nullptr),
+              D3D_OK);
+    ASSERT_EQ(device->CreateOffscreenPlainSurface(6, 3, D3DFMT_R5G6B5, D3DPOOL_SCRATCH, &dst, nullptr),
+              D3D_OK);
     const uint32_t pixels[8] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF,
                                 0xFF000000, 0xFFFF0000, 0xFF00FF00, 0xFF0000FF};
     const RECT all{0, 0, 4, 2};
@@ -237,12 +238,12 @@ TEST_F(TexCreate, SurfaceCopies)
                                         D3DX_FILTER_NONE, 0),
               D3D_OK);
     // Unfiltered into a larger surface of another format: top left, the rest black.
-    ASSERT_EQ(D3DXLoadSurfaceFromSurface(dst, nullptr, nullptr, src, nullptr, nullptr, D3DX_FILTER_NONE, 0), D3D_OK);
+    ASSERT_EQ(D3DXLoadSurfaceFromSurface(dst, nullptr, nullptr, src, nullptr, nullptr, D3DX_FILTER_NONE, 0),
+              D3D_OK);
     D3DLOCKED_RECT lr{};
     ASSERT_EQ(dst->LockRect(&lr, nullptr, D3DLOCK_READONLY), D3D_OK);
-    auto at = [&](int x, int y) {
-        return pl_UnpackPixel(imgfmt::R5G6B5, static_cast<const uint8_t*>(lr.pBits) + y * lr.Pitch + x * 2);
-    };
+    auto at = [&](int x, int y)
+    { return pl_UnpackPixel(imgfmt::R5G6B5, static_cast<const uint8_t*>(lr.pBits) + y * lr.Pitch + x * 2); };
     EXPECT_EQ(at(0, 0), 0xFFFF0000u);
     EXPECT_EQ(at(3, 1), 0xFF0000FFu);
     EXPECT_EQ(at(4, 0), 0xFF000000u); // transparent black has no alpha to keep in 5:6:5
@@ -250,7 +251,8 @@ TEST_F(TexCreate, SurfaceCopies)
     dst->UnlockRect();
     // A colour key makes matching source pixels transparent black.
     IDirect3DSurface9* keyed = nullptr;
-    ASSERT_EQ(device->CreateOffscreenPlainSurface(4, 2, D3DFMT_A8R8G8B8, D3DPOOL_SCRATCH, &keyed, nullptr), D3D_OK);
+    ASSERT_EQ(device->CreateOffscreenPlainSurface(4, 2, D3DFMT_A8R8G8B8, D3DPOOL_SCRATCH, &keyed, nullptr),
+              D3D_OK);
     ASSERT_EQ(D3DXLoadSurfaceFromSurface(keyed, nullptr, nullptr, src, nullptr, nullptr, D3DX_FILTER_NONE,
                                          0xFFFF0000),
               D3D_OK);
@@ -260,8 +262,9 @@ TEST_F(TexCreate, SurfaceCopies)
     keyed->UnlockRect();
     // A rectangle outside the surface is refused.
     const RECT outside{2, 0, 8, 2};
-    EXPECT_EQ(D3DXLoadSurfaceFromSurface(keyed, nullptr, nullptr, src, nullptr, &outside, D3DX_FILTER_NONE, 0),
-              D3DERR_INVALIDCALL);
+    EXPECT_EQ(
+        D3DXLoadSurfaceFromSurface(keyed, nullptr, nullptr, src, nullptr, &outside, D3DX_FILTER_NONE, 0),
+        D3DERR_INVALIDCALL);
     keyed->Release();
     src->Release();
     dst->Release();

@@ -15,7 +15,10 @@
 
 namespace
 {
-std::string Fixture(const char* name) { return std::string(VN_SOURCE_DIR) + "/tests/fixtures/movies/" + name; }
+std::string Fixture(const char* name)
+{
+    return std::string(VN_SOURCE_DIR) + "/tests/fixtures/movies/" + name;
+}
 
 // Frame 0 as the ffmpeg tool decodes it, top-down BGR0.
 std::vector<uint8_t> ToolFrame(const std::string& path)
@@ -27,7 +30,8 @@ std::vector<uint8_t> ToolFrame(const std::string& path)
     {
         uint8_t buf[4096];
         size_t n;
-        while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.insert(out.end(), buf, buf + n);
+        while ((n = fread(buf, 1, sizeof buf, p)) > 0)
+            out.insert(out.end(), buf, buf + n);
         pclose(p);
     }
     return out;
@@ -48,7 +52,8 @@ TEST_P(MovieFiles, FirstFrameMatchesTheToolsDecoding)
     EXPECT_EQ(movie->RowBytes(), 64 * 4);
     ASSERT_TRUE(movie->WaitFrame(5000));
     std::vector<uint8_t> ours;
-    ASSERT_TRUE(movie->TakeFrame([&](const uint8_t* rows, int rowBytes) { ours.assign(rows, rows + rowBytes * 48); }));
+    ASSERT_TRUE(movie->TakeFrame([&](const uint8_t* rows, int rowBytes)
+                                 { ours.assign(rows, rows + rowBytes * 48); }));
     const std::vector<uint8_t> tool = ToolFrame(Fixture(GetParam()));
     if (tool.empty()) GTEST_SKIP() << "the ffmpeg tool is not installed";
     ASSERT_EQ(tool.size(), ours.size());
@@ -147,7 +152,9 @@ TEST(Movie, PackagedMovieGoesToAPrivateTemporaryFile)
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::string path;
     ASSERT_TRUE(pl_WriteTempMovie(bytes.data(), bytes.size(), "mpg", &path));
-    struct stat st{};
+    struct stat st
+    {
+    };
     ASSERT_EQ(stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     EXPECT_EQ(size_t(st.st_size), bytes.size());

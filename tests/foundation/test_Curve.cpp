@@ -18,7 +18,8 @@ TEST(Curve, PresetExamples)
                           Case{2, 0.0f, 4.0f, 0.0f}, Case{9, 1.0f, 1.0f, 0.0f}, Case{99, 0.5f, 3.0f, 3.0f}})
     {
         vn_Curve curve(c.preset);
-        EXPECT_NEAR(curve.Evaluate(c.t, c.scale), c.expected, 1e-6f) << "preset " << c.preset << " at " << c.t;
+        EXPECT_NEAR(curve.Evaluate(c.t, c.scale), c.expected, 1e-6f)
+            << "preset " << c.preset << " at " << c.t;
     }
     EXPECT_EQ(vn_Curve(-4).preset, 4);
     EXPECT_EQ(vn_Curve(99).count, 0);

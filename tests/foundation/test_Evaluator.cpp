@@ -42,7 +42,7 @@ const Case kCases[] = {
     {"-2^2", 0, -4},
     {"1e-5*2", 0, 0.00002},
     {"1E-5*2", 0, 0.00002},
-    {"2^-1", 0, 0.5},   // a sign after an operator is the operand's own
+    {"2^-1", 0, 0.5}, // a sign after an operator is the operand's own
     {"2*-3", 0, -6},
     {"2/-4", 0, -0.5},
     {"2--3", 0, 5},
@@ -68,13 +68,13 @@ const Case kCases[] = {
     {"DEG", 0, 180.0 / 3.141592654},
     {"MI+KM", 0, 0.621371192237334 + 1.609344},
     {"  7 ", 0, 7},
-    {"12abc", 0, 12},   // plain number: reading stops at the first character that does not fit
-    {"nan", 0, 0},      // decimal only: no "nan", "inf" or hexadecimal forms
+    {"12abc", 0, 12}, // plain number: reading stops at the first character that does not fit
+    {"nan", 0, 0},    // decimal only: no "nan", "inf" or hexadecimal forms
     {"0x10", 0, 0},
-    {"X", 0, 0},        // no variables: a plain number
+    {"X", 0, 0}, // no variables: a plain number
     {"X+0", 0, 0},
     {"Q(1)", -4, 0},
-    {"FOO", 0, 0},      // no operator or D, I, K: the plain-number rule reads 0
+    {"FOO", 0, 0}, // no operator or D, I, K: the plain-number rule reads 0
     {"FOOD", -4, 0},
     {"ABS()", -4, 0},
     {"VDOT(A,D)", -4, 0},
@@ -130,9 +130,9 @@ TEST(Evaluator, Variables)
     CEvaluator ev(1);
     double vars[26] = {};
     vars['X' - 'A'] = 2.5;
-    vars[0] = 3;   // A B C = 3 4 0
+    vars[0] = 3; // A B C = 3 4 0
     vars[1] = 4;
-    vars[3] = 0;   // D E F = 0 2 0
+    vars[3] = 0; // D E F = 0 2 0
     vars[4] = 2;
     EXPECT_EQ(Eval(ev, "X", vars).value, 2.5);
     EXPECT_EQ(Eval(ev, "x+0", vars).value, 2.5);

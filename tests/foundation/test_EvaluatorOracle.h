@@ -11,8 +11,7 @@ inline std::vector<std::string> vn_RunOracle(const std::string& scriptAndArgumen
     const std::string command =
         "/usr/bin/python3 " + std::string(VN_SOURCE_DIR) + "/tests/oracle/" + scriptAndArguments;
     FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return lines;
+    if (!pipe) return lines;
     std::string line;
     for (int c; (c = fgetc(pipe)) != EOF;)
     {

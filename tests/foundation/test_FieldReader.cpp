@@ -50,7 +50,8 @@ TEST(FieldReader, ConversionTable)
     for (const auto& c : cases)
     {
         vn_FieldReader r;
-        const std::string line = std::string(c.field) + "," + c.field + "," + c.field + "," + c.field + "," + c.field;
+        const std::string line =
+            std::string(c.field) + "," + c.field + "," + c.field + "," + c.field + "," + c.field;
         ASSERT_TRUE(r.SetText(line.c_str()));
         int i = 0;
         unsigned u = 0;
@@ -170,9 +171,9 @@ TEST(FieldText, AppendTable)
         float value;
         const char* text;
     } floats[] = {
-        {2.5f, ",2.5"},    {1e8f, ",1e+08"},   {0.0f, ","},        {VN_RANDOM_FLOAT, ",R"},
-        {-1.25f, ",-1.25"}, {3.0f, ",3"},      {1e-7f, ","},       {10000000.0f, ",10000000"},
-        {0.1f, ",0.1"},    {-0.0f, ",-0"},
+        {2.5f, ",2.5"},     {1e8f, ",1e+08"}, {0.0f, ","},  {VN_RANDOM_FLOAT, ",R"},
+        {-1.25f, ",-1.25"}, {3.0f, ",3"},     {1e-7f, ","}, {10000000.0f, ",10000000"},
+        {0.1f, ",0.1"},     {-0.0f, ",-0"},
     };
     for (const auto& c : floats)
     {

@@ -96,8 +96,7 @@ TEST_F(FilesTest, IsFileWritableLeavesExistingFileWhole)
 
 TEST_F(FilesTest, IsFileWritableReadOnlyFile)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root writes read-only files";
+    if (geteuid() == 0) GTEST_SKIP() << "root writes read-only files";
     Write("ro.cfg", "x");
     chmod("ro.cfg", 0444);
     EXPECT_FALSE(qk_IsFileWritable("ro.cfg"));

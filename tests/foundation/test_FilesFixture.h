@@ -37,8 +37,7 @@ protected:
     static void Write(const std::string& path, const std::string& bytes)
     {
         const std::filesystem::path p(path);
-        if (p.has_parent_path())
-            std::filesystem::create_directories(p.parent_path());
+        if (p.has_parent_path()) std::filesystem::create_directories(p.parent_path());
         std::ofstream out(path, std::ios::binary);
         out << bytes;
     }

@@ -88,10 +88,17 @@ TEST(FileNames, SplitAssetTag)
         const char* name;
         int kind;
     } cases[] = {
-        {"(Snd) boom.wav", "boom.wav", 1}, {"(Bmp) a.bmp", "a.bmp", 0}, {"(Tex) a", "a", 0},
-        {"(Msc) m.mid", "m.mid", 1},       {"(Scn) s", "s", 2},         {"(Tvs) s", "s", 2},
-        {"(IM) i", "i", 4},                {"(SC) c", "c", 5},          {"(Xyz) a.bmp", "(Xyz) a.bmp", 4},
-        {"(Snd)boom.wav", "(Snd)boom.wav", 4}, {"plain.bmp", "plain.bmp", 4},
+        {"(Snd) boom.wav", "boom.wav", 1},
+        {"(Bmp) a.bmp", "a.bmp", 0},
+        {"(Tex) a", "a", 0},
+        {"(Msc) m.mid", "m.mid", 1},
+        {"(Scn) s", "s", 2},
+        {"(Tvs) s", "s", 2},
+        {"(IM) i", "i", 4},
+        {"(SC) c", "c", 5},
+        {"(Xyz) a.bmp", "(Xyz) a.bmp", 4},
+        {"(Snd)boom.wav", "(Snd)boom.wav", 4},
+        {"plain.bmp", "plain.bmp", 4},
     };
     for (const auto& c : cases)
     {

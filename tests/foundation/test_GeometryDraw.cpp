@@ -28,8 +28,7 @@ struct TestScene : vn_SceneDrawAccess
     void Release()
     {
         for (IDirect3DVertexBuffer9*& b : buffers)
-            if (b)
-                b->Release(), b = nullptr;
+            if (b) b->Release(), b = nullptr;
     }
 };
 
@@ -72,16 +71,17 @@ TEST_F(DebugDraw, LineAndOutlinesInWorldSpace)
     const D3DXVECTOR3 t0(0.2f, 0.2f, 0.5f), t1(0.8f, 0.2f, 0.5f), t2(0.5f, 0.8f, 0.5f);
     ASSERT_TRUE(qk_DebugDrawTriangle(&t0, &t1, &t2, 0xFF00FF00));
     // A quad outline in the lower right quarter.
-    const D3DXVECTOR3 q0(0.2f, -0.8f, 0.5f), q1(0.8f, -0.8f, 0.5f), q2(0.8f, -0.2f, 0.5f), q3(0.2f, -0.2f, 0.5f);
+    const D3DXVECTOR3 q0(0.2f, -0.8f, 0.5f), q1(0.8f, -0.8f, 0.5f), q2(0.8f, -0.2f, 0.5f),
+        q3(0.2f, -0.2f, 0.5f);
     ASSERT_TRUE(qk_DebugDrawQuad(&q0, &q1, &q2, &q3, 0xFF0000FF));
     ASSERT_EQ(device->EndScene(), D3D_OK);
 
     std::vector<D3DCOLOR> pixels = ReadBackBuffer();
     ASSERT_FALSE(pixels.empty());
-    auto lit = [&](UINT x, UINT y0, UINT y1, D3DCOLOR c) {
+    auto lit = [&](UINT x, UINT y0, UINT y1, D3DCOLOR c)
+    {
         for (UINT y = y0; y <= y1; ++y)
-            if (Near(At(pixels, x, y), c))
-                return true;
+            if (Near(At(pixels, x, y), c)) return true;
         return false;
     };
     // The line: x from 32 to 288 on row 240 (one of rows 239, 240).

@@ -45,7 +45,8 @@ TEST(GeometryMatrix, RotationAboutPoint)
     D3DXMATRIX frame, withFrame;
     D3DXMatrixIdentity(&frame);
     frame._41 = 7; // the frame's translation is ignored
-    for (const D3DXVECTOR3& angles : {D3DXVECTOR3(0.7f, 0, 0), D3DXVECTOR3(0, -1.1f, 0), D3DXVECTOR3(0, 0, 2.0f)})
+    for (const D3DXVECTOR3& angles :
+         {D3DXVECTOR3(0.7f, 0, 0), D3DXVECTOR3(0, -1.1f, 0), D3DXVECTOR3(0, 0, 2.0f)})
     {
         qk_BuildRotationAboutPoint(&m, &angles, &pivot, nullptr);
         qk_BuildRotationAboutPoint(&withFrame, &angles, &pivot, &frame);
@@ -196,8 +197,14 @@ struct TestObject
     TestObject* parent = nullptr;
 };
 
-TestObject* T(vn_Object* o) { return reinterpret_cast<TestObject*>(o); }
-vn_Object* O(TestObject* o) { return reinterpret_cast<vn_Object*>(o); }
+TestObject* T(vn_Object* o)
+{
+    return reinterpret_cast<TestObject*>(o);
+}
+vn_Object* O(TestObject* o)
+{
+    return reinterpret_cast<vn_Object*>(o);
+}
 
 struct TestObjects : vn_ObjectAccess
 {
@@ -205,22 +212,19 @@ struct TestObjects : vn_ObjectAccess
     D3DXMATRIX* GetObjectLocalMatrix(vn_Object* o) override { return o ? &T(o)->local : nullptr; }
     bool GetObjectQuaternion(vn_Object* o, D3DXQUATERNION* q) override
     {
-        if (!o || !q)
-            return false;
+        if (!o || !q) return false;
         *q = T(o)->quaternion;
         return true;
     }
     bool GetObjectBasePoint(vn_Object* o, D3DXVECTOR3* out, int) override
     {
-        if (!o || !out)
-            return false;
+        if (!o || !out) return false;
         *out = T(o)->basePoint;
         return true;
     }
     D3DXMATRIX* GetObjectTransformMatrix(vn_Object* o, bool create) override
     {
-        if (!o)
-            return nullptr;
+        if (!o) return nullptr;
         if (!T(o)->placement && create)
         {
             D3DXMATRIX id;
@@ -231,8 +235,7 @@ struct TestObjects : vn_ObjectAccess
     vn_Object* GetObjectParent(vn_Object* o) override { return o ? O(T(o)->parent) : nullptr; }
     bool GetObjectAxisOffset(vn_Object* o, D3DXVECTOR3* out) override
     {
-        if (!o || !out)
-            return false;
+        if (!o || !out) return false;
         *out = T(o)->axisOffset;
         return true;
     }

@@ -39,12 +39,10 @@ std::string RunOracle(const std::string& commands)
     pid_t pid = 0;
     const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv, environ);
     posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
-        return "";
+    if (spawned != 0) return "";
     int status = 0;
     waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return "";
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "";
     std::ifstream in(output);
     std::stringstream ss;
     ss << in.rdbuf();
@@ -83,7 +81,8 @@ CNoise Make(const Settings& s)
 TEST(NoiseOracle, EveryBasisAndFractalModeMatchesTheTranscription)
 {
     CNoise::ResetNoiseImage();
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("vn_noise_" + std::to_string(getpid()));
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("vn_noise_" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     const std::string commands = (dir / "commands.txt").string();
 
@@ -97,11 +96,18 @@ TEST(NoiseOracle, EveryBasisAndFractalModeMatchesTheTranscription)
         for (int mode = 0; mode <= 6; ++mode)
         {
             // Fractional octave counts exercise the remainder terms.
-            const Settings s{int32_t(100 + basis * 7 + mode), basis, mode, 2.0f, 0.9f, mode == 2 ? 4.0f : 3.5f,
-                             0.7f, 2.0f, uint32_t(77 + basis)};
+            const Settings s{int32_t(100 + basis * 7 + mode),
+                             basis,
+                             mode,
+                             2.0f,
+                             0.9f,
+                             mode == 2 ? 4.0f : 3.5f,
+                             0.7f,
+                             2.0f,
+                             uint32_t(77 + basis)};
             out << "gen " << s.seed << ' ' << s.basis << ' ' << s.mode << ' ' << Float(s.lacunarity) << ' '
-                << Float(s.H) << ' ' << Float(s.octaves) << ' ' << Float(s.offset) << ' ' << Float(s.gain) << ' '
-                << s.crtSeed << '\n';
+                << Float(s.H) << ' ' << Float(s.octaves) << ' ' << Float(s.offset) << ' ' << Float(s.gain)
+                << ' ' << s.crtSeed << '\n';
             CNoise n = Make(s);
             for (int i = 0; i < kPointsPerMode; ++i)
             {
@@ -109,8 +115,9 @@ TEST(NoiseOracle, EveryBasisAndFractalModeMatchesTheTranscription)
                 const float x = coord(rng), y = coord(rng), z = coord(rng);
                 out << "sample " << dim << ' ' << Float(x) << ' ' << Float(y) << ' ' << Float(z) << '\n';
                 ours.push_back(dim == 1 ? n.Noise1D(x) : dim == 2 ? n.Noise2D(x, y) : n.Noise3D(x, y, z));
-                labels.push_back("basis " + std::to_string(basis) + " mode " + std::to_string(mode) + " dim " +
-                                 std::to_string(dim) + " at " + Float(x) + "," + Float(y) + "," + Float(z));
+                labels.push_back("basis " + std::to_string(basis) + " mode " + std::to_string(mode) +
+                                 " dim " + std::to_string(dim) + " at " + Float(x) + "," + Float(y) + "," +
+                                 Float(z));
             }
             EXPECT_EQ(n.error, 0);
         }
@@ -186,14 +193,16 @@ TEST(Noise, FractionalOctaves)
     n.lacunarity = 2.0f;
     n.H = 1.0f;
     const float x = 1.3f, y = -2.1f, z = 0.7f;
-    auto basisAt = [&](int octave) {
+    auto basisAt = [&](int octave)
+    {
         const float s = float(1 << octave);
         return n.Basis3D(x * s, y * s, z * s);
     };
     n.octaves = 2.0f;
     EXPECT_NEAR(n.Noise3D(x, y, z), basisAt(0) + basisAt(1) * 0.5, 1e-12);
     n.octaves = 2.5f;
-    EXPECT_NEAR(n.Noise3D(x, y, z), basisAt(0) + basisAt(1) * 0.5 + basisAt(2) * 0.25 + 0.5 * basisAt(3) * 0.125, 1e-12);
+    EXPECT_NEAR(n.Noise3D(x, y, z),
+                basisAt(0) + basisAt(1) * 0.5 + basisAt(2) * 0.25 + 0.5 * basisAt(3) * 0.125, 1e-12);
 
     n.fractalMode = CNoise::FRACTAL_DAMPED_SUM;
     n.octaves = 1.0f;
@@ -241,8 +250,7 @@ TEST(Noise, NewSeedIsFollowedByEverySeededBasis)
     {
         CNoise n(1, basis), fresh(2, basis);
         n.fractalMode = fresh.fractalMode = CNoise::FRACTAL_PLAIN;
-        if (basis == CNoise::BASIS_IMAGE)
-            CNoise::ResetNoiseImage();
+        if (basis == CNoise::BASIS_IMAGE) CNoise::ResetNoiseImage();
         const double first = n.Noise3D(5.5f, -6.25f, 7.75f);
         n.SetSeed(2);
         const double reseeded = n.Noise3D(5.5f, -6.25f, 7.75f);

@@ -20,7 +20,10 @@ uint32_t Word(const std::string& bytes, size_t at)
     return v;
 }
 
-void SetWord(std::string& bytes, size_t at, uint32_t v) { memcpy(bytes.data() + at, &v, 4); }
+void SetWord(std::string& bytes, size_t at, uint32_t v)
+{
+    memcpy(bytes.data() + at, &v, 4);
+}
 
 // A package with two entries, for the damage cases.
 std::string TwoEntryPackage(const char* path)
@@ -62,7 +65,7 @@ TEST_F(PackageTest, EntriesReadBackFromFileAndMemory)
         {"three.txt", "abc", false},
         {"text.tvs", SceneText(50000), true},
         {"edge.tvs", SceneText(16384), true},
-        {"noise.bmp", Noise(20000), false},        // would save under 3%: stored as it is
+        {"noise.bmp", Noise(20000), false},           // would save under 3%: stored as it is
         {"music.OGG", std::string(5000, 'm'), false}, // never coded
     };
     {
@@ -241,13 +244,55 @@ TEST_F(PackageTest, DamagedDirectoryFailsAndLeavesTheFileAlone)
         const char* what;
         std::string bytes;
     } cases[] = {
-        {"name length 513", [&] { std::string b = good; SetWord(b, dir + 4, 513); return b; }()},
-        {"name length negative", [&] { std::string b = good; SetWord(b, dir + 4, 0xFFFFFFFFu); return b; }()},
-        {"name past the end", [&] { std::string b = good; SetWord(b, dir + 36 + Word(good, dir + 4), 400); return b; }()},
-        {"count past the file", [&] { std::string b = good; SetWord(b, 4, 1000000); return b; }()},
-        {"count negative", [&] { std::string b = good; SetWord(b, 4, 0x80000000u); return b; }()},
-        {"directory past the end", [&] { std::string b = good; SetWord(b, 8, uint32_t(good.size() + 1)); return b; }()},
-        {"directory inside the header", [&] { std::string b = good; SetWord(b, 8, 4); return b; }()},
+        {"name length 513",
+         [&]
+         {
+             std::string b = good;
+             SetWord(b, dir + 4, 513);
+             return b;
+         }()},
+        {"name length negative",
+         [&]
+         {
+             std::string b = good;
+             SetWord(b, dir + 4, 0xFFFFFFFFu);
+             return b;
+         }()},
+        {"name past the end",
+         [&]
+         {
+             std::string b = good;
+             SetWord(b, dir + 36 + Word(good, dir + 4), 400);
+             return b;
+         }()},
+        {"count past the file",
+         [&]
+         {
+             std::string b = good;
+             SetWord(b, 4, 1000000);
+             return b;
+         }()},
+        {"count negative",
+         [&]
+         {
+             std::string b = good;
+             SetWord(b, 4, 0x80000000u);
+             return b;
+         }()},
+        {"directory past the end",
+         [&]
+         {
+             std::string b = good;
+             SetWord(b, 8, uint32_t(good.size() + 1));
+             return b;
+         }()},
+        {"directory inside the header",
+         [&]
+         {
+             std::string b = good;
+             SetWord(b, 8, 4);
+             return b;
+         }()},
         {"header cut", good.substr(0, 12)},
         {"last record cut", good.substr(0, good.size() - 3)},
     };
@@ -283,13 +328,56 @@ TEST_F(PackageTest, DamagedEntryDataGiveNullAndALogLine)
         const char* what;
         std::string bytes;
     } cases[] = {
-        {"stored size past the file", [&] { std::string s = good; SetWord(s, b + 16, 1u << 30); return s; }()},
-        {"data offset past the file", [&] { std::string s = good; SetWord(s, b + 8, 1u << 30); return s; }()},
-        {"unpacked size negative", [&] { std::string s = good; SetWord(s, b + 12, 0xFFFFFF00u); return s; }()},
-        {"unpacked size beyond any coding", [&] { std::string s = good; SetWord(s, b + 12, 0x7FFFFFFFu); return s; }()},
-        {"unpacked size too big", [&] { std::string s = good; SetWord(s, b + 12, Word(good, b + 12) + 1); return s; }()},
-        {"block length 0", [&] { std::string s = good; s[bData] = 0; s[bData + 1] = 0; return s; }()},
-        {"block length past stored", [&] { std::string s = good; s[bData + 1] = char(0x7F); return s; }()},
+        {"stored size past the file",
+         [&]
+         {
+             std::string s = good;
+             SetWord(s, b + 16, 1u << 30);
+             return s;
+         }()},
+        {"data offset past the file",
+         [&]
+         {
+             std::string s = good;
+             SetWord(s, b + 8, 1u << 30);
+             return s;
+         }()},
+        {"unpacked size negative",
+         [&]
+         {
+             std::string s = good;
+             SetWord(s, b + 12, 0xFFFFFF00u);
+             return s;
+         }()},
+        {"unpacked size beyond any coding",
+         [&]
+         {
+             std::string s = good;
+             SetWord(s, b + 12, 0x7FFFFFFFu);
+             return s;
+         }()},
+        {"unpacked size too big",
+         [&]
+         {
+             std::string s = good;
+             SetWord(s, b + 12, Word(good, b + 12) + 1);
+             return s;
+         }()},
+        {"block length 0",
+         [&]
+         {
+             std::string s = good;
+             s[bData] = 0;
+             s[bData + 1] = 0;
+             return s;
+         }()},
+        {"block length past stored",
+         [&]
+         {
+             std::string s = good;
+             s[bData + 1] = char(0x7F);
+             return s;
+         }()},
     };
     for (const auto& c : cases)
         for (int fromMemory = 0; fromMemory < 2; ++fromMemory)
@@ -423,7 +511,8 @@ TEST_F(PackageTest, ContainsScriptScansScenesAndTheGameDescription)
         {"script block", "scene.tvs", "VER,138\nOBJECT,Box\n  \nLISPSTART\n(print 1)\nLISPEND\n", true},
         {"short form", "scene.TVS", "A,138\nY\n(print 1)\nZ\n", true},
         {"comment and mesh line", "scene.tvs", "; LISPSTART\nCkB,3\n", false},
-        {"script inside a mesh block", "scene.tvs", "CkA," + std::to_string(mesh.size()) + "\n" + mesh + "\nX,1\n", false},
+        {"script inside a mesh block", "scene.tvs",
+         "CkA," + std::to_string(mesh.size()) + "\n" + mesh + "\nX,1\n", false},
         {"script after a mesh block", "scene.tvs", "CkI,4\nabcd\nLISPSTART\n", true},
         {"mesh block past the end", "scene.tvs", "CkA,999999\nLISPSTART\n", false},
         {"negative mesh block", "scene.tvs", "CkC,-5\nLISPSTART\n", false},

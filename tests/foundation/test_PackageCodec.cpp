@@ -13,7 +13,8 @@ using Bytes = std::vector<uint8_t>;
 Bytes Code(const std::string& in)
 {
     Bytes out(in.size() + 6);
-    const int L = CPackage::CompressBlock(reinterpret_cast<const uint8_t*>(in.data()), int(in.size()), out.data());
+    const int L =
+        CPackage::CompressBlock(reinterpret_cast<const uint8_t*>(in.data()), int(in.size()), out.data());
     out.resize(size_t(L));
     return out;
 }
@@ -21,8 +22,8 @@ Bytes Code(const std::string& in)
 std::string Decode(const Bytes& block, size_t capacity, int* made)
 {
     std::string out(capacity, '\0');
-    *made = CPackage::DecompressBlock(block.data(), int(block.size()), reinterpret_cast<uint8_t*>(out.data()), 0,
-                                      capacity);
+    *made = CPackage::DecompressBlock(block.data(), int(block.size()), reinterpret_cast<uint8_t*>(out.data()),
+                                      0, capacity);
     out.resize(*made > 0 ? size_t(*made) : 0);
     return out;
 }
@@ -177,7 +178,8 @@ TEST(PackageCodec, RoundTripsAcrossBlockEdges)
                 CPackage::CompressEntry(reinterpret_cast<const uint8_t*>(in.data()), size, work.data());
             ASSERT_LE(stored, work.size());
             std::string out(size, '\x55');
-            ASSERT_TRUE(CPackage::DecompressEntry(work.data(), stored, reinterpret_cast<uint8_t*>(out.data()), size));
+            ASSERT_TRUE(
+                CPackage::DecompressEntry(work.data(), stored, reinterpret_cast<uint8_t*>(out.data()), size));
             EXPECT_EQ(out, in);
         }
 }

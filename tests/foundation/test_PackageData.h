@@ -17,7 +17,8 @@ inline std::string SceneText(size_t size, unsigned seed = 1)
     while (s.size() < size)
     {
         x = x * 1103515245u + 12345u;
-        s += "OBJECT,Box" + std::to_string(x >> 24) + ",1,0.25,,,," + std::string((x >> 8) % 20, ' ') + "\r\n";
+        s +=
+            "OBJECT,Box" + std::to_string(x >> 24) + ",1,0.25,,,," + std::string((x >> 8) % 20, ' ') + "\r\n";
     }
     s.resize(size);
     return s;
@@ -48,8 +49,7 @@ protected:
     static std::string Entry(CPackage& package, const char* name)
     {
         vn_FileBuffer* b = package.ReadEntry(name);
-        if (!b)
-            return "<null>";
+        if (!b) return "<null>";
         std::string s(reinterpret_cast<const char*>(b->data), b->size);
         qk_FreeFileBuffer(&b);
         return s;

@@ -19,14 +19,14 @@ namespace
 // Runs the oracle with these arguments; its exit status.
 int RunOracle(std::vector<std::string> args)
 {
-    args.insert(args.begin(), {"/usr/bin/python3", std::string(VN_SOURCE_DIR) + "/tests/oracle/package_codec.py"});
+    args.insert(args.begin(),
+                {"/usr/bin/python3", std::string(VN_SOURCE_DIR) + "/tests/oracle/package_codec.py"});
     std::vector<char*> argv;
     for (std::string& a : args)
         argv.push_back(a.data());
     argv.push_back(nullptr);
     pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
-        return -1;
+    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
     int status = 0;
     waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -47,7 +47,8 @@ std::vector<Item> Items()
     int tag = 100;
     for (size_t size : {1, 3, 16383, 16384, 16385, 50000})
     {
-        items.push_back({"text" + std::to_string(size) + ".tvs", SceneText(size, unsigned(size)), tag++, false});
+        items.push_back(
+            {"text" + std::to_string(size) + ".tvs", SceneText(size, unsigned(size)), tag++, false});
         items.push_back({"Raw" + std::to_string(size) + ".bin", SceneText(size, 3), tag++, true});
         items.push_back({"noise" + std::to_string(size) + ".bmp", Noise(size, uint32_t(size)), tag++, false});
     }
@@ -79,8 +80,7 @@ protected:
             std::string field;
             while (std::getline(f, field, '\t'))
                 fields.push_back(field);
-            if (!fields.empty())
-                rows[fields[0]] = fields;
+            if (!fields.empty()) rows[fields[0]] = fields;
         }
         return rows;
     }
@@ -129,7 +129,8 @@ TEST_F(PackageOracleTest, PythonReadsWhatWeWrite)
             continue;
         }
         EXPECT_EQ(name, e.name);
-        const auto it = std::find_if(items.begin(), items.end(), [&](const Item& x) { return x.tag == e.tag; });
+        const auto it =
+            std::find_if(items.begin(), items.end(), [&](const Item& x) { return x.tag == e.tag; });
         ASSERT_NE(it, items.end());
         EXPECT_TRUE(Read("out/" + std::to_string(i) + ".bin") == it->data);
     }
@@ -183,8 +184,8 @@ TEST_F(PackageOracleTest, WeReadWhatPythonWrites)
         ours.storeUncompressed = items[i].raw;
         ASSERT_TRUE(ours.AddEntry(items[i].name.c_str(), items[i].data.data(), int32_t(items[i].data.size()),
                                   items[i].tag));
-        plan += "add\t" + items[i].name + "\tin" + std::to_string(i) + "\t" + std::to_string(items[i].tag) + "\t" +
-                (items[i].raw ? "1" : "0") + "\n";
+        plan += "add\t" + items[i].name + "\tin" + std::to_string(i) + "\t" + std::to_string(items[i].tag) +
+                "\t" + (items[i].raw ? "1" : "0") + "\n";
     }
     EXPECT_FALSE(ours.AddEntry("empty.dat", "", 0, 11));
     ASSERT_TRUE(ours.DeleteEntry("gone.txt"));

@@ -56,12 +56,21 @@ TEST(Param, DefaultsFromText)
         int32_t first;
         int32_t second;
     } cases[] = {
-        {0, "-8", 1, 0, 0},       {0, "-1", 1, 1, 0},     {0, "-8", 192, 24, 0},
-        {10, "-4", 192, 48, 0},   {0, "12abc", 1, 12, 0}, {6, "-8", 192, -8, 0},
-        {5, "-4,-4", 192, 192, 192}, {18, "-2,-3", 192, 63, 127}, {5, "7", 1, 7, 0},
-        {4, "-1,0,0", 1, 0xFFFFFF, 0}, {13, "10,20,30", 1, 10 | 20 << 8 | 30 << 16, 0},
-        {4, ",,5,6,7", 1, 5 | 6 << 8 | 7 << 16, 0}, {4, "", 1, 0, 0},
-        {2, "3", 1, 1, 0},        {2, "0", 1, 0, 0},
+        {0, "-8", 1, 0, 0},
+        {0, "-1", 1, 1, 0},
+        {0, "-8", 192, 24, 0},
+        {10, "-4", 192, 48, 0},
+        {0, "12abc", 1, 12, 0},
+        {6, "-8", 192, -8, 0},
+        {5, "-4,-4", 192, 192, 192},
+        {18, "-2,-3", 192, 63, 127},
+        {5, "7", 1, 7, 0},
+        {4, "-1,0,0", 1, 0xFFFFFF, 0},
+        {13, "10,20,30", 1, 10 | 20 << 8 | 30 << 16, 0},
+        {4, ",,5,6,7", 1, 5 | 6 << 8 | 7 << 16, 0},
+        {4, "", 1, 0, 0},
+        {2, "3", 1, 1, 0},
+        {2, "0", 1, 0, 0},
     };
     for (const Case& c : cases)
     {
@@ -94,7 +103,8 @@ TEST(Param, DefaultsFromText)
 
 TEST(Param, ReadFromFields)
 {
-    auto read = [](int type, const char* def, const char* line, float lo = -1e9f, float hi = 1e9f) {
+    auto read = [](int type, const char* def, const char* line, float lo = -1e9f, float hi = 1e9f)
+    {
         auto v = std::make_unique<Value>(Def(type, "N", def, lo, hi));
         vn_FieldReader reader;
         reader.SetText(line);
@@ -112,7 +122,7 @@ TEST(Param, ReadFromFields)
     }
     EXPECT_EQ(read(0, "0", "-50", -10, 1000).first->p.value.i, -10);
     EXPECT_EQ(read(0, "0", "R", -10, 1000).first->p.value.i, -32001); // marker, not clamped
-    EXPECT_EQ(read(6, "0", "5000", 0, 3).first->p.value.i, 5000);      // choices are not clamped
+    EXPECT_EQ(read(6, "0", "5000", 0, 3).first->p.value.i, 5000);     // choices are not clamped
     EXPECT_EQ(read(1, "0", "R", 0, 1).first->p.value.f, FLT_MAX);
     EXPECT_EQ(read(1, "0", "7.5", 0, 1).first->p.value.f, 1.0f);
     EXPECT_EQ(read(2, "0", "4").first->p.value.b, 1);
@@ -125,7 +135,12 @@ TEST(Param, ReadFromFields)
         EXPECT_EQ(v->p.second, 4);
         EXPECT_EQ(left, "x");
     }
-    EXPECT_STREQ(read(3, "", "a\x1E" "b\x1F" "c\x1C\x1D").first->p.text, "a\nb,c\r\r");
+    EXPECT_STREQ(read(3, "",
+                      "a\x1E"
+                      "b\x1F"
+                      "c\x1C\x1D")
+                     .first->p.text,
+                 "a\nb,c\r\r");
     EXPECT_STREQ(read(17, "", "x`y").first->p.text, "x,y");
     EXPECT_STREQ(read(9, "default", ",next").first->p.text, "default"); // empty field keeps it
     EXPECT_EQ(read(9, "default", ",next").second, "next");
@@ -175,7 +190,8 @@ TEST(Param, MergePrefix)
     app.merging = true;
     app.keepNames = false;
     app.mergePrefix = "Sub";
-    auto readName = [](int type, const char* line, CSceneMgr* scene) {
+    auto readName = [](int type, const char* line, CSceneMgr* scene)
+    {
         Value v(Def(type, "N", ""));
         vn_FieldReader reader;
         reader.SetText(line);

@@ -45,8 +45,7 @@ enum Family
 // Reads the line for an instance of the family and kind from a file of the version.
 struct Reading
 {
-    Reading(Family family, int kind, int version, const std::string& layout, const char* line)
-        : kind_(layout)
+    Reading(Family family, int kind, int version, const std::string& layout, const char* line) : kind_(layout)
     {
         static char instance;
         vn_AppContext& app = qk_App();
@@ -241,7 +240,10 @@ TEST(ParamList, FinalRules)
 {
     Reading camera(OBJECT, 28, 138, "fffffffff", "0,0,0,0,0,0,0,0,-1");
     EXPECT_EQ(camera.F(8), 40.0f);
-    Reading light(OBJECT, 27, 76, "ibbbbffffffffffff" "f", "1,1,2,3,4,5,6,7,8,9,10,11,12,13,rest");
+    Reading light(OBJECT, 27, 76,
+                  "ibbbbffffffffffff"
+                  "f",
+                  "1,1,2,3,4,5,6,7,8,9,10,11,12,13,rest");
     EXPECT_FALSE(light.B(1));
     EXPECT_TRUE(light.B(2));
     EXPECT_TRUE(light.B(3));

@@ -62,8 +62,8 @@ private:
 TEST_F(ServicesTest, DwordAndBoolValues)
 {
     HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Test", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
-                              nullptr),
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Test", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                              &key, nullptr),
               ERROR_SUCCESS);
     DWORD out = 0;
     EXPECT_EQ(qk_RegReadDword(key, "missing", &out, 77), 77u);
@@ -90,8 +90,11 @@ TEST_F(ServicesTest, RegSetStringChecksItsArguments)
         const char* name;
         const char* text;
     } bad[] = {
-        {nullptr, "A", "v", "t"}, {HKEY_CURRENT_USER, nullptr, "v", "t"}, {HKEY_CURRENT_USER, "", "v", "t"},
-        {HKEY_CURRENT_USER, "A", nullptr, "t"}, {HKEY_CURRENT_USER, "A", "v", nullptr},
+        {nullptr, "A", "v", "t"},
+        {HKEY_CURRENT_USER, nullptr, "v", "t"},
+        {HKEY_CURRENT_USER, "", "v", "t"},
+        {HKEY_CURRENT_USER, "A", nullptr, "t"},
+        {HKEY_CURRENT_USER, "A", "v", nullptr},
     };
     for (const auto& c : bad)
     {
@@ -114,13 +117,15 @@ TEST_F(ServicesTest, RegisterFileTypeOnce)
 {
     EXPECT_TRUE(qk_RegisterFileType("tvx", "VantrelViewer", "Vantrel User File", 1));
     HKEY key = nullptr;
-    ASSERT_EQ(RegOpenKeyExA(HKEY_CLASSES_ROOT, "VantrelViewer\\DefaultIcon", 0, KEY_READ, &key), ERROR_SUCCESS);
+    ASSERT_EQ(RegOpenKeyExA(HKEY_CLASSES_ROOT, "VantrelViewer\\DefaultIcon", 0, KEY_READ, &key),
+              ERROR_SUCCESS);
     char text[4096];
     DWORD size = sizeof text, type = 0;
     ASSERT_EQ(RegQueryValueExA(key, "", nullptr, &type, reinterpret_cast<BYTE*>(text), &size), ERROR_SUCCESS);
     EXPECT_EQ(std::string(text), pl_ExecutablePath() + ",1");
     RegCloseKey(key);
-    ASSERT_EQ(RegOpenKeyExA(HKEY_CLASSES_ROOT, ".tvx\\shell\\open\\command", 0, KEY_READ, &key), ERROR_SUCCESS);
+    ASSERT_EQ(RegOpenKeyExA(HKEY_CLASSES_ROOT, ".tvx\\shell\\open\\command", 0, KEY_READ, &key),
+              ERROR_SUCCESS);
     size = sizeof text;
     ASSERT_EQ(RegQueryValueExA(key, "", nullptr, &type, reinterpret_cast<BYTE*>(text), &size), ERROR_SUCCESS);
     EXPECT_EQ(std::string(text), pl_ExecutablePath() + " \"%1\"");
@@ -138,8 +143,8 @@ TEST_F(ServicesTest, DirectXDebugFlag)
 {
     EXPECT_FALSE(qk_IsDirectXDebugInstalled());
     HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Direct3D", 0, nullptr, 0, 0, nullptr, &key,
-                              nullptr),
+    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Direct3D", 0, nullptr, 0, 0, nullptr,
+                              &key, nullptr),
               ERROR_SUCCESS);
     EXPECT_EQ(qk_RegWriteDword(key, "LoadDebugRuntime", 0), S_OK);
     EXPECT_FALSE(qk_IsDirectXDebugInstalled());
@@ -158,7 +163,8 @@ TEST_F(ServicesTest, ViewerInstallPath)
     qk_GetViewerInstallPath(path, sizeof path, 3);
     EXPECT_STREQ(path, "");
 
-    ASSERT_TRUE(qk_RegSetString(HKEY_LOCAL_MACHINE, "Software\\Talvenor\\Vantrel", "Path vnw", "/srv/viewer"));
+    ASSERT_TRUE(
+        qk_RegSetString(HKEY_LOCAL_MACHINE, "Software\\Talvenor\\Vantrel", "Path vnw", "/srv/viewer"));
     ASSERT_TRUE(qk_RegSetString(HKEY_LOCAL_MACHINE, "Software\\Talvenor\\Vantrel", "exe vnw", "view.bin"));
     qk_GetViewerInstallPath(path, sizeof path, 0);
     EXPECT_STREQ(path, "/srv/viewer/%s");
@@ -208,7 +214,8 @@ TEST_F(ServicesTest, SendMailThroughTheMailProgram)
 {
     Program("xdg-email", 0);
     EXPECT_TRUE(qk_SendMail("Log; rm", "body text", "Name", "who@example.org", "Debug.out", true));
-    EXPECT_EQ(Args("xdg-email"), "--subject\nLog; rm\n--body\nbody text\n--attach\nDebug.out\nwho@example.org\n");
+    EXPECT_EQ(Args("xdg-email"),
+              "--subject\nLog; rm\n--body\nbody text\n--attach\nDebug.out\nwho@example.org\n");
     EXPECT_FALSE(qk_SendMail("s", "t", nullptr, "--evil", "", false));
     Program("xdg-email", 2);
     EXPECT_FALSE(qk_SendMail("s", "t", nullptr, nullptr, "nothere", false));
@@ -259,8 +266,7 @@ std::string Chunk(const char* tag, const std::string& body, uint32_t sizeField)
     for (int i = 0; i < 4; ++i)
         c += char((sizeField >> (8 * i)) & 0xFF);
     c += body;
-    if (body.size() & 1)
-        c += '\0';
+    if (body.size() & 1) c += '\0';
     return c;
 }
 std::string Wave(const std::string& chunks, int riffExtra = 0)
@@ -303,7 +309,8 @@ TEST(WaveHeader, Table)
         const uint8_t* format = nullptr;
         const uint8_t* data = nullptr;
         uint32_t dataSize = 77, formatSize = 0;
-        EXPECT_EQ(qk_ParseWaveHeader(image, c.image.size(), &format, &data, &dataSize, &formatSize), c.ok) << c.name;
+        EXPECT_EQ(qk_ParseWaveHeader(image, c.image.size(), &format, &data, &dataSize, &formatSize), c.ok)
+            << c.name;
         EXPECT_EQ(dataSize, c.dataSize) << c.name;
         if (c.ok)
         {
@@ -315,6 +322,7 @@ TEST(WaveHeader, Table)
     // Only the data asked for.
     const std::string w = Wave(data5);
     const uint8_t* data = nullptr;
-    EXPECT_TRUE(qk_ParseWaveHeader(reinterpret_cast<const uint8_t*>(w.data()), w.size(), nullptr, &data, nullptr));
+    EXPECT_TRUE(
+        qk_ParseWaveHeader(reinterpret_cast<const uint8_t*>(w.data()), w.size(), nullptr, &data, nullptr));
     EXPECT_FALSE(qk_ParseWaveHeader(nullptr, 100, nullptr, &data, nullptr));
 }

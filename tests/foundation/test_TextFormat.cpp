@@ -63,8 +63,7 @@ TEST(TextFormat, AgreesWithPythonFormatting)
         if (thousands != line.substr(t2 + 1, t3 - t2 - 1) || text != line.substr(t3 + 1))
         {
             ADD_FAILURE() << line << " -> " << thousands << " / " << text;
-            if (++failures > 20)
-                break;
+            if (++failures > 20) break;
         }
     }
 }

@@ -26,8 +26,7 @@ std::vector<std::string> BufferLines(const std::string& bytes, size_t capacity, 
     bool ok = false;
     while ((ok = qk_ReadBufferLine(&b, line.data(), capacity)))
         lines.push_back(line.data());
-    if (lastResult)
-        *lastResult = ok;
+    if (lastResult) *lastResult = ok;
     return lines;
 }
 
@@ -54,13 +53,10 @@ TEST(TextLines, BothReadersAgreeOnOrdinaryText)
         std::string bytes;
         Lines lines;
     } cases[] = {
-        {"a\r\nb\n", {"a", "b"}},
-        {"  two blanks\n", {"  two blanks"}},
+        {"a\r\nb\n", {"a", "b"}},     {"  two blanks\n", {"  two blanks"}},
         {"last line", {"last line"}}, // kept by both readers
-        {"x\x0cy\n", {"x", "y"}},
-        {"\n\n", {"", ""}},
-        {"a\r\r\rb\n", {"ab"}},
-        {"", {}},
+        {"x\x0cy\n", {"x", "y"}},     {"\n\n", {"", ""}},
+        {"a\r\r\rb\n", {"ab"}},       {"", {}},
     };
     for (const auto& c : cases)
     {

@@ -45,8 +45,7 @@ std::string Reference(std::string text, int start, int* end)
         else
         {
             out += char(uint8_t(c) + uint8_t(pos < 16 ? kKey[pos] : 0));
-            if (pos >= 16)
-                pos = 0;
+            if (pos >= 16) pos = 0;
         }
         ++pos;
     }
@@ -152,8 +151,8 @@ TEST(LineScrambler, ExpansionIsCutAtCapacity)
 
 TEST(LineScrambler, CaretFollowedByLetterRoundTrips)
 {
-    const char* texts[] = {"a^Db",    "^Hello", ",^x", "^",   "a^",       "x^^y", "(^D)",
-                           ",(^D),", "^,,,,", "^A",  "^@", "path^s,,,q", "\"^Z\"", "^;"};
+    const char* texts[] = {"a^Db",   "^Hello", ",^x", "^",  "a^",         "x^^y",   "(^D)",
+                           ",(^D),", "^,,,,",  "^A",  "^@", "path^s,,,q", "\"^Z\"", "^;"};
     for (const char* text : texts)
         for (int start = 0; start <= 16; ++start)
         {
@@ -165,7 +164,8 @@ TEST(LineScrambler, CaretFollowedByLetterRoundTrips)
 TEST(LineScrambler, RandomTextsRoundTripAndKeepTheStoredCoding)
 {
     std::mt19937 rng(20240611);
-    const std::string plainChars = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 .-_=+*/\\\t";
+    const std::string plainChars =
+        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 .-_=+*/\\\t";
     const std::string specials = "\";()";
     int compared = 0;
     for (int round = 0; round < 6000; ++round)

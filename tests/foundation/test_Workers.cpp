@@ -34,7 +34,10 @@ void Event(const std::string& e)
     g_events.push_back(e);
 }
 
-UINT EndsWithSeven(void*) { qk_EndWorkerThread(7, true); }
+UINT EndsWithSeven(void*)
+{
+    qk_EndWorkerThread(7, true);
+}
 
 UINT ReturnsWithoutEnd(void* arg)
 {
@@ -87,7 +90,8 @@ TEST_F(WorkersTest, ResultByteAndWindowFlags)
     qk_App().mainWindow = reinterpret_cast<HWND>(0x1234);
     qk_App().enableWindow = [&](HWND w, bool on) { enables.push_back({w, on}); };
     int pumps = 0;
-    qk_App().pumpMessages = [&] {
+    qk_App().pumpMessages = [&]
+    {
         ++pumps;
         Sleep(1);
     };
@@ -119,7 +123,8 @@ TEST_F(WorkersTest, MainJobStartedDuringASendStopsTheSendFirst)
 {
     g_events.clear();
     std::atomic<bool> started{false};
-    qk_App().pumpMessages = [&] {
+    qk_App().pumpMessages = [&]
+    {
         // A handler run by the pump starts a scene load while the send is running.
         bool sendRunning = false;
         {
@@ -140,7 +145,8 @@ TEST_F(WorkersTest, WaitForWorkersStopsTheMainJob)
 {
     g_events.clear();
     bool asked = false;
-    qk_App().pumpMessages = [&] {
+    qk_App().pumpMessages = [&]
+    {
         if (!asked)
         {
             asked = true;

@@ -13,52 +13,43 @@ namespace
 // must agree with it byte for byte.
 int ReferenceDecode(const uint8_t* in, int L, uint8_t* out, size_t position, size_t capacity)
 {
-    if (L <= 0)
-        return 0;
+    if (L <= 0) return 0;
     size_t o = position;
     if (in[0] == 0x80)
     {
-        if (size_t(L - 1) > capacity - o)
-            return -1;
+        if (size_t(L - 1) > capacity - o) return -1;
         memcpy(out + o, in + 1, size_t(L - 1));
         return L - 1;
     }
-    if (L <= 3)
-        return 0;
+    if (L <= 3) return 0;
     int i = 1;
     while (i < L)
     {
-        if (L - i < 2)
-            return -1;
+        if (L - i < 2) return -1;
         const unsigned word = unsigned(in[i]) << 8 | in[i + 1];
         i += 2;
         for (int bit = 15; bit >= 0 && i < L; --bit)
         {
             if (!((word >> bit) & 1))
             {
-                if (o >= capacity)
-                    return -1;
+                if (o >= capacity) return -1;
                 out[o++] = in[i++];
                 continue;
             }
-            if (L - i < 2)
-                return -1;
+            if (L - i < 2) return -1;
             const size_t distance = size_t(in[i]) * 16 + (in[i + 1] >> 4);
             if (distance == 0)
             {
-                if (L - i < 4)
-                    return -1;
+                if (L - i < 4) return -1;
                 const size_t count = size_t(in[i + 1] & 15) * 256 + in[i + 2] + 16;
-                if (count > capacity - o)
-                    return -1;
+                if (count > capacity - o) return -1;
                 for (size_t k = 0; k < count; ++k)
                     out[o++] = in[i + 3];
                 i += 4;
                 continue;
             }
             const size_t length = (in[i + 1] & 15) + 3;
-            if (distance > o || length > capacity - o)
-                return -1;
+            if (distance > o || length > capacity - o) return -1;
             for (size_t k = 0; k < length; ++k, ++o)
                 out[o] = out[o - distance];
             i += 2;
@@ -70,13 +61,10 @@ int ReferenceDecode(const uint8_t* in, int L, uint8_t* out, size_t position, siz
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size > (1u << 20))
-        return 0;
+    if (size > (1u << 20)) return 0;
     vn_FileBuffer* buffer = vn_NewFileBuffer(uint32_t(size));
-    if (!buffer)
-        return 0;
-    if (size)
-        memcpy(buffer->data, data, size);
+    if (!buffer) return 0;
+    if (size) memcpy(buffer->data, data, size);
     CPackage package;
     package.readFromPackage = true;
     if (package.OpenMemory(buffer))
@@ -84,8 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         for (const vn_PackageEntry& e : package.Entries())
         {
             vn_FileBuffer* entry = package.ReadEntry(e.name.c_str());
-            if (entry && entry->size != uint32_t(package.GetEntrySize(e.name.c_str())))
-                abort();
+            if (entry && entry->size != uint32_t(package.GetEntrySize(e.name.c_str()))) abort();
             qk_FreeFileBuffer(&entry);
         }
         package.ContainsScript();
@@ -100,8 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         memset(slow, 0x5A, position);
         const int a = CPackage::DecompressBlock(data, int(size - 2), fast, position, capacity);
         const int b = ReferenceDecode(data, int(size - 2), slow, position, capacity);
-        if (a != b || (a > 0 && memcmp(fast + position, slow + position, size_t(a)) != 0))
-            abort();
+        if (a != b || (a > 0 && memcmp(fast + position, slow + position, size_t(a)) != 0)) abort();
     }
     return 0;
 }

@@ -11,9 +11,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size < 3)
-        return 0;
-    static std::vector<vn_ParamDef> defs = [] {
+    if (size < 3) return 0;
+    static std::vector<vn_ParamDef> defs = []
+    {
         std::vector<vn_ParamDef> d;
         static const char* const kDefaults[] = {"-8", "1.5", "1", "text", "-1,0,0", "-2,-3", "2", ""};
         for (int round = 0; round < 2; ++round)
@@ -51,8 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         int kind = 0;
         vn_ParamData value{};
-        if (copy.GetItem(i)->GetAsValue(&kind, &value) && kind == VN_PK_TEXT)
-            free(value.text);
+        if (copy.GetItem(i)->GetAsValue(&kind, &value) && kind == VN_PK_TEXT) free(value.text);
     }
     return 0;
 }

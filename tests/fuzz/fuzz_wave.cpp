@@ -17,10 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     uint32_t sampleBytes = 0, formatBytes = 0;
     if (qk_ParseWaveHeader(begin, image.size(), &format, &samples, &sampleBytes, &formatBytes))
     {
-        if (format < begin || format + formatBytes > end || formatBytes < 14)
-            abort();
-        if (samples < begin || samples + sampleBytes > end)
-            abort();
+        if (format < begin || format + formatBytes > end || formatBytes < 14) abort();
+        if (samples < begin || samples + sampleBytes > end) abort();
         volatile uint8_t sink = 0;
         for (uint32_t i = 0; i < formatBytes; ++i)
             sink = sink ^ format[i];

@@ -51,8 +51,7 @@ protected:
     vn_Image* Patterned(int kind, int w, int h, int format, const char* name = nullptr)
     {
         vn_Image* img = mgr->CreateImage(kind, w, h, name, format, 1);
-        if (!img)
-            return nullptr;
+        if (!img) return nullptr;
         vn_Canvas c(img);
         c.Lock();
         for (int y = 0; y < h; ++y)

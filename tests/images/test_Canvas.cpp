@@ -163,7 +163,8 @@ TEST_F(ImageTest, GdiViewRoundTrip)
     HGDIOBJ dib = SelectObject(dc, CreateCompatibleBitmap(dc, 1, 1));
     ASSERT_EQ(GetObjectA(dib, sizeof bm, &bm), int(sizeof bm));
     uint32_t* px = static_cast<uint32_t*>(bm.bmBits);
-    EXPECT_EQ(px[2 * 5 + 4] & 0xFFFFFF, ((before & 0xFF) << 16) | (before & 0xFF00) | ((before >> 16) & 0xFF));
+    EXPECT_EQ(px[2 * 5 + 4] & 0xFFFFFF,
+              ((before & 0xFF) << 16) | (before & 0xFF00) | ((before >> 16) & 0xFF));
     px[2 * 5 + 0] = 0xFF0000FF; // top-left becomes blue
     DeleteObject(SelectObject(dc, dib));
     ASSERT_TRUE(img->ReleaseDC(dc));
@@ -313,7 +314,8 @@ TEST_F(ImageTest, WrappingCopyMirrorsBothAxesAlike)
     vn_Image* src = Patterned(VN_IMAGE_SURFACE, 5, 3, 21, "src");
     vn_Image* dst = mgr->CreateImage(VN_IMAGE_SURFACE, 5, 3, "dst", 21, 1);
     ASSERT_TRUE(src && dst);
-    ASSERT_TRUE(dst->BlitFrom(nullptr, src, nullptr, VN_BLIT_WRAP | VN_BLIT_MIRROR_X | VN_BLIT_MIRROR_Y, 100));
+    ASSERT_TRUE(
+        dst->BlitFrom(nullptr, src, nullptr, VN_BLIT_WRAP | VN_BLIT_MIRROR_X | VN_BLIT_MIRROR_Y, 100));
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 5; ++x)
             EXPECT_EQ(Pixel(dst, 4 - x, 2 - y), Pixel(src, x, y)) << x << "," << y;

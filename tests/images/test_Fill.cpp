@@ -138,7 +138,8 @@ TEST_F(FillTest, TrianglesPolygonsAndPoints)
     c.Unlock();
     rows = Rows(img);
     EXPECT_EQ(rows[5], ".....#......");
-    EXPECT_EQ(std::count(rows[4].begin(), rows[4].end(), '#') + std::count(rows[6].begin(), rows[6].end(), '#'), 0);
+    EXPECT_EQ(
+        std::count(rows[4].begin(), rows[4].end(), '#') + std::count(rows[6].begin(), rows[6].end(), '#'), 0);
     mgr->ReleaseImage(&img, true);
 }
 
@@ -146,12 +147,15 @@ TEST_F(FillTest, GdiPolygonInBothFillRules)
 {
     // A 7 x 5 five-point star-like polygon whose middle is covered twice.
     const POINT pts[5] = {{0, 1}, {7, 1}, {1, 5}, {3, 0}, {6, 5}};
-    auto fill = [&](int mode) {
-        return GdiRows(8, 6, [&](HDC dc) {
-            SelectObject(dc, GetStockObject(NULL_PEN));
-            SetPolyFillMode(dc, mode);
-            Polygon(dc, pts, 5);
-        });
+    auto fill = [&](int mode)
+    {
+        return GdiRows(8, 6,
+                       [&](HDC dc)
+                       {
+                           SelectObject(dc, GetStockObject(NULL_PEN));
+                           SetPolyFillMode(dc, mode);
+                           Polygon(dc, pts, 5);
+                       });
     };
     const auto even = fill(ALTERNATE), wind = fill(WINDING);
     // Pixel centres: (3.5, 2.5) is inside both loops: winding 2 -> only WINDING fills it.
@@ -164,26 +168,32 @@ TEST_F(FillTest, GdiPolygonInBothFillRules)
         const auto& got = mode == ALTERNATE ? even : wind;
         for (int y = 0; y < 6; ++y)
             for (int x = 0; x < 8; ++x)
-                EXPECT_EQ(got[size_t(y)][size_t(x)] == '#', bool(PtInRegion(rgn, x, y))) << mode << " " << x << "," << y;
+                EXPECT_EQ(got[size_t(y)][size_t(x)] == '#', bool(PtInRegion(rgn, x, y)))
+                    << mode << " " << x << "," << y;
         DeleteObject(rgn);
     }
     // A hand-worked square: interior pixels of [1,5) x [1,4) plus a pen outline on the vertices.
-    const auto sq = GdiRows(7, 6, [](HDC dc) {
-        SelectObject(dc, GetStockObject(WHITE_PEN));
-        SelectObject(dc, GetStockObject(WHITE_BRUSH));
-        const POINT p[4] = {{1, 1}, {5, 1}, {5, 4}, {1, 4}};
-        Polygon(dc, p, 4);
-    });
-    EXPECT_EQ(sq, (std::vector<std::string>{".......", ".#####.", ".#####.", ".#####.", ".#####.", "......."}));
+    const auto sq = GdiRows(7, 6,
+                            [](HDC dc)
+                            {
+                                SelectObject(dc, GetStockObject(WHITE_PEN));
+                                SelectObject(dc, GetStockObject(WHITE_BRUSH));
+                                const POINT p[4] = {{1, 1}, {5, 1}, {5, 4}, {1, 4}};
+                                Polygon(dc, p, 4);
+                            });
+    EXPECT_EQ(sq,
+              (std::vector<std::string>{".......", ".#####.", ".#####.", ".#####.", ".#####.", "......."}));
 }
 
 TEST_F(FillTest, GdiRoundRectEllipseAndFlood)
 {
-    const auto ell = GdiRows(9, 7, [](HDC dc) {
-        SelectObject(dc, GetStockObject(WHITE_PEN));
-        SelectObject(dc, GetStockObject(BLACK_BRUSH));
-        Ellipse(dc, 0, 0, 9, 7);
-    });
+    const auto ell = GdiRows(9, 7,
+                             [](HDC dc)
+                             {
+                                 SelectObject(dc, GetStockObject(WHITE_PEN));
+                                 SelectObject(dc, GetStockObject(BLACK_BRUSH));
+                                 Ellipse(dc, 0, 0, 9, 7);
+                             });
     // The outline covers [0, 9) x [0, 7), symmetric, open inside.
     EXPECT_EQ(ell[3][0], '#');
     EXPECT_EQ(ell[3][8], '#');
@@ -193,29 +203,32 @@ TEST_F(FillTest, GdiRoundRectEllipseAndFlood)
     EXPECT_EQ(ell[3][4], '.');
     for (int y = 0; y < 7; ++y)
         EXPECT_EQ(ell[size_t(y)], std::string(ell[size_t(y)].rbegin(), ell[size_t(y)].rend()));
-    const auto rr = GdiRows(10, 8, [](HDC dc) {
-        SelectObject(dc, GetStockObject(NULL_PEN));
-        RoundRect(dc, 0, 0, 10, 8, 4, 4);
-    });
+    const auto rr = GdiRows(10, 8,
+                            [](HDC dc)
+                            {
+                                SelectObject(dc, GetStockObject(NULL_PEN));
+                                RoundRect(dc, 0, 0, 10, 8, 4, 4);
+                            });
     // Corner circles of radius 2 about (2, 2): row 0's centre line y = 0.5 enters at x = 0.68.
     EXPECT_EQ(rr[0], ".########.");
     EXPECT_EQ(rr[1], "##########");
     EXPECT_EQ(rr[3], "##########");
     EXPECT_EQ(rr[7], ".########.");
     // Flood fill stops at a wall with a one-pixel gap only through the gap (4-connected).
-    const auto flood = GdiRows(5, 3, [](HDC dc) {
-        for (int y = 0; y < 3; ++y)
-            if (y != 1)
-                SetPixel(dc, 2, y, RGB(9, 9, 9));
-        SetPixel(dc, 3, 0, RGB(9, 9, 9));
-        SetPixel(dc, 4, 1, RGB(9, 9, 9));
-        SetPixel(dc, 3, 2, RGB(9, 9, 9));
-        HBRUSH b = CreateSolidBrush(RGB(255, 0, 0));
-        HGDIOBJ old = SelectObject(dc, b);
-        EXPECT_TRUE(ExtFloodFill(dc, 0, 0, 0, FLOODFILLSURFACE));
-        SelectObject(dc, old);
-        DeleteObject(b);
-    });
+    const auto flood = GdiRows(5, 3,
+                               [](HDC dc)
+                               {
+                                   for (int y = 0; y < 3; ++y)
+                                       if (y != 1) SetPixel(dc, 2, y, RGB(9, 9, 9));
+                                   SetPixel(dc, 3, 0, RGB(9, 9, 9));
+                                   SetPixel(dc, 4, 1, RGB(9, 9, 9));
+                                   SetPixel(dc, 3, 2, RGB(9, 9, 9));
+                                   HBRUSH b = CreateSolidBrush(RGB(255, 0, 0));
+                                   HGDIOBJ old = SelectObject(dc, b);
+                                   EXPECT_TRUE(ExtFloodFill(dc, 0, 0, 0, FLOODFILLSURFACE));
+                                   SelectObject(dc, old);
+                                   DeleteObject(b);
+                               });
     // (3, 1) is reached through the gap at (2, 1); (4, 0) and (4, 2) only touch diagonally.
     EXPECT_EQ(flood, (std::vector<std::string>{"####.", "#####", "####."}));
 }

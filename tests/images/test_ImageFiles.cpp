@@ -11,7 +11,10 @@
 
 namespace
 {
-std::string Temp(const std::string& name) { return ScratchDir() + name; }
+std::string Temp(const std::string& name)
+{
+    return ScratchDir() + name;
+}
 
 void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes)
 {
@@ -33,13 +36,12 @@ void ExpectPixels(vn_Image* img, const std::string& fixture, int tolerance)
             int r = 0, g = 0, b = 0;
             c.ReadPixelRGB(x, y, &r, &g, &b);
             const uint8_t* q = &ref[(size_t(y) * img->width + x) * 4];
-            if (q[3] == 0)
-                continue; // colour under alpha 0 is free
+            if (q[3] == 0) continue; // colour under alpha 0 is free
             if (abs(r - q[0]) > tolerance || abs(g - q[1]) > tolerance || abs(b - q[2]) > tolerance)
             {
                 ++bad;
-                ADD_FAILURE() << fixture << " (" << x << "," << y << "): " << r << "," << g << "," << b << " vs "
-                              << int(q[0]) << "," << int(q[1]) << "," << int(q[2]);
+                ADD_FAILURE() << fixture << " (" << x << "," << y << "): " << r << "," << g << "," << b
+                              << " vs " << int(q[0]) << "," << int(q[1]) << "," << int(q[2]);
             }
         }
 }
@@ -54,11 +56,11 @@ TEST_F(ImageTest, LoadsEveryFormatByItsBytesAndExtension)
         int sourceBits;
         int tolerance;
     } cases[] = {
-        {"bmp_24bit.bmp", 0, 0, 0},       {"png_rgba.png", 0, 0, 0},     {"jpeg_rgb.jpg", 0, 0, 3},
-        {"tga_32.tga", 0, 0, 0},          {"dds_argb.dds", 0, 0, 0},     {"gif_gce.gif", 23, 5, 8},
-        {"gif_interlaced.gif", 23, 8, 8}, {"tiff_rgb.tif", 22, 24, 0},   {"tiff_rgba.tif", 21, 32, 2},
+        {"bmp_24bit.bmp", 0, 0, 0},       {"png_rgba.png", 0, 0, 0},      {"jpeg_rgb.jpg", 0, 0, 3},
+        {"tga_32.tga", 0, 0, 0},          {"dds_argb.dds", 0, 0, 0},      {"gif_gce.gif", 23, 5, 8},
+        {"gif_interlaced.gif", 23, 8, 8}, {"tiff_rgb.tif", 22, 24, 0},    {"tiff_rgba.tif", 21, 32, 2},
         {"tiff_1bit.tif", 23, 1, 8},      {"tiff_palette.tif", 23, 8, 8}, {"pcx_8bit.pcx", 23, 8, 8},
-        {"pcx_24bit.pcx", 22, 24, 0},     {"pgm_raw.pgm", 23, 8, 8},     {"pgm_16bit.pgm", 23, 8, 8},
+        {"pcx_24bit.pcx", 22, 24, 0},     {"pgm_raw.pgm", 23, 8, 8},      {"pgm_16bit.pgm", 23, 8, 8},
         {"ppm_raw.ppm", 22, 24, 0},       {"pbm_raw.pbm", 23, 1, 8},
     };
     for (const auto& c : cases)
@@ -172,8 +174,8 @@ TEST_F(ImageTest, BmpLayoutByteForByte)
     ASSERT_TRUE(img->SaveToFile(path.c_str()));
     const auto f = ReadBytes(path);
     ASSERT_EQ(f.size(), 90u);
-    const uint8_t header[58] = {'B', 'M', 90, 0, 0, 0, 0, 0, 0, 0, 58, 0, 0, 0, 40, 0, 0, 0, 5, 0, 0, 0, 2, 0, 0, 0,
-                                1, 0, 24, 0, 0, 0, 0, 0, 32, 0, 0, 0};
+    const uint8_t header[58] = {'B', 'M', 90, 0, 0, 0, 0, 0, 0, 0,  58, 0, 0, 0, 40, 0,  0, 0, 5,
+                                0,   0,   0,  2, 0, 0, 0, 1, 0, 24, 0,  0, 0, 0, 0,  32, 0, 0, 0};
     EXPECT_EQ(0, memcmp(f.data(), header, 58));
     // First file row: the image's bottom row, blue-green-red, one zero byte at the end.
     EXPECT_EQ(f[58], 60);

@@ -7,7 +7,10 @@
 
 namespace
 {
-std::string MetafilePath(const char* name) { return FixturePath(std::string("../metafiles/") + name); }
+std::string MetafilePath(const char* name)
+{
+    return FixturePath(std::string("../metafiles/") + name);
+}
 
 struct Rgb
 {

@@ -18,18 +18,18 @@ std::vector<uint8_t> FfmpegFrame0(const std::string& path, int w, int h)
     const std::string cmd = "ffmpeg -v quiet -i '" + path + "' -frames:v 1 -f rawvideo -pix_fmt bgra -";
     std::vector<uint8_t> out(size_t(w) * h * 4);
     FILE* p = popen(cmd.c_str(), "r");
-    if (!p)
-        return {};
+    if (!p) return {};
     const size_t n = fread(out.data(), 1, out.size(), p);
     pclose(p);
-    if (n != out.size())
-        return {};
+    if (n != out.size()) return {};
     return out;
 }
 
 bool Exists(const std::string& path)
 {
-    struct stat st{};
+    struct stat st
+    {
+    };
     return stat(path.c_str(), &st) == 0;
 }
 } // namespace
@@ -57,7 +57,8 @@ protected:
 
 TEST_F(MovieTest, FirstFrameMatchesFfmpeg)
 {
-    for (const char* name : {"../movies/testsrc_mjpeg.avi", "../movies/testsrc_mpeg4.avi", "../movies/testsrc_mpeg1.mpg"})
+    for (const char* name :
+         {"../movies/testsrc_mjpeg.avi", "../movies/testsrc_mpeg4.avi", "../movies/testsrc_mpeg1.mpg"})
     {
         SCOPED_TRACE(name);
         vn_Image* img = mgr->CreateImage(VN_IMAGE_TEXTURE, 1, 1, nullptr, 22, 1);
@@ -126,7 +127,9 @@ TEST_F(MovieTest, PackagedMovieUsesAPrivateTemporaryFile)
     const std::string temp = img->movie->tempFile;
     ASSERT_FALSE(temp.empty());
     EXPECT_TRUE(Exists(temp));
-    struct stat st{};
+    struct stat st
+    {
+    };
     stat(temp.c_str(), &st);
     EXPECT_EQ(st.st_mode & 077, 0u);
     mgr->ReleaseImage(&img, true);

@@ -20,8 +20,7 @@ Pixels Painted(vn_Image* img)
         {
             int r = 0, g = 0, b = 0, a = 0;
             c.ReadPixelRGBA(x, y, &r, &g, &b, &a);
-            if (r || g || b)
-                out.insert({x, y});
+            if (r || g || b) out.insert({x, y});
         }
     return out;
 }
@@ -79,7 +78,8 @@ TEST_F(PenTest, Footprints)
     const struct
     {
         int shape, width, cols, rows, radius;
-    } cases[] = {{0, 7, 7, 7, 16}, {0, 5, 5, 5, 9}, {1, 4, 4, 4, 8}, {4, 8, 8, 2, 16}, {5, 8, 2, 8, 16}, {9, 8, 1, 1, 2}};
+    } cases[] = {{0, 7, 7, 7, 16}, {0, 5, 5, 5, 9},  {1, 4, 4, 4, 8},
+                 {4, 8, 8, 2, 16}, {5, 8, 2, 8, 16}, {9, 8, 1, 1, 2}};
     for (const auto& k : cases)
     {
         vn_Canvas c;

@@ -53,8 +53,8 @@ public:
         ASSERT_TRUE(renderingMark);
         drawnInto = viewport;
         const float w = float(viewport.Width), h = float(viewport.Height);
-        Quad(0, 0, w / 2, h, 0xFFFF0000, 0.2f);   // red, near, left half
-        Quad(0, 0, w, h, 0xFF0000FF, 0.6f);       // blue, far, everywhere: hidden where red is
+        Quad(0, 0, w / 2, h, 0xFFFF0000, 0.2f); // red, near, left half
+        Quad(0, 0, w, h, 0xFF0000FF, 0.6f);     // blue, far, everywhere: hidden where red is
     }
     void ResetRenderStates(CSceneMgr*) override {}
     void DestroyScene(CSceneMgr*) override { ++destroyed; }

@@ -14,26 +14,16 @@ using Decoder = bool (*)(const uint8_t*, size_t, pl_ImageData&);
 Decoder DecoderFor(const std::string& file)
 {
     const std::string ext = file.substr(file.rfind('.') + 1);
-    if (ext == "bmp")
-        return pl_DecodeBmp;
-    if (ext == "tga")
-        return pl_DecodeTga;
-    if (ext == "dds")
-        return pl_DecodeDds;
-    if (ext == "png")
-        return pl_DecodePng;
-    if (ext == "jpg")
-        return pl_DecodeJpeg;
-    if (ext == "gif")
-        return pl_DecodeGif;
-    if (ext == "tif")
-        return pl_DecodeTiff;
-    if (ext == "pcx")
-        return pl_DecodePcx;
-    if (ext == "pgm")
-        return pl_DecodePgm;
-    if (ext == "pct")
-        return pl_DecodePict;
+    if (ext == "bmp") return pl_DecodeBmp;
+    if (ext == "tga") return pl_DecodeTga;
+    if (ext == "dds") return pl_DecodeDds;
+    if (ext == "png") return pl_DecodePng;
+    if (ext == "jpg") return pl_DecodeJpeg;
+    if (ext == "gif") return pl_DecodeGif;
+    if (ext == "tif") return pl_DecodeTiff;
+    if (ext == "pcx") return pl_DecodePcx;
+    if (ext == "pgm") return pl_DecodePgm;
+    if (ext == "pct") return pl_DecodePict;
     return pl_DecodePnm;
 }
 
@@ -83,8 +73,9 @@ TEST(TexFiles, DecodesLikeTheIndependentTools)
             if (!ok)
             {
                 ++bad;
-                ADD_FAILURE() << "pixel " << i << ": ours " << r << "," << g << "," << b << "," << a << " tool "
-                              << int(q[0]) << "," << int(q[1]) << "," << int(q[2]) << "," << int(q[3]);
+                ADD_FAILURE() << "pixel " << i << ": ours " << r << "," << g << "," << b << "," << a
+                              << " tool " << int(q[0]) << "," << int(q[1]) << "," << int(q[2]) << ","
+                              << int(q[3]);
             }
         }
     }
@@ -97,7 +88,7 @@ TEST(TexFiles, DetectsTheTextureFileFormats)
         const char* file;
         int kind;
     } cases[] = {{"bmp_24bit.bmp", PL_FILE_BMP}, {"png_rgb.png", PL_FILE_PNG}, {"jpeg_rgb.jpg", PL_FILE_JPG},
-                 {"dds_dxt1.dds", PL_FILE_DDS}, {"ppm_raw.ppm", PL_FILE_PPM}, {"tga_24.tga", PL_FILE_TGA},
+                 {"dds_dxt1.dds", PL_FILE_DDS},  {"ppm_raw.ppm", PL_FILE_PPM}, {"tga_24.tga", PL_FILE_TGA},
                  {"gif_plain.gif", -1}};
     for (const auto& c : cases)
     {
@@ -117,15 +108,24 @@ TEST(TexFiles, ReportsTheFileFormatAndDepth)
         uint32_t format;
         int bits;
     } cases[] = {
-        {"bmp_24bit.bmp", imgfmt::R8G8B8, 24},       {"bmp_565.bmp", imgfmt::R5G6B5, 16},
-        {"bmp_32bit_alpha.bmp", imgfmt::A8R8G8B8, 32}, {"bmp_8bit.bmp", imgfmt::X8R8G8B8, 8},
-        {"tga_32.tga", imgfmt::A8R8G8B8, 32},        {"tga_grey.tga", imgfmt::L8, 8},
-        {"png_rgba.png", imgfmt::A8R8G8B8, 32},      {"png_rgb.png", imgfmt::X8R8G8B8, 24},
-        {"dds_dxt1.dds", imgfmt::DXT1, 4},           {"dds_argb.dds", imgfmt::A8R8G8B8, 32},
-        {"tiff_rgb.tif", imgfmt::X8R8G8B8, 24},      {"tiff_rgba.tif", imgfmt::A8R8G8B8, 32},
-        {"tiff_grey.tif", imgfmt::R5G6B5, 8},        {"pcx_24bit.pcx", imgfmt::X8R8G8B8, 24},
-        {"pcx_8bit.pcx", imgfmt::R5G6B5, 8},         {"ppm_raw.ppm", imgfmt::X8R8G8B8, 24},
-        {"pgm_raw.pgm", imgfmt::R5G6B5, 8},          {"gif_plain.gif", imgfmt::R5G6B5, 5},
+        {"bmp_24bit.bmp", imgfmt::R8G8B8, 24},
+        {"bmp_565.bmp", imgfmt::R5G6B5, 16},
+        {"bmp_32bit_alpha.bmp", imgfmt::A8R8G8B8, 32},
+        {"bmp_8bit.bmp", imgfmt::X8R8G8B8, 8},
+        {"tga_32.tga", imgfmt::A8R8G8B8, 32},
+        {"tga_grey.tga", imgfmt::L8, 8},
+        {"png_rgba.png", imgfmt::A8R8G8B8, 32},
+        {"png_rgb.png", imgfmt::X8R8G8B8, 24},
+        {"dds_dxt1.dds", imgfmt::DXT1, 4},
+        {"dds_argb.dds", imgfmt::A8R8G8B8, 32},
+        {"tiff_rgb.tif", imgfmt::X8R8G8B8, 24},
+        {"tiff_rgba.tif", imgfmt::A8R8G8B8, 32},
+        {"tiff_grey.tif", imgfmt::R5G6B5, 8},
+        {"pcx_24bit.pcx", imgfmt::X8R8G8B8, 24},
+        {"pcx_8bit.pcx", imgfmt::R5G6B5, 8},
+        {"ppm_raw.ppm", imgfmt::X8R8G8B8, 24},
+        {"pgm_raw.pgm", imgfmt::R5G6B5, 8},
+        {"gif_plain.gif", imgfmt::R5G6B5, 5},
     };
     for (const auto& c : cases)
     {

@@ -188,7 +188,8 @@ TEST_F(CanvasTextTest, AlignmentPlacesTheBox)
             {
                 c.ReadPixelRGBA(x, y, &r, &g, &b, &a);
                 if (r)
-                    minX = std::min(minX, x), maxX = std::max(maxX, x), minY = std::min(minY, y), maxY = std::max(maxY, y);
+                    minX = std::min(minX, x), maxX = std::max(maxX, x), minY = std::min(minY, y),
+                    maxY = std::max(maxY, y);
             }
         c.Unlock();
         const int left = code == 0 ? 50 : code == 4 ? 50 - s.cx / 2 : 50 - s.cx;

@@ -7,7 +7,8 @@
 
 namespace
 {
-const bool g_environment = [] {
+const bool g_environment = []
+{
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
     setenv("ALSOFT_DRIVERS", "null", 0);
@@ -20,4 +21,7 @@ const bool g_environment = [] {
 } // namespace
 
 // tests/lsan.supp, compiled in, so every run gets it whatever the environment passes along.
-extern "C" const char* __lsan_default_suppressions() { return kLsanSuppressions; }
+extern "C" const char* __lsan_default_suppressions()
+{
+    return kLsanSuppressions;
+}

@@ -14,7 +14,7 @@ TEST(MessageBox, DefaultAnswersWithoutADisplay)
         int answer;
     } cases[] = {
         {MB_OK, IDOK},           {MB_YESNO | MB_ICONQUESTION, IDNO}, {MB_YESNOCANCEL, IDNO},
-        {MB_OKCANCEL, IDCANCEL}, {MB_RETRYCANCEL, IDCANCEL},        {MB_ABORTRETRYIGNORE, IDABORT},
+        {MB_OKCANCEL, IDCANCEL}, {MB_RETRYCANCEL, IDCANCEL},         {MB_ABORTRETRYIGNORE, IDABORT},
     };
     for (const auto& c : cases)
         EXPECT_EQ(MessageBoxA(nullptr, "text", "Vantrel", c.style), c.answer) << c.style;

@@ -19,8 +19,7 @@ protected:
     {
         const char* old = getenv("XDG_CONFIG_HOME");
         hadOld_ = old != nullptr;
-        if (old)
-            old_ = old;
+        if (old) old_ = old;
         dir_ = fs::temp_directory_path() / ("vn_reg_" + std::to_string(getpid()) + "_" +
                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir_);
@@ -56,9 +55,11 @@ TEST_F(RegistryTest, ValuesOfEveryKindPersistInTheFile)
     const char text[] = "a b\tc=%\n\"q\"";
     const DWORD number = 0xDEADBEEF;
     const BYTE blob[] = {0, 1, 0xFF, ' '};
-    ASSERT_EQ(RegSetValueExA(key, "Name With Blanks", 0, REG_SZ, reinterpret_cast<const BYTE*>(text), sizeof text),
+    ASSERT_EQ(
+        RegSetValueExA(key, "Name With Blanks", 0, REG_SZ, reinterpret_cast<const BYTE*>(text), sizeof text),
+        ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValueExA(key, "n", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&number), 4),
               ERROR_SUCCESS);
-    ASSERT_EQ(RegSetValueExA(key, "n", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&number), 4), ERROR_SUCCESS);
     ASSERT_EQ(RegSetValueExA(key, "", 0, REG_BINARY, blob, sizeof blob), ERROR_SUCCESS);
     EXPECT_EQ(RegSetValueExA(key, "bad", 0, REG_DWORD, blob, 3), ERROR_INVALID_PARAMETER);
     RegCloseKey(key);
@@ -66,7 +67,8 @@ TEST_F(RegistryTest, ValuesOfEveryKindPersistInTheFile)
     EXPECT_FALSE(fs::exists(pl_SettingsFilePath() + ".tmp." + std::to_string(getpid())));
 
     // Another process wrote the file: it is read again.
-    const std::string saved = [] {
+    const std::string saved = []
+    {
         std::ifstream in(pl_SettingsFilePath(), std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }();
@@ -76,15 +78,17 @@ TEST_F(RegistryTest, ValuesOfEveryKindPersistInTheFile)
               ERROR_FILE_NOT_FOUND);
     std::ofstream(pl_SettingsFilePath(), std::ios::binary) << saved;
 
-    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "SOFTWARE\\talvenor\\VANTREL\\", 0, KEY_READ, &key), ERROR_SUCCESS);
+    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "SOFTWARE\\talvenor\\VANTREL\\", 0, KEY_READ, &key),
+              ERROR_SUCCESS);
     DWORD type = 0, size = 0;
     ASSERT_EQ(RegQueryValueExA(key, "name with blanks", nullptr, &type, nullptr, &size), ERROR_SUCCESS);
     EXPECT_EQ(type, REG_SZ);
     EXPECT_EQ(size, sizeof text);
     char back[64];
     DWORD small = 3;
-    EXPECT_EQ(RegQueryValueExA(key, "Name With Blanks", nullptr, &type, reinterpret_cast<BYTE*>(back), &small),
-              ERROR_MORE_DATA);
+    EXPECT_EQ(
+        RegQueryValueExA(key, "Name With Blanks", nullptr, &type, reinterpret_cast<BYTE*>(back), &small),
+        ERROR_MORE_DATA);
     EXPECT_EQ(small, sizeof text);
     size = sizeof back;
     ASSERT_EQ(RegQueryValueExA(key, "Name With Blanks", nullptr, &type, reinterpret_cast<BYTE*>(back), &size),
@@ -114,7 +118,8 @@ TEST_F(RegistryTest, KeysParentsRootsAndDeletion)
     EXPECT_EQ(RegOpenKeyExA(HKEY_CLASSES_ROOT, ".TVX\\shell", 0, KEY_READ, &parent), ERROR_SUCCESS);
     DWORD disposition = 0;
     HKEY again = nullptr;
-    EXPECT_EQ(RegCreateKeyExA(parent, "open", 0, nullptr, 0, 0, nullptr, &again, &disposition), ERROR_SUCCESS);
+    EXPECT_EQ(RegCreateKeyExA(parent, "open", 0, nullptr, 0, 0, nullptr, &again, &disposition),
+              ERROR_SUCCESS);
     EXPECT_EQ(disposition, REG_OPENED_EXISTING_KEY);
     RegCloseKey(again);
     RegCloseKey(parent);
@@ -123,7 +128,8 @@ TEST_F(RegistryTest, KeysParentsRootsAndDeletion)
     EXPECT_EQ(RegDeleteKeyA(HKEY_CLASSES_ROOT, ".tvx"), ERROR_SUCCESS);
     EXPECT_EQ(RegOpenKeyExA(HKEY_CLASSES_ROOT, ".tvx\\shell", 0, KEY_READ, &key), ERROR_FILE_NOT_FOUND);
     EXPECT_EQ(RegCloseKey(reinterpret_cast<HKEY>(uintptr_t(0x1234))), ERROR_INVALID_HANDLE);
-    EXPECT_EQ(RegOpenKeyExA(reinterpret_cast<HKEY>(uintptr_t(0x1234)), "x", 0, 0, &key), ERROR_INVALID_HANDLE);
+    EXPECT_EQ(RegOpenKeyExA(reinterpret_cast<HKEY>(uintptr_t(0x1234)), "x", 0, 0, &key),
+              ERROR_INVALID_HANDLE);
     EXPECT_EQ(RegCloseKey(HKEY_CURRENT_USER), ERROR_SUCCESS);
 }
 

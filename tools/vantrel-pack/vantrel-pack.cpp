@@ -43,8 +43,7 @@ bool IsFile(const char* path)
 // Opens an existing package, telling a missing one from a damaged one.
 int OpenExisting(CPackage& package, const char* path, bool forWriting)
 {
-    if (!IsFile(path))
-        return Fail("no such package: %s", path);
+    if (!IsFile(path)) return Fail("no such package: %s", path);
     if (!package.Open(path, forWriting))
         return Fail(forWriting ? "can't open package for writing (damaged or not writable): %s"
                                : "damaged package: %s",
@@ -65,8 +64,7 @@ int AddFiles(CPackage& package, char** files, int count)
     for (int i = 0; i < count; ++i)
     {
         vn_FileBuffer* buffer = qk_ReadWholeFile(files[i]);
-        if (!buffer)
-            return Fail("can't read %s", files[i]);
+        if (!buffer) return Fail("can't read %s", files[i]);
         const char* name = BaseName(files[i]);
         if (buffer->size == 0)
         {
@@ -81,8 +79,7 @@ int AddFiles(CPackage& package, char** files, int count)
         package.DeleteEntry(name);
         const bool added = package.AddEntry(name, buffer->data, int32_t(buffer->size), 0);
         qk_FreeFileBuffer(&buffer);
-        if (!added)
-            return Fail("can't add %s to %s", files[i], package.GetPath());
+        if (!added) return Fail("can't add %s to %s", files[i], package.GetPath());
     }
     return 0;
 }
@@ -92,42 +89,34 @@ int Create(const char* out, char** files, int count)
     // Built beside OUT and renamed over it once whole: a failure leaves any old OUT as it was.
     std::string temp = std::string(out) + ".XXXXXX";
     const int fd = mkstemp(temp.data());
-    if (fd < 0)
-        return Fail("can't create a file beside %s", out);
+    if (fd < 0) return Fail("can't create a file beside %s", out);
     fchmod(fd, 0644);
     close(fd);
     CPackage package;
     int result = package.Open(temp.c_str(), true) ? AddFiles(package, files, count)
-                                                   : Fail("can't write %s", temp.c_str());
-    if (!package.Close() && result == 0)
-        result = Fail("can't write %s", out);
-    if (result == 0 && rename(temp.c_str(), out) != 0)
-        result = Fail("can't write %s", out);
-    if (result != 0)
-        unlink(temp.c_str());
+                                                  : Fail("can't write %s", temp.c_str());
+    if (!package.Close() && result == 0) result = Fail("can't write %s", out);
+    if (result == 0 && rename(temp.c_str(), out) != 0) result = Fail("can't write %s", out);
+    if (result != 0) unlink(temp.c_str());
     return result;
 }
 
 int Add(const char* path, char** files, int count)
 {
     CPackage package;
-    if (int r = OpenExisting(package, path, true))
-        return r;
+    if (int r = OpenExisting(package, path, true)) return r;
     const int result = AddFiles(package, files, count);
-    if (!package.Close())
-        return Fail("can't write %s", path);
+    if (!package.Close()) return Fail("can't write %s", path);
     return result;
 }
 
 int List(const char* path)
 {
     CPackage package;
-    if (int r = OpenExisting(package, path, false))
-        return r;
+    if (int r = OpenExisting(package, path, false)) return r;
     for (const vn_PackageEntry& e : package.Entries())
     {
-        if (e.flags & VN_ENTRY_DELETED)
-            continue;
+        if (e.flags & VN_ENTRY_DELETED) continue;
         const int32_t stored = e.storedSize ? e.storedSize : e.unpackedSize;
         printf("%s\t%d\t%d\t%d\n", e.name.c_str(), e.unpackedSize, stored, e.tag);
     }
@@ -137,13 +126,10 @@ int List(const char* path)
 int Extract(const char* path, const char* name, const char* outFile)
 {
     CPackage package;
-    if (int r = OpenExisting(package, path, false))
-        return r;
-    if (!package.FindEntry(name))
-        return Fail("no entry %s in %s", name, path);
+    if (int r = OpenExisting(package, path, false)) return r;
+    if (!package.FindEntry(name)) return Fail("no entry %s in %s", name, path);
     vn_FileBuffer* buffer = package.ReadEntry(name);
-    if (!buffer)
-        return Fail("entry %s of %s is damaged", name, path);
+    if (!buffer) return Fail("entry %s of %s is damaged", name, path);
     bool written;
     if (outFile)
         written = qk_WriteFileBuffer(buffer, outFile);
@@ -156,42 +142,31 @@ int Extract(const char* path, const char* name, const char* outFile)
 int Delete(const char* path, const char* name)
 {
     CPackage package;
-    if (int r = OpenExisting(package, path, true))
-        return r;
-    if (!package.DeleteEntry(name))
-        return Fail("no entry %s in %s", name, path);
+    if (int r = OpenExisting(package, path, true)) return r;
+    if (!package.DeleteEntry(name)) return Fail("no entry %s in %s", name, path);
     return package.Close() ? 0 : Fail("can't write %s", path);
 }
 
 int Compact(const char* path)
 {
     CPackage package;
-    if (int r = OpenExisting(package, path, true))
-        return r;
-    if (!(package.packageFlags & VN_PACKAGE_HAS_DELETED))
-        return 0; // nothing to reclaim
-    if (!package.Compact())
-        return Fail("can't compact %s", path);
+    if (int r = OpenExisting(package, path, true)) return r;
+    if (!(package.packageFlags & VN_PACKAGE_HAS_DELETED)) return 0; // nothing to reclaim
+    if (!package.Compact()) return Fail("can't compact %s", path);
     return package.Close() ? 0 : Fail("can't write %s", path);
 }
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc < 3)
-        return Usage();
+    if (argc < 3) return Usage();
     const std::string command = argv[1];
     const char* package = argv[2];
-    if (command == "create")
-        return Create(package, argv + 3, argc - 3);
-    if (command == "add" && argc >= 4)
-        return Add(package, argv + 3, argc - 3);
-    if (command == "list" && argc == 3)
-        return List(package);
-    if (command == "delete" && argc == 4)
-        return Delete(package, argv[3]);
-    if (command == "compact" && argc == 3)
-        return Compact(package);
+    if (command == "create") return Create(package, argv + 3, argc - 3);
+    if (command == "add" && argc >= 4) return Add(package, argv + 3, argc - 3);
+    if (command == "list" && argc == 3) return List(package);
+    if (command == "delete" && argc == 4) return Delete(package, argv[3]);
+    if (command == "compact" && argc == 3) return Compact(package);
     if (command == "extract")
     {
         const char* name = nullptr;

@@ -13,7 +13,8 @@ namespace
 
 void EnsureOde()
 {
-    static const bool ready = [] {
+    static const bool ready = []
+    {
         dInitODE2(0);
         dAllocateODEDataForThread(dAllocateMaskAll);
         return true;
@@ -120,7 +121,8 @@ std::vector<OdeContact> OdeCollide(const OdeGeom& a, const OdeGeom& b, int room)
     for (int i = 0; i < n; ++i)
     {
         OdeContact c{};
-        for (int k = 0; k < 3; ++k) c.pos[k] = raw[i].pos[k], c.normal[k] = raw[i].normal[k];
+        for (int k = 0; k < 3; ++k)
+            c.pos[k] = raw[i].pos[k], c.normal[k] = raw[i].normal[k];
         c.depth = raw[i].depth;
         out.push_back(c);
     }

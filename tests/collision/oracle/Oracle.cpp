@@ -11,19 +11,43 @@
 namespace oracle
 {
 
-V3 operator+(V3 a, V3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-V3 operator-(V3 a, V3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-V3 operator*(V3 a, double s) { return {a.x * s, a.y * s, a.z * s}; }
-V3 operator*(double s, V3 a) { return a * s; }
-double Dot(V3 a, V3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-V3 Cross(V3 a, V3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
-double Length(V3 a) { return std::sqrt(Dot(a, a)); }
+V3 operator+(V3 a, V3 b)
+{
+    return {a.x + b.x, a.y + b.y, a.z + b.z};
+}
+V3 operator-(V3 a, V3 b)
+{
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+V3 operator*(V3 a, double s)
+{
+    return {a.x * s, a.y * s, a.z * s};
+}
+V3 operator*(double s, V3 a)
+{
+    return a * s;
+}
+double Dot(V3 a, V3 b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+V3 Cross(V3 a, V3 b)
+{
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+double Length(V3 a)
+{
+    return std::sqrt(Dot(a, a));
+}
 V3 Unit(V3 a)
 {
     const double l = Length(a);
     return l > 0 ? a * (1 / l) : V3{};
 }
-V3 FromFloats(const float* v) { return {v[0], v[1], v[2]}; }
+V3 FromFloats(const float* v)
+{
+    return {v[0], v[1], v[2]};
+}
 void ToFloats(V3 v, float* out)
 {
     out[0] = float(v.x), out[1] = float(v.y), out[2] = float(v.z);
@@ -71,8 +95,8 @@ double TriangleDistance(const V3* t, V3 p)
         return Length(p - (b + (c - b) * ((d4 - d3) / ((d4 - d3) + (d5 - d6)))));
     const double denom = va + vb + vc;
     if (denom == 0) // collapsed triangle: nearest edge
-        return std::min({SegmentDistance(a, b, p, 0, 1), SegmentDistance(b, c, p, 0, 1),
-                         SegmentDistance(c, a, p, 0, 1)});
+        return std::min(
+            {SegmentDistance(a, b, p, 0, 1), SegmentDistance(b, c, p, 0, 1), SegmentDistance(c, a, p, 0, 1)});
     const double v = vb / denom, w = vc / denom;
     return Length(p - (a + ab * v + ac * w));
 }
@@ -239,7 +263,8 @@ Shape Translated(const Shape& s, V3 by)
     t.centre = s.centre + by;
     if (s.kind != Kind::Ray) t.b = s.b + by;
     t.a = s.a + by;
-    for (auto& c : t.tri) c = c + by;
+    for (auto& c : t.tri)
+        c = c + by;
     if (s.kind == Kind::HalfSpace) t.d = s.d - Dot(s.n, by);
     return t;
 }
@@ -255,7 +280,8 @@ double Scale(const Shape& s)
     case Kind::Cylinder:
     case Kind::Cone: return std::max(Length(s.b - s.a), 2 * s.radius);
     case Kind::Triangle:
-        return std::max({Length(s.tri[1] - s.tri[0]), Length(s.tri[2] - s.tri[1]), Length(s.tri[0] - s.tri[2])});
+        return std::max(
+            {Length(s.tri[1] - s.tri[0]), Length(s.tri[2] - s.tri[1]), Length(s.tri[0] - s.tri[2])});
     case Kind::Segment: return Length(s.b - s.a);
     default: return 1;
     }
@@ -309,7 +335,8 @@ V3 Support(const Shape& s, V3 dir)
     {
         V3 p = s.centre;
         const double h[3] = {s.half.x, s.half.y, s.half.z};
-        for (int i = 0; i < 3; ++i) p = p + s.axis[i] * (Dot(dir, s.axis[i]) >= 0 ? h[i] : -h[i]);
+        for (int i = 0; i < 3; ++i)
+            p = p + s.axis[i] * (Dot(dir, s.axis[i]) >= 0 ? h[i] : -h[i]);
         return p;
     }
     case Kind::Capsule: return (Dot(dir, s.b - s.a) >= 0 ? s.b : s.a) + Unit(dir) * s.radius;
@@ -378,7 +405,8 @@ V3 ClosestOnTriangle(const V3& a, const V3& b, const V3& c, int& mask)
     if (denom == 0)
     {
         double t = 0;
-        const V3 p0 = ClosestOnSegment(a, b, t), p1 = ClosestOnSegment(b, c, t), p2 = ClosestOnSegment(c, a, t);
+        const V3 p0 = ClosestOnSegment(a, b, t), p1 = ClosestOnSegment(b, c, t),
+                 p2 = ClosestOnSegment(c, a, t);
         const double l0 = Dot(p0, p0), l1 = Dot(p1, p1), l2 = Dot(p2, p2);
         if (l0 <= l1 && l0 <= l2) return mask = 3, p0;
         if (l1 <= l2) return mask = 6, p1;
@@ -395,11 +423,14 @@ V3 ClosestOnSimplex(std::vector<V3>& simplex)
     {
         double t = 0;
         const V3 p = ClosestOnSegment(simplex[0], simplex[1], t);
-        if (t <= 0) simplex = {simplex[0]};
-        else if (t >= 1) simplex = {simplex[1]};
+        if (t <= 0)
+            simplex = {simplex[0]};
+        else if (t >= 1)
+            simplex = {simplex[1]};
         return p;
     }
-    auto reduce = [&](const std::array<V3, 3>& tri, int mask) {
+    auto reduce = [&](const std::array<V3, 3>& tri, int mask)
+    {
         std::vector<V3> kept;
         for (int i = 0; i < 3; ++i)
             if (mask & (1 << i)) kept.push_back(tri[i]);
@@ -499,7 +530,10 @@ Shape ClipLinear(const Shape& linear, const Shape& other)
     return s;
 }
 
-bool IsLinear(const Shape& s) { return s.kind == Kind::Segment || s.kind == Kind::Ray || s.kind == Kind::Line; }
+bool IsLinear(const Shape& s)
+{
+    return s.kind == Kind::Segment || s.kind == Kind::Ray || s.kind == Kind::Line;
+}
 
 // A linear shape as origin + dir * t for t in [lo, hi] (possibly infinite).
 void Parametrise(const Shape& s, V3& o, V3& d, double& lo, double& hi)
@@ -549,7 +583,10 @@ double Distance(const Shape& a, const Shape& b)
     return GjkDistance(a, b);
 }
 
-bool Overlap(const Shape& a, const Shape& b, double eps) { return Distance(a, b) <= eps; }
+bool Overlap(const Shape& a, const Shape& b, double eps)
+{
+    return Distance(a, b) <= eps;
+}
 
 int Classify(const Shape& a, const Shape& b, double margin)
 {
@@ -660,8 +697,10 @@ double SampledDistance(const Shape& a, const Shape& b, int count, std::mt19937_6
     // Surface samples of each shape measured exactly against the other: only one side's sampling
     // error remains, so the estimate approaches the distance quickly.
     double best = std::numeric_limits<double>::max();
-    for (const V3& p : SampleSurface(a, count, rng)) best = std::min(best, std::max(0.0, SignedDistance(b, p)));
-    for (const V3& q : SampleSurface(b, count, rng)) best = std::min(best, std::max(0.0, SignedDistance(a, q)));
+    for (const V3& p : SampleSurface(a, count, rng))
+        best = std::min(best, std::max(0.0, SignedDistance(b, p)));
+    for (const V3& q : SampleSurface(b, count, rng))
+        best = std::min(best, std::max(0.0, SignedDistance(a, q)));
     return best;
 }
 
@@ -680,8 +719,10 @@ std::vector<double> LinearCrossings(const Shape& solid, V3 origin, V3 dir, doubl
             for (int k = 0; k < 80; ++k)
             {
                 const double mid = (lo + hi) / 2, fm = f(mid);
-                if ((fm < 0) == (flo < 0)) lo = mid, flo = fm;
-                else hi = mid;
+                if ((fm < 0) == (flo < 0))
+                    lo = mid, flo = fm;
+                else
+                    hi = mid;
             }
             out.push_back((lo + hi) / 2);
         }
@@ -707,8 +748,8 @@ std::string CheckContactPoint(const Shape& b, const float* point, const float* n
         const double d = SignedDistance(b, FromFloats(point));
         if (std::fabs(d) > e)
         {
-            std::snprintf(text, sizeof text, "point (%g, %g, %g) lies %g from B's surface", point[0], point[1],
-                          point[2], d);
+            std::snprintf(text, sizeof text, "point (%g, %g, %g) lies %g from B's surface", point[0],
+                          point[1], point[2], d);
             return text;
         }
     }
@@ -731,7 +772,8 @@ std::string CheckContact(const Shape& a, const Shape& b, const float* point, con
     const double far = Distance(Translated(a, n * (double(depth) + e)), b);
     if (far <= 1e-9 * scale)
     {
-        std::snprintf(text, sizeof text, "moving A by depth %g + %g along the normal does not separate", depth, e);
+        std::snprintf(text, sizeof text, "moving A by depth %g + %g along the normal does not separate",
+                      depth, e);
         return text;
     }
     if (depth >= e)
@@ -739,14 +781,18 @@ std::string CheckContact(const Shape& a, const Shape& b, const float* point, con
         const double near = Distance(Translated(a, n * (double(depth) - e)), b);
         if (near > 1e-9 * scale)
         {
-            std::snprintf(text, sizeof text, "moving A by depth %g - %g already separates (gap %g)", depth, e, near);
+            std::snprintf(text, sizeof text, "moving A by depth %g - %g already separates (gap %g)", depth, e,
+                          near);
             return text;
         }
     }
     return "";
 }
 
-std::mt19937_64 MakeRng(uint64_t seed) { return std::mt19937_64(seed); }
+std::mt19937_64 MakeRng(uint64_t seed)
+{
+    return std::mt19937_64(seed);
+}
 
 double Uniform(std::mt19937_64& rng, double lo, double hi)
 {

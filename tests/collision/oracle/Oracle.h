@@ -49,15 +49,15 @@ enum class Kind
 struct Shape
 {
     Kind kind = Kind::Point;
-    V3 centre;          // sphere, aabb, obb centre; point
-    V3 axis[3];         // obb unit axes (x, y, z); aabb: the coordinate axes
-    V3 half;            // aabb, obb half sizes
-    V3 a, b;            // capsule and segment ends; ray origin a, unit direction b; line points a, b
-                        // cylinder: base a, top b; cone: base a, apex b
-    double radius = 0;  // sphere, capsule, cylinder, cone base
-    V3 tri[3];          // triangle corners
-    V3 n;               // half-space unit normal
-    double d = 0;       // half-space offset
+    V3 centre;         // sphere, aabb, obb centre; point
+    V3 axis[3];        // obb unit axes (x, y, z); aabb: the coordinate axes
+    V3 half;           // aabb, obb half sizes
+    V3 a, b;           // capsule and segment ends; ray origin a, unit direction b; line points a, b
+                       // cylinder: base a, top b; cone: base a, apex b
+    double radius = 0; // sphere, capsule, cylinder, cone base
+    V3 tri[3];         // triangle corners
+    V3 n;              // half-space unit normal
+    double d = 0;      // half-space offset
 };
 
 // Shapes from the system's argument forms (see collision/Collision.h).
@@ -105,8 +105,8 @@ std::vector<double> LinearCrossings(const Shape& solid, V3 origin, V3 dir, doubl
 // The contact check: moving A by (depth + e) along the normal separates the shapes, by (depth - e)
 // they still overlap (skipped when depth < e), the point lies within e of B's surface (or of the
 // plane for a half-space B), and the normal is unit. Returns "" when all hold, else what failed.
-std::string CheckContact(const Shape& a, const Shape& b, const float* point, const float* normal,
-                         float depth, double e);
+std::string CheckContact(const Shape& a, const Shape& b, const float* point, const float* normal, float depth,
+                         double e);
 // Only the point and the normal (for contacts whose depth is not the separating distance).
 std::string CheckContactPoint(const Shape& b, const float* point, const float* normal, double e);
 
