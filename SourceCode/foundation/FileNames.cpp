@@ -7,7 +7,7 @@
 #include <string>
 
 #include "foundation/AppContext.h"
-#include "win32/FileSystem.h"
+#include "win32/Names.h"
 
 namespace
 {
@@ -43,13 +43,6 @@ const char* const kSoundExtensions[] = {"mid", "wav", "mp3", "ogg", "rmi", "sgt"
 const char* const kSceneExtensions[] = {"tvs", "lmp", nullptr};
 const char* const kMeshExtensions[] = {"tvs", "x", "3ds", "stl", nullptr};
 } // namespace
-
-bool qk_HasExtension(const char* name, const char* extension)
-{
-    if (!name || !extension) return false;
-    const char* dot = strrchr(name, '.');
-    return dot && pl_CompareNoCase(dot + 1, extension) == 0;
-}
 
 bool qk_SetFileExtension(char* name, size_t capacity, const char* extension)
 {

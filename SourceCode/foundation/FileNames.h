@@ -6,8 +6,6 @@
 
 #include <cstddef>
 
-// True when the text after the name's last '.' equals extension without regard to case.
-bool qk_HasExtension(const char* name, const char* extension);
 // Replaces the extension after the last '.' of the file part (a '.' in a folder does not count),
 // or appends one; an empty extension removes it with its '.'. An extension beginning with '.' is
 // used as it is, otherwise a '.' is put before it.

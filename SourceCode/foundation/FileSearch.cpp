@@ -8,6 +8,7 @@
 #include "foundation/AppContext.h"
 #include "foundation/Utility.h"
 #include "win32/FileSystem.h"
+#include "win32/Names.h"
 
 namespace
 {
@@ -51,7 +52,6 @@ bool IsFile(const std::string& path)
 bool MatchPattern(const char* pattern, const char* name)
 {
     if (!strcmp(pattern, "*.*") || !strcmp(pattern, "*")) return true;
-    auto fold = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c + 32) : c; };
     const char* star = nullptr;
     const char* resume = nullptr;
     while (*name)
@@ -61,7 +61,8 @@ bool MatchPattern(const char* pattern, const char* name)
             star = pattern++;
             resume = name;
         }
-        else if (*pattern == '?' || (*pattern && fold(*pattern) == fold(*name)))
+        else if (*pattern == '?' ||
+                 (*pattern && pl_FoldCase(uint8_t(*pattern)) == pl_FoldCase(uint8_t(*name))))
         {
             ++pattern;
             ++name;

@@ -1,8 +1,6 @@
 // GameDescription.cpp - reading the game description "Game.des".
 #include "GameDescription.h"
 
-#include <strings.h>
-
 #include <cstring>
 
 #include "foundation/FieldReader.h"
@@ -10,6 +8,7 @@
 #include "foundation/Package.h"
 #include "foundation/TextLines.h"
 #include "foundation/Utility.h"
+#include "win32/Names.h"
 
 namespace
 {
@@ -34,13 +33,13 @@ void qk_ParseGameDescription(vn_FileBuffer* buffer, vn_GameDescription* out)
         if (!keyword) continue;
         // Keywords are told apart by their first letters only ("rootdir" is ROOT).
         char* text = nullptr;
-        if (strncasecmp(keyword, "ROOT", 4) == 0)
+        if (pl_CompareNoCase(keyword, "ROOT", 4) == 0)
             text = out->root;
-        else if (strncasecmp(keyword, "DLL", 3) == 0)
+        else if (pl_CompareNoCase(keyword, "DLL", 3) == 0)
             text = out->plugIn;
-        else if (strncasecmp(keyword, "DESC", 4) == 0)
+        else if (pl_CompareNoCase(keyword, "DESC", 4) == 0)
             text = out->description;
-        else if (strncasecmp(keyword, "CFG", 3) == 0)
+        else if (pl_CompareNoCase(keyword, "CFG", 3) == 0)
             for (BOOL& flag : out->flags)
             {
                 uint8_t value = 0;

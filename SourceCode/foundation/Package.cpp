@@ -16,7 +16,9 @@
 #include "foundation/GameDescription.h"
 #include "foundation/TextLines.h"
 #include "foundation/Utility.h"
+#include "win32/Bytes.h"
 #include "win32/FileSystem.h"
+#include "win32/Names.h"
 
 struct vn_PackageFile
 {
@@ -31,19 +33,6 @@ bool g_sizeLimitRefused = false;
 // Largest output one stored byte can stand for: a 4-byte run item gives 4111 bytes. An entry
 // claiming more than this is damaged, whatever its blocks say.
 constexpr uint64_t kMaxExpansion = 1028;
-
-uint32_t GetLe32(const uint8_t* p)
-{
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-
-void PutLe32(uint8_t* p, uint32_t v)
-{
-    p[0] = uint8_t(v);
-    p[1] = uint8_t(v >> 8);
-    p[2] = uint8_t(v >> 16);
-    p[3] = uint8_t(v >> 24);
-}
 
 bool ReadFd(int fd, void* dst, size_t length, uint64_t offset)
 {
@@ -103,14 +92,14 @@ std::vector<uint8_t> EncodeDirectory(const std::vector<vn_PackageEntry>& records
         const size_t at = bytes.size();
         bytes.resize(at + CPackage::kRecordSize + r.name.size());
         uint8_t* p = bytes.data() + at;
-        PutLe32(p + 0, 0);
-        PutLe32(p + 4, uint32_t(r.name.size()));
-        PutLe32(p + 8, r.dataOffset);
-        PutLe32(p + 12, uint32_t(r.unpackedSize));
-        PutLe32(p + 16, uint32_t(r.storedSize));
-        PutLe32(p + 20, uint32_t(r.reserved));
-        PutLe32(p + 24, uint32_t(r.tag));
-        PutLe32(p + 28, r.flags);
+        pl_PutLe32(p + 0, 0);
+        pl_PutLe32(p + 4, uint32_t(r.name.size()));
+        pl_PutLe32(p + 8, r.dataOffset);
+        pl_PutLe32(p + 12, uint32_t(r.unpackedSize));
+        pl_PutLe32(p + 16, uint32_t(r.storedSize));
+        pl_PutLe32(p + 20, uint32_t(r.reserved));
+        pl_PutLe32(p + 24, uint32_t(r.tag));
+        pl_PutLe32(p + 28, r.flags);
         for (size_t i = 0; i < r.name.size(); ++i)
             p[CPackage::kRecordSize + i] = uint8_t(uint8_t(r.name[i]) + CPackage::kNameKey);
     }
@@ -120,11 +109,11 @@ std::vector<uint8_t> EncodeDirectory(const std::vector<vn_PackageEntry>& records
 void EncodeHeader(uint8_t* p, int32_t version, int32_t count, uint32_t directoryOffset, uint32_t flags,
                   int32_t reserved)
 {
-    PutLe32(p + 0, uint32_t(version));
-    PutLe32(p + 4, uint32_t(count));
-    PutLe32(p + 8, directoryOffset);
-    PutLe32(p + 12, flags);
-    PutLe32(p + 16, uint32_t(reserved));
+    pl_PutLe32(p + 0, uint32_t(version));
+    pl_PutLe32(p + 4, uint32_t(count));
+    pl_PutLe32(p + 8, directoryOffset);
+    pl_PutLe32(p + 12, flags);
+    pl_PutLe32(p + 16, uint32_t(reserved));
 }
 
 // Bytes an entry occupies in the file.
@@ -155,7 +144,7 @@ void CPackage::SortDirectory()
 {
     std::stable_sort(directory_.begin(), directory_.end(),
                      [](const vn_PackageEntry& a, const vn_PackageEntry& b)
-                     { return CompareEntryNames(a.name.c_str(), b.name.c_str()) < 0; });
+                     { return pl_CompareNoCase(a.name.c_str(), b.name.c_str()) < 0; });
     entryCount = int32_t(directory_.size());
 }
 
@@ -174,11 +163,11 @@ bool CPackage::ReadDirectory(uint64_t sourceSize)
 {
     uint8_t header[kHeaderSize];
     if (!ReadAt(0, header, sizeof header)) return false;
-    version = int32_t(GetLe32(header + 0));
-    entryCount = int32_t(GetLe32(header + 4));
-    directoryOffset = GetLe32(header + 8);
-    packageFlags = GetLe32(header + 12);
-    reserved = int32_t(GetLe32(header + 16));
+    version = int32_t(pl_Le32(header + 0));
+    entryCount = int32_t(pl_Le32(header + 4));
+    directoryOffset = pl_Le32(header + 8);
+    packageFlags = pl_Le32(header + 12);
+    reserved = int32_t(pl_Le32(header + 16));
 
     // The directory lies between its offset and the end of the file; every record needs its
     // 32 bytes there, so the count can't claim more than that.
@@ -195,13 +184,13 @@ bool CPackage::ReadDirectory(uint64_t sourceSize)
     {
         if (bytes.size() - at < size_t(kRecordSize)) return false;
         const uint8_t* p = bytes.data() + at;
-        r.nameLength = int32_t(GetLe32(p + 4));
-        r.dataOffset = GetLe32(p + 8);
-        r.unpackedSize = int32_t(GetLe32(p + 12));
-        r.storedSize = int32_t(GetLe32(p + 16));
-        r.reserved = int32_t(GetLe32(p + 20));
-        r.tag = int32_t(GetLe32(p + 24));
-        r.flags = GetLe32(p + 28);
+        r.nameLength = int32_t(pl_Le32(p + 4));
+        r.dataOffset = pl_Le32(p + 8);
+        r.unpackedSize = int32_t(pl_Le32(p + 12));
+        r.storedSize = int32_t(pl_Le32(p + 16));
+        r.reserved = int32_t(pl_Le32(p + 20));
+        r.tag = int32_t(pl_Le32(p + 24));
+        r.flags = pl_Le32(p + 28);
         at += kRecordSize;
         if (r.nameLength < 0 || r.nameLength > kMaxNameRead || bytes.size() - at < size_t(r.nameLength))
             return false;
@@ -338,11 +327,11 @@ vn_PackageEntry* CPackage::FindEntry(const char* name)
     // The last of equal names is the one added last (the sort is stable).
     auto it = std::upper_bound(directory_.begin(), directory_.end(), key,
                                [](const std::string& k, const vn_PackageEntry& e)
-                               { return CompareEntryNames(k.c_str(), e.name.c_str()) < 0; });
+                               { return pl_CompareNoCase(k.c_str(), e.name.c_str()) < 0; });
     while (it != directory_.begin())
     {
         --it;
-        if (CompareEntryNames(key.c_str(), it->name.c_str()) != 0) break;
+        if (pl_CompareNoCase(key.c_str(), it->name.c_str()) != 0) break;
         if (!(it->flags & VN_ENTRY_DELETED)) return &*it;
     }
     return nullptr;
@@ -474,7 +463,7 @@ bool CPackage::AddEntry(const char* name, const void* data, int32_t length, int3
     directoryOffset += uint32_t(count);
     auto at = std::upper_bound(directory_.begin(), directory_.end(), e,
                                [](const vn_PackageEntry& a, const vn_PackageEntry& b)
-                               { return CompareEntryNames(a.name.c_str(), b.name.c_str()) < 0; });
+                               { return pl_CompareNoCase(a.name.c_str(), b.name.c_str()) < 0; });
     directory_.insert(at, std::move(e));
     entryCount = int32_t(directory_.size());
     return true;

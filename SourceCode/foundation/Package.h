@@ -72,8 +72,6 @@ public:
     // The directory in its sorted order, deleted records included.
     const std::vector<vn_PackageEntry>& Entries() const { return directory_; }
 
-    // Byte-wise comparison of two names with A..Z folded to lower case.
-    static int CompareEntryNames(const char* a, const char* b);
     // Codes n = 1..16384 bytes into out (room for n + 6 bytes): the method byte and payload.
     // Returns L, the number of bytes written.
     static int CompressBlock(const uint8_t* in, int n, uint8_t* out);

@@ -24,20 +24,6 @@ constexpr ptrdiff_t kGroupInput = 16 * 4 + 16;
 constexpr ptrdiff_t kGroupOutput = 16 * kMaxMatch + 16;
 } // namespace
 
-int CPackage::CompareEntryNames(const char* a, const char* b)
-{
-    const auto* x = reinterpret_cast<const uint8_t*>(a);
-    const auto* y = reinterpret_cast<const uint8_t*>(b);
-    for (;; ++x, ++y)
-    {
-        unsigned cx = *x, cy = *y;
-        if (cx >= 'A' && cx <= 'Z') cx += 'a' - 'A';
-        if (cy >= 'A' && cy <= 'Z') cy += 'a' - 'A';
-        if (cx != cy) return cx < cy ? -1 : 1;
-        if (cx == 0) return 0;
-    }
-}
-
 int CPackage::CompressBlock(const uint8_t* in, int n, uint8_t* out)
 {
     uint16_t table[4096];

@@ -14,6 +14,7 @@
 #include "TextFormat.h"
 #include "Utility.h"
 #include "win32/CRuntime.h"
+#include "win32/Names.h"
 
 namespace
 {
@@ -25,17 +26,6 @@ int32_t TextInt(const char* text)
 float TextFloat(const char* text)
 {
     return text ? float(qk_DecimalPrefix(text, text + strlen(text))) : 0.0f;
-}
-
-bool EqualsNoCase(const char* a, const char* b)
-{
-    for (;; ++a, ++b)
-    {
-        const int ca = (*a >= 'a' && *a <= 'z') ? *a - 32 : *a;
-        const int cb = (*b >= 'a' && *b <= 'z') ? *b - 32 : *b;
-        if (ca != cb) return false;
-        if (!ca) return true;
-    }
 }
 
 uint32_t ColorFromText(const char* text)
@@ -78,7 +68,8 @@ bool PrefixApplies(const char* name)
     const vn_AppContext& app = qk_App();
     if (!name || !*name || !app.merging || app.keepNames) return false;
     if (app.mergePrefix.empty() || app.mergePrefix[0] == '~') return false;
-    return !EqualsNoCase(name, "<none>") && !EqualsNoCase(name, "<this>") && !EqualsNoCase(name, "<all>");
+    return pl_CompareNoCase(name, "<none>") != 0 && pl_CompareNoCase(name, "<this>") != 0 &&
+           pl_CompareNoCase(name, "<all>") != 0;
 }
 
 void Prefix(char** name)

@@ -3,7 +3,8 @@
 
 #include <bit>
 #include <cstring>
-#include <strings.h>
+
+#include "win32/Names.h"
 
 vn_ParamList& vn_ParamList::operator=(const vn_ParamList& source)
 {
@@ -85,7 +86,7 @@ vn_Param* vn_ParamList::FindParam(const char* name) const
         const char* colon = strchr(def->name, ':');
         size_t length = colon ? size_t(colon - def->name) : strlen(def->name);
         if (length > 99) length = 99;
-        if (strlen(name) == length && strncasecmp(def->name, name, length) == 0) return item.get();
+        if (strlen(name) == length && pl_CompareNoCase(def->name, name, length) == 0) return item.get();
     }
     return nullptr;
 }

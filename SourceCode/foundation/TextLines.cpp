@@ -4,10 +4,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <strings.h>
 
 #include "foundation/AppContext.h"
 #include "foundation/Utility.h"
+#include "win32/Names.h"
 
 namespace
 {
@@ -100,7 +100,7 @@ bool qk_ReadLispBlock(vn_FileBuffer** slot, int* lineCounter, vn_FileBuffer* buf
     while (qk_ReadBufferLine(buffer, line, capacity))
     {
         if (lineCounter) ++*lineCounter;
-        if (strncasecmp(line, "LISPEND", 7) == 0 || line[0] == 'Z' || line[0] == 'z') break;
+        if (pl_CompareNoCase(line, "LISPEND", 7) == 0 || line[0] == 'Z' || line[0] == 'z') break;
         text += line;
         text += '\n';
     }

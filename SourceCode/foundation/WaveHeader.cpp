@@ -4,14 +4,7 @@
 #include <cstring>
 
 #include "foundation/Utility.h"
-
-namespace
-{
-uint32_t Le32(const uint8_t* p)
-{
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-} // namespace
+#include "win32/Bytes.h"
 
 bool qk_ParseWaveHeader(const uint8_t* image, size_t length, const uint8_t** format, const uint8_t** data,
                         uint32_t* dataSize, uint32_t* formatSize)
@@ -27,12 +20,12 @@ bool qk_ParseWaveHeader(const uint8_t* image, size_t length, const uint8_t** for
     bool haveFormat = false;
     bool haveData = false;
     // The walk ends where the RIFF size says, or at the end of the bytes held if that is sooner.
-    const uint64_t riffEnd = 12 + uint64_t(Le32(image + 4)) - 4;
+    const uint64_t riffEnd = 12 + uint64_t(pl_Le32(image + 4)) - 4;
     uint64_t pos = 12;
     while (pos < riffEnd && pos + 8 <= length)
     {
         const uint8_t* chunk = image + pos;
-        const uint32_t size = Le32(chunk + 4);
+        const uint32_t size = pl_Le32(chunk + 4);
         const uint64_t held = length - (pos + 8);
         if (memcmp(chunk, "fmt ", 4) == 0 && wantFormat && !haveFormat)
         {

@@ -15,6 +15,7 @@
 #include "images/Draw.h"
 #include "images/ImageDevice.h"
 #include "images/ImageMgr.h"
+#include "win32/Names.h"
 
 namespace
 {
@@ -24,14 +25,6 @@ bool FileExists(const std::string& path)
     {
     };
     return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-std::string Extension(const std::string& path)
-{
-    const size_t dot = path.rfind('.');
-    const size_t slash = path.rfind('/');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
-    return path.substr(dot + 1);
 }
 
 bool OpenMovieHook(vn_Image* image, vn_FileBuffer* buffer, const char* fileName)
@@ -80,7 +73,7 @@ bool CAVIReader::Open(vn_FileBuffer* buffer, const char* path, vn_Image* img)
     std::string file = path;
     if (buffer && buffer->data && !FileExists(file))
     {
-        if (!pl_WriteTempMovie(buffer->data, buffer->size, Extension(file).c_str(), &tempFile))
+        if (!pl_WriteTempMovie(buffer->data, buffer->size, pl_FileExtension(file.c_str()), &tempFile))
         {
             vn_LogMessage("Could not create source filter to graph!  hr=0x%x (no temporary file for %s)",
                           0x80004005u, path);

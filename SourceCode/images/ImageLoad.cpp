@@ -3,7 +3,6 @@
 // PCX, grey maps, anymaps, PICT) drawing through a canvas, and the stretch to the texture size.
 #include <cstring>
 #include <string>
-#include <strings.h>
 
 #include "d3dx9/D3DX9Tex.h"
 #include "d3dx9/ImageFile.h"
@@ -13,22 +12,13 @@
 #include "images/Draw.h"
 #include "images/ImageDevice.h"
 #include "images/ImageMgr.h"
+#include "win32/Names.h"
 
 namespace
 {
-// The text after the last '.', or "".
-std::string Extension(const char* name)
+bool IsMovie(const char* fileName)
 {
-    const char* dot = strrchr(name, '.');
-    std::string ext = dot ? dot + 1 : "";
-    for (char& c : ext)
-        c = char(tolower(uint8_t(c)));
-    return ext;
-}
-
-bool IsMovie(const std::string& ext)
-{
-    return ext == "avi" || ext == "mpg";
+    return qk_HasExtension(fileName, "avi") || qk_HasExtension(fileName, "mpg");
 }
 
 int64_t Bytes(const vn_Image* img)
@@ -89,9 +79,9 @@ bool vn_Image::LoadFromFile(const char* fileName)
         Reaccount(oldBytes);
         return false;
     }
-    const std::string ext = Extension(fileName);
+    auto is = [fileName](const char* extension) { return qk_HasExtension(fileName, extension); };
     vn_FileBuffer* buffer = vn_ReadImageFile(fileName);
-    if (!buffer && !IsMovie(ext))
+    if (!buffer && !IsMovie(fileName))
     {
         vn_LogMessage("Can't find image file(%s).", fileName);
         Reaccount(oldBytes);
@@ -108,7 +98,7 @@ bool vn_Image::LoadFromFile(const char* fileName)
     // Peeks at bytes 0 to 2 only where the file holds them.
     auto at = [d, n](size_t i) { return i < n ? int(d[i]) : -1; };
     // A PICT file's 512-byte header may begin with any bytes: its extension decides first.
-    const bool pict = ext == "pct";
+    const bool pict = is("pct");
     if (!buffer)
     {
         mipLevels = 1;
@@ -118,7 +108,7 @@ bool vn_Image::LoadFromFile(const char* fileName)
         LoadWithD3DX(buffer);
     else if (at(0) == 'G' && at(1) == 'I')
         ReadGIF(buffer);
-    else if (ext == "tga")
+    else if (is("tga"))
         LoadWithD3DX(buffer);
     else if (!pict && at(0) == 0x0A && at(1) == 0x05)
         ReadPCX(buffer);
@@ -128,15 +118,15 @@ bool vn_Image::LoadFromFile(const char* fileName)
         LoadWithD3DX(buffer);
     else if (!pict && at(0) == 'P')
         ReadAnymap(buffer);
-    else if (ext == "wmf" || ext == "emf")
-        ReadMetafile(buffer, ext == "emf");
-    else if (ext == "tif")
+    else if (is("wmf") || is("emf"))
+        ReadMetafile(buffer, is("emf"));
+    else if (is("tif"))
         ReadTIFF(buffer);
-    else if (ext == "dds" || ext == "dib")
+    else if (is("dds") || is("dib"))
         LoadWithD3DX(buffer);
     else if (pict)
         ReadPICT(buffer);
-    else if (!IsMovie(ext))
+    else if (!IsMovie(fileName))
         LoadWithD3DX(buffer);
     else
     {

@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <strings.h>
 
 #include "d3dx9/D3DX9Tex.h"
 #include "foundation/AppContext.h"
 #include "foundation/Utility.h"
 #include "images/ImageDevice.h"
+#include "win32/Names.h"
 
 namespace
 {
@@ -455,7 +455,7 @@ vn_Image* CImageMgr::FindImage(const char* name)
 {
     if (!name) return nullptr;
     for (vn_Image* img : images)
-        if (img->namedAsset && img->name && strcasecmp(img->name, name) == 0) return img;
+        if (img->namedAsset && img->name && pl_CompareNoCase(img->name, name) == 0) return img;
     return nullptr;
 }
 
@@ -477,7 +477,7 @@ vn_Image* CImageMgr::FindImageWithOptions(const char* name, int, int mipLevels, 
         if (mipLevels == 0 ? img->mipLevels == 1 : mipLevels != img->mipLevels) continue;
         if (!img->HasResource()) continue;
         if (format == 0 ? img->IsBumpFormat() : format != img->format) continue;
-        if (img->name && strcasecmp(img->name, name) == 0) return img;
+        if (img->name && pl_CompareNoCase(img->name, name) == 0) return img;
     }
     return nullptr;
 }

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <strings.h>
 #include <vector>
 
 #include "d3dx9/D3DX9Tex.h"
@@ -17,7 +16,9 @@
 #include "images/ImageDevice.h"
 #include "images/ImageMgr.h"
 #include "images/TgaWriter.h"
+#include "win32/Bytes.h"
 #include "win32/MessageBox.h"
+#include "win32/Names.h"
 
 namespace
 {
@@ -34,16 +35,6 @@ struct SaveTarget
         return false;
     }
 };
-
-void Put16(uint8_t* p, uint32_t v)
-{
-    p[0] = uint8_t(v), p[1] = uint8_t(v >> 8);
-}
-void Put32(uint8_t* p, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        p[i] = uint8_t(v >> (8 * i));
-}
 
 struct TgaContext
 {
@@ -63,16 +54,14 @@ void TgaPixel(int column, int rowFromBottom, uint8_t rgb[3], void* context)
 bool vn_Image::SaveToFile(const char* fileName)
 {
     if (!fileName || !*fileName || !qk_IsFileWritable(fileName)) return false;
-    const char* dot = strrchr(fileName, '.');
-    if (!dot) return false;
-    const char* ext = dot + 1;
-    if (!strcasecmp(ext, "bmp")) return SaveBMP(fileName);
-    if (!strcasecmp(ext, "tga")) return SaveTGA(fileName);
-    if (!strcasecmp(ext, "jpg") || !strcasecmp(ext, "jpeg")) return SaveJPEG(fileName, 75);
-    if (!strcasecmp(ext, "dds")) return SaveDDS(fileName);
+    const char* ext = pl_FileExtension(fileName);
+    if (!pl_CompareNoCase(ext, "bmp")) return SaveBMP(fileName);
+    if (!pl_CompareNoCase(ext, "tga")) return SaveTGA(fileName);
+    if (!pl_CompareNoCase(ext, "jpg") || !pl_CompareNoCase(ext, "jpeg")) return SaveJPEG(fileName, 75);
+    if (!pl_CompareNoCase(ext, "dds")) return SaveDDS(fileName);
     static const char* const known[] = {"gif", "pcx", "png", "ppm", "wmf", "emf", "pct", "pgm", "tif", "dib"};
     for (const char* k : known)
-        if (!strcasecmp(ext, k))
+        if (!pl_CompareNoCase(ext, k))
         {
             char text[128];
             snprintf(text, sizeof text, "Saving %s files is not currently supported!", ext);
@@ -90,14 +79,14 @@ bool vn_Image::SaveBMP(const char* fileName)
     std::vector<uint8_t> file(58 + size_t(dataBytes), 0);
     uint8_t* h = file.data();
     h[0] = 'B', h[1] = 'M';
-    Put32(h + 2, dataBytes + 58);
-    Put32(h + 10, 58);
-    Put32(h + 14, 40);
-    Put32(h + 18, uint32_t(width));
-    Put32(h + 22, uint32_t(height));
-    Put16(h + 26, 1);
-    Put16(h + 28, 24);
-    Put32(h + 34, dataBytes);
+    pl_PutLe32(h + 2, dataBytes + 58);
+    pl_PutLe32(h + 10, 58);
+    pl_PutLe32(h + 14, 40);
+    pl_PutLe32(h + 18, uint32_t(width));
+    pl_PutLe32(h + 22, uint32_t(height));
+    pl_PutLe16(h + 26, 1);
+    pl_PutLe16(h + 28, 24);
+    pl_PutLe32(h + 34, dataBytes);
     vn_Canvas canvas(this);
     if (!canvas.Lock()) return false;
     for (int i = 0; i < height; ++i)

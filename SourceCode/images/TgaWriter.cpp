@@ -6,6 +6,8 @@
 #include <mutex>
 #include <vector>
 
+#include "win32/Bytes.h"
+
 namespace
 {
 struct TgaState
@@ -31,16 +33,6 @@ void CopyCut(char* dst, size_t room, const char* text)
     if (text) strncpy(dst, text, room - 1);
 }
 
-void Put16(std::vector<uint8_t>& o, int v)
-{
-    o.push_back(uint8_t(v));
-    o.push_back(uint8_t(v >> 8));
-}
-void Put32(std::vector<uint8_t>& o, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        o.push_back(uint8_t(v >> (8 * i)));
-}
 void PutField(std::vector<uint8_t>& o, const char* text, size_t size)
 {
     const size_t n = strnlen(text, size - 1);
@@ -83,10 +75,10 @@ int vn_TgaWriteFile(const char* fileName, int width, int height, vn_TgaPixelFunc
     o.push_back(0); // no colour map
     o.push_back(2); // uncompressed true colour
     o.insert(o.end(), 5, 0);
-    Put16(o, 0);
-    Put16(o, 0);
-    Put16(o, width);
-    Put16(o, height);
+    pl_AppendLe16(o, 0);
+    pl_AppendLe16(o, 0);
+    pl_AppendLe16(o, width);
+    pl_AppendLe16(o, height);
     o.push_back(24);
     o.push_back(0x20); // top row first, no alpha bits
     o.insert(o.end(), s.imageID, s.imageID + idLength);
@@ -109,14 +101,14 @@ int vn_TgaWriteFile(const char* fileName, int width, int height, vn_TgaPixelFunc
     if (s.author[0] || s.software[0])
     {
         extension = position;
-        Put16(o, 495);
+        pl_AppendLe16(o, 495);
         PutField(o, s.author, 41);
         o.insert(o.end(), 324 + 12 + 41 + 6, 0); // comments, date and time, job name, job time
         PutField(o, s.software, 41);
         o.insert(o.end(), 3 + 4 + 4 + 4 + 4 + 4 + 4 + 1, 0);
     }
-    Put32(o, extension);
-    Put32(o, 0);
+    pl_AppendLe32(o, extension);
+    pl_AppendLe32(o, 0);
     const char signature[18] = "TRUEVISION-XFILE.";
     o.insert(o.end(), signature, signature + 18);
     ok = ok && fwrite(o.data(), 1, o.size(), f) == o.size();

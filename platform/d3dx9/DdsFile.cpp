@@ -227,11 +227,6 @@ void EncodeBlock(uint32_t format, const uint32_t px[16], uint8_t* blk)
     }
 }
 
-void Put32(std::vector<uint8_t>& o, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        o.push_back(uint8_t(v >> (8 * i)));
-}
 } // namespace
 
 bool pl_DecodeBlocks(uint32_t format, const uint8_t* raw, int pitch, int w, int h, uint32_t* argb)
@@ -370,17 +365,17 @@ bool pl_EncodeDds(const pl_ImageData& img, std::vector<uint8_t>& o)
                                                    : uint32_t(img.width * pl_FormatBytes(format));
 
     o.insert(o.end(), {'D', 'D', 'S', ' '});
-    Put32(o, 124);
-    Put32(o, flags);
-    Put32(o, uint32_t(img.height));
-    Put32(o, uint32_t(img.width));
-    Put32(o, pitch);
-    Put32(o, volume ? uint32_t(img.depth) : 0);
-    Put32(o, img.levels > 1 ? uint32_t(img.levels) : 0);
+    pl_AppendLe32(o, 124);
+    pl_AppendLe32(o, flags);
+    pl_AppendLe32(o, uint32_t(img.height));
+    pl_AppendLe32(o, uint32_t(img.width));
+    pl_AppendLe32(o, pitch);
+    pl_AppendLe32(o, volume ? uint32_t(img.depth) : 0);
+    pl_AppendLe32(o, img.levels > 1 ? uint32_t(img.levels) : 0);
     o.insert(o.end(), 44, 0);
     o.insert(o.end(), pf, pf + 32);
-    Put32(o, caps);
-    Put32(o, caps2);
+    pl_AppendLe32(o, caps);
+    pl_AppendLe32(o, caps2);
     o.insert(o.end(), 12, 0);
     for (const pl_ImageSurface& s : img.surfaces)
     {

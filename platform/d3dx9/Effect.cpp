@@ -14,6 +14,7 @@
 #include "d3dx9/EffectCompile.h"
 #include "d3dx9/EffectParse.h"
 #include "win32/Debug.h"
+#include "win32/Names.h"
 
 namespace
 {
@@ -24,11 +25,6 @@ using namespace vn_d3dx9;
 constexpr DWORD kFunctionTag = 0x58464E56; // "VNFX"
 // A texture function: this tag, the length of its pixel shader GLSL, then the text.
 constexpr DWORD kTextureTag = 0x58544E56; // "VNTX"
-
-bool SameNoCase(const std::string& a, const char* b)
-{
-    return b && strcasecmp(a.c_str(), b) == 0;
-}
 
 struct Value
 {
@@ -373,15 +369,15 @@ bool Keyword(Kind kind, const std::string& word, DWORD& value)
     for (const auto& l : lists)
         if (l.kind == kind)
             for (size_t i = 0; i < l.words.size(); ++i)
-                if (SameNoCase(word, l.words[i])) return value = l.first + DWORD(i), true;
+                if (pl_CompareNoCase(word.c_str(), l.words[i]) == 0) return value = l.first + DWORD(i), true;
     return false;
 }
 
 // A state's value as the device takes it; false (logged once) when it cannot be read.
 bool StateValue(const StateName& s, const std::string& text, DWORD& value)
 {
-    if (SameNoCase(text, "TRUE")) return value = 1, true;
-    if (SameNoCase(text, "FALSE")) return value = 0, true;
+    if (pl_CompareNoCase(text.c_str(), "TRUE") == 0) return value = 1, true;
+    if (pl_CompareNoCase(text.c_str(), "FALSE") == 0) return value = 0, true;
     if (Keyword(s.kind, text, value)) return true;
     char* end = nullptr;
     const char* begin = text.c_str();
@@ -398,7 +394,7 @@ bool StateValue(const StateName& s, const std::string& text, DWORD& value)
 const StateName* FindState(const StateName* table, size_t n, const std::string& name)
 {
     for (size_t i = 0; i < n; ++i)
-        if (SameNoCase(name, table[i].name)) return &table[i];
+        if (pl_CompareNoCase(name.c_str(), table[i].name) == 0) return &table[i];
     return nullptr;
 }
 
@@ -446,8 +442,8 @@ public:
                 p->annotations = MakeAnnotations(fp.annotations);
                 for (const FxState& s : fp.states)
                 {
-                    bool vertex = SameNoCase(s.name, "VertexShader");
-                    if (!vertex && !SameNoCase(s.name, "PixelShader"))
+                    bool vertex = pl_CompareNoCase(s.name.c_str(), "VertexShader") == 0;
+                    if (!vertex && pl_CompareNoCase(s.name.c_str(), "PixelShader") != 0)
                     {
                         p->states.push_back(s);
                         continue;
@@ -542,7 +538,7 @@ public:
     {
         if (parent || !semantic) return nullptr;
         for (auto& v : m_parameters)
-            if (SameNoCase(v->semantic, semantic)) return Handle(v.get());
+            if (pl_CompareNoCase(v->semantic.c_str(), semantic) == 0) return Handle(v.get());
         return nullptr;
     }
     D3DXHANDLE GetTechnique(UINT index) override
@@ -577,7 +573,7 @@ public:
     {
         if (auto* list = Annotations(object))
             for (auto& a : *list)
-                if (SameNoCase(a->name, name)) return Handle(a.get());
+                if (pl_CompareNoCase(a->name.c_str(), name) == 0) return Handle(a.get());
         return nullptr;
     }
 
@@ -891,7 +887,7 @@ private:
     {
         for (const FxState& s : sampler.sampler)
         {
-            if (SameNoCase(s.name, "Texture"))
+            if (pl_CompareNoCase(s.name.c_str(), "Texture") == 0)
             {
                 Value* t = ParameterNamed(s.value);
                 SetTexture(stage, t ? t->texture : nullptr);
@@ -912,7 +908,8 @@ private:
         if (!m_device) return;
         for (const FxState& s : pass.states)
         {
-            if (SameNoCase(s.name, "Sampler") || SameNoCase(s.name, "Texture"))
+            if (pl_CompareNoCase(s.name.c_str(), "Sampler") == 0 ||
+                pl_CompareNoCase(s.name.c_str(), "Texture") == 0)
             {
                 DWORD stage = s.index < 0 ? 0 : DWORD(s.index);
                 Value* v = ParameterNamed(s.value);

@@ -5,6 +5,8 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "win32/Names.h"
+
 namespace vn_d3dx9
 {
 namespace
@@ -351,10 +353,7 @@ private:
             return Fail("one parameter per declaration is read");
         if (!Expect(";")) return false;
         // Texture objects belong to the effect alone; the compiler does not know them.
-        std::string lower;
-        for (char c : p.type)
-            lower += char(tolower(static_cast<unsigned char>(c)));
-        if (lower.rfind("texture", 0) == 0) Blank(declarationBegin, m_t[m_p - 1].end);
+        if (pl_CompareNoCase(p.type.c_str(), "texture", 7) == 0) Blank(declarationBegin, m_t[m_p - 1].end);
         if (!isStatic) m_effect.parameters.push_back(p);
         return true;
     }

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "win32/Bytes.h"
+
 // Direct3D format codes the readers report (published values).
 namespace imgfmt
 {
@@ -148,17 +150,3 @@ bool pl_EncodeDds(const pl_ImageData& image, std::vector<uint8_t>& out);
 // JPEG from rgb rows (3 bytes red, green, blue per pixel, top row first) into the named file.
 bool pl_EncodeJpegFile(const char* path, const uint8_t* rgb, int width, int height, int quality);
 bool pl_EncodeJpeg(const uint8_t* rgb, int width, int height, int quality, std::vector<uint8_t>& out);
-
-// Little-endian and big-endian field reads; callers check the bounds first.
-inline uint16_t pl_Le16(const uint8_t* p)
-{
-    return uint16_t(p[0] | p[1] << 8);
-}
-inline uint32_t pl_Le32(const uint8_t* p)
-{
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-inline uint16_t pl_Be16(const uint8_t* p)
-{
-    return uint16_t(p[0] << 8 | p[1]);
-}

@@ -16,6 +16,7 @@
 #include "gdi/GdiObject.h"
 #include "gdi/Shapes.h"
 #include "gdi/Text.h"
+#include "win32/Bytes.h"
 #include "win32/Debug.h"
 
 struct HENHMETAFILE__
@@ -27,29 +28,14 @@ struct HENHMETAFILE__
 
 namespace
 {
+// Metafile fields are little-endian whatever the host.
 int32_t I32(const uint8_t* p)
 {
-    int32_t v;
-    memcpy(&v, p, 4);
-    return v;
-}
-uint32_t U32(const uint8_t* p)
-{
-    uint32_t v;
-    memcpy(&v, p, 4);
-    return v;
+    return int32_t(pl_Le32(p));
 }
 int16_t I16(const uint8_t* p)
 {
-    int16_t v;
-    memcpy(&v, p, 2);
-    return v;
-}
-uint16_t U16(const uint8_t* p)
-{
-    uint16_t v;
-    memcpy(&v, p, 2);
-    return v;
+    return int16_t(pl_Le16(p));
 }
 
 constexpr int kMaxPicture = 16384; // pixels along a side of a played picture's frame
@@ -186,7 +172,7 @@ std::string Narrow16(const uint8_t* p, size_t count)
     out.reserve(count);
     for (size_t i = 0; i < count; ++i)
     {
-        const uint16_t c = U16(p + 2 * i);
+        const uint16_t c = pl_Le16(p + 2 * i);
         if (c == 0) break;
         out.push_back(c < 256 ? char(c) : '?');
     }
@@ -196,10 +182,10 @@ std::string Narrow16(const uint8_t* p, size_t count)
 void Player::Dib(const uint8_t* info, size_t infoSize, const uint8_t* bits, size_t bitsSize, double dx,
                  double dy, double dw, double dh, int sx, int sy, int sw, int sh)
 {
-    if (infoSize < 40 || U32(info) < 40 || U32(info) > infoSize) return;
+    if (infoSize < 40 || pl_Le32(info) < 40 || pl_Le32(info) > infoSize) return;
     const int32_t w = I32(info + 4), hRaw = I32(info + 8);
-    const int bpp = U16(info + 14);
-    const uint32_t compression = U32(info + 16);
+    const int bpp = pl_Le16(info + 14);
+    const uint32_t compression = pl_Le32(info + 16);
     if (w <= 0 || w > kMaxPicture || hRaw == 0 || hRaw < -kMaxPicture || hRaw > kMaxPicture ||
         compression != 0)
         return;
@@ -207,10 +193,10 @@ void Player::Dib(const uint8_t* info, size_t infoSize, const uint8_t* bits, size
     const int h = std::abs(hRaw);
     const bool bottomUp = hRaw > 0;
     const size_t stride = (size_t(w) * bpp + 31) / 32 * 4;
-    uint32_t used = U32(info + 32);
+    uint32_t used = pl_Le32(info + 32);
     const uint32_t tableMax = bpp <= 8 ? (1u << bpp) : 0;
     if (bpp <= 8 && (used == 0 || used > tableMax)) used = tableMax;
-    const uint32_t headerSize = U32(info);
+    const uint32_t headerSize = pl_Le32(info);
     const size_t tableEnd = headerSize + size_t(bpp <= 8 ? used : 0) * 4;
     if (tableEnd > infoSize) return;
     const uint8_t* table = info + headerSize;
@@ -250,7 +236,7 @@ void Player::Dib(const uint8_t* info, size_t infoSize, const uint8_t* bits, size
         {
             uint32_t c = 0;
             if (bpp == 32)
-                c = U32(row + 4 * size_t(x)) & 0xFFFFFF;
+                c = pl_Le32(row + 4 * size_t(x)) & 0xFFFFFF;
             else if (bpp == 24)
                 c = uint32_t(row[3 * x]) | uint32_t(row[3 * x + 1]) << 8 | uint32_t(row[3 * x + 2]) << 16;
             else
@@ -258,7 +244,7 @@ void Player::Dib(const uint8_t* info, size_t infoSize, const uint8_t* bits, size
                 const int perByte = 8 / bpp;
                 const uint32_t index =
                     (row[x / perByte] >> ((perByte - 1 - x % perByte) * bpp)) & ((1u << bpp) - 1);
-                if (index < used) c = U32(table + 4 * size_t(index)) & 0xFFFFFF;
+                if (index < used) c = pl_Le32(table + 4 * size_t(index)) & 0xFFFFFF;
             }
             out[size_t(y) * w + x] = c; // blue, green, red; GDI leaves the fourth byte 0
         }
@@ -278,7 +264,7 @@ void PlayEmf(Player& pl, const std::vector<uint8_t>& b)
     while (off + 8 <= b.size())
     {
         const uint8_t* r = b.data() + off;
-        const uint32_t type = U32(r), size = U32(r + 4);
+        const uint32_t type = pl_Le32(r), size = pl_Le32(r + 4);
         if (size < 8 || size % 4 || size > b.size() - off) break;
         off += size;
         // Only the record types libuemf knows are checked (and played); the others are skipped.
@@ -289,7 +275,7 @@ void PlayEmf(Player& pl, const std::vector<uint8_t>& b)
         {
         case U_EMR_EOF: return;
         case U_EMR_SETMAPMODE:
-            if (need(12)) pl.m.scaled = U32(r + 8) == 7 || U32(r + 8) == 8;
+            if (need(12)) pl.m.scaled = pl_Le32(r + 8) == 7 || pl_Le32(r + 8) == 8;
             break;
         case U_EMR_SETWINDOWEXTEX:
             if (need(16)) pl.m.winExtX = I32(r + 8), pl.m.winExtY = I32(r + 12);
@@ -304,28 +290,28 @@ void PlayEmf(Player& pl, const std::vector<uint8_t>& b)
             if (need(16)) pl.m.vpOrgX = I32(r + 8), pl.m.vpOrgY = I32(r + 12);
             break;
         case U_EMR_SETPOLYFILLMODE:
-            if (need(12)) SetPolyFillMode(pl.dc, int(U32(r + 8)));
+            if (need(12)) SetPolyFillMode(pl.dc, int(pl_Le32(r + 8)));
             break;
         case U_EMR_SETBKMODE:
-            if (need(12)) SetBkMode(pl.dc, int(U32(r + 8)));
+            if (need(12)) SetBkMode(pl.dc, int(pl_Le32(r + 8)));
             break;
         case U_EMR_SETTEXTCOLOR:
-            if (need(12)) SetTextColor(pl.dc, U32(r + 8));
+            if (need(12)) SetTextColor(pl.dc, pl_Le32(r + 8));
             break;
         case U_EMR_SETBKCOLOR:
-            if (need(12)) SetBkColor(pl.dc, U32(r + 8));
+            if (need(12)) SetBkColor(pl.dc, pl_Le32(r + 8));
             break;
         case U_EMR_CREATEPEN:
-            if (need(28)) pl.Put(U32(r + 8), pl.Pen(U32(r + 12), I32(r + 16), U32(r + 24)));
+            if (need(28)) pl.Put(pl_Le32(r + 8), pl.Pen(pl_Le32(r + 12), I32(r + 16), pl_Le32(r + 24)));
             break;
         case U_EMR_CREATEBRUSHINDIRECT:
-            if (need(24)) pl.Put(U32(r + 8), pl.Brush(U32(r + 12), U32(r + 16)));
+            if (need(24)) pl.Put(pl_Le32(r + 8), pl.Brush(pl_Le32(r + 12), pl_Le32(r + 16)));
             break;
         case U_EMR_SELECTOBJECT:
-            if (need(12)) pl.Select(U32(r + 8));
+            if (need(12)) pl.Select(pl_Le32(r + 8));
             break;
         case U_EMR_DELETEOBJECT:
-            if (need(12)) pl.Delete(U32(r + 8));
+            if (need(12)) pl.Delete(pl_Le32(r + 8));
             break;
         case U_EMR_MOVETOEX:
             if (need(16))
@@ -357,7 +343,7 @@ void PlayEmf(Player& pl, const std::vector<uint8_t>& b)
         {
             if (!need(28)) break;
             const bool small = type == U_EMR_POLYGON16 || type == U_EMR_POLYLINE16;
-            const uint64_t n = U32(r + 24), each = small ? 4 : 8;
+            const uint64_t n = pl_Le32(r + 24), each = small ? 4 : 8;
             if (n == 0 || 28 + n * each > size) break;
             pts.clear();
             for (uint64_t i = 0; i < n; ++i)
@@ -372,18 +358,18 @@ void PlayEmf(Player& pl, const std::vector<uint8_t>& b)
             break;
         }
         case U_EMR_SETTEXTALIGN:
-            if (need(12)) SetTextAlign(pl.dc, U32(r + 8));
+            if (need(12)) SetTextAlign(pl.dc, pl_Le32(r + 8));
             break;
         case U_EMR_EXTCREATEFONTINDIRECTW:
             if (need(104))
-                pl.Put(U32(r + 8), pl.Font(I32(r + 12), I32(r + 28), r[32] != 0, r[33] != 0, r[34] != 0,
-                                           Narrow16(r + 40, 32)));
+                pl.Put(pl_Le32(r + 8), pl.Font(I32(r + 12), I32(r + 28), r[32] != 0, r[33] != 0, r[34] != 0,
+                                               Narrow16(r + 40, 32)));
             break;
         case U_EMR_EXTTEXTOUTA:
         case U_EMR_EXTTEXTOUTW:
             if (need(76))
             {
-                const uint32_t count = U32(r + 44), at = U32(r + 48);
+                const uint32_t count = pl_Le32(r + 44), at = pl_Le32(r + 48);
                 const size_t bytes = size_t(count) * (type == U_EMR_EXTTEXTOUTW ? 2 : 1);
                 if (count == 0 || count > 8192 || at > size || bytes > size - at) break;
                 const std::string text = type == U_EMR_EXTTEXTOUTW
@@ -395,8 +381,8 @@ void PlayEmf(Player& pl, const std::vector<uint8_t>& b)
         case U_EMR_STRETCHDIBITS:
             if (need(80))
             {
-                const uint32_t offInfo = U32(r + 48), infoSize = U32(r + 52), offBits = U32(r + 56),
-                               bitsSize = U32(r + 60);
+                const uint32_t offInfo = pl_Le32(r + 48), infoSize = pl_Le32(r + 52),
+                               offBits = pl_Le32(r + 56), bitsSize = pl_Le32(r + 60);
                 if (offInfo > size || infoSize > size - offInfo || offBits > size ||
                     bitsSize > size - offBits)
                     break;
@@ -422,8 +408,8 @@ void PlayWmf(Player& pl, const std::vector<uint8_t>& b)
     while (off + 6 <= b.size())
     {
         const uint8_t* r = b.data() + off;
-        const uint64_t size = uint64_t(U32(r)) * 2;
-        const uint16_t fn = U16(r + 4);
+        const uint64_t size = uint64_t(pl_Le32(r)) * 2;
+        const uint16_t fn = pl_Le16(r + 4);
         if (size < 6 || size > b.size() - off) break;
         off += size;
         const uint8_t* p = r + 6;
@@ -442,16 +428,16 @@ void PlayWmf(Player& pl, const std::vector<uint8_t>& b)
             if (words >= 2) pl.m.winExtY = w(0), pl.m.winExtX = w(1);
             break;
         case 0x02FA: // CREATEPENINDIRECT: style, width (x, y), colour
-            if (words >= 5) pl.Put(freeSlot(), pl.Pen(U16(p), w(1), U32(p + 6)));
+            if (words >= 5) pl.Put(freeSlot(), pl.Pen(pl_Le16(p), w(1), pl_Le32(p + 6)));
             break;
         case 0x02FC: // CREATEBRUSHINDIRECT: style, colour, hatch
-            if (words >= 3) pl.Put(freeSlot(), pl.Brush(U16(p), U32(p + 2)));
+            if (words >= 3) pl.Put(freeSlot(), pl.Brush(pl_Le16(p), pl_Le32(p + 2)));
             break;
         case 0x012D:
-            if (words >= 1) pl.Select(U16(p));
+            if (words >= 1) pl.Select(pl_Le16(p));
             break;
         case 0x01F0:
-            if (words >= 1) pl.Delete(U16(p));
+            if (words >= 1) pl.Delete(pl_Le16(p));
             break;
         case 0x0214:
         case 0x0213:
@@ -475,7 +461,7 @@ void PlayWmf(Player& pl, const std::vector<uint8_t>& b)
         case 0x0325:
         {
             if (words < 1) break;
-            const uint64_t n = uint64_t(U16(p));
+            const uint64_t n = uint64_t(pl_Le16(p));
             if (n == 0 || 1 + 2 * n > words) break;
             pts.clear();
             for (uint64_t i = 0; i < n; ++i)
@@ -487,13 +473,13 @@ void PlayWmf(Player& pl, const std::vector<uint8_t>& b)
             break;
         }
         case 0x0209: // SETTEXTCOLOR
-            if (words >= 2) SetTextColor(pl.dc, U32(p));
+            if (words >= 2) SetTextColor(pl.dc, pl_Le32(p));
             break;
         case 0x0102: // SETBKMODE
             if (words >= 1) SetBkMode(pl.dc, w(0));
             break;
         case 0x012E: // SETTEXTALIGN
-            if (words >= 1) SetTextAlign(pl.dc, U16(p));
+            if (words >= 1) SetTextAlign(pl.dc, pl_Le16(p));
             break;
         case 0x02FB: // CREATEFONTINDIRECT: height, width, escapement, orientation, weight, flags, face
             if (words >= 9)
@@ -507,7 +493,7 @@ void PlayWmf(Player& pl, const std::vector<uint8_t>& b)
         case 0x0521: // TEXTOUT: count, text (padded), y, x
             if (words >= 1)
             {
-                const uint64_t count = U16(p), padded = (count + 1) / 2;
+                const uint64_t count = pl_Le16(p), padded = (count + 1) / 2;
                 if (count == 0 || 1 + padded + 2 > words) break;
                 const uint8_t* text = p + 2;
                 pl.Text(w(1 + padded + 1), w(1 + padded),
@@ -517,8 +503,8 @@ void PlayWmf(Player& pl, const std::vector<uint8_t>& b)
         case 0x0A32: // EXTTEXTOUT: y, x, count, options, [rectangle], text
             if (words >= 4)
             {
-                const uint64_t count = U16(p + 4);
-                const uint16_t options = U16(p + 6);
+                const uint64_t count = pl_Le16(p + 4);
+                const uint16_t options = pl_Le16(p + 6);
                 const uint64_t start = 4 + ((options & 0x0006) ? 4 : 0);
                 if (count == 0 || start + (count + 1) / 2 > words) break;
                 pl.Text(w(1), w(0), std::string(reinterpret_cast<const char*>(p + 2 * start), count));
@@ -537,12 +523,12 @@ void PlayWmf(Player& pl, const std::vector<uint8_t>& b)
 
 HENHMETAFILE SetEnhMetaFileBits(UINT size, const BYTE* data)
 {
-    if (!data || size < 88 || U32(data) != U_EMR_HEADER || U32(data + 40) != U_ENHMETA_SIGNATURE)
+    if (!data || size < 88 || pl_Le32(data) != U_EMR_HEADER || pl_Le32(data + 40) != U_ENHMETA_SIGNATURE)
     {
         pl_Log("GDI: the bytes are not an enhanced metafile");
         return nullptr;
     }
-    const uint32_t headerSize = U32(data + 4);
+    const uint32_t headerSize = pl_Le32(data + 4);
     if (headerSize < 88 || headerSize > size || !U_emf_record_safe(reinterpret_cast<const char*>(data)))
     {
         pl_Log("GDI: the enhanced metafile's header is damaged");
@@ -555,11 +541,11 @@ HENHMETAFILE SetEnhMetaFileBits(UINT size, const BYTE* data)
     h.nSize = headerSize;
     h.rclBounds = {I32(data + 8), I32(data + 12), I32(data + 16), I32(data + 20)};
     h.rclFrame = {I32(data + 24), I32(data + 28), I32(data + 32), I32(data + 36)};
-    h.dSignature = U32(data + 40);
-    h.nVersion = U32(data + 44);
-    h.nBytes = U32(data + 48);
-    h.nRecords = U32(data + 52);
-    h.nHandles = U16(data + 56);
+    h.dSignature = pl_Le32(data + 40);
+    h.nVersion = pl_Le32(data + 44);
+    h.nBytes = pl_Le32(data + 48);
+    h.nRecords = pl_Le32(data + 52);
+    h.nHandles = pl_Le16(data + 56);
     h.szlDevice = {I32(data + 72), I32(data + 76)};
     h.szlMillimeters = {I32(data + 80), I32(data + 84)};
     if (h.szlDevice.cx <= 0 || h.szlDevice.cy <= 0 || h.szlMillimeters.cx <= 0 || h.szlMillimeters.cy <= 0)
@@ -570,7 +556,7 @@ HENHMETAFILE SetEnhMetaFileBits(UINT size, const BYTE* data)
 HENHMETAFILE SetWinMetaFileBits(UINT size, const BYTE* data, HDC, const void*)
 {
     // The 18-byte header: type 1 or 2, header size 9 words.
-    if (!data || size < 18 || (U16(data) != 1 && U16(data) != 2) || U16(data + 2) != 9)
+    if (!data || size < 18 || (pl_Le16(data) != 1 && pl_Le16(data) != 2) || pl_Le16(data + 2) != 9)
     {
         pl_Log("GDI: the bytes are not a Windows metafile");
         return nullptr;
@@ -583,9 +569,9 @@ HENHMETAFILE SetWinMetaFileBits(UINT size, const BYTE* data, HDC, const void*)
     for (size_t off = 0; off + 6 <= mf->bytes.size();)
     {
         const uint8_t* r = mf->bytes.data() + off;
-        const uint64_t n = uint64_t(U32(r)) * 2;
+        const uint64_t n = uint64_t(pl_Le32(r)) * 2;
         if (n < 6 || n > mf->bytes.size() - off) break;
-        const uint16_t fn = U16(r + 4);
+        const uint16_t fn = pl_Le16(r + 4);
         if (fn == 0 || (extX != 0 && fn != 0x020B && fn != 0x020C)) break;
         if (n >= 10 && fn == 0x020B) orgY = I16(r + 6), orgX = I16(r + 8);
         if (n >= 10 && fn == 0x020C) extY = I16(r + 6), extX = I16(r + 8);
@@ -594,7 +580,7 @@ HENHMETAFILE SetWinMetaFileBits(UINT size, const BYTE* data, HDC, const void*)
     ENHMETAHEADER& h = mf->header;
     h.iType = 1;
     h.dSignature = U_ENHMETA_SIGNATURE;
-    h.nHandles = U16(data + 10);
+    h.nHandles = pl_Le16(data + 10);
     h.szlDevice = {1920, 1440};
     h.szlMillimeters = {508, 381};
     const double w = std::min(std::fabs(extX), double(kMaxPicture)),
@@ -629,9 +615,9 @@ BOOL PlayEnhMetaFile(HDC dc, HENHMETAFILE mf, const RECT* rect)
         for (size_t off = 0; off + 6 <= mf->bytes.size();)
         {
             const uint8_t* r = mf->bytes.data() + off;
-            const uint64_t n = uint64_t(U32(r)) * 2;
+            const uint64_t n = uint64_t(pl_Le32(r)) * 2;
             if (n < 6 || n > mf->bytes.size() - off) break;
-            const uint16_t fn = U16(r + 4);
+            const uint16_t fn = pl_Le16(r + 4);
             if (n >= 10 && fn == 0x020B) orgY = I16(r + 6), orgX = I16(r + 8);
             if (n >= 10 && fn == 0x020C) extY = I16(r + 6), extX = I16(r + 8);
             if (fn == 0 || (extX != 0 && fn != 0x020B && fn != 0x020C)) break;

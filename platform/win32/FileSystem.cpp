@@ -9,13 +9,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "win32/Names.h"
+
 namespace
 {
-int FoldAscii(unsigned char c)
-{
-    return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c;
-}
-
 bool Exists(const std::string& path)
 {
     struct stat st;
@@ -37,18 +34,6 @@ std::string FindNoCase(const std::string& folder, const std::string& name)
     return best;
 }
 } // namespace
-
-int pl_CompareNoCase(const char* a, const char* b)
-{
-    if (!a || !b) return (a ? 1 : 0) - (b ? 1 : 0);
-    for (;; ++a, ++b)
-    {
-        const int ca = FoldAscii(static_cast<unsigned char>(*a));
-        const int cb = FoldAscii(static_cast<unsigned char>(*b));
-        if (ca != cb) return ca < cb ? -1 : 1;
-        if (ca == 0) return 0;
-    }
-}
 
 std::string pl_SlashPath(const char* path)
 {

@@ -54,9 +54,6 @@ struct pl_FolderEntry
 };
 bool pl_ListFolder(const char* folder, std::vector<pl_FolderEntry>* entries);
 
-// ASCII case-insensitive comparison of two texts (bytes above 127 compare as they are).
-int pl_CompareNoCase(const char* a, const char* b);
-
 // True when an optical drive (a /dev/sr* device) holds a volume with this label, compared
 // without regard to case.
 bool pl_FindOpticalVolume(const char* label);

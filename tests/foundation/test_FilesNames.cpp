@@ -5,6 +5,7 @@
 
 #include "foundation/AppContext.h"
 #include "foundation/FileNames.h"
+#include "win32/Names.h"
 
 TEST(FileNames, IncrementNameNumber)
 {

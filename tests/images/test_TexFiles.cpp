@@ -6,6 +6,7 @@
 
 #include "FixtureFiles.h"
 #include "d3dx9/ImageFile.h"
+#include "win32/Names.h"
 
 namespace
 {
@@ -13,7 +14,7 @@ using Decoder = bool (*)(const uint8_t*, size_t, pl_ImageData&);
 
 Decoder DecoderFor(const std::string& file)
 {
-    const std::string ext = file.substr(file.rfind('.') + 1);
+    const std::string ext = pl_FileExtension(file.c_str());
     if (ext == "bmp") return pl_DecodeBmp;
     if (ext == "tga") return pl_DecodeTga;
     if (ext == "dds") return pl_DecodeDds;

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "win32/FileSystem.h"
+#include "win32/Names.h"
 
 namespace fs = std::filesystem;
 
