@@ -75,6 +75,33 @@ void BufferCore::ForgetGL(Device* device)
     m_gl = 0;
 }
 
+void StreamBuffer::CreateGL()
+{
+    glCreateBuffers(1, &m_name);
+    glNamedBufferData(m_name, GLsizeiptr(m_size), nullptr, GL_STREAM_DRAW);
+    m_offset = 0;
+}
+
+void StreamBuffer::DestroyGL()
+{
+    glDeleteBuffers(1, &m_name);
+    m_name = 0;
+}
+
+size_t StreamBuffer::Write(const void* data, size_t bytes)
+{
+    size_t offset = (m_offset + m_alignment - 1) & ~(m_alignment - 1);
+    if (bytes > m_size || offset + bytes > m_size)
+    {
+        if (bytes > m_size) m_size = std::max(bytes, m_size * 2);
+        glNamedBufferData(m_name, GLsizeiptr(m_size), nullptr, GL_STREAM_DRAW);
+        offset = 0;
+    }
+    glNamedBufferSubData(m_name, GLintptr(offset), GLsizeiptr(bytes), data);
+    m_offset = offset + bytes;
+    return offset;
+}
+
 VertexBuffer::VertexBuffer(Device* device, UINT length, DWORD usage, DWORD fvf, D3DPOOL pool)
     : Object(device, true), m_core(length, usage, pool), m_fvf(fvf)
 {
@@ -83,14 +110,6 @@ VertexBuffer::VertexBuffer(Device* device, UINT length, DWORD usage, DWORD fvf, 
 VertexBuffer::~VertexBuffer()
 {
     m_core.ForgetGL(OwnerDevice());
-}
-
-HRESULT VertexBuffer::GetDevice(IDirect3DDevice9** device)
-{
-    if (!device) return D3DERR_INVALIDCALL;
-    *device = OwnerDevice();
-    (*device)->AddRef();
-    return D3D_OK;
 }
 
 HRESULT VertexBuffer::GetDesc(D3DVERTEXBUFFER_DESC* desc)
@@ -109,14 +128,6 @@ IndexBuffer::IndexBuffer(Device* device, UINT length, DWORD usage, D3DFORMAT for
 IndexBuffer::~IndexBuffer()
 {
     m_core.ForgetGL(OwnerDevice());
-}
-
-HRESULT IndexBuffer::GetDevice(IDirect3DDevice9** device)
-{
-    if (!device) return D3DERR_INVALIDCALL;
-    *device = OwnerDevice();
-    (*device)->AddRef();
-    return D3D_OK;
 }
 
 HRESULT IndexBuffer::GetDesc(D3DINDEXBUFFER_DESC* desc)

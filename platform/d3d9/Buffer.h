@@ -1,5 +1,5 @@
 // Buffer.h - vertex and index buffers: a CPU copy locked by callers, uploaded to a GL buffer by the
-// drawing thread when dirty.
+// drawing thread when dirty; and the streaming buffers that carry draws from the caller's memory.
 #pragma once
 
 #include <epoxy/gl.h>
@@ -40,12 +40,33 @@ private:
     GLuint m_gl = 0;
 };
 
+// A GL buffer filled front to back with data streamed for one draw each (DrawPrimitiveUP and its
+// indexed form), orphaned when full so that a draw still reading the old contents is not stalled.
+// Used by the thread that holds the GL context.
+class StreamBuffer
+{
+public:
+    // alignment: a power of two that every write's offset keeps.
+    StreamBuffer(size_t initialSize, size_t alignment) : m_size(initialSize), m_alignment(alignment) {}
+    StreamBuffer(const StreamBuffer&) = delete;
+    StreamBuffer& operator=(const StreamBuffer&) = delete;
+
+    void CreateGL();
+    void DestroyGL();
+    // Copies bytes into the buffer; returns their offset.
+    size_t Write(const void* data, size_t bytes);
+    GLuint Name() const { return m_name; }
+
+private:
+    GLuint m_name = 0;
+    size_t m_size, m_alignment, m_offset = 0;
+};
+
 class VertexBuffer final : public Object<IDirect3DVertexBuffer9>
 {
 public:
     VertexBuffer(Device* device, UINT length, DWORD usage, DWORD fvf, D3DPOOL pool);
     ~VertexBuffer() override;
-    HRESULT GetDevice(IDirect3DDevice9** device) override;
     DWORD SetPriority(DWORD) override { return 0; }
     DWORD GetPriority() override { return 0; }
     void PreLoad() override {}
@@ -68,7 +89,6 @@ class IndexBuffer final : public Object<IDirect3DIndexBuffer9>
 public:
     IndexBuffer(Device* device, UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool);
     ~IndexBuffer() override;
-    HRESULT GetDevice(IDirect3DDevice9** device) override;
     DWORD SetPriority(DWORD) override { return 0; }
     DWORD GetPriority() override { return 0; }
     void PreLoad() override {}

@@ -8,6 +8,7 @@
 #include "d3d9/Buffer.h"
 #include "d3d9/D3D9Layer.h"
 #include "d3d9/Direct3D9.h"
+#include "d3d9/Matrix.h"
 #include "d3d9/SwapChain.h"
 #include "d3d9/Texture.h"
 #include "d3d9/VertexFormat.h"
@@ -18,16 +19,6 @@ namespace vn_d3d9
 {
 namespace
 {
-D3DMATRIX Multiply(const D3DMATRIX& a, const D3DMATRIX& b)
-{
-    D3DMATRIX out;
-    for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c)
-            out.m[r][c] =
-                a.m[r][0] * b.m[0][c] + a.m[r][1] * b.m[1][c] + a.m[r][2] * b.m[2][c] + a.m[r][3] * b.m[3][c];
-    return out;
-}
-
 bool IsPow2(UINT v)
 {
     return v && !(v & (v - 1));
@@ -69,18 +60,14 @@ HRESULT Device::Create(Direct3D9* d3d, UINT adapter, D3DDEVTYPE type, HWND focus
         processing != D3DCREATE_HARDWARE_VERTEXPROCESSING && processing != D3DCREATE_MIXED_VERTEXPROCESSING)
         return D3DERR_INVALIDCALL;
     D3DDEVICE_CREATION_PARAMETERS creation{adapter, type, focusWindow, behaviorFlags};
-    Device* device = new Device(d3d, creation);
+    VN_ComPtr<Device> device(new Device(d3d, creation));
     HRESULT hr = device->Initialise(*presentation);
-    if (FAILED(hr))
-    {
-        device->Release();
-        return hr;
-    }
+    if (FAILED(hr)) return hr;
     if (pl_D3D9GetOptions().logLevel >= 1)
         pl_Log("D3D9: device created %ux%u %s on %s", presentation->BackBufferWidth,
                presentation->BackBufferHeight, pl_D3DFormatName(presentation->BackBufferFormat),
                ProbeGL().renderer.c_str());
-    return Hand<IDirect3DDevice9>(device, out);
+    return Hand<IDirect3DDevice9>(device.Detach(), out);
 }
 
 HRESULT Device::ValidatePresentation(D3DPRESENT_PARAMETERS& pp, SDL_Window*& window)
@@ -158,13 +145,6 @@ void Device::ResetTargetsAndViewport()
     m_state.viewport = D3DVIEWPORT9{0, 0, back->Desc().Width, back->Desc().Height, 0.0f, 1.0f};
     m_state.scissor = RECT{0, 0, LONG(back->Desc().Width), LONG(back->Desc().Height)};
     m_state.dirty = kDirtyAll;
-}
-
-ULONG Device::Release()
-{
-    ULONG left = --m_refs;
-    if (left == 0) delete this;
-    return left;
 }
 
 Device::~Device()
@@ -621,8 +601,9 @@ HRESULT Device::SetTransform(D3DTRANSFORMSTATETYPE type, const D3DMATRIX* matrix
 {
     D3DMATRIX* slot = TransformSlot(m_state, type);
     if (!matrix || !slot) return D3DERR_INVALIDCALL;
+    if (memcmp(slot, matrix, sizeof *slot) == 0) return D3D_OK;
     *slot = *matrix;
-    m_state.dirty |= kDirtyTransforms;
+    m_state.dirty |= TransformDirtyBit(type);
     return D3D_OK;
 }
 
@@ -639,8 +620,8 @@ HRESULT Device::MultiplyTransform(D3DTRANSFORMSTATETYPE type, const D3DMATRIX* m
     D3DMATRIX* slot = TransformSlot(m_state, type);
     if (!matrix || !slot) return D3DERR_INVALIDCALL;
     // The new matrix applies first: M = matrix x M, in Direct3D's row-vector convention.
-    *slot = Multiply(*matrix, *slot);
-    m_state.dirty |= kDirtyTransforms;
+    *slot = MatrixMultiply(*matrix, *slot);
+    m_state.dirty |= TransformDirtyBit(type);
     return D3D_OK;
 }
 
@@ -704,7 +685,7 @@ HRESULT Device::SetClipPlane(DWORD index, const float* plane)
 {
     if (!plane || index >= kMaxClipPlanes) return D3DERR_INVALIDCALL;
     memcpy(m_state.clipPlanes[index], plane, sizeof m_state.clipPlanes[index]);
-    m_state.dirty |= kDirtyTransforms;
+    m_state.dirty |= kDirtyClipPlanes;
     return D3D_OK;
 }
 
@@ -718,8 +699,9 @@ HRESULT Device::GetClipPlane(DWORD index, float* plane)
 HRESULT Device::SetRenderState(D3DRENDERSTATETYPE state, DWORD value)
 {
     if (DWORD(state) >= VN_D3DRS_COUNT) return D3DERR_INVALIDCALL;
+    if (m_state.renderStates[state] == value) return D3D_OK;
     m_state.renderStates[state] = value;
-    m_state.dirty |= kDirtyRenderStates;
+    m_state.dirty |= kDirtyRenderStates | (IsRenderValueState(state) ? kDirtyRenderValues : 0u);
     return D3D_OK;
 }
 
@@ -736,6 +718,7 @@ HRESULT Device::SetTexture(DWORD stage, IDirect3DBaseTexture9* texture)
     TextureBase* t = texture ? ToTexture(texture) : nullptr;
     if (texture && (!t || t->Pool() == D3DPOOL_SCRATCH || t->Pool() == D3DPOOL_SYSTEMMEM))
         return D3DERR_INVALIDCALL;
+    if (m_state.textures[stage].Get() == t) return D3D_OK;
     m_state.textures[stage].Reset(t);
     m_state.dirty |= kDirtyTextures;
     return D3D_OK;
@@ -753,6 +736,7 @@ HRESULT Device::GetTexture(DWORD stage, IDirect3DBaseTexture9** texture)
 HRESULT Device::SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value)
 {
     if (stage >= kMaxStages || DWORD(type) >= VN_D3DTSS_COUNT) return D3DERR_INVALIDCALL;
+    if (m_state.stageStates[stage][type] == value) return D3D_OK;
     m_state.stageStates[stage][type] = value;
     m_state.dirty |= kDirtyStages;
     return D3D_OK;
@@ -768,6 +752,7 @@ HRESULT Device::GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type,
 HRESULT Device::SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD value)
 {
     if (sampler >= kMaxSamplers || DWORD(type) >= VN_D3DSAMP_COUNT) return D3DERR_INVALIDCALL;
+    if (m_state.samplerStates[sampler][type] == value) return D3D_OK;
     m_state.samplerStates[sampler][type] = value;
     m_state.dirty |= kDirtySamplers;
     return D3D_OK;
@@ -881,61 +866,6 @@ HRESULT Device::GetIndices(IDirect3DIndexBuffer9** buffer)
     if (!buffer) return D3DERR_INVALIDCALL;
     *buffer = m_state.indices.Get();
     if (*buffer) (*buffer)->AddRef();
-    return D3D_OK;
-}
-
-// CreateVertexShader, SetVertexShader and GetVertexShader are in VertexShader.cpp.
-
-HRESULT Device::SetVertexShaderConstantF(UINT start, const float* data, UINT count)
-{
-    if (!data || start > kVertexShaderConstants || count > kVertexShaderConstants - start)
-        return D3DERR_INVALIDCALL;
-    memcpy(m_state.vertexConstants[start], data, size_t(count) * 16);
-    m_state.dirty |= kDirtyShaders;
-    return D3D_OK;
-}
-
-HRESULT Device::GetVertexShaderConstantF(UINT start, float* data, UINT count)
-{
-    if (!data || start > kVertexShaderConstants || count > kVertexShaderConstants - start)
-        return D3DERR_INVALIDCALL;
-    memcpy(data, m_state.vertexConstants[start], size_t(count) * 16);
-    return D3D_OK;
-}
-
-HRESULT Device::CreatePixelShader(const DWORD*, IDirect3DPixelShader9** shader)
-{
-    if (shader) *shader = nullptr;
-    pl_LogOnce("CreatePixelShader", "D3D9: CreatePixelShader is not supported by this device");
-    return D3DERR_INVALIDCALL;
-}
-
-HRESULT Device::SetPixelShader(IDirect3DPixelShader9* shader)
-{
-    return shader ? D3DERR_INVALIDCALL : D3D_OK;
-}
-
-HRESULT Device::GetPixelShader(IDirect3DPixelShader9** shader)
-{
-    if (!shader) return D3DERR_INVALIDCALL;
-    *shader = nullptr;
-    return D3D_OK;
-}
-
-HRESULT Device::SetPixelShaderConstantF(UINT start, const float* data, UINT count)
-{
-    if (!data || start > kPixelShaderConstants || count > kPixelShaderConstants - start)
-        return D3DERR_INVALIDCALL;
-    memcpy(m_state.pixelConstants[start], data, size_t(count) * 16);
-    m_state.dirty |= kDirtyShaders;
-    return D3D_OK;
-}
-
-HRESULT Device::GetPixelShaderConstantF(UINT start, float* data, UINT count)
-{
-    if (!data || start > kPixelShaderConstants || count > kPixelShaderConstants - start)
-        return D3DERR_INVALIDCALL;
-    memcpy(data, m_state.pixelConstants[start], size_t(count) * 16);
     return D3D_OK;
 }
 

@@ -18,8 +18,10 @@
 #include <tuple>
 #include <vector>
 
+#include "d3d9/Buffer.h"
 #include "d3d9/GLContext.h"
 #include "d3d9/Pipeline.h"
+#include "d3d9/RasterState.h"
 #include "d3d9/State.h"
 
 namespace vn_d3d9
@@ -29,14 +31,30 @@ class SwapChain;
 class Surface;
 class TextureBase;
 
-class Device final : public IDirect3DDevice9
+// One draw as an entry point describes it to the draw path.
+struct DrawRequest
+{
+    D3DPRIMITIVETYPE type = D3DPT_TRIANGLELIST;
+    UINT primitiveCount = 0;
+    bool indexed = false;
+    // Vertices (and indices) from the caller's memory; null: the bound streams (and index buffer).
+    const void* userVertices = nullptr;
+    UINT userStride = 0;
+    UINT userVertexCount = 0; // vertices copied from userVertices
+    const void* userIndices = nullptr;
+    D3DFORMAT userIndexFormat = D3DFMT_UNKNOWN;
+    INT baseVertex = 0;   // added to every index
+    UINT startVertex = 0; // first vertex of a draw without indices
+    UINT startIndex = 0;  // first index of a draw from the bound index buffer
+    // The vertices of the bound streams the draw reads, checked against the buffers' lengths.
+    UINT firstVertex = 0, vertexCount = 0;
+};
+
+class Device final : public VN_Counted<IDirect3DDevice9>
 {
 public:
     static HRESULT Create(Direct3D9* d3d, UINT adapter, D3DDEVTYPE type, HWND focusWindow,
                           DWORD behaviorFlags, D3DPRESENT_PARAMETERS* presentation, IDirect3DDevice9** out);
-
-    ULONG AddRef() override { return ++m_refs; }
-    ULONG Release() override;
 
     HRESULT TestCooperativeLevel() override;
     UINT GetAvailableTextureMem() override;
@@ -187,6 +205,8 @@ public:
     void MakeContextCurrent() { m_gl->MakeCurrent(); }
     // Marks the GL state the device caches as unknown.
     void InvalidateGLState();
+    // How many times each raster group (RasterState.h) went to GL, for tests and statistics.
+    uint64_t RasterGroupsSent(RasterGroup group) const { return m_rasterGroupsSent[group]; }
     // Draws use this program (an effect pass) in place of the fixed-function one; null restores it.
     void SetProgramOverride(Pipeline* pipeline)
     {
@@ -196,7 +216,7 @@ public:
 
 private:
     Device(Direct3D9* d3d, const D3DDEVICE_CREATION_PARAMETERS& creation);
-    ~Device();
+    ~Device() override;
     HRESULT Initialise(D3DPRESENT_PARAMETERS& presentation);
     HRESULT ValidatePresentation(D3DPRESENT_PARAMETERS& presentation, SDL_Window*& window);
     void MakeAutoDepth(const D3DPRESENT_PARAMETERS& presentation);
@@ -207,19 +227,15 @@ private:
     void DestroyGLObjects();
     void FlushGarbage();
 
-    // Draw path (Draw.cpp).
-    HRESULT DrawCommon(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* upVertices, UINT upStride,
-                       const void* upIndices, D3DFORMAT upIndexFormat, INT baseVertex, UINT startVertex,
-                       UINT startIndex, UINT upVertexCount);
+    // Draw path (DeviceDraw.cpp).
+    HRESULT DrawCommon(const DrawRequest& draw);
     bool ApplyTargets(UINT& width, UINT& height);
-    void ApplyRasterState(UINT width, UINT height);
-    bool ApplyVertexInput(const VertexLayout& layout, const void* upVertices, UINT upStride,
-                          UINT upVertexCount, UINT& upBaseVertex);
+    void ApplyRasterState();
+    bool ApplyVertexInput(const VertexLayout& layout, const DrawRequest& draw);
     void ApplyTextures();
     void ApplyTexture(UINT unit);
-    GLuint StreamUpload(const void* data, size_t bytes, size_t& offset);
+    void ForgetUserStreams(bool indices);
 
-    std::atomic<ULONG> m_refs{1};
     Direct3D9* m_d3d;
     D3DDEVICE_CREATION_PARAMETERS m_creation;
     D3DCAPS9 m_caps{};
@@ -247,10 +263,8 @@ private:
     // GL objects of the device (made at the first use of the context).
     bool m_glReady = false;
     GLuint m_vao = 0;
-    GLuint m_streamBuffer = 0;
-    size_t m_streamSize = 0, m_streamOffset = 0;
-    GLuint m_streamIndexBuffer = 0;
-    size_t m_streamIndexSize = 0, m_streamIndexOffset = 0;
+    StreamBuffer m_vertexStream{size_t(4) << 20, 64};
+    StreamBuffer m_indexStream{size_t(1) << 20, 4};
     GLuint m_samplers[kMaxSamplers] = {};
     std::mutex m_framebufferLock; // resources die on any thread
     std::map<std::tuple<GLuint, GLuint, GLuint, GLuint, GLuint, GLuint>, GLuint> m_framebuffers;
@@ -270,9 +284,11 @@ private:
         GLsizei boundStrides[kMaxStreams] = {};
         uint32_t enabledLocations = 0;
         GLuint elementBuffer = 0;
+        RasterState raster{};
+        uint32_t rasterKnown = 0; // groups of `raster` that GL holds (bit per RasterGroup)
     } m_applied;
-    UINT m_drawRangeFirst = 0, m_drawRangeCount = 0; // vertices a buffer draw reads
-    bool m_noStateFilter = false;                    // pl_D3D9Options::noStateFilter
+    uint64_t m_rasterGroupsSent[kRasterGroupCount] = {};
+    bool m_noStateFilter = false; // pl_D3D9Options::noStateFilter
     VertexLayout m_fvfLayout;
     DWORD m_fvfLayoutFvf = 0xFFFFFFFF;
 };

@@ -69,13 +69,6 @@ bool IsDisplayFormat(D3DFORMAT format)
     return format == D3DFMT_X8R8G8B8 || format == D3DFMT_R5G6B5 || format == D3DFMT_X1R5G5B5;
 }
 
-ULONG Direct3D9::Release()
-{
-    ULONG left = --m_refs;
-    if (left == 0) delete this;
-    return left;
-}
-
 UINT Direct3D9::GetAdapterCount()
 {
     int count = SDL_GetNumVideoDisplays();

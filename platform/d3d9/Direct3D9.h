@@ -1,18 +1,14 @@
 // Direct3D9.h - the Direct3D object: adapters (SDL displays), modes, format checks, capabilities.
 #pragma once
 
-#include <atomic>
-
 #include "d3d9/D3D9.h"
 
 namespace vn_d3d9
 {
-class Direct3D9 final : public IDirect3D9
+class Direct3D9 final : public VN_Counted<IDirect3D9>
 {
 public:
     Direct3D9() = default;
-    ULONG AddRef() override { return ++m_refs; }
-    ULONG Release() override;
 
     UINT GetAdapterCount() override;
     HRESULT GetAdapterIdentifier(UINT adapter, DWORD flags, D3DADAPTER_IDENTIFIER9* identifier) override;
@@ -37,8 +33,7 @@ public:
     bool HasDeviceType(UINT adapter, D3DDEVTYPE type);
 
 private:
-    ~Direct3D9() = default;
-    std::atomic<ULONG> m_refs{1};
+    ~Direct3D9() override = default;
 };
 
 // The display formats offered for modes: full-screen back buffers of these formats are ours.

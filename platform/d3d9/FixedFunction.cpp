@@ -17,12 +17,29 @@ bool FFKey::operator==(const FFKey& other) const
 
 size_t FFKeyHash::operator()(const FFKey& key) const
 {
-    // FNV-1a over the key's bytes: every member is a byte, so there is no padding to skip.
+    // Eight bytes at a time (every member is a byte, so there is no padding), each word mixed by a
+    // multiply and a rotate; the tail bytes form a last, zero-filled word.
     const auto* p = reinterpret_cast<const uint8_t*>(&key);
-    uint64_t h = 1469598103934665603ull;
-    for (size_t i = 0; i < sizeof key; ++i)
-        h = (h ^ p[i]) * 1099511628211ull;
-    return size_t(h);
+    uint64_t h = 0x9E3779B97F4A7C15ull ^ sizeof key;
+    size_t i = 0;
+    auto mix = [&h](uint64_t word)
+    {
+        h ^= word * 0xBF58476D1CE4E5B9ull;
+        h = ((h << 27) | (h >> 37)) * 0x94D049BB133111EBull;
+    };
+    for (; i + 8 <= sizeof key; i += 8)
+    {
+        uint64_t word;
+        memcpy(&word, p + i, 8);
+        mix(word);
+    }
+    if (i < sizeof key)
+    {
+        uint64_t word = 0;
+        memcpy(&word, p + i, sizeof key - i);
+        mix(word);
+    }
+    return size_t(h ^ (h >> 31));
 }
 
 namespace

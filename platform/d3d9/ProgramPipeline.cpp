@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "d3d9/Device.h"
-#include "d3d9/ShaderCache.h"
+#include "d3d9/GLProgram.h"
 #include "win32/Debug.h"
 
 namespace vn_d3d9

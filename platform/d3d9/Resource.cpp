@@ -40,6 +40,14 @@ ULONG RefCounted::ReleasePublic()
     return left;
 }
 
+HRESULT RefCounted::HandOutDevice(IDirect3DDevice9** device) const
+{
+    if (!device || !m_device) return D3DERR_INVALIDCALL;
+    *device = m_device;
+    (*device)->AddRef();
+    return D3D_OK;
+}
+
 void RefCounted::AddRefPrivate()
 {
     if (m_container) return m_container->AddRefPrivate();

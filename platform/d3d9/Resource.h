@@ -27,6 +27,8 @@ public:
     void AddRefPrivate();
     void ReleasePrivate();
     Device* OwnerDevice() const { return m_device; }
+    // GetDevice of every interface: the owning device with a reference added.
+    HRESULT HandOutDevice(IDirect3DDevice9** device) const;
 
 protected:
     // publicRefs 1: a caller's new object (the device gets a reference); 0: an object only the
@@ -50,6 +52,7 @@ template <typename Interface> class Object : public Interface, public RefCounted
 public:
     ULONG AddRef() override { return AddRefPublic(); }
     ULONG Release() override { return ReleasePublic(); }
+    HRESULT GetDevice(IDirect3DDevice9** device) override { return HandOutDevice(device); }
 
 protected:
     Object(Device* device, bool publicRef) : RefCounted(device, publicRef) {}

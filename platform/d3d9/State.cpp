@@ -22,6 +22,28 @@ D3DMATRIX Identity()
 }
 } // namespace
 
+bool IsRenderValueState(D3DRENDERSTATETYPE state)
+{
+    switch (state)
+    {
+    case D3DRS_TEXTUREFACTOR:
+    case D3DRS_FOGCOLOR:
+    case D3DRS_FOGSTART:
+    case D3DRS_FOGEND:
+    case D3DRS_FOGDENSITY:
+    case D3DRS_SPECULARENABLE:
+    case D3DRS_ALPHAREF:
+    case D3DRS_AMBIENT:
+    case D3DRS_POINTSIZE:
+    case D3DRS_POINTSIZE_MIN:
+    case D3DRS_POINTSIZE_MAX:
+    case D3DRS_POINTSCALE_A:
+    case D3DRS_POINTSCALE_B:
+    case D3DRS_POINTSCALE_C: return true;
+    default: return false;
+    }
+}
+
 void SetDefaultStates(DeviceState& state, bool autoDepth)
 {
     DWORD* rs = state.renderStates;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <map>
 
 #include "d3d9/D3D9.h"
@@ -28,7 +29,7 @@ constexpr UINT kPixelShaderConstants = 32;
 // What changed since the last draw, so that the draw path refreshes only that.
 enum DirtyBits : uint32_t
 {
-    kDirtyTransforms = 1u << 0,
+    kDirtyWorld = 1u << 0, // world matrices
     kDirtyViewport = 1u << 1,
     kDirtyRenderStates = 1u << 2,
     kDirtyStages = 1u << 3,
@@ -36,10 +37,29 @@ enum DirtyBits : uint32_t
     kDirtyTextures = 1u << 5,
     kDirtyTargets = 1u << 6,
     kDirtyVertexInput = 1u << 7,
-    kDirtyLights = 1u << 8,
+    kDirtyLights = 1u << 8, // lights and the material
     kDirtyShaders = 1u << 9,
+    kDirtyView = 1u << 10,
+    kDirtyProjection = 1u << 11,
+    kDirtyTextureTransforms = 1u << 12,
+    kDirtyClipPlanes = 1u << 13,
+    kDirtyRenderValues = 1u << 14, // a render state that a program reads as a number (fog colour...)
+    kDirtyTransforms = kDirtyWorld | kDirtyView | kDirtyProjection | kDirtyTextureTransforms,
     kDirtyAll = 0xFFFFFFFFu,
 };
+
+// The dirty bit of a transform state (world, view, projection, texture matrices).
+inline uint32_t TransformDirtyBit(D3DTRANSFORMSTATETYPE type)
+{
+    if (type == D3DTS_VIEW) return kDirtyView;
+    if (type == D3DTS_PROJECTION) return kDirtyProjection;
+    if (type >= D3DTS_TEXTURE0 && type <= D3DTS_TEXTURE7) return kDirtyTextureTransforms;
+    return kDirtyWorld;
+}
+
+// Whether the fixed-function programs read a render state as a uniform value (it then changes no
+// program text, only numbers).
+bool IsRenderValueState(D3DRENDERSTATETYPE state);
 
 struct StreamSource
 {
@@ -82,6 +102,23 @@ struct DeviceState
 
     uint32_t dirty = kDirtyAll;
 };
+
+// A state that holds a float in its DWORD (fog start, point size, depth bias).
+inline float FloatBits(DWORD bits)
+{
+    float f;
+    memcpy(&f, &bits, sizeof f);
+    return f;
+}
+
+// A D3DCOLOR (A8R8G8B8) as red, green, blue, alpha in 0..1.
+inline void ColourToFloats(D3DCOLOR c, float out[4])
+{
+    out[0] = float((c >> 16) & 0xFF) / 255.0f;
+    out[1] = float((c >> 8) & 0xFF) / 255.0f;
+    out[2] = float(c & 0xFF) / 255.0f;
+    out[3] = float(c >> 24) / 255.0f;
+}
 
 // Direct3D's documented defaults (not GL's), for creation and Reset. autoDepth: whether the device
 // has an automatic depth-stencil buffer (it sets the default of D3DRS_ZENABLE).

@@ -39,14 +39,6 @@ Surface::~Surface()
     }
 }
 
-HRESULT Surface::GetDevice(IDirect3DDevice9** device)
-{
-    if (!device) return D3DERR_INVALIDCALL;
-    *device = m_ownerDevice;
-    (*device)->AddRef();
-    return D3D_OK;
-}
-
 HRESULT Surface::GetDesc(D3DSURFACE_DESC* desc)
 {
     if (!desc) return D3DERR_INVALIDCALL;

@@ -188,14 +188,6 @@ HRESULT SwapChain::GetDisplayMode(D3DDISPLAYMODE* mode)
     return D3D_OK;
 }
 
-HRESULT SwapChain::GetDevice(IDirect3DDevice9** device)
-{
-    if (!device) return D3DERR_INVALIDCALL;
-    *device = OwnerDevice();
-    (*device)->AddRef();
-    return D3D_OK;
-}
-
 HRESULT SwapChain::GetPresentParameters(D3DPRESENT_PARAMETERS* presentation)
 {
     if (!presentation) return D3DERR_INVALIDCALL;

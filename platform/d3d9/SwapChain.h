@@ -22,7 +22,6 @@ public:
     HRESULT GetFrontBufferData(IDirect3DSurface9* destSurface) override;
     HRESULT GetBackBuffer(UINT backBuffer, D3DBACKBUFFER_TYPE type, IDirect3DSurface9** surface) override;
     HRESULT GetDisplayMode(D3DDISPLAYMODE* mode) override;
-    HRESULT GetDevice(IDirect3DDevice9** device) override;
     HRESULT GetPresentParameters(D3DPRESENT_PARAMETERS* presentation) override;
 
     Surface* BackBuffer() const { return m_back; }

@@ -287,6 +287,20 @@ void TextureBase::Upload()
     m_mipsStale = false;
 }
 
+DWORD TextureBase::ChangeLOD(DWORD lod)
+{
+    DWORD old = m_lod;
+    if (m_pool == D3DPOOL_MANAGED) m_lod = std::min(lod, m_levels - 1);
+    return old;
+}
+
+HRESULT TextureBase::ChangeAutoGenFilter(D3DTEXTUREFILTERTYPE filter)
+{
+    if (filter == D3DTEXF_NONE) return D3DERR_INVALIDCALL;
+    m_autoGenFilter = filter;
+    return D3D_OK;
+}
+
 void TextureBase::MarkGpuWritten()
 {
     m_mipsStale = true;
@@ -296,36 +310,13 @@ void TextureBase::MarkGpuWritten()
 
 Texture::Texture(Device* device, UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format,
                  D3DPOOL pool)
-    : Object(device, true),
-      TextureBase(device, D3DRTYPE_TEXTURE, width, height, 1, levels, usage, format, pool)
+    : TextureObject(device, width, height, 1, levels, usage, format, pool)
 {
     for (UINT level = 0; level < m_levels; ++level)
         m_surfaces.push_back(std::make_unique<Surface>(this, this, 0, level));
 }
 
 Texture::~Texture() = default;
-
-HRESULT Texture::GetDevice(IDirect3DDevice9** device)
-{
-    if (!device) return D3DERR_INVALIDCALL;
-    *device = OwnerDevice();
-    (*device)->AddRef();
-    return D3D_OK;
-}
-
-DWORD Texture::SetLOD(DWORD lod)
-{
-    DWORD old = m_lod;
-    if (m_pool == D3DPOOL_MANAGED) m_lod = std::min(lod, m_levels - 1);
-    return old;
-}
-
-HRESULT Texture::SetAutoGenFilterType(D3DTEXTUREFILTERTYPE filter)
-{
-    if (filter == D3DTEXF_NONE) return D3DERR_INVALIDCALL;
-    m_autoGenFilter = filter;
-    return D3D_OK;
-}
 
 HRESULT Texture::GetLevelDesc(UINT level, D3DSURFACE_DESC* desc)
 {
@@ -358,8 +349,7 @@ HRESULT Texture::AddDirtyRect(const RECT* rect)
 // ---- CubeTexture -----------------------------------------------------------------------------
 
 CubeTexture::CubeTexture(Device* device, UINT edge, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool)
-    : Object(device, true),
-      TextureBase(device, D3DRTYPE_CUBETEXTURE, edge, edge, 1, levels, usage, format, pool)
+    : TextureObject(device, edge, edge, 1, levels, usage, format, pool)
 {
     for (UINT face = 0; face < 6; ++face)
         for (UINT level = 0; level < m_levels; ++level)
@@ -367,28 +357,6 @@ CubeTexture::CubeTexture(Device* device, UINT edge, UINT levels, DWORD usage, D3
 }
 
 CubeTexture::~CubeTexture() = default;
-
-HRESULT CubeTexture::GetDevice(IDirect3DDevice9** device)
-{
-    if (!device) return D3DERR_INVALIDCALL;
-    *device = OwnerDevice();
-    (*device)->AddRef();
-    return D3D_OK;
-}
-
-DWORD CubeTexture::SetLOD(DWORD lod)
-{
-    DWORD old = m_lod;
-    if (m_pool == D3DPOOL_MANAGED) m_lod = std::min(lod, m_levels - 1);
-    return old;
-}
-
-HRESULT CubeTexture::SetAutoGenFilterType(D3DTEXTUREFILTERTYPE filter)
-{
-    if (filter == D3DTEXF_NONE) return D3DERR_INVALIDCALL;
-    m_autoGenFilter = filter;
-    return D3D_OK;
-}
 
 HRESULT CubeTexture::GetLevelDesc(UINT level, D3DSURFACE_DESC* desc)
 {
@@ -423,36 +391,13 @@ HRESULT CubeTexture::AddDirtyRect(D3DCUBEMAP_FACES face, const RECT* rect)
 
 VolumeTexture::VolumeTexture(Device* device, UINT width, UINT height, UINT depth, UINT levels, DWORD usage,
                              D3DFORMAT format, D3DPOOL pool)
-    : Object(device, true),
-      TextureBase(device, D3DRTYPE_VOLUMETEXTURE, width, height, depth, levels, usage, format, pool)
+    : TextureObject(device, width, height, depth, levels, usage, format, pool)
 {
     for (UINT level = 0; level < m_levels; ++level)
         m_volumes.push_back(std::make_unique<Volume>(this, level));
 }
 
 VolumeTexture::~VolumeTexture() = default;
-
-HRESULT VolumeTexture::GetDevice(IDirect3DDevice9** device)
-{
-    if (!device) return D3DERR_INVALIDCALL;
-    *device = OwnerDevice();
-    (*device)->AddRef();
-    return D3D_OK;
-}
-
-DWORD VolumeTexture::SetLOD(DWORD lod)
-{
-    DWORD old = m_lod;
-    if (m_pool == D3DPOOL_MANAGED) m_lod = std::min(lod, m_levels - 1);
-    return old;
-}
-
-HRESULT VolumeTexture::SetAutoGenFilterType(D3DTEXTUREFILTERTYPE filter)
-{
-    if (filter == D3DTEXF_NONE) return D3DERR_INVALIDCALL;
-    m_autoGenFilter = filter;
-    return D3D_OK;
-}
 
 HRESULT VolumeTexture::GetLevelDesc(UINT level, D3DVOLUME_DESC* desc)
 {
@@ -484,11 +429,6 @@ HRESULT VolumeTexture::AddDirtyBox(const D3DBOX*)
 }
 
 Volume::Volume(VolumeTexture* texture, UINT level) : Object(texture), m_texture(texture), m_level(level) {}
-
-HRESULT Volume::GetDevice(IDirect3DDevice9** device)
-{
-    return m_texture->GetDevice(device);
-}
 
 HRESULT Volume::GetDesc(D3DVOLUME_DESC* desc)
 {

@@ -73,6 +73,9 @@ public:
     HRESULT LockVolume(UINT level, D3DLOCKED_BOX* locked, const D3DBOX* box, DWORD flags);
     HRESULT UnlockVolume(UINT level);
     HRESULT AddDirty(UINT face, const RECT* rect);
+    // SetLOD (managed textures only) and SetAutoGenFilterType.
+    DWORD ChangeLOD(DWORD lod);
+    HRESULT ChangeAutoGenFilter(D3DTEXTUREFILTERTYPE filter);
 
     DWORD m_lod = 0;
     D3DTEXTUREFILTERTYPE m_autoGenFilter = D3DTEXF_LINEAR;
@@ -98,27 +101,42 @@ protected:
 class Surface;
 class Volume;
 
-class Texture final : public Object<IDirect3DTexture9>, public TextureBase
+// The interface methods the three texture kinds share, written once over the kind's interface.
+template <typename TextureInterface, D3DRESOURCETYPE kType>
+class TextureObject : public Object<TextureInterface>, public TextureBase
+{
+public:
+    void AddRefPrivate() override { this->RefCounted::AddRefPrivate(); }
+    void ReleasePrivate() override { this->RefCounted::ReleasePrivate(); }
+    IDirect3DBaseTexture9* Interface() override { return this; }
+
+    DWORD SetPriority(DWORD) override { return 0; }
+    DWORD GetPriority() override { return 0; }
+    void PreLoad() override {}
+    D3DRESOURCETYPE GetType() override { return kType; }
+    DWORD SetLOD(DWORD lod) override { return ChangeLOD(lod); }
+    DWORD GetLOD() override { return m_lod; }
+    DWORD GetLevelCount() override { return m_levels; }
+    HRESULT SetAutoGenFilterType(D3DTEXTUREFILTERTYPE filter) override { return ChangeAutoGenFilter(filter); }
+    D3DTEXTUREFILTERTYPE GetAutoGenFilterType() override { return m_autoGenFilter; }
+    void GenerateMipSubLevels() override {}
+
+protected:
+    TextureObject(Device* device, UINT width, UINT height, UINT depth, UINT levels, DWORD usage,
+                  D3DFORMAT format, D3DPOOL pool)
+        : Object<TextureInterface>(device, true),
+          TextureBase(device, kType, width, height, depth, levels, usage, format, pool)
+    {
+    }
+};
+
+class Texture final : public TextureObject<IDirect3DTexture9, D3DRTYPE_TEXTURE>
 {
 public:
     Texture(Device* device, UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format,
             D3DPOOL pool);
     ~Texture() override;
-    void AddRefPrivate() override { RefCounted::AddRefPrivate(); }
-    void ReleasePrivate() override { RefCounted::ReleasePrivate(); }
-    IDirect3DBaseTexture9* Interface() override { return this; }
 
-    HRESULT GetDevice(IDirect3DDevice9** device) override;
-    DWORD SetPriority(DWORD) override { return 0; }
-    DWORD GetPriority() override { return 0; }
-    void PreLoad() override {}
-    D3DRESOURCETYPE GetType() override { return D3DRTYPE_TEXTURE; }
-    DWORD SetLOD(DWORD lod) override;
-    DWORD GetLOD() override { return m_lod; }
-    DWORD GetLevelCount() override { return m_levels; }
-    HRESULT SetAutoGenFilterType(D3DTEXTUREFILTERTYPE filter) override;
-    D3DTEXTUREFILTERTYPE GetAutoGenFilterType() override { return m_autoGenFilter; }
-    void GenerateMipSubLevels() override {}
     HRESULT GetLevelDesc(UINT level, D3DSURFACE_DESC* desc) override;
     HRESULT GetSurfaceLevel(UINT level, IDirect3DSurface9** surface) override;
     HRESULT LockRect(UINT level, D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) override;
@@ -129,26 +147,12 @@ private:
     std::vector<std::unique_ptr<Surface>> m_surfaces;
 };
 
-class CubeTexture final : public Object<IDirect3DCubeTexture9>, public TextureBase
+class CubeTexture final : public TextureObject<IDirect3DCubeTexture9, D3DRTYPE_CUBETEXTURE>
 {
 public:
     CubeTexture(Device* device, UINT edge, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool);
     ~CubeTexture() override;
-    void AddRefPrivate() override { RefCounted::AddRefPrivate(); }
-    void ReleasePrivate() override { RefCounted::ReleasePrivate(); }
-    IDirect3DBaseTexture9* Interface() override { return this; }
 
-    HRESULT GetDevice(IDirect3DDevice9** device) override;
-    DWORD SetPriority(DWORD) override { return 0; }
-    DWORD GetPriority() override { return 0; }
-    void PreLoad() override {}
-    D3DRESOURCETYPE GetType() override { return D3DRTYPE_CUBETEXTURE; }
-    DWORD SetLOD(DWORD lod) override;
-    DWORD GetLOD() override { return m_lod; }
-    DWORD GetLevelCount() override { return m_levels; }
-    HRESULT SetAutoGenFilterType(D3DTEXTUREFILTERTYPE filter) override;
-    D3DTEXTUREFILTERTYPE GetAutoGenFilterType() override { return m_autoGenFilter; }
-    void GenerateMipSubLevels() override {}
     HRESULT GetLevelDesc(UINT level, D3DSURFACE_DESC* desc) override;
     HRESULT GetCubeMapSurface(D3DCUBEMAP_FACES face, UINT level, IDirect3DSurface9** surface) override;
     HRESULT LockRect(D3DCUBEMAP_FACES face, UINT level, D3DLOCKED_RECT* locked, const RECT* rect,
@@ -160,27 +164,13 @@ private:
     std::vector<std::unique_ptr<Surface>> m_surfaces;
 };
 
-class VolumeTexture final : public Object<IDirect3DVolumeTexture9>, public TextureBase
+class VolumeTexture final : public TextureObject<IDirect3DVolumeTexture9, D3DRTYPE_VOLUMETEXTURE>
 {
 public:
     VolumeTexture(Device* device, UINT width, UINT height, UINT depth, UINT levels, DWORD usage,
                   D3DFORMAT format, D3DPOOL pool);
     ~VolumeTexture() override;
-    void AddRefPrivate() override { RefCounted::AddRefPrivate(); }
-    void ReleasePrivate() override { RefCounted::ReleasePrivate(); }
-    IDirect3DBaseTexture9* Interface() override { return this; }
 
-    HRESULT GetDevice(IDirect3DDevice9** device) override;
-    DWORD SetPriority(DWORD) override { return 0; }
-    DWORD GetPriority() override { return 0; }
-    void PreLoad() override {}
-    D3DRESOURCETYPE GetType() override { return D3DRTYPE_VOLUMETEXTURE; }
-    DWORD SetLOD(DWORD lod) override;
-    DWORD GetLOD() override { return m_lod; }
-    DWORD GetLevelCount() override { return m_levels; }
-    HRESULT SetAutoGenFilterType(D3DTEXTUREFILTERTYPE filter) override;
-    D3DTEXTUREFILTERTYPE GetAutoGenFilterType() override { return m_autoGenFilter; }
-    void GenerateMipSubLevels() override {}
     HRESULT GetLevelDesc(UINT level, D3DVOLUME_DESC* desc) override;
     HRESULT GetVolumeLevel(UINT level, IDirect3DVolume9** volume) override;
     HRESULT LockBox(UINT level, D3DLOCKED_BOX* locked, const D3DBOX* box, DWORD flags) override;
@@ -196,7 +186,6 @@ class Volume final : public Object<IDirect3DVolume9>
 {
 public:
     Volume(VolumeTexture* texture, UINT level);
-    HRESULT GetDevice(IDirect3DDevice9** device) override;
     HRESULT GetDesc(D3DVOLUME_DESC* desc) override;
     HRESULT LockBox(D3DLOCKED_BOX* locked, const D3DBOX* box, DWORD flags) override;
     HRESULT UnlockBox() override;
@@ -226,7 +215,6 @@ public:
     Surface(RefCounted* container, TextureBase* texture, UINT face, UINT level);
     ~Surface() override;
 
-    HRESULT GetDevice(IDirect3DDevice9** device) override;
     DWORD SetPriority(DWORD) override { return 0; }
     DWORD GetPriority() override { return 0; }
     void PreLoad() override {}

@@ -169,14 +169,6 @@ VertexDeclaration::VertexDeclaration(Device* device, std::vector<D3DVERTEXELEMEN
 {
 }
 
-HRESULT VertexDeclaration::GetDevice(IDirect3DDevice9** device)
-{
-    if (!device) return D3DERR_INVALIDCALL;
-    *device = OwnerDevice();
-    (*device)->AddRef();
-    return D3D_OK;
-}
-
 HRESULT VertexDeclaration::GetDeclaration(D3DVERTEXELEMENT9* elements, UINT* count)
 {
     if (!count) return D3DERR_INVALIDCALL;

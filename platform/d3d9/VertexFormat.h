@@ -57,7 +57,6 @@ class VertexDeclaration final : public Object<IDirect3DVertexDeclaration9>
 {
 public:
     VertexDeclaration(Device* device, std::vector<D3DVERTEXELEMENT9> elements, VertexLayout layout);
-    HRESULT GetDevice(IDirect3DDevice9** device) override;
     HRESULT GetDeclaration(D3DVERTEXELEMENT9* elements, UINT* count) override;
     const VertexLayout& Layout() const { return m_layout; }
 

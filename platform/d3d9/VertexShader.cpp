@@ -354,14 +354,6 @@ VertexShader::VertexShader(Device* device, std::vector<DWORD> tokens, std::strin
 {
 }
 
-HRESULT VertexShader::GetDevice(IDirect3DDevice9** device)
-{
-    if (!device) return D3DERR_INVALIDCALL;
-    *device = OwnerDevice();
-    (*device)->AddRef();
-    return D3D_OK;
-}
-
 HRESULT VertexShader::GetFunction(void* data, UINT* size)
 {
     if (!size) return D3DERR_INVALIDCALL;
@@ -414,37 +406,4 @@ std::string VertexShader::Source(const FFKey& key) const
     return s;
 }
 
-// ---- The device's entry points -----------------------------------------------------------------
-
-HRESULT Device::CreateVertexShader(const DWORD* function, IDirect3DVertexShader9** shader)
-{
-    if (!shader || !function) return D3DERR_INVALIDCALL;
-    *shader = nullptr;
-    std::vector<DWORD> tokens;
-    std::string body, error;
-    if (!VertexShader::Translate(function, tokens, body, error))
-    {
-        pl_Log("D3D9: CreateVertexShader: %s", error.c_str());
-        return D3DERR_INVALIDCALL;
-    }
-    *shader = new VertexShader(this, std::move(tokens), std::move(body));
-    return D3D_OK;
-}
-
-HRESULT Device::SetVertexShader(IDirect3DVertexShader9* shader)
-{
-    VertexShader* s = shader ? dynamic_cast<VertexShader*>(shader) : nullptr;
-    if (shader && !s) return D3DERR_INVALIDCALL;
-    m_state.vertexShader.Reset(s);
-    m_state.dirty |= kDirtyShaders;
-    return D3D_OK;
-}
-
-HRESULT Device::GetVertexShader(IDirect3DVertexShader9** shader)
-{
-    if (!shader) return D3DERR_INVALIDCALL;
-    *shader = m_state.vertexShader.Get();
-    if (*shader) (*shader)->AddRef();
-    return D3D_OK;
-}
 } // namespace vn_d3d9

@@ -22,7 +22,6 @@ public:
                           std::string& error);
 
     VertexShader(Device* device, std::vector<DWORD> tokens, std::string body);
-    HRESULT GetDevice(IDirect3DDevice9** device) override;
     HRESULT GetFunction(void* data, UINT* size) override;
 
     // The whole GLSL vertex stage for a fragment side described by the key (its varyings).

@@ -1,5 +1,6 @@
-// Targets.cpp - framebuffers, Clear, read-back and the surface copies (GetRenderTargetData,
-// StretchRect, ColorFill, UpdateSurface, UpdateTexture), and the device's own GL objects.
+// DeviceTargets.cpp - the device's framebuffers, Clear, read-back and the surface copies
+// (GetRenderTargetData, StretchRect, ColorFill, UpdateSurface, UpdateTexture), and the device's own GL
+// objects.
 #include <algorithm>
 #include <cstring>
 
@@ -56,12 +57,8 @@ void Device::InitGLObjects()
     glCreateVertexArrays(1, &m_vao);
     glBindVertexArray(m_vao);
     glCreateSamplers(GLsizei(kMaxSamplers), m_samplers);
-    m_streamSize = size_t(4) << 20;
-    glCreateBuffers(1, &m_streamBuffer);
-    glNamedBufferData(m_streamBuffer, GLsizeiptr(m_streamSize), nullptr, GL_STREAM_DRAW);
-    m_streamIndexSize = size_t(1) << 20;
-    glCreateBuffers(1, &m_streamIndexBuffer);
-    glNamedBufferData(m_streamIndexBuffer, GLsizeiptr(m_streamIndexSize), nullptr, GL_STREAM_DRAW);
+    m_vertexStream.CreateGL();
+    m_indexStream.CreateGL();
     m_pipeline = CreateFixedFunctionPipeline();
 }
 
@@ -72,8 +69,8 @@ void Device::DestroyGLObjects()
     m_pipeline.reset();
     glDeleteVertexArrays(1, &m_vao);
     glDeleteSamplers(GLsizei(kMaxSamplers), m_samplers);
-    glDeleteBuffers(1, &m_streamBuffer);
-    glDeleteBuffers(1, &m_streamIndexBuffer);
+    m_vertexStream.DestroyGL();
+    m_indexStream.DestroyGL();
     std::lock_guard<std::mutex> lock(m_framebufferLock);
     for (auto& entry : m_framebuffers)
         glDeleteFramebuffers(1, &entry.second);
@@ -243,8 +240,8 @@ HRESULT Device::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR c
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDepthMask(GL_TRUE);
     glStencilMask(0xFF);
-    const GLfloat rgba[4] = {float((color >> 16) & 0xFF) / 255.0f, float((color >> 8) & 0xFF) / 255.0f,
-                             float(color & 0xFF) / 255.0f, float(color >> 24) / 255.0f};
+    GLfloat rgba[4];
+    ColourToFloats(color, rgba);
     const GLfloat depthValue = std::clamp(z, 0.0f, 1.0f);
     const GLint stencilValue = GLint(stencil & 0xFF);
     for (const RECT& r : areas)
@@ -385,8 +382,8 @@ HRESULT Device::ColorFill(IDirect3DSurface9* surface, const RECT* rect, D3DCOLOR
     glEnable(GL_SCISSOR_TEST);
     glScissor(r.left, r.top, r.right - r.left, r.bottom - r.top);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    const GLfloat rgba[4] = {float((color >> 16) & 0xFF) / 255.0f, float((color >> 8) & 0xFF) / 255.0f,
-                             float(color & 0xFF) / 255.0f, float(color >> 24) / 255.0f};
+    GLfloat rgba[4];
+    ColourToFloats(color, rgba);
     glClearBufferfv(GL_COLOR, 0, rgba);
     if (s->GetKind() == Surface::Kind::Level) s->Container()->MarkGpuWritten();
     InvalidateGLState();
