@@ -49,8 +49,18 @@ bool ReadFd(int fd, void* dst, size_t length, uint64_t offset)
     return true;
 }
 
+bool WriteAllowed()
+{
+    return !CPackage::writeHook || CPackage::writeHook(CPackage::writeCount++);
+}
+
 bool WriteFd(int fd, const void* src, size_t length, uint64_t offset)
 {
+    if (!WriteAllowed())
+    {
+        errno = EIO;
+        return false;
+    }
     auto* p = static_cast<const uint8_t*>(src);
     while (length > 0)
     {
@@ -68,6 +78,24 @@ uint64_t FdSize(int fd)
 {
     struct stat st;
     return fstat(fd, &st) == 0 ? uint64_t(st.st_size) : 0;
+}
+
+bool SyncFd(int fd)
+{
+    return WriteAllowed() && fdatasync(fd) == 0;
+}
+
+// Stored name bytes: the reader takes a byte of 0x80 or more back down by the key and leaves the
+// smaller ones alone, so a name byte that the key would not lift to 0x80 is stored as it is. Every
+// name the reader can produce (bytes 0x00..0x94) round-trips.
+uint8_t EncodeNameByte(uint8_t c)
+{
+    return c < 0x80 - CPackage::kNameKey ? c : uint8_t(c + CPackage::kNameKey);
+}
+
+uint8_t DecodeNameByte(uint8_t b)
+{
+    return b >= 0x80 ? uint8_t(b - CPackage::kNameKey) : b;
 }
 
 // The entry name for a given name: the part after the last folder separator (unless the full
@@ -101,7 +129,7 @@ std::vector<uint8_t> EncodeDirectory(const std::vector<vn_PackageEntry>& records
         pl_PutLe32(p + 24, uint32_t(r.tag));
         pl_PutLe32(p + 28, r.flags);
         for (size_t i = 0; i < r.name.size(); ++i)
-            p[CPackage::kRecordSize + i] = uint8_t(uint8_t(r.name[i]) + CPackage::kNameKey);
+            p[CPackage::kRecordSize + i] = EncodeNameByte(uint8_t(r.name[i]));
     }
     return bytes;
 }
@@ -114,6 +142,19 @@ void EncodeHeader(uint8_t* p, int32_t version, int32_t count, uint32_t directory
     pl_PutLe32(p + 8, directoryOffset);
     pl_PutLe32(p + 12, flags);
     pl_PutLe32(p + 16, uint32_t(reserved));
+}
+
+// Two whole names in the directory's order: bytes with the ASCII letters folded, then length (a
+// zero byte inside a name does not end it).
+int CompareNames(std::string_view a, std::string_view b)
+{
+    const size_t n = std::min(a.size(), b.size());
+    for (size_t i = 0; i < n; ++i)
+    {
+        const unsigned x = pl_FoldCase(uint8_t(a[i])), y = pl_FoldCase(uint8_t(b[i]));
+        if (x != y) return x < y ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
 // Bytes an entry occupies in the file.
@@ -144,7 +185,7 @@ void CPackage::SortDirectory()
 {
     std::stable_sort(directory_.begin(), directory_.end(),
                      [](const vn_PackageEntry& a, const vn_PackageEntry& b)
-                     { return pl_CompareNoCase(a.name.c_str(), b.name.c_str()) < 0; });
+                     { return CompareNames(a.name, b.name) < 0; });
     entryCount = int32_t(directory_.size());
 }
 
@@ -174,6 +215,7 @@ bool CPackage::ReadDirectory(uint64_t sourceSize)
     if (entryCount < 0 || directoryOffset < kHeaderSize || directoryOffset > sourceSize) return false;
     const uint64_t room = sourceSize - directoryOffset;
     if (uint64_t(entryCount) > room / kRecordSize) return false;
+    diskDirectoryOffset_ = diskDirectoryEnd_ = directoryOffset;
     if (entryCount == 0) return true;
 
     std::vector<uint8_t> bytes(room);
@@ -196,13 +238,11 @@ bool CPackage::ReadDirectory(uint64_t sourceSize)
             return false;
         r.name.resize(size_t(r.nameLength));
         for (int i = 0; i < r.nameLength; ++i)
-        {
-            const uint8_t b = bytes[at + size_t(i)];
-            r.name[size_t(i)] = char(b >= 0x80 ? uint8_t(b - kNameKey) : b);
-        }
+            r.name[size_t(i)] = char(DecodeNameByte(bytes[at + size_t(i)]));
         at += size_t(r.nameLength);
     }
     directory_ = std::move(records);
+    diskDirectoryEnd_ = directoryOffset + at;
     SortDirectory();
     return true;
 }
@@ -222,6 +262,9 @@ void CPackage::Shut(bool removeEmptyCache)
         pl_DeleteFile(path_.c_str());
     directory_.clear();
     forWriting_ = false;
+    dirty_ = false;
+    headerOnDisk_ = false;
+    diskDirectoryEnd_ = 0;
 }
 
 bool CPackage::Open(const char* path, bool forWriting)
@@ -255,6 +298,8 @@ bool CPackage::Open(const char* path, bool forWriting)
     file_ = new vn_PackageFile{fd};
     path_ = path;
     forWriting_ = forWriting;
+    // A lost cache entry is made again, so the cache package is not synced after each add.
+    durable_ = !qk_HasExtension(path, "qki");
 
     // A file that is new, or empty, becomes a new package: an empty file holds nothing to lose.
     if (!exists || (forWriting && st.st_size == 0))
@@ -264,8 +309,12 @@ bool CPackage::Open(const char* path, bool forWriting)
         directoryOffset = kHeaderSize;
         packageFlags = 0;
         reserved = 0;
+        diskDirectoryOffset_ = diskDirectoryEnd_ = kHeaderSize;
+        Commit();
+        dirty_ = true; // closing writes at least the header
         return true;
     }
+    headerOnDisk_ = true;
     if (!ReadDirectory(uint64_t(st.st_size)))
     {
         // Whether for reading or writing, a package we can't read is left as it is.
@@ -275,6 +324,7 @@ bool CPackage::Open(const char* path, bool forWriting)
         Shut(false);
         return false;
     }
+    Commit();
     return true;
 }
 
@@ -302,36 +352,97 @@ bool CPackage::Close()
     return ok;
 }
 
+void CPackage::Discard()
+{
+    if (file_ && forWriting_ && dirty_) TruncateTo(committedSize_);
+    Shut(false);
+}
+
+void CPackage::Commit()
+{
+    committedSize_ = file_ ? FdSize(file_->fd) : 0;
+    committed_.directory = directory_;
+    committed_.dataEnd = directoryOffset;
+    committed_.packageFlags = packageFlags;
+}
+
+void CPackage::RollBack()
+{
+    TruncateTo(committedSize_);
+    directory_ = committed_.directory;
+    entryCount = int32_t(directory_.size());
+    directoryOffset = committed_.dataEnd;
+    packageFlags = committed_.packageFlags;
+}
+
+void CPackage::TruncateTo(uint64_t size)
+{
+    if (file_ && FdSize(file_->fd) > size && ftruncate(file_->fd, off_t(size)) != 0)
+        vn_LogMessage("Failed to write file: (%s)", path_.c_str());
+}
+
 bool CPackage::WriteDirectory()
 {
-    if (!file_ || !forWriting_) return true;
+    if (!file_ || !forWriting_ || !dirty_) return true;
     entryCount = int32_t(directory_.size());
     const std::vector<uint8_t> bytes = EncodeDirectory(directory_);
-    uint8_t header[kHeaderSize];
-    EncodeHeader(header, version, entryCount, directoryOffset, packageFlags, reserved);
-    // The records first and the header last, so a header never points at records not yet there.
-    if (!WriteFd(file_->fd, bytes.data(), bytes.size(), directoryOffset) ||
-        !WriteFd(file_->fd, header, sizeof header, 0))
+    // The new directory goes after everything the file holds, so the one the header names stays
+    // whole until the header is switched over in one small write. Killed at any moment, the file
+    // opens with either the old directory or the new one.
+    const uint64_t at = std::max<uint64_t>(FdSize(file_->fd), kHeaderSize);
+    if (at + bytes.size() > UINT32_MAX)
     {
-        vn_LogMessage("Failed to write file: (%s)", path_.c_str());
+        vn_LogMessage("Package full: (%s)", path_.c_str());
         return false;
     }
+    const bool leavesOldDirectory = headerOnDisk_ && diskDirectoryEnd_ > kHeaderSize;
+    const uint32_t flags = packageFlags | (leavesOldDirectory ? VN_PACKAGE_HAS_DELETED : 0u);
+    uint8_t header[kHeaderSize];
+    EncodeHeader(header, version, entryCount, uint32_t(at), flags, reserved);
+    uint8_t oldHeader[kHeaderSize] = {};
+    const bool hadHeader = headerOnDisk_ && ReadFd(file_->fd, oldHeader, sizeof oldHeader, 0);
+    bool headerWritten = false;
+    const bool ok = WriteFd(file_->fd, bytes.data(), bytes.size(), at) && (!durable_ || SyncFd(file_->fd)) &&
+                    (headerWritten = WriteFd(file_->fd, header, sizeof header, 0)) &&
+                    (!durable_ || SyncFd(file_->fd));
+    if (!ok)
+    {
+        vn_LogMessage("Failed to write file: (%s)", path_.c_str());
+        // A failure is reported, so the file goes back to what it was: the old header (when the
+        // new one went out before a sync failed) and its old length.
+        // The entries added since then go too: no directory on disk names them.
+        if (headerWritten && hadHeader) headerWritten = !WriteFd(file_->fd, oldHeader, sizeof oldHeader, 0);
+        if (!headerWritten) RollBack();
+        return false;
+    }
+    packageFlags = flags;
+    headerOnDisk_ = true;
+    diskDirectoryOffset_ = at;
+    diskDirectoryEnd_ = at + bytes.size();
+    dirty_ = false;
+    Commit();
     return true;
 }
 
 vn_PackageEntry* CPackage::FindEntry(const char* name)
 {
-    if (!name || !IsOpen() || directory_.empty()) return nullptr;
+    if (!name) return nullptr;
     const std::string key = PrepareName(name, false);
-    if (key.empty()) return nullptr;
-    // The last of equal names is the one added last (the sort is stable).
+    return FindEntryByFullName(key);
+}
+
+vn_PackageEntry* CPackage::FindEntryByFullName(std::string_view key)
+{
+    if (key.empty() || !IsOpen() || directory_.empty()) return nullptr;
+    // The last of equal names is the one added last (the sort is stable). Names compare by their
+    // whole length: a zero byte inside one does not end it.
     auto it = std::upper_bound(directory_.begin(), directory_.end(), key,
-                               [](const std::string& k, const vn_PackageEntry& e)
-                               { return pl_CompareNoCase(k.c_str(), e.name.c_str()) < 0; });
+                               [](std::string_view k, const vn_PackageEntry& e)
+                               { return CompareNames(k, e.name) < 0; });
     while (it != directory_.begin())
     {
         --it;
-        if (pl_CompareNoCase(key.c_str(), it->name.c_str()) != 0) break;
+        if (CompareNames(key, it->name) != 0) break;
         if (!(it->flags & VN_ENTRY_DELETED)) return &*it;
     }
     return nullptr;
@@ -367,16 +478,26 @@ vn_FileBuffer* CPackage::ReadEntry(const char* name)
     }
     const vn_PackageEntry* e = FindEntry(name);
     if (!e || e->dataOffset == 0) return nullptr;
-    return ReadPackedEntry(*e);
+    return ReadRecord(*e);
 }
 
-vn_FileBuffer* CPackage::ReadPackedEntry(const vn_PackageEntry& e)
+bool CPackage::IsRecordDamaged(const vn_PackageEntry& e) const
 {
+    if (!IsOpen() || e.dataOffset == 0) return false;
     const uint64_t sourceSize = memory_ ? memory_->size : FdSize(file_->fd);
     const uint64_t bytes = StoredBytes(e);
-    const bool damaged = e.unpackedSize < 0 || e.storedSize < 0 || e.dataOffset > sourceSize ||
-                         bytes > sourceSize - e.dataOffset ||
-                         (e.storedSize && uint64_t(e.unpackedSize) > bytes * kMaxExpansion);
+    const uint64_t start = e.dataOffset, end = start + bytes;
+    // Stored bytes may not reach into the header or the directory the header names.
+    const bool overlaps = start < kHeaderSize || (start < diskDirectoryEnd_ && end > diskDirectoryOffset_);
+    return e.unpackedSize < 0 || e.storedSize < 0 || start > sourceSize || bytes > sourceSize - start ||
+           (e.storedSize && uint64_t(e.unpackedSize) > bytes * kMaxExpansion) || overlaps;
+}
+
+vn_FileBuffer* CPackage::ReadRecord(const vn_PackageEntry& e)
+{
+    if (!IsOpen() || e.dataOffset == 0) return nullptr;
+    const uint64_t bytes = StoredBytes(e);
+    const bool damaged = IsRecordDamaged(e);
     vn_FileBuffer* buffer = nullptr;
     bool ok = !damaged;
     if (ok)
@@ -431,7 +552,6 @@ bool CPackage::AddEntry(const char* name, const void* data, int32_t length, int3
         return false;
     }
     e.nameLength = int32_t(e.name.size());
-    e.dataOffset = directoryOffset;
     e.unpackedSize = length;
     e.tag = tag;
 
@@ -450,33 +570,49 @@ bool CPackage::AddEntry(const char* name, const void* data, int32_t length, int3
             count = stored;
         }
     }
-    if (uint64_t(directoryOffset) + count > UINT32_MAX)
+    // New bytes go after everything the file holds: the directory on disk stays whole until a new
+    // one replaces it, and a failed write is taken back by cutting the file to its old length.
+    const uint64_t before = FdSize(file_->fd);
+    const uint64_t at = std::max<uint64_t>({before, directoryOffset, diskDirectoryEnd_});
+    if (at + count > UINT32_MAX)
     {
         vn_LogMessage("Package full: (%s)", path_.c_str());
         return false;
     }
-    if (!WriteFd(file_->fd, bytes, count, directoryOffset))
+    if (!WriteFd(file_->fd, bytes, count, at))
     {
         vn_LogMessage("Failed to write file: (%s)", path_.c_str());
+        TruncateTo(before);
         return false;
     }
-    directoryOffset += uint32_t(count);
-    auto at = std::upper_bound(directory_.begin(), directory_.end(), e,
-                               [](const vn_PackageEntry& a, const vn_PackageEntry& b)
-                               { return pl_CompareNoCase(a.name.c_str(), b.name.c_str()) < 0; });
-    directory_.insert(at, std::move(e));
+    // Bytes passed over (an older directory) are space that compaction reclaims.
+    if (at > directoryOffset) packageFlags |= VN_PACKAGE_HAS_DELETED;
+    e.dataOffset = uint32_t(at);
+    directoryOffset = uint32_t(at + count);
+    dirty_ = true;
+    auto slot = std::upper_bound(directory_.begin(), directory_.end(), e,
+                                 [](const vn_PackageEntry& a, const vn_PackageEntry& b)
+                                 { return CompareNames(a.name, b.name) < 0; });
+    directory_.insert(slot, std::move(e));
     entryCount = int32_t(directory_.size());
     return true;
 }
 
 bool CPackage::DeleteEntry(const char* name)
 {
-    vn_PackageEntry* e = FindEntry(name);
-    if (!e) return false;
-    e->flags |= VN_ENTRY_DELETED;
-    e->nameLength = 0;
-    e->name.clear();
+    return DeleteRecord(FindEntry(name));
+}
+
+bool CPackage::DeleteRecord(const vn_PackageEntry* record)
+{
+    if (!record || record < directory_.data() || record >= directory_.data() + directory_.size())
+        return false;
+    vn_PackageEntry& e = directory_[size_t(record - directory_.data())];
+    e.flags |= VN_ENTRY_DELETED;
+    e.nameLength = 0;
+    e.name.clear();
     packageFlags |= VN_PACKAGE_HAS_DELETED;
+    dirty_ = true;
     SortDirectory();
     return true;
 }
@@ -516,22 +652,45 @@ bool CPackage::WriteCompactCopy(int fd)
 bool CPackage::Compact()
 {
     if (!(packageFlags & VN_PACKAGE_HAS_DELETED) || !file_ || !forWriting_) return false;
-    // The copy is made beside the package and renamed over it, so at every moment the path holds
-    // either the old package or the whole new one.
+    // The copy is made as an unnamed file in the package's folder, given a name only once it is
+    // whole and synced, and renamed over the package: at every moment the path holds either the
+    // old package or the whole new one, and a copy cut short leaves nothing behind.
     const std::string disk = pl_ResolvePath(path_.c_str());
-    std::string temp = disk + ".XXXXXX";
-    const int fd = mkstemp(temp.data());
+    const size_t slash = disk.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : disk.substr(0, slash));
+    struct stat st;
+    const mode_t mode = fstat(file_->fd, &st) == 0 ? (st.st_mode & 07777) : 0644;
+    std::string temp;
+    int fd = open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
+    const bool unnamed = fd >= 0;
+    if (!unnamed)
+    {
+        // File systems without unnamed files: a named temporary, removed on every failure.
+        temp = disk + ".XXXXXX";
+        fd = mkstemp(temp.data());
+        if (fd >= 0) fchmod(fd, mode);
+    }
     if (fd < 0)
     {
         vn_LogMessage("Can't create a file beside (%s)", path_.c_str());
         return false;
     }
-    struct stat st;
-    if (fstat(file_->fd, &st) == 0) fchmod(fd, st.st_mode & 07777);
-    const bool written = WriteCompactCopy(fd);
-    if (close(fd) != 0 || !written || rename(temp.c_str(), disk.c_str()) != 0)
+    bool ok = WriteCompactCopy(fd);
+    if (ok && unnamed)
     {
-        unlink(temp.c_str());
+        const std::string self = "/proc/self/fd/" + std::to_string(fd);
+        ok = false;
+        for (int attempt = 0; attempt < 100 && !ok; ++attempt)
+        {
+            temp = disk + ".compact" + std::to_string(getpid()) + "-" + std::to_string(attempt);
+            ok = linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) == 0;
+            if (!ok && errno != EEXIST) break;
+        }
+    }
+    if (close(fd) != 0) ok = false;
+    if (!ok || rename(temp.c_str(), disk.c_str()) != 0)
+    {
+        if (!temp.empty()) unlink(temp.c_str());
         vn_LogMessage("Failed to compact package: (%s)", path_.c_str());
         return false;
     }
@@ -549,7 +708,7 @@ bool CPackage::ContainsScript()
     // A plug-in named by the game description counts whatever its extension.
     if (const vn_PackageEntry* des = FindEntry("Game.des"))
     {
-        vn_FileBuffer* buffer = des->dataOffset ? ReadPackedEntry(*des) : nullptr;
+        vn_FileBuffer* buffer = des->dataOffset ? ReadRecord(*des) : nullptr;
         vn_GameDescription description;
         qk_ParseGameDescription(buffer, &description);
         qk_FreeFileBuffer(&buffer);
@@ -564,7 +723,7 @@ bool CPackage::ContainsScript()
 
 bool CPackage::ScriptInScene(const vn_PackageEntry& entry)
 {
-    vn_FileBuffer* buffer = ReadPackedEntry(entry);
+    vn_FileBuffer* buffer = ReadRecord(entry);
     if (!buffer) return false;
     bool found = false;
     char line[4096];

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct vn_FileBuffer;
@@ -53,6 +54,9 @@ public:
     bool OpenMemory(vn_FileBuffer* buffer);
     // True when everything that had to be written was written.
     bool Close();
+    // Closes without writing: a package open for writing keeps what it held when it was opened or
+    // when its directory was last written, byte for byte.
+    void Discard();
 
     vn_FileBuffer* ReadEntry(const char* name);
     bool HasFile(const char* name);
@@ -63,6 +67,13 @@ public:
     bool WriteDirectory();
     bool ContainsScript();
     vn_PackageEntry* FindEntry(const char* name);
+    // The record of exactly this stored name (folders and all), compared without case.
+    vn_PackageEntry* FindEntryByFullName(std::string_view name);
+    // A record's entry as a whole file in memory, or null (with a log line) when it is damaged.
+    vn_FileBuffer* ReadRecord(const vn_PackageEntry& record);
+    // The record's stored bytes lie outside the file or reach into the header or directory.
+    bool IsRecordDamaged(const vn_PackageEntry& record) const;
+    bool DeleteRecord(const vn_PackageEntry* record);
     bool Compact();
     bool CheckSizeLimit();
 
@@ -72,6 +83,10 @@ public:
     // The directory in its sorted order, deleted records included.
     const std::vector<vn_PackageEntry>& Entries() const { return directory_; }
 
+    // Test seam: called before every write and sync of a package file with its running number
+    // (writeCount, which the test resets); false makes that write fail.
+    static inline bool (*writeHook)(int index) = nullptr;
+    static inline int writeCount = 0;
     // Codes n = 1..16384 bytes into out (room for n + 6 bytes): the method byte and payload.
     // Returns L, the number of bytes written.
     static int CompressBlock(const uint8_t* in, int n, uint8_t* out);
@@ -102,16 +117,31 @@ public:
 private:
     bool ReadDirectory(uint64_t fileSize);
     bool ReadAt(uint64_t offset, void* dst, size_t length);
-    vn_FileBuffer* ReadPackedEntry(const vn_PackageEntry& entry);
     bool ScriptInScene(const vn_PackageEntry& entry);
     bool InPackageMode() const;
     void SortDirectory();
     void Shut(bool removeEmptyCache);
     bool WriteCompactCopy(int fd);
+    void TruncateTo(uint64_t size);
 
     vn_PackageFile* file_ = nullptr;
     vn_FileBuffer* memory_ = nullptr;
     bool forWriting_ = false;
     std::vector<vn_PackageEntry> directory_;
     std::string path_;
+    bool dirty_ = false;               // the directory in memory differs from the one on disk
+    bool headerOnDisk_ = false;        // the file has a header (a new package gets it at its first write)
+    bool durable_ = true;              // each directory write is synced (not for the cache package)
+    uint64_t diskDirectoryOffset_ = 0; // the directory the header on disk names
+    uint64_t diskDirectoryEnd_ = 0;
+    uint64_t committedSize_ = 0; // file length at open or at the last directory write
+    // What the file on disk holds, to go back to when writing it fails.
+    struct Committed
+    {
+        std::vector<vn_PackageEntry> directory;
+        uint32_t dataEnd = 0;
+        uint32_t packageFlags = 0;
+    } committed_;
+    void Commit();
+    void RollBack();
 };

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <string>
+#include <sys/stat.h>
 
 #include "AppContext.h"
 #include "win32/Debug.h"
@@ -17,6 +19,53 @@ namespace
 // the scene-loading worker logs while the UI thread does.
 std::mutex g_logLock;
 FILE* g_log = nullptr;
+FILE* g_logStream = nullptr; // lines go here instead of the file when set
+bool g_logFolderSet = false;
+std::string g_logFolder; // with g_logFolderSet: "" means no log file
+
+// The user's state folder for the log, made (0700) on the way.
+std::string DefaultLogFolder()
+{
+    std::string base;
+    if (const char* state = getenv("XDG_STATE_HOME"); state && state[0] == '/')
+        base = state;
+    else if (const char* home = getenv("HOME"); home && home[0])
+        base = std::string(home) + "/.local/state";
+    else
+        return "";
+    return base + "/vantrel";
+}
+
+void MakeFolders(const std::string& folder)
+{
+    for (size_t at = 1; at <= folder.size(); ++at)
+        if (at == folder.size() || folder[at] == '/') mkdir(folder.substr(0, at).c_str(), 0700);
+}
+
+std::string LogPathLocked()
+{
+    const std::string folder = g_logFolderSet ? g_logFolder : DefaultLogFolder();
+    if (folder.empty()) return "";
+    return folder + (folder.back() == '/' ? "" : "/") + "Debug.out";
+}
+
+FILE* OpenLogLocked()
+{
+    const std::string path = LogPathLocked();
+    if (path.empty()) return nullptr;
+    if (!g_logFolderSet) MakeFolders(path.substr(0, path.rfind('/')));
+    return fopen(path.c_str(), "a");
+}
+
+void RotateIfLargeLocked()
+{
+    if (!g_log || ftell(g_log) < kLogRotateBytes) return;
+    fclose(g_log);
+    g_log = nullptr;
+    const std::string path = LogPathLocked();
+    rename(path.c_str(), (path + ".1").c_str());
+    g_log = OpenLogLocked();
+}
 
 void PlatformSink(const char* line)
 {
@@ -37,8 +86,17 @@ void LogLine(const char* message, bool bare)
 
     {
         std::lock_guard<std::mutex> guard(g_logLock);
-        if (!g_log) g_log = fopen("Debug.out", "a");
-        if (g_log) fputs(bare ? line : line + 5, g_log);
+        if (g_logStream)
+            fputs(bare ? line : line + 5, g_logStream);
+        else
+        {
+            if (!g_log) g_log = OpenLogLocked();
+            if (g_log)
+            {
+                fputs(bare ? line : line + 5, g_log);
+                RotateIfLargeLocked();
+            }
+        }
     }
     OutputDebugStringA(line);
 }
@@ -71,6 +129,27 @@ void qk_CloseLog()
         fclose(g_log);
         g_log = nullptr;
     }
+}
+
+void qk_SetLogFolder(const char* folder)
+{
+    qk_CloseLog();
+    std::lock_guard<std::mutex> guard(g_logLock);
+    g_logFolderSet = folder != nullptr;
+    g_logFolder = folder ? folder : "";
+}
+
+void qk_SetLogStream(FILE* stream)
+{
+    qk_CloseLog();
+    std::lock_guard<std::mutex> guard(g_logLock);
+    g_logStream = stream;
+}
+
+std::string qk_LogFilePath()
+{
+    std::lock_guard<std::mutex> guard(g_logLock);
+    return g_logStream ? "" : LogPathLocked();
 }
 
 bool qk_ReportDXError(HRESULT result, const char* sourceFile, int line)

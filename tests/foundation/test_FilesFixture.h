@@ -23,13 +23,13 @@ protected:
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_);
         std::filesystem::current_path(dir_);
-        qk_CloseLog();
+        qk_SetLogFolder(dir_.c_str()); // the test reads its own "Debug.out"
         savedApp_ = qk_App();
     }
     void TearDown() override
     {
         qk_App() = savedApp_;
-        qk_CloseLog();
+        qk_SetLogFolder(nullptr);
         std::filesystem::current_path(old_);
         std::filesystem::remove_all(dir_);
     }

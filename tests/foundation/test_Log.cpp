@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 
 #include "foundation/Utility.h"
 
@@ -24,11 +25,12 @@ protected:
                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(dir_);
         fs::current_path(dir_);
-        qk_CloseLog();
+        qk_SetLogFolder(dir_.c_str());
     }
     void TearDown() override
     {
-        qk_CloseLog();
+        qk_SetLogFolder(nullptr);
+        qk_SetLogStream(nullptr);
         fs::current_path(old_);
         fs::remove_all(dir_);
     }
@@ -82,4 +84,59 @@ TEST(OwnedString, ReplaceAndClear)
     qk_SetString(&slot, "beta");
     EXPECT_STREQ(slot, "beta");
     qk_SetString(&slot, nullptr);
+}
+
+// The log lives in the user's state folder, never in the folder the program runs in.
+TEST_F(LogTest, DefaultFolderIsTheUsersStateFolder)
+{
+    const char* saved = getenv("XDG_STATE_HOME");
+    const std::string keep = saved ? saved : "";
+    const fs::path state = dir_ / "state";
+    setenv("XDG_STATE_HOME", state.c_str(), 1);
+    qk_SetLogFolder(nullptr);
+    vn_LogMessage("to the state folder");
+    qk_CloseLog();
+    EXPECT_EQ(qk_LogFilePath(), (state / "vantrel" / "Debug.out").string());
+    EXPECT_TRUE(fs::exists(state / "vantrel" / "Debug.out"));
+    EXPECT_FALSE(fs::exists(dir_ / "Debug.out"));
+    struct stat st;
+    ASSERT_EQ(stat((state / "vantrel").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    // Relative values are not a state folder: the home fallback applies.
+    setenv("XDG_STATE_HOME", "relative", 1);
+    EXPECT_NE(qk_LogFilePath().find("/.local/state/vantrel/Debug.out"), std::string::npos);
+    if (saved)
+        setenv("XDG_STATE_HOME", keep.c_str(), 1);
+    else
+        unsetenv("XDG_STATE_HOME");
+}
+
+TEST_F(LogTest, OffAndStreamAndRotation)
+{
+    qk_SetLogFolder("");
+    vn_LogMessage("nowhere");
+    EXPECT_EQ(qk_LogFilePath(), "");
+    EXPECT_TRUE(fs::is_empty(dir_));
+
+    FILE* stream = tmpfile();
+    ASSERT_NE(stream, nullptr);
+    qk_SetLogStream(stream);
+    vn_LogMessage("to %s", "the stream");
+    qk_SetLogStream(nullptr);
+    rewind(stream);
+    char line[64] = {};
+    ASSERT_NE(fgets(line, sizeof line, stream), nullptr);
+    EXPECT_STREQ(line, "to the stream\n");
+    fclose(stream);
+
+    qk_SetLogFolder(dir_.c_str());
+    const std::string chunk(400, 'r');
+    for (long written = 0; written <= kLogRotateBytes; written += long(chunk.size()) + 1)
+        vn_LogMessage("%s", chunk.c_str());
+    vn_LogMessage("after the turn");
+    qk_CloseLog();
+    EXPECT_TRUE(fs::exists(dir_ / "Debug.out.1"));
+    EXPECT_LE(fs::file_size(dir_ / "Debug.out.1"), uintmax_t(kLogRotateBytes) + 512);
+    EXPECT_LT(fs::file_size(dir_ / "Debug.out"), 4096u);
+    EXPECT_NE(LogText().find("after the turn"), std::string::npos);
 }

@@ -2,6 +2,7 @@
 // in (headless SDL on software GL, OpenAL's null device), set before anything starts unless the
 // caller set it already, and LeakSanitizer's suppressions of system-library caches.
 #include <cstdlib>
+#include <string>
 
 #include "LsanSuppressions.h"
 
@@ -16,6 +17,9 @@ const bool g_environment = []
     // threads still ending, and the tests' targets are small.
     setenv("LP_NUM_THREADS", "0", 0);
     setenv("VN_SOURCE_DIR", VN_SOURCE_DIR, 0);
+    // The program log goes to the user's state folder: tests keep theirs in a scratch one.
+    const char* tmp = getenv("TMPDIR");
+    setenv("XDG_STATE_HOME", (std::string(tmp && tmp[0] ? tmp : "/tmp") + "/vantrel-test-state").c_str(), 1);
     return true;
 }();
 } // namespace

@@ -77,6 +77,56 @@ open("c.tvx", "wb").write(data)
 PY
 expect 1 'damaged' "$tool" extract c.tvx big.txt -o c.out
 
+# Failing commands write nothing: a missing name, a missing input among good ones, nothing to
+# compact; a zero-length file stays zero-length.
+cp p.tvx p.copy
+expect 1 'no entry' "$tool" delete p.tvx nothing.txt
+expect 1 "can't read" "$tool" add p.tvx in/a.txt in/none.txt
+expect 0 '' "$tool" compact p.tvx
+cmp -s p.tvx p.copy || { echo "FAIL: a failing command changed the package"; failures=$((failures + 1)); }
+: >zero.tvx
+expect 1 'no entry' "$tool" delete zero.tvx nothing.txt
+[ ! -s zero.tvx ] || { echo "FAIL: a failing delete wrote into a zero-length file"; failures=$((failures + 1)); }
+
+# Names as another writer stored them: a line feed (listed escaped, no forged line), folder
+# separators (extracted with -o and deleted by their exact name), and data that reaches into
+# the directory (damage).
+python3 - <<'PY'
+import struct
+key = 0x6B
+def stored(name):
+    return bytes(c if c < 0x80 - key else (c + key) & 0xFF for c in name)
+entries = [(b"line\nfeed.txt", b"one"), (b"dir/x.txt", b"two"), (b"back\\y.txt", b"three")]
+body, offsets = b"", []
+for _, data in entries:
+    offsets.append(20 + len(body))
+    body += data
+directory = b""
+for (name, data), offset in zip(entries, offsets):
+    directory += struct.pack("<8I", 0, len(name), offset, len(data), 0, 0, 0, 0) + stored(name)
+dir_at = 20 + len(body)
+open("names.tvx", "wb").write(struct.pack("<5I", 138, len(entries), dir_at, 0, 0) + body + directory)
+# The same package with its last entry's data inside the directory.
+bad = bytearray(open("names.tvx", "rb").read())
+first = dir_at + 32 + len(entries[0][0])
+second = first + 32 + len(entries[1][0])
+struct.pack_into("<I", bad, second + 8, dir_at + 4)
+open("overlap.tvx", "wb").write(bad)
+PY
+expect 0 '' "$tool" list names.tvx
+[ "$(wc -l <out.txt)" = 3 ] || { echo "FAIL: listing with a line feed: $(cat out.txt)"; failures=$((failures + 1)); }
+grep -q 'line\\x0Afeed.txt' out.txt || { echo "FAIL: control byte not escaped: $(cat out.txt)"; failures=$((failures + 1)); }
+expect 0 '' "$tool" extract names.tvx dir/x.txt -o x.out
+[ "$(cat x.out)" = two ] || { echo "FAIL: extract by a name with a slash"; failures=$((failures + 1)); }
+expect 0 '' "$tool" extract names.tvx 'back\y.txt' -o y.out
+[ "$(cat y.out)" = three ] || { echo "FAIL: extract by a name with a backslash"; failures=$((failures + 1)); }
+expect 0 '' "$tool" delete names.tvx dir/x.txt
+expect 1 'no entry' "$tool" extract names.tvx dir/x.txt -o x.out
+expect 0 '' "$tool" extract names.tvx 'back\y.txt' -o y.out
+expect 1 'damaged' "$tool" list overlap.tvx
+expect 1 'damaged' "$tool" extract overlap.tvx 'back\y.txt' -o y.out
+[ ! -e Debug.out ] || { echo "FAIL: the tool left a log file in its folder"; failures=$((failures + 1)); }
+
 ls -A | grep -q '\.XXXXXX\|\.tvx\.' && { echo "FAIL: temporary files left: $(ls -A)"; failures=$((failures + 1)); }
 [ "$failures" = 0 ] && echo "all package tool checks passed"
 exit $((failures > 0))

@@ -10,6 +10,7 @@
 
 #include "foundation/Files.h"
 #include "foundation/Package.h"
+#include "foundation/Utility.h"
 
 namespace
 {
@@ -58,30 +59,52 @@ const char* BaseName(const char* path)
     return slash ? slash + 1 : path;
 }
 
-// Adds each file under its base name, replacing an entry of that name.
+// The record a command line names: its exact stored name first (which may hold folder
+// separators), then the name as the player looks it up.
+const vn_PackageEntry* FindNamed(CPackage& package, const char* name)
+{
+    if (const vn_PackageEntry* e = package.FindEntryByFullName(name)) return e;
+    return package.FindEntry(name);
+}
+
+// Adds each file under its base name, replacing an entry of that name. Every input is read and
+// checked before anything is written.
 int AddFiles(CPackage& package, char** files, int count)
 {
-    for (int i = 0; i < count; ++i)
+    std::vector<vn_FileBuffer*> buffers;
+    int result = 0;
+    for (int i = 0; i < count && result == 0; ++i)
     {
         vn_FileBuffer* buffer = qk_ReadWholeFile(files[i]);
-        if (!buffer) return Fail("can't read %s", files[i]);
-        const char* name = BaseName(files[i]);
-        if (buffer->size == 0)
-        {
-            qk_FreeFileBuffer(&buffer);
-            return Fail("%s is empty; a package holds no empty entries", files[i]);
-        }
-        if (buffer->size > 0x7FFFFFFFu)
-        {
-            qk_FreeFileBuffer(&buffer);
-            return Fail("%s is too large for a package", files[i]);
-        }
-        package.DeleteEntry(name);
-        const bool added = package.AddEntry(name, buffer->data, int32_t(buffer->size), 0);
-        qk_FreeFileBuffer(&buffer);
-        if (!added) return Fail("can't add %s to %s", files[i], package.GetPath());
+        if (!buffer)
+            result = Fail("can't read %s", files[i]);
+        else if (buffer->size == 0)
+            result = Fail("%s is empty; a package holds no empty entries", files[i]);
+        else if (buffer->size > 0x7FFFFFFFu)
+            result = Fail("%s is too large for a package", files[i]);
+        buffers.push_back(buffer);
     }
-    return 0;
+    for (int i = 0; i < count && result == 0; ++i)
+    {
+        const char* name = BaseName(files[i]);
+        package.DeleteEntry(name);
+        if (!package.AddEntry(name, buffers[size_t(i)]->data, int32_t(buffers[size_t(i)]->size), 0))
+            result = Fail("can't add %s to %s", files[i], package.GetPath());
+    }
+    for (vn_FileBuffer* buffer : buffers)
+        qk_FreeFileBuffer(&buffer);
+    return result;
+}
+
+// Writes the package when the command succeeded; otherwise leaves the file as it was.
+int Finish(CPackage& package, int result)
+{
+    if (result != 0)
+    {
+        package.Discard();
+        return result;
+    }
+    return package.Close() ? 0 : Fail("can't write %s", package.GetPath());
 }
 
 int Create(const char* out, char** files, int count)
@@ -105,30 +128,51 @@ int Add(const char* path, char** files, int count)
 {
     CPackage package;
     if (int r = OpenExisting(package, path, true)) return r;
-    const int result = AddFiles(package, files, count);
-    if (!package.Close()) return Fail("can't write %s", path);
-    return result;
+    return Finish(package, AddFiles(package, files, count));
+}
+
+// A name as one listing field: control bytes are written as \xNN, so no name can forge a line.
+std::string Printable(const std::string& name)
+{
+    std::string out;
+    for (unsigned char c : name)
+    {
+        if (c < 0x20 || c == 0x7F)
+        {
+            char code[8];
+            snprintf(code, sizeof code, "\\x%02X", c);
+            out += code;
+        }
+        else
+            out += char(c);
+    }
+    return out;
 }
 
 int List(const char* path)
 {
     CPackage package;
     if (int r = OpenExisting(package, path, false)) return r;
+    int result = 0;
     for (const vn_PackageEntry& e : package.Entries())
     {
         if (e.flags & VN_ENTRY_DELETED) continue;
         const int32_t stored = e.storedSize ? e.storedSize : e.unpackedSize;
-        printf("%s\t%d\t%d\t%d\n", e.name.c_str(), e.unpackedSize, stored, e.tag);
+        printf("%s\t%d\t%d\t%d\n", Printable(e.name).c_str(), e.unpackedSize, stored, e.tag);
+        if (package.IsRecordDamaged(e))
+            result = Fail("entry %s of %s is damaged", Printable(e.name).c_str(), path);
     }
-    return fflush(stdout) == 0 ? 0 : Fail("can't write the listing%s", "");
+    if (fflush(stdout) != 0) return Fail("can't write the listing%s", "");
+    return result;
 }
 
 int Extract(const char* path, const char* name, const char* outFile)
 {
     CPackage package;
     if (int r = OpenExisting(package, path, false)) return r;
-    if (!package.FindEntry(name)) return Fail("no entry %s in %s", name, path);
-    vn_FileBuffer* buffer = package.ReadEntry(name);
+    const vn_PackageEntry* record = FindNamed(package, name);
+    if (!record) return Fail("no entry %s in %s", name, path);
+    vn_FileBuffer* buffer = package.ReadRecord(*record);
     if (!buffer) return Fail("entry %s of %s is damaged", name, path);
     bool written;
     if (outFile)
@@ -143,22 +187,24 @@ int Delete(const char* path, const char* name)
 {
     CPackage package;
     if (int r = OpenExisting(package, path, true)) return r;
-    if (!package.DeleteEntry(name)) return Fail("no entry %s in %s", name, path);
-    return package.Close() ? 0 : Fail("can't write %s", path);
+    const int result =
+        package.DeleteRecord(FindNamed(package, name)) ? 0 : Fail("no entry %s in %s", name, path);
+    return Finish(package, result);
 }
 
 int Compact(const char* path)
 {
     CPackage package;
     if (int r = OpenExisting(package, path, true)) return r;
-    if (!(package.packageFlags & VN_PACKAGE_HAS_DELETED)) return 0; // nothing to reclaim
-    if (!package.Compact()) return Fail("can't compact %s", path);
-    return package.Close() ? 0 : Fail("can't write %s", path);
+    if (!(package.packageFlags & VN_PACKAGE_HAS_DELETED)) return Finish(package, 0); // nothing to reclaim
+    return Finish(package, package.Compact() ? 0 : Fail("can't compact %s", path));
 }
 } // namespace
 
 int main(int argc, char** argv)
 {
+    // Messages go to standard error; the tool leaves no log file behind.
+    qk_SetLogStream(stderr);
     if (argc < 3) return Usage();
     const std::string command = argv[1];
     const char* package = argv[2];
