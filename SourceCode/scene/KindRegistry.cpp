@@ -6,7 +6,7 @@
 
 #include "foundation/ParamList.h"
 #include "foundation/Utility.h"
-#include "win32/FileSystem.h"
+#include "win32/Names.h"
 
 namespace
 {
