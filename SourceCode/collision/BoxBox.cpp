@@ -15,7 +15,6 @@ namespace
 {
 
 constexpr double kEps = VN_COLLISION_EPSILON;
-constexpr double kSqrtHalf = 0.70710677;
 
 struct Pose2
 {
@@ -25,21 +24,37 @@ struct Pose2
     Vec3 ToFrame1(const Vec3& p) const { return T + B[0] * p.x + B[1] * p.y + B[2] * p.z; }
 };
 
-// Separating-axis overlap: no face normal or edge-pair direction separates the boxes.
-bool NoSeparatingAxis(const Vec3& h1, const Pose2& p)
+// The boxes' projections on one axis: the sum of their radii and the distance of their centres.
+struct AxisSpan
 {
-    auto separates = [&](const Vec3& L)
+    double radii, centre;
+};
+struct Separation
+{
+    AxisSpan face1[3], face2[3], edge[9];
+    double edgeLengthSq[9];
+};
+
+// Separating-axis overlap: no face normal or edge-pair direction separates the boxes. The spans of
+// the axes tried are kept for the contact search. On box 1's own axes the general expressions
+// reduce exactly to the ones written for finite input (the only input the answer is kept for).
+bool NoSeparatingAxis(const Vec3& h1, const Pose2& p, Separation& s)
+{
+    auto separates = [&](const Vec3& L, AxisSpan& span)
     {
         const double r1 = h1.x * std::fabs(L.x) + h1.y * std::fabs(L.y) + h1.z * std::fabs(L.z);
         const double r2 = p.h2.x * std::fabs(Dot(L, p.B[0])) + p.h2.y * std::fabs(Dot(L, p.B[1])) +
                           p.h2.z * std::fabs(Dot(L, p.B[2]));
-        return std::fabs(Dot(p.T, L)) >= r1 + r2;
+        span = {r1 + r2, Dot(p.T, L)};
+        return std::fabs(span.centre) >= span.radii;
     };
     for (int i = 0; i < 3; ++i)
     {
-        Vec3 A;
-        A[i] = 1;
-        if (separates(A) || separates(p.B[i])) return false;
+        const double r2 =
+            p.h2.x * std::fabs(p.B[0][i]) + p.h2.y * std::fabs(p.B[1][i]) + p.h2.z * std::fabs(p.B[2][i]);
+        s.face1[i] = {h1[i] + r2, p.T[i]};
+        if (std::fabs(p.T[i]) >= h1[i] + r2) return false;
+        if (separates(p.B[i], s.face2[i])) return false;
     }
     for (int i = 0; i < 3; ++i)
     {
@@ -49,8 +64,10 @@ bool NoSeparatingAxis(const Vec3& h1, const Pose2& p)
         {
             // The comparison is scale-free, so the edge-pair axis needs no normalising.
             const Vec3 L = Cross(A, p.B[j]);
-            if (LengthSq(L) < VN_COLLISION_EPSILON * VN_COLLISION_EPSILON) continue;
-            if (separates(L)) return false;
+            const double l2 = LengthSq(L);
+            s.edgeLengthSq[3 * i + j] = l2;
+            if (l2 < VN_COLLISION_EPSILON * VN_COLLISION_EPSILON) continue;
+            if (separates(L, s.edge[3 * i + j])) return false;
         }
     }
     return true;
@@ -59,9 +76,15 @@ bool NoSeparatingAxis(const Vec3& h1, const Pose2& p)
 struct Best
 {
     int count = 0;
+    bool taken = false; // a single-point candidate was accepted
     double depth = 0;
     Vec3 normal;
-    Vec3 points[8];
+    // Written before they are read (count of them); left uninitialised, as a copy is made per search.
+    union
+    {
+        Vec3 points[8];
+    };
+    Best() {}
     // Single-point candidates: not below -eps, and not deeper than the best (0.99 of it when the
     // best is a manifold of several points).
     bool Accepts(double d) const
@@ -72,30 +95,13 @@ struct Best
     }
     void SetOne(const Vec3& p, const Vec3& n, double d)
     {
+        taken = true;
         count = 1;
         points[0] = p;
         normal = n;
         depth = d;
     }
 };
-
-// In-face coordinates (s, t) of box 1's face across axis i with normal sign ns (table of the face
-// frames), and back.
-void ToFace(int i, double ns, const Vec3& p, double& s, double& t)
-{
-    if (i == 0)
-        s = ns * p.z, t = p.y;
-    else if (i == 1)
-        s = p.x, t = ns * p.z;
-    else
-        s = p.x, t = -ns * p.y;
-}
-Vec3 FromFace(int i, double ns, double s, double t, double height)
-{
-    if (i == 0) return {height, t, ns * s};
-    if (i == 1) return {s, height, ns * t};
-    return {s, -ns * t, height};
-}
 
 void FaceContacts(const Vec3& h1, const Pose2& p, Best& best)
 {
@@ -196,6 +202,248 @@ void FaceContacts(const Vec3& h1, const Pose2& p, Best& best)
     }
 }
 
+// The single-point features after the face pairs, in their fixed order: the corners of box 1
+// against the faces of box 2 (corner, axis j, side), the corners of box 2 against the faces of box
+// 1 (corner, axis i, side), then the edge pairs (i, j, edge of box 1, edge of box 2). A candidate
+// wins when its depth is the least of all (the last one on a tie), or within 0.99 of a face-pair
+// manifold. Each family of candidates (a face of either box, an edge-axis pair) has a depth bound
+// from the boxes' overlap along its direction; a family whose bound exceeds the best depth found
+// so far cannot win and is not visited. The first family visited is the one with the least bound.
+struct FeatureSearch
+{
+    enum
+    {
+        kCornerFamilies1 = 0, // 6: box 2's face (j, side)
+        kCornerFamilies2 = 6, // 6: box 1's face (i, side)
+        kEdgeFamilies = 12,   // 9: (i, j)
+        kFamilies = 21,
+    };
+
+    const Vec3& h1;
+    const Pose2& p;
+    Vec3 corner2;
+    double bound[kFamilies];
+
+    FeatureSearch(const Vec3& half1, const Pose2& pose)
+        : h1(half1), p(pose), corner2(pose.ToFrame1(-1.0 * pose.h2))
+    {
+    }
+
+    // A lower bound on the depth of every candidate of each family: the overlap of the boxes'
+    // projections on the family's direction (one side of it), less a margin far above what the
+    // near-parallel tolerances of the candidate tests, the frames' departures from unit and square,
+    // and rounding can take from it.
+    void Bounds(const Separation& s)
+    {
+        const Vec3& h2 = p.h2;
+        const double margin = 1e-3 * (1 + h1.x + h1.y + h1.z + h2.x + h2.y + h2.z + std::fabs(p.T.x) +
+                                      std::fabs(p.T.y) + std::fabs(p.T.z));
+        for (int k = 0; k < 3; ++k)
+        {
+            const AxisSpan& f2 = s.face2[k];
+            bound[kCornerFamilies1 + 2 * k] = f2.radii - margin - f2.centre;
+            bound[kCornerFamilies1 + 2 * k + 1] = f2.radii - margin + f2.centre;
+            const AxisSpan& f1 = s.face1[k];
+            bound[kCornerFamilies2 + 2 * k] = f1.radii - margin + f1.centre;
+            bound[kCornerFamilies2 + 2 * k + 1] = f1.radii - margin - f1.centre;
+        }
+        for (int k = 0; k < 9; ++k)
+        {
+            const double nl = std::sqrt(s.edgeLengthSq[k]);
+            // No edge pair along parallel axes.
+            bound[kEdgeFamilies + k] =
+                nl < kEps ? HUGE_VAL : (s.edge[k].radii - std::fabs(s.edge[k].centre)) / nl - margin;
+        }
+    }
+
+    // Edge k of box 2, carried into box 1's frame.
+    BoxEdge EdgeOfBox2(int k) const
+    {
+        BoxEdge e = BoxEdgeAt(p.h2, k);
+        e.start = p.ToFrame1(e.start);
+        e.dir = p.B[0] * e.dir.x + p.B[1] * e.dir.y + p.B[2] * e.dir.z;
+        e.edgeNormal = p.B[0] * e.edgeNormal.x + p.B[1] * e.edgeNormal.y + p.B[2] * e.edgeNormal.z;
+        return e;
+    }
+
+    // Corner c of box 1 against the face of box 2 across B_j on the given side.
+    void CornerOfBox1(int c, int j, int side, Best& best) const
+    {
+        const Vec3 s = BoxCornerSigns(c);
+        const Vec3 cp{s.x * h1.x, s.y * h1.y, s.z * h1.z};
+        const Vec3& Bj = p.B[j];
+        const int u = j == 0 ? 1 : 0, v = j == 2 ? 1 : 2;
+        const Vec3 n = side == 0 ? -1.0 * Bj : Bj;
+        if (n.x * cp.x > kEps || n.y * cp.y > kEps || n.z * cp.z > kEps) return;
+        const Vec3 F = side == 0 ? corner2 : corner2 + Bj * (2 * p.h2[j]);
+        // The corner lies behind the face by g along B_j; n is -B_j or +B_j.
+        const double g = Dot(F - cp, Bj);
+        if ((side == 0 ? -g : g) < 0) return;
+        const double d = std::fabs(g);
+        if (!best.Accepts(d)) return;
+        const Vec3 proj = cp + Bj * g;
+        const double ou = Dot(proj - F, p.B[u]), ov = Dot(proj - F, p.B[v]);
+        if (ou < 0 || ou > 2 * p.h2[u] || ov < 0 || ov > 2 * p.h2[v]) return;
+        best.SetOne(proj, n, d);
+    }
+
+    // Box 2's corner c, at cp in box 1's frame, against box 1's face across axis i on the given side.
+    void CornerOfBox2(const Vec3& s, const Vec3& cp, int i, int side, Best& best) const
+    {
+        const int a = (i + 1) % 3, b = (i + 2) % 3;
+        if (std::fabs(cp[a]) > h1[a] || std::fabs(cp[b]) > h1[b]) return;
+        Vec3 n;
+        n[i] = side == 0 ? 1.0 : -1.0;
+        const double d = side == 0 ? h1[i] + cp[i] : h1[i] - cp[i];
+        bool furthest = true;
+        for (int k = 0; k < 3 && furthest; ++k)
+        {
+            const double g = Dot(n, p.B[k]);
+            furthest = s[k] > 0 ? g > -kEps : g < kEps;
+        }
+        if (furthest && best.Accepts(d)) best.SetOne(cp, n, d);
+    }
+    Vec3 Corner2(int c, Vec3& s) const
+    {
+        s = BoxCornerSigns(c);
+        return p.ToFrame1({s.x * p.h2.x, s.y * p.h2.y, s.z * p.h2.z});
+    }
+
+    // The edges of box 1 along axis i against those of box 2 along B_j.
+    void EdgePairs(int i, int j, Best& best) const
+    {
+        Vec3 Ai;
+        Ai[i] = 1;
+        const Vec3& Bj = p.B[j];
+        Vec3 N = Cross(Ai, Bj);
+        const double nl = Length(N);
+        if (nl < kEps) return;
+        N = N / nl;
+        const Vec3 W = (Bj - Ai * Dot(Bj, Ai)) / nl;
+        const double wb = Dot(W, Bj);
+        BoxEdge e2[4];
+        bool built = false;
+        for (int k1 = 4 * i; k1 < 4 * i + 4; ++k1)
+        {
+            const BoxEdge E1 = BoxEdgeAt(h1, k1);
+            const double nm = Dot(N, E1.edgeNormal);
+            if (std::fabs(nm) < kSqrtHalf - kEps) continue;
+            if (nm > 0) N = -1.0 * N;
+            if (!built)
+                for (int k = 0; k < 4; ++k)
+                    e2[k] = EdgeOfBox2(4 * j + k);
+            built = true;
+            for (const BoxEdge& E2 : e2)
+            {
+                if (Dot(N, E2.edgeNormal) < kSqrtHalf - kEps) continue;
+                if (wb == 0) continue;
+                // The gap between the closest points runs along N (it has no part along A_i or W),
+                // so its length is N . (S2 - S1), known before the points are found.
+                const double d = Dot(N, E2.start - E1.start);
+                if (d < 0 || !best.Accepts(d)) continue;
+                const double t = -Dot(E2.start - E1.start, W) / wb;
+                if (t < 0 || t > E2.length) continue;
+                const Vec3 Q = E2.start + Bj * t;
+                const double s = Dot(Q - E1.start, Ai);
+                if (s < 0 || s > E1.length) continue;
+                best.SetOne(Q, N, d);
+            }
+        }
+    }
+
+    // Every candidate of one family, in their order.
+    void Family(int f, Best& best) const
+    {
+        if (f < kCornerFamilies2)
+        {
+            for (int c = 0; c < 8; ++c)
+                CornerOfBox1(c, f / 2, f % 2, best);
+        }
+        else if (f < kEdgeFamilies)
+        {
+            const int i = (f - kCornerFamilies2) / 2, side = (f - kCornerFamilies2) % 2;
+            for (int c = 0; c < 8; ++c)
+            {
+                Vec3 s;
+                const Vec3 cp = Corner2(c, s);
+                CornerOfBox2(s, cp, i, side, best);
+            }
+        }
+        else
+            EdgePairs((f - kEdgeFamilies) / 3, (f - kEdgeFamilies) % 3, best);
+    }
+
+    void Run(Best& best, const Separation& s)
+    {
+        Bounds(s);
+        // The least depth any candidate may reach: found by visiting families from the least
+        // bound up until one of them holds a candidate that the best so far accepts.
+        double least = best.count == 0 ? HUGE_VAL : (best.count > 1 ? best.depth * 0.99 : best.depth);
+        bool probed[kFamilies] = {};
+        for (;;)
+        {
+            int f = -1;
+            for (int k = 0; k < kFamilies; ++k)
+                if (!probed[k] && (f < 0 || bound[k] < bound[f])) f = k;
+            if (f < 0 || bound[f] > least) break;
+            probed[f] = true;
+            Best probe = best;
+            probe.taken = false;
+            Family(f, probe);
+            if (probe.taken)
+            {
+                least = probe.depth;
+                // When no other family can reach as deep, the probe holds the result.
+                bool alone = true;
+                for (int k = 0; k < kFamilies && alone; ++k)
+                    alone = k == f || probed[k] || bound[k] > least;
+                if (alone)
+                {
+                    best = probe;
+                    return;
+                }
+                probed[f] = false; // visited again below, in order
+                break;
+            }
+        }
+        Visit(best, least, probed);
+    }
+
+    // Every family that may still hold the winner, in the fixed order (which decides ties).
+    void Visit(Best& best, double least, const bool* probed)
+    {
+        bool visit[kFamilies];
+        int visits = 0;
+        for (int k = 0; k < kFamilies; ++k)
+            visits += visit[k] = !probed[k] && !(bound[k] > least);
+        if (visits == 0) return;
+        if (std::any_of(visit, visit + kCornerFamilies2, [](bool b) { return b; }))
+            for (int c = 0; c < 8; ++c)
+                for (int j = 0; j < 3; ++j)
+                    for (int side = 0; side < 2; ++side)
+                        if (visit[kCornerFamilies1 + 2 * j + side]) CornerOfBox1(c, j, side, best);
+        if (std::any_of(visit + kCornerFamilies2, visit + kEdgeFamilies, [](bool b) { return b; }))
+            for (int c = 0; c < 8; ++c)
+            {
+                Vec3 s;
+                const Vec3 cp = Corner2(c, s);
+                for (int i = 0; i < 3; ++i)
+                    for (int side = 0; side < 2; ++side)
+                        if (visit[kCornerFamilies2 + 2 * i + side]) CornerOfBox2(s, cp, i, side, best);
+            }
+        for (int k = 0; k < 9; ++k)
+            if (visit[kEdgeFamilies + k]) EdgePairs(k / 3, k % 3, best);
+    }
+};
+
+bool Finite(const Vec3* v, int n)
+{
+    double zero = 0;
+    for (int i = 0; i < n; ++i)
+        zero += v[i].x * 0 + v[i].y * 0 + v[i].z * 0;
+    return zero == 0;
+}
+
 } // namespace
 
 int IntersectBoxBox(const float* base1, const float* xAxis1, const float* yAxis1, const float* size1,
@@ -224,114 +472,16 @@ int IntersectBoxBox(const float* base1, const float* xAxis1, const float* yAxis1
     // Overlap: no face normal or edge-pair direction separates the boxes. This is exact, so it
     // holds whenever a corner of one box lies strictly inside the other or an edge crosses a face
     // strictly inside it, and also for boxes whose faces are flush, which those tests miss.
-    if (!NoSeparatingAxis(h1, pose)) return 0;
+    Separation separation;
+    if (!NoSeparatingAxis(h1, pose, separation)) return 0;
+    const Vec3 frame[6] = {h1, pose.h2, pose.T, pose.B[0], pose.B[1], pose.B[2]};
+    if (!Finite(frame, 6)) return 0; // infinite or undefined input: no overlap, no contact
     if (!points && !depth && !normal) return 1;
-
-    BoxEdge e1[12], e2[12];
-    BuildBoxEdges(h1, e1);
-    BuildBoxEdges(pose.h2, e2);
-    for (BoxEdge& e : e2)
-    {
-        e.start = pose.ToFrame1(e.start);
-        e.dir = pose.B[0] * e.dir.x + pose.B[1] * e.dir.y + pose.B[2] * e.dir.z;
-        e.edgeNormal = pose.B[0] * e.edgeNormal.x + pose.B[1] * e.edgeNormal.y + pose.B[2] * e.edgeNormal.z;
-    }
 
     Best best;
     FaceContacts(h1, pose, best);
-
-    // Corners of box 1 against the faces of box 2.
-    const Vec3 corner2 = pose.ToFrame1(-1.0 * pose.h2);
-    for (int c = 0; c < 8; ++c)
-    {
-        const Vec3 s = BoxCornerSigns(c);
-        const Vec3 cp{s.x * h1.x, s.y * h1.y, s.z * h1.z};
-        for (int j = 0; j < 3; ++j)
-        {
-            const Vec3& Bj = pose.B[j];
-            const int u = j == 0 ? 1 : 0, v = j == 2 ? 1 : 2;
-            for (int side = 0; side < 2; ++side)
-            {
-                const Vec3 n = side == 0 ? -1.0 * Bj : Bj;
-                if (n.x * cp.x > kEps || n.y * cp.y > kEps || n.z * cp.z > kEps) continue;
-                const Vec3 F = side == 0 ? corner2 : corner2 + Bj * (2 * pose.h2[j]);
-                // The corner lies behind the face by g along B_j; n is -B_j or +B_j.
-                const double g = Dot(F - cp, Bj);
-                if ((side == 0 ? -g : g) < 0) continue;
-                const double d = std::fabs(g);
-                if (!best.Accepts(d)) continue;
-                const Vec3 proj = cp + Bj * g;
-                const double ou = Dot(proj - F, pose.B[u]), ov = Dot(proj - F, pose.B[v]);
-                if (ou < 0 || ou > 2 * pose.h2[u] || ov < 0 || ov > 2 * pose.h2[v]) continue;
-                best.SetOne(proj, n, d);
-            }
-        }
-    }
-
-    // Corners of box 2 against the faces of box 1.
-    for (int c = 0; c < 8; ++c)
-    {
-        const Vec3 s = BoxCornerSigns(c);
-        const Vec3 cp = pose.ToFrame1({s.x * pose.h2.x, s.y * pose.h2.y, s.z * pose.h2.z});
-        for (int i = 0; i < 3; ++i)
-        {
-            const int a = (i + 1) % 3, b = (i + 2) % 3;
-            if (std::fabs(cp[a]) > h1[a] || std::fabs(cp[b]) > h1[b]) continue;
-            for (int side = 0; side < 2; ++side)
-            {
-                Vec3 n;
-                n[i] = side == 0 ? 1.0 : -1.0;
-                const double d = side == 0 ? h1[i] + cp[i] : h1[i] - cp[i];
-                bool furthest = true;
-                for (int k = 0; k < 3 && furthest; ++k)
-                {
-                    const double g = Dot(n, pose.B[k]);
-                    furthest = s[k] > 0 ? g > -kEps : g < kEps;
-                }
-                if (furthest && best.Accepts(d)) best.SetOne(cp, n, d);
-            }
-        }
-    }
-
-    // Edge against edge.
-    for (int i = 0; i < 3; ++i)
-    {
-        Vec3 Ai;
-        Ai[i] = 1;
-        for (int j = 0; j < 3; ++j)
-        {
-            const Vec3& Bj = pose.B[j];
-            Vec3 N = Cross(Ai, Bj);
-            const double nl = Length(N);
-            if (nl < kEps) continue;
-            N = N / nl;
-            const Vec3 W = (Bj - Ai * Dot(Bj, Ai)) / nl;
-            const double wb = Dot(W, Bj);
-            for (int k1 = 4 * i; k1 < 4 * i + 4; ++k1)
-            {
-                const BoxEdge& E1 = e1[k1];
-                const double nm = Dot(N, E1.edgeNormal);
-                if (std::fabs(nm) < kSqrtHalf - kEps) continue;
-                if (nm > 0) N = -1.0 * N;
-                for (int k2 = 4 * j; k2 < 4 * j + 4; ++k2)
-                {
-                    const BoxEdge& E2 = e2[k2];
-                    if (Dot(N, E2.edgeNormal) < kSqrtHalf - kEps) continue;
-                    if (wb == 0) continue;
-                    // The gap between the closest points runs along N (it has no part along A_i
-                    // or W), so its length is N . (S2 - S1), known before the points are found.
-                    const double d = Dot(N, E2.start - E1.start);
-                    if (d < 0 || !best.Accepts(d)) continue;
-                    const double t = -Dot(E2.start - E1.start, W) / wb;
-                    if (t < 0 || t > E2.length) continue;
-                    const Vec3 Q = E2.start + Bj * t;
-                    const double s = Dot(Q - E1.start, Ai);
-                    if (s < 0 || s > E1.length) continue;
-                    best.SetOne(Q, N, d);
-                }
-            }
-        }
-    }
+    FeatureSearch search(h1, pose);
+    search.Run(best, separation);
 
     if (best.count == 0) return 0;
     StoreIf(depth, std::max(0.0, best.depth));

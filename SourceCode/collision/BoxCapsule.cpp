@@ -15,7 +15,6 @@ namespace
 {
 
 constexpr double kEps = VN_COLLISION_EPSILON;
-constexpr double kSqrtHalf = 0.70710677;
 
 struct Best
 {
@@ -43,23 +42,6 @@ struct Best
         depth = d;
     }
 };
-
-// In-face coordinates of the face across axis k with normal sign ns, and back.
-void ToFace(int k, double ns, const Vec3& p, double& u, double& v)
-{
-    if (k == 0)
-        u = ns * p.z, v = p.y;
-    else if (k == 1)
-        u = p.x, v = ns * p.z;
-    else
-        u = p.x, v = -ns * p.y;
-}
-Vec3 FromFace(int k, double ns, double u, double v, double height)
-{
-    if (k == 0) return {height, v, ns * u};
-    if (k == 1) return {u, height, ns * v};
-    return {u, -ns * v, height};
-}
 
 } // namespace
 

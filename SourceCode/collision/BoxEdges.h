@@ -1,5 +1,5 @@
-// BoxEdges: the edge table and corner order of an oriented box in its own frame, shared by the
-// box-box and box-triangle tests.
+// BoxEdges: the edge table, corner order and face coordinates of an oriented box in its own
+// frame, shared by the box pair tests (box, capsule, cylinder, cone and triangle against a box).
 #pragma once
 
 #include "collision/CollisionMath.h"
@@ -7,35 +7,43 @@
 namespace vn_col
 {
 
+// 1/sqrt(2) as the single-precision constant: the length of each part of an edge's diagonal
+// normal, and the least alignment of a contact normal with an edge's normal.
+constexpr double kSqrtHalf = 0.70710677;
+
 struct BoxEdge
 {
     Vec3 start, dir, edgeNormal;
     double length = 0;
 };
 
-// Edges 0-3 run along +X from x = -hx with (y, z) signs (+,+), (-,+), (-,-), (+,-); edges 4-7 along
+// Edge index of a box of half extents h (and the table of all twelve):
+// edges 0-3 run along +X from x = -hx with (y, z) signs (+,+), (-,+), (-,-), (+,-); edges 4-7 along
 // +Y with (x, z) signs (+,+), (+,-), (-,-), (-,+); edges 8-11 along +Z with (x, y) signs (+,+),
 // (-,+), (-,-), (+,-). The edge normal points out along the diagonal between the two faces.
-inline void BuildBoxEdges(const Vec3& h, BoxEdge edges[12])
+inline BoxEdge BoxEdgeAt(const Vec3& h, int index)
 {
     static const int sign[4][2] = {{1, 1}, {-1, 1}, {-1, -1}, {1, -1}};
     static const int signY[4][2] = {{1, 1}, {1, -1}, {-1, -1}, {-1, 1}};
-    constexpr double q = 0.70710677;
-    for (int j = 0; j < 4; ++j)
-    {
-        edges[j] = {{-h.x, sign[j][0] * h.y, sign[j][1] * h.z},
-                    {1, 0, 0},
-                    {0, sign[j][0] * q, sign[j][1] * q},
-                    2 * h.x};
-        edges[4 + j] = {{signY[j][0] * h.x, -h.y, signY[j][1] * h.z},
-                        {0, 1, 0},
-                        {signY[j][0] * q, 0, signY[j][1] * q},
-                        2 * h.y};
-        edges[8 + j] = {{sign[j][0] * h.x, sign[j][1] * h.y, -h.z},
-                        {0, 0, 1},
-                        {sign[j][0] * q, sign[j][1] * q, 0},
-                        2 * h.z};
-    }
+    constexpr double q = kSqrtHalf;
+    const int j = index % 4;
+    if (index < 4)
+        return {{-h.x, sign[j][0] * h.y, sign[j][1] * h.z},
+                {1, 0, 0},
+                {0, sign[j][0] * q, sign[j][1] * q},
+                2 * h.x};
+    if (index < 8)
+        return {{signY[j][0] * h.x, -h.y, signY[j][1] * h.z},
+                {0, 1, 0},
+                {signY[j][0] * q, 0, signY[j][1] * q},
+                2 * h.y};
+    return {
+        {sign[j][0] * h.x, sign[j][1] * h.y, -h.z}, {0, 0, 1}, {sign[j][0] * q, sign[j][1] * q, 0}, 2 * h.z};
+}
+inline void BuildBoxEdges(const Vec3& h, BoxEdge edges[12])
+{
+    for (int i = 0; i < 12; ++i)
+        edges[i] = BoxEdgeAt(h, i);
 }
 
 // Corners with the signs (+,+,+), (-,+,+), (-,-,+), (+,-,+), (+,+,-), (-,+,-), (-,-,-), (+,-,-).
@@ -43,6 +51,24 @@ inline Vec3 BoxCornerSigns(int i)
 {
     const int m = i % 4;
     return {(m == 0 || m == 3) ? 1.0 : -1.0, m < 2 ? 1.0 : -1.0, i < 4 ? 1.0 : -1.0};
+}
+
+// In-face coordinates (u, v) of a point or direction on the face across axis k whose outward
+// normal has the sign ns along k, and back (height: the coordinate along k).
+inline void ToFace(int k, double ns, const Vec3& p, double& u, double& v)
+{
+    if (k == 0)
+        u = ns * p.z, v = p.y;
+    else if (k == 1)
+        u = p.x, v = ns * p.z;
+    else
+        u = p.x, v = -ns * p.y;
+}
+inline Vec3 FromFace(int k, double ns, double u, double v, double height)
+{
+    if (k == 0) return {height, v, ns * u};
+    if (k == 1) return {u, height, ns * v};
+    return {u, -ns * v, height};
 }
 
 } // namespace vn_col

@@ -16,7 +16,6 @@ namespace
 {
 
 constexpr double kEps = VN_COLLISION_EPSILON;
-constexpr double kSqrtHalf = 0.70710677;
 
 bool StrictlyInside(const Vec3& p, const Vec3& h)
 {
@@ -30,23 +29,6 @@ void EdgeFaces(const BoxEdge& e, int faces[2])
     int n = 0;
     for (int k = 0; k < 3 && n < 2; ++k)
         if (e.edgeNormal[k] != 0) faces[n++] = 2 * k + (e.edgeNormal[k] > 0 ? 1 : 0);
-}
-
-// In-face coordinates (p, q) of the face across axis k with normal sign ns, and back.
-void ToFace(int k, double ns, const Vec3& v, double& p, double& q)
-{
-    if (k == 0)
-        p = ns * v.z, q = v.y;
-    else if (k == 1)
-        p = v.x, q = ns * v.z;
-    else
-        p = v.x, q = -ns * v.y;
-}
-Vec3 FromFace(int k, double ns, double p, double q, double height)
-{
-    if (k == 0) return {height, q, ns * p};
-    if (k == 1) return {p, height, ns * q};
-    return {p, -ns * q, height};
 }
 
 struct Best
