@@ -89,7 +89,7 @@ struct Files
 
         pl_ImageData d;
         d.InitFlat(kSide, kSide);
-        d.format = imgfmt::DXT1;
+        d.format = D3DFMT_DXT1;
         for (size_t i = 0; i < d.surfaces[0].argb.size(); ++i)
             d.surfaces[0].argb[i] = uint32_t(rgba[i * 4 + 3]) << 24 | uint32_t(rgba[i * 4]) << 16 |
                                     uint32_t(rgba[i * 4 + 1]) << 8 | rgba[i * 4 + 2];

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include "d3d9/D3D9.h"
 
@@ -36,6 +37,34 @@ inline SDL_Window* pl_SDLWindowFromHWND(HWND window)
     return reinterpret_cast<SDL_Window*>(window);
 }
 
+// The facts of one format, from the one format table the device itself uses.
+enum pl_D3DChannels : uint8_t
+{
+    PL_CHANNELS_OTHER = 0, // no plain bit-field channels (float, 16-bit signed, palette, depth, blocks)
+    PL_CHANNELS_RGB,       // colour channels in the red, green and blue masks
+    PL_CHANNELS_LUMINANCE, // luminance in the red mask
+    PL_CHANNELS_ALPHA,     // alpha only
+    PL_CHANNELS_BUMP,      // signed U, V in the red and green masks, unsigned L (if any) in the blue
+};
+struct pl_D3DFormatFacts
+{
+    D3DFORMAT format;
+    const char* name;
+    uint8_t bytes; // bytes per pixel, or per 4 x 4 block when block is set
+    bool block;    // DXT block compression
+    bool hasAlpha; // an alpha channel that samples as stored
+    pl_D3DChannels channels;
+    uint32_t rMask; // bit masks of the channels within a little-endian pixel of at most 32 bits
+    uint32_t gMask;
+    uint32_t bMask;
+    uint32_t aMask;
+};
+// The facts of a format, or null for a code the table does not hold.
+const pl_D3DFormatFacts* pl_D3DFindFormat(D3DFORMAT format);
+// The format whose channels are these masks in a pixel of this many bits, or null.
+const pl_D3DFormatFacts* pl_D3DFindFormatByMasks(pl_D3DChannels channels, UINT bits, uint32_t rMask,
+                                                 uint32_t gMask, uint32_t bMask, uint32_t aMask);
+
 // Format queries: bits per pixel (compressed formats: per pixel of a block, 4 or 8), whether the
 // format is block-compressed, and the bytes of one level of width x height in our CPU copy (the
 // same rows, pitches and blocks that LockRect shows). 0 for unknown formats.
@@ -45,11 +74,21 @@ UINT pl_D3DFormatPitch(D3DFORMAT format, UINT width);
 size_t pl_D3DFormatLevelBytes(D3DFORMAT format, UINT width, UINT height);
 const char* pl_D3DFormatName(D3DFORMAT format);
 
-// Pixel helpers for uncompressed colour formats (8/16/24/32-bit RGB, alpha and luminance): reads
-// one pixel as 0xAARRGGBB (missing alpha reads 0xFF), or writes one from 0xAARRGGBB. False for
-// formats they do not handle.
+// The pixel conversions of uncompressed formats, one rule for the device and the image files:
+// channels widen to 8 bits by repeating their top bits and narrow by dropping the low ones; formats
+// without alpha read alpha 0xFF; signed channels read as value + 128 (and write back so);
+// luminance is written as (77 r + 150 g + 29 b + 128) / 256. Formats the conversions handle: the
+// 8-, 16-, 24- and 32-bit RGB, alpha and luminance formats, 10-bit and 16-bit-channel RGB, and the
+// 8-bit and L6V5U5 bump formats. False for the others.
+bool pl_D3DCanConvertPixels(D3DFORMAT format);
+// One pixel as 0xAARRGGBB.
 bool pl_D3DDecodePixel(D3DFORMAT format, const void* pixel, D3DCOLOR* colour);
+// One pixel from 0xAARRGGBB; an X field takes the colour's alpha (as a colour fill stores it).
 bool pl_D3DEncodePixel(D3DFORMAT format, D3DCOLOR colour, void* pixel);
+// Rows of w pixels to and from 0xAARRGGBB (pitches in bytes); X fields are written as ones (as
+// image files and texture loads store them).
+bool pl_D3DDecodeRect(D3DFORMAT format, const uint8_t* src, int pitch, int w, int h, uint32_t* dst);
+bool pl_D3DEncodeRect(D3DFORMAT format, const uint32_t* src, int w, int h, uint8_t* dst, int pitch);
 
 // Test hook: the device reports D3DERR_DEVICELOST from TestCooperativeLevel and Present for
 // lostCalls calls of TestCooperativeLevel, then D3DERR_DEVICENOTRESET until Reset succeeds.

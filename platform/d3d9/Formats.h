@@ -1,10 +1,13 @@
-// Formats.h - the pixel format table: byte layout of each D3DFORMAT in the CPU copy, and how it
-// reaches OpenGL (internal format, upload format and type, swizzle, or a CPU conversion).
+// Formats.h - the pixel format table: byte layout and channels of each D3DFORMAT in the CPU copy,
+// and how it reaches OpenGL (internal format, upload format and type, swizzle, or a CPU
+// conversion). The layer's format queries (D3D9Layer.h) read the same table.
 #pragma once
 
 #include <epoxy/gl.h>
 
-#include "d3d9/D3D9Types.h"
+#include <span>
+
+#include "d3d9/D3D9Layer.h"
 
 namespace vn_d3d9
 {
@@ -18,13 +21,10 @@ enum class Convert : uint8_t
     X8L8V8U8, // to RGBA8 signed
 };
 
-struct FormatInfo
+// A row of the one format table: the facts every layer asks (pl_D3DFormatFacts, D3D9Layer.h), then
+// what the device needs to hold and sample the format in OpenGL.
+struct FormatInfo : pl_D3DFormatFacts
 {
-    D3DFORMAT format;
-    const char* name;
-    uint8_t bytes;     // bytes per pixel, or per 4 x 4 block when block is set
-    bool block;        // DXT block compression
-    bool hasAlpha;     // an alpha channel that samples as stored
     bool renderTarget; // may be a colour render target (back buffer, render-target texture)
     bool texture;      // may be created as a texture and sampled
     uint8_t depthBits; // depth-stencil formats only
@@ -38,6 +38,8 @@ struct FormatInfo
 
 // The row of the table for a format, or null for an unknown code.
 const FormatInfo* FindFormat(D3DFORMAT format);
+// Every row, in the table's order.
+std::span<const FormatInfo> Formats();
 bool IsDepthFormat(D3DFORMAT format);
 // Bytes from one row (of pixels, or of blocks) to the next in the CPU copy: 4-byte aligned.
 UINT RowPitch(const FormatInfo& info, UINT width);

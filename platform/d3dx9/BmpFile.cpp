@@ -179,7 +179,7 @@ bool pl_DecodeBmp(const uint8_t* d, size_t size, pl_ImageData& out)
 
     if (comp == BI_RLE8 || comp == BI_RLE4)
     {
-        out.format = imgfmt::X8R8G8B8;
+        out.format = D3DFMT_X8R8G8B8;
         for (uint32_t& c : out.surfaces[0].argb)
             c = pal[0]; // pixels the stream skips take the first colour
         return DecodeRle(px, avail, comp == BI_RLE4, pal, W, H, out, topDown);
@@ -189,15 +189,15 @@ bool pl_DecodeBmp(const uint8_t* d, size_t size, pl_ImageData& out)
     if (stride * size_t(H) > avail) return Fail("pixel data shorter than the header states");
     const Channel R(rMask), G(gMask), B(bMask), A(aMask);
     if (bits <= 8)
-        out.format = imgfmt::X8R8G8B8;
+        out.format = D3DFMT_X8R8G8B8;
     else if (bits == 24)
-        out.format = imgfmt::R8G8B8;
+        out.format = D3DFMT_R8G8B8;
     else if (bits == 32)
-        out.format = aMask ? imgfmt::A8R8G8B8 : imgfmt::X8R8G8B8;
+        out.format = aMask ? D3DFMT_A8R8G8B8 : D3DFMT_X8R8G8B8;
     else if (rMask == 0xF800 && gMask == 0x07E0 && bMask == 0x1F)
-        out.format = imgfmt::R5G6B5;
+        out.format = D3DFMT_R5G6B5;
     else
-        out.format = aMask ? imgfmt::A1R5G5B5 : imgfmt::X1R5G5B5;
+        out.format = aMask ? D3DFMT_A1R5G5B5 : D3DFMT_X1R5G5B5;
 
     for (int row = 0; row < H; ++row)
     {

@@ -30,14 +30,14 @@ HRESULT ReadSurface(IDirect3DSurface9* s, const RECT* r, Pixels& out)
     if (rc.left < 0 || rc.top < 0 || rc.right > full.right || rc.bottom > full.bottom ||
         rc.left >= rc.right || rc.top >= rc.bottom)
         return D3DERR_INVALIDCALL;
-    const uint32_t fmt = uint32_t(d.Format);
+    const D3DFORMAT fmt = d.Format;
     if (!pl_IsKnownFormat(fmt))
     {
         pl_LogOnce("D3DXReadFormat", "D3DX: surfaces in format %u cannot be read", fmt);
         return D3DERR_INVALIDCALL;
     }
     D3DLOCKED_RECT lr{};
-    if (pl_IsCompressed(fmt))
+    if (pl_D3DFormatIsCompressed(fmt))
     {
         // Blocks: read the whole surface and cut the rectangle out.
         HRESULT hr = s->LockRect(&lr, nullptr, D3DLOCK_READONLY);
@@ -65,14 +65,14 @@ HRESULT WriteSurface(IDirect3DSurface9* s, const RECT& rc, const Pixels& px)
 {
     D3DSURFACE_DESC d{};
     if (FAILED(s->GetDesc(&d))) return D3DERR_INVALIDCALL;
-    const uint32_t fmt = uint32_t(d.Format);
+    const D3DFORMAT fmt = d.Format;
     if (!pl_IsKnownFormat(fmt))
     {
         pl_LogOnce("D3DXWriteFormat", "D3DX: surfaces in format %u cannot be written", fmt);
         return D3DERR_INVALIDCALL;
     }
     D3DLOCKED_RECT lr{};
-    if (pl_IsCompressed(fmt))
+    if (pl_D3DFormatIsCompressed(fmt))
     {
         HRESULT hr = s->LockRect(&lr, nullptr, 0);
         if (FAILED(hr)) return hr;
@@ -91,11 +91,11 @@ HRESULT WriteSurface(IDirect3DSurface9* s, const RECT& rc, const Pixels& px)
 }
 
 // Copies raw level bytes of the file into a locked level of the same format and size.
-void CopyRaw(const std::vector<uint8_t>& raw, uint32_t fmt, int w, int h, int depth, uint8_t* bits, int pitch,
-             int slicePitch)
+void CopyRaw(const std::vector<uint8_t>& raw, D3DFORMAT fmt, int w, int h, int depth, uint8_t* bits,
+             int pitch, int slicePitch)
 {
-    const size_t row = pl_LevelSize(fmt, w, 1);
-    const int rows = pl_IsCompressed(fmt) ? (h + 3) / 4 : h;
+    const size_t row = pl_PackedLevelSize(fmt, w, 1);
+    const int rows = pl_D3DFormatIsCompressed(fmt) ? (h + 3) / 4 : h;
     for (int z = 0; z < depth; ++z)
         for (int y = 0; y < rows; ++y)
             memcpy(bits + size_t(z) * slicePitch + size_t(y) * pitch,
@@ -142,9 +142,9 @@ D3DFORMAT SupportedFormat(IDirect3DDevice9* device, DWORD usage, D3DRESOURCETYPE
     if (!ok(want))
     {
         // With alpha keep alpha, without it keep depth; the last resort is 32-bit colour.
-        const uint32_t probe =
-            pl_UnpackPixel(uint32_t(want), reinterpret_cast<const uint8_t*>("\0\0\0\0\0\0\0\0"));
-        const bool alpha = pl_IsCompressed(uint32_t(want)) ? want != D3DFMT_DXT1 : (probe >> 24) == 0;
+        D3DCOLOR probe = 0;
+        pl_D3DDecodePixel(want, "\0\0\0\0\0\0\0\0", &probe);
+        const bool alpha = pl_D3DFormatIsCompressed(want) ? want != D3DFMT_DXT1 : (probe >> 24) == 0;
         const D3DFORMAT withAlpha[] = {D3DFMT_A8R8G8B8, D3DFMT_A4R4G4B4, D3DFMT_A1R5G5B5};
         const D3DFORMAT without[] = {D3DFMT_X8R8G8B8, D3DFMT_A8R8G8B8, D3DFMT_R5G6B5, D3DFMT_X1R5G5B5};
         result = D3DFMT_A8R8G8B8;
@@ -386,7 +386,7 @@ HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice9* device, const void
         {
             s.depth = 1;
             s.argb.resize(size_t(s.width) * s.height);
-            s.raw.resize(pl_LevelSize(img.format, s.width, s.height));
+            s.raw.resize(pl_PackedLevelSize(img.format, s.width, s.height));
         }
     hr = FillLevels(img, 0, tex->GetLevelCount(), FilterKind(filter, D3DX_FILTER_TRIANGLE),
                     FilterKind(mipFilter, D3DX_FILTER_BOX), colorKey,
@@ -496,8 +496,7 @@ HRESULT D3DXCreateVolumeTextureFromFileInMemoryEx(IDirect3DDevice9* device, cons
         for (UINT z = 0; z < vd.Depth; ++z)
         {
             uint8_t* bits = static_cast<uint8_t*>(lb.pBits) + size_t(z) * lb.SlicePitch;
-            if (!pl_PackRect(uint32_t(fmt), slices[z].argb.data(), int(vd.Width), int(vd.Height), bits,
-                             lb.RowPitch))
+            if (!pl_PackRect(fmt, slices[z].argb.data(), int(vd.Width), int(vd.Height), bits, lb.RowPitch))
             {
                 hr = D3DERR_INVALIDCALL;
                 break;
@@ -540,8 +539,8 @@ HRESULT D3DXLoadSurfaceFromMemory(IDirect3DSurface9* dest, const VN_PALETTE*, co
                                   const void* source, D3DFORMAT sourceFormat, UINT sourcePitch,
                                   const VN_PALETTE*, const RECT* sourceRect, DWORD filter, D3DCOLOR colorKey)
 {
-    if (!dest || !source || !sourceRect || !pl_IsKnownFormat(uint32_t(sourceFormat)) ||
-        pl_IsCompressed(uint32_t(sourceFormat)))
+    if (!dest || !source || !sourceRect || !pl_IsKnownFormat(sourceFormat) ||
+        pl_D3DFormatIsCompressed(sourceFormat))
         return D3DERR_INVALIDCALL;
     const RECT& sr = *sourceRect;
     if (sr.left < 0 || sr.top < 0 || sr.right <= sr.left || sr.bottom <= sr.top) return D3DERR_INVALIDCALL;
@@ -549,8 +548,8 @@ HRESULT D3DXLoadSurfaceFromMemory(IDirect3DSurface9* dest, const VN_PALETTE*, co
     src.w = sr.right - sr.left, src.h = sr.bottom - sr.top;
     src.argb.resize(size_t(src.w) * src.h);
     const uint8_t* start = static_cast<const uint8_t*>(source) + size_t(sr.top) * sourcePitch +
-                           size_t(sr.left) * pl_FormatBytes(uint32_t(sourceFormat));
-    pl_UnpackRect(uint32_t(sourceFormat), start, int(sourcePitch), src.w, src.h, src.argb.data());
+                           size_t(sr.left) * (pl_D3DFormatBits(sourceFormat) / 8);
+    pl_UnpackRect(sourceFormat, start, int(sourcePitch), src.w, src.h, src.argb.data());
     ApplyColorKey(src.argb, colorKey);
     D3DSURFACE_DESC dd{};
     dest->GetDesc(&dd);
@@ -606,7 +605,7 @@ HRESULT D3DXFilterTexture(IDirect3DBaseTexture9* texture, const VN_PALETTE*, UIN
             D3DVOLUME_DESC ad{}, bd{};
             t->GetLevelDesc(l - 1, &ad);
             t->GetLevelDesc(l, &bd);
-            if (!pl_IsKnownFormat(uint32_t(ad.Format))) return D3DERR_INVALIDCALL;
+            if (!pl_IsKnownFormat(ad.Format)) return D3DERR_INVALIDCALL;
             D3DLOCKED_BOX la{}, lb{};
             if (FAILED(t->LockBox(l - 1, &la, nullptr, D3DLOCK_READONLY))) return D3DERR_INVALIDCALL;
             std::vector<Pixels> slices(ad.Depth);
@@ -614,9 +613,8 @@ HRESULT D3DXFilterTexture(IDirect3DBaseTexture9* texture, const VN_PALETTE*, UIN
             {
                 slices[z].w = int(ad.Width), slices[z].h = int(ad.Height);
                 slices[z].argb.resize(size_t(ad.Width) * ad.Height);
-                pl_UnpackRect(uint32_t(ad.Format),
-                              static_cast<const uint8_t*>(la.pBits) + size_t(z) * la.SlicePitch, la.RowPitch,
-                              int(ad.Width), int(ad.Height), slices[z].argb.data());
+                pl_UnpackRect(ad.Format, static_cast<const uint8_t*>(la.pBits) + size_t(z) * la.SlicePitch,
+                              la.RowPitch, int(ad.Width), int(ad.Height), slices[z].argb.data());
             }
             t->UnlockBox(l - 1);
             if (FAILED(t->LockBox(l, &lb, nullptr, 0))) return D3DERR_INVALIDCALL;
@@ -635,7 +633,7 @@ HRESULT D3DXFilterTexture(IDirect3DBaseTexture9* texture, const VN_PALETTE*, UIN
                         c |= ((((a.argb[i] >> s) & 255) + ((b.argb[i] >> s) & 255) + 1) / 2) << s;
                     m.argb[i] = c;
                 }
-                pl_PackRect(uint32_t(bd.Format), m.argb.data(), m.w, m.h,
+                pl_PackRect(bd.Format, m.argb.data(), m.w, m.h,
                             static_cast<uint8_t*>(lb.pBits) + size_t(z) * lb.SlicePitch, lb.RowPitch);
             }
             t->UnlockBox(l);
@@ -648,11 +646,11 @@ HRESULT D3DXFilterTexture(IDirect3DBaseTexture9* texture, const VN_PALETTE*, UIN
 namespace
 {
 // Reads one locked level's bytes (rows of the level's width) into raw.
-void ReadRaw(const uint8_t* bits, int pitch, int slicePitch, uint32_t fmt, int w, int h, int d,
+void ReadRaw(const uint8_t* bits, int pitch, int slicePitch, D3DFORMAT fmt, int w, int h, int d,
              std::vector<uint8_t>& raw)
 {
-    const size_t row = pl_LevelSize(fmt, w, 1);
-    const int rows = pl_IsCompressed(fmt) ? (h + 3) / 4 : h;
+    const size_t row = pl_PackedLevelSize(fmt, w, 1);
+    const int rows = pl_D3DFormatIsCompressed(fmt) ? (h + 3) / 4 : h;
     raw.resize(row * rows * d);
     for (int z = 0; z < d; ++z)
         for (int y = 0; y < rows; ++y)
@@ -677,11 +675,11 @@ HRESULT WriteFile(const char* name, const std::vector<uint8_t>& bytes)
     return D3D_OK;
 }
 
-HRESULT SurfaceRaw(IDirect3DSurface9* s, pl_ImageSurface& out, uint32_t& fmt)
+HRESULT SurfaceRaw(IDirect3DSurface9* s, pl_ImageSurface& out, D3DFORMAT& fmt)
 {
     D3DSURFACE_DESC d{};
     s->GetDesc(&d);
-    fmt = uint32_t(d.Format);
+    fmt = d.Format;
     D3DLOCKED_RECT lr{};
     HRESULT hr = s->LockRect(&lr, nullptr, D3DLOCK_READONLY);
     if (FAILED(hr)) return hr;
@@ -735,7 +733,7 @@ HRESULT D3DXSaveTextureToFileA(const char* fileName, D3DXIMAGE_FILEFORMAT format
         {
             D3DVOLUME_DESC vd{};
             t->GetLevelDesc(UINT(l), &vd);
-            img.format = uint32_t(vd.Format);
+            img.format = vd.Format;
             D3DLOCKED_BOX lb{};
             if (FAILED(t->LockBox(UINT(l), &lb, nullptr, D3DLOCK_READONLY))) return D3DERR_INVALIDCALL;
             pl_ImageSurface& s = img.surfaces[size_t(l)];
@@ -774,7 +772,7 @@ HRESULT D3DXSaveSurfaceToFileA(const char* fileName, D3DXIMAGE_FILEFORMAT format
         if (FAILED(hr)) return hr;
         D3DSURFACE_DESC d{};
         surface->GetDesc(&d);
-        img.format = pl_IsCompressed(uint32_t(d.Format)) ? imgfmt::A8R8G8B8 : uint32_t(d.Format);
+        img.format = pl_D3DFormatIsCompressed(d.Format) ? D3DFMT_A8R8G8B8 : d.Format;
         img.surfaces[0].width = px.w, img.surfaces[0].height = px.h,
         img.surfaces[0].argb = std::move(px.argb);
     }

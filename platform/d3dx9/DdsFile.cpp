@@ -23,54 +23,35 @@ bool Fail(const char* why)
     return false;
 }
 
-struct MaskFormat
+// The pixel-format flag of each channel layout of the format table, and back.
+struct ChannelFlag
 {
-    uint32_t flags, bits, r, g, b, a, format;
+    pl_D3DChannels channels;
+    uint32_t flag;
 };
-// Flag bits compared: RGB, LUMINANCE, ALPHA, BUMPDUDV (ALPHAPIXELS only through the alpha mask).
-constexpr MaskFormat kMasks[] = {
-    {DDPF_RGB, 32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000, imgfmt::A8R8G8B8},
-    {DDPF_RGB, 32, 0xFF0000, 0xFF00, 0xFF, 0, imgfmt::X8R8G8B8},
-    {DDPF_RGB, 32, 0xFF, 0xFF00, 0xFF0000, 0xFF000000, imgfmt::A8B8G8R8},
-    {DDPF_RGB, 32, 0xFF, 0xFF00, 0xFF0000, 0, imgfmt::X8B8G8R8},
-    {DDPF_RGB, 32, 0x3FF, 0xFFC00, 0x3FF00000, 0xC0000000, imgfmt::A2B10G10R10},
-    {DDPF_RGB, 32, 0x3FF00000, 0xFFC00, 0x3FF, 0xC0000000, imgfmt::A2R10G10B10},
-    {DDPF_RGB, 32, 0xFFFF, 0xFFFF0000, 0, 0, imgfmt::G16R16},
-    {DDPF_RGB, 24, 0xFF0000, 0xFF00, 0xFF, 0, imgfmt::R8G8B8},
-    {DDPF_RGB, 16, 0xF800, 0x7E0, 0x1F, 0, imgfmt::R5G6B5},
-    {DDPF_RGB, 16, 0x7C00, 0x3E0, 0x1F, 0x8000, imgfmt::A1R5G5B5},
-    {DDPF_RGB, 16, 0x7C00, 0x3E0, 0x1F, 0, imgfmt::X1R5G5B5},
-    {DDPF_RGB, 16, 0xF00, 0xF0, 0xF, 0xF000, imgfmt::A4R4G4B4},
-    {DDPF_RGB, 16, 0xF00, 0xF0, 0xF, 0, imgfmt::X4R4G4B4},
-    {DDPF_RGB, 16, 0xE0, 0x1C, 0x3, 0xFF00, imgfmt::A8R3G3B2},
-    {DDPF_RGB, 8, 0xE0, 0x1C, 0x3, 0, imgfmt::R3G3B2},
-    {DDPF_ALPHA, 8, 0, 0, 0, 0xFF, imgfmt::A8},
-    {DDPF_LUMINANCE, 8, 0xFF, 0, 0, 0, imgfmt::L8},
-    {DDPF_LUMINANCE, 8, 0xF, 0, 0, 0xF0, imgfmt::A4L4},
-    {DDPF_LUMINANCE, 16, 0xFF, 0, 0, 0xFF00, imgfmt::A8L8},
-    {DDPF_LUMINANCE, 16, 0xFFFF, 0, 0, 0, imgfmt::L16},
-    {DDPF_BUMPDUDV, 16, 0xFF, 0xFF00, 0, 0, imgfmt::V8U8},
-    {DDPF_BUMPDUDV, 16, 0x1F, 0x3E0, 0xFC00, 0, imgfmt::L6V5U5},
-    {DDPF_BUMPDUDV, 32, 0xFF, 0xFF00, 0xFF0000, 0, imgfmt::X8L8V8U8},
-    {DDPF_BUMPDUDV, 32, 0xFF, 0xFF00, 0xFF0000, 0xFF000000, imgfmt::Q8W8V8U8},
+constexpr ChannelFlag kChannelFlags[] = {
+    {PL_CHANNELS_RGB, DDPF_RGB},
+    {PL_CHANNELS_LUMINANCE, DDPF_LUMINANCE},
+    {PL_CHANNELS_ALPHA, DDPF_ALPHA},
+    {PL_CHANNELS_BUMP, DDPF_BUMPDUDV},
 };
 
-uint32_t FormatFromPixelFormat(const uint8_t* pf)
+D3DFORMAT FormatFromPixelFormat(const uint8_t* pf)
 {
     const uint32_t flags = pl_Le32(pf + 4);
     if (flags & DDPF_FOURCC)
     {
-        const uint32_t cc = pl_Le32(pf + 8);
-        return pl_IsKnownFormat(cc) ? cc : 0;
+        const D3DFORMAT cc = D3DFORMAT(pl_Le32(pf + 8));
+        return pl_IsKnownFormat(cc) ? cc : D3DFMT_UNKNOWN;
     }
-    const uint32_t kind = flags & (DDPF_RGB | DDPF_LUMINANCE | DDPF_ALPHA | DDPF_BUMPDUDV);
     const uint32_t bits = pl_Le32(pf + 12), r = pl_Le32(pf + 16), g = pl_Le32(pf + 20), b = pl_Le32(pf + 24);
     // Luminance files written with the alpha flag keep the alpha mask only when it is flagged.
     const uint32_t a = (flags & (DDPF_ALPHAPIXELS | DDPF_ALPHA)) ? pl_Le32(pf + 28) : 0;
-    for (const MaskFormat& m : kMasks)
-        if ((kind & m.flags) && bits == m.bits && r == m.r && g == m.g && b == m.b && a == m.a)
-            return m.format;
-    return 0;
+    for (const ChannelFlag& c : kChannelFlags)
+        if (flags & c.flag)
+            if (const pl_D3DFormatFacts* f = pl_D3DFindFormatByMasks(c.channels, bits, r, g, b, a))
+                if (pl_D3DCanConvertPixels(f->format)) return f->format;
+    return D3DFMT_UNKNOWN;
 }
 
 inline uint32_t From565(uint32_t v)
@@ -91,15 +72,15 @@ inline uint32_t Mix(uint32_t c0, uint32_t c1, int w0, int w1, int div)
 }
 
 // Decodes one 4 x 4 block into 16 pixels.
-void DecodeBlock(uint32_t format, const uint8_t* blk, uint32_t px[16])
+void DecodeBlock(D3DFORMAT format, const uint8_t* blk, uint32_t px[16])
 {
-    const uint8_t* colour = format == imgfmt::DXT1 ? blk : blk + 8;
+    const uint8_t* colour = format == D3DFMT_DXT1 ? blk : blk + 8;
     const uint16_t v0 = pl_Le16(colour), v1 = pl_Le16(colour + 2);
     const uint32_t c0 = From565(v0), c1 = From565(v1);
     uint32_t pal[4];
     pal[0] = c0 | 0xFF000000u;
     pal[1] = c1 | 0xFF000000u;
-    if (format != imgfmt::DXT1 || v0 > v1)
+    if (format != D3DFMT_DXT1 || v0 > v1)
     {
         pal[2] = Mix(c0, c1, 2, 1, 3) | 0xFF000000u;
         pal[3] = Mix(c0, c1, 1, 2, 3) | 0xFF000000u;
@@ -112,7 +93,7 @@ void DecodeBlock(uint32_t format, const uint8_t* blk, uint32_t px[16])
     const uint32_t bits = pl_Le32(colour + 4);
     for (int i = 0; i < 16; ++i)
         px[i] = pal[(bits >> (2 * i)) & 3];
-    if (format == imgfmt::DXT2 || format == imgfmt::DXT3)
+    if (format == D3DFMT_DXT2 || format == D3DFMT_DXT3)
     {
         for (int i = 0; i < 16; ++i)
         {
@@ -120,7 +101,7 @@ void DecodeBlock(uint32_t format, const uint8_t* blk, uint32_t px[16])
             px[i] = (px[i] & 0xFFFFFF) | (a * 17) << 24;
         }
     }
-    else if (format == imgfmt::DXT4 || format == imgfmt::DXT5)
+    else if (format == D3DFMT_DXT4 || format == D3DFMT_DXT5)
     {
         const uint32_t a0 = blk[0], a1 = blk[1];
         uint32_t al[8] = {a0, a1};
@@ -159,14 +140,14 @@ inline int Dist(uint32_t a, uint32_t b)
 }
 
 // A plain range-fit coder: the two end colours are the darkest and brightest pixels of the block.
-void EncodeBlock(uint32_t format, const uint32_t px[16], uint8_t* blk)
+void EncodeBlock(D3DFORMAT format, const uint32_t px[16], uint8_t* blk)
 {
-    uint8_t* colour = format == imgfmt::DXT1 ? blk : blk + 8;
+    uint8_t* colour = format == D3DFMT_DXT1 ? blk : blk + 8;
     bool transparent = false;
     int lo = 0, hi = 0, loL = 1 << 30, hiL = -1;
     for (int i = 0; i < 16; ++i)
     {
-        if (format == imgfmt::DXT1 && (px[i] >> 24) < 128)
+        if (format == D3DFMT_DXT1 && (px[i] >> 24) < 128)
         {
             transparent = true;
             continue;
@@ -200,12 +181,12 @@ void EncodeBlock(uint32_t format, const uint32_t px[16], uint8_t* blk)
     colour[3] = uint8_t(c1 >> 8);
     for (int i = 0; i < 4; ++i)
         colour[4 + i] = uint8_t(bits >> (8 * i));
-    if (format == imgfmt::DXT2 || format == imgfmt::DXT3)
+    if (format == D3DFMT_DXT2 || format == D3DFMT_DXT3)
     {
         for (int i = 0; i < 8; ++i)
             blk[i] = uint8_t((px[2 * i] >> 28) | ((px[2 * i + 1] >> 28) << 4));
     }
-    else if (format == imgfmt::DXT4 || format == imgfmt::DXT5)
+    else if (format == D3DFMT_DXT4 || format == D3DFMT_DXT5)
     {
         uint32_t amin = 255, amax = 0;
         for (int i = 0; i < 16; ++i)
@@ -229,10 +210,10 @@ void EncodeBlock(uint32_t format, const uint32_t px[16], uint8_t* blk)
 
 } // namespace
 
-bool pl_DecodeBlocks(uint32_t format, const uint8_t* raw, int pitch, int w, int h, uint32_t* argb)
+bool pl_DecodeBlocks(D3DFORMAT format, const uint8_t* raw, int pitch, int w, int h, uint32_t* argb)
 {
-    if (!pl_IsCompressed(format)) return false;
-    const int bw = (w + 3) / 4, bh = (h + 3) / 4, bsize = format == imgfmt::DXT1 ? 8 : 16;
+    if (!pl_D3DFormatIsCompressed(format)) return false;
+    const int bw = (w + 3) / 4, bh = (h + 3) / 4, bsize = format == D3DFMT_DXT1 ? 8 : 16;
     uint32_t px[16];
     for (int by = 0; by < bh; ++by)
         for (int bx = 0; bx < bw; ++bx)
@@ -248,10 +229,10 @@ bool pl_DecodeBlocks(uint32_t format, const uint8_t* raw, int pitch, int w, int 
     return true;
 }
 
-bool pl_EncodeBlocks(uint32_t format, const uint32_t* argb, int w, int h, uint8_t* raw, int pitch)
+bool pl_EncodeBlocks(D3DFORMAT format, const uint32_t* argb, int w, int h, uint8_t* raw, int pitch)
 {
-    if (!pl_IsCompressed(format)) return false;
-    const int bw = (w + 3) / 4, bh = (h + 3) / 4, bsize = format == imgfmt::DXT1 ? 8 : 16;
+    if (!pl_D3DFormatIsCompressed(format)) return false;
+    const int bw = (w + 3) / 4, bh = (h + 3) / 4, bsize = format == D3DFMT_DXT1 ? 8 : 16;
     uint32_t px[16];
     for (int by = 0; by < bh; ++by)
         for (int bx = 0; bx < bw; ++bx)
@@ -281,7 +262,7 @@ bool pl_DecodeDds(const uint8_t* d, size_t size, pl_ImageData& out)
         return Fail("cube map without all six faces");
     if (cube && volume) return Fail("cube map and volume at once");
     if (!pl_CheckImageSize("DDS", w, h, depth)) return false;
-    const uint32_t format = FormatFromPixelFormat(d + 76);
+    const D3DFORMAT format = FormatFromPixelFormat(d + 76);
     if (!format) return Fail("unsupported pixel format");
     int full = 1; // levels of a full chain
     for (int64_t s = std::max({w, h, depth}); s > 1; s >>= 1)
@@ -299,7 +280,7 @@ bool pl_DecodeDds(const uint8_t* d, size_t size, pl_ImageData& out)
     out.faces = faces;
     out.resource = cube ? PL_RES_CUBE : (volume ? PL_RES_VOLUME : PL_RES_TEXTURE);
     out.format = format;
-    out.sourceBits = pl_IsCompressed(format) ? (format == imgfmt::DXT1 ? 4 : 8) : pl_FormatBytes(format) * 8;
+    out.sourceBits = int(pl_D3DFormatBits(format));
     out.surfaces.resize(size_t(faces) * levels);
     size_t pos = 128;
     for (int f = 0; f < faces; ++f)
@@ -309,14 +290,14 @@ bool pl_DecodeDds(const uint8_t* d, size_t size, pl_ImageData& out)
             s.width = std::max(1, int(w) >> l);
             s.height = std::max(1, int(h) >> l);
             s.depth = std::max(1, int(depth) >> l);
-            const size_t slice = pl_LevelSize(format, s.width, s.height);
+            const size_t slice = pl_PackedLevelSize(format, s.width, s.height);
             const size_t bytes = slice * s.depth;
             if (pos > size || bytes > size - pos) return Fail("pixel data shorter than the header states");
             s.raw.assign(d + pos, d + pos + bytes);
             s.argb.resize(size_t(s.width) * s.height * s.depth);
             for (int z = 0; z < s.depth; ++z)
-                pl_UnpackRect(format, d + pos + z * slice, int(pl_LevelSize(format, s.width, 1)), s.width,
-                              s.height, s.argb.data() + size_t(z) * s.width * s.height);
+                pl_UnpackRect(format, d + pos + z * slice, int(pl_PackedLevelSize(format, s.width, 1)),
+                              s.width, s.height, s.argb.data() + size_t(z) * s.width * s.height);
             pos += bytes;
         }
     return true;
@@ -324,7 +305,7 @@ bool pl_DecodeDds(const uint8_t* d, size_t size, pl_ImageData& out)
 
 bool pl_EncodeDds(const pl_ImageData& img, std::vector<uint8_t>& o)
 {
-    const uint32_t format = img.format;
+    const D3DFORMAT format = img.format;
     if (!pl_IsKnownFormat(format) || img.surfaces.size() != size_t(img.faces) * img.levels || img.width < 1 ||
         img.height < 1)
         return Fail("nothing to write");
@@ -337,13 +318,14 @@ bool pl_EncodeDds(const pl_ImageData& img, std::vector<uint8_t>& o)
             pf[at + i] = uint8_t(v >> (8 * i));
     };
     bool found = false;
-    for (const MaskFormat& m : kMasks)
-        if (m.format == format)
+    const pl_D3DFormatFacts* f = pl_D3DFindFormat(format);
+    for (const ChannelFlag& c : kChannelFlags)
+        if (f && f->channels == c.channels)
         {
-            pfFlags = m.flags | (m.a && m.flags != DDPF_ALPHA ? DDPF_ALPHAPIXELS : 0);
-            put(12, m.bits), put(16, m.r), put(20, m.g), put(24, m.b), put(28, m.a);
+            pfFlags = c.flag | (f->aMask && c.flag != DDPF_ALPHA ? DDPF_ALPHAPIXELS : 0);
+            put(12, f->bytes * 8u), put(16, f->rMask), put(20, f->gMask), put(24, f->bMask),
+                put(28, f->aMask);
             found = true;
-            break;
         }
     if (!found) // compressed and other formats go by their code
     {
@@ -354,15 +336,16 @@ bool pl_EncodeDds(const pl_ImageData& img, std::vector<uint8_t>& o)
 
     const bool cube = img.resource == PL_RES_CUBE, volume = img.resource == PL_RES_VOLUME;
     uint32_t flags = DDSD_CAPS | DDSD_HEIGHT | DDSD_WIDTH | DDSD_PIXELFORMAT;
-    flags |= pl_IsCompressed(format) ? DDSD_LINEARSIZE : DDSD_PITCH;
+    flags |= pl_D3DFormatIsCompressed(format) ? DDSD_LINEARSIZE : DDSD_PITCH;
     if (img.levels > 1) flags |= DDSD_MIPMAPCOUNT;
     if (volume) flags |= DDSD_DEPTH;
     uint32_t caps = DDSCAPS_TEXTURE;
     if (img.levels > 1) caps |= DDSCAPS_COMPLEX | DDSCAPS_MIPMAP;
     if (cube || volume) caps |= DDSCAPS_COMPLEX;
     const uint32_t caps2 = cube ? DDSCAPS2_CUBEMAP | DDSCAPS2_ALLFACES : (volume ? DDSCAPS2_VOLUME : 0);
-    const uint32_t pitch = pl_IsCompressed(format) ? uint32_t(pl_LevelSize(format, img.width, img.height))
-                                                   : uint32_t(img.width * pl_FormatBytes(format));
+    const uint32_t pitch = pl_D3DFormatIsCompressed(format)
+                               ? uint32_t(pl_PackedLevelSize(format, img.width, img.height))
+                               : uint32_t(img.width) * pl_D3DFormatBits(format) / 8;
 
     o.insert(o.end(), {'D', 'D', 'S', ' '});
     pl_AppendLe32(o, 124);
@@ -379,7 +362,7 @@ bool pl_EncodeDds(const pl_ImageData& img, std::vector<uint8_t>& o)
     o.insert(o.end(), 12, 0);
     for (const pl_ImageSurface& s : img.surfaces)
     {
-        const size_t bytes = pl_LevelSize(format, s.width, s.height) * s.depth;
+        const size_t bytes = pl_PackedLevelSize(format, s.width, s.height) * s.depth;
         if (s.raw.size() == bytes)
         {
             o.insert(o.end(), s.raw.begin(), s.raw.end());
@@ -389,8 +372,8 @@ bool pl_EncodeDds(const pl_ImageData& img, std::vector<uint8_t>& o)
             return Fail("a level has no pixels to write");
         const size_t at = o.size();
         o.resize(at + bytes);
-        const size_t slice = pl_LevelSize(format, s.width, s.height);
-        const int pitch = int(pl_LevelSize(format, s.width, 1));
+        const size_t slice = pl_PackedLevelSize(format, s.width, s.height);
+        const int pitch = int(pl_PackedLevelSize(format, s.width, 1));
         for (int z = 0; z < s.depth; ++z)
             pl_PackRect(format, s.argb.data() + size_t(z) * s.width * s.height, s.width, s.height,
                         o.data() + at + z * slice, pitch);

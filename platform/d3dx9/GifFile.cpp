@@ -47,7 +47,7 @@ bool pl_DecodeGif(const uint8_t* data, size_t size, pl_ImageData& out)
     if (!pl_CheckImageSize("GIF", w, h)) return Fail(gif, "bad logical screen");
     out = pl_ImageData{};
     out.fileKind = PL_FILE_GIF;
-    out.format = imgfmt::R5G6B5;
+    out.format = D3DFMT_R5G6B5;
     out.sourceBits = gif->SColorMap ? gif->SColorMap->BitsPerPixel : 0;
     out.InitFlat(w, h);
 

@@ -1,5 +1,5 @@
 // ImageFile.h - the decoded picture that every image file reader of the texture-file stand-in
-// fills, the readers' entry points and the pixel conversions between Direct3D formats.
+// fills, the readers' entry points and the rectangle conversions between Direct3D formats.
 //
 // A reader takes the whole file in memory and never reads outside it: damaged input gives false
 // and one line in the platform log. Pixels are kept as 32-bit 0xAARRGGBB values (in memory the
@@ -11,25 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "d3d9/D3D9Layer.h"
 #include "win32/Bytes.h"
-
-// Direct3D format codes the readers report (published values).
-namespace imgfmt
-{
-constexpr uint32_t R8G8B8 = 20, A8R8G8B8 = 21, X8R8G8B8 = 22, R5G6B5 = 23, X1R5G5B5 = 24, A1R5G5B5 = 25,
-                   A4R4G4B4 = 26, R3G3B2 = 27, A8 = 28, A8R3G3B2 = 29, X4R4G4B4 = 30, A2B10G10R10 = 31,
-                   A8B8G8R8 = 32, X8B8G8R8 = 33, G16R16 = 34, A2R10G10B10 = 35, A16B16G16R16 = 36, P8 = 41,
-                   L8 = 50, A8L8 = 51, A4L4 = 52, V8U8 = 60, L6V5U5 = 61, X8L8V8U8 = 62, Q8W8V8U8 = 63,
-                   L16 = 81;
-constexpr uint32_t FourCC(char a, char b, char c, char d)
-{
-    return uint32_t(uint8_t(a)) | uint32_t(uint8_t(b)) << 8 | uint32_t(uint8_t(c)) << 16 |
-           uint32_t(uint8_t(d)) << 24;
-}
-constexpr uint32_t DXT1 = FourCC('D', 'X', 'T', '1'), DXT2 = FourCC('D', 'X', 'T', '2'),
-                   DXT3 = FourCC('D', 'X', 'T', '3'), DXT4 = FourCC('D', 'X', 'T', '4'),
-                   DXT5 = FourCC('D', 'X', 'T', '5');
-} // namespace imgfmt
 
 // File kinds: the first nine are the texture-file formats' published numbers; the rest are ours.
 enum pl_ImageFileKind : int
@@ -75,7 +58,7 @@ struct pl_ImageData
     int levels = 1; // mip levels each face holds
     int faces = 1;  // 6 for a cube
     uint32_t resource = PL_RES_TEXTURE;
-    uint32_t format = imgfmt::A8R8G8B8; // the format the file holds its pixels in
+    D3DFORMAT format = D3DFMT_A8R8G8B8; // the format the file holds its pixels in
     int fileKind = PL_FILE_BMP;
     int sourceBits = 0;                    // colour depth the file states
     std::vector<pl_ImageSurface> surfaces; // face-major: face * levels + level
@@ -95,6 +78,10 @@ constexpr int PL_IMAGE_MAX_SIDE = 16384;
 constexpr int64_t PL_IMAGE_MAX_PIXELS = int64_t(1) << 26;
 // True when w x h x d is a size a reader may allocate; logs otherwise.
 bool pl_CheckImageSize(const char* reader, int64_t w, int64_t h, int64_t d = 1);
+
+// The format a paletted or grey reader reports for the file's colour depth (the rule the system's
+// own readers share): R5G6B5 up to 16 bits, X8R8G8B8 for 24, A8R8G8B8 otherwise.
+D3DFORMAT pl_FormatForBits(int bits);
 
 // The readers. Each returns false and logs on damaged or unsupported input; out is then left in
 // an unspecified state.
@@ -119,20 +106,14 @@ bool pl_DecodePict(const uint8_t* data, size_t size, pl_ImageData& out);
 int pl_DetectImageFile(const uint8_t* data, size_t size);
 bool pl_DecodeImageFile(const uint8_t* data, size_t size, pl_ImageData& out);
 
-// Pixel conversions. Bytes of one pixel of a format (compressed formats and unknown ones: 0).
-int pl_FormatBytes(uint32_t format);
-bool pl_IsCompressed(uint32_t format);
-// Packs one 0xAARRGGBB pixel into dst in the format; false for formats it cannot write.
-bool pl_PackPixel(uint32_t format, uint32_t argb, uint8_t* dst);
-// Reads one pixel of the format as 0xAARRGGBB (formats without alpha give alpha 255).
-uint32_t pl_UnpackPixel(uint32_t format, const uint8_t* src);
-// Whole rectangles: rows of w pixels, pitches in bytes; for compressed formats the pitch is the
-// bytes of one row of 4 x 4 blocks. False for a format it cannot convert.
-bool pl_UnpackRect(uint32_t format, const uint8_t* src, int pitch, int w, int h, uint32_t* dst);
-bool pl_PackRect(uint32_t format, const uint32_t* src, int w, int h, uint8_t* dst, int pitch);
+// Whole rectangles of any format the texture files use: rows of w pixels, pitches in bytes; for
+// compressed formats the pitch is the bytes of one row of 4 x 4 blocks. The uncompressed formats go
+// through the device layer's conversions (pl_D3DDecodeRect). False for a format it cannot convert.
+bool pl_UnpackRect(D3DFORMAT format, const uint8_t* src, int pitch, int w, int h, uint32_t* dst);
+bool pl_PackRect(D3DFORMAT format, const uint32_t* src, int w, int h, uint8_t* dst, int pitch);
 // DXT1 to DXT5 blocks (the compressed cases of the two above).
-bool pl_DecodeBlocks(uint32_t format, const uint8_t* raw, int pitch, int w, int h, uint32_t* argb);
-bool pl_EncodeBlocks(uint32_t format, const uint32_t* argb, int w, int h, uint8_t* raw, int pitch);
+bool pl_DecodeBlocks(D3DFORMAT format, const uint8_t* raw, int pitch, int w, int h, uint32_t* argb);
+bool pl_EncodeBlocks(D3DFORMAT format, const uint32_t* argb, int w, int h, uint8_t* raw, int pitch);
 
 // Resampling of 0xAARRGGBB pixels: the source rectangle (sx, sy, sw, sh) of a picture sourceWidth
 // wide onto a whole dw x dh target. Filters: 1 none (copied from the top left, target pixels past
@@ -141,9 +122,11 @@ bool pl_EncodeBlocks(uint32_t format, const uint32_t* argb, int w, int h, uint8_
 void pl_Resample(const uint32_t* src, int sourceWidth, int sx, int sy, int sw, int sh, uint32_t* dst, int dw,
                  int dh, int filter);
 
-// Bytes of a w x h level in the format (compressed: whole 4 x 4 blocks).
-size_t pl_LevelSize(uint32_t format, int w, int h);
-bool pl_IsKnownFormat(uint32_t format);
+// Bytes of a w x h level in the format with tightly packed rows, as files hold them (compressed:
+// whole 4 x 4 blocks); the device's own copies pad rows to 4 bytes (pl_D3DFormatLevelBytes).
+size_t pl_PackedLevelSize(D3DFORMAT format, int w, int h);
+// A format the rectangle conversions read and write: DXT1 to DXT5 or pl_D3DCanConvertPixels.
+bool pl_IsKnownFormat(D3DFORMAT format);
 
 // Writers of whole files (bytes appended to out).
 bool pl_EncodeDds(const pl_ImageData& image, std::vector<uint8_t>& out);

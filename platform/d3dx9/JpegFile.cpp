@@ -146,7 +146,7 @@ bool pl_DecodeJpeg(const uint8_t* data, size_t size, pl_ImageData& out)
     out = pl_ImageData{};
     out.fileKind = PL_FILE_JPG;
     out.sourceBits = grey ? 8 : 24;
-    out.format = grey ? imgfmt::L8 : imgfmt::X8R8G8B8;
+    out.format = grey ? D3DFMT_L8 : D3DFMT_X8R8G8B8;
     out.InitFlat(int(info.output_width), int(info.output_height));
     while (info.output_scanline < info.output_height)
     {

@@ -14,13 +14,6 @@ bool Fail(const char* why)
     return false;
 }
 
-// Direct3D format by the colour depth (the rule the system's own readers share).
-uint32_t FormatForBits(int bits)
-{
-    if (bits == 1 || bits == 2 || bits == 4 || bits == 8 || bits == 16) return imgfmt::R5G6B5;
-    return bits == 24 ? imgfmt::X8R8G8B8 : imgfmt::A8R8G8B8;
-}
-
 // The run-length stream; a run may go on into the next row.
 struct RleReader
 {
@@ -84,7 +77,7 @@ bool pl_DecodePcx(const uint8_t* d, size_t size, pl_ImageData& out)
     out = pl_ImageData{};
     out.fileKind = PL_FILE_PCX;
     out.sourceBits = bits;
-    out.format = FormatForBits(bits);
+    out.format = pl_FormatForBits(bits);
     out.InitFlat(W, H);
     std::vector<uint8_t> row(size_t(bpl) * planes);
     RleReader rle{d, size};

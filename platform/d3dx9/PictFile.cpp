@@ -26,7 +26,7 @@ bool pl_DecodePict(const uint8_t* d, size_t size, pl_ImageData& out)
     if (!pl_CheckImageSize("PICT", int64_t(right) - left, int64_t(bottom) - top)) return false;
     out = pl_ImageData{};
     out.fileKind = PL_FILE_PICT;
-    out.format = 0; // the image keeps the format asked for
+    out.format = D3DFMT_UNKNOWN; // the image keeps the format asked for
     out.sourceBits = 0;
     out.InitFlat(right - left, bottom - top);
     return true;

@@ -79,8 +79,7 @@ bool pl_DecodePng(const uint8_t* data, size_t size, pl_ImageData& out)
         out = pl_ImageData{};
         out.fileKind = PL_FILE_PNG;
         out.sourceBits = sourceBits;
-        out.format =
-            grey ? (alpha ? imgfmt::A8L8 : imgfmt::L8) : (alpha ? imgfmt::A8R8G8B8 : imgfmt::X8R8G8B8);
+        out.format = grey ? (alpha ? D3DFMT_A8L8 : D3DFMT_L8) : (alpha ? D3DFMT_A8R8G8B8 : D3DFMT_X8R8G8B8);
         out.InitFlat(int(w), int(h));
         rows->resize(h);
         for (png_uint_32 y = 0; y < h; ++y)

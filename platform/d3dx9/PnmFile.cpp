@@ -73,7 +73,7 @@ bool Decode(const uint8_t* d, size_t size, pl_ImageData& out, bool pgmRules)
     out = pl_ImageData{};
     out.fileKind = kind == 2 || kind == 5 ? PL_FILE_PGM : PL_FILE_PPM;
     out.sourceBits = bitmap ? 1 : 8 * channels;
-    out.format = colour ? imgfmt::X8R8G8B8 : imgfmt::R5G6B5;
+    out.format = colour ? D3DFMT_X8R8G8B8 : D3DFMT_R5G6B5;
     out.InitFlat(W, H);
     const uint32_t M = uint32_t(maxv);
     auto grey = [M](uint32_t v) { return (v > M ? M : v) * 255 / M; };

@@ -95,15 +95,15 @@ bool pl_DecodeTga(const uint8_t* d, size_t size, pl_ImageData& out)
     out.sourceBits = bits;
     out.InitFlat(w, h);
     if (base == 1)
-        out.format = alpha || cmBits == 32 ? imgfmt::A8R8G8B8 : imgfmt::X8R8G8B8;
+        out.format = alpha || cmBits == 32 ? D3DFMT_A8R8G8B8 : D3DFMT_X8R8G8B8;
     else if (grey)
-        out.format = bits == 16 ? imgfmt::A8L8 : imgfmt::L8;
+        out.format = bits == 16 ? D3DFMT_A8L8 : D3DFMT_L8;
     else if (bits == 32)
-        out.format = alpha ? imgfmt::A8R8G8B8 : imgfmt::X8R8G8B8;
+        out.format = alpha ? D3DFMT_A8R8G8B8 : D3DFMT_X8R8G8B8;
     else if (bits == 24)
-        out.format = imgfmt::R8G8B8;
+        out.format = D3DFMT_R8G8B8;
     else
-        out.format = bits == 16 && alpha ? imgfmt::A1R5G5B5 : imgfmt::X1R5G5B5;
+        out.format = bits == 16 && alpha ? D3DFMT_A1R5G5B5 : D3DFMT_X1R5G5B5;
 
     const size_t pb = size_t(bits + 7) / 8;
     auto decodeOne = [&](const uint8_t* s) -> uint32_t

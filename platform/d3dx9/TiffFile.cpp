@@ -89,13 +89,6 @@ bool Fail(TIFF* tif, const char* why)
     return false;
 }
 
-// Direct3D format by the colour depth (the rule the system's own readers share).
-uint32_t FormatForBits(int bits)
-{
-    if (bits == 1 || bits == 2 || bits == 4 || bits == 8 || bits == 16) return imgfmt::R5G6B5;
-    return bits == 24 ? imgfmt::X8R8G8B8 : imgfmt::A8R8G8B8;
-}
-
 bool ReadRgba(TIFF* tif, int bps, int spp, pl_ImageData& out)
 {
     char emsg[1024] = "";
@@ -118,7 +111,7 @@ bool ReadRgba(TIFF* tif, int bps, int spp, pl_ImageData& out)
     out.fileKind = PL_FILE_TIFF;
     out.sourceBits = bps * spp;
     // Colour files keep their depth and alpha; single-sample ones go by the bits rule.
-    out.format = alpha ? imgfmt::A8R8G8B8 : (spp >= 3 ? imgfmt::X8R8G8B8 : FormatForBits(bps));
+    out.format = alpha ? D3DFMT_A8R8G8B8 : (spp >= 3 ? D3DFMT_X8R8G8B8 : pl_FormatForBits(bps));
     out.InitFlat(int(w), int(h));
     for (uint32_t i = 0; i < h; ++i)
         for (uint32_t x = 0; x < w; ++x)
@@ -199,7 +192,7 @@ bool pl_DecodeTiff(const uint8_t* data, size_t size, pl_ImageData& out)
     out = pl_ImageData{};
     out.fileKind = PL_FILE_TIFF;
     out.sourceBits = bps;
-    out.format = FormatForBits(bps);
+    out.format = pl_FormatForBits(bps);
     out.InitFlat(int(w), int(h));
     const int perByte = 8 / bps;
     const uint32_t mask = (1u << bps) - 1;

@@ -24,8 +24,8 @@ protected:
         std::vector<uint32_t> px(size_t(d.Width) * d.Height);
         D3DLOCKED_RECT lr{};
         EXPECT_EQ(tex->LockRect(level, &lr, nullptr, D3DLOCK_READONLY), D3D_OK);
-        pl_UnpackRect(uint32_t(d.Format), static_cast<const uint8_t*>(lr.pBits), lr.Pitch, int(d.Width),
-                      int(d.Height), px.data());
+        pl_UnpackRect(d.Format, static_cast<const uint8_t*>(lr.pBits), lr.Pitch, int(d.Width), int(d.Height),
+                      px.data());
         tex->UnlockRect(level);
         return px;
     }
@@ -243,7 +243,11 @@ TEST_F(TexCreate, SurfaceCopies)
     D3DLOCKED_RECT lr{};
     ASSERT_EQ(dst->LockRect(&lr, nullptr, D3DLOCK_READONLY), D3D_OK);
     auto at = [&](int x, int y)
-    { return pl_UnpackPixel(imgfmt::R5G6B5, static_cast<const uint8_t*>(lr.pBits) + y * lr.Pitch + x * 2); };
+    {
+        D3DCOLOR c = 0;
+        pl_D3DDecodePixel(D3DFMT_R5G6B5, static_cast<const uint8_t*>(lr.pBits) + y * lr.Pitch + x * 2, &c);
+        return c;
+    };
     EXPECT_EQ(at(0, 0), 0xFFFF0000u);
     EXPECT_EQ(at(3, 1), 0xFF0000FFu);
     EXPECT_EQ(at(4, 0), 0xFF000000u); // transparent black has no alpha to keep in 5:6:5

@@ -106,27 +106,27 @@ TEST(TexFiles, ReportsTheFileFormatAndDepth)
     const struct
     {
         const char* file;
-        uint32_t format;
+        D3DFORMAT format;
         int bits;
     } cases[] = {
-        {"bmp_24bit.bmp", imgfmt::R8G8B8, 24},
-        {"bmp_565.bmp", imgfmt::R5G6B5, 16},
-        {"bmp_32bit_alpha.bmp", imgfmt::A8R8G8B8, 32},
-        {"bmp_8bit.bmp", imgfmt::X8R8G8B8, 8},
-        {"tga_32.tga", imgfmt::A8R8G8B8, 32},
-        {"tga_grey.tga", imgfmt::L8, 8},
-        {"png_rgba.png", imgfmt::A8R8G8B8, 32},
-        {"png_rgb.png", imgfmt::X8R8G8B8, 24},
-        {"dds_dxt1.dds", imgfmt::DXT1, 4},
-        {"dds_argb.dds", imgfmt::A8R8G8B8, 32},
-        {"tiff_rgb.tif", imgfmt::X8R8G8B8, 24},
-        {"tiff_rgba.tif", imgfmt::A8R8G8B8, 32},
-        {"tiff_grey.tif", imgfmt::R5G6B5, 8},
-        {"pcx_24bit.pcx", imgfmt::X8R8G8B8, 24},
-        {"pcx_8bit.pcx", imgfmt::R5G6B5, 8},
-        {"ppm_raw.ppm", imgfmt::X8R8G8B8, 24},
-        {"pgm_raw.pgm", imgfmt::R5G6B5, 8},
-        {"gif_plain.gif", imgfmt::R5G6B5, 5},
+        {"bmp_24bit.bmp", D3DFMT_R8G8B8, 24},
+        {"bmp_565.bmp", D3DFMT_R5G6B5, 16},
+        {"bmp_32bit_alpha.bmp", D3DFMT_A8R8G8B8, 32},
+        {"bmp_8bit.bmp", D3DFMT_X8R8G8B8, 8},
+        {"tga_32.tga", D3DFMT_A8R8G8B8, 32},
+        {"tga_grey.tga", D3DFMT_L8, 8},
+        {"png_rgba.png", D3DFMT_A8R8G8B8, 32},
+        {"png_rgb.png", D3DFMT_X8R8G8B8, 24},
+        {"dds_dxt1.dds", D3DFMT_DXT1, 4},
+        {"dds_argb.dds", D3DFMT_A8R8G8B8, 32},
+        {"tiff_rgb.tif", D3DFMT_X8R8G8B8, 24},
+        {"tiff_rgba.tif", D3DFMT_A8R8G8B8, 32},
+        {"tiff_grey.tif", D3DFMT_R5G6B5, 8},
+        {"pcx_24bit.pcx", D3DFMT_X8R8G8B8, 24},
+        {"pcx_8bit.pcx", D3DFMT_R5G6B5, 8},
+        {"ppm_raw.ppm", D3DFMT_X8R8G8B8, 24},
+        {"pgm_raw.pgm", D3DFMT_R5G6B5, 8},
+        {"gif_plain.gif", D3DFMT_R5G6B5, 5},
     };
     for (const auto& c : cases)
     {
@@ -183,13 +183,13 @@ TEST(TexFiles, DdsWriterRoundTrips)
     // From pixels alone, packed into the format.
     pl_ImageData img;
     img.InitFlat(3, 2);
-    img.format = imgfmt::R5G6B5;
+    img.format = D3DFMT_R5G6B5;
     img.surfaces[0].argb = {0xFFFFFFFF, 0xFF000000, 0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFF808080};
     std::vector<uint8_t> out;
     ASSERT_TRUE(pl_EncodeDds(img, out));
     pl_ImageData back;
     ASSERT_TRUE(pl_DecodeDds(out.data(), out.size(), back));
-    EXPECT_EQ(back.format, imgfmt::R5G6B5);
+    EXPECT_EQ(back.format, D3DFMT_R5G6B5);
     EXPECT_EQ(back.surfaces[0].argb[2], 0xFFFF0000u);
     EXPECT_EQ(back.surfaces[0].argb[5], 0xFF848284u); // 5- and 6-bit fields replicated
 }
@@ -246,7 +246,7 @@ TEST(TexFiles, TgaSixteenBitsAndRightToLeft)
     f[20] = 0x00, f[21] = 0x7C; // red, alpha clear: goes to x = 0
     pl_ImageData img;
     ASSERT_TRUE(pl_DecodeTga(f, sizeof f, img));
-    EXPECT_EQ(img.format, imgfmt::A1R5G5B5);
+    EXPECT_EQ(img.format, D3DFMT_A1R5G5B5);
     EXPECT_EQ(img.Pixel(1, 0), 0xFF0000FFu);
     EXPECT_EQ(img.Pixel(0, 0), 0x00FF0000u);
 }
@@ -305,18 +305,18 @@ TEST(TexFiles, DxtBlocksRoundTrip)
     std::vector<uint32_t> px(8 * 4);
     for (int i = 0; i < 32; ++i)
         px[size_t(i)] = (i % 8 < 4) ? 0xFFF80000u : 0x800018F8u;
-    for (uint32_t fmt : {imgfmt::DXT1, imgfmt::DXT3, imgfmt::DXT5})
+    for (D3DFORMAT fmt : {D3DFMT_DXT1, D3DFMT_DXT3, D3DFMT_DXT5})
     {
         SCOPED_TRACE(fmt);
-        std::vector<uint8_t> raw(pl_LevelSize(fmt, 8, 4));
-        const int pitch = int(pl_LevelSize(fmt, 8, 1));
+        std::vector<uint8_t> raw(pl_PackedLevelSize(fmt, 8, 4));
+        const int pitch = int(pl_PackedLevelSize(fmt, 8, 1));
         ASSERT_TRUE(pl_PackRect(fmt, px.data(), 8, 4, raw.data(), pitch));
         std::vector<uint32_t> back(px.size());
         ASSERT_TRUE(pl_UnpackRect(fmt, raw.data(), pitch, 8, 4, back.data()));
         EXPECT_EQ(back[0], 0xFFFF0000u); // 0xF8 red expands to 0xFF
         const uint32_t right = back[7];
         EXPECT_EQ(right & 0xFFFFFF, 0x0018FFu) << std::hex << right;
-        if (fmt == imgfmt::DXT1)
+        if (fmt == D3DFMT_DXT1)
             EXPECT_EQ(right >> 24, 255u); // alpha 128 stays opaque
         else
             EXPECT_NEAR(int(right >> 24), 128, 9);
