@@ -1,0 +1,345 @@
+// LispEval.cpp - evaluation of cells and texts, error reports and the argument readers.
+//
+// Errors never unwind: ReportError sets the error flag and every loop stops at its next test.
+// Evaluation nests on the C stack, so its depth is bounded (kMaxEvalDepth and a guard below the
+// thread's stack floor) and a runaway recursion ends in an error, not a crash.
+#include <pthread.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "foundation/AppContext.h"
+#include "foundation/Files.h"
+#include "foundation/TextFormat.h"
+#include "foundation/Utility.h"
+#include "foundation/Workers.h"
+#include "script/LispEval.h"
+
+const char* const kLispErrorTexts[9] = {
+    "Non number argument",    "Non string argument",       "Division by zero",           "Module by zero",
+    "Missing argument",       "Wrong number of arguments", "Function `%s' is undefined", "Invalid argument",
+    "Invalid message number",
+};
+
+namespace
+{
+// Nested evaluations: far beyond what a scene's handlers need (fib and tak stay below 200).
+constexpr int kMaxEvalDepth = 100000;
+// Stack left unused below the guard: room for a builtin's own frames and the error report.
+constexpr size_t kStackReserve = 256 * 1024;
+// Passes of "while" and "repeat" between two looks at the user-abort flag: often enough to
+// answer Escape at once, rarely enough to cost nothing.
+constexpr uint32_t kAbortCheckPasses = 4096;
+
+int g_nesting = 0; // one counter for every interpreter of the process
+
+const char* ThreadStackFloor()
+{
+    thread_local const char* floor = nullptr;
+    thread_local bool known = false;
+    if (!known)
+    {
+        known = true;
+        pthread_attr_t attr;
+        if (pthread_getattr_np(pthread_self(), &attr) == 0)
+        {
+            void* address = nullptr;
+            size_t size = 0;
+            if (pthread_attr_getstack(&attr, &address, &size) == 0 && size > 2 * kStackReserve)
+                floor = static_cast<const char*>(address) + kStackReserve;
+            pthread_attr_destroy(&attr);
+        }
+    }
+    return floor;
+}
+} // namespace
+
+int CLispEvaluator::NestingLevel()
+{
+    return g_nesting;
+}
+
+bool CLispEvaluator::StackExhausted() const
+{
+    const char* here = static_cast<const char*>(__builtin_frame_address(0));
+    return stackFloor_ && here < stackFloor_;
+}
+
+void CLispEvaluator::ReportError(const char* format, ...)
+{
+    errorFlag_ = true;
+    char message[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(message, sizeof message, format, args);
+    va_end(args);
+    const char* help = helpText_ ? helpText_ : "";
+    char line[1200];
+    if (sourceName_)
+    {
+        std::snprintf(line, sizeof line, "%s(%i%s%s %s\n", sourceName_, lineNumber_, ") : Error: ", message,
+                      help);
+        AppendConsole(line);
+        if (showErrorBox_)
+        {
+            std::snprintf(line, sizeof line, "%s (%i%s%s\n%s", sourceName_, lineNumber_,
+                          ") : Error: ", message, help);
+            qk_MessageBox(nullptr, nullptr, line, 0x10);
+        }
+    }
+    else
+    {
+        AppendConsole(message);
+        if (showErrorBox_)
+        {
+            std::snprintf(line, sizeof line, "(%i%s%s\n%s", lineNumber_, ") : Error: ", message, help);
+            qk_MessageBox(nullptr, nullptr, line, 0x10);
+        }
+    }
+}
+
+vn_LispCell* CLispEvaluator::Eval(vn_LispCell* cell)
+{
+    vn_LispCell* result;
+    if (!cell)
+        result = nil_;
+    else if (cell->type == LISP_SYMBOL)
+        result = SymbolValue(cell);
+    else if (cell->type != LISP_CONS)
+        result = cell;
+    else
+    {
+        if (liveCount_ >= collectThreshold_)
+            CollectGarbage(); // a safe point: everything in progress is on the root stack
+        if (evalDepth_ >= kMaxEvalDepth || StackExhausted())
+        {
+            if (!errorFlag_) ReportError("Evaluation nested too deeply");
+            return nil_;
+        }
+        ++evalDepth_;
+        result = Apply(cell);
+        --evalDepth_;
+    }
+    Hold(result);
+    return result;
+}
+
+vn_LispCell* CLispEvaluator::Apply(vn_LispCell* form)
+{
+    vn_LispCell* head = Car(form);
+    vn_LispCell* args = Cdr(form);
+    if (head->type != LISP_SYMBOL || !head->value.text) return nil_;
+    if (std::strcmp(head->value.text, "lambda") == 0) return form;
+    if (head->builtin == -2) head->builtin = FindBuiltin(head->value.text);
+    if (head->builtin >= 0)
+    {
+        const vn_LispBuiltin& entry = builtins_[static_cast<size_t>(head->builtin)];
+        helpText_ = entry.help;
+        int saved = currentBuiltin_;
+        currentBuiltin_ = head->builtin;
+        vn_LispCell* result;
+        {
+            RootScope scope(*this);
+            result = entry.handler(*this, args);
+        }
+        currentBuiltin_ = saved;
+        return result ? result : nil_;
+    }
+    vn_LispCell* value = SymbolValue(head);
+    if (!IsNil(value)) return CallLambda(value, args);
+    ReportError(kLispErrorTexts[LISP_ERR_UNDEFINED_FUNCTION], head->value.text);
+    return nil_;
+}
+
+const char* CLispEvaluator::CurrentBuiltinName() const
+{
+    return currentBuiltin_ >= 0 ? builtins_[static_cast<size_t>(currentBuiltin_)].name : "";
+}
+
+vn_LispCell* CLispEvaluator::CallLambda(vn_LispCell* lambda, vn_LispCell* args)
+{
+    vn_LispCell* marker = Car(lambda);
+    if (!lambda || lambda->type != LISP_CONS || marker->type != LISP_SYMBOL || !marker->value.text ||
+        std::strcmp(marker->value.text, "lambda") != 0)
+        return nil_;
+    vn_LispCell* params = Car(Cdr(lambda));
+    size_t paramCount = 0, argCount = 0;
+    for (vn_LispCell* p = params; p->type == LISP_CONS; p = Cdr(p))
+        ++paramCount;
+    for (vn_LispCell* a = args; a->type == LISP_CONS; a = Cdr(a))
+        ++argCount;
+    if (paramCount != argCount)
+    {
+        ReportErrorCode(LISP_ERR_WRONG_ARGUMENT_COUNT);
+        return nil_;
+    }
+
+    RootScope scope(*this);
+    Hold(lambda); // the body stays alive even when the call rebinds the function's own name
+    // The argument values and then the saved values sit on the root stack, found by position.
+    size_t base = roots_.size();
+    for (vn_LispCell* a = args; a->type == LISP_CONS; a = Cdr(a))
+    {
+        size_t before = roots_.size();
+        vn_LispCell* value = Eval(Car(a));
+        roots_.resize(before);
+        roots_.push_back(value);
+    }
+    size_t saved = roots_.size();
+    size_t bound = 0;
+    for (vn_LispCell* p = params; p->type == LISP_CONS && !Stopped(); p = Cdr(p), ++bound)
+    {
+        vn_LispCell* symbol = Car(p);
+        roots_.push_back(SymbolValue(symbol));
+        Bind(symbol, roots_[base + bound]);
+    }
+    vn_LispCell* result = Builtin_progn(Cdr(Cdr(lambda)));
+    Hold(result);
+    size_t i = 0;
+    for (vn_LispCell* p = params; p->type == LISP_CONS && i < bound; p = Cdr(p), ++i)
+        Bind(Car(p), roots_[saved + i]);
+    return result;
+}
+
+vn_LispCell* CLispEvaluator::Builtin_progn(vn_LispCell* forms)
+{
+    vn_LispCell* result = nil_;
+    RootScope scope(*this);
+    for (vn_LispCell* f = forms; f->type == LISP_CONS; f = Cdr(f))
+    {
+        scope.Reset();
+        result = Eval(Car(f));
+        if (Stopped()) break;
+    }
+    return result;
+}
+
+bool CLispEvaluator::LoopAborted(uint32_t pass)
+{
+    if (pass % kAbortCheckPasses != kAbortCheckPasses - 1) return false;
+    if (!qk_App().userAbort && !qk_CheckUserAbort()) return false;
+    ReportError("Stopped by the user (Escape)");
+    return true;
+}
+
+bool CLispEvaluator::ArgInt(vn_LispCell* args, int32_t* out, bool required)
+{
+    vn_LispCell* v = Eval(Car(args));
+    switch (v->type)
+    {
+    case LISP_NIL:
+        if (required) ReportErrorCode(LISP_ERR_MISSING_ARGUMENT);
+        return false;
+    case LISP_T: *out = 1; return true;
+    case LISP_INT: *out = v->value.integer; return true;
+    case LISP_REAL: *out = qk_TruncToInt32(v->value.real); return true;
+    default:
+        if (required) ReportErrorCode(LISP_ERR_NON_NUMBER);
+        return false;
+    }
+}
+
+bool CLispEvaluator::ArgReal(vn_LispCell* args, float* out, bool required)
+{
+    vn_LispCell* v = Eval(Car(args));
+    switch (v->type)
+    {
+    case LISP_NIL:
+        if (required) ReportErrorCode(LISP_ERR_MISSING_ARGUMENT);
+        return false;
+    case LISP_INT: *out = static_cast<float>(v->value.integer); return true;
+    case LISP_REAL: *out = v->value.real; return true;
+    default:
+        if (required) ReportErrorCode(LISP_ERR_NON_NUMBER);
+        return false;
+    }
+}
+
+bool CLispEvaluator::ArgString(vn_LispCell* args, const char** out, bool required)
+{
+    vn_LispCell* v = Eval(Car(args));
+    if (v->type == LISP_STRING)
+    {
+        *out = v->value.text ? v->value.text : "";
+        return true;
+    }
+    if (required) ReportErrorCode(v->type == LISP_NIL ? LISP_ERR_MISSING_ARGUMENT : LISP_ERR_NON_STRING);
+    return false;
+}
+
+bool CLispEvaluator::ArgFile(vn_LispCell* args, FILE** out)
+{
+    vn_LispCell* v = Eval(Car(args));
+    if (v->type == LISP_FILE && v->value.file)
+    {
+        *out = v->value.file;
+        return true;
+    }
+    ReportErrorCode(v->type == LISP_NIL ? LISP_ERR_MISSING_ARGUMENT : LISP_ERR_NON_STRING);
+    return false;
+}
+
+vn_LispCell* CLispEvaluator::EvaluateText(const vn_FileBuffer* text, const char* sourceName)
+{
+    if (!text || !text->data) return nullptr;
+    bool outermost = ++g_nesting == 1;
+    ReaderState saved{};
+    if (outermost)
+    {
+        lineNumber_ = 1;
+        errorFlag_ = false;
+        exitValue_ = nullptr;
+        sourceName_ = sourceName;
+        stackFloor_ = ThreadStackFloor();
+    }
+    else
+    {
+        saved.text = text_;
+        saved.position = position_;
+        saved.available = available_;
+        std::memcpy(saved.pushback, pushback_, sizeof pushback_);
+        saved.pushbackTop = pushbackTop_;
+    }
+    int32_t length = text->size > 0 ? static_cast<int32_t>(text->size - 1) : 0;
+    SetReaderText(reinterpret_cast<const char*>(text->data), length);
+    qk_App().userAbort = 0;
+
+    vn_LispCell* last = nullptr;
+    {
+        RootScope scope(*this);
+        for (;;)
+        {
+            scope.Reset();
+            vn_LispCell* form = ReadForm(false);
+            if (!form || Stopped()) break; // a form the reader reported an error in is not run
+            Hold(form);
+            last = Eval(form);
+            if (Stopped()) break;
+            resultHold_ = last; // survives the collection after the form
+            CollectGarbage();
+        }
+    }
+    if (!outermost)
+    {
+        text_ = saved.text;
+        position_ = saved.position;
+        available_ = saved.available;
+        std::memcpy(pushback_, saved.pushback, sizeof pushback_);
+        pushbackTop_ = saved.pushbackTop;
+    }
+    --g_nesting;
+    vn_LispCell* result = exitValue_ ? exitValue_ : errorFlag_ ? nullptr : last;
+    resultHold_ = result;
+    Hold(result);
+    return result;
+}
+
+vn_LispCell* CLispEvaluator::EvaluateString(std::string_view text, const char* sourceName)
+{
+    std::string copy(text);
+    vn_FileBuffer buffer;
+    buffer.data = reinterpret_cast<uint8_t*>(copy.data());
+    buffer.size = static_cast<uint32_t>(copy.size() + 1);
+    return EvaluateText(&buffer, sourceName);
+}

@@ -1,0 +1,259 @@
+// LispEval.h - CLispEvaluator, the interpreter of the scene scripts.
+//
+// One interpreter object holds its cells, its global bindings, the reader state, the console and
+// the builtin table. The modules that implement it: LispCells (cells, atoms, bindings),
+// LispCollector (mark and sweep), LispReader, LispPrinter (printer, console, bindings file),
+// LispEval (evaluation, errors, texts), LispBuiltins (the table) and the Builtins* families.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "script/LispCells.h"
+
+struct vn_FileBuffer;
+class CNoise;
+class CLispEvaluator;
+
+using vn_LispHandler = vn_LispCell* (*)(CLispEvaluator& ev, vn_LispCell* args);
+
+// One entry of the builtin table.
+struct vn_LispBuiltin
+{
+    const char* name = nullptr;
+    const char* help = nullptr;
+    const char* alias = nullptr;
+    vn_LispHandler handler = nullptr;
+};
+
+// Messages the builtins report by entry.
+enum vn_LispError : int
+{
+    LISP_ERR_NON_NUMBER = 0,
+    LISP_ERR_NON_STRING = 1,
+    LISP_ERR_DIVISION_BY_ZERO = 2,
+    LISP_ERR_MODULE_BY_ZERO = 3,
+    LISP_ERR_MISSING_ARGUMENT = 4,
+    LISP_ERR_WRONG_ARGUMENT_COUNT = 5,
+    LISP_ERR_UNDEFINED_FUNCTION = 6,
+    LISP_ERR_INVALID_ARGUMENT = 7,
+    LISP_ERR_INVALID_MESSAGE = 8,
+};
+extern const char* const kLispErrorTexts[9];
+
+class CLispEvaluator
+{
+public:
+    static constexpr int kConsoleLines = 100;
+    static constexpr int kPushbackDepth = 16;
+
+    CLispEvaluator();
+    ~CLispEvaluator();
+    CLispEvaluator(const CLispEvaluator&) = delete;
+    CLispEvaluator& operator=(const CLispEvaluator&) = delete;
+
+    // ---- Cells, atoms and bindings (LispCells.cpp)
+    vn_LispCell* NewCell(uint32_t type);
+    vn_LispCell* MakeInt(int32_t value);
+    vn_LispCell* MakeReal(float value);
+    vn_LispCell* MakeString(std::string_view text);
+    vn_LispCell* MakeSymbol(std::string_view text);
+    vn_LispCell* MakeCons(vn_LispCell* car, vn_LispCell* cdr);
+    vn_LispCell* MakeBool(bool value) { return value ? t_ : nil_; }
+    vn_LispCell* FindSymbolCell(const char* text);
+    vn_LispCell* FindStringCell(const char* text);
+    vn_LispCell* FindIntCell(int32_t value);
+    vn_LispCell* FindRealCell(float value);
+    vn_LispBinding* FindBinding(const char* name);
+    vn_LispBinding* Bind(vn_LispCell* symbol, vn_LispCell* value);
+    vn_LispCell* SymbolValue(vn_LispCell* symbol);
+    void SetCellVariable(const char* name, vn_LispCell* cell);
+    void SetStringVariable(const char* name, const char* text);
+    void SetIntVariable(const char* name, int32_t value);
+    void SetRealVariable(const char* name, float value);
+    // Turns a string cell into a symbol cell with the same text, in place ("read").
+    void StringToSymbol(vn_LispCell* cell);
+
+    vn_LispCell* Nil() const { return nil_; }
+    vn_LispCell* T() const { return t_; }
+    // Car and cdr that read a missing part, or a cell that is not a cons, as nil.
+    vn_LispCell* Car(vn_LispCell* c) const
+    {
+        return c && c->type == LISP_CONS && c->value.car ? c->value.car : nil_;
+    }
+    vn_LispCell* Cdr(vn_LispCell* c) const { return c && c->type == LISP_CONS && c->cdr ? c->cdr : nil_; }
+    static bool IsNil(const vn_LispCell* c) { return !c || c->type == LISP_NIL; }
+
+    vn_LispBinding* Bindings() const { return bindings_; }
+    int LiveCount() const { return liveCount_; }
+    int FreeCount() const { return freeCount_; }
+    int PeakLiveCount() const { return peakLive_; }
+    vn_LispCell* LiveList() const { return live_; }
+
+    // ---- Collector (LispCollector.cpp)
+    void CollectGarbage();
+    void MarkRoots();
+    void MarkCell(vn_LispCell* cell);
+    int32_t Generation() const { return generation_; }
+    void SetGeneration(int32_t generation) { generation_ = generation; }
+    // Live count above which a collection runs at the next evaluation step, besides the one after
+    // each top-level form.
+    void SetCollectThreshold(int cells) { collectThreshold_ = cells; }
+    // Test hook: the cell allocation fails once this many cells exist (0: no limit).
+    void SetCellLimit(int cells) { cellLimit_ = cells; }
+
+    // Cells that code in progress holds without a binding stay alive while a scope is open: every
+    // cell made and every value evaluated inside it is held until the scope closes.
+    class RootScope
+    {
+    public:
+        explicit RootScope(CLispEvaluator& ev) : ev_(ev), mark_(ev.roots_.size()) { ++ev_.scopeDepth_; }
+        ~RootScope()
+        {
+            ev_.roots_.resize(mark_);
+            --ev_.scopeDepth_;
+        }
+        // Drops what was held since the scope opened (between passes of a loop).
+        void Reset() { ev_.roots_.resize(mark_); }
+
+    private:
+        CLispEvaluator& ev_;
+        size_t mark_;
+    };
+    void Hold(vn_LispCell* cell)
+    {
+        if (scopeDepth_ > 0) roots_.push_back(cell);
+    }
+
+    // ---- Reader (LispReader.cpp)
+    int NextToken();
+    vn_LispCell* ReadForm(bool useCurrentToken);
+    void SetReaderText(const char* text, int32_t length);
+    int LineNumber() const { return lineNumber_; }
+    const std::string& TokenText() const { return token_; }
+
+    // ---- Printer and console (LispPrinter.cpp)
+    void PrintCell(vn_LispCell* cell, std::string& out, bool quoteStrings);
+    void AppendConsole(const char* text);
+    // Console line 0 is the line being built, 1..99 the completed lines, newest first.
+    const std::string& ConsoleLine(int index) const { return console_[index]; }
+    bool DumpBindings(const char* fileName);
+
+    // ---- Evaluation (LispEval.cpp)
+    vn_LispCell* EvaluateText(const vn_FileBuffer* text, const char* sourceName);
+    // Convenience for callers that hold a text: the same as a record of its bytes plus one.
+    vn_LispCell* EvaluateString(std::string_view text, const char* sourceName);
+    vn_LispCell* Eval(vn_LispCell* cell);
+    vn_LispCell* Apply(vn_LispCell* form);
+    vn_LispCell* CallLambda(vn_LispCell* lambda, vn_LispCell* args);
+    vn_LispCell* Builtin_progn(vn_LispCell* forms);
+    void ReportError(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    void ReportErrorCode(vn_LispError code) { ReportError("%s", kLispErrorTexts[code]); }
+    bool ArgInt(vn_LispCell* args, int32_t* out, bool required);
+    bool ArgReal(vn_LispCell* args, float* out, bool required);
+    bool ArgString(vn_LispCell* args, const char** out, bool required);
+    bool ArgFile(vn_LispCell* args, FILE** out);
+    // True once an error was reported or "exit" ran: every loop stops at its next test.
+    bool Stopped() const { return errorFlag_ || exitValue_; }
+    bool ErrorFlag() const { return errorFlag_; }
+    vn_LispCell* ExitValue() const { return exitValue_; }
+    void SetExitValue(vn_LispCell* value) { exitValue_ = value; }
+    void SetShowErrorBox(bool show) { showErrorBox_ = show; }
+    const char* SourceName() const { return sourceName_; }
+    // The name of the builtin being called (for the stubs' log lines).
+    const char* CurrentBuiltinName() const;
+    // Checks the user-abort flag every few thousand passes of a loop; true (with an error
+    // reported) when the user asked to stop.
+    bool LoopAborted(uint32_t pass);
+    // The nesting counter shared by every interpreter of the process.
+    static int NestingLevel();
+
+    // ---- Builtin table (LispBuiltins.cpp)
+    void AddBuiltin(const char* name, const char* alias, vn_LispHandler handler, const char* help);
+    void SortBuiltins();
+    int FindBuiltin(const char* name) const;
+    const std::vector<vn_LispBuiltin>& BuiltinTable() const { return builtins_; }
+
+    // ---- State the builtin families keep in the interpreter
+    CNoise* Noise();
+
+private:
+    friend class RootScope;
+    vn_LispCell* AllocateCell();
+    void IndexCell(vn_LispCell* cell);
+    void RebuildIndexes();
+    void FreeCellContents(vn_LispCell* cell);
+    vn_LispCell* ReadAtom(int token);
+    bool StackExhausted() const;
+
+    // Reader state.
+    const char* text_ = nullptr;
+    int32_t position_ = 0;
+    int32_t available_ = 0;
+    bool showErrorBox_ = false;
+    bool errorFlag_ = false;
+    vn_LispCell* exitValue_ = nullptr;
+    int32_t lineNumber_ = 0;
+    const char* helpText_ = nullptr;
+    int pushback_[kPushbackDepth] = {};
+    int pushbackTop_ = 0;
+    std::string token_;
+    int tokenCode_ = 0;
+
+    vn_LispCell* t_ = nullptr;
+    vn_LispCell* nil_ = nullptr;
+    vn_LispBinding* bindings_ = nullptr;
+    std::unordered_map<std::string, vn_LispBinding*> bindingIndex_; // by lower-cased name
+
+    // Cells: allocated in blocks, reused through the free list.
+    vn_LispCell* free_ = nullptr;
+    vn_LispCell* live_ = nullptr;
+    int32_t freeCount_ = 0;
+    int32_t liveCount_ = 0;
+    int32_t peakLive_ = 0;
+    int32_t generation_ = 0;
+    std::vector<std::unique_ptr<vn_LispCell[]>> blocks_;
+    size_t blockUsed_ = 0;
+    int cellLimit_ = 0;
+    int totalCells_ = 0;
+    int collectThreshold_ = 0;
+    // Handed out when the allocation fails, so callers never see null: one per type, so that a
+    // caller writing its value never meets another caller's type in the same cell. Not on the
+    // live list, never freed, texts always the empty literal.
+    vn_LispCell spares_[8];
+    bool IsSpare(const vn_LispCell* c) const { return c >= spares_ && c < spares_ + 8; }
+
+    // Shared-atom indexes: one live cell per text or value.
+    std::unordered_map<std::string_view, vn_LispCell*> symbolIndex_;
+    std::unordered_map<std::string_view, vn_LispCell*> stringIndex_;
+    std::unordered_map<int32_t, vn_LispCell*> intIndex_;
+    std::unordered_map<uint32_t, vn_LispCell*> realIndex_;
+
+    // Cells held by evaluations in progress.
+    std::vector<vn_LispCell*> roots_;
+    std::vector<vn_LispCell*> markStack_;
+    int scopeDepth_ = 0;
+    vn_LispCell* resultHold_ = nullptr;
+    int evalDepth_ = 0;
+    const char* stackFloor_ = nullptr;
+
+    std::string console_[kConsoleLines];
+    const char* sourceName_ = nullptr;
+    std::unique_ptr<CNoise> noise_;
+    std::vector<vn_LispBuiltin> builtins_;
+    int currentBuiltin_ = -1;
+
+public:
+    // Reader state saved by a nested EvaluateText.
+    struct ReaderState
+    {
+        const char* text;
+        int32_t position, available;
+        int pushback[kPushbackDepth];
+        int pushbackTop;
+    };
+};

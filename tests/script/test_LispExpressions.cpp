@@ -1,0 +1,116 @@
+// The expression table of tests/fixtures/script/expressions.txt: each text evaluated by a fresh
+// interpreter, its printed result, its console output and its error lines compared.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "foundation/AppContext.h"
+#include "script/LispEval.h"
+
+namespace
+{
+struct ExpressionCase
+{
+    std::string name;
+    std::map<std::string, std::string> fields; // "text", "result", "console", "error"
+};
+
+std::vector<ExpressionCase> LoadCases()
+{
+    std::ifstream in(std::string(VN_SOURCE_DIR) + "/tests/fixtures/script/expressions.txt");
+    std::vector<ExpressionCase> cases;
+    std::string line, field;
+    while (std::getline(in, line))
+    {
+        if (line.rfind("=== ", 0) == 0)
+        {
+            cases.push_back({line.substr(4), {}});
+            field = "text";
+            continue;
+        }
+        if (cases.empty() || (line.empty() && field != "text") || (line.rfind("#", 0) == 0 && field.empty()))
+            continue;
+        if (line.rfind("--- ", 0) == 0)
+        {
+            field = line.substr(4);
+            cases.back().fields[field];
+            continue;
+        }
+        if (field == "error" && !line.empty() && line.back() == '|') line.pop_back();
+        std::string& value = cases.back().fields[field];
+        if (!value.empty() || field == "text") value += value.empty() ? "" : "\n";
+        value += line;
+    }
+    return cases;
+}
+
+std::string ConsoleText(const CLispEvaluator& ev)
+{
+    std::string text;
+    for (int i = CLispEvaluator::kConsoleLines - 1; i >= 1; --i)
+        if (!ev.ConsoleLine(i).empty() || !text.empty()) text += ev.ConsoleLine(i) + "\n";
+    return text + ev.ConsoleLine(0);
+}
+
+// Error lines ("test(<line>) : Error: ..." up to the newline) apart from the other output.
+void SplitErrors(const std::string& console, std::string* errors, std::string* rest)
+{
+    size_t at = 0;
+    for (;;)
+    {
+        size_t start = console.find("test(", at);
+        size_t marker = start == std::string::npos ? start : console.find(") : Error: ", start);
+        if (start == std::string::npos || marker == std::string::npos)
+        {
+            *rest += console.substr(at);
+            return;
+        }
+        size_t end = console.find('\n', marker);
+        if (end == std::string::npos) end = console.size();
+        *rest += console.substr(at, start - at);
+        *errors += (errors->empty() ? "" : "\n") + console.substr(start, end - start);
+        at = end;
+    }
+}
+
+std::string TrimNewlines(std::string s)
+{
+    while (!s.empty() && (s.back() == '\n'))
+        s.pop_back();
+    while (!s.empty() && s.front() == '\n')
+        s.erase(s.begin());
+    return s;
+}
+} // namespace
+
+TEST(LispExpressions, FixtureTable)
+{
+    std::vector<ExpressionCase> cases = LoadCases();
+    ASSERT_GT(cases.size(), 50u);
+    qk_App().numberDecimals = 3;
+    for (const ExpressionCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CLispEvaluator ev;
+        vn_LispCell* result = ev.EvaluateString(c.fields.at("text"), "test");
+        std::string printed = "<none>";
+        if (result)
+        {
+            printed.clear();
+            ev.PrintCell(result, printed, true);
+        }
+        if (c.fields.count("result"))
+        {
+            EXPECT_EQ(printed, c.fields.at("result"));
+        }
+        std::string console = ConsoleText(ev);
+        std::string errors, rest;
+        SplitErrors(console, &errors, &rest);
+        EXPECT_EQ(TrimNewlines(rest), c.fields.count("console") ? c.fields.at("console") : "");
+        EXPECT_EQ(errors, c.fields.count("error") ? c.fields.at("error") : "");
+    }
+}
