@@ -31,8 +31,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     return 0;
 }
 
-// fontconfig keeps its configuration for the life of the process.
+// fontconfig keeps its configuration for the life of the process. (The replay build takes the
+// test environment's suppressions, which hold this one.)
+#ifndef VN_FUZZ_REPLAY
 extern "C" const char* __lsan_default_suppressions()
 {
     return "leak:libfontconfig\n";
 }
+#endif

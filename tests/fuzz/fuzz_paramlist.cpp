@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     app.readingAlteration = family == 2 ? reinterpret_cast<vn_Alteration*>(&instance) : nullptr;
     app.readingAnimation = family == 3 ? reinterpret_cast<vn_Animation*>(&instance) : nullptr;
     app.merging = data[0] & 0x10;
-    app.mergePrefix = "M";
+    app.mergePrefix.assign(1, 'M');
     app.playerSceneExists = data[0] & 0x20;
 
     const std::string line(reinterpret_cast<const char*>(data + 3), size - 3);

@@ -1,0 +1,1 @@
+vn_add_fuzzer(gamedesc LIBS vn_foundation)

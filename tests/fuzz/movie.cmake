@@ -1,0 +1,1 @@
+vn_add_fuzzer(movie LIBS vn_platform_dshow vn_foundation)

@@ -1,0 +1,1 @@
+vn_add_fuzzer(package_writes LIBS vn_foundation)

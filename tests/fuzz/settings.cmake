@@ -1,0 +1,1 @@
+vn_add_fuzzer(settings LIBS vn_foundation vn_platform_win32)
