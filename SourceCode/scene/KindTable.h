@@ -35,3 +35,5 @@ struct vn_KindTableEntry
 
 // The object kinds 0..64.
 std::span<const vn_KindTableEntry> qk_ObjectKindTable();
+// The alteration kinds 0..60.
+std::span<const vn_KindTableEntry> qk_AlterationKindTable();

@@ -7,28 +7,13 @@
 // Files of version 8 and later store no field for an unnamed definition; labels, buttons, point
 // lists and the align buttons never have one; booleans in a row share one integer field from
 // version 13 on (foundation/ParamRead.cpp reads them).
-#include "scene/KindTable.h"
+#include <iterator>
 
 #include "foundation/Kinds.h"
-#include "foundation/Param.h"
+#include "scene/KindTableWords.h"
 
 namespace
 {
-// The value type codes under the words the rows use.
-namespace vt
-{
-constexpr uint8_t Int = 0, Float = 1, Bool = 2, Text = 3, Colour = 4, Choice = 6, Label = 7, Ramp = 8;
-constexpr uint8_t Int11 = 11, Button = 16, Points = 22, Angle = 23, Curve = 25, Font = 26, Scene = 36;
-constexpr uint8_t Object = 29, Material = 37, AlignX = 41, AlignY = 42, AlignZ = 43, Text44 = 44;
-} // namespace vt
-static_assert(vt::Int == VN_PT_INT && vt::Float == VN_PT_FLOAT && vt::Bool == VN_PT_BOOL &&
-              vt::Choice == VN_PT_CHOICE && vt::Label == VN_PT_LABEL && vt::Angle == VN_PT_ANGLE &&
-              vt::Curve == VN_PT_CURVE && vt::Font == VN_PT_FONT && vt::Points == VN_PT_TRIPLES);
-
-constexpr uint32_t kFirst = VN_PAIR_FIRST;
-constexpr uint32_t kSecond = VN_PAIR_SECOND;
-constexpr const char* kFontDefault = "Arial|-20|400|0|0|0|0|0";
-
 // clang-format off
 // 0 "Plane"
 constexpr vn_KindParamRow kPlane[] = {

@@ -1,5 +1,5 @@
-// KindReading.h - reads the value fields of one object of a registered kind, as the OBJECT
-// record reader does, and says which fields the values left.
+// KindReading.h - reads the value fields of one instance of a registered kind, as the OBJECT,
+// MODIFIER and ANIMATION record readers do, and says which fields the values left.
 #pragma once
 
 #include <string>
@@ -10,23 +10,29 @@
 #include "foundation/ParamList.h"
 #include "scene/KindRegistry.h"
 
-struct vn_ObjectValuesRead
+struct vn_KindValuesRead
 {
     // A fresh instance of the kind, then its values read from line as a file of the version holds it.
-    vn_ObjectValuesRead(const vn_KindDef& kind, int version, const std::string& line)
+    vn_KindValuesRead(vn_KindFamily family, const vn_KindDef& kind, int version, const std::string& line)
     {
         kind.InitValues(list);
-        static char instance; // the reader only asks whether an object is being read
+        static char instance; // the reader only asks which family's instance is being read
         vn_AppContext& app = qk_App();
         app.fileVersion = version;
         app.readingKind = kind.kind;
-        app.readingObject = reinterpret_cast<vn_Object*>(&instance);
+        if (family == vn_KindFamily::Object) app.readingObject = reinterpret_cast<vn_Object*>(&instance);
+        if (family == vn_KindFamily::Alteration)
+            app.readingAlteration = reinterpret_cast<vn_Alteration*>(&instance);
+        if (family == vn_KindFamily::Animation)
+            app.readingAnimation = reinterpret_cast<vn_Animation*>(&instance);
         vn_FieldReader reader;
         reader.SetText(line.c_str());
         list.ReadValues(reader, nullptr);
         while (const char* field = reader.ReadField())
             left.emplace_back(field);
         app.readingObject = nullptr;
+        app.readingAlteration = nullptr;
+        app.readingAnimation = nullptr;
         app.readingKind = -1;
         app.fileVersion = 0;
     }
@@ -34,4 +40,12 @@ struct vn_ObjectValuesRead
 
     vn_ParamList list;
     std::vector<std::string> left; // the fields the values did not take
+};
+
+struct vn_ObjectValuesRead : vn_KindValuesRead
+{
+    vn_ObjectValuesRead(const vn_KindDef& kind, int version, const std::string& line)
+        : vn_KindValuesRead(vn_KindFamily::Object, kind, version, line)
+    {
+    }
 };

@@ -80,3 +80,8 @@ TEST(KindNames, ObjectKindsMatchTheHeader)
 {
     Compare(vn_KindFamily::Object, "VN_OBJ_", VN_OBJECT_KIND_COUNT);
 }
+
+TEST(KindNames, AlterationKindsMatchTheHeader)
+{
+    Compare(vn_KindFamily::Alteration, "VN_ALT_", VN_ALTERATION_KIND_COUNT);
+}

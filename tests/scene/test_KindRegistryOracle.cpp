@@ -1,5 +1,6 @@
-// The object kinds' stored fields for every file version: an expectation built from the tables'
-// From column and the layout rules of scene lines alone, against what the value reader takes.
+// The object and alteration kinds' stored fields for every file version: an expectation built
+// from the tables' From column and the layout rules of scene lines alone, against what the value
+// reader takes.
 //
 // For each kind and version 0..138 the oracle lays out the fields it expects (one per value, three
 // for a colour, eight for an empty ramp, one integer per run of booleans), gives each a value of
@@ -97,7 +98,7 @@ struct Layout
 };
 
 // The scene-line layout of one kind's values in a file of the version, from the rows alone.
-Layout Lay(const vn_KindTableEntry& kind, int version)
+Layout Lay(vn_KindFamily family, const vn_KindTableEntry& kind, int version)
 {
     const std::span<const vn_KindParamRow> rows = kind.params;
     const int n = int(rows.size());
@@ -112,7 +113,7 @@ Layout Lay(const vn_KindTableEntry& kind, int version)
             ++i;
             continue;
         }
-        if (kind.kind == VN_OBJ_TEAPOT && version < 47 && i >= 1 && i <= 4)
+        if (family == vn_KindFamily::Object && kind.kind == VN_OBJ_TEAPOT && version < 47 && i >= 1 && i <= 4)
         {
             e.how = Expect::True;
             ++i;
@@ -189,7 +190,7 @@ Layout Lay(const vn_KindTableEntry& kind, int version)
 }
 
 // The kinds' own conversions of old files, from the notes under their tables.
-void ApplyNotes(int kind, int version, std::vector<Expect>& expect)
+void ApplyObjectNotes(int kind, int version, std::vector<Expect>& expect)
 {
     auto set = [&](int i, int32_t v)
     {
@@ -223,6 +224,28 @@ void ApplyNotes(int kind, int version, std::vector<Expect>& expect)
     }
 }
 
+void ApplyAlterationNotes(int kind, int version, std::vector<Expect>& expect)
+{
+    switch (kind)
+    {
+    case VN_ALT_INFLATE:
+        if (version < 75 && expect[2].how == Expect::Value) expect[2].f = expect[2].f * 0.0025f * 5.0f;
+        break;
+    case VN_ALT_SCALE:
+    case VN_ALT_ROTATE:
+        if (version < 53) expect[5].how = Expect::Bit, expect[5].i = 0;
+        break;
+    case VN_ALT_SURFACE:
+        if (version < 72) expect[4].how = Expect::Value, expect[4].i = 0;
+        break;
+    case VN_ALT_VOLUME_SELECT_SUB_OBJECTS:
+        for (int i = 4; i <= 9; ++i)
+            if (version < 108 && expect[size_t(i)].how == Expect::Value) expect[size_t(i)].f *= 100.0f;
+        break;
+    default: break;
+    }
+}
+
 std::string Join(const std::vector<std::string>& fields)
 {
     std::string line;
@@ -230,25 +253,27 @@ std::string Join(const std::vector<std::string>& fields)
         line += f + ",";
     return line + "END";
 }
-} // namespace
 
-TEST(KindRegistryOracle, EveryObjectKindAndVersionTakesTheFieldsFromImplies)
+// Every kind of the family and every version 0..138; the number of lines checked.
+int CheckFamily(vn_KindFamily family, std::span<const vn_KindTableEntry> table)
 {
     const auto registry = qk_AcquireKindRegistry();
     int checkedLines = 0;
-    for (const vn_KindTableEntry& entry : qk_ObjectKindTable())
+    for (const vn_KindTableEntry& entry : table)
     {
-        const vn_KindDef& kind = *registry->ObjectKind(entry.kind);
+        const vn_KindDef& kind = *registry->Kind(family, entry.kind);
         vn_ParamList defaults;
         kind.InitValues(defaults);
         for (int version = 0; version <= kNewestVersion; ++version)
         {
-            Layout layout = Lay(entry, version);
-            ApplyNotes(entry.kind, version, layout.expect);
+            Layout layout = Lay(family, entry, version);
+            if (family == vn_KindFamily::Object) ApplyObjectNotes(entry.kind, version, layout.expect);
+            if (family == vn_KindFamily::Alteration) ApplyAlterationNotes(entry.kind, version, layout.expect);
             const std::string line = Join(layout.fields);
-            const vn_ObjectValuesRead read(kind, version, line);
+            const vn_KindValuesRead read(family, kind, version, line);
             SCOPED_TRACE(std::string(kind.name) + " version " + std::to_string(version) + ": " + line);
-            ASSERT_EQ(read.left, (std::vector<std::string>{"END"}));
+            EXPECT_EQ(read.left, (std::vector<std::string>{"END"}));
+            if (read.left.size() != 1) continue;
             for (int i = 0; i < kind.ParamCount(); ++i)
             {
                 const Expect& e = layout.expect[size_t(i)];
@@ -268,8 +293,7 @@ TEST(KindRegistryOracle, EveryObjectKindAndVersionTakesTheFieldsFromImplies)
                     {
                     case Field::Float: EXPECT_FLOAT_EQ(got.value.f, e.f) << "definition " << i; break;
                     case Field::Text:
-                        ASSERT_NE(got.text, nullptr) << "definition " << i;
-                        EXPECT_EQ(std::string(got.text), e.text) << "definition " << i;
+                        EXPECT_EQ(std::string(got.text ? got.text : "(none)"), e.text) << "definition " << i;
                         break;
                     case Field::Bool: EXPECT_EQ(int(got.value.b), e.i) << "definition " << i; break;
                     default: EXPECT_EQ(got.value.i, e.i) << "definition " << i; break;
@@ -280,5 +304,16 @@ TEST(KindRegistryOracle, EveryObjectKindAndVersionTakesTheFieldsFromImplies)
             ++checkedLines;
         }
     }
-    EXPECT_EQ(checkedLines, 65 * (kNewestVersion + 1));
+    return checkedLines;
+}
+} // namespace
+
+TEST(KindRegistryOracle, EveryObjectKindAndVersionTakesTheFieldsFromImplies)
+{
+    EXPECT_EQ(CheckFamily(vn_KindFamily::Object, qk_ObjectKindTable()), 65 * (kNewestVersion + 1));
+}
+
+TEST(KindRegistryOracle, EveryAlterationKindAndVersionTakesTheFieldsFromImplies)
+{
+    EXPECT_EQ(CheckFamily(vn_KindFamily::Alteration, qk_AlterationKindTable()), 61 * (kNewestVersion + 1));
 }
