@@ -90,6 +90,27 @@ uint8_t SamplerOf(GLenum target)
 }
 } // namespace
 
+namespace
+{
+// The coordinates a stage reads: the set (or generated coordinates), its size and its transform.
+void StageCoordinates(FFStageKey& st, const DWORD* ts, const VertexLayout& layout, bool transformed)
+{
+    DWORD tci = ts[D3DTSS_TEXCOORDINDEX];
+    DWORD gen = tci >> 16;
+    if (transformed || gen > 4) gen = 0;
+    st.coordGen = uint8_t(gen);
+    st.coordSet = gen ? 0 : uint8_t(tci & 7);
+    st.coordSize = gen ? 3 : uint8_t(layout.texCoordSizes[st.coordSet]);
+    DWORD flags = ts[D3DTSS_TEXTURETRANSFORMFLAGS];
+    if (!transformed) st.transformCount = uint8_t(std::min<DWORD>(flags & 0xFF, 4));
+    if (flags & D3DTTFF_PROJECTED)
+    {
+        UINT count = st.transformCount ? st.transformCount : (st.coordSize ? st.coordSize : 2);
+        st.projected = count >= 2 ? uint8_t(count) : 0;
+    }
+}
+} // namespace
+
 FFKey MakeFFKey(const DeviceState& s, const VertexLayout& layout, const GLenum stageTargets[kMaxStages])
 {
     FFKey k;
@@ -190,23 +211,28 @@ FFKey MakeFFKey(const DeviceState& s, const VertexLayout& layout, const GLenum s
         if (sampler && (ReadsTexture(st) || (i > 0 && (k.stages[i - 1].colourOp == D3DTOP_PREMODULATE))))
         {
             st.sampler = sampler;
-            DWORD tci = ts[D3DTSS_TEXCOORDINDEX];
-            DWORD gen = tci >> 16;
-            if (k.transformed || gen > 4) gen = 0;
-            st.coordGen = uint8_t(gen);
-            st.coordSet = gen ? 0 : uint8_t(tci & 7);
-            st.coordSize = gen ? 3 : uint8_t(layout.texCoordSizes[st.coordSet]);
-            DWORD flags = ts[D3DTSS_TEXTURETRANSFORMFLAGS];
-            if (!k.transformed) st.transformCount = uint8_t(std::min<DWORD>(flags & 0xFF, 4));
-            if (flags & D3DTTFF_PROJECTED)
-            {
-                UINT count = st.transformCount ? st.transformCount : (st.coordSize ? st.coordSize : 2);
-                st.projected = count >= 2 ? uint8_t(count) : 0;
-            }
+            StageCoordinates(st, ts, layout, k.transformed);
         }
         k.stageCount = uint8_t(i + 1);
     }
     return k;
+}
+
+void FFKeyForPixelShader(FFKey& k, const DeviceState& state, const VertexLayout& layout)
+{
+    // Only the vertex side is drawn from the key: every stage's coordinates and both colours go
+    // out, as Direct3D hands them to a pixel shader; what only the fragment side reads is cleared
+    // so that one program serves every stage setting.
+    k.stageCount = kMaxStages;
+    for (UINT i = 0; i < kMaxStages; ++i)
+    {
+        k.stages[i] = FFStageKey{};
+        k.stages[i].sampler = 1;
+        StageCoordinates(k.stages[i], state.stageStates[i], layout, k.transformed);
+    }
+    k.specularAdd = 1;
+    k.alphaFunc = 0;
+    k.tableFog = k.tableFogEye = 0;
 }
 
 // ---- Vertex program --------------------------------------------------------------------------

@@ -66,9 +66,16 @@ std::string FFVaryings(const FFKey& key, const char* direction);
 bool FFUsesSpecular(const FFKey& key);
 // The key of a draw through a vertex shader: the fragment side's state only.
 void FFKeyForVertexShader(FFKey& key, const DeviceState& state);
+// The key of a draw whose pixel side is a pixel shader: the vertex side writes every stage's
+// coordinates and both colours.
+void FFKeyForPixelShader(FFKey& key, const DeviceState& state, const VertexLayout& layout);
 // The program text of a key.
 std::string FFVertexSource(const FFKey& key);
 std::string FFFragmentSource(const FFKey& key);
+
+// Loads the uniforms of a draw into a program whose stages came from the key's text (either
+// side may be another program's, whose uniforms this leaves alone).
+void FFLoadUniforms(GLuint program, const FFKey& key, const DrawInputs& inputs);
 
 // Program cache counters of this process, for the statistics and the benchmark.
 struct FFCacheStats

@@ -181,8 +181,15 @@ private:
         program.matrices = uint8_t(key.weights + 1u);
         program.clipMask = key.clipMask;
         program.lighting = key.lighting;
-        GLuint p = program.name;
-        Locations& at = program.at;
+        program.at = Locate(program.name);
+        return &program;
+    }
+
+public:
+    // The uniform locations of a program the generator wrote.
+    static Locations Locate(GLuint p)
+    {
+        Locations at;
         auto loc = [p](const char* name) { return glGetUniformLocation(p, name); };
         at.worldView = loc("uWorldView");
         at.normalMatrix = loc("uNormalMatrix");
@@ -210,11 +217,11 @@ private:
         at.fogColor = loc("uFogColor");
         at.alphaRef = loc("uAlphaRef");
         at.shaderConstants = loc("c");
-        return &program;
+        return at;
     }
 
     // Sends one group of uniforms; locations the program does not use are skipped.
-    void Load(const Program& program, UniformGroup group, const DrawInputs& in)
+    static void Load(const Program& program, UniformGroup group, const DrawInputs& in)
     {
         const DeviceState& s = in.state;
         const DWORD* rs = s.renderStates;
@@ -342,7 +349,7 @@ private:
         }
     }
 
-    void LoadLighting(const Program& program, const DeviceState& s)
+    static void LoadLighting(const Program& program, const DeviceState& s)
     {
         GLuint p = program.name;
         const Locations& at = program.at;
@@ -398,6 +405,7 @@ private:
         glProgramUniform4fv(p, at.lightSpot, 8, &spot[0][0]);
     }
 
+private:
     std::unordered_map<FFKey, Program, FFKeyHash> m_programs;
     // Programs of vertex shaders by shader; kept for the device's life (shaders are few: the
     // player makes one at device set-up).
@@ -413,6 +421,19 @@ private:
     bool m_keyValid = false;
 };
 } // namespace
+
+void FFLoadUniforms(GLuint program, const FFKey& key, const DrawInputs& inputs)
+{
+    Program p;
+    p.name = program;
+    p.at = FixedFunctionPipeline::Locate(program);
+    p.transformed = key.transformed;
+    p.matrices = uint8_t(key.weights + 1u);
+    p.clipMask = key.clipMask;
+    p.lighting = key.lighting;
+    for (unsigned g = 0; g < kUniformsShaderConstants; ++g)
+        FixedFunctionPipeline::Load(p, UniformGroup(g), inputs);
+}
 
 FFCacheStats FFGetCacheStats()
 {

@@ -1,12 +1,18 @@
 // ProgramPipeline.h - a programmable program that draws in place of the fixed-function one: the
 // vertex and pixel GLSL of an effect pass, its vertex inputs (named "a_<SEMANTIC><n>") put at the
-// device's attribute locations, and its uniform block ("_Global", binding 0) filled by name.
+// device's attribute locations, and its uniform block ("_Global", binding 0) filled by name. A
+// pass with one programmable stage gets the other from the fixed-function generator, for the
+// device state of each draw, as Direct3D joins them. Varyings are matched by name ("v_COLOR0");
+// an input the vertex side does not write reads zero, one of another size is converted.
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
+#include "d3d9/FixedFunction.h"
 #include "d3d9/Pipeline.h"
 
 namespace vn_d3d9
@@ -14,11 +20,18 @@ namespace vn_d3d9
 class ProgramPipeline final : public Pipeline
 {
 public:
+    // Either text may be empty: that stage is the fixed-function one.
     ProgramPipeline(IDirect3DDevice9* device, std::string vertexGlsl, std::string pixelGlsl);
     ~ProgramPipeline() override;
 
-    // Values of the uniform block's members: rows of four floats, rows x columns used.
-    void SetValue(const std::string& name, const float* rows, unsigned rowCount, unsigned columns);
+    // Values of the uniform block's members: per element, rows of four floats, rows x columns
+    // used. Integer and bool members take the values converted.
+    void SetValue(const std::string& name, const float* rows, unsigned rowCount, unsigned columns,
+                  unsigned elements = 1);
+
+    // Links the program now (holding the device's GL context), for the device's current state
+    // where one stage is fixed-function. False with the compiler's and linker's messages in log.
+    bool Link(std::string& log);
 
     bool Prepare(const DrawInputs& inputs) override;
     void Invalidate() override {}
@@ -28,18 +41,43 @@ private:
     struct Member
     {
         std::vector<float> rows;
-        unsigned rowCount = 0, columns = 0;
-        GLint offset = -1, matrixStride = 0, rowMajor = 0;
-        bool located = false;
+        unsigned rowCount = 0, columns = 0, elements = 1;
     };
+    struct Location
+    {
+        GLint offset = -1, matrixStride = 0, arrayStride = 0, rowMajor = 0, type = 0;
+    };
+    struct Linked
+    {
+        GLuint program = 0, block = 0;
+        GLint blockSize = 0, halfPixel = -1;
+        bool failed = false;
+        uint64_t loaded = ~uint64_t(0);
+        std::map<std::string, Location> locations;
+    };
+
+    bool Build(Linked& linked, const std::string& vertex, const std::string& pixel, std::string* log);
+    Linked* Variant(const DeviceState& state, const VertexLayout& layout, const GLenum* targets, FFKey& key,
+                    std::string* log);
+    void Upload(Linked& linked);
+    void Delete(Linked& linked, bool deferred);
+
     IDirect3DDevice9* m_device; // outlives the program (the effect holds a reference)
     std::string m_vertex, m_pixel;
-    GLuint m_program = 0, m_block = 0;
-    GLint m_blockSize = 0;
-    bool m_failed = false, m_dirty = true;
+    Linked m_whole; // both stages programmable
+    std::unordered_map<FFKey, Linked, FFKeyHash> m_variants;
+    uint64_t m_version = 0; // of the values
     std::map<std::string, Member> m_members;
 };
 
 // Makes draws use the program until it is cleared with null (the caller holds no GL).
 void SetProgramOverride(IDirect3DDevice9* device, Pipeline* pipeline);
+
+// The GLSL texts that join a programmable stage with a fixed-function one, and stages with each
+// other (exposed for the tests): the generator's vertex side with the varyings a pixel shader
+// reads, the generator's fragment side reading a vertex shader's, and a pixel stage whose inputs
+// are matched against what the vertex stage writes.
+std::string FixedVertexForPixelShader(const std::string& ffVertex, const FFKey& key);
+std::string FixedPixelForVertexShader(const std::string& ffFragment, const FFKey& key);
+std::string MatchPixelInputs(const std::string& vertex, const std::string& pixel);
 } // namespace vn_d3d9

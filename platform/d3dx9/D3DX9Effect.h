@@ -138,9 +138,43 @@ struct ID3DXEffect : IUnknown
     virtual HRESULT SetTexture(D3DXHANDLE parameter, IDirect3DBaseTexture9* texture) = 0;
     virtual HRESULT GetTexture(D3DXHANDLE parameter, IDirect3DBaseTexture9** texture) = 0;
 
+    // Arrays: the handle of one element, and values of several elements at once (from the first;
+    // a count beyond the elements fails). The float, int and bool forms fill the values packed,
+    // element after element, row after row; the vector form one element per vector, the matrix
+    // forms one element per matrix (the transposed forms take the matrices' columns as rows).
+    virtual D3DXHANDLE GetParameterElement(D3DXHANDLE parameter, UINT index) = 0;
+    virtual HRESULT SetFloatArray(D3DXHANDLE parameter, const FLOAT* values, UINT count) = 0;
+    virtual HRESULT GetFloatArray(D3DXHANDLE parameter, FLOAT* values, UINT count) = 0;
+    virtual HRESULT SetIntArray(D3DXHANDLE parameter, const INT* values, UINT count) = 0;
+    virtual HRESULT GetIntArray(D3DXHANDLE parameter, INT* values, UINT count) = 0;
+    virtual HRESULT SetBoolArray(D3DXHANDLE parameter, const BOOL* values, UINT count) = 0;
+    virtual HRESULT GetBoolArray(D3DXHANDLE parameter, BOOL* values, UINT count) = 0;
+    virtual HRESULT SetVectorArray(D3DXHANDLE parameter, const D3DXVECTOR4* values, UINT count) = 0;
+    virtual HRESULT GetVectorArray(D3DXHANDLE parameter, D3DXVECTOR4* values, UINT count) = 0;
+    virtual HRESULT SetMatrixArray(D3DXHANDLE parameter, const D3DXMATRIX* values, UINT count) = 0;
+    virtual HRESULT GetMatrixArray(D3DXHANDLE parameter, D3DXMATRIX* values, UINT count) = 0;
+    virtual HRESULT SetMatrixPointerArray(D3DXHANDLE parameter, const D3DXMATRIX** values, UINT count) = 0;
+    virtual HRESULT GetMatrixPointerArray(D3DXHANDLE parameter, D3DXMATRIX** values, UINT count) = 0;
+    virtual HRESULT SetMatrixTranspose(D3DXHANDLE parameter, const D3DXMATRIX* value) = 0;
+    virtual HRESULT GetMatrixTranspose(D3DXHANDLE parameter, D3DXMATRIX* value) = 0;
+    virtual HRESULT SetMatrixTransposeArray(D3DXHANDLE parameter, const D3DXMATRIX* values, UINT count) = 0;
+    virtual HRESULT GetMatrixTransposeArray(D3DXHANDLE parameter, D3DXMATRIX* values, UINT count) = 0;
+    virtual HRESULT SetMatrixTransposePointerArray(D3DXHANDLE parameter, const D3DXMATRIX** values,
+                                                   UINT count) = 0;
+    virtual HRESULT GetMatrixTransposePointerArray(D3DXHANDLE parameter, D3DXMATRIX** values, UINT count) = 0;
+    // The parameter's value as bytes: FLOAT, INT or BOOL per value (packed as above), or the
+    // texture pointer of a texture; bytes beyond the value fail.
+    virtual HRESULT SetValue(D3DXHANDLE parameter, const void* data, UINT bytes) = 0;
+    virtual HRESULT GetValue(D3DXHANDLE parameter, void* data, UINT bytes) = 0;
+
     virtual HRESULT SetTechnique(D3DXHANDLE technique) = 0;
     virtual D3DXHANDLE GetCurrentTechnique() = 0;
+    // D3D_OK when every pass of the technique can draw on this device (its shaders are of
+    // profiles Direct3D 9 runs and could be built); D3DERR_INVALIDCALL otherwise.
     virtual HRESULT ValidateTechnique(D3DXHANDLE technique) = 0;
+    // The first valid technique after technique (null: from the first); S_FALSE and null when
+    // there is none.
+    virtual HRESULT FindNextValidTechnique(D3DXHANDLE technique, D3DXHANDLE* next) = 0;
     virtual HRESULT Begin(UINT* passes, DWORD flags) = 0;
     virtual HRESULT BeginPass(UINT pass) = 0;
     virtual HRESULT CommitChanges() = 0;
@@ -153,10 +187,11 @@ protected:
 };
 using LPD3DXEFFECT = ID3DXEffect*;
 
-// Reads effect text (includes through the include interface), compiles every pass's shaders and
-// gives the effect. A text that does not parse or a shader that does not compile gives
-// D3DERR_INVALIDCALL, the messages in *errors and a log line. Macros are not supported (a
-// non-empty list fails); pools are ignored.
+// Preprocesses effect text (the macro list defined first, includes through the include
+// interface), reads it, compiles every pass's shaders, links every pass's programs and gives the
+// effect. A text that does not preprocess or parse, a shader that does not compile or a pass
+// that does not link gives D3DERR_INVALIDCALL, the messages in *errors and a log line. Pools are
+// ignored.
 HRESULT D3DXCreateEffect(IDirect3DDevice9* device, const void* data, UINT length, const D3DXMACRO* defines,
                          ID3DXInclude* include, DWORD flags, ID3DXEffectPool* pool, ID3DXEffect** effect,
                          LPD3DXBUFFER* errors);
@@ -169,8 +204,9 @@ struct ID3DXConstantTable;
 
 // Compiles one function for a profile: "vs_*" and "ps_*" give a function whose vertex inputs
 // D3DXGetShaderInputSemantics reads; "tx_1_0" gives a texture function for the fills below.
-// A function that does not compile gives D3DERR_INVALIDCALL, messages in *errors and a log line.
-// No constant table is made (*constants is set to null).
+// The text is preprocessed as effect text is. A function that does not compile gives
+// D3DERR_INVALIDCALL, messages in *errors and a log line. No constant table is made (*constants
+// is set to null).
 HRESULT D3DXCompileShader(const char* source, UINT length, const D3DXMACRO* defines, ID3DXInclude* include,
                           const char* function, const char* profile, DWORD flags, LPD3DXBUFFER* shader,
                           LPD3DXBUFFER* errors, ID3DXConstantTable** constants);

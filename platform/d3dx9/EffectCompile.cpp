@@ -31,10 +31,136 @@ std::string SemanticName(std::string semantic)
     if (semantic.empty() || !isdigit(static_cast<unsigned char>(semantic.back()))) semantic += "0";
     return semantic;
 }
+bool IsWordChar(char c)
+{
+    return isalnum(static_cast<unsigned char>(c)) || c == '_';
+}
+
+// A matrix member swizzle at text[p] (just after the '.'): "_m02_m12" (from zero) or "_13_23"
+// (from one); the row and column of each element, and the end of the swizzle.
+bool MatrixSwizzle(const std::string& text, size_t p, std::vector<std::pair<int, int>>& cells, size_t& end)
+{
+    cells.clear();
+    size_t i = p;
+    while (i < text.size() && text[i] == '_')
+    {
+        bool zero = i + 1 < text.size() && text[i + 1] == 'm';
+        size_t d = i + (zero ? 2 : 1);
+        if (d + 1 >= text.size() + 0 || !isdigit(static_cast<unsigned char>(text[d])) ||
+            !isdigit(static_cast<unsigned char>(text[d + 1])))
+            return false;
+        int row = text[d] - '0' - (zero ? 0 : 1), column = text[d + 1] - '0' - (zero ? 0 : 1);
+        if (row < 0 || row > 3 || column < 0 || column > 3) return false;
+        cells.emplace_back(row, column);
+        i = d + 2;
+    }
+    end = i;
+    return !cells.empty() && cells.size() <= 4 && (end >= text.size() || !IsWordChar(text[end]));
+}
+
+// What glslang reads differently from Direct3D's compiler, rewritten before it reads it: matrix
+// swizzles of more than one element ("View._m02_m12_m22" becomes a vector of indexed elements),
+// and SamplerState declared where a sampler is meant.
+std::string RewriteForGlslang(const std::string& in)
+{
+    std::string out;
+    out.reserve(in.size());
+    size_t i = 0;
+    while (i < in.size())
+    {
+        char c = in[i];
+        if (c == '/' && i + 1 < in.size() && (in[i + 1] == '/' || in[i + 1] == '*'))
+        {
+            size_t end = in[i + 1] == '/' ? in.find('\n', i) : in.find("*/", i + 2);
+            end = end == std::string::npos ? in.size() : (in[i + 1] == '/' ? end : end + 2);
+            out.append(in, i, end - i);
+            i = end;
+            continue;
+        }
+        if (c == '"')
+        {
+            size_t end = in.find('"', i + 1);
+            end = end == std::string::npos ? in.size() : end + 1;
+            out.append(in, i, end - i);
+            i = end;
+            continue;
+        }
+        std::vector<std::pair<int, int>> cells;
+        size_t end = 0;
+        if (c == '.' && !out.empty() && (IsWordChar(out.back()) || out.back() == ']' || out.back() == ')') &&
+            !isdigit(static_cast<unsigned char>(out.back())) && MatrixSwizzle(in, i + 1, cells, end) &&
+            cells.size() > 1)
+        {
+            // The matrix expression before the '.': names, members and indices.
+            size_t b = out.size();
+            while (b > 0)
+            {
+                char d = out[b - 1];
+                if (IsWordChar(d) || d == '.')
+                    --b;
+                else if (d == ']' || d == ')')
+                {
+                    char open = d == ']' ? '[' : '(';
+                    int depth = 0;
+                    size_t k = b;
+                    while (k > 0)
+                    {
+                        --k;
+                        if (out[k] == d) ++depth;
+                        else if (out[k] == open && --depth == 0) break;
+                    }
+                    if (depth != 0) break;
+                    b = k;
+                    if (open == '(') break; // a parenthesised expression ends the walk
+                }
+                else
+                    break;
+            }
+            std::string base = out.substr(b);
+            out.erase(b);
+            out += "float" + std::to_string(cells.size()) + "(";
+            for (size_t n = 0; n < cells.size(); ++n)
+                out += (n ? ", " : "") + base + "[" + std::to_string(cells[n].first) + "][" +
+                       std::to_string(cells[n].second) + "]";
+            out += ")";
+            i = end;
+            continue;
+        }
+        if (IsWordChar(c) && (out.empty() || !IsWordChar(out.back())))
+        {
+            size_t k = i;
+            while (k < in.size() && IsWordChar(in[k]))
+                ++k;
+            std::string word = in.substr(i, k - i);
+            out += word == "SamplerState" ? "sampler" : word;
+            i = k;
+            continue;
+        }
+        out += c, ++i;
+    }
+    return out;
+}
+
+// "in vecN vn_VPOS;" becomes the pixel's position: Direct3D's pixel centres lie on whole numbers,
+// GL's on halves, and both count rows from the top here.
+void PixelPosition(std::string& glsl)
+{
+    size_t at = glsl.find(" vn_VPOS;");
+    if (at == std::string::npos) return;
+    size_t lineStart = glsl.rfind('\n', at);
+    lineStart = lineStart == std::string::npos ? 0 : lineStart + 1;
+    std::string type = glsl.substr(lineStart, at - lineStart);
+    type = type.substr(type.rfind(' ') == std::string::npos ? 0 : type.rfind(' ') + 1);
+    std::string value = type == "float"  ? "(gl_FragCoord.x - 0.5)"
+                        : type == "vec2" ? "(gl_FragCoord.xy - vec2(0.5))"
+                        : type == "vec3" ? "vec3(gl_FragCoord.xy - vec2(0.5), 0.0)"
+                                         : "vec4(gl_FragCoord.xy - vec2(0.5), 0.0, 0.0)";
+    glsl.replace(lineStart, glsl.find('\n', at) - lineStart, "#define vn_VPOS " + value);
+}
 } // namespace
 
 bool CompileHLSL(const std::string& source, const std::string& entry, ShaderStage stage, std::string& glsl,
-                 std::string& log)
+                 std::string& log, int shaderModel)
 {
     // glslang takes a missing entry point for an empty shader: look for the function first.
     bool found = false;
@@ -53,8 +179,9 @@ bool CompileHLSL(const std::string& source, const std::string& entry, ShaderStag
     std::call_once(g_init, [] { glslang::InitializeProcess(); });
     EShLanguage language = stage == ShaderStage::Vertex ? EShLangVertex : EShLangFragment;
     glslang::TShader shader(language);
-    const char* text = source.c_str();
-    int length = int(source.size());
+    const std::string rewritten = RewriteForGlslang(source);
+    const char* text = rewritten.c_str();
+    int length = int(rewritten.size());
     shader.setStringsWithLengths(&text, &length, 1);
     shader.setEntryPoint(entry.c_str());
     shader.setSourceEntryPoint(entry.c_str());
@@ -74,7 +201,7 @@ bool CompileHLSL(const std::string& source, const std::string& entry, ShaderStag
     }
     glslang::TProgram program;
     program.addShader(&shader);
-    if (!program.link(messages))
+    if (!program.link(messages) || !program.mapIO())
     {
         log += program.getInfoLog();
         return false;
@@ -98,19 +225,44 @@ bool CompileHLSL(const std::string& source, const std::string& entry, ShaderStag
                 if (semantic.empty()) continue;
                 std::string upper = SemanticName(semantic);
                 bool vertexIn = stage == ShaderStage::Vertex && !output;
-                if (stage == ShaderStage::Vertex && output &&
-                    (upper == "POSITION0" || upper == "SV_POSITION0"))
+                bool isPosition = upper == "POSITION0" || upper == "SV_POSITION0";
+                if (stage == ShaderStage::Vertex && output && isPosition)
                 {
                     compiler.set_name(r.id, "vn_position");
                     position = "vn_position";
                     continue;
                 }
+                if (stage == ShaderStage::Pixel && output)
+                {
+                    // Colour outputs go to the targets of their index; a depth output is the depth.
+                    if (upper.compare(0, 5, "COLOR") == 0 || upper.compare(0, 9, "SV_TARGET") == 0)
+                    {
+                        unsigned index = unsigned(upper.back() - '0');
+                        compiler.set_name(r.id, "o_COLOR" + std::to_string(index));
+                        compiler.set_decoration(r.id, spv::DecorationLocation, index);
+                    }
+                    continue;
+                }
+                if (stage == ShaderStage::Pixel && (upper == "VPOS0" || (isPosition && shaderModel >= 3)))
+                {
+                    // The pixel position: read from the fragment coordinate below.
+                    compiler.set_name(r.id, "vn_VPOS");
+                    compiler.unset_decoration(r.id, spv::DecorationLocation);
+                    continue;
+                }
+                // A pixel shader's POSITION input (below model 3) is no varying the vertex side
+                // writes: it reads zero when the stages are joined.
                 compiler.set_name(r.id, (vertexIn ? "a_" : "v_") + upper);
                 compiler.unset_decoration(r.id, spv::DecorationLocation);
             }
         };
         name(resources.stage_inputs, false);
         name(resources.stage_outputs, true);
+        // Samplers keep their units; their uniform locations would clash between the stages.
+        for (const spirv_cross::Resource& r : resources.sampled_images)
+            compiler.unset_decoration(r.id, spv::DecorationLocation);
+        for (const spirv_cross::Resource& r : resources.separate_images)
+            compiler.unset_decoration(r.id, spv::DecorationLocation);
         spirv_cross::CompilerGLSL::Options glslOptions;
         glslOptions.version = 450;
         glslOptions.es = false;
@@ -130,6 +282,7 @@ bool CompileHLSL(const std::string& source, const std::string& entry, ShaderStag
             for (size_t p = glsl.find("vn_position"); p != std::string::npos; p = glsl.find("vn_position", p))
                 glsl.replace(p, 11, "gl_Position");
         }
+        PixelPosition(glsl);
         return true;
     }
     catch (const std::exception& e)

@@ -14,7 +14,9 @@ enum class ShaderStage
     Pixel,
 };
 
-// False with the compiler's messages in log when the function cannot be compiled.
+// False with the compiler's messages in log when the function cannot be compiled. A pixel
+// shader's colour outputs are "o_COLORn" at location n; its VPOS input (and from shader model 3
+// its POSITION input) is the pixel position, with Direct3D's pixel centres.
 bool CompileHLSL(const std::string& source, const std::string& entry, ShaderStage stage, std::string& glsl,
-                 std::string& log);
+                 std::string& log, int shaderModel = 2);
 } // namespace vn_d3dx9

@@ -2,8 +2,10 @@
 // the top level. Every step checks that a token is there before reading it.
 #include "d3dx9/EffectParse.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <cstring>
 
 #include "win32/Names.h"
 
@@ -43,10 +45,16 @@ bool Tokenize(const std::string& s, std::vector<Token>& out, std::string& error)
             ++i;
             continue;
         }
-        if (c == '#' && lineStart) // preprocessor lines are left to the compiler
+        if (c == '#' && lineStart) // "#line n" from the preprocessor renumbers; others are skipped
         {
-            while (i < s.size() && s[i] != '\n')
-                ++i;
+            size_t eol = s.find('\n', i);
+            if (eol == std::string::npos) eol = s.size();
+            if (s.compare(i, 6, "#line ") == 0)
+            {
+                long n = strtol(s.c_str() + i + 6, nullptr, 10);
+                if (n > 0 && n < 100000000) line = int(n) - 1;
+            }
+            i = eol;
             continue;
         }
         lineStart = false;
@@ -222,6 +230,51 @@ private:
         return true;
     }
 
+    // The raw text of tokens [from, to).
+    std::string Text(size_t from, size_t to) const
+    {
+        if (from >= to || to > m_t.size()) return std::string();
+        return m_effect.hlsl.substr(m_t[from].begin, m_t[to - 1].end - m_t[from].begin);
+    }
+
+    // "compile <profile> <entry>(<arguments>)" or "asm { ... }" at the current token.
+    bool Shader(FxShader& sh)
+    {
+        if (Is("asm"))
+        {
+            ++m_p;
+            if (!Is("{")) return Fail("'{' expected after asm");
+            size_t open = m_p;
+            if (!SkipGroup("{", "}")) return false;
+            sh.assembly = true;
+            sh.line = m_t[open].line;
+            size_t from = m_t[open].end, to = m_t[m_p - 1].begin;
+            sh.text = m_effect.hlsl.substr(from, to - from);
+            return true;
+        }
+        ++m_p; // compile
+        if (!Word(sh.profile) || !Word(sh.entry)) return false;
+        if (!Is("(")) return true;
+        ++m_p;
+        int depth = 0;
+        size_t from = m_p;
+        while (m_p < m_t.size())
+        {
+            if (Is("(")) ++depth;
+            else if (Is(")") && depth-- == 0) break;
+            else if (Is(",") && depth == 0)
+            {
+                sh.arguments.push_back(Text(from, m_p));
+                from = m_p + 1;
+            }
+            ++m_p;
+        }
+        if (m_p >= m_t.size()) return Fail("')' expected");
+        if (m_p > from) sh.arguments.push_back(Text(from, m_p));
+        ++m_p;
+        return true;
+    }
+
     // Name[index] = value; up to the closing brace of the block.
     bool States(std::vector<FxState>& out)
     {
@@ -239,14 +292,7 @@ private:
                 if (!Expect("]")) return false;
             }
             if (!Expect("=")) return false;
-            if (Is("compile"))
-            {
-                ++m_p;
-                if (!Word(st.profile) || !Word(st.entry)) return false;
-                if (Is("(") && !SkipGroup("(", ")")) return false;
-            }
-            else if (Is("asm"))
-                return Fail("asm shader blocks are not supported");
+            if ((Is("compile") || Is("asm")) && !Shader(st)) return false;
             while (m_p < m_t.size() && !Is(";"))
             {
                 if (!st.value.empty()) st.value += " ";
@@ -259,6 +305,140 @@ private:
         return true;
     }
 
+    // ---- Initial values: constant expressions, constructors, casts and brace lists ---------
+    using Numbers = std::vector<float>;
+
+    static unsigned TypeComponents(const std::string& t)
+    {
+        size_t i = t.find_first_of("1234");
+        if (i == std::string::npos) return 1;
+        unsigned a = unsigned(t[i] - '0');
+        if (i + 2 < t.size() + 0 && t[i + 1] == 'x' && t[i + 2] >= '1' && t[i + 2] <= '4')
+            return a * unsigned(t[i + 2] - '0');
+        return a;
+    }
+    static bool IsTypeName(const std::string& w)
+    {
+        for (const char* base : {"float", "half", "double", "int", "uint", "bool", "dword", "min16float"})
+            if (w.compare(0, strlen(base), base) == 0 &&
+                (w.size() == strlen(base) || isdigit(static_cast<unsigned char>(w[strlen(base)]))))
+                return true;
+        return w == "vector" || w == "matrix";
+    }
+    static Numbers Combine(const Numbers& a, const Numbers& b, char op)
+    {
+        size_t n = std::max(a.size(), b.size());
+        Numbers out(n);
+        for (size_t i = 0; i < n; ++i)
+        {
+            float x = a.size() == 1 ? a[0] : (i < a.size() ? a[i] : 0.0f);
+            float y = b.size() == 1 ? b[0] : (i < b.size() ? b[i] : 0.0f);
+            out[i] = op == '+' ? x + y : op == '-' ? x - y : op == '*' ? x * y : (y != 0.0f ? x / y : 0.0f);
+        }
+        return out;
+    }
+    bool ValueList(Numbers& out, const char* close, int depth)
+    {
+        while (m_p < m_t.size() && !Is(close))
+        {
+            Numbers item;
+            if (!ValueItem(item, depth)) return false;
+            out.insert(out.end(), item.begin(), item.end());
+            if (Is(",")) ++m_p;
+            else if (!Is(close)) return Fail(std::string("'") + close + "' expected");
+        }
+        return Expect(close);
+    }
+    bool ValueItem(Numbers& out, int depth)
+    {
+        if (depth > 32) return Fail("an initial value nested too deeply");
+        if (Is("{"))
+        {
+            ++m_p;
+            return ValueList(out, "}", depth + 1);
+        }
+        return Sum(out, depth);
+    }
+    bool Sum(Numbers& out, int depth)
+    {
+        if (!Product(out, depth)) return false;
+        while (Is("+") || Is("-"))
+        {
+            char op = m_t[m_p++].text[0];
+            Numbers right;
+            if (!Product(right, depth)) return false;
+            out = Combine(out, right, op);
+        }
+        return true;
+    }
+    bool Product(Numbers& out, int depth)
+    {
+        if (!Unary(out, depth)) return false;
+        while (Is("*") || Is("/"))
+        {
+            char op = m_t[m_p++].text[0];
+            Numbers right;
+            if (!Unary(right, depth)) return false;
+            out = Combine(out, right, op);
+        }
+        return true;
+    }
+    bool Unary(Numbers& out, int depth)
+    {
+        if (depth > 32) return Fail("an initial value nested too deeply");
+        if (Is("-") || Is("+"))
+        {
+            bool negative = Is("-");
+            ++m_p;
+            if (!Unary(out, depth + 1)) return false;
+            if (negative)
+                for (float& f : out)
+                    f = -f;
+            return true;
+        }
+        if (m_p >= m_t.size()) return Fail("an initial value expected");
+        const Token& t = m_t[m_p];
+        if (t.kind == Token::Number)
+        {
+            out = {strtof(t.text.c_str(), nullptr)};
+            ++m_p;
+            return true;
+        }
+        if (Is("true") || Is("false"))
+        {
+            out = {Is("true") ? 1.0f : 0.0f};
+            ++m_p;
+            return true;
+        }
+        if (Is("("))
+        {
+            // A cast "(float4)x" splats a scalar; otherwise a parenthesised expression.
+            if (m_p + 2 < m_t.size() && m_t[m_p + 1].kind == Token::Word && IsTypeName(m_t[m_p + 1].text) &&
+                m_t[m_p + 2].text == ")")
+            {
+                unsigned n = TypeComponents(m_t[m_p + 1].text);
+                m_p += 3;
+                if (!Unary(out, depth + 1)) return false;
+                if (out.size() == 1) out.assign(n, out[0]);
+                return true;
+            }
+            ++m_p;
+            if (!Sum(out, depth + 1)) return false;
+            return Expect(")");
+        }
+        if (t.kind == Token::Word)
+        {
+            ++m_p;
+            if (Is("(")) // a constructor: its arguments flattened
+            {
+                ++m_p;
+                return ValueList(out, ")", depth + 1);
+            }
+            out = {0.0f}; // another parameter's name: not a constant here
+            return true;
+        }
+        return Fail("an initial value expected");
+    }
     bool Technique()
     {
         size_t begin = m_t[m_p].begin;
@@ -278,6 +458,14 @@ private:
         ++m_p;
         m_effect.techniques.push_back(t);
         return true;
+    }
+
+    static std::string Lower(const std::string& s)
+    {
+        std::string out;
+        for (char c : s)
+            out += char(tolower(static_cast<unsigned char>(c)));
+        return out;
     }
 
     bool Declaration()
@@ -306,55 +494,91 @@ private:
             if (Is(";")) return Expect(";");
             return SkipGroup("{", "}");
         }
-        FxParameter p;
-        p.name = words.back();
+        std::string type;
         for (size_t i = 0; i + 1 < words.size(); ++i)
-            if (words[i] != "uniform" && words[i] != "extern" && words[i] != "shared" &&
-                words[i] != "const" && words[i] != "static" && words[i] != "row_major" &&
-                words[i] != "column_major")
-                p.type = words[i];
-        if (Is("[") && !SkipGroup("[", "]")) return false;
-        if (Is(":"))
+            if (words[i] != "uniform" && words[i] != "extern" && words[i] != "shared" && words[i] != "const" &&
+                words[i] != "static" && words[i] != "row_major" && words[i] != "column_major" &&
+                words[i] != "volatile")
+                type = words[i];
+        const std::string lower = Lower(type);
+        // Textures, shaders and string objects belong to the effect alone; the compiler does not
+        // know them.
+        bool effectOnly = lower.rfind("texture", 0) == 0 || lower == "vertexshader" || lower == "pixelshader" ||
+                          lower == "string";
+        bool isSampler = lower.rfind("sampler", 0) == 0;
+        std::string name = words.back();
+        for (;;)
         {
-            ++m_p;
-            if (!Word(p.semantic)) return false;
-        }
-        if (!Annotations(p.annotations)) return false;
-        if (Is("="))
-        {
-            size_t begin = m_t[m_p].begin;
-            ++m_p;
-            if (Is("sampler_state"))
+            FxParameter p;
+            p.type = type;
+            p.name = name;
+            while (Is("["))
             {
                 ++m_p;
+                if (m_p >= m_t.size() || m_t[m_p].kind != Token::Number) return Fail("an array size expected");
+                long n = strtol(m_t[m_p++].text.c_str(), nullptr, 0);
+                if (n <= 0 || n > 65536) return Fail("an array size of 1 to 65536 expected");
+                p.elements = p.elements ? unsigned(std::min<long>(long(p.elements) * n, 65536)) : unsigned(n);
+                if (!Expect("]")) return false;
+            }
+            while (Is(":"))
+            {
+                ++m_p;
+                if (Is("register") || Is("packoffset"))
+                {
+                    ++m_p;
+                    if (!Is("(") || !SkipGroup("(", ")")) return Fail("'(' expected after register");
+                }
+                else if (!Word(p.semantic))
+                    return false;
+            }
+            if (!Annotations(p.annotations)) return false;
+            if (Is("="))
+            {
+                size_t begin = m_t[m_p].begin;
+                ++m_p;
+                if (Is("sampler_state"))
+                {
+                    ++m_p;
+                    if (!States(p.sampler)) return false;
+                    Blank(begin, m_t[m_p - 1].end);
+                }
+                else if (Is("compile") || Is("asm") || (Is("{") && m_p + 1 < m_t.size() &&
+                                                        (m_t[m_p + 1].text == "compile" || m_t[m_p + 1].text == "asm")))
+                {
+                    bool list = Is("{");
+                    if (list) ++m_p;
+                    do
+                    {
+                        if (list && Is(",")) ++m_p;
+                        if (list && Is("}")) break;
+                        FxShader sh;
+                        if (!(Is("compile") || Is("asm")) || !Shader(sh)) return Fail("a shader expected");
+                        p.shaders.push_back(sh);
+                    } while (list && Is(","));
+                    if (list && !Expect("}")) return false;
+                }
+                else if (m_p < m_t.size() && m_t[m_p].kind == Token::String)
+                    p.text = m_t[m_p++].text;
+                else
+                {
+                    if (!ValueItem(p.values, 0)) return false;
+                    if (p.values.size() > 65536 * 16) return Fail("an initial value too long");
+                }
+            }
+            else if (isSampler && Is("{")) // "sampler S { ... };"
+            {
+                size_t begin = m_t[m_p].begin;
                 if (!States(p.sampler)) return false;
                 Blank(begin, m_t[m_p - 1].end);
             }
-            else
-            {
-                bool negative = false;
-                while (m_p < m_t.size() && !Is(";"))
-                {
-                    if (Is("-"))
-                        negative = true;
-                    else if (m_t[m_p].kind == Token::Number)
-                    {
-                        float v = strtof(m_t[m_p].text.c_str(), nullptr);
-                        p.values.push_back(negative ? -v : v);
-                        negative = false;
-                    }
-                    else if (Is("true") || Is("false"))
-                        p.values.push_back(Is("true") ? 1.0f : 0.0f);
-                    ++m_p;
-                }
-            }
+            if (!isStatic) m_effect.parameters.push_back(p);
+            if (!Is(",")) break;
+            ++m_p;
+            if (!Word(name)) return false;
         }
-        while (Is(","))
-            return Fail("one parameter per declaration is read");
         if (!Expect(";")) return false;
-        // Texture objects belong to the effect alone; the compiler does not know them.
-        if (pl_CompareNoCase(p.type.c_str(), "texture", 7) == 0) Blank(declarationBegin, m_t[m_p - 1].end);
-        if (!isStatic) m_effect.parameters.push_back(p);
+        if (effectOnly) Blank(declarationBegin, m_t[m_p - 1].end);
         return true;
     }
 };

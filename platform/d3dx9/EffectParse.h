@@ -14,20 +14,31 @@ struct FxAnnotation
     std::string type, name, value; // value: the text of a string, or of a number
 };
 
-struct FxState // Name[index] = value;
+struct FxShader // "compile <profile> <entry>(<arguments>)" or "asm { <text> }"
+{
+    std::string profile, entry;
+    std::vector<std::string> arguments; // the compile arguments' texts
+    bool assembly = false;
+    std::string text; // of an asm block
+    int line = 0;     // where the asm block's text begins
+};
+
+struct FxState : FxShader // Name[index] = value; (a compile statement or asm block fills the rest)
 {
     std::string name;
     int index = -1;
-    std::string value;          // text as written (strings without their quotes)
-    std::string profile, entry; // for "compile <profile> <entry>()"
+    std::string value; // text as written (strings without their quotes)
 };
 
 struct FxParameter
 {
     std::string type, name, semantic;
+    unsigned elements = 0; // array size (0: not an array)
     std::vector<FxAnnotation> annotations;
-    std::vector<float> values;    // numbers of the initial value, in order
+    std::vector<float> values;    // numbers of the initial value, in order (constructors flattened)
     std::vector<FxState> sampler; // sampler_state assignments
+    std::vector<FxShader> shaders; // compiled shaders of a shader-typed parameter, per element
+    std::string text;              // initial value of a string
 };
 
 struct FxPass
