@@ -204,6 +204,7 @@ std::string MatchPixelInputs(const std::string& vertex, const std::string& pixel
                  std::string type, name;
                  if (Declaration(line, "out", type, name)) written[name] = type;
              });
+    std::map<std::string, std::string> converted; // inputs read through a converting name
     std::string out;
     EachLine(pixel,
              [&](const std::string& line)
@@ -226,28 +227,56 @@ std::string MatchPixelInputs(const std::string& vertex, const std::string& pixel
                      out += line;
                      return;
                  }
-                 // Another size: the vertex side's value, cut or filled with (0, 0, 0, 1).
+                 // Another size: the vertex side's value, cut or filled with (0, 0, 0, 1), read
+                 // through another name.
                  unsigned have = Components(it->second), want = Components(type);
-                 std::string prefix = line.substr(0, line.find("in "));
-                 std::string value = "vn_in_" + name;
-                 if (want > have)
-                 {
-                     value = type + "(" + value;
-                     for (unsigned c = have; c < want; ++c)
-                         value += c == 3 ? ", 1.0" : ", 0.0";
-                     value += ")";
-                 }
-                 else
-                     value = type + "(" + value + ")";
-                 out += prefix + "in " + it->second + " vn_in_" + name + ";\n#define " + name + " " + value + "\n";
+                 std::string value = type + "(" + name;
+                 for (unsigned c = have; c < want; ++c)
+                     value += c == 3 ? ", 1.0" : ", 0.0";
+                 value += ")";
+                 out += line.substr(0, line.find("in ")) + "in " + it->second + " " + name + ";\n";
+                 out += "#define vn_in_" + name + " " + value + "\n";
+                 converted[name] = "vn_in_" + name;
              });
-    return out;
+    if (converted.empty()) return out;
+    // The shader's reads of a converted input take the converting name.
+    std::string text;
+    size_t i = 0;
+    while (i < out.size())
+    {
+        bool lineStart = i == 0 || out[i - 1] == '\n';
+        if (lineStart && (out.compare(i, 8, "#define ") == 0 || out.compare(i, 3, "in ") == 0 ||
+                          out.compare(i, 8, "flat in ") == 0))
+        {
+            size_t eol = out.find('\n', i);
+            eol = eol == std::string::npos ? out.size() : eol + 1;
+            text.append(out, i, eol - i);
+            i = eol;
+            continue;
+        }
+        if (isalpha(static_cast<unsigned char>(out[i])) || out[i] == '_')
+        {
+            size_t k = i;
+            while (k < out.size() && (isalnum(static_cast<unsigned char>(out[k])) || out[k] == '_'))
+                ++k;
+            std::string word = out.substr(i, k - i);
+            auto c = converted.find(word);
+            text += c == converted.end() ? word : c->second;
+            i = k;
+            continue;
+        }
+        text += out[i++];
+    }
+    return text;
 }
 
-ProgramPipeline::ProgramPipeline(IDirect3DDevice9* device, std::string vertexGlsl, std::string pixelGlsl)
+ProgramPipeline::ProgramPipeline(IDirect3DDevice9* device, std::string vertexGlsl, std::string pixelGlsl,
+                                 bool halfPixel)
     : m_device(device), m_pixel(std::move(pixelGlsl))
 {
-    if (!vertexGlsl.empty())
+    if (!vertexGlsl.empty() && !halfPixel)
+        m_vertex = PlaceInputs(vertexGlsl);
+    else if (!vertexGlsl.empty())
     {
         // The clip position gets the half-pixel offset of the fixed-function draws.
         m_vertex = WrapMain(PlaceInputs(vertexGlsl), "uniform vec2 vn_HalfPixel;\n",
@@ -277,8 +306,8 @@ void ProgramPipeline::Delete(Linked& linked, bool deferred)
     linked.program = linked.block = 0;
 }
 
-void ProgramPipeline::SetValue(const std::string& name, const float* rows, unsigned rowCount, unsigned columns,
-                               unsigned elements)
+void ProgramPipeline::SetValue(const std::string& name, const float* rows, unsigned rowCount,
+                               unsigned columns, unsigned elements)
 {
     Member& m = m_members[name];
     m.rows.assign(rows, rows + size_t(rowCount) * 4 * elements);
@@ -286,7 +315,8 @@ void ProgramPipeline::SetValue(const std::string& name, const float* rows, unsig
     ++m_version;
 }
 
-bool ProgramPipeline::Build(Linked& linked, const std::string& vertex, const std::string& pixel, std::string* log)
+bool ProgramPipeline::Build(Linked& linked, const std::string& vertex, const std::string& pixel,
+                            std::string* log)
 {
     if (linked.failed) return false;
     if (linked.program) return true;
@@ -301,7 +331,8 @@ bool ProgramPipeline::Build(Linked& linked, const std::string& vertex, const std
     if (block != GL_INVALID_INDEX)
     {
         const GLenum prop = GL_BUFFER_DATA_SIZE;
-        glGetProgramResourceiv(linked.program, GL_UNIFORM_BLOCK, block, 1, &prop, 1, nullptr, &linked.blockSize);
+        glGetProgramResourceiv(linked.program, GL_UNIFORM_BLOCK, block, 1, &prop, 1, nullptr,
+                               &linked.blockSize);
         glUniformBlockBinding(linked.program, block, 0);
         glCreateBuffers(1, &linked.block);
         glNamedBufferData(linked.block, linked.blockSize, nullptr, GL_DYNAMIC_DRAW);
@@ -320,7 +351,8 @@ ProgramPipeline::Linked* ProgramPipeline::Variant(const DeviceState& state, cons
     Linked& linked = m_variants[key];
     if (!linked.program && !linked.failed)
     {
-        std::string vertex = m_vertex.empty() ? FixedVertexForPixelShader(FFVertexSource(key), key) : m_vertex;
+        std::string vertex =
+            m_vertex.empty() ? FixedVertexForPixelShader(FFVertexSource(key), key) : m_vertex;
         std::string pixel = m_pixel.empty() ? FixedPixelForVertexShader(FFFragmentSource(key), key) : m_pixel;
         Build(linked, vertex, pixel, log);
     }
@@ -353,7 +385,8 @@ void ProgramPipeline::Upload(Linked& linked)
             GLuint index = glGetProgramResourceIndex(linked.program, GL_UNIFORM, ("_Global." + name).c_str());
             if (index != GL_INVALID_INDEX)
             {
-                const GLenum props[] = {GL_OFFSET, GL_MATRIX_STRIDE, GL_IS_ROW_MAJOR, GL_ARRAY_STRIDE, GL_TYPE};
+                const GLenum props[] = {GL_OFFSET, GL_MATRIX_STRIDE, GL_IS_ROW_MAJOR, GL_ARRAY_STRIDE,
+                                        GL_TYPE};
                 GLint values[5] = {};
                 glGetProgramResourceiv(linked.program, GL_UNIFORM, index, 5, props, 5, nullptr, values);
                 at = {values[0], values[1], values[3], values[2], values[4]};
@@ -373,8 +406,8 @@ void ProgramPipeline::Upload(Linked& linked)
                     // HLSL's mul(v, M) is GL's transpose(M) * v: a row-major GL matrix holds the
                     // effect's columns at the stride, a column-major one its rows.
                     size_t at4 = m.rowCount == 1 ? base + c * 4
-                                 : at.rowMajor  ? base + c * size_t(at.matrixStride) + r * 4
-                                                : base + r * size_t(at.matrixStride) + c * 4;
+                                 : at.rowMajor   ? base + c * size_t(at.matrixStride) + r * 4
+                                                 : base + r * size_t(at.matrixStride) + c * 4;
                     if (at4 + 4 > bytes.size()) continue;
                     float f = m.rows[(size_t(e) * m.rowCount + r) * 4 + c];
                     if (integer)

@@ -20,8 +20,11 @@ namespace vn_d3d9
 class ProgramPipeline final : public Pipeline
 {
 public:
-    // Either text may be empty: that stage is the fixed-function one.
-    ProgramPipeline(IDirect3DDevice9* device, std::string vertexGlsl, std::string pixelGlsl);
+    // Either text may be empty: that stage is the fixed-function one. With halfPixel the vertex
+    // shader's clip position gets the device's half-pixel offset, as fixed-function draws have
+    // it (Direct3D's pixel centres); without, positions are GL's.
+    ProgramPipeline(IDirect3DDevice9* device, std::string vertexGlsl, std::string pixelGlsl,
+                    bool halfPixel = true);
     ~ProgramPipeline() override;
 
     // Values of the uniform block's members: per element, rows of four floats, rows x columns

@@ -1,18 +1,23 @@
-// Effect.cpp - D3DXCreateEffect and the effect object: the parsed text's parameters hold their
-// values on the CPU, every pass's shaders are compiled to GLSL at creation, and a pass applies its
-// render and sampler states to the device.
+// Effect.cpp - D3DXCreateEffect and the effect object: the parsed text's parameters (arrays
+// whole) hold their values on the CPU, every pass's shaders are compiled to GLSL and its programs
+// linked at creation, and a pass applies its states (render, sampler, texture stage, light,
+// material, transform, shader constant) to the device, saved first and put back at End.
+#include <algorithm>
 #include <atomic>
-#include <cstdio>
 #include <cstring>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "d3d9/ProgramPipeline.h"
 #include "d3dx9/D3DX9Effect.h"
 #include "d3dx9/EffectCompile.h"
+#include "d3dx9/EffectInternal.h"
 #include "d3dx9/EffectParse.h"
+#include "d3dx9/EffectPreprocess.h"
+#include "d3dx9/EffectStates.h"
 #include "win32/Debug.h"
 #include "win32/Names.h"
 
@@ -20,23 +25,60 @@ namespace
 {
 using namespace vn_d3dx9;
 
-// A pass function as D3DXPASS_DESC hands it out: this tag, the input count, then usage and index
-// pairs of the vertex inputs.
-constexpr DWORD kFunctionTag = 0x58464E56; // "VNFX"
-// A texture function: this tag, the length of its pixel shader GLSL, then the text.
-constexpr DWORD kTextureTag = 0x58544E56; // "VNTX"
+bool SameNoCase(const std::string& a, const char* b)
+{
+    return b && pl_CompareNoCase(a.c_str(), b) == 0;
+}
 
-struct Value
+struct Value : TypeShapeOf
 {
     std::string name, semantic;
-    D3DXPARAMETER_CLASS cls = D3DXPC_SCALAR;
-    D3DXPARAMETER_TYPE type = D3DXPT_FLOAT;
-    UINT rows = 1, columns = 1;
-    float data[16] = {}; // rows of four, row-major
-    std::string text;    // strings
-    IDirect3DBaseTexture9* texture = nullptr;
+    UINT elements = 0;                            // array size (0: not an array)
+    std::vector<float> data;                      // per element rows x four floats
+    std::string text;                             // strings
+    std::vector<IDirect3DBaseTexture9*> textures; // per element, of texture parameters
+    std::vector<int> shaders;                     // per element, of shader parameters: compiled shader
     std::vector<std::unique_ptr<Value>> annotations;
     std::vector<FxState> sampler;
+    std::vector<std::unique_ptr<Value>> members; // element handles, made when asked for
+    Value* parent = nullptr;                     // of an element: its array
+    UINT index = 0;
+
+    UINT Count() const { return elements ? elements : 1; }
+    UINT Stride() const { return rows * 4; }
+    bool Numeric() const { return cls != D3DXPC_OBJECT; }
+    // The values of this parameter or element: its own, or its place in the array.
+    float* Cells() { return parent ? parent->data.data() + size_t(index) * Stride() : data.data(); }
+    UINT CellElements() const { return parent ? 1 : Count(); }
+};
+
+struct Register
+{
+    float v[4];
+};
+
+struct Shader
+{
+    ShaderStage stage;
+    std::string profile, glsl;
+    std::vector<DWORD> function;
+    bool drawable = true; // Direct3D 9 runs its profile
+};
+
+// A pass's VertexShader or PixelShader: none, one shader, or an element of a shader array chosen
+// by an integer parameter when the pass begins.
+struct StageChoice
+{
+    int shader = -1;
+    Value* array = nullptr;
+    Value* selector = nullptr;
+    UINT fixedIndex = 0;
+};
+
+struct Program
+{
+    std::unique_ptr<vn_d3d9::ProgramPipeline> pipeline;
+    std::vector<std::pair<DWORD, std::string>> samplers; // texture unit, sampler uniform name
 };
 
 struct Pass
@@ -44,13 +86,21 @@ struct Pass
     std::string name;
     std::vector<std::unique_ptr<Value>> annotations;
     std::vector<FxState> states;
-    std::string vertexGlsl, pixelGlsl;
+    StageChoice vertex, pixel;
+    std::map<std::pair<int, int>, Program> programs; // by (vertex shader, pixel shader)
     std::vector<DWORD> vertexFunction, pixelFunction;
-    std::unique_ptr<vn_d3d9::ProgramPipeline> program;   // both stages programmable
-    std::vector<std::pair<DWORD, std::string>> samplers; // texture unit, sampler uniform name
+    bool drawable = true;
 };
 
-// The samplers of compiled GLSL: "layout(binding = N) uniform sampler2D Name;".
+struct Technique
+{
+    std::string name;
+    std::vector<std::unique_ptr<Value>> annotations;
+    std::vector<std::unique_ptr<Pass>> passes;
+};
+
+// The samplers a compiled GLSL stage uses: "layout(binding = N) uniform samplerX Name;" lines
+// whose name the shader reads.
 std::vector<std::pair<DWORD, std::string>> SamplerBindings(const std::string& glsl)
 {
     std::vector<std::pair<DWORD, std::string>> out;
@@ -63,70 +113,11 @@ std::vector<std::pair<DWORD, std::string>> SamplerBindings(const std::string& gl
         size_t semi = line.find(';');
         if (sampler == std::string::npos || semi == std::string::npos) continue;
         size_t nameStart = line.rfind(' ', semi) + 1;
-        out.emplace_back(DWORD(strtoul(line.c_str() + key.size(), nullptr, 10)),
-                         line.substr(nameStart, semi - nameStart));
+        std::string name = line.substr(nameStart, semi - nameStart);
+        if (eol == std::string::npos || glsl.find(name, eol) == std::string::npos) continue; // unused
+        out.emplace_back(DWORD(strtoul(line.c_str() + key.size(), nullptr, 10)), name);
     }
     return out;
-}
-
-struct Technique
-{
-    std::string name;
-    std::vector<std::unique_ptr<Value>> annotations;
-    std::vector<std::unique_ptr<Pass>> passes;
-};
-
-// The type's class, base type and shape; false for types an effect parameter cannot have.
-bool TypeShape(const std::string& t, Value& v)
-{
-    auto base = [&](const char* prefix, D3DXPARAMETER_TYPE type)
-    {
-        size_t n = strlen(prefix);
-        if (t.compare(0, n, prefix) != 0) return false;
-        std::string rest = t.substr(n);
-        v.type = type;
-        if (rest.empty()) return true;
-        if (rest.size() == 1 && rest[0] >= '1' && rest[0] <= '4')
-        {
-            v.cls = D3DXPC_VECTOR, v.columns = UINT(rest[0] - '0');
-            return true;
-        }
-        if (rest.size() == 3 && rest[1] == 'x' && rest[0] >= '1' && rest[0] <= '4' && rest[2] >= '1' &&
-            rest[2] <= '4')
-        {
-            v.cls = D3DXPC_MATRIX_COLUMNS, v.rows = UINT(rest[0] - '0'), v.columns = UINT(rest[2] - '0');
-            return true;
-        }
-        return false;
-    };
-    if (t == "matrix")
-        return v.cls = D3DXPC_MATRIX_COLUMNS, v.type = D3DXPT_FLOAT, v.rows = v.columns = 4, true;
-    if (t == "vector") return v.cls = D3DXPC_VECTOR, v.type = D3DXPT_FLOAT, v.columns = 4, true;
-    if (t == "string") return v.cls = D3DXPC_OBJECT, v.type = D3DXPT_STRING, true;
-    static const struct
-    {
-        const char* name;
-        D3DXPARAMETER_TYPE type;
-    } objects[] = {
-        {"texture", D3DXPT_TEXTURE},         {"texture1D", D3DXPT_TEXTURE1D},
-        {"texture2D", D3DXPT_TEXTURE2D},     {"texture3D", D3DXPT_TEXTURE3D},
-        {"textureCUBE", D3DXPT_TEXTURECUBE}, {"sampler", D3DXPT_SAMPLER},
-        {"sampler1D", D3DXPT_SAMPLER1D},     {"sampler2D", D3DXPT_SAMPLER2D},
-        {"sampler3D", D3DXPT_SAMPLER3D},     {"samplerCUBE", D3DXPT_SAMPLERCUBE},
-        {"Texture", D3DXPT_TEXTURE},         {"Texture2D", D3DXPT_TEXTURE2D},
-    };
-    for (const auto& o : objects)
-        if (t == o.name) return v.cls = D3DXPC_OBJECT, v.type = o.type, true;
-    return base("float", D3DXPT_FLOAT) || base("half", D3DXPT_FLOAT) || base("double", D3DXPT_FLOAT) ||
-           base("int", D3DXPT_INT) || base("bool", D3DXPT_BOOL) || base("dword", D3DXPT_INT);
-}
-
-void StoreValues(Value& v, const std::vector<float>& values)
-{
-    size_t k = 0;
-    for (UINT r = 0; r < v.rows; ++r)
-        for (UINT c = 0; c < v.columns && k < values.size(); ++c)
-            v.data[r * 4 + c] = values[k++];
 }
 
 std::unique_ptr<Value> MakeAnnotation(const FxAnnotation& a)
@@ -134,10 +125,29 @@ std::unique_ptr<Value> MakeAnnotation(const FxAnnotation& a)
     auto v = std::make_unique<Value>();
     v->name = a.name;
     if (!TypeShape(a.type, *v)) v->cls = D3DXPC_OBJECT, v->type = D3DXPT_STRING;
+    v->data.assign(size_t(v->Stride()), 0.0f);
     if (v->type == D3DXPT_STRING)
         v->text = a.value;
     else
-        v->data[0] = strtof(a.value.c_str(), nullptr);
+    {
+        // "{1, 2, 3}" or a number.
+        std::string s = a.value;
+        size_t k = 0;
+        const char* p = s.c_str();
+        while (*p && k < v->data.size())
+        {
+            char* end = nullptr;
+            float f = strtof(p, &end);
+            if (end == p)
+            {
+                ++p;
+                continue;
+            }
+            v->data[k / v->columns * 4 + k % v->columns] = f;
+            ++k;
+            p = end;
+        }
+    }
     return v;
 }
 
@@ -149,253 +159,64 @@ std::vector<std::unique_ptr<Value>> MakeAnnotations(const std::vector<FxAnnotati
     return out;
 }
 
-// D3DDECLUSAGE of a semantic name without its index; -1 when unknown.
-int UsageOf(const std::string& s)
+// "<Name>", "(Name)", "Name[3]" as states write them: the name and the index (-1: none).
+std::string ReferenceName(std::string text, std::string* indexText = nullptr)
 {
-    static const char* const names[] = {"POSITION", "BLENDWEIGHT", "BLENDINDICES", "NORMAL",     "PSIZE",
-                                        "TEXCOORD", "TANGENT",     "BINORMAL",     "TESSFACTOR", "POSITIONT",
-                                        "COLOR",    "FOG",         "DEPTH",        "SAMPLE"};
-    for (int i = 0; i < int(sizeof names / sizeof names[0]); ++i)
-        if (s == names[i]) return i;
-    return -1;
-}
-
-// The vertex inputs of compiled GLSL ("a_TEXCOORD0") as the tagged function of a pass.
-std::vector<DWORD> InputFunction(const std::string& glsl, bool vertex)
-{
-    std::vector<DWORD> f{kFunctionTag, 0};
-    if (!vertex) return f;
-    for (size_t p = glsl.find(" a_"); p != std::string::npos; p = glsl.find(" a_", p + 1))
+    while (text.size() >= 2 &&
+           ((text.front() == '<' && text.back() == '>') || (text.front() == '(' && text.back() == ')')))
+        text = text.substr(1, text.size() - 2);
+    size_t open = text.find('[');
+    if (open != std::string::npos && text.back() == ']')
     {
-        size_t lineStart = glsl.rfind('\n', p);
-        lineStart = lineStart == std::string::npos ? 0 : lineStart + 1;
-        std::string line = glsl.substr(lineStart, p - lineStart);
-        if (line.find("in ") == std::string::npos || line.find('=') != std::string::npos) continue;
-        size_t end = p + 3;
-        while (end < glsl.size() && (isalnum(static_cast<unsigned char>(glsl[end])) || glsl[end] == '_'))
-            ++end;
-        std::string semantic = glsl.substr(p + 3, end - p - 3);
-        size_t digits = semantic.find_last_not_of("0123456789") + 1;
-        int usage = UsageOf(semantic.substr(0, digits));
-        if (usage < 0) continue;
-        f.push_back(DWORD(usage));
-        f.push_back(DWORD(strtoul(semantic.c_str() + digits, nullptr, 10)));
-        ++f[1];
+        if (indexText) *indexText = text.substr(open + 1, text.size() - open - 2);
+        text = text.substr(0, open);
     }
-    return f;
+    size_t first = text.find_first_not_of(" \t"), last = text.find_last_not_of(" \t");
+    return first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
 }
 
-// #include lines replaced by the files the include interface hands out (nested up to 8 deep).
-bool ExpandIncludes(const std::string& in, ID3DXInclude* include, int depth, std::string& out,
-                    std::string& log)
+// The numbers written in a state value ("float4 ( 1 , - 0.5 , 0 , 1 )", "{ 1 , 2 }").
+std::vector<float> LiteralNumbers(const std::string& text)
 {
-    size_t p = 0;
-    while (p < in.size())
+    std::vector<float> out;
+    const char* p = text.c_str();
+    bool negative = false;
+    while (*p)
     {
-        size_t eol = in.find('\n', p);
-        if (eol == std::string::npos) eol = in.size();
-        std::string line = in.substr(p, eol - p);
-        size_t hash = line.find_first_not_of(" \t");
-        if (hash != std::string::npos && line.compare(hash, 8, "#include") == 0)
+        if (*p == '-')
         {
-            size_t open = line.find_first_of("\"<", hash + 8);
-            size_t close = open == std::string::npos ? open : line.find_first_of("\">", open + 1);
-            if (close == std::string::npos) return log += "error: malformed #include\n", false;
-            std::string name = line.substr(open + 1, close - open - 1);
-            const void* data = nullptr;
-            UINT bytes = 0;
-            if (depth >= 8) return log += "error: #include nested too deeply: " + name + "\n", false;
-            if (!include ||
-                FAILED(include->Open(line[open] == '<' ? D3DXINC_SYSTEM : D3DXINC_LOCAL, name.c_str(),
-                                     nullptr, &data, &bytes)) ||
-                (!data && bytes))
-                return log += "error: cannot open include file \"" + name + "\"\n", false;
-            std::string text(static_cast<const char*>(data), bytes);
-            include->Close(data);
-            std::string expanded;
-            if (!ExpandIncludes(text, include, depth + 1, expanded, log)) return false;
-            out += expanded;
-            out += '\n';
+            negative = true;
+            ++p;
+            continue;
         }
-        else
-            out += line, out += eol < in.size() ? "\n" : "";
-        p = eol + 1;
+        if (isdigit(static_cast<unsigned char>(*p)) ||
+            (*p == '.' && isdigit(static_cast<unsigned char>(p[1]))))
+        {
+            char* end = nullptr;
+            float f = strtof(p, &end);
+            out.push_back(negative ? -f : f);
+            negative = false;
+            p = end;
+            while (*p && (isalnum(static_cast<unsigned char>(*p)) || *p == '_'))
+                ++p; // a suffix
+            continue;
+        }
+        if (isalpha(static_cast<unsigned char>(*p)) || *p == '_')
+        {
+            while (*p && (isalnum(static_cast<unsigned char>(*p)) || *p == '_'))
+                ++p; // a constructor's type
+            continue;
+        }
+        if (!isspace(static_cast<unsigned char>(*p))) negative = false;
+        ++p;
     }
-    return true;
+    return out;
 }
 
-enum class Kind
+bool ProfileRunsOnD3D9(const std::string& profile)
 {
-    Number,
-    Float,
-    Blend,
-    Compare,
-    Cull,
-    Fill,
-    Shade,
-    StencilOp,
-    BlendOp,
-    Fog,
-    Filter,
-    Address,
-};
-
-struct StateName
-{
-    const char* name;
-    DWORD id;
-    Kind kind;
-};
-
-const StateName kRenderStates[] = {
-    {"ZENABLE", 7, Kind::Number},
-    {"FILLMODE", 8, Kind::Fill},
-    {"SHADEMODE", 9, Kind::Shade},
-    {"ZWRITEENABLE", 14, Kind::Number},
-    {"ALPHATESTENABLE", 15, Kind::Number},
-    {"LASTPIXEL", 16, Kind::Number},
-    {"SRCBLEND", 19, Kind::Blend},
-    {"DESTBLEND", 20, Kind::Blend},
-    {"CULLMODE", 22, Kind::Cull},
-    {"ZFUNC", 23, Kind::Compare},
-    {"ALPHAREF", 24, Kind::Number},
-    {"ALPHAFUNC", 25, Kind::Compare},
-    {"DITHERENABLE", 26, Kind::Number},
-    {"ALPHABLENDENABLE", 27, Kind::Number},
-    {"FOGENABLE", 28, Kind::Number},
-    {"SPECULARENABLE", 29, Kind::Number},
-    {"FOGCOLOR", 34, Kind::Number},
-    {"FOGTABLEMODE", 35, Kind::Fog},
-    {"FOGSTART", 36, Kind::Float},
-    {"FOGEND", 37, Kind::Float},
-    {"FOGDENSITY", 38, Kind::Float},
-    {"RANGEFOGENABLE", 48, Kind::Number},
-    {"STENCILENABLE", 52, Kind::Number},
-    {"STENCILFAIL", 53, Kind::StencilOp},
-    {"STENCILZFAIL", 54, Kind::StencilOp},
-    {"STENCILPASS", 55, Kind::StencilOp},
-    {"STENCILFUNC", 56, Kind::Compare},
-    {"STENCILREF", 57, Kind::Number},
-    {"STENCILMASK", 58, Kind::Number},
-    {"STENCILWRITEMASK", 59, Kind::Number},
-    {"TEXTUREFACTOR", 60, Kind::Number},
-    {"CLIPPING", 136, Kind::Number},
-    {"LIGHTING", 137, Kind::Number},
-    {"AMBIENT", 139, Kind::Number},
-    {"FOGVERTEXMODE", 140, Kind::Fog},
-    {"COLORVERTEX", 141, Kind::Number},
-    {"LOCALVIEWER", 142, Kind::Number},
-    {"NORMALIZENORMALS", 143, Kind::Number},
-    {"DIFFUSEMATERIALSOURCE", 145, Kind::Number},
-    {"SPECULARMATERIALSOURCE", 146, Kind::Number},
-    {"AMBIENTMATERIALSOURCE", 147, Kind::Number},
-    {"EMISSIVEMATERIALSOURCE", 148, Kind::Number},
-    {"VERTEXBLEND", 151, Kind::Number},
-    {"CLIPPLANEENABLE", 152, Kind::Number},
-    {"POINTSIZE", 154, Kind::Float},
-    {"POINTSIZE_MIN", 155, Kind::Float},
-    {"POINTSPRITEENABLE", 156, Kind::Number},
-    {"POINTSCALEENABLE", 157, Kind::Number},
-    {"POINTSCALE_A", 158, Kind::Float},
-    {"POINTSCALE_B", 159, Kind::Float},
-    {"POINTSCALE_C", 160, Kind::Float},
-    {"MULTISAMPLEANTIALIAS", 161, Kind::Number},
-    {"MULTISAMPLEMASK", 162, Kind::Number},
-    {"POINTSIZE_MAX", 166, Kind::Float},
-    {"INDEXEDVERTEXBLENDENABLE", 167, Kind::Number},
-    {"COLORWRITEENABLE", 168, Kind::Number},
-    {"TWEENFACTOR", 170, Kind::Float},
-    {"BLENDOP", 171, Kind::BlendOp},
-    {"SCISSORTESTENABLE", 174, Kind::Number},
-    {"SLOPESCALEDEPTHBIAS", 175, Kind::Float},
-    {"ANTIALIASEDLINEENABLE", 176, Kind::Number},
-    {"TWOSIDEDSTENCILMODE", 185, Kind::Number},
-    {"CCW_STENCILFAIL", 186, Kind::StencilOp},
-    {"CCW_STENCILZFAIL", 187, Kind::StencilOp},
-    {"CCW_STENCILPASS", 188, Kind::StencilOp},
-    {"CCW_STENCILFUNC", 189, Kind::Compare},
-    {"COLORWRITEENABLE1", 190, Kind::Number},
-    {"COLORWRITEENABLE2", 191, Kind::Number},
-    {"COLORWRITEENABLE3", 192, Kind::Number},
-    {"BLENDFACTOR", 193, Kind::Number},
-    {"SRGBWRITEENABLE", 194, Kind::Number},
-    {"DEPTHBIAS", 195, Kind::Float},
-    {"SEPARATEALPHABLENDENABLE", 206, Kind::Number},
-    {"SRCBLENDALPHA", 207, Kind::Blend},
-    {"DESTBLENDALPHA", 208, Kind::Blend},
-    {"BLENDOPALPHA", 209, Kind::BlendOp},
-};
-
-const StateName kSamplerStates[] = {
-    {"ADDRESSU", D3DSAMP_ADDRESSU, Kind::Address},
-    {"ADDRESSV", D3DSAMP_ADDRESSV, Kind::Address},
-    {"ADDRESSW", D3DSAMP_ADDRESSW, Kind::Address},
-    {"BORDERCOLOR", D3DSAMP_BORDERCOLOR, Kind::Number},
-    {"MAGFILTER", D3DSAMP_MAGFILTER, Kind::Filter},
-    {"MINFILTER", D3DSAMP_MINFILTER, Kind::Filter},
-    {"MIPFILTER", D3DSAMP_MIPFILTER, Kind::Filter},
-    {"MIPMAPLODBIAS", D3DSAMP_MIPMAPLODBIAS, Kind::Float},
-    {"MAXMIPLEVEL", D3DSAMP_MAXMIPLEVEL, Kind::Number},
-    {"MAXANISOTROPY", D3DSAMP_MAXANISOTROPY, Kind::Number},
-    {"SRGBTEXTURE", D3DSAMP_SRGBTEXTURE, Kind::Number},
-};
-
-// The keywords of each kind of value, in the order of their Direct3D numbers from the first.
-bool Keyword(Kind kind, const std::string& word, DWORD& value)
-{
-    static const struct
-    {
-        Kind kind;
-        DWORD first;
-        std::vector<const char*> words;
-    } lists[] = {
-        {Kind::Blend,
-         1,
-         {"ZERO", "ONE", "SRCCOLOR", "INVSRCCOLOR", "SRCALPHA", "INVSRCALPHA", "DESTALPHA", "INVDESTALPHA",
-          "DESTCOLOR", "INVDESTCOLOR", "SRCALPHASAT", "BOTHSRCALPHA", "BOTHINVSRCALPHA", "BLENDFACTOR",
-          "INVBLENDFACTOR"}},
-        {Kind::Compare,
-         1,
-         {"NEVER", "LESS", "EQUAL", "LESSEQUAL", "GREATER", "NOTEQUAL", "GREATEREQUAL", "ALWAYS"}},
-        {Kind::Cull, 1, {"NONE", "CW", "CCW"}},
-        {Kind::Fill, 1, {"POINT", "WIREFRAME", "SOLID"}},
-        {Kind::Shade, 1, {"FLAT", "GOURAUD", "PHONG"}},
-        {Kind::StencilOp, 1, {"KEEP", "ZERO", "REPLACE", "INCRSAT", "DECRSAT", "INVERT", "INCR", "DECR"}},
-        {Kind::BlendOp, 1, {"ADD", "SUBTRACT", "REVSUBTRACT", "MIN", "MAX"}},
-        {Kind::Fog, 0, {"NONE", "EXP", "EXP2", "LINEAR"}},
-        {Kind::Filter, 0, {"NONE", "POINT", "LINEAR", "ANISOTROPIC", "PYRAMIDALQUAD", "GAUSSIANQUAD"}},
-        {Kind::Address, 1, {"WRAP", "MIRROR", "CLAMP", "BORDER", "MIRRORONCE"}},
-    };
-    for (const auto& l : lists)
-        if (l.kind == kind)
-            for (size_t i = 0; i < l.words.size(); ++i)
-                if (pl_CompareNoCase(word.c_str(), l.words[i]) == 0) return value = l.first + DWORD(i), true;
-    return false;
-}
-
-// A state's value as the device takes it; false (logged once) when it cannot be read.
-bool StateValue(const StateName& s, const std::string& text, DWORD& value)
-{
-    if (pl_CompareNoCase(text.c_str(), "TRUE") == 0) return value = 1, true;
-    if (pl_CompareNoCase(text.c_str(), "FALSE") == 0) return value = 0, true;
-    if (Keyword(s.kind, text, value)) return true;
-    char* end = nullptr;
-    const char* begin = text.c_str();
-    if (s.kind == Kind::Float)
-    {
-        float f = strtof(begin, &end);
-        memcpy(&value, &f, sizeof value);
-    }
-    else
-        value = DWORD(strtoul(begin, &end, 0));
-    return end != begin && *end == 0;
-}
-
-const StateName* FindState(const StateName* table, size_t n, const std::string& name)
-{
-    for (size_t i = 0; i < n; ++i)
-        if (pl_CompareNoCase(name.c_str(), table[i].name) == 0) return &table[i];
-    return nullptr;
+    // vs_1_1 .. vs_3_0, ps_1_1 .. ps_3_0 (and the _sw forms); later models are Direct3D 10's.
+    return profile.size() >= 4 && profile[3] >= '1' && profile[3] <= '3';
 }
 
 class Effect final : public ID3DXEffect
@@ -407,26 +228,48 @@ public:
     }
     ~Effect()
     {
-        if (m_pass && m_pass->program) vn_d3d9::SetProgramOverride(m_device, nullptr);
+        if (m_program) vn_d3d9::SetProgramOverride(m_device, nullptr);
         if (m_begun) RestoreState();
         for (auto& p : m_parameters)
-            if (p->texture) p->texture->Release();
+            for (IDirect3DBaseTexture9* t : p->textures)
+                if (t) t->Release();
         m_techniques.clear(); // the pass programs hand their GL names to the device
         if (m_device) m_device->Release();
     }
 
     bool Build(const FxEffect& fx, std::string& log)
     {
+        m_hlsl = fx.hlsl;
         for (const FxParameter& fp : fx.parameters)
         {
             auto v = std::make_unique<Value>();
-            v->name = fp.name, v->semantic = fp.semantic, v->sampler = fp.sampler;
+            v->name = fp.name, v->semantic = fp.semantic, v->sampler = fp.sampler, v->text = fp.text;
             if (!TypeShape(fp.type, *v))
             {
                 log += "error: parameter \"" + fp.name + "\" has the unsupported type \"" + fp.type + "\"\n";
                 return false;
             }
-            StoreValues(*v, fp.values);
+            v->elements = fp.elements;
+            v->data.assign(size_t(v->Count()) * v->Stride(), 0.0f);
+            if (v->type >= D3DXPT_TEXTURE && v->type <= D3DXPT_TEXTURECUBE)
+                v->textures.assign(v->Count(), nullptr);
+            if (v->type == D3DXPT_VERTEXSHADER || v->type == D3DXPT_PIXELSHADER)
+            {
+                ShaderStage stage = v->type == D3DXPT_VERTEXSHADER ? ShaderStage::Vertex : ShaderStage::Pixel;
+                for (const FxShader& sh : fp.shaders)
+                {
+                    int index = CompileShader(sh, stage, "parameter \"" + fp.name + "\"", log);
+                    if (index == -2) return false;
+                    v->shaders.push_back(index);
+                }
+                v->shaders.resize(v->Count(), -1);
+            }
+            // Initial values fill the elements in order: element, row, column.
+            size_t k = 0;
+            for (UINT e = 0; e < v->Count(); ++e)
+                for (UINT r = 0; r < v->rows; ++r)
+                    for (UINT c = 0; c < v->columns && k < fp.values.size(); ++c)
+                        v->data[(size_t(e) * v->rows + r) * 4 + c] = fp.values[k++];
             v->annotations = MakeAnnotations(fp.annotations);
             m_parameters.push_back(std::move(v));
         }
@@ -442,35 +285,47 @@ public:
                 p->annotations = MakeAnnotations(fp.annotations);
                 for (const FxState& s : fp.states)
                 {
-                    bool vertex = pl_CompareNoCase(s.name.c_str(), "VertexShader") == 0;
-                    if (!vertex && pl_CompareNoCase(s.name.c_str(), "PixelShader") != 0)
+                    bool vertex = SameNoCase(s.name, "VertexShader");
+                    if (!vertex && !SameNoCase(s.name, "PixelShader"))
                     {
                         p->states.push_back(s);
                         continue;
                     }
-                    if (s.entry.empty()) continue; // "= NULL": the stage stays fixed-function
-                    std::string& glsl = vertex ? p->vertexGlsl : p->pixelGlsl;
-                    std::string messages;
-                    if (!CompileHLSL(fx.hlsl, s.entry, vertex ? ShaderStage::Vertex : ShaderStage::Pixel,
-                                     glsl, messages))
+                    StageChoice& choice = vertex ? p->vertex : p->pixel;
+                    ShaderStage stage = vertex ? ShaderStage::Vertex : ShaderStage::Pixel;
+                    std::string where = "pass \"" + fp.name + "\"";
+                    if (!s.entry.empty() || s.assembly)
                     {
-                        log += "error: " + s.entry + " (" + s.profile + ") in pass \"" + fp.name +
-                               "\" does not compile:\n" + messages;
-                        return false;
+                        choice.shader = CompileShader(s, stage, where, log);
+                        if (choice.shader == -2) return false;
                     }
-                    (vertex ? p->vertexFunction : p->pixelFunction) = InputFunction(glsl, vertex);
-                    ++m_functions;
+                    else if (!SameNoCase(s.value, "NULL") && !s.value.empty() && s.value != "0")
+                    {
+                        // A shader parameter, or an element of a shader array.
+                        std::string indexText;
+                        Value* v = ParameterNamed(ReferenceName(s.value, &indexText));
+                        if (!v || (v->type != D3DXPT_VERTEXSHADER && v->type != D3DXPT_PIXELSHADER))
+                        {
+                            log +=
+                                "error: " + s.name + " = " + s.value + " in " + where + " names no shader\n";
+                            return false;
+                        }
+                        choice.array = v;
+                        if (!indexText.empty() && isdigit(static_cast<unsigned char>(indexText[0])))
+                            choice.fixedIndex = UINT(strtoul(indexText.c_str(), nullptr, 10));
+                        else if (!indexText.empty())
+                        {
+                            choice.selector = ParameterNamed(ReferenceName(indexText));
+                            if (!choice.selector || !choice.selector->Numeric())
+                            {
+                                log += "error: the shader index " + indexText + " in " + where +
+                                       " is no numeric parameter\n";
+                                return false;
+                            }
+                        }
+                    }
                 }
-                if (p->vertexGlsl.empty() != p->pixelGlsl.empty())
-                    pl_Log("D3DX: pass \"%s\" has one programmable stage; it is drawn by the fixed-function "
-                           "pipeline with the pass's states",
-                           fp.name.c_str());
-                else if (!p->vertexGlsl.empty())
-                {
-                    p->program =
-                        std::make_unique<vn_d3d9::ProgramPipeline>(m_device, p->vertexGlsl, p->pixelGlsl);
-                    p->samplers = SamplerBindings(p->pixelGlsl);
-                }
+                if (!LinkPass(*p, log)) return false;
                 t->passes.push_back(std::move(p));
             }
             m_techniques.push_back(std::move(t));
@@ -503,8 +358,10 @@ public:
         desc->Class = v->cls, desc->Type = v->type;
         desc->Rows = v->cls == D3DXPC_OBJECT ? 0 : v->rows;
         desc->Columns = v->cls == D3DXPC_OBJECT ? 0 : v->columns;
+        desc->Elements = v->elements;
         desc->Annotations = UINT(v->annotations.size());
-        desc->Bytes = v->cls == D3DXPC_OBJECT ? UINT(sizeof(void*)) : v->rows * v->columns * 4;
+        UINT one = v->cls == D3DXPC_OBJECT ? UINT(sizeof(void*)) : v->rows * v->columns * 4;
+        desc->Bytes = one * v->Count();
         return D3D_OK;
     }
     HRESULT GetTechniqueDesc(D3DXHANDLE handle, D3DXTECHNIQUE_DESC* desc) override
@@ -525,7 +382,8 @@ public:
     }
     D3DXHANDLE GetParameter(D3DXHANDLE parent, UINT index) override
     {
-        return !parent && index < m_parameters.size() ? Handle(m_parameters[index].get()) : nullptr;
+        if (parent) return GetParameterElement(parent, index);
+        return index < m_parameters.size() ? Handle(m_parameters[index].get()) : nullptr;
     }
     D3DXHANDLE GetParameterByName(D3DXHANDLE parent, const char* name) override
     {
@@ -538,8 +396,25 @@ public:
     {
         if (parent || !semantic) return nullptr;
         for (auto& v : m_parameters)
-            if (pl_CompareNoCase(v->semantic.c_str(), semantic) == 0) return Handle(v.get());
+            if (SameNoCase(v->semantic, semantic)) return Handle(v.get());
         return nullptr;
+    }
+    D3DXHANDLE GetParameterElement(D3DXHANDLE parameter, UINT index) override
+    {
+        Value* v = FindValue(parameter);
+        if (!v || v->parent || index >= v->elements) return nullptr;
+        if (v->members.empty()) v->members.resize(v->elements);
+        auto& member = v->members[index];
+        if (!member)
+        {
+            member = std::make_unique<Value>();
+            static_cast<TypeShapeOf&>(*member) = *v;
+            member->name = v->name + "[" + std::to_string(index) + "]";
+            member->semantic = v->semantic;
+            member->parent = v;
+            member->index = index;
+        }
+        return Handle(member.get());
     }
     D3DXHANDLE GetTechnique(UINT index) override
     {
@@ -573,15 +448,16 @@ public:
     {
         if (auto* list = Annotations(object))
             for (auto& a : *list)
-                if (pl_CompareNoCase(a->name.c_str(), name) == 0) return Handle(a.get());
+                if (SameNoCase(a->name, name)) return Handle(a.get());
         return nullptr;
     }
 
+    // ---- Values ------------------------------------------------------------------------------
     HRESULT SetBool(D3DXHANDLE h, BOOL value) override { return SetScalar(h, value ? 1.0f : 0.0f); }
     HRESULT GetBool(D3DXHANDLE h, BOOL* value) override
     {
         float f;
-        HRESULT hr = GetScalar(h, &f);
+        HRESULT hr = value ? GetScalar(h, &f) : D3DERR_INVALIDCALL;
         if (SUCCEEDED(hr)) *value = f != 0.0f;
         return hr;
     }
@@ -589,51 +465,21 @@ public:
     HRESULT GetInt(D3DXHANDLE h, INT* value) override
     {
         float f;
-        HRESULT hr = GetScalar(h, &f);
+        HRESULT hr = value ? GetScalar(h, &f) : D3DERR_INVALIDCALL;
         if (SUCCEEDED(hr)) *value = INT(f);
         return hr;
     }
     HRESULT SetFloat(D3DXHANDLE h, FLOAT value) override { return SetScalar(h, value); }
     HRESULT GetFloat(D3DXHANDLE h, FLOAT* value) override { return GetScalar(h, value); }
-    HRESULT SetVector(D3DXHANDLE h, const D3DXVECTOR4* value) override
-    {
-        Value* v = Numeric(h);
-        if (!v || !value) return D3DERR_INVALIDCALL;
-        const float in[4] = {value->x, value->y, value->z, value->w};
-        for (UINT c = 0; c < v->columns; ++c)
-            v->data[c] = in[c];
-        m_changed = true;
-        return D3D_OK;
-    }
-    HRESULT GetVector(D3DXHANDLE h, D3DXVECTOR4* value) override
-    {
-        Value* v = Numeric(h);
-        if (!v || !value) return D3DERR_INVALIDCALL;
-        float out[4] = {};
-        for (UINT c = 0; c < v->columns; ++c)
-            out[c] = v->data[c];
-        *value = D3DXVECTOR4(out[0], out[1], out[2], out[3]);
-        return D3D_OK;
-    }
+    HRESULT SetVector(D3DXHANDLE h, const D3DXVECTOR4* value) override { return SetVectorArray(h, value, 1); }
+    HRESULT GetVector(D3DXHANDLE h, D3DXVECTOR4* value) override { return GetVectorArray(h, value, 1); }
     HRESULT SetMatrix(D3DXHANDLE h, const D3DXMATRIX* value) override
     {
-        Value* v = Numeric(h);
-        if (!v || !value) return D3DERR_INVALIDCALL;
-        for (UINT r = 0; r < v->rows; ++r)
-            for (UINT c = 0; c < v->columns; ++c)
-                v->data[r * 4 + c] = value->m[r][c];
-        m_changed = true;
-        return D3D_OK;
+        return SetMatrices(h, value ? &value : nullptr, 1, false);
     }
     HRESULT GetMatrix(D3DXHANDLE h, D3DXMATRIX* value) override
     {
-        Value* v = Numeric(h);
-        if (!v || !value) return D3DERR_INVALIDCALL;
-        memset(value->m, 0, sizeof value->m);
-        for (UINT r = 0; r < v->rows; ++r)
-            for (UINT c = 0; c < v->columns; ++c)
-                value->m[r][c] = v->data[r * 4 + c];
-        return D3D_OK;
+        return GetMatrices(h, value, nullptr, 1, false);
     }
     HRESULT SetString(D3DXHANDLE h, const char* value) override
     {
@@ -651,24 +497,171 @@ public:
     }
     HRESULT SetTexture(D3DXHANDLE h, IDirect3DBaseTexture9* texture) override
     {
-        Value* v = FindValue(h);
-        if (!v || v->type < D3DXPT_TEXTURE || v->type > D3DXPT_TEXTURECUBE) return D3DERR_INVALIDCALL;
+        IDirect3DBaseTexture9** slot = TextureSlot(h);
+        if (!slot) return D3DERR_INVALIDCALL;
         if (texture) texture->AddRef();
-        if (v->texture) v->texture->Release();
-        v->texture = texture;
+        if (*slot) (*slot)->Release();
+        *slot = texture;
         m_changed = true;
         return D3D_OK;
     }
     HRESULT GetTexture(D3DXHANDLE h, IDirect3DBaseTexture9** texture) override
     {
-        Value* v = FindValue(h);
-        if (!v || v->type < D3DXPT_TEXTURE || v->type > D3DXPT_TEXTURECUBE || !texture)
-            return D3DERR_INVALIDCALL;
-        *texture = v->texture;
-        if (v->texture) v->texture->AddRef();
+        IDirect3DBaseTexture9** slot = TextureSlot(h);
+        if (!slot || !texture) return D3DERR_INVALIDCALL;
+        *texture = *slot;
+        if (*slot) (*slot)->AddRef();
         return D3D_OK;
     }
 
+    HRESULT SetFloatArray(D3DXHANDLE h, const FLOAT* values, UINT count) override
+    {
+        return SetPacked(h, count, values, [&](UINT i) { return values[i]; });
+    }
+    HRESULT GetFloatArray(D3DXHANDLE h, FLOAT* values, UINT count) override
+    {
+        return GetPacked(h, count, values, [&](UINT i, float f) { values[i] = f; });
+    }
+    HRESULT SetIntArray(D3DXHANDLE h, const INT* values, UINT count) override
+    {
+        return SetPacked(h, count, values, [&](UINT i) { return float(values[i]); });
+    }
+    HRESULT GetIntArray(D3DXHANDLE h, INT* values, UINT count) override
+    {
+        return GetPacked(h, count, values, [&](UINT i, float f) { values[i] = INT(f); });
+    }
+    HRESULT SetBoolArray(D3DXHANDLE h, const BOOL* values, UINT count) override
+    {
+        return SetPacked(h, count, values, [&](UINT i) { return values[i] ? 1.0f : 0.0f; });
+    }
+    HRESULT GetBoolArray(D3DXHANDLE h, BOOL* values, UINT count) override
+    {
+        return GetPacked(h, count, values, [&](UINT i, float f) { values[i] = f != 0.0f; });
+    }
+    HRESULT SetVectorArray(D3DXHANDLE h, const D3DXVECTOR4* values, UINT count) override
+    {
+        Value* v = Numeric(h);
+        if (!v || !values || count > v->CellElements() || v->cls == D3DXPC_MATRIX_COLUMNS)
+            return D3DERR_INVALIDCALL;
+        float* cells = v->Cells();
+        for (UINT e = 0; e < count; ++e)
+        {
+            const float in[4] = {values[e].x, values[e].y, values[e].z, values[e].w};
+            for (UINT c = 0; c < v->columns; ++c)
+                cells[size_t(e) * v->Stride() + c] = in[c];
+        }
+        m_changed = true;
+        return D3D_OK;
+    }
+    HRESULT GetVectorArray(D3DXHANDLE h, D3DXVECTOR4* values, UINT count) override
+    {
+        Value* v = Numeric(h);
+        if (!v || !values || count > v->CellElements() || v->cls == D3DXPC_MATRIX_COLUMNS)
+            return D3DERR_INVALIDCALL;
+        const float* cells = v->Cells();
+        for (UINT e = 0; e < count; ++e)
+        {
+            float out[4] = {};
+            for (UINT c = 0; c < v->columns; ++c)
+                out[c] = cells[size_t(e) * v->Stride() + c];
+            values[e] = D3DXVECTOR4(out[0], out[1], out[2], out[3]);
+        }
+        return D3D_OK;
+    }
+    HRESULT SetMatrixArray(D3DXHANDLE h, const D3DXMATRIX* values, UINT count) override
+    {
+        return SetMatrixRun(h, values, count, false);
+    }
+    HRESULT GetMatrixArray(D3DXHANDLE h, D3DXMATRIX* values, UINT count) override
+    {
+        return GetMatrices(h, values, nullptr, count, false);
+    }
+    HRESULT SetMatrixPointerArray(D3DXHANDLE h, const D3DXMATRIX** values, UINT count) override
+    {
+        return SetMatrices(h, values, count, false);
+    }
+    HRESULT GetMatrixPointerArray(D3DXHANDLE h, D3DXMATRIX** values, UINT count) override
+    {
+        return GetMatrices(h, nullptr, values, count, false);
+    }
+    HRESULT SetMatrixTranspose(D3DXHANDLE h, const D3DXMATRIX* value) override
+    {
+        return SetMatrices(h, value ? &value : nullptr, 1, true);
+    }
+    HRESULT GetMatrixTranspose(D3DXHANDLE h, D3DXMATRIX* value) override
+    {
+        return GetMatrices(h, value, nullptr, 1, true);
+    }
+    HRESULT SetMatrixTransposeArray(D3DXHANDLE h, const D3DXMATRIX* values, UINT count) override
+    {
+        return SetMatrixRun(h, values, count, true);
+    }
+    HRESULT GetMatrixTransposeArray(D3DXHANDLE h, D3DXMATRIX* values, UINT count) override
+    {
+        return GetMatrices(h, values, nullptr, count, true);
+    }
+    HRESULT SetMatrixTransposePointerArray(D3DXHANDLE h, const D3DXMATRIX** values, UINT count) override
+    {
+        return SetMatrices(h, values, count, true);
+    }
+    HRESULT GetMatrixTransposePointerArray(D3DXHANDLE h, D3DXMATRIX** values, UINT count) override
+    {
+        return GetMatrices(h, nullptr, values, count, true);
+    }
+    HRESULT SetValue(D3DXHANDLE h, const void* data, UINT bytes) override
+    {
+        Value* v = FindValue(h);
+        if (!v || !data) return D3DERR_INVALIDCALL;
+        if (v->type >= D3DXPT_TEXTURE && v->type <= D3DXPT_TEXTURECUBE && bytes >= sizeof(void*))
+        {
+            IDirect3DBaseTexture9* texture;
+            memcpy(&texture, data, sizeof texture);
+            return SetTexture(h, texture);
+        }
+        if (!v->Numeric() || bytes % 4) return D3DERR_INVALIDCALL;
+        const auto* p = static_cast<const uint8_t*>(data);
+        return SetPacked(h, bytes / 4, data,
+                         [&](UINT i)
+                         {
+                             uint32_t bits;
+                             memcpy(&bits, p + size_t(i) * 4, 4);
+                             if (v->type == D3DXPT_FLOAT)
+                             {
+                                 float f;
+                                 memcpy(&f, &bits, 4);
+                                 return f;
+                             }
+                             return v->type == D3DXPT_BOOL ? (bits ? 1.0f : 0.0f) : float(int32_t(bits));
+                         });
+    }
+    HRESULT GetValue(D3DXHANDLE h, void* data, UINT bytes) override
+    {
+        Value* v = FindValue(h);
+        if (!v || !data) return D3DERR_INVALIDCALL;
+        if (v->type >= D3DXPT_TEXTURE && v->type <= D3DXPT_TEXTURECUBE && bytes >= sizeof(void*))
+        {
+            IDirect3DBaseTexture9* texture = nullptr;
+            HRESULT hr = GetTexture(h, &texture);
+            if (FAILED(hr)) return hr;
+            if (texture) texture->Release(); // D3DX hands out the pointer without a reference
+            memcpy(data, &texture, sizeof texture);
+            return D3D_OK;
+        }
+        if (!v->Numeric() || bytes % 4) return D3DERR_INVALIDCALL;
+        auto* p = static_cast<uint8_t*>(data);
+        return GetPacked(h, bytes / 4, data,
+                         [&](UINT i, float f)
+                         {
+                             uint32_t bits;
+                             if (v->type == D3DXPT_FLOAT)
+                                 memcpy(&bits, &f, 4);
+                             else
+                                 bits = v->type == D3DXPT_BOOL ? (f != 0.0f) : uint32_t(int32_t(f));
+                             memcpy(p + size_t(i) * 4, &bits, 4);
+                         });
+    }
+
+    // ---- Techniques and passes ---------------------------------------------------------------
     HRESULT SetTechnique(D3DXHANDLE h) override
     {
         Technique* t = FindTechnique(h);
@@ -679,7 +672,32 @@ public:
     D3DXHANDLE GetCurrentTechnique() override { return Handle(m_current); }
     HRESULT ValidateTechnique(D3DXHANDLE h) override
     {
-        return FindTechnique(h) ? D3D_OK : D3DERR_INVALIDCALL;
+        Technique* t = FindTechnique(h);
+        if (!t) return D3DERR_INVALIDCALL;
+        for (auto& p : t->passes)
+            if (!p->drawable) return D3DERR_INVALIDCALL;
+        return D3D_OK;
+    }
+    HRESULT FindNextValidTechnique(D3DXHANDLE h, D3DXHANDLE* next) override
+    {
+        if (!next) return D3DERR_INVALIDCALL;
+        *next = nullptr;
+        size_t from = 0;
+        if (h)
+        {
+            Technique* t = FindTechnique(h);
+            if (!t) return D3DERR_INVALIDCALL;
+            while (from < m_techniques.size() && m_techniques[from].get() != t)
+                ++from;
+            ++from;
+        }
+        for (size_t i = from; i < m_techniques.size(); ++i)
+            if (ValidateTechnique(Handle(m_techniques[i].get())) == D3D_OK)
+            {
+                *next = Handle(m_techniques[i].get());
+                return D3D_OK;
+            }
+        return S_FALSE;
     }
     HRESULT Begin(UINT* passes, DWORD flags) override
     {
@@ -692,33 +710,49 @@ public:
     HRESULT BeginPass(UINT index) override
     {
         if (!m_begun || m_pass || index >= m_current->passes.size()) return D3DERR_INVALIDCALL;
-        m_pass = m_current->passes[index].get();
+        Pass* pass = m_current->passes[index].get();
+        if (!pass->drawable) return D3DERR_INVALIDCALL;
+        m_pass = pass;
         ApplyPass(*m_pass);
-        if (m_pass->program)
+        m_program = ChooseProgram(*m_pass);
+        if (m_program)
         {
             LoadValues();
-            vn_d3d9::SetProgramOverride(m_device, m_pass->program.get());
+            vn_d3d9::SetProgramOverride(m_device, m_program->pipeline.get());
         }
+        m_changed = false;
         return D3D_OK;
     }
     HRESULT CommitChanges() override
     {
         if (!m_pass) return D3DERR_INVALIDCALL;
-        if (m_pass->program && m_changed) LoadValues(); // textures set since BeginPass reach the samplers too
+        if (m_changed)
+        {
+            // A shader array's selector may have changed too.
+            Program* program = ChooseProgram(*m_pass);
+            if (program != m_program)
+            {
+                m_program = program;
+                vn_d3d9::SetProgramOverride(m_device, program ? program->pipeline.get() : nullptr);
+            }
+            if (m_program) LoadValues(); // textures set since BeginPass reach the samplers too
+        }
         m_changed = false;
         return D3D_OK;
     }
     HRESULT EndPass() override
     {
         if (!m_pass) return D3DERR_INVALIDCALL;
-        if (m_pass->program) vn_d3d9::SetProgramOverride(m_device, nullptr);
+        if (m_program) vn_d3d9::SetProgramOverride(m_device, nullptr);
+        m_program = nullptr;
         m_pass = nullptr;
         return D3D_OK;
     }
     HRESULT End() override
     {
         if (!m_begun) return D3DERR_INVALIDCALL;
-        if (m_pass && m_pass->program) vn_d3d9::SetProgramOverride(m_device, nullptr);
+        if (m_program) vn_d3d9::SetProgramOverride(m_device, nullptr);
+        m_program = nullptr;
         m_pass = nullptr;
         m_begun = false;
         RestoreState();
@@ -735,12 +769,129 @@ public:
 private:
     template <class T> static D3DXHANDLE Handle(T* p) { return reinterpret_cast<D3DXHANDLE>(p); }
 
+    // ---- Building ----------------------------------------------------------------------------
+    // Compiles one shader (once per profile, entry and arguments); its index, -1 for none and -2
+    // (with the messages in log) when it does not compile.
+    int CompileShader(const FxShader& sh, ShaderStage stage, const std::string& where, std::string& log)
+    {
+        ++m_functions;
+        std::string key = std::to_string(int(stage)) + "|" + sh.profile + "|" + sh.entry + "|";
+        for (const std::string& a : sh.arguments)
+            key += a + ",";
+        if (sh.assembly) key += "asm:" + sh.text;
+        auto known = m_shaderKeys.find(key);
+        if (known != m_shaderKeys.end()) return known->second;
+        Shader shader;
+        shader.stage = stage;
+        shader.profile = sh.profile;
+        if (sh.assembly)
+        {
+            log += "error: asm shader blocks are not supported (" + where + ")\n";
+            return -2;
+        }
+        std::string hlsl = m_hlsl, entry = sh.entry, messages;
+        if (!sh.arguments.empty() && !BindArguments(hlsl, entry, sh.arguments, messages))
+        {
+            log += "error: " + sh.entry + " (" + sh.profile + ") in " + where + ": " + messages;
+            return -2;
+        }
+        int model = sh.profile.size() >= 4 && isdigit(static_cast<unsigned char>(sh.profile[3]))
+                        ? sh.profile[3] - '0'
+                        : 2;
+        if (!CompileHLSL(hlsl, entry, stage, shader.glsl, messages, model))
+        {
+            log += "error: " + sh.entry + " (" + sh.profile + ") in " + where + " does not compile:\n" +
+                   messages;
+            return -2;
+        }
+        shader.function = InputFunction(shader.glsl, stage == ShaderStage::Vertex);
+        shader.drawable = ProfileRunsOnD3D9(sh.profile);
+        if (!shader.drawable)
+            pl_Log("D3DX: %s (%s) in %s is of a profile Direct3D 9 does not run", sh.entry.c_str(),
+                   sh.profile.c_str(), where.c_str());
+        m_shaders.push_back(std::move(shader));
+        int index = int(m_shaders.size() - 1);
+        m_shaderKeys[key] = index;
+        return index;
+    }
+
+    // The shaders a choice may give: one, or every element of its array.
+    std::vector<int> Candidates(const StageChoice& c) const
+    {
+        if (c.array && !c.selector)
+            return {c.fixedIndex < c.array->shaders.size() ? c.array->shaders[c.fixedIndex] : -1};
+        if (c.array) return c.array->shaders;
+        return {c.shader};
+    }
+
+    // Every program the pass can draw with, linked now, so that one that does not link fails
+    // creation with its messages.
+    bool LinkPass(Pass& pass, std::string& log)
+    {
+        std::vector<int> vertices = Candidates(pass.vertex), pixels = Candidates(pass.pixel);
+        for (int v : vertices)
+            for (int p : pixels)
+            {
+                if (v >= 0 && !m_shaders[size_t(v)].drawable) pass.drawable = false;
+                if (p >= 0 && !m_shaders[size_t(p)].drawable) pass.drawable = false;
+                if (v < 0 && p < 0) continue; // wholly fixed-function
+                if (pass.programs.count({v, p})) continue;
+                Program program;
+                const std::string& vertexGlsl = v >= 0 ? m_shaders[size_t(v)].glsl : std::string();
+                const std::string& pixelGlsl = p >= 0 ? m_shaders[size_t(p)].glsl : std::string();
+                program.pipeline =
+                    std::make_unique<vn_d3d9::ProgramPipeline>(m_device, vertexGlsl, pixelGlsl);
+                program.samplers = SamplerBindings(pixelGlsl);
+                std::string messages;
+                if (m_device && !program.pipeline->Link(messages))
+                {
+                    log += "error: pass \"" + pass.name + "\" does not link:\n" + messages;
+                    if (messages.empty() || messages.back() != '\n') log += "\n";
+                    return false;
+                }
+                pass.programs[{v, p}] = std::move(program);
+            }
+        if (!vertices.empty() && vertices[0] >= 0)
+            pass.vertexFunction = m_shaders[size_t(vertices[0])].function;
+        if (!pixels.empty() && pixels[0] >= 0) pass.pixelFunction = m_shaders[size_t(pixels[0])].function;
+        return true;
+    }
+
+    int Chosen(const StageChoice& c) const
+    {
+        if (!c.array) return c.shader;
+        UINT index = c.fixedIndex;
+        if (c.selector)
+        {
+            float f = c.selector->Cells()[0];
+            index = f < 0.0f ? 0u : UINT(f);
+        }
+        if (index >= c.array->shaders.size())
+        {
+            pl_LogOnce(("fx:shaderindex:" + c.array->name).c_str(), "D3DX: shader index %u beyond %s", index,
+                       c.array->name.c_str());
+            index = c.array->shaders.empty() ? 0 : UINT(c.array->shaders.size() - 1);
+        }
+        return c.array->shaders.empty() ? -1 : c.array->shaders[index];
+    }
+
+    Program* ChooseProgram(Pass& pass)
+    {
+        auto it = pass.programs.find({Chosen(pass.vertex), Chosen(pass.pixel)});
+        return it == pass.programs.end() ? nullptr : &it->second;
+    }
+
+    // ---- Finding -----------------------------------------------------------------------------
     // A handle of ours first; otherwise the handle is taken as a name.
     Value* FindValue(D3DXHANDLE h)
     {
         if (!h) return nullptr;
         for (auto& v : m_parameters)
+        {
             if (Handle(v.get()) == h) return v.get();
+            for (auto& m : v->members)
+                if (m && Handle(m.get()) == h) return m.get();
+        }
         auto inList = [&](std::vector<std::unique_ptr<Value>>& list) -> Value*
         {
             for (auto& a : list)
@@ -786,6 +937,8 @@ private:
         for (auto& v : m_parameters)
         {
             if (Handle(v.get()) == h) return true;
+            for (auto& m : v->members)
+                if (m && Handle(m.get()) == h) return true;
             for (auto& a : v->annotations)
                 if (Handle(a.get()) == h) return true;
         }
@@ -810,13 +963,21 @@ private:
     Value* Numeric(D3DXHANDLE h)
     {
         Value* v = FindValue(h);
-        return v && v->cls != D3DXPC_OBJECT ? v : nullptr;
+        return v && v->Numeric() ? v : nullptr;
+    }
+    IDirect3DBaseTexture9** TextureSlot(D3DXHANDLE h)
+    {
+        Value* v = FindValue(h);
+        if (!v || v->type < D3DXPT_TEXTURE || v->type > D3DXPT_TEXTURECUBE) return nullptr;
+        Value* owner = v->parent ? v->parent : v;
+        UINT index = v->parent ? v->index : 0;
+        return index < owner->textures.size() ? &owner->textures[index] : nullptr;
     }
     HRESULT SetScalar(D3DXHANDLE h, float f)
     {
         Value* v = Numeric(h);
         if (!v) return D3DERR_INVALIDCALL;
-        v->data[0] = f;
+        v->Cells()[0] = f;
         m_changed = true;
         return D3D_OK;
     }
@@ -824,20 +985,84 @@ private:
     {
         Value* v = Numeric(h);
         if (!v || !f) return D3DERR_INVALIDCALL;
-        *f = v->data[0];
+        *f = v->Cells()[0];
         return D3D_OK;
     }
-    Value* ParameterNamed(std::string name)
+    // count values packed element after element, row after row; more than the parameter holds fails.
+    template <class Read> HRESULT SetPacked(D3DXHANDLE h, UINT count, const void* data, Read read)
     {
-        // "<Name>" and "(Name)" as the states write them, spaces allowed inside.
-        if (name.size() >= 2 && (name[0] == '<' || name[0] == '(')) name = name.substr(1, name.size() - 2);
-        size_t first = name.find_first_not_of(" \t"), last = name.find_last_not_of(" \t");
-        name = first == std::string::npos ? std::string() : name.substr(first, last - first + 1);
+        Value* v = Numeric(h);
+        if (!v || !data || count > v->CellElements() * v->rows * v->columns) return D3DERR_INVALIDCALL;
+        float* cells = v->Cells();
+        for (UINT i = 0; i < count; ++i)
+        {
+            UINT per = v->rows * v->columns, e = i / per, r = i % per / v->columns, c = i % v->columns;
+            cells[(size_t(e) * v->rows + r) * 4 + c] = read(i);
+        }
+        m_changed = true;
+        return D3D_OK;
+    }
+    template <class Write> HRESULT GetPacked(D3DXHANDLE h, UINT count, void* data, Write write)
+    {
+        Value* v = Numeric(h);
+        if (!v || !data || count > v->CellElements() * v->rows * v->columns) return D3DERR_INVALIDCALL;
+        const float* cells = v->Cells();
+        for (UINT i = 0; i < count; ++i)
+        {
+            UINT per = v->rows * v->columns, e = i / per, r = i % per / v->columns, c = i % v->columns;
+            write(i, cells[(size_t(e) * v->rows + r) * 4 + c]);
+        }
+        return D3D_OK;
+    }
+    HRESULT SetMatrices(D3DXHANDLE h, const D3DXMATRIX* const* values, UINT count, bool transpose)
+    {
+        Value* v = Numeric(h);
+        if (!v || !values || count > v->CellElements()) return D3DERR_INVALIDCALL;
+        float* cells = v->Cells();
+        for (UINT e = 0; e < count; ++e)
+        {
+            if (!values[e]) return D3DERR_INVALIDCALL;
+            for (UINT r = 0; r < v->rows; ++r)
+                for (UINT c = 0; c < v->columns; ++c)
+                    cells[(size_t(e) * v->rows + r) * 4 + c] =
+                        transpose ? values[e]->m[c][r] : values[e]->m[r][c];
+        }
+        m_changed = true;
+        return D3D_OK;
+    }
+    // Matrices side by side, as the pointer forms take them.
+    HRESULT SetMatrixRun(D3DXHANDLE h, const D3DXMATRIX* values, UINT count, bool transpose)
+    {
+        std::vector<const D3DXMATRIX*> list;
+        for (UINT i = 0; values && i < count; ++i)
+            list.push_back(values + i);
+        return SetMatrices(h, values ? list.data() : nullptr, count, transpose);
+    }
+    HRESULT GetMatrices(D3DXHANDLE h, D3DXMATRIX* values, D3DXMATRIX** pointers, UINT count, bool transpose)
+    {
+        Value* v = Numeric(h);
+        if (!v || (!values && !pointers) || count > v->CellElements()) return D3DERR_INVALIDCALL;
+        const float* cells = v->Cells();
+        for (UINT e = 0; e < count; ++e)
+        {
+            D3DXMATRIX* m = values ? values + e : pointers[e];
+            if (!m) return D3DERR_INVALIDCALL;
+            memset(m->m, 0, sizeof m->m);
+            for (UINT r = 0; r < v->rows; ++r)
+                for (UINT c = 0; c < v->columns; ++c)
+                    (transpose ? m->m[c][r] : m->m[r][c]) = cells[(size_t(e) * v->rows + r) * 4 + c];
+        }
+        return D3D_OK;
+    }
+    Value* ParameterNamed(const std::string& text)
+    {
+        std::string name = ReferenceName(text);
         for (auto& v : m_parameters)
             if (v->name == name) return v.get();
         return nullptr;
     }
 
+    // ---- Device state ------------------------------------------------------------------------
     // Device state set through these is saved first (unless Begin was told not to) and put back
     // at End, as the caller's state was before the technique.
     void SetRender(D3DRENDERSTATETYPE state, DWORD value)
@@ -853,11 +1078,74 @@ private:
             m_device->GetSamplerState(stage, state, &m_savedSampler[key]);
         m_device->SetSamplerState(stage, state, value);
     }
+    void SetStage(DWORD stage, D3DTEXTURESTAGESTATETYPE state, DWORD value)
+    {
+        auto key = std::make_pair(stage, DWORD(state));
+        if (m_saveState && !m_savedStage.count(key))
+            m_device->GetTextureStageState(stage, state, &m_savedStage[key]);
+        m_device->SetTextureStageState(stage, state, value);
+    }
     void SetTexture(DWORD stage, IDirect3DBaseTexture9* texture)
     {
         if (m_saveState && !m_savedTexture.count(stage))
             m_device->GetTexture(stage, &m_savedTexture[stage]); // holds a reference
         m_device->SetTexture(stage, texture);
+    }
+    D3DLIGHT9& Light(DWORD index)
+    {
+        auto it = m_lights.find(index);
+        if (it != m_lights.end()) return it->second;
+        D3DLIGHT9 light{};
+        bool had = SUCCEEDED(m_device->GetLight(index, &light));
+        if (!had)
+            light.Type = D3DLIGHT_DIRECTIONAL, light.Diffuse = {1, 1, 1, 0}, light.Direction = {0, 0, 1};
+        if (m_saveState && !m_savedLight.count(index)) m_savedLight[index] = {had, light};
+        return m_lights[index] = light;
+    }
+    void SetLightEnable(DWORD index, BOOL enable)
+    {
+        if (m_saveState && !m_savedLightEnable.count(index))
+        {
+            BOOL was = FALSE;
+            m_device->GetLightEnable(index, &was);
+            m_savedLightEnable[index] = was;
+        }
+        m_device->LightEnable(index, enable);
+    }
+    void SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX& m)
+    {
+        if (m_saveState && !m_savedTransform.count(state))
+            m_device->GetTransform(state, &m_savedTransform[state]);
+        m_device->SetTransform(state, &m);
+    }
+    void SetConstants(bool vertex, UINT first, const std::vector<float>& values)
+    {
+        UINT registers = UINT(values.size() / 4);
+        for (UINT r = 0; r < registers; ++r)
+        {
+            auto key = std::make_pair(vertex, first + r);
+            if (m_saveState && !m_savedConstants.count(key))
+            {
+                Register saved{};
+                if (vertex)
+                    m_device->GetVertexShaderConstantF(first + r, saved.v, 1);
+                else
+                    m_device->GetPixelShaderConstantF(first + r, saved.v, 1);
+                m_savedConstants[key] = saved;
+            }
+        }
+        if (vertex)
+            m_device->SetVertexShaderConstantF(first, values.data(), registers);
+        else
+            m_device->SetPixelShaderConstantF(first, values.data(), registers);
+    }
+    void SaveMaterial()
+    {
+        if (m_saveState && !m_materialSaved)
+        {
+            m_device->GetMaterial(&m_savedMaterial);
+            m_materialSaved = true;
+        }
     }
     void RestoreState()
     {
@@ -865,21 +1153,41 @@ private:
             m_device->SetRenderState(state, value);
         for (auto& [key, value] : m_savedSampler)
             m_device->SetSamplerState(key.first, D3DSAMPLERSTATETYPE(key.second), value);
+        for (auto& [key, value] : m_savedStage)
+            m_device->SetTextureStageState(key.first, D3DTEXTURESTAGESTATETYPE(key.second), value);
         for (auto& [stage, texture] : m_savedTexture)
         {
             m_device->SetTexture(stage, texture);
             if (texture) texture->Release();
         }
-        m_savedRender.clear(), m_savedSampler.clear(), m_savedTexture.clear();
+        for (auto& [index, saved] : m_savedLight)
+            if (saved.first) m_device->SetLight(index, &saved.second);
+        for (auto& [index, enable] : m_savedLightEnable)
+            m_device->LightEnable(index, enable);
+        if (m_materialSaved) m_device->SetMaterial(&m_savedMaterial);
+        for (auto& [state, m] : m_savedTransform)
+            m_device->SetTransform(state, &m);
+        for (auto& [key, c] : m_savedConstants)
+        {
+            if (key.first)
+                m_device->SetVertexShaderConstantF(key.second, c.v, 1);
+            else
+                m_device->SetPixelShaderConstantF(key.second, c.v, 1);
+        }
+        m_savedRender.clear(), m_savedSampler.clear(), m_savedStage.clear(), m_savedTexture.clear();
+        m_savedLight.clear(), m_savedLightEnable.clear(), m_savedTransform.clear(), m_savedConstants.clear();
+        m_materialSaved = false;
+        m_lights.clear();
     }
 
-    // The numeric parameters into the pass program's uniform block.
+    // The numeric parameters into the pass program's uniform block, the samplers onto their units.
     void LoadValues()
     {
-        for (const auto& [unit, name] : m_pass->samplers)
+        for (const auto& [unit, name] : m_program->samplers)
             if (Value* v = ParameterNamed(name)) ApplySampler(unit, *v);
         for (auto& v : m_parameters)
-            if (v->cls != D3DXPC_OBJECT) m_pass->program->SetValue(v->name, v->data, v->rows, v->columns);
+            if (v->Numeric())
+                m_program->pipeline->SetValue(v->name, v->data.data(), v->rows, v->columns, v->Count());
     }
 
     // Sampler n takes the sampler parameter's texture and sampler_state assignments.
@@ -887,15 +1195,15 @@ private:
     {
         for (const FxState& s : sampler.sampler)
         {
-            if (pl_CompareNoCase(s.name.c_str(), "Texture") == 0)
+            if (SameNoCase(s.name, "Texture"))
             {
                 Value* t = ParameterNamed(s.value);
-                SetTexture(stage, t ? t->texture : nullptr);
+                SetTexture(stage, t && !t->textures.empty() ? t->textures[0] : nullptr);
                 continue;
             }
-            const StateName* n = FindState(kSamplerStates, std::size(kSamplerStates), s.name);
+            const FxStateInfo* n = FindSamplerState(s.name);
             DWORD value;
-            if (n && StateValue(*n, s.value, value))
+            if (n && ScalarValue(*n, s.value, value))
                 SetSampler(stage, D3DSAMPLERSTATETYPE(n->id), value);
             else
                 pl_LogOnce(("fx:sampler:" + s.name).c_str(), "D3DX: sampler state %s = %s is not applied",
@@ -903,54 +1211,176 @@ private:
         }
     }
 
+    // A scalar state's value: a keyword or number, or a parameter's value ("<CullParam>").
+    bool ScalarValue(const FxStateInfo& info, const std::string& text, DWORD& value)
+    {
+        if (StateValue(info, text, value)) return true;
+        Value* v = ParameterNamed(text);
+        if (!v || !v->Numeric()) return false;
+        float f = v->Cells()[0];
+        if (info.kind == FxValueKind::Float)
+            memcpy(&value, &f, sizeof value);
+        else
+            value = DWORD(int64_t(f));
+        return true;
+    }
+
+    // A vector or matrix state's values: a parameter's (rows of four), or the numbers written.
+    std::vector<float> Numbers(const std::string& text)
+    {
+        if (Value* v = ParameterNamed(text); v && v->Numeric())
+            return std::vector<float>(v->data.begin(), v->data.end());
+        std::vector<float> literal = LiteralNumbers(text);
+        return literal;
+    }
+
     void ApplyPass(const Pass& pass)
     {
         if (!m_device) return;
         for (const FxState& s : pass.states)
         {
-            if (pl_CompareNoCase(s.name.c_str(), "Sampler") == 0 ||
-                pl_CompareNoCase(s.name.c_str(), "Texture") == 0)
+            if (SameNoCase(s.name, "Sampler") || SameNoCase(s.name, "Texture"))
             {
                 DWORD stage = s.index < 0 ? 0 : DWORD(s.index);
                 Value* v = ParameterNamed(s.value);
                 if (v && v->type >= D3DXPT_SAMPLER && v->type <= D3DXPT_SAMPLERCUBE)
                     ApplySampler(stage, *v);
                 else if (v && v->type >= D3DXPT_TEXTURE && v->type <= D3DXPT_TEXTURECUBE)
-                    SetTexture(stage, v->texture);
+                    SetTexture(stage, v->textures.empty() ? nullptr : v->textures[0]);
+                else if (SameNoCase(s.value, "NULL"))
+                    SetTexture(stage, nullptr);
                 continue;
             }
-            const StateName* n = FindState(kRenderStates, std::size(kRenderStates), s.name);
-            DWORD value;
-            if (n && StateValue(*n, s.value, value))
-                SetRender(D3DRENDERSTATETYPE(n->id), value);
-            else
+            const FxStateInfo* n = FindPassState(s.name);
+            if (!n || !ApplyState(*n, s))
                 pl_LogOnce(("fx:state:" + s.name).c_str(), "D3DX: effect state %s = %s is not applied",
                            s.name.c_str(), s.value.c_str());
         }
     }
 
+    bool ApplyState(const FxStateInfo& n, const FxState& s)
+    {
+        DWORD index = s.index < 0 ? 0 : DWORD(s.index);
+        bool scalar = n.kind != FxValueKind::Vector && n.kind != FxValueKind::Matrix;
+        DWORD value = 0;
+        if (scalar && !ScalarValue(n, s.value, value)) return false;
+        std::vector<float> numbers = scalar ? std::vector<float>() : Numbers(s.value);
+        auto vec4 = [&](float out[4])
+        {
+            for (int i = 0; i < 4; ++i)
+                out[i] = i < int(numbers.size()) ? numbers[size_t(i)] : 0.0f;
+        };
+        switch (n.group)
+        {
+        case FxStateGroup::Render: SetRender(D3DRENDERSTATETYPE(n.id), value); return true;
+        case FxStateGroup::Sampler: SetSampler(index, D3DSAMPLERSTATETYPE(n.id), value); return true;
+        case FxStateGroup::Stage: SetStage(index, D3DTEXTURESTAGESTATETYPE(n.id), value); return true;
+        case FxStateGroup::LightEnable: SetLightEnable(index, value != 0); return true;
+        case FxStateGroup::Light:
+        {
+            D3DLIGHT9& l = Light(index);
+            float v4[4] = {};
+            if (!scalar) vec4(v4);
+            float f;
+            memcpy(&f, &value, sizeof f);
+            switch (FxLightField(n.id))
+            {
+            case kLightType: l.Type = D3DLIGHTTYPE(value); break;
+            case kLightDiffuse: l.Diffuse = {v4[0], v4[1], v4[2], v4[3]}; break;
+            case kLightSpecular: l.Specular = {v4[0], v4[1], v4[2], v4[3]}; break;
+            case kLightAmbient: l.Ambient = {v4[0], v4[1], v4[2], v4[3]}; break;
+            case kLightPosition: l.Position = {v4[0], v4[1], v4[2]}; break;
+            case kLightDirection: l.Direction = {v4[0], v4[1], v4[2]}; break;
+            case kLightRange: l.Range = f; break;
+            case kLightFalloff: l.Falloff = f; break;
+            case kLightAttenuation0: l.Attenuation0 = f; break;
+            case kLightAttenuation1: l.Attenuation1 = f; break;
+            case kLightAttenuation2: l.Attenuation2 = f; break;
+            case kLightTheta: l.Theta = f; break;
+            case kLightPhi: l.Phi = f; break;
+            }
+            m_device->SetLight(index, &l);
+            return true;
+        }
+        case FxStateGroup::Material:
+        {
+            SaveMaterial();
+            D3DMATERIAL9 m{};
+            m_device->GetMaterial(&m);
+            float v4[4] = {};
+            if (!scalar) vec4(v4);
+            float f;
+            memcpy(&f, &value, sizeof f);
+            switch (FxMaterialField(n.id))
+            {
+            case kMaterialDiffuse: m.Diffuse = {v4[0], v4[1], v4[2], v4[3]}; break;
+            case kMaterialAmbient: m.Ambient = {v4[0], v4[1], v4[2], v4[3]}; break;
+            case kMaterialSpecular: m.Specular = {v4[0], v4[1], v4[2], v4[3]}; break;
+            case kMaterialEmissive: m.Emissive = {v4[0], v4[1], v4[2], v4[3]}; break;
+            case kMaterialPower: m.Power = f; break;
+            }
+            m_device->SetMaterial(&m);
+            return true;
+        }
+        case FxStateGroup::Transform:
+        {
+            if (numbers.size() < 16) return false;
+            D3DMATRIX m;
+            for (int i = 0; i < 16; ++i)
+                m.m[i / 4][i % 4] = numbers[size_t(i)];
+            D3DTRANSFORMSTATETYPE state = n.id == 256 ? D3DTS_WORLDMATRIX(index)
+                                          : n.id == D3DTS_TEXTURE0
+                                              ? D3DTRANSFORMSTATETYPE(D3DTS_TEXTURE0 + index)
+                                              : D3DTRANSFORMSTATETYPE(n.id);
+            SetTransform(state, m);
+            return true;
+        }
+        case FxStateGroup::VertexConstant:
+        case FxStateGroup::PixelConstant:
+        {
+            // Registers of four; a parameter's rows are registers (a matrix takes its rows).
+            UINT registers = n.id ? n.id : UINT((numbers.size() + 3) / 4);
+            numbers.resize(size_t(registers) * 4, 0.0f);
+            if (registers == 0) return false;
+            SetConstants(n.group == FxStateGroup::VertexConstant, index, numbers);
+            return true;
+        }
+        case FxStateGroup::ClipPlane:
+        {
+            float plane[4];
+            vec4(plane);
+            m_device->SetClipPlane(index, plane);
+            return true;
+        }
+        }
+        return false;
+    }
+
     std::atomic<ULONG> m_refs{1};
     IDirect3DDevice9* m_device;
+    std::string m_hlsl;
     std::vector<std::unique_ptr<Value>> m_parameters;
     std::vector<std::unique_ptr<Technique>> m_techniques;
-    UINT m_functions = 0;
+    std::vector<Shader> m_shaders;
+    std::map<std::string, int> m_shaderKeys;
+    UINT m_functions = 0; // compile statements and asm blocks
     Technique* m_current = nullptr;
     bool m_begun = false;
     Pass* m_pass = nullptr;
+    Program* m_program = nullptr;
     bool m_changed = false;
     bool m_saveState = false;
     std::map<D3DRENDERSTATETYPE, DWORD> m_savedRender;
-    std::map<std::pair<DWORD, DWORD>, DWORD> m_savedSampler;
+    std::map<std::pair<DWORD, DWORD>, DWORD> m_savedSampler, m_savedStage;
     std::map<DWORD, IDirect3DBaseTexture9*> m_savedTexture;
+    std::map<DWORD, std::pair<bool, D3DLIGHT9>> m_savedLight;
+    std::map<DWORD, D3DLIGHT9> m_lights; // as this technique left them
+    std::map<DWORD, BOOL> m_savedLightEnable;
+    std::map<D3DTRANSFORMSTATETYPE, D3DMATRIX> m_savedTransform;
+    std::map<std::pair<bool, UINT>, Register> m_savedConstants;
+    D3DMATERIAL9 m_savedMaterial{};
+    bool m_materialSaved = false;
 };
-
-void GiveErrors(const std::string& log, LPD3DXBUFFER* errors)
-{
-    if (!errors) return;
-    *errors = nullptr;
-    if (SUCCEEDED(D3DXCreateBuffer(DWORD(log.size() + 1), errors)))
-        memcpy((*errors)->GetBufferPointer(), log.c_str(), log.size() + 1);
-}
 } // namespace
 
 HRESULT D3DXCreateEffect(IDirect3DDevice9* device, const void* data, UINT length, const D3DXMACRO* defines,
@@ -960,11 +1390,8 @@ HRESULT D3DXCreateEffect(IDirect3DDevice9* device, const void* data, UINT length
     if (errors) *errors = nullptr;
     if (!device || !data || !effect) return D3DERR_INVALIDCALL;
     *effect = nullptr;
-    std::string log;
-    if (defines && defines->Name) log = "error: macro definitions are not supported\n";
-    std::string text;
-    if (log.empty() &&
-        ExpandIncludes(std::string(static_cast<const char*>(data), length), include, 0, text, log))
+    std::string log, text;
+    if (PreprocessEffect(std::string(static_cast<const char*>(data), length), defines, include, text, log))
     {
         FxEffect fx;
         std::string error;
@@ -984,139 +1411,4 @@ HRESULT D3DXCreateEffect(IDirect3DDevice9* device, const void* data, UINT length
     pl_Log("D3DX: effect not created: %s", log.c_str());
     GiveErrors(log, errors);
     return D3DERR_INVALIDCALL;
-}
-
-HRESULT D3DXGetShaderInputSemantics(const DWORD* function, D3DXSEMANTIC* semantics, UINT* count)
-{
-    if (!function || !count) return D3DERR_INVALIDCALL;
-    UINT n = 0;
-    if (function[0] == kFunctionTag)
-    {
-        for (UINT i = 0; i < function[1]; ++i, ++n)
-            if (semantics) semantics[n] = {function[2 + 2 * i], function[3 + 2 * i]};
-        *count = n;
-        return D3D_OK;
-    }
-    // Assembled vertex shader tokens: the dcl instructions, up to the end token.
-    if ((function[0] & 0xFFFF0000u) != 0xFFFE0000u) return D3DERR_INVALIDCALL;
-    for (size_t i = 1; i < 65536 && function[i] != 0x0000FFFFu; ++i)
-    {
-        DWORD token = function[i];
-        if ((token & 0xFFFFu) == 0xFFFEu) // comment: skip its length
-        {
-            i += (token >> 16) & 0x7FFFu;
-            continue;
-        }
-        if (token & 0x80000000u) continue; // a parameter token
-        if ((token & 0xFFFFu) == 0x1Fu)
-        {
-            DWORD usage = function[i + 1];
-            DWORD reg = function[i + 2];
-            if (((reg >> 28) & 7u) == 1u) // declares an input register (D3DSPR_INPUT)
-            {
-                if (semantics) semantics[n] = {usage & 0x1Fu, (usage >> 16) & 0xFu};
-                ++n;
-            }
-            i += 2;
-        }
-    }
-    *count = n;
-    return D3D_OK;
-}
-
-namespace vn_d3dx9
-{
-// The GLSL of a texture function compiled by D3DXCompileShader; empty for other buffers.
-std::string TextureFunctionGlsl(const DWORD* function)
-{
-    if (!function || function[0] != kTextureTag) return std::string();
-    return std::string(reinterpret_cast<const char*>(function + 2), function[1]);
-}
-} // namespace vn_d3dx9
-
-HRESULT D3DXCompileShader(const char* source, UINT length, const D3DXMACRO* defines, ID3DXInclude* include,
-                          const char* function, const char* profile, DWORD, LPD3DXBUFFER* shader,
-                          LPD3DXBUFFER* errors, ID3DXConstantTable** constants)
-{
-    if (errors) *errors = nullptr;
-    if (constants) *constants = nullptr;
-    if (!source || !function || !profile || !shader) return D3DERR_INVALIDCALL;
-    *shader = nullptr;
-    std::string log, text, glsl;
-    std::string kind(profile, strnlen(profile, 8) >= 2 ? 2 : 0);
-    std::vector<DWORD> blob;
-    if (defines && defines->Name)
-        log = "error: macro definitions are not supported\n";
-    else if (kind != "vs" && kind != "ps" && kind != "tx")
-        log = std::string("error: unknown profile \"") + profile + "\"\n";
-    else if (ExpandIncludes(std::string(source, length), include, 0, text, log))
-    {
-        // Effect text may come whole: compile what is left once techniques are blanked out.
-        FxEffect fx;
-        std::string error;
-        if (ParseEffect(text.data(), text.size(), fx, error))
-            text = fx.hlsl;
-        else
-            fx.parameters.clear();
-        if (kind == "tx")
-        {
-            // The function takes the texel position and maybe its size; called from a pixel shader
-            // whose inputs are interpolated across the target.
-            for (const char* call : {"(vn_at, vn_size)", "(vn_at)"})
-            {
-                std::string wrapped =
-                    text +
-                    "\nfloat4 vn_texel(float4 vn_at4 : TEXCOORD0, float4 vn_size4 : TEXCOORD1)"
-                    " : COLOR\n{\n    float3 vn_at = vn_at4.xyz;\n    float3 vn_size = "
-                    "vn_size4.xyz;\n    return " +
-                    std::string(function) + call + ";\n}\n";
-                std::string messages;
-                glsl.clear();
-                if (CompileHLSL(wrapped, "vn_texel", ShaderStage::Pixel, glsl, messages))
-                {
-                    log.clear();
-                    break;
-                }
-                log = messages;
-                glsl.clear();
-            }
-            if (!glsl.empty())
-            {
-                // The initial values of the text's parameters ride along as comment lines, for the
-                // fill to load: "// vn_value <name> <rows> <columns> <16 floats>".
-                for (const FxParameter& fp : fx.parameters)
-                {
-                    Value v;
-                    if (!TypeShape(fp.type, v) || v.cls == D3DXPC_OBJECT) continue;
-                    StoreValues(v, fp.values);
-                    glsl += "// vn_value " + fp.name + " " + std::to_string(v.rows) + " " +
-                            std::to_string(v.columns);
-                    for (float f : v.data)
-                    {
-                        char number[32];
-                        snprintf(number, sizeof number, " %a", double(f));
-                        glsl += number;
-                    }
-                    glsl += "\n";
-                }
-                blob = {kTextureTag, DWORD(glsl.size())};
-                blob.resize(2 + (glsl.size() + 4) / 4, 0);
-                memcpy(blob.data() + 2, glsl.data(), glsl.size());
-            }
-        }
-        else if (CompileHLSL(text, function, kind == "vs" ? ShaderStage::Vertex : ShaderStage::Pixel, glsl,
-                             log))
-            blob = InputFunction(glsl, kind == "vs");
-    }
-    if (blob.empty())
-    {
-        if (log.empty()) log = "error: the function does not compile\n";
-        pl_Log("D3DX: %s for %s does not compile: %s", function, profile, log.c_str());
-        GiveErrors(log, errors);
-        return D3DERR_INVALIDCALL;
-    }
-    HRESULT hr = D3DXCreateBuffer(DWORD(blob.size() * 4), shader);
-    if (FAILED(hr)) return hr;
-    memcpy((*shader)->GetBufferPointer(), blob.data(), blob.size() * 4);
-    return D3D_OK;
 }

@@ -106,8 +106,10 @@ std::string RewriteForGlslang(const std::string& in)
                     while (k > 0)
                     {
                         --k;
-                        if (out[k] == d) ++depth;
-                        else if (out[k] == open && --depth == 0) break;
+                        if (out[k] == d)
+                            ++depth;
+                        else if (out[k] == open && --depth == 0)
+                            break;
                     }
                     if (depth != 0) break;
                     b = k;

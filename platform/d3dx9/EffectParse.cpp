@@ -260,8 +260,10 @@ private:
         size_t from = m_p;
         while (m_p < m_t.size())
         {
-            if (Is("(")) ++depth;
-            else if (Is(")") && depth-- == 0) break;
+            if (Is("("))
+                ++depth;
+            else if (Is(")") && depth-- == 0)
+                break;
             else if (Is(",") && depth == 0)
             {
                 sh.arguments.push_back(Text(from, m_p));
@@ -344,8 +346,10 @@ private:
             Numbers item;
             if (!ValueItem(item, depth)) return false;
             out.insert(out.end(), item.begin(), item.end());
-            if (Is(",")) ++m_p;
-            else if (!Is(close)) return Fail(std::string("'") + close + "' expected");
+            if (Is(","))
+                ++m_p;
+            else if (!Is(close))
+                return Fail(std::string("'") + close + "' expected");
         }
         return Expect(close);
     }
@@ -496,15 +500,15 @@ private:
         }
         std::string type;
         for (size_t i = 0; i + 1 < words.size(); ++i)
-            if (words[i] != "uniform" && words[i] != "extern" && words[i] != "shared" && words[i] != "const" &&
-                words[i] != "static" && words[i] != "row_major" && words[i] != "column_major" &&
-                words[i] != "volatile")
+            if (words[i] != "uniform" && words[i] != "extern" && words[i] != "shared" &&
+                words[i] != "const" && words[i] != "static" && words[i] != "row_major" &&
+                words[i] != "column_major" && words[i] != "volatile")
                 type = words[i];
         const std::string lower = Lower(type);
         // Textures, shaders and string objects belong to the effect alone; the compiler does not
         // know them.
-        bool effectOnly = lower.rfind("texture", 0) == 0 || lower == "vertexshader" || lower == "pixelshader" ||
-                          lower == "string";
+        bool effectOnly = lower.rfind("texture", 0) == 0 || lower == "vertexshader" ||
+                          lower == "pixelshader" || lower == "string";
         bool isSampler = lower.rfind("sampler", 0) == 0;
         std::string name = words.back();
         for (;;)
@@ -515,7 +519,8 @@ private:
             while (Is("["))
             {
                 ++m_p;
-                if (m_p >= m_t.size() || m_t[m_p].kind != Token::Number) return Fail("an array size expected");
+                if (m_p >= m_t.size() || m_t[m_p].kind != Token::Number)
+                    return Fail("an array size expected");
                 long n = strtol(m_t[m_p++].text.c_str(), nullptr, 0);
                 if (n <= 0 || n > 65536) return Fail("an array size of 1 to 65536 expected");
                 p.elements = p.elements ? unsigned(std::min<long>(long(p.elements) * n, 65536)) : unsigned(n);
@@ -543,8 +548,9 @@ private:
                     if (!States(p.sampler)) return false;
                     Blank(begin, m_t[m_p - 1].end);
                 }
-                else if (Is("compile") || Is("asm") || (Is("{") && m_p + 1 < m_t.size() &&
-                                                        (m_t[m_p + 1].text == "compile" || m_t[m_p + 1].text == "asm")))
+                else if (Is("compile") || Is("asm") ||
+                         (Is("{") && m_p + 1 < m_t.size() &&
+                          (m_t[m_p + 1].text == "compile" || m_t[m_p + 1].text == "asm")))
                 {
                     bool list = Is("{");
                     if (list) ++m_p;

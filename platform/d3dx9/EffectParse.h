@@ -35,8 +35,8 @@ struct FxParameter
     std::string type, name, semantic;
     unsigned elements = 0; // array size (0: not an array)
     std::vector<FxAnnotation> annotations;
-    std::vector<float> values;    // numbers of the initial value, in order (constructors flattened)
-    std::vector<FxState> sampler; // sampler_state assignments
+    std::vector<float> values;     // numbers of the initial value, in order (constructors flattened)
+    std::vector<FxState> sampler;  // sampler_state assignments
     std::vector<FxShader> shaders; // compiled shaders of a shader-typed parameter, per element
     std::string text;              // initial value of a string
 };

@@ -115,8 +115,10 @@ public:
                 size_t comma = list.find(',', p);
                 if (comma == std::string::npos) comma = list.size();
                 std::string param = Trim(list.substr(p, comma - p));
-                if (!param.empty()) m.params.push_back(param);
-                else if (comma < list.size()) return Error(line, "empty parameter of macro " + name);
+                if (!param.empty())
+                    m.params.push_back(param);
+                else if (comma < list.size())
+                    return Error(line, "empty parameter of macro " + name);
                 p = comma + 1;
             }
             i = close + 1;
@@ -181,7 +183,9 @@ public:
             size_t nameEnd = nameStart;
             while (nameEnd < logical.size() && IsIdent(logical[nameEnd]))
                 ++nameEnd;
-            std::string name = nameStart == std::string::npos ? std::string() : logical.substr(nameStart, nameEnd - nameStart);
+            std::string name = nameStart == std::string::npos
+                                   ? std::string()
+                                   : logical.substr(nameStart, nameEnd - nameStart);
             std::string rest = nameStart == std::string::npos ? std::string() : Trim(logical.substr(nameEnd));
             if (name == "if" || name == "ifdef" || name == "ifndef")
             {
@@ -305,8 +309,8 @@ private:
         const void* data = nullptr;
         UINT bytes = 0;
         if (!m_include ||
-            FAILED(m_include->Open(close == '>' ? D3DXINC_SYSTEM : D3DXINC_LOCAL, name.c_str(), nullptr, &data,
-                                   &bytes)) ||
+            FAILED(m_include->Open(close == '>' ? D3DXINC_SYSTEM : D3DXINC_LOCAL, name.c_str(), nullptr,
+                                   &data, &bytes)) ||
             (!data && bytes))
             return Error(line, "cannot open include file \"" + name + "\"");
         std::string included = data ? std::string(static_cast<const char*>(data), bytes) : std::string();
@@ -335,7 +339,8 @@ private:
                 p = q;
                 continue;
             }
-            if (c == '(') ++nesting;
+            if (c == '(')
+                ++nesting;
             else if (c == ')' && nesting-- == 0)
             {
                 args.push_back(current);
@@ -549,7 +554,8 @@ private:
                     if (paren)
                     {
                         b = expression.find_first_not_of(" \t", b);
-                        if (b == std::string::npos || expression[b] != ')') return Error(line, "')' expected");
+                        if (b == std::string::npos || expression[b] != ')')
+                            return Error(line, "')' expected");
                         ++b;
                     }
                     i = b;
@@ -589,8 +595,9 @@ private:
         if (m_expr.compare(m_at, n, op) != 0) return false;
         // "<" is not "<<" or "<=", "&" not "&&", "|" not "||", "!" not "!=", "=" never alone.
         char next = m_at + n < m_expr.size() ? m_expr[m_at + n] : 0;
-        if (n == 1 && ((op[0] == '<' && (next == '<' || next == '=')) || (op[0] == '>' && (next == '>' || next == '=')) ||
-                       (op[0] == '&' && next == '&') || (op[0] == '|' && next == '|') || (op[0] == '!' && next == '=')))
+        if (n == 1 && ((op[0] == '<' && (next == '<' || next == '=')) ||
+                       (op[0] == '>' && (next == '>' || next == '=')) || (op[0] == '&' && next == '&') ||
+                       (op[0] == '|' && next == '|') || (op[0] == '!' && next == '=')))
             return false;
         m_at += n;
         return true;
@@ -643,8 +650,8 @@ private:
     int64_t Binary(int level)
     {
         static const std::vector<std::vector<const char*>> ops = {
-            {"||"}, {"&&"}, {"|"}, {"^"}, {"&"}, {"==", "!="}, {"<=", ">=", "<", ">"}, {"<<", ">>"},
-            {"+", "-"}, {"*", "/", "%"}};
+            {"||"},       {"&&"},     {"|"},          {"^"}, {"&"}, {"==", "!="}, {"<=", ">=", "<", ">"},
+            {"<<", ">>"}, {"+", "-"}, {"*", "/", "%"}};
         if (level >= int(ops.size())) return Unary();
         int64_t left = Binary(level + 1);
         for (;;)
@@ -660,25 +667,44 @@ private:
             int64_t right = Binary(level + 1);
             std::string op = found;
             uint64_t l = uint64_t(left), r = uint64_t(right);
-            if (op == "||") left = left || right;
-            else if (op == "&&") left = left && right;
-            else if (op == "|") left = int64_t(l | r);
-            else if (op == "^") left = int64_t(l ^ r);
-            else if (op == "&") left = int64_t(l & r);
-            else if (op == "==") left = left == right;
-            else if (op == "!=") left = left != right;
-            else if (op == "<=") left = left <= right;
-            else if (op == ">=") left = left >= right;
-            else if (op == "<") left = left < right;
-            else if (op == ">") left = left > right;
-            else if (op == "<<") left = int64_t(l << (r & 63));
-            else if (op == ">>") left = left >> (r & 63);
-            else if (op == "+") left = int64_t(l + r);
-            else if (op == "-") left = int64_t(l - r);
-            else if (op == "*") left = int64_t(l * r);
-            else if (right == 0) return Fail("division by zero in #if");
-            else if (left == INT64_MIN && right == -1) left = op == "/" ? INT64_MIN : 0;
-            else left = op == "/" ? left / right : left % right;
+            if (op == "||")
+                left = left || right;
+            else if (op == "&&")
+                left = left && right;
+            else if (op == "|")
+                left = int64_t(l | r);
+            else if (op == "^")
+                left = int64_t(l ^ r);
+            else if (op == "&")
+                left = int64_t(l & r);
+            else if (op == "==")
+                left = left == right;
+            else if (op == "!=")
+                left = left != right;
+            else if (op == "<=")
+                left = left <= right;
+            else if (op == ">=")
+                left = left >= right;
+            else if (op == "<")
+                left = left < right;
+            else if (op == ">")
+                left = left > right;
+            else if (op == "<<")
+                left = int64_t(l << (r & 63));
+            else if (op == ">>")
+                left = left >> (r & 63);
+            else if (op == "+")
+                left = int64_t(l + r);
+            else if (op == "-")
+                left = int64_t(l - r);
+            else if (op == "*")
+                left = int64_t(l * r);
+            else if (right == 0)
+                return Fail("division by zero in #if");
+            else if (left == INT64_MIN && right == -1)
+                left = op == "/" ? INT64_MIN : 0;
+            else
+                left = op == "/" ? left / right : left % right;
         }
     }
     int64_t Ternary()
@@ -693,8 +719,8 @@ private:
 };
 } // namespace
 
-bool PreprocessEffect(const std::string& text, const D3DXMACRO* defines, ID3DXInclude* include, std::string& out,
-                      std::string& log)
+bool PreprocessEffect(const std::string& text, const D3DXMACRO* defines, ID3DXInclude* include,
+                      std::string& out, std::string& log)
 {
     Preprocessor pp(include);
     for (const D3DXMACRO* d = defines; d && d->Name; ++d)

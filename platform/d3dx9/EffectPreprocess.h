@@ -16,6 +16,6 @@ namespace vn_d3dx9
 // False with "(line): error: ..." lines in log when the text cannot be preprocessed (an unknown
 // or unbalanced directive, an include that cannot be opened, #error, an expansion beyond the
 // limits). defines may be null or end with a null name; include may be null (then #include fails).
-bool PreprocessEffect(const std::string& text, const D3DXMACRO* defines, ID3DXInclude* include, std::string& out,
-                      std::string& log);
+bool PreprocessEffect(const std::string& text, const D3DXMACRO* defines, ID3DXInclude* include,
+                      std::string& out, std::string& log);
 } // namespace vn_d3dx9

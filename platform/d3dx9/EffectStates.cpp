@@ -3,9 +3,9 @@
 #include "d3dx9/EffectStates.h"
 
 #include <cstring>
-#include <iterator>
-#include <strings.h>
 #include <vector>
+
+#include "win32/Names.h"
 
 namespace vn_d3dx9
 {
@@ -188,7 +188,7 @@ const FxStateInfo kSamplerStates[] = {
 
 bool SameNoCase(const std::string& a, const char* b)
 {
-    return b && strcasecmp(a.c_str(), b) == 0;
+    return b && pl_CompareNoCase(a.c_str(), b) == 0;
 }
 
 // The keywords of each kind of value, in the order of their Direct3D numbers from the first.
@@ -205,7 +205,9 @@ bool Keyword(FxValueKind kind, const std::string& word, DWORD& value)
          {"ZERO", "ONE", "SRCCOLOR", "INVSRCCOLOR", "SRCALPHA", "INVSRCALPHA", "DESTALPHA", "INVDESTALPHA",
           "DESTCOLOR", "INVDESTCOLOR", "SRCALPHASAT", "BOTHSRCALPHA", "BOTHINVSRCALPHA", "BLENDFACTOR",
           "INVBLENDFACTOR"}},
-        {K::Compare, 1, {"NEVER", "LESS", "EQUAL", "LESSEQUAL", "GREATER", "NOTEQUAL", "GREATEREQUAL", "ALWAYS"}},
+        {K::Compare,
+         1,
+         {"NEVER", "LESS", "EQUAL", "LESSEQUAL", "GREATER", "NOTEQUAL", "GREATEREQUAL", "ALWAYS"}},
         {K::Cull, 1, {"NONE", "CW", "CCW"}},
         {K::Fill, 1, {"POINT", "WIREFRAME", "SOLID"}},
         {K::Shade, 1, {"FLAT", "GOURAUD", "PHONG"}},
@@ -243,8 +245,10 @@ bool Keyword(FxValueKind kind, const std::string& word, DWORD& value)
           "MULTIPLYADD",
           "LERP"}},
         {K::TextureArg, 0, {"DIFFUSE", "CURRENT", "TEXTURE", "TFACTOR", "SPECULAR", "TEMP", "CONSTANT"}},
-        {K::TexCoordIndex, 0, {"PASSTHRU", "CAMERASPACENORMAL", "CAMERASPACEPOSITION",
-                               "CAMERASPACEREFLECTIONVECTOR", "SPHEREMAP"}},
+        {K::TexCoordIndex,
+         0,
+         {"PASSTHRU", "CAMERASPACENORMAL", "CAMERASPACEPOSITION", "CAMERASPACEREFLECTIONVECTOR",
+          "SPHEREMAP"}},
         {K::TransformFlags, 0, {"DISABLE", "COUNT1", "COUNT2", "COUNT3", "COUNT4"}},
         {K::LightType, 1, {"POINT", "SPOT", "DIRECTIONAL"}},
     };
@@ -258,7 +262,8 @@ bool Keyword(FxValueKind kind, const std::string& word, DWORD& value)
                     return true;
                 }
     if (kind == K::TextureArg && SameNoCase(word, "COMPLEMENT")) return value = D3DTA_COMPLEMENT, true;
-    if (kind == K::TextureArg && SameNoCase(word, "ALPHAREPLICATE")) return value = D3DTA_ALPHAREPLICATE, true;
+    if (kind == K::TextureArg && SameNoCase(word, "ALPHAREPLICATE"))
+        return value = D3DTA_ALPHAREPLICATE, true;
     if (kind == K::TransformFlags && SameNoCase(word, "PROJECTED")) return value = D3DTTFF_PROJECTED, true;
     return false;
 }

@@ -12,7 +12,7 @@
 
 namespace vn_d3dx9
 {
-std::string TextureFunctionGlsl(const DWORD* function); // Effect.cpp
+std::string TextureFunctionGlsl(const DWORD* function); // EffectShaderCalls.cpp
 }
 
 namespace
@@ -123,7 +123,7 @@ bool RunFunction(IDirect3DDevice9* device, const std::string& glsl, UINT width, 
             quad[i].size[k] = size[k];
         }
     }
-    vn_d3d9::ProgramPipeline program(device, kFillVertex, glsl);
+    vn_d3d9::ProgramPipeline program(device, kFillVertex, glsl, false);
     LoadValues(program, glsl);
     vn_d3d9::SetProgramOverride(device, &program);
     HRESULT hr = device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof quad[0]);

@@ -318,11 +318,17 @@ TEST_F(EffectTest, FailuresGiveErrorsAndALogLine)
     const char empty[] = "";
     EXPECT_EQ(D3DXCreateEffect(device, empty, 0, nullptr, nullptr, 0, nullptr, nullptr, nullptr),
               D3DERR_INVALIDCALL);
-    D3DXMACRO macros[] = {{"A", "1"}, {nullptr, nullptr}};
-    const std::string text = Fixture("two_pass.fx");
+    // A macro list that makes the text fail by #error.
+    D3DXMACRO macros[] = {{"BROKEN", "1"}, {nullptr, nullptr}};
+    const std::string text = "#ifdef BROKEN\n#error told to fail\n#endif\n" + Fixture("two_pass.fx");
     EXPECT_EQ(D3DXCreateEffect(device, text.data(), UINT(text.size()), macros, nullptr, 0, nullptr, &effect,
                                nullptr),
               D3DERR_INVALIDCALL);
+    EXPECT_EQ(D3DXCreateEffect(device, text.data(), UINT(text.size()), nullptr, nullptr, 0, nullptr, &effect,
+                               nullptr),
+              D3D_OK);
+    if (effect) effect->Release();
+    effect = nullptr;
 }
 
 TEST(EffectSemantics, AssembledVertexShaderInputs)

@@ -91,11 +91,12 @@ TEST(EffectParse, DamagedTextsGiveALineAndFalse)
     } cases[] = {
         {"float4 a < string UIName = \"x\"; ", "(1): error"},
         {"technique T { pass P { ZEnable = true; }", "(1): error"},
-        {"technique T { pass P { VertexShader = asm { mov oPos, v0 }; } }", "asm"},
+        {"technique T { pass P { VertexShader = asm { mov oPos, v0 }; }", "(1): error"},
         {"float x = 1 /* unclosed", "unclosed comment"},
         {"string s = \"no end\n;", "unclosed string"},
         {"technique T {\n pass P { Sampler[x] = 1; } }", "(2): error: a state index expected"},
-        {"float4 a, b;", "one parameter"},
+        {"float4 a[0];", "array size"},
+        {"float4 a = float4(1, 2;", "(1): error"},
         {"float", "(1): error"},
     };
     for (const Case& c : cases)
