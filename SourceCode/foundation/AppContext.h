@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "d3d9/D3D9Types.h"
 #include "win32/WinTypes.h"
 
 class CPackage;
@@ -79,9 +80,9 @@ struct vn_AppContext
     CImageMgr* imageMgr = nullptr;
     int backBufferWidth = 0;
     int backBufferHeight = 0;
-    uint32_t backBufferFormat = 22; // Direct3D format code; the default format of new images
-    bool noStretch = false;         // textures the device enlarged are not stretched
-    int deviceScenes = 0;           // open device scenes (the back-buffer copy draws only then)
+    D3DFORMAT backBufferFormat = D3DFMT_X8R8G8B8; // the default format of new images
+    bool noStretch = false;                       // textures the device enlarged are not stretched
+    int deviceScenes = 0;                         // open device scenes (the back-buffer copy draws only then)
 
     // Input devices.
     uint8_t userAbort = 0;

@@ -17,6 +17,9 @@
 #include "images/ImageMgr.h"
 #include "win32/Names.h"
 
+// The movie layer hands frames over in these codes, and the images compare them with their own.
+static_assert(PL_MOVIE_X8R8G8B8 == D3DFMT_X8R8G8B8 && PL_MOVIE_R5G6B5 == D3DFMT_R5G6B5);
+
 namespace
 {
 bool FileExists(const std::string& path)

@@ -19,12 +19,13 @@ inline uint32_t Pack(int format, int r, int g, int b, int a)
 {
     switch (format)
     {
-    case 21:
-    case 22:
+    case D3DFMT_A8R8G8B8:
+    case D3DFMT_X8R8G8B8:
         return uint32_t(a & 255) << 24 | uint32_t(r & 255) << 16 | uint32_t(g & 255) << 8 | uint32_t(b & 255);
-    case 23: return uint32_t((r & 255) >> 3) << 11 | uint32_t((g & 255) >> 2) << 5 | uint32_t((b & 255) >> 3);
-    case 24:
-    case 25:
+    case D3DFMT_R5G6B5:
+        return uint32_t((r & 255) >> 3) << 11 | uint32_t((g & 255) >> 2) << 5 | uint32_t((b & 255) >> 3);
+    case D3DFMT_X1R5G5B5:
+    case D3DFMT_A1R5G5B5:
         return uint32_t((a & 255) >= 128) << 15 | uint32_t((r & 255) >> 3) << 10 |
                uint32_t((g & 255) >> 3) << 5 | uint32_t((b & 255) >> 3);
     default: return 0;
@@ -42,7 +43,7 @@ template <bool Xor> void Write20(vn_Canvas* c, int x, int y, int r, int g, int b
 template <bool Xor> void Write32(vn_Canvas* c, int x, int y, int r, int g, int b, int a)
 {
     uint8_t* p = c->PixelAddress(x, y);
-    uint32_t v = Pack(21, r, g, b, a);
+    uint32_t v = Pack(D3DFMT_A8R8G8B8, r, g, b, a);
     if (Xor)
     {
         uint32_t old;
@@ -72,15 +73,15 @@ int vn_CanvasPixelBytes(int format)
 {
     switch (format)
     {
-    case 20: return 3;
-    case 21:
-    case 22:
-    case 62: return 4;
-    case 23:
-    case 24:
-    case 25:
-    case 60:
-    case 61: return 2;
+    case D3DFMT_R8G8B8: return 3;
+    case D3DFMT_A8R8G8B8:
+    case D3DFMT_X8R8G8B8:
+    case D3DFMT_X8L8V8U8: return 4;
+    case D3DFMT_R5G6B5:
+    case D3DFMT_X1R5G5B5:
+    case D3DFMT_A1R5G5B5:
+    case D3DFMT_V8U8:
+    case D3DFMT_L6V5U5: return 2;
     default: return 0;
     }
 }
@@ -118,12 +119,16 @@ void vn_Canvas::SelectPixelWriter()
     const bool x = writeMode == 1;
     switch (format)
     {
-    case 20: writer = x ? Write20<true> : Write20<false>; break;
-    case 21:
-    case 22: writer = x ? Write32<true> : Write32<false>; break;
-    case 23: writer = x ? Write16<23, true> : Write16<23, false>; break;
-    case 24: writer = x ? Write16<24, true> : Write16<24, false>; break;
-    case 25: writer = x ? Write16<25, true> : Write16<25, false>; break;
+    case D3DFMT_R8G8B8: writer = x ? Write20<true> : Write20<false>; break;
+    case D3DFMT_A8R8G8B8:
+    case D3DFMT_X8R8G8B8: writer = x ? Write32<true> : Write32<false>; break;
+    case D3DFMT_R5G6B5: writer = x ? Write16<D3DFMT_R5G6B5, true> : Write16<D3DFMT_R5G6B5, false>; break;
+    case D3DFMT_X1R5G5B5:
+        writer = x ? Write16<D3DFMT_X1R5G5B5, true> : Write16<D3DFMT_X1R5G5B5, false>;
+        break;
+    case D3DFMT_A1R5G5B5:
+        writer = x ? Write16<D3DFMT_A1R5G5B5, true> : Write16<D3DFMT_A1R5G5B5, false>;
+        break;
     default:
         writer = WriteNothing; // bump formats are read only
         break;
@@ -308,26 +313,26 @@ void vn_Canvas::ReadPixelRGBA(int x, int y, int* r, int* g, int* b, int* a) cons
     int A = 0;
     switch (image->format)
     {
-    case 20: *r = p[2], *g = p[1], *b = p[0]; break;
-    case 21:
-    case 22:
+    case D3DFMT_R8G8B8: *r = p[2], *g = p[1], *b = p[0]; break;
+    case D3DFMT_A8R8G8B8:
+    case D3DFMT_X8R8G8B8:
         memcpy(&v, p, 4);
         *r = int((v >> 16) & 255), *g = int((v >> 8) & 255), *b = int(v & 255);
         A = int(v >> 24);
         break;
-    case 23:
+    case D3DFMT_R5G6B5:
         v = uint32_t(p[0] | p[1] << 8);
         *r = int(v >> 11) * 8, *g = int((v >> 5) & 63) * 4, *b = int(v & 31) * 8;
         break;
-    case 24:
-    case 25:
+    case D3DFMT_X1R5G5B5:
+    case D3DFMT_A1R5G5B5:
         v = uint32_t(p[0] | p[1] << 8);
         *r = int((v >> 10) & 31) * 8, *g = int((v >> 5) & 31) * 8, *b = int(v & 31) * 8;
         A = (v & 0x8000) ? 255 : 0;
         break;
-    case 60:
-    case 62: *r = *g = *b = p[1]; break;
-    case 61:
+    case D3DFMT_V8U8:
+    case D3DFMT_X8L8V8U8: *r = *g = *b = p[1]; break;
+    case D3DFMT_L6V5U5:
         v = uint32_t(p[0] | p[1] << 8);
         *r = *g = *b = Clamp255(int((v >> 5) & 63) * 8);
         break;
@@ -403,7 +408,8 @@ void vn_Canvas::CopyPixelFrom(int x, int y, const vn_Canvas* source, int sx, int
 
 bool vn_Canvas::IsPixelNonZero(int x, int y) const
 {
-    if (!image || image->format < 20 || image->format > 25 || !bits) return false;
+    if (!image || image->format < int(D3DFMT_R8G8B8) || image->format > int(D3DFMT_A1R5G5B5) || !bits)
+        return false;
     const uint8_t* p = PixelAddress(x, y);
     for (int i = 0; i < vn_CanvasPixelBytes(image->format); ++i)
         if (p[i]) return true;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -180,3 +181,32 @@ private:
 
 // Pixel bytes of a canvas format (0 for formats it does not address).
 int vn_CanvasPixelBytes(int format);
+
+// Calls f(x, y) for each pixel of the Bresenham walk from (x1, y1) to (x2, y2), both ends included,
+// one step along the major axis at a time (strokes and the edges of filled shapes share it).
+template <class F> void vn_WalkLine(int x1, int y1, int x2, int y2, F f)
+{
+    const int64_t dx = std::llabs(int64_t(x2) - x1), dy = std::llabs(int64_t(y2) - y1);
+    const int sx = x2 >= x1 ? 1 : -1, sy = y2 >= y1 ? 1 : -1;
+    const bool xMajor = dx >= dy;
+    const int64_t n = xMajor ? dx : dy, m = xMajor ? dy : dx;
+    int64_t e = 2 * m - n, x = x1, y = y1;
+    for (int64_t i = 0; i <= n; ++i)
+    {
+        f(x, y);
+        if (e < 0)
+            e += 2 * m;
+        else
+        {
+            if (xMajor)
+                y += sy;
+            else
+                x += sx;
+            e += 2 * m - 2 * n;
+        }
+        if (xMajor)
+            x += sx;
+        else
+            y += sy;
+    }
+}

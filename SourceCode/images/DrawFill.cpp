@@ -28,34 +28,6 @@ bool CutSpan(int* lo, int* hi, int size, bool repeat)
     return *lo <= *hi;
 }
 
-// Pixels of the Bresenham walk between two points, called row by row.
-template <class F> void Edge(int x1, int y1, int x2, int y2, F f)
-{
-    const int64_t dx = std::llabs(int64_t(x2) - x1), dy = std::llabs(int64_t(y2) - y1);
-    const int sx = x2 >= x1 ? 1 : -1, sy = y2 >= y1 ? 1 : -1;
-    const bool xMajor = dx >= dy;
-    const int64_t n = xMajor ? dx : dy, m = xMajor ? dy : dx;
-    int64_t e = 2 * m - n, x = x1, y = y1;
-    for (int64_t i = 0; i <= n; ++i)
-    {
-        f(x, y);
-        if (e < 0)
-            e += 2 * m;
-        else
-        {
-            if (xMajor)
-                y += sy;
-            else
-                x += sx;
-            e += 2 * m - 2 * n;
-        }
-        if (xMajor)
-            x += sx;
-        else
-            y += sy;
-    }
-}
-
 double BSpline(double t)
 {
     t = std::fabs(t);
@@ -81,7 +53,7 @@ bool vn_Canvas::FillRect(int x1, int y1, int x2, int y2)
     {
         PutPixel(x1, y1, fillR, fillG, fillB, fillA);
         const int bytes = vn_CanvasPixelBytes(format);
-        if (format < 20 || format > 25 || bytes == 0) return true;
+        if (format < int(D3DFMT_R8G8B8) || format > int(D3DFMT_A1R5G5B5) || bytes == 0) return true;
         uint8_t raw[4];
         memcpy(raw, PixelAddress(x1, y1), size_t(bytes));
         for (int y = y1; y <= y2; ++y)
@@ -162,13 +134,13 @@ bool vn_Canvas::DrawPolygon(const POINT* points, int n)
         {
             const POINT& a = points[i];
             const POINT& b = points[(i + 1) % 3];
-            Edge(a.x, a.y, b.x, b.y,
-                 [&](int64_t x, int64_t y)
-                 {
-                     const size_t r = size_t(y - top);
-                     lo[r] = std::min(lo[r], int(x));
-                     hi[r] = std::max(hi[r], int(x));
-                 });
+            vn_WalkLine(a.x, a.y, b.x, b.y,
+                        [&](int64_t x, int64_t y)
+                        {
+                            const size_t r = size_t(y - top);
+                            lo[r] = std::min(lo[r], int(x));
+                            hi[r] = std::max(hi[r], int(x));
+                        });
         }
         for (int r = 0; r < rows; ++r)
         {

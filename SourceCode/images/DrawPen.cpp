@@ -213,30 +213,11 @@ bool vn_Canvas::DashStep()
 
 void vn_Canvas::StepLine(int x1, int y1, int x2, int y2)
 {
-    const int64_t dx = std::llabs(int64_t(x2) - x1), dy = std::llabs(int64_t(y2) - y1);
-    const int sx = x2 >= x1 ? 1 : -1, sy = y2 >= y1 ? 1 : -1;
-    const bool xMajor = dx >= dy;
-    const int64_t n = xMajor ? dx : dy, m = xMajor ? dy : dx;
-    int64_t e = 2 * m - n;
-    int64_t x = x1, y = y1;
-    for (int64_t i = 0; i <= n; ++i)
-    {
-        if (DashStep()) PlotPenPixel(int(x), int(y));
-        if (e < 0)
-            e += 2 * m;
-        else
-        {
-            if (xMajor)
-                y += sy;
-            else
-                x += sx;
-            e += 2 * m - 2 * n;
-        }
-        if (xMajor)
-            x += sx;
-        else
-            y += sy;
-    }
+    vn_WalkLine(x1, y1, x2, y2,
+                [this](int64_t x, int64_t y)
+                {
+                    if (DashStep()) PlotPenPixel(int(x), int(y));
+                });
 }
 
 bool vn_Canvas::ClipLine(int* x1, int* y1, int* x2, int* y2) const

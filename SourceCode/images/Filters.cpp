@@ -122,7 +122,7 @@ bool vn_Image::Blur(int a, int b, int strength, bool alphaOnly, bool wrap)
 bool vn_Image::ConvertFormat(int f, float scale, bool invert)
 {
     if (f == format) return false;
-    if (f == 63 && texture)
+    if (f == D3DFMT_Q8W8V8U8 && texture)
     {
         if (!std::isfinite(scale))
         {
@@ -155,11 +155,11 @@ bool vn_Image::ConvertFormat(int f, float scale, bool invert)
                                Clamp255(int64_t(nz * 127 + 128)), Clamp255(int64_t(h0 * 255)));
             }
         c.Unlock();
-        format = 63;
+        format = D3DFMT_Q8W8V8U8;
         return true;
     }
     const int oldFormat = format;
-    const int srcBytes = vn_CanvasPixelBytes(oldFormat == 63 ? 21 : oldFormat);
+    const int srcBytes = vn_CanvasPixelBytes(oldFormat == D3DFMT_Q8W8V8U8 ? int(D3DFMT_A8R8G8B8) : oldFormat);
     IDirect3DTexture9* old = texture;
     if (old) old->AddRef();
     format = f;
@@ -202,14 +202,14 @@ bool vn_Image::ConvertFormat(int f, float scale, bool invert)
         {
             const uint8_t du = uint8_t(C(x - 1, y) - C(x + 1, y)), dv = uint8_t(C(x, y - 1) - C(x, y + 1));
             const int lum = C(x, y) <= 1 ? 127 : 63;
-            if (f == 60)
+            if (f == D3DFMT_V8U8)
                 row[x * 2] = du, row[x * 2 + 1] = dv;
-            else if (f == 61)
+            else if (f == D3DFMT_L6V5U5)
             {
                 const uint16_t v = uint16_t((lum >> 2) << 10 | ((dv >> 3) & 31) << 5 | ((du >> 3) & 31));
                 memcpy(row + x * 2, &v, 2);
             }
-            else if (f == 62)
+            else if (f == D3DFMT_X8L8V8U8)
                 row[x * 4] = du, row[x * 4 + 1] = dv, row[x * 4 + 2] = uint8_t(lum), row[x * 4 + 3] = 0;
         }
     }
@@ -234,7 +234,7 @@ bool vn_Image::SetAlphaFromColorRange(uint32_t c1, uint32_t c2, bool allow)
             if (v[i] < lo[i] || v[i] > hi[i]) return 255;
         return 0;
     };
-    if (format == 21 || format == 25)
+    if (format == D3DFMT_A8R8G8B8 || format == D3DFMT_A1R5G5B5)
     {
         vn_Canvas c(this);
         if (!c.Lock()) return false;
@@ -248,10 +248,10 @@ bool vn_Image::SetAlphaFromColorRange(uint32_t c1, uint32_t c2, bool allow)
         return true;
     }
     // Only formats with an alpha-carrying sibling can gain alpha.
-    if (!allow || (format != 22 && format != 23)) return false;
+    if (!allow || (format != D3DFMT_X8R8G8B8 && format != D3DFMT_R5G6B5)) return false;
     vn_Image copy;
     if (!copy.InitAsCopy(this, "tempFillAlphaChannel")) return false;
-    format = format == 22 ? 21 : 25;
+    format = format == D3DFMT_X8R8G8B8 ? D3DFMT_A8R8G8B8 : D3DFMT_A1R5G5B5;
     if (!CreateResources()) return false;
     vn_Canvas from(&copy), to(this);
     if (!from.Lock() || !to.Lock()) return false;

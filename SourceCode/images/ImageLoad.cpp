@@ -30,8 +30,8 @@ int64_t Bytes(const vn_Image* img)
 // colour without alpha, anything else 32-bit colour with alpha.
 int AnymapFormat(int bits)
 {
-    if (bits == 24) return 22;
-    return bits >= 1 && bits <= 23 ? 23 : 21;
+    if (bits == 24) return D3DFMT_X8R8G8B8;
+    return bits >= 1 && bits <= 23 ? D3DFMT_R5G6B5 : D3DFMT_A8R8G8B8;
 }
 } // namespace
 

@@ -23,7 +23,8 @@ namespace
 {
 bool LockedDirectly(int format)
 {
-    return (format >= 21 && format <= 25) || (format >= 60 && format <= 62);
+    return (format >= int(D3DFMT_A8R8G8B8) && format <= int(D3DFMT_A1R5G5B5)) ||
+           (format >= int(D3DFMT_V8U8) && format <= int(D3DFMT_X8L8V8U8));
 }
 
 int64_t Bytes(const vn_Image* img)
@@ -125,7 +126,7 @@ bool DrawBackBufferQuad(vn_Image* S, int x, int y, int w, int h, int left, int t
             device->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
             device->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
         }
-        if ((flags & VN_BLIT_ALPHAMASK) && (S->format == 21 || S->format == 25))
+        if ((flags & VN_BLIT_ALPHAMASK) && (S->format == D3DFMT_A8R8G8B8 || S->format == D3DFMT_A1R5G5B5))
         {
             device->SetRenderState(D3DRS_ALPHATESTENABLE, TRUE);
             device->SetRenderState(D3DRS_ALPHAREF, 0);
@@ -147,7 +148,7 @@ bool DrawBackBufferQuad(vn_Image* S, int x, int y, int w, int h, int left, int t
 
 bool vn_Image::Lock(const RECT* rect, int* pitch, void** bits, int level, bool convert, int face)
 {
-    if (format == 0 || locked) return false;
+    if (format == D3DFMT_UNKNOWN || locked) return false;
     if (kind == VN_IMAGE_BACKBUFFER) return true; // drawn on with the device, not through pixels
     return LockFace(rect, pitch, bits, level, convert, face);
 }
@@ -169,7 +170,7 @@ bool vn_Image::LockFace(const RECT* rect, int* pitch, void** bits, int level, bo
             else
                 savedTexture = texture, texture = nullptr;
             const int oldFormat = format;
-            format = 21;
+            format = D3DFMT_A8R8G8B8;
             const bool made = CreateResources();
             if (!made)
             {
@@ -179,10 +180,9 @@ bool vn_Image::LockFace(const RECT* rect, int* pitch, void** bits, int level, bo
                     cubeTexture = savedCubeTexture, savedCubeTexture = nullptr;
                 else
                     texture = savedTexture, savedTexture = nullptr;
-                CImageMgr* mgr = qk_ImageMgr();
                 const int64_t before = Bytes(this);
                 RefreshFormatAndBytes();
-                if (mgr && mgr->Owns(this)) mgr->Account(this, before);
+                Reaccount(before);
                 return false;
             }
             hr = cube ? CopyLevel0(cubeTexture, savedCubeTexture, face, true)
@@ -215,7 +215,6 @@ bool vn_Image::Unlock(int level, int face)
         if (savedTexture || savedCubeTexture)
         {
             // Level 0 goes back into the image's own texture in its own format.
-            CImageMgr* mgr = qk_ImageMgr();
             const int64_t before = Bytes(this);
             if (cube)
             {
@@ -230,15 +229,8 @@ bool vn_Image::Unlock(int level, int face)
                 texture = savedTexture, savedTexture = nullptr;
             }
             RefreshFormatAndBytes();
-            otherLevelBytes = 0;
-            if (texture)
-                for (DWORD l = 1; l < texture->GetLevelCount(); ++l)
-                {
-                    D3DSURFACE_DESC d{};
-                    if (SUCCEEDED(texture->GetLevelDesc(l, &d)))
-                        otherLevelBytes += LevelBytes(int(d.Format), int(d.Width), int(d.Height));
-                }
-            if (mgr && mgr->Owns(this)) mgr->Account(this, before);
+            CountOtherLevels();
+            Reaccount(before);
         }
     }
     locked = false;

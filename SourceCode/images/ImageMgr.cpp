@@ -130,32 +130,32 @@ int vn_Image::LevelBytes(int fmt, int w, int h)
 {
     switch (fmt)
     {
-    case 20: return w * h * 3;
-    case 21:
-    case 22:
-    case 31:
-    case 34:
-    case 63: return w * h * 4;
-    case 23:
-    case 24:
-    case 25:
-    case 26:
-    case 29:
-    case 30:
-    case 51: return w * h * 2;
-    case 27:
-    case 28:
-    case 40:
-    case 41:
-    case 50:
-    case 52: return w * h;
-    default: break;
+    case D3DFMT_R8G8B8: return w * h * 3;
+    case D3DFMT_A8R8G8B8:
+    case D3DFMT_X8R8G8B8:
+    case D3DFMT_A2B10G10R10:
+    case D3DFMT_G16R16:
+    case D3DFMT_Q8W8V8U8: return w * h * 4;
+    case D3DFMT_R5G6B5:
+    case D3DFMT_X1R5G5B5:
+    case D3DFMT_A1R5G5B5:
+    case D3DFMT_A4R4G4B4:
+    case D3DFMT_A8R3G3B2:
+    case D3DFMT_X4R4G4B4:
+    case D3DFMT_A8L8: return w * h * 2;
+    case D3DFMT_R3G3B2:
+    case D3DFMT_A8:
+    case D3DFMT_A8P8:
+    case D3DFMT_P8:
+    case D3DFMT_L8:
+    case D3DFMT_A4L4: return w * h;
+    case D3DFMT_DXT1: return ((w + 3) / 4) * ((h + 3) / 4) * 8;
+    case D3DFMT_DXT2:
+    case D3DFMT_DXT3:
+    case D3DFMT_DXT4:
+    case D3DFMT_DXT5: return ((w + 3) / 4) * ((h + 3) / 4) * 16;
+    default: return 0;
     }
-    if (uint32_t(fmt) == D3DFMT_DXT1) return ((w + 3) / 4) * ((h + 3) / 4) * 8;
-    if (uint32_t(fmt) == D3DFMT_DXT2 || uint32_t(fmt) == D3DFMT_DXT3 || uint32_t(fmt) == D3DFMT_DXT4 ||
-        uint32_t(fmt) == D3DFMT_DXT5)
-        return ((w + 3) / 4) * ((h + 3) / 4) * 16;
-    return 0;
 }
 
 void vn_Image::RefreshFormatAndBytes()
@@ -232,14 +232,7 @@ bool vn_Image::CreateResources()
         return false;
     }
     RefreshFormatAndBytes();
-    otherLevelBytes = 0;
-    if (texture)
-        for (DWORD l = 1; l < texture->GetLevelCount(); ++l)
-        {
-            D3DSURFACE_DESC d{};
-            if (SUCCEEDED(texture->GetLevelDesc(l, &d)))
-                otherLevelBytes += LevelBytes(int(d.Format), int(d.Width), int(d.Height));
-        }
+    CountOtherLevels();
     if (listed) mgr->Account(this, oldBytes);
     return true;
 }
@@ -476,7 +469,7 @@ vn_Image* CImageMgr::FindImageWithOptions(const char* name, int, int mipLevels, 
             continue;
         if (mipLevels == 0 ? img->mipLevels == 1 : mipLevels != img->mipLevels) continue;
         if (!img->HasResource()) continue;
-        if (format == 0 ? img->IsBumpFormat() : format != img->format) continue;
+        if (format == D3DFMT_UNKNOWN ? img->IsBumpFormat() : format != img->format) continue;
         if (img->name && pl_CompareNoCase(img->name, name) == 0) return img;
     }
     return nullptr;
@@ -492,7 +485,9 @@ bool CImageMgr::ReleaseImage(vn_Image** slot, bool force)
         *slot = nullptr; // the image maker still holds it
         return true;
     }
-    if (img->format == 0 || img->format == 60 || img->format == 61 || img->format == 62) force = true;
+    if (img->format == D3DFMT_UNKNOWN || img->format == D3DFMT_V8U8 || img->format == D3DFMT_L6V5U5 ||
+        img->format == D3DFMT_X8L8V8U8)
+        force = true;
     if (img->refCount > 0) --img->refCount;
     const bool keep =
         !force && img->cached && uint64_t(std::max<int64_t>(bytesInUse, 0)) < qk_App().imageCacheBudget;

@@ -72,6 +72,9 @@ struct vn_RenderToImage
     void ReleaseTargets();
 };
 
+// Plug-ins and scripts hold vn_Image pointers and read the record's fields, so they stay plain C
+// types: name a char* the image owns, format an int holding a D3DFORMAT code (compared with the
+// D3DFMT_* names; 0 for the pseudo back-buffer image and images without pixels).
 struct vn_Image
 {
     IDirect3DSurface9* surface = nullptr;
@@ -125,7 +128,11 @@ struct vn_Image
     bool CreateResources();
     void RefreshFormatAndBytes();
     static int LevelBytes(int format, int width, int height);
-    bool IsBumpFormat() const { return format >= 60 && format <= 63; }
+    bool IsBumpFormat() const
+    {
+        return format == D3DFMT_V8U8 || format == D3DFMT_L6V5U5 || format == D3DFMT_X8L8V8U8 ||
+               format == D3DFMT_Q8W8V8U8;
+    }
     bool HasResource() const { return surface || texture || volumeTexture || cubeTexture; }
     void ReleaseResources();
     bool GenerateMipmaps();

@@ -74,7 +74,8 @@ bool vn_RenderToImage::Render(vn_Image* image, bool addExtraSize)
     IDirect3DDevice9* device = qk_App().device;
     if (!access || !device || !scene) return false;
     const int format = image->format;
-    if ((format == 20 || format == 21 || format == 22 || format == 23 || format == 25) &&
+    if ((format == D3DFMT_R8G8B8 || format == D3DFMT_A8R8G8B8 || format == D3DFMT_X8R8G8B8 ||
+         format == D3DFMT_R5G6B5 || format == D3DFMT_A1R5G5B5) &&
         !access->CanRenderIntoFormat(format))
         return false;
 
