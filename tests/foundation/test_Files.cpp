@@ -1,6 +1,10 @@
 // Whole-file buffers, the writable probe, lookup along the search lists and file listings.
 #include <gtest/gtest.h>
 
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+
 #include <set>
 #include <sys/stat.h>
 
@@ -96,10 +100,29 @@ TEST_F(FilesTest, IsFileWritableLeavesExistingFileWhole)
 
 TEST_F(FilesTest, IsFileWritableReadOnlyFile)
 {
-    if (geteuid() == 0) GTEST_SKIP() << "root writes read-only files";
     Write("ro.cfg", "x");
     chmod("ro.cfg", 0444);
-    EXPECT_FALSE(qk_IsFileWritable("ro.cfg"));
+    // Root passes file permissions by its capabilities: the check runs in a child that has given
+    // up the ones that override them, as an ordinary user would be.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        if (geteuid() == 0)
+        {
+            __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+            __user_cap_data_struct caps[2] = {};
+            if (syscall(SYS_capget, &header, caps) != 0) _exit(3);
+            for (int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER})
+                caps[cap / 32].effective &= ~(1u << (cap % 32));
+            if (syscall(SYS_capset, &header, caps) != 0) _exit(3);
+        }
+        _exit(qk_IsFileWritable("ro.cfg") ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: writable, 3: capabilities not dropped";
     EXPECT_EQ(Read("ro.cfg"), "x");
 }
 
