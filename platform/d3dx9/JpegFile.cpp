@@ -136,6 +136,7 @@ bool pl_DecodeJpeg(const uint8_t* data, size_t size, pl_ImageData& out)
     }
     const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
     const bool grey = info.jpeg_color_space == JCS_GRAYSCALE;
+    // The library writes 0xFF into the alpha byte of JCS_EXT_BGRA pixels.
     info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRA;
     jpeg_start_decompress(&info);
     if (!pl_CheckImageSize("JPEG", info.output_width, info.output_height) || info.output_components != 4)
@@ -161,9 +162,6 @@ bool pl_DecodeJpeg(const uint8_t* data, size_t size, pl_ImageData& out)
                 const uint32_t r = p[0] * k / 255, g = p[1] * k / 255, b = p[2] * k / 255;
                 row[x] = 0xFF000000u | r << 16 | g << 8 | b;
             }
-        else
-            for (JDIMENSION x = 0; x < info.output_width; ++x)
-                row[x] |= 0xFF000000u;
     }
     jpeg_finish_decompress(&info);
     jpeg_destroy_decompress(&info);
