@@ -1,4 +1,6 @@
-// bench_noise.cpp - ns per sample of CNoise beside libnoise's Perlin module, same octave counts.
+// bench_noise.cpp - ns per sample of CNoise beside libnoise's Perlin module, same octave counts,
+// like for like: libnoise has only 3D noise, so its peers are CNoise's 3D samples. CNoise's 2D
+// figures ("_OursAlone") have no peer.
 //
 // Samples walk a fixed pseudo-random list of points, so neither side gains from cached cells.
 #include <benchmark/benchmark.h>
@@ -61,12 +63,12 @@ template <class F> void Run(benchmark::State& state, F&& sample)
 }
 } // namespace
 
-static void BM_CNoise_Basis0_2D(benchmark::State& state)
+static void BM_CNoise_Basis0_2D_OursAlone(benchmark::State& state)
 {
     CNoise n = Generator(CNoise::FRACTAL_PLAIN, 1.0f);
     Run(state, [&](float x, float y, float) { return n.Noise2D(x, y); });
 }
-BENCHMARK(BM_CNoise_Basis0_2D);
+BENCHMARK(BM_CNoise_Basis0_2D_OursAlone);
 
 static void BM_CNoise_Basis0_3D(benchmark::State& state)
 {
@@ -82,13 +84,6 @@ static void BM_libnoise_Perlin1_3D(benchmark::State& state)
 }
 BENCHMARK(BM_libnoise_Perlin1_3D);
 
-static void BM_libnoise_Perlin1_2D(benchmark::State& state)
-{
-    noise::module::Perlin p = LibNoise(1);
-    Run(state, [&](float x, float y, float) { return p.GetValue(x, y, 0.0); });
-}
-BENCHMARK(BM_libnoise_Perlin1_2D);
-
 static void BM_CNoise_Fbm4_3D(benchmark::State& state)
 {
     CNoise n = Generator(CNoise::FRACTAL_FBM, 4.0f);
@@ -103,33 +98,38 @@ static void BM_libnoise_Perlin4_3D(benchmark::State& state)
 }
 BENCHMARK(BM_libnoise_Perlin4_3D);
 
-// A 1024 x 1024 layer of 4-octave noise, as the image maker fills one (reported per pixel).
-static void BM_CNoise_Layer1024_Fbm4(benchmark::State& state)
+// A 1024 x 1024 layer of 4-octave noise, as the image maker fills one (reported per pixel): in 3D
+// on the plane z = 0 beside libnoise, and the image maker's own 2D form alone.
+template <class F> void Layer(benchmark::State& state, F&& sample)
+{
+    std::vector<float> layer(1024 * 1024);
+    for (auto _ : state)
+    {
+        for (int y = 0; y < 1024; ++y)
+            for (int x = 0; x < 1024; ++x)
+                layer[y * 1024 + x] = float(sample(x * 0.05f, y * 0.05f));
+        benchmark::DoNotOptimize(layer.data());
+    }
+    state.SetItemsProcessed(state.iterations() * 1024 * 1024);
+}
+
+static void BM_CNoise_Layer1024_Fbm4_3D(benchmark::State& state)
 {
     CNoise n = Generator(CNoise::FRACTAL_FBM, 4.0f);
-    std::vector<float> layer(1024 * 1024);
-    for (auto _ : state)
-    {
-        for (int y = 0; y < 1024; ++y)
-            for (int x = 0; x < 1024; ++x)
-                layer[y * 1024 + x] = float(n.Noise2D(x * 0.05f, y * 0.05f));
-        benchmark::DoNotOptimize(layer.data());
-    }
-    state.SetItemsProcessed(state.iterations() * 1024 * 1024);
+    Layer(state, [&](float x, float y) { return n.Noise3D(x, y, 0.0f); });
 }
-BENCHMARK(BM_CNoise_Layer1024_Fbm4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CNoise_Layer1024_Fbm4_3D)->Unit(benchmark::kMillisecond);
 
-static void BM_libnoise_Layer1024_Perlin4(benchmark::State& state)
+static void BM_libnoise_Layer1024_Perlin4_3D(benchmark::State& state)
 {
     noise::module::Perlin p = LibNoise(4);
-    std::vector<float> layer(1024 * 1024);
-    for (auto _ : state)
-    {
-        for (int y = 0; y < 1024; ++y)
-            for (int x = 0; x < 1024; ++x)
-                layer[y * 1024 + x] = float(p.GetValue(x * 0.05, y * 0.05, 0.0));
-        benchmark::DoNotOptimize(layer.data());
-    }
-    state.SetItemsProcessed(state.iterations() * 1024 * 1024);
+    Layer(state, [&](float x, float y) { return p.GetValue(x, y, 0.0); });
 }
-BENCHMARK(BM_libnoise_Layer1024_Perlin4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_libnoise_Layer1024_Perlin4_3D)->Unit(benchmark::kMillisecond);
+
+static void BM_CNoise_Layer1024_Fbm4_2D_OursAlone(benchmark::State& state)
+{
+    CNoise n = Generator(CNoise::FRACTAL_FBM, 4.0f);
+    Layer(state, [&](float x, float y) { return n.Noise2D(x, y); });
+}
+BENCHMARK(BM_CNoise_Layer1024_Fbm4_2D_OursAlone)->Unit(benchmark::kMillisecond);

@@ -1,5 +1,7 @@
-// Package coding throughput in MB/s of unpacked bytes, beside zlib (inflate, and deflate at
-// level 1) on the same 64 MiB in the same run. The data are 1 MiB entries in turn of mesh-like
+// Package coding throughput in MB/s of unpacked bytes, beside zlib (inflate, and deflate at levels
+// 1 and 6) on the same 64 MiB in the same run. Every row reports what it stores as a share of the
+// input ("stored%") beside what zlib's levels 1 and 6 store of the same data ("zlib1%", "zlib6%"):
+// speed alone would flatter a coder that stores more. The data are 1 MiB entries in turn of mesh-like
 // floats, scene text and image-like pixels, the mix a scene package carries.
 #include <benchmark/benchmark.h>
 
@@ -76,8 +78,9 @@ void ImagePixels(std::vector<uint8_t>& out)
 struct Data
 {
     std::vector<uint8_t> bytes;
-    std::vector<uint8_t> package; // the chunks as package entries
-    std::vector<std::vector<uint8_t>> zlibChunks;
+    std::vector<uint8_t> package;                 // the chunks as package entries
+    std::vector<std::vector<uint8_t>> zlibChunks; // level 1
+    size_t zlib1 = 0, zlib6 = 0;                  // bytes stored at levels 1 and 6
     Data()
     {
         for (int i = 0; bytes.size() < kTotal; ++i)
@@ -105,7 +108,12 @@ struct Data
             std::vector<uint8_t> z(size);
             compress2(z.data(), &size, bytes.data() + i * kChunk, kChunk, 1);
             z.resize(size);
+            zlib1 += size;
             zlibChunks.push_back(std::move(z));
+            std::vector<uint8_t> z6(compressBound(kChunk));
+            uLongf size6 = z6.size();
+            compress2(z6.data(), &size6, bytes.data() + i * kChunk, kChunk, 6);
+            zlib6 += size6;
         }
     }
     static std::string Name(size_t i) { return "chunk" + std::to_string(i) + ".bin"; }
@@ -122,6 +130,8 @@ void SetRate(benchmark::State& state, double ratio)
     state.counters["MB/s"] =
         benchmark::Counter(double(kTotal) * double(state.iterations()) / 1e6, benchmark::Counter::kIsRate);
     state.counters["stored%"] = 100.0 * ratio;
+    state.counters["zlib1%"] = 100.0 * double(TheData().zlib1) / double(kTotal);
+    state.counters["zlib6%"] = 100.0 * double(TheData().zlib6) / double(kTotal);
 }
 
 void BM_PackageDecode(benchmark::State& state)
@@ -183,7 +193,7 @@ void BM_ZlibInflate(benchmark::State& state)
     SetRate(state, double(stored) / double(kTotal));
 }
 
-void BM_ZlibDeflate1(benchmark::State& state)
+void ZlibDeflate(benchmark::State& state, int level)
 {
     const Data& d = TheData();
     std::vector<uint8_t> out(compressBound(kChunk));
@@ -194,12 +204,20 @@ void BM_ZlibDeflate1(benchmark::State& state)
         for (size_t i = 0; i < kTotal / kChunk; ++i)
         {
             uLongf size = out.size();
-            compress2(out.data(), &size, d.bytes.data() + i * kChunk, kChunk, 1);
+            compress2(out.data(), &size, d.bytes.data() + i * kChunk, kChunk, level);
             stored += size;
             benchmark::DoNotOptimize(out.data());
         }
     }
     SetRate(state, double(stored) / double(kTotal));
+}
+void BM_ZlibDeflate1(benchmark::State& state)
+{
+    ZlibDeflate(state, 1);
+}
+void BM_ZlibDeflate6(benchmark::State& state)
+{
+    ZlibDeflate(state, 6);
 }
 } // namespace
 
@@ -207,3 +225,4 @@ BENCHMARK(BM_PackageDecode)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ZlibInflate)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PackageEncode)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ZlibDeflate1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ZlibDeflate6)->Unit(benchmark::kMillisecond)->UseRealTime();
