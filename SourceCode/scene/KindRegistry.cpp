@@ -76,7 +76,8 @@ bool vn_KindRegistry::RegisterTable(vn_KindFamily family, std::span<const vn_Kin
 bool vn_KindRegistry::RegisterKinds()
 {
     return RegisterTable(vn_KindFamily::Object, qk_ObjectKindTable()) &&
-           RegisterTable(vn_KindFamily::Alteration, qk_AlterationKindTable());
+           RegisterTable(vn_KindFamily::Alteration, qk_AlterationKindTable()) &&
+           RegisterTable(vn_KindFamily::Animation, qk_BehaviourKindTable());
 }
 
 const vn_KindDef* vn_KindRegistry::Kind(vn_KindFamily family, int kind) const

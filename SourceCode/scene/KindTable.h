@@ -37,3 +37,5 @@ struct vn_KindTableEntry
 std::span<const vn_KindTableEntry> qk_ObjectKindTable();
 // The alteration kinds 0..60.
 std::span<const vn_KindTableEntry> qk_AlterationKindTable();
+// The behaviour kinds 0..70.
+std::span<const vn_KindTableEntry> qk_BehaviourKindTable();

@@ -85,3 +85,8 @@ TEST(KindNames, AlterationKindsMatchTheHeader)
 {
     Compare(vn_KindFamily::Alteration, "VN_ALT_", VN_ALTERATION_KIND_COUNT);
 }
+
+TEST(KindNames, BehaviourKindsMatchTheHeader)
+{
+    Compare(vn_KindFamily::Animation, "VN_BEH_", VN_BEHAVIOUR_KIND_COUNT);
+}

@@ -1,6 +1,6 @@
-// The object and alteration kinds' stored fields for every file version: an expectation built
-// from the tables' From column and the layout rules of scene lines alone, against what the value
-// reader takes.
+// The object, alteration and behaviour kinds' stored fields for every file version: an
+// expectation built from the tables' From column and the layout rules of scene lines alone,
+// against what the value reader takes.
 //
 // For each kind and version 0..138 the oracle lays out the fields it expects (one per value, three
 // for a colour, eight for an empty ramp, one integer per run of booleans), gives each a value of
@@ -73,6 +73,12 @@ Field FieldOf(int type)
 float Bound(float b)
 {
     return b == -32000.0f ? -1e9f : b == 32000.0f ? 1e9f : b;
+}
+
+bool IsMotionKind(int kind)
+{
+    return kind == VN_BEH_MOVE || kind == VN_BEH_SCALE || kind == VN_BEH_ROTATE ||
+           kind == VN_BEH_WV_WRAP_MOVE || kind == VN_BEH_WV_WRAP_SCALE || kind == VN_BEH_WV_WRAP_ROTATE;
 }
 
 // What the oracle expects of one definition after the read.
@@ -157,6 +163,13 @@ Layout Lay(vn_KindFamily family, const vn_KindTableEntry& kind, int version)
             const float v = 0.5f + float(i);
             out.fields.push_back(std::to_string(v));
             e.f = std::clamp(v, Bound(row.minimum), Bound(row.maximum));
+            // The motion behaviours of files before 39 hold two more amounts after definition 4;
+            // zeros leave definition 4 as read.
+            if (family == vn_KindFamily::Animation && IsMotionKind(kind.kind) && version < 39 && i == 4)
+            {
+                out.fields.push_back("0");
+                out.fields.push_back("0");
+            }
             break;
         }
         case Field::Bool:
@@ -254,6 +267,59 @@ std::string Join(const std::vector<std::string>& fields)
     return line + "END";
 }
 
+// The old numbering of the "Activate" choices (files before 41): old value -> value.
+int OldActivation(int kind, int value)
+{
+    switch (kind)
+    {
+    case VN_BEH_MOVE:
+    case VN_BEH_SCALE:
+    case VN_BEH_ROTATE:
+    case VN_BEH_OBJECT_PROPERTY_VAR:
+    case VN_BEH_OBJECT_ALTERATION_VAR:
+    case VN_BEH_FOLLOW_PATH:
+    case VN_BEH_WV_WRAP_MOVE:
+    case VN_BEH_WV_WRAP_SCALE:
+    case VN_BEH_WV_WRAP_ROTATE:
+    {
+        const int map[] = {0, 3, 7, 4, 5, 6, 1, 2};
+        return value >= 0 && value < 8 ? map[value] : value;
+    }
+    case VN_BEH_PLAY_SOUND:
+    case VN_BEH_TRIGGER_ANIMATION:
+    case VN_BEH_WATER_RIPPLES:
+    case VN_BEH_UV_WOBBLE:
+    case VN_BEH_MATERIAL_STAGE_IMAGE:
+    case VN_BEH_EXPLODE:
+    case VN_BEH_MATERIAL_OPACITY_ADJUST:
+    {
+        const int map[] = {0, 3, 1, 2};
+        return value >= 0 && value < 4 ? map[value] : value;
+    }
+    case VN_BEH_OBJECT_SHOW_HIDE_ON_OFF:
+    case VN_BEH_OBJECT_ANIMATION_ON_OFF:
+    case VN_BEH_VIEW_CAMERA_MATCH:
+    case VN_BEH_VIEW_FOLLOW_PATH:
+    case VN_BEH_VIEW_MOVE:
+    case VN_BEH_VIEW_ROTATE:
+    {
+        const int map[] = {3, 1, 2, 4, 5};
+        return value >= 0 && value < 5 ? map[value] : value;
+    }
+    default: return value;
+    }
+}
+
+void ApplyBehaviourNotes(int kind, int version, std::vector<Expect>& expect)
+{
+    if (version < 41 && expect.size() > 1 && expect[1].how == Expect::Value)
+        expect[1].i = OldActivation(kind, expect[1].i);
+    // Definitions 5 to 7 of the old motion behaviours depend on the two extra amounts.
+    if (IsMotionKind(kind) && version < 39)
+        for (int i = 5; i <= 7; ++i)
+            expect[size_t(i)].how = Expect::Unchecked;
+}
+
 // Every kind of the family and every version 0..138; the number of lines checked.
 int CheckFamily(vn_KindFamily family, std::span<const vn_KindTableEntry> table)
 {
@@ -266,9 +332,13 @@ int CheckFamily(vn_KindFamily family, std::span<const vn_KindTableEntry> table)
         kind.InitValues(defaults);
         for (int version = 0; version <= kNewestVersion; ++version)
         {
+            // Which values of a "Play Sound" older than 55 a file holds is not known.
+            if (family == vn_KindFamily::Animation && entry.kind == VN_BEH_PLAY_SOUND && version < 55)
+                continue;
             Layout layout = Lay(family, entry, version);
             if (family == vn_KindFamily::Object) ApplyObjectNotes(entry.kind, version, layout.expect);
             if (family == vn_KindFamily::Alteration) ApplyAlterationNotes(entry.kind, version, layout.expect);
+            if (family == vn_KindFamily::Animation) ApplyBehaviourNotes(entry.kind, version, layout.expect);
             const std::string line = Join(layout.fields);
             const vn_KindValuesRead read(family, kind, version, line);
             SCOPED_TRACE(std::string(kind.name) + " version " + std::to_string(version) + ": " + line);
@@ -316,4 +386,9 @@ TEST(KindRegistryOracle, EveryObjectKindAndVersionTakesTheFieldsFromImplies)
 TEST(KindRegistryOracle, EveryAlterationKindAndVersionTakesTheFieldsFromImplies)
 {
     EXPECT_EQ(CheckFamily(vn_KindFamily::Alteration, qk_AlterationKindTable()), 61 * (kNewestVersion + 1));
+}
+
+TEST(KindRegistryOracle, EveryBehaviourKindAndVersionTakesTheFieldsFromImplies)
+{
+    EXPECT_EQ(CheckFamily(vn_KindFamily::Animation, qk_BehaviourKindTable()), 71 * (kNewestVersion + 1) - 55);
 }
