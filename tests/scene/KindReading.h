@@ -2,6 +2,9 @@
 // MODIFIER and ANIMATION record readers do, and says which fields the values left.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -48,4 +51,22 @@ struct vn_ObjectValuesRead : vn_KindValuesRead
         : vn_KindValuesRead(vn_KindFamily::Object, kind, version, line)
     {
     }
+};
+
+// Each test holds the process registry while it runs, as a scene manager does.
+class vn_KindRegistryTest : public ::testing::Test
+{
+protected:
+    const vn_KindRegistry& Registry() const { return *m_Registry; }
+    const vn_KindDef& Kind(vn_KindFamily family, int kind) const
+    {
+        const vn_KindDef* def = m_Registry->Kind(family, kind);
+        EXPECT_NE(def, nullptr) << kind;
+        return *def;
+    }
+    const vn_KindDef& Object(int kind) const { return Kind(vn_KindFamily::Object, kind); }
+    const vn_KindDef& Alteration(int kind) const { return Kind(vn_KindFamily::Alteration, kind); }
+    const vn_KindDef& Behaviour(int kind) const { return Kind(vn_KindFamily::Animation, kind); }
+
+    std::shared_ptr<const vn_KindRegistry> m_Registry = qk_AcquireKindRegistry();
 };

@@ -13,20 +13,8 @@
 
 namespace
 {
-// Each test holds the process registry while it runs, as a scene manager does.
-class KindRegistry : public ::testing::Test
+class KindRegistry : public vn_KindRegistryTest
 {
-protected:
-    const vn_KindRegistry& Registry() const { return *m_Registry; }
-    const vn_KindDef& Object(int kind) const
-    {
-        const vn_KindDef* def = m_Registry->ObjectKind(kind);
-        EXPECT_NE(def, nullptr) << kind;
-        return *def;
-    }
-
-private:
-    std::shared_ptr<const vn_KindRegistry> m_Registry = qk_AcquireKindRegistry();
 };
 
 int FindIndex(const vn_KindDef& kind, const char* name)

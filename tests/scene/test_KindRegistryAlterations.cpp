@@ -10,16 +10,8 @@
 
 namespace
 {
-class AlterationKinds : public ::testing::Test
+class AlterationKinds : public vn_KindRegistryTest
 {
-protected:
-    const vn_KindDef& Alteration(int kind) const
-    {
-        const vn_KindDef* def = m_Registry->AlterationKind(kind);
-        EXPECT_NE(def, nullptr) << kind;
-        return *def;
-    }
-    std::shared_ptr<const vn_KindRegistry> m_Registry = qk_AcquireKindRegistry();
 };
 } // namespace
 

@@ -11,16 +11,8 @@
 
 namespace
 {
-class BehaviourKinds : public ::testing::Test
+class BehaviourKinds : public vn_KindRegistryTest
 {
-protected:
-    const vn_KindDef& Behaviour(int kind) const
-    {
-        const vn_KindDef* def = m_Registry->AnimationKind(kind);
-        EXPECT_NE(def, nullptr) << kind;
-        return *def;
-    }
-    std::shared_ptr<const vn_KindRegistry> m_Registry = qk_AcquireKindRegistry();
 };
 
 // The choices after the ':' of a choice's name.
