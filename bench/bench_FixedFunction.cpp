@@ -2,7 +2,8 @@
 // program doing the same work, in one run: frames per second of a 100,000-triangle mesh lit by a
 // directional light, textured by two modulating stages and fogged per vertex, at 640 x 480 on the
 // GL driver (llvmpipe headless); and the program cache over a scene-like mix of states (programs
-// made and the hit rate). Each frame ends with a one-pixel read so that the GPU work is counted.
+// made by a first, untimed frame, and the hit rate of the warm frames that are timed). Each frame
+// ends with a one-pixel read so that the GPU work is counted.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
@@ -326,14 +327,17 @@ void BM_FixedFunction_LitTexturedFogged100k(benchmark::State& state)
     D3DSetup d3d;
     if (!d3d.ok) return state.SkipWithError("no device");
     d3d.SetMeshState();
-    for (auto _ : state)
+    auto frame = [&d3d]
     {
         d3d.device->BeginScene();
         d3d.device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
         d3d.device->DrawPrimitive(D3DPT_TRIANGLELIST, 0, kMeshTriangles);
         d3d.device->EndScene();
         d3d.Finish();
-    }
+    };
+    frame(); // untimed: makes the program and uploads the mesh and textures
+    for (auto _ : state)
+        frame();
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
@@ -360,9 +364,8 @@ void BM_FixedFunction_SceneMixCache(benchmark::State& state)
     D3DSetup d3d;
     if (!d3d.ok) return state.SkipWithError("no device");
     d3d.SetMeshState();
-    vn_d3d9::FFResetCacheStats();
     IDirect3DDevice9* device = d3d.device;
-    for (auto _ : state)
+    auto frame = [&d3d, device]
     {
         device->BeginScene();
         device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
@@ -384,10 +387,17 @@ void BM_FixedFunction_SceneMixCache(benchmark::State& state)
         }
         device->EndScene();
         d3d.Finish();
-    }
+    };
+    // The first frame makes the mix's programs; it is not timed, so that only warm frames count.
+    vn_d3d9::FFResetCacheStats();
+    frame();
+    const uint64_t programs = vn_d3d9::FFGetCacheStats().misses;
+    vn_d3d9::FFResetCacheStats();
+    for (auto _ : state)
+        frame();
     vn_d3d9::FFCacheStats stats = vn_d3d9::FFGetCacheStats();
-    state.counters["programs"] = double(stats.misses);
-    state.counters["hit_rate"] =
+    state.counters["programs"] = double(programs);
+    state.counters["warm_hit_rate"] =
         stats.lookups ? double(stats.lookups - stats.misses) / double(stats.lookups) : 0.0;
 }
 } // namespace

@@ -211,7 +211,7 @@ void BM_D3D9_SmallBatches(benchmark::State& state)
     memcpy(bytes, mesh.data(), mesh.size() * sizeof(ColouredVertex));
     vb->Unlock();
     d3d.device->SetStreamSource(0, vb, 0, sizeof(ColouredVertex));
-    for (auto _ : state)
+    auto frame = [&d3d]
     {
         d3d.device->BeginScene();
         d3d.device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
@@ -223,7 +223,10 @@ void BM_D3D9_SmallBatches(benchmark::State& state)
         }
         d3d.device->EndScene();
         d3d.Finish();
-    }
+    };
+    frame(); // untimed, as the peer's set-up: makes the program and uploads the buffer
+    for (auto _ : state)
+        frame();
     state.SetItemsProcessed(state.iterations() * kBatches);
     vb->Release();
 }
@@ -265,14 +268,17 @@ void BM_D3D9_Mesh100k(benchmark::State& state)
     d3d.device->SetStreamSource(0, vb, 0, sizeof(ColouredVertex));
     D3DMATRIX identity = Translation(0, 0);
     d3d.device->SetTransform(D3DTS_WORLD, &identity);
-    for (auto _ : state)
+    auto frame = [&d3d]
     {
         d3d.device->BeginScene();
         d3d.device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
         d3d.device->DrawPrimitive(D3DPT_TRIANGLELIST, 0, kMeshTriangles);
         d3d.device->EndScene();
         d3d.Finish();
-    }
+    };
+    frame(); // untimed, as the peer's set-up: makes the program and uploads the buffer
+    for (auto _ : state)
+        frame();
     state.SetItemsProcessed(state.iterations() * kMeshTriangles);
     vb->Release();
 }

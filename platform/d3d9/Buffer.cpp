@@ -33,6 +33,7 @@ HRESULT BufferCore::Lock(UINT offset, UINT size, void** data, DWORD flags)
             m_dirtyBegin = offset, m_dirtyEnd = offset + size;
         else
             m_dirtyBegin = std::min(m_dirtyBegin, offset), m_dirtyEnd = std::max(m_dirtyEnd, offset + size);
+        m_uploadDue.store(true, std::memory_order_release);
     }
     *data = m_bytes.data() + offset;
     return D3D_OK;
@@ -48,7 +49,10 @@ HRESULT BufferCore::Unlock()
 
 GLuint BufferCore::Upload(Device*)
 {
+    // Draws from an unchanged buffer take its name without the lock.
+    if (!m_uploadDue.load(std::memory_order_acquire)) return m_gl;
     std::lock_guard<std::mutex> guard(m_lock);
+    m_uploadDue.store(false, std::memory_order_relaxed);
     if (!m_gl)
     {
         glCreateBuffers(1, &m_gl);

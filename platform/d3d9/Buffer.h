@@ -4,6 +4,7 @@
 
 #include <epoxy/gl.h>
 
+#include <atomic>
 #include <mutex>
 #include <vector>
 
@@ -38,6 +39,7 @@ private:
     int m_lockCount = 0;
     UINT m_dirtyBegin = 0, m_dirtyEnd = 0;
     GLuint m_gl = 0;
+    std::atomic<bool> m_uploadDue{true}; // the GL buffer is missing or behind the bytes
 };
 
 // A GL buffer filled front to back with data streamed for one draw each (DrawPrimitiveUP and its

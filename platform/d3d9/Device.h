@@ -289,6 +289,7 @@ private:
     } m_applied;
     uint64_t m_rasterGroupsSent[kRasterGroupCount] = {};
     bool m_noStateFilter = false; // pl_D3D9Options::noStateFilter
+    uint32_t m_boundUnits = 0;    // stages holding a texture, as of the last draw
     VertexLayout m_fvfLayout;
     DWORD m_fvfLayoutFvf = 0xFFFFFFFF;
 };

@@ -1,6 +1,8 @@
 // DeviceDraw.cpp - the device's draw path: targets, raster and output-merger state, vertex input, textures
 // and samplers reach GL here, then the pipeline binds its program and the primitives are drawn.
 #include <algorithm>
+#include <bit>
+#include <iterator>
 #include <cstring>
 
 #include "d3d9/Buffer.h"
@@ -30,16 +32,6 @@ GLenum AddressMode(DWORD a)
     case D3DTADDRESS_MIRRORONCE: return GL_MIRROR_CLAMP_TO_EDGE;
     default: return GL_REPEAT;
     }
-}
-
-UINT AttributeBytes(const VertexAttribute& a)
-{
-    if (a.size == GL_BGRA || a.type == GL_UNSIGNED_INT_2_10_10_10_REV || a.type == GL_INT_2_10_10_10_REV)
-        return 4;
-    UINT component = a.type == GL_FLOAT                                                               ? 4
-                     : (a.type == GL_SHORT || a.type == GL_UNSIGNED_SHORT || a.type == GL_HALF_FLOAT) ? 2
-                                                                                                      : 1;
-    return component * UINT(a.size);
 }
 
 bool PrimitiveShape(D3DPRIMITIVETYPE type, UINT count, GLenum& mode, UINT& vertices)
@@ -202,22 +194,17 @@ bool Device::ApplyVertexInput(const VertexLayout& layout, const DrawRequest& dra
         m_applied.boundBuffers[0] = 0; // a streamed range, never reused
         return true;
     }
-    uint32_t streams = 0;
-    for (const VertexAttribute& a : layout.attributes)
-        streams |= 1u << a.stream;
-    for (UINT s = 0; s < kMaxStreams; ++s)
+    static_assert(std::size(VertexLayout{}.streamExtent) == kMaxStreams);
+    for (uint32_t streams = layout.streams; streams; streams &= streams - 1)
     {
-        if (!((streams >> s) & 1u)) continue;
+        UINT s = UINT(std::countr_zero(streams));
         StreamSource& source = m_state.streams[s];
         if (!source.buffer) return false;
         // The vertices the draw reads must lie inside the buffer.
-        UINT extent = 0;
-        for (const VertexAttribute& a : layout.attributes)
-            if (a.stream == s) extent = std::max(extent, a.offset + AttributeBytes(a));
         uint64_t end =
             uint64_t(source.offset) +
             uint64_t(source.stride) * (uint64_t(draw.firstVertex) + std::max<UINT>(draw.vertexCount, 1) - 1) +
-            extent;
+            layout.streamExtent[s];
         if (end > source.buffer->Core().Length()) return false;
         GLuint name = source.buffer->Core().Upload(this);
         GLsizei stride = GLsizei(source.stride);
@@ -235,15 +222,20 @@ bool Device::ApplyVertexInput(const VertexLayout& layout, const DrawRequest& dra
 
 void Device::ApplyTextures()
 {
-    // Sampler n serves fixed-function stage n.
-    for (UINT unit = 0; unit < kMaxStages; ++unit)
-        ApplyTexture(unit);
+    // Sampler n serves fixed-function stage n; only units holding a texture have work.
+    if (m_state.dirty & kDirtyTextures || !m_applied.valid)
+    {
+        m_boundUnits = 0;
+        for (UINT unit = 0; unit < kMaxStages; ++unit)
+            if (m_state.textures[unit]) m_boundUnits |= 1u << unit;
+    }
+    for (uint32_t units = m_boundUnits; units; units &= units - 1)
+        ApplyTexture(UINT(std::countr_zero(units)));
 }
 
 void Device::ApplyTexture(UINT unit)
 {
     TextureBase* texture = m_state.textures[unit].Get();
-    if (!texture) return;
     texture->Upload();
     if (!m_noStateFilter && m_applied.valid && !(m_state.dirty & (kDirtyTextures | kDirtySamplers))) return;
     GLuint name = texture->EnsureGL();
@@ -321,7 +313,9 @@ HRESULT Device::DrawCommon(const DrawRequest& draw)
     }
     ApplyTextures();
     TextureBase* stage0 = m_state.textures[0].Get();
-    DrawInputs inputs{m_state, *layout, stage0 ? stage0->Target() : GLenum(0), width, height};
+    bool points = draw.type == D3DPT_POINTLIST ||
+                  (draw.type >= D3DPT_TRIANGLELIST && m_state.renderStates[D3DRS_FILLMODE] == D3DFILL_POINT);
+    DrawInputs inputs{m_state, *layout, stage0 ? stage0->Target() : GLenum(0), width, height, points};
     if (m_overrideEnded && m_pipeline) m_pipeline->Invalidate();
     m_overrideEnded = false;
     Pipeline* pipeline = m_programOverride ? m_programOverride : m_pipeline.get();

@@ -59,7 +59,7 @@ void Device::InitGLObjects()
     glCreateSamplers(GLsizei(kMaxSamplers), m_samplers);
     m_vertexStream.CreateGL();
     m_indexStream.CreateGL();
-    m_pipeline = CreateFixedFunctionPipeline();
+    m_pipeline = CreateFixedFunctionPipeline(m_noStateFilter);
 }
 
 void Device::DestroyGLObjects()

@@ -360,9 +360,12 @@ std::string FFVertexSource(const FFKey& k)
              "    gl_Position = p;\n"
              "    vDiffuse = inColor0;\n";
         if (FFUsesSpecular(k)) s += "    vSpecular = inColor1;\n";
-        s += "    gl_PointSize = clamp(";
-        s += k.hasPointSize ? "inPointSize" : "uPoint.x";
-        s += ", uPoint.y, uPoint.z);\n";
+        if (k.points)
+        {
+            s += "    gl_PointSize = clamp(";
+            s += k.hasPointSize ? "inPointSize" : "uPoint.x";
+            s += ", uPoint.y, uPoint.z);\n";
+        }
         for (UINT i = 0; i < k.stageCount; ++i)
             if (k.stages[i].sampler) Append(s, "    vTexCoord%u = inTexCoord%u;\n", i, k.stages[i].coordSet);
         s += "}\n";
@@ -482,13 +485,17 @@ std::string FFVertexSource(const FFKey& k)
             s += "    vFog = clamp(exp(-(fogDepth * uFog.z) * (fogDepth * uFog.z)), 0.0, 1.0);\n";
     }
 
-    // Point size: the vertex's own or the state's, scaled by distance when asked.
-    s += std::string("    float size = ") + (k.hasPointSize ? "inPointSize" : "uPoint.x") + ";\n";
-    if (k.pointScale)
-        s += "    float de = length(eye.xyz);\n"
-             "    float scale = uPointScale.x + uPointScale.y * de + uPointScale.z * de * de;\n"
-             "    size = uPoint.w * size * sqrt(scale > 0.0 ? 1.0 / scale : 1.0);\n";
-    s += "    gl_PointSize = clamp(size, uPoint.y, uPoint.z);\n";
+    // Point size: the vertex's own or the state's, scaled by distance when asked; written only for
+    // draws that rasterise points (an unused size output still costs every vertex).
+    if (k.points)
+    {
+        s += std::string("    float size = ") + (k.hasPointSize ? "inPointSize" : "uPoint.x") + ";\n";
+        if (k.pointScale)
+            s += "    float de = length(eye.xyz);\n"
+                 "    float scale = uPointScale.x + uPointScale.y * de + uPointScale.z * de * de;\n"
+                 "    size = uPoint.w * size * sqrt(scale > 0.0 ? 1.0 / scale : 1.0);\n";
+        s += "    gl_PointSize = clamp(size, uPoint.y, uPoint.z);\n";
+    }
 
     // Texture coordinates.
     bool needReflection = AnyStageGenerates(k, 3) || AnyStageGenerates(k, 4);

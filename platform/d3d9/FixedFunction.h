@@ -43,6 +43,7 @@ struct FFKey
     uint8_t tableFog = 0;    // D3DFOGMODE computed per pixel
     uint8_t tableFogEye = 0; // per-pixel fog from eye depth (perspective) rather than device z
     uint8_t pointScale = 0, pointSprite = 0;
+    uint8_t points = 0; // the draw rasterises points (a point list or point fill): a size is written
     uint8_t clipMask = 0;
     uint8_t flat = 0;
     uint8_t alphaFunc = 0;   // D3DCMP (0: no alpha test)
@@ -59,7 +60,8 @@ struct FFKeyHash
     size_t operator()(const FFKey& key) const;
 };
 
-// The key of a draw: device state, vertex layout and the GL targets of the bound textures.
+// The key of a draw: device state, vertex layout and the GL targets of the bound textures. The
+// caller sets `points` from the primitive.
 FFKey MakeFFKey(const DeviceState& state, const VertexLayout& layout, const GLenum stageTargets[kMaxStages]);
 // The varyings between the stages of a key ("out" or "in"), and whether the specular one is read.
 std::string FFVaryings(const FFKey& key, const char* direction);
@@ -87,5 +89,6 @@ struct FFCacheStats
 FFCacheStats FFGetCacheStats();
 void FFResetCacheStats();
 
-std::unique_ptr<Pipeline> CreateFixedFunctionPipeline();
+// sendAll: every uniform and the program on every draw (pl_D3D9Options::noStateFilter).
+std::unique_ptr<Pipeline> CreateFixedFunctionPipeline(bool sendAll);
 } // namespace vn_d3d9

@@ -80,13 +80,15 @@ void Vec4Of(const D3DCOLORVALUE& c, float out[4])
 class FixedFunctionPipeline final : public Pipeline
 {
 public:
+    explicit FixedFunctionPipeline(bool sendAll) : m_sendAll(sendAll) {}
     ~FixedFunctionPipeline() override { g_programs -= m_programs.size(); }
 
     bool Prepare(const DrawInputs& in) override
     {
         const DeviceState& s = in.state;
         ++g_lookups;
-        if (!m_keyValid || (s.dirty & kKeyReads) || m_keyLayout != &in.layout)
+        if (m_sendAll) Invalidate(); // pl_D3D9Options::noStateFilter: everything, every draw
+        if (!m_keyValid || (s.dirty & kKeyReads) || m_keyLayout != &in.layout || m_key.points != in.points)
         {
             GLenum targets[kMaxStages] = {};
             for (UINT i = 0; i < kMaxStages; ++i)
@@ -94,6 +96,7 @@ public:
             m_key = MakeFFKey(s, in.layout, targets);
             VertexShader* shader = s.vertexShader.Get();
             if (shader) FFKeyForVertexShader(m_key, s);
+            m_key.points = in.points;
             m_program = Find(m_key, shader);
             m_keyValid = true;
             m_keyLayout = &in.layout;
@@ -419,6 +422,7 @@ private:
     const VertexLayout* m_keyLayout = nullptr;
     Program* m_program = nullptr;
     bool m_keyValid = false;
+    const bool m_sendAll;
 };
 } // namespace
 
@@ -446,8 +450,8 @@ void FFResetCacheStats()
     g_misses = 0;
 }
 
-std::unique_ptr<Pipeline> CreateFixedFunctionPipeline()
+std::unique_ptr<Pipeline> CreateFixedFunctionPipeline(bool sendAll)
 {
-    return std::make_unique<FixedFunctionPipeline>();
+    return std::make_unique<FixedFunctionPipeline>(sendAll);
 }
 } // namespace vn_d3d9

@@ -17,6 +17,7 @@ struct DrawInputs
     GLenum stage0Target; // GL target of the texture on stage 0 (0: none)
     UINT targetWidth;    // size of render target 0
     UINT targetHeight;
+    bool points = false; // the primitives are rasterised as points
 };
 
 class Pipeline
@@ -31,5 +32,5 @@ public:
     virtual void Destroy() = 0;
 };
 
-std::unique_ptr<Pipeline> CreateFixedFunctionPipeline(); // FixedFunction.h
+std::unique_ptr<Pipeline> CreateFixedFunctionPipeline(bool sendAll); // FixedFunction.h
 } // namespace vn_d3d9

@@ -147,6 +147,8 @@ bool LayoutFromElements(const D3DVERTEXELEMENT9* elements, VertexLayout& layout)
         layout.attributes.push_back(
             VertexAttribute{location, e.Stream, e.Offset, t.size, t.type, t.normalized});
         layout.locations |= 1u << location;
+        layout.streams |= 1u << e.Stream;
+        layout.streamExtent[e.Stream] = std::max<UINT>(layout.streamExtent[e.Stream], e.Offset + t.bytes);
         if (e.Usage == D3DDECLUSAGE_POSITIONT) layout.transformed = true;
         if (e.Usage == D3DDECLUSAGE_TEXCOORD)
             layout.texCoordSizes[e.UsageIndex] = t.size == GL_BGRA ? 4 : UINT(t.size);

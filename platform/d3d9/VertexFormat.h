@@ -41,6 +41,8 @@ struct VertexLayout
     UINT texCoordSizes[8] = {}; // components of each TEXCOORDn present (0: absent)
     UINT blendWeights = 0;      // weights per vertex (FVF XYZBn)
     UINT fvfStride = 0;         // vertex size for layouts made from an FVF
+    uint32_t streams = 0;       // bit per stream read
+    UINT streamExtent[16] = {}; // bytes of a vertex each stream's attributes reach
 
     bool Has(GLuint location) const { return (locations >> location) & 1u; }
 };
