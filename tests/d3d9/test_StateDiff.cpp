@@ -188,6 +188,13 @@ const Change kChanges[] = {
      }},
 };
 
+size_t CountDifferent(const std::vector<D3DCOLOR>& a, const std::vector<D3DCOLOR>& b)
+{
+    size_t n = a.size() == b.size() ? 0 : std::max(a.size(), b.size());
+    for (size_t i = 0; i < std::min(a.size(), b.size()); ++i)
+        n += a[i] != b[i];
+    return n;
+}
 class StateDiffTest : public FixedFunctionTest
 {
 protected:
@@ -200,6 +207,33 @@ protected:
         return d;
     }
 
+    // A device that sends every state, uniform and binding with every draw.
+    IDirect3DDevice9* MakeReference()
+    {
+        pl_D3D9Options options = pl_D3D9GetOptions(), sendAll = options;
+        sendAll.noStateFilter = true;
+        pl_D3D9SetOptions(sendAll);
+        IDirect3DDevice9* d = MakeDevice();
+        pl_D3D9SetOptions(options);
+        return d;
+    }
+
+    // Runs the same calls on the device under test and a reference device; their pictures.
+    void Compare(IDirect3DDevice9* tested, const std::function<void(IDirect3DDevice9*)>& calls)
+    {
+        IDirect3DDevice9* reference = MakeReference();
+        ASSERT_NE(reference, nullptr);
+        std::vector<D3DCOLOR> pictures[2];
+        IDirect3DDevice9* devices[2] = {tested, reference};
+        for (int i = 0; i < 2; ++i)
+        {
+            calls(devices[i]);
+            pictures[i] = Read(devices[i]);
+        }
+        EXPECT_EQ(CountDifferent(pictures[0], pictures[1]), 0u);
+        EXPECT_EQ(reference->Release(), 0u);
+    }
+
     std::vector<D3DCOLOR> Read(IDirect3DDevice9* d)
     {
         std::swap(d, device);
@@ -209,13 +243,6 @@ protected:
     }
 };
 
-size_t CountDifferent(const std::vector<D3DCOLOR>& a, const std::vector<D3DCOLOR>& b)
-{
-    size_t n = a.size() == b.size() ? 0 : std::max(a.size(), b.size());
-    for (size_t i = 0; i < std::min(a.size(), b.size()); ++i)
-        n += a[i] != b[i];
-    return n;
-}
 } // namespace
 
 // One state changed between two draws of a scene gives, pixel for pixel, what a device that sends
@@ -223,34 +250,23 @@ size_t CountDifferent(const std::vector<D3DCOLOR>& a, const std::vector<D3DCOLOR
 TEST_F(StateDiffTest, OneChangeBetweenDrawsMatchesTheFullSend)
 {
     if (!device) GTEST_SKIP();
-    pl_D3D9Options options = pl_D3D9GetOptions(), sendAll = options;
-    sendAll.noStateFilter = true;
     for (const Change& change : kChanges)
     {
         SCOPED_TRACE(change.name);
-        pl_D3D9SetOptions(sendAll);
-        IDirect3DDevice9* reference = MakeDevice();
-        pl_D3D9SetOptions(options);
-        ASSERT_NE(reference, nullptr);
         IDirect3DDevice9* filtered = MakeDevice();
         ASSERT_NE(filtered, nullptr);
-        std::vector<D3DCOLOR> pictures[2];
-        IDirect3DDevice9* devices[2] = {filtered, reference};
-        for (int i = 0; i < 2; ++i)
-        {
-            IDirect3DDevice9* d = devices[i];
-            BaseState(d);
-            ClearAll(d);
-            d->BeginScene();
-            DrawQuads(d, 0.0f);
-            change.apply(d);
-            DrawQuads(d, 0.1f);
-            d->EndScene();
-            pictures[i] = Read(d);
-        }
-        EXPECT_EQ(CountDifferent(pictures[0], pictures[1]), 0u);
+        Compare(filtered,
+                [&change](IDirect3DDevice9* d)
+                {
+                    BaseState(d);
+                    ClearAll(d);
+                    d->BeginScene();
+                    DrawQuads(d, 0.0f);
+                    change.apply(d);
+                    DrawQuads(d, 0.1f);
+                    d->EndScene();
+                });
         EXPECT_EQ(filtered->Release(), 0u);
-        EXPECT_EQ(reference->Release(), 0u);
     }
 }
 
@@ -287,34 +303,23 @@ TEST_F(StateDiffTest, OneChangeAfterADrawMatchesAFreshDevice)
 TEST_F(StateDiffTest, AProgramUsedAgainGetsWhatChangedMeanwhile)
 {
     if (!device) GTEST_SKIP();
-    pl_D3D9Options options = pl_D3D9GetOptions(), sendAll = options;
-    sendAll.noStateFilter = true;
-    pl_D3D9SetOptions(sendAll);
-    IDirect3DDevice9* reference = MakeDevice();
-    pl_D3D9SetOptions(options);
-    ASSERT_NE(reference, nullptr);
-    std::vector<D3DCOLOR> pictures[2];
-    IDirect3DDevice9* devices[2] = {device, reference};
-    for (int i = 0; i < 2; ++i)
-    {
-        IDirect3DDevice9* d = devices[i];
-        BaseState(d);
-        ClearAll(d);
-        d->BeginScene();
-        DrawQuads(d, -0.2f); // lit program
-        d->SetRenderState(D3DRS_LIGHTING, FALSE);
-        DrawQuads(d, 0.0f); // unlit program
-        D3DMATRIX world = Translation(-0.25f, 0.2f, 0.0f);
-        d->SetTransform(D3DTS_WORLD, &world);
-        d->SetRenderState(D3DRS_FOGCOLOR, 0xFF20C020);
-        DrawQuads(d, 0.1f); // the unlit program sees the changes
-        d->SetRenderState(D3DRS_LIGHTING, TRUE);
-        DrawQuads(d, 0.2f); // and so does the lit one
-        d->EndScene();
-        pictures[i] = Read(d);
-    }
-    EXPECT_EQ(CountDifferent(pictures[0], pictures[1]), 0u);
-    EXPECT_EQ(reference->Release(), 0u);
+    Compare(device,
+            [](IDirect3DDevice9* d)
+            {
+                BaseState(d);
+                ClearAll(d);
+                d->BeginScene();
+                DrawQuads(d, -0.2f); // lit program
+                d->SetRenderState(D3DRS_LIGHTING, FALSE);
+                DrawQuads(d, 0.0f); // unlit program
+                D3DMATRIX world = Translation(-0.25f, 0.2f, 0.0f);
+                d->SetTransform(D3DTS_WORLD, &world);
+                d->SetRenderState(D3DRS_FOGCOLOR, 0xFF20C020);
+                DrawQuads(d, 0.1f); // the unlit program sees the changes
+                d->SetRenderState(D3DRS_LIGHTING, TRUE);
+                DrawQuads(d, 0.2f); // and so does the lit one
+                d->EndScene();
+            });
 }
 
 // A change of fog colour reaches the picture without sending the viewport, scissor, depth,
