@@ -1,6 +1,8 @@
 // VertexFormat.cpp - FVF bits to declaration elements, and elements to GL vertex attributes.
 #include "d3d9/VertexFormat.h"
 
+#include <algorithm>
+
 #include "d3d9/Device.h"
 
 namespace vn_d3d9
@@ -92,9 +94,12 @@ bool ElementsFromFVF(DWORD fvf, std::vector<D3DVERTEXELEMENT9>& elements)
     {
         bool lastIsIndices = (fvf & (D3DFVF_LASTBETA_UBYTE4 | D3DFVF_LASTBETA_D3DCOLOR)) != 0;
         int weights = lastIsIndices ? betas - 1 : betas;
+        // Declaration types stop at four floats: a fifth weight follows as a second float element
+        // (the type after FLOAT4 is D3DCOLOR, which would read the floats as bytes).
         if (weights > 0)
-            Add(elements, offset, BYTE(D3DDECLTYPE_FLOAT1 + weights - 1), D3DDECLUSAGE_BLENDWEIGHT, 0,
-                UINT(weights) * 4);
+            Add(elements, offset, BYTE(D3DDECLTYPE_FLOAT1 + std::min(weights, 4) - 1),
+                D3DDECLUSAGE_BLENDWEIGHT, 0, UINT(std::min(weights, 4)) * 4);
+        if (weights > 4) Add(elements, offset, D3DDECLTYPE_FLOAT1, D3DDECLUSAGE_BLENDWEIGHT, 1, 4);
         if (lastIsIndices)
             Add(elements, offset, (fvf & D3DFVF_LASTBETA_UBYTE4) ? D3DDECLTYPE_UBYTE4 : D3DDECLTYPE_D3DCOLOR,
                 D3DDECLUSAGE_BLENDINDICES, 0, 4);

@@ -1,0 +1,649 @@
+// Bounds.cpp - an object's composed matrices, pivot points, bounds and transform bakes.
+//
+// Inverses of singular matrices (a zero scale baked into an object, say) give the identity and a
+// log line instead of garbage; walks that follow Reference sources carry a depth guard, so a
+// Reference chain that loops back on itself ends instead of recursing without end.
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+
+#include "foundation/Geometry.h"
+#include "foundation/Utility.h"
+#include "scene/SceneMgr.h"
+#include "scene/SceneSeams.h"
+
+namespace
+{
+constexpr int kMaxNesting = 256; // deeper than any Reference chain or tree a scene builds
+constexpr float kEmptyBoxTolerance = 0.00001f;
+
+// Counts nested calls on the object's scene; false once the guard trips.
+class NestingGuard
+{
+public:
+    explicit NestingGuard(int* counter) : m_counter(counter)
+    {
+        if (m_counter) ++*m_counter;
+    }
+    ~NestingGuard()
+    {
+        if (m_counter) --*m_counter;
+    }
+    bool Ok(const char* what) const
+    {
+        if (!m_counter || *m_counter <= kMaxNesting) return true;
+        vn_LogMessage("%s: the object chain loops; stopped", what);
+        return false;
+    }
+
+private:
+    int* m_counter;
+};
+
+thread_local int t_boundsNesting = 0;
+thread_local int t_bakeNesting = 0;
+
+// inverse(m), or the identity (and a log line) for a singular matrix.
+D3DXMATRIX InverseOrIdentity(const D3DXMATRIX& m, const char* what)
+{
+    D3DXMATRIX out;
+    if (!D3DXMatrixInverse(&out, nullptr, &m))
+    {
+        vn_LogMessage("%s: singular matrix, identity used", what);
+        D3DXMatrixIdentity(&out);
+    }
+    return out;
+}
+
+D3DXVECTOR3 Apply(const D3DXMATRIX& m, const D3DXVECTOR3& p)
+{
+    D3DXVECTOR3 out;
+    D3DXVec3TransformCoord(&out, &p, &m);
+    return out;
+}
+
+bool IsKind(const vn_Object* o, std::initializer_list<int> kinds)
+{
+    for (int k : kinds)
+        if (o->kind == k) return true;
+    return false;
+}
+
+bool HasOffsetMatrix(const vn_Object* o)
+{
+    return o->offsetMatrix && o->IsLocalTransform() && IsKind(o, {VN_OBJ_MESH, VN_OBJ_LINE, VN_OBJ_GROUP});
+}
+
+void Grow(D3DXVECTOR3& lo, D3DXVECTOR3& hi, const D3DXVECTOR3& p)
+{
+    D3DXVec3Minimize(&lo, &lo, &p);
+    D3DXVec3Maximize(&hi, &hi, &p);
+}
+
+bool BoxIsEmpty(const vn_Object* o)
+{
+    return qk_Vec3NearlyEqual(&o->boxMin, &o->boxMax, kEmptyBoxTolerance);
+}
+} // namespace
+
+// ---- Matrices
+
+bool vn_Object::GetHierarchyMatrix(D3DXMATRIX* out) const
+{
+    D3DXMatrixIdentity(out);
+    if (!IsLocalTransform()) return true;
+    int depth = 0;
+    for (const vn_Object* o = this; o && depth < kMaxNesting * 16; o = o->parent, ++depth)
+        D3DXMatrixMultiply(out, out, &o->local);
+    return true;
+}
+
+bool vn_Object::ApplyAnimatedTransforms(D3DXMATRIX* m, bool* anyApplied) const
+{
+    bool any = false;
+    int depth = 0;
+    for (const vn_Object* o = this; o && depth < kMaxNesting * 16; o = o->parent, ++depth)
+    {
+        if (o->animMatrix)
+        {
+            D3DXMatrixMultiply(m, o->animMatrix.get(), m);
+            any = true;
+        }
+        if (o->physMatrix)
+        {
+            D3DXMatrixMultiply(m, m, o->physMatrix.get());
+            any = true;
+        }
+    }
+    // The offset applies once, after the object's own matrices, as drawing applies it.
+    if (HasOffsetMatrix(this))
+    {
+        D3DXMatrixMultiply(m, m, offsetMatrix.get());
+        any = true;
+    }
+    if (anyApplied) *anyApplied = any;
+    return true;
+}
+
+bool vn_Object::AppendAnimatedTransforms(D3DXMATRIX* m, bool* anyApplied) const
+{
+    bool any = false;
+    int depth = 0;
+    for (const vn_Object* o = this; o && depth < kMaxNesting * 16; o = o->parent, ++depth)
+    {
+        if (o->animMatrix)
+        {
+            D3DXMatrixMultiply(m, m, o->animMatrix.get());
+            any = true;
+        }
+        if (o->physMatrix)
+        {
+            D3DXMatrixMultiply(m, m, o->physMatrix.get());
+            any = true;
+        }
+    }
+    if (anyApplied) *anyApplied = any;
+    return true;
+}
+
+void vn_Object::ComposeGroupMatrices(const D3DXMATRIX* parentMatrix)
+{
+    NestingGuard guard(&t_boundsNesting);
+    if (!guard.Ok("ComposeGroupMatrices")) return;
+    if (groupTimeHeld && !animations.empty()) return;
+    if (!groupMatrix && parentMatrix)
+    {
+        groupMatrix = std::make_unique<D3DXMATRIX>();
+        D3DXMatrixIdentity(groupMatrix.get());
+    }
+    if (!animMatrix)
+    {
+        animMatrix = std::make_unique<D3DXMATRIX>();
+        D3DXMatrixIdentity(animMatrix.get());
+    }
+    if (parentMatrix)
+    {
+        D3DXMatrixMultiply(groupMatrix.get(), animMatrix.get(), parentMatrix);
+        groupTimeHeld = 1;
+    }
+    if (physMatrix && groupMatrix) D3DXMatrixMultiply(groupMatrix.get(), groupMatrix.get(), physMatrix.get());
+    for (vn_Object* child : children)
+        if (child) child->ComposeGroupMatrices(groupMatrix.get());
+}
+
+void vn_Object::GetReferenceMatrix(D3DXMATRIX* out) const
+{
+    D3DXMatrixIdentity(out);
+    int depth = 0;
+    for (const vn_Object* o = this; o && depth < kMaxNesting * 16; o = o->parent, ++depth)
+    {
+        if (o->kind != VN_OBJ_REFERENCE) continue;
+        const vn_Object* source = o->GetChild(0);
+        if (!source) continue;
+        D3DXMATRIX r = InverseOrIdentity(source->local, "GetReferenceMatrix");
+        D3DXMatrixMultiply(&r, &r, &o->local);
+        D3DXMatrixMultiply(out, out, &r);
+    }
+}
+
+bool vn_Object::ReleaseGroupTime()
+{
+    for (std::unique_ptr<vn_Animation>& animation : animations)
+        if (animation->kind == VN_BEH_KEY_TRANSFORM && animation->keys)
+            animation->keys->groupTimeOverride = 0;
+    for (size_t i = 0; i < children.size(); ++i)
+        if (children[i] && !IsTemplateChild(int(i))) children[i]->ReleaseGroupTime();
+    return true;
+}
+
+// ---- Pivot
+
+void vn_Object::GetPivotPoint(D3DXVECTOR3* out, int mode, bool world)
+{
+    if (!out) return;
+    if (mode == -1 && scene) mode = scene->sceneOption7;
+    // A pivot mode from the SCENE record beyond the table means the base point.
+    if (mode < 0 || mode > 6) mode = 0;
+    D3DXVECTOR3 offset = pivotOffset;
+    if (mode == 3 || mode == 4 || mode == 6)
+    {
+        D3DXMATRIX axes = local;
+        axes._41 = axes._42 = axes._43 = 0.0f;
+        D3DXMATRIX inverse = InverseOrIdentity(axes, "GetPivotPoint");
+        D3DXVec3TransformNormal(&offset, &offset, &inverse);
+    }
+    if (kind == VN_OBJ_BOOLEAN || kind == VN_OBJ_EXTERNAL_REF)
+    {
+        if (mode == 0 || mode == 1) mode = 5;
+        if (mode == 3 || mode == 4) mode = 6;
+    }
+    else if (kind == VN_OBJ_BONE)
+    {
+        if (mode == 3 || mode == 4 || mode == 6) mode = 3;
+        if (mode == 1 || mode == 2 || mode == 5) mode = 0;
+    }
+    switch (mode)
+    {
+    case 1:
+    case 4: *out = centre + offset; break;
+    case 2: *out = scene ? scene->View(-1).PlaneOrigin : D3DXVECTOR3(0, 0, 0); break;
+    case 5:
+    case 6: *out = (boxMin + boxMax) * 0.5f + offset; break;
+    default: *out = basePoint + offset; break;
+    }
+    if (world)
+    {
+        D3DXMATRIX m;
+        D3DXMatrixIdentity(&m);
+        bool any = false;
+        ApplyAnimatedTransforms(&m, &any);
+        if (any) *out = Apply(m, *out);
+    }
+}
+
+void vn_Object::BakeTranslation(float x, float y, float z, bool rebuild)
+{
+    if (x == 0.0f && y == 0.0f && z == 0.0f) return;
+    D3DXMATRIX m;
+    D3DXMatrixTranslation(&m, x, y, z);
+    BakeTransform(&m, rebuild);
+}
+
+void vn_Object::ScaleAboutPivot(float sx, float sy, float sz, bool rebuild)
+{
+    if (sx == 1.0f && sy == 1.0f && sz == 1.0f) return;
+    if (scene) scene->lastScale = D3DXVECTOR3(sx, sy, sz);
+    D3DXVECTOR3 pivot, factors(sx, sy, sz);
+    GetPivotPoint(&pivot, -1, false);
+    D3DXMATRIX m;
+    qk_BuildScaleAboutPoint(&m, &factors, &pivot, nullptr);
+    BakeTransform(&m, rebuild);
+}
+
+void vn_Object::RotateAboutPivot(float ax, float ay, float az, bool rebuild)
+{
+    if (ax == 0.0f && ay == 0.0f && az == 0.0f) return;
+    if (scene) scene->lastRotation = D3DXVECTOR3(ax, ay, az);
+    D3DXVECTOR3 pivot, angles(ax, ay, az);
+    GetPivotPoint(&pivot, -1, false);
+    D3DXMATRIX m;
+    qk_BuildRotationAboutPoint(&m, &angles, &pivot, nullptr);
+    BakeTransform(&m, rebuild);
+}
+
+// ---- Bounds
+
+bool vn_Object::ComputeBounds(bool force)
+{
+    if (scene && scene->skipBoundsUpdate) return true;
+    if (geometryValid && !rebuilding && !force) return true;
+    NestingGuard guard(&t_boundsNesting);
+    if (!guard.Ok("ComputeBounds")) return false;
+    animBoxMin.reset();
+    animBoxMax.reset();
+    if (collisionVolume) collisionVolume->recompute = 1;
+    const bool ownTurn = !scene || !scene->boundsUpdateObject || scene->boundsUpdateObject == this;
+    if (ownTurn)
+    {
+        radius = 0.0f;
+        boxMin = boxMax = centre = basePoint = D3DXVECTOR3(0, 0, 0);
+    }
+    D3DXMATRIX h;
+    GetHierarchyMatrix(&h);
+    // The centre the radius is measured from.
+    D3DXVECTOR3 c = (boxMin + boxMax) * 0.5f + pivotOffset;
+    if (kind == VN_OBJ_REFERENCE)
+    {
+        if (vn_Object* source = GetChild(0))
+        {
+            source->ComputeBounds(force);
+            D3DXMATRIX r = InverseOrIdentity(source->local, "ComputeBounds");
+            D3DXMatrixMultiply(&r, &r, &local);
+            centre = Apply(r, source->centre);
+            basePoint = Apply(r, source->basePoint);
+            D3DXVECTOR3 lo = source->boxMin, hi = source->boxMax;
+            qk_TransformBoundingBox(&lo, &hi, &r);
+            boxMin = lo;
+            boxMax = hi;
+        }
+        c = (boxMin + boxMax) * 0.5f + pivotOffset;
+    }
+    else
+    {
+        int count = 0;
+        bool first = true;
+        D3DXVECTOR3 sum(0, 0, 0);
+        for (size_t i = 0; i < children.size(); ++i)
+        {
+            vn_Object* child = children[i];
+            if (!child || IsTemplateChild(int(i))) continue;
+            child->ComputeBounds(force);
+            if (child->kind == VN_OBJ_SCREEN_BLIT || child->kind == VN_OBJ_2D_TEXT_BLIT)
+            {
+                boxMin = D3DXVECTOR3(-1e9f, -1e9f, -1e9f);
+                boxMax = D3DXVECTOR3(1e9f, 1e9f, 1e9f);
+                continue;
+            }
+            if (kind == VN_OBJ_BOOLEAN && HasStore()) continue;
+            if (BoxIsEmpty(child)) continue;
+            const bool pointLike = qk_IsPointLikeKind(child->kind);
+            D3DXVECTOR3 p = Apply(child->local, D3DXVECTOR3(0, 0, 0));
+            D3DXVECTOR3 contribution = pointLike ? p : child->centre;
+            if (first)
+            {
+                if (child->kind == VN_OBJ_LIGHT)
+                    boxMin = boxMax = p;
+                else
+                {
+                    boxMin = child->boxMin;
+                    boxMax = child->boxMax;
+                }
+                sum = contribution;
+            }
+            else
+            {
+                sum += contribution;
+                if (child->kind == VN_OBJ_LIGHT)
+                    Grow(boxMin, boxMax, p);
+                else
+                {
+                    Grow(boxMin, boxMax, child->boxMin);
+                    Grow(boxMin, boxMax, child->boxMax);
+                }
+            }
+            ++count;
+            first = false;
+        }
+        if (ownTurn && HasStore() && vertexCount > 0 && LockVertices())
+        {
+            const bool localMode = IsLocalTransform();
+            uint32_t boxVertices = kind == VN_OBJ_CAMERA ? std::min<uint32_t>(vertexCount, 35) : vertexCount;
+            D3DXVECTOR3 v;
+            for (uint32_t i = 0; i < boxVertices; ++i)
+            {
+                if (!GetVertexPosition(i, &v)) break;
+                if (localMode) v = Apply(h, v);
+                if (first)
+                {
+                    boxMin = boxMax = sum = v;
+                    first = false;
+                }
+                else
+                {
+                    Grow(boxMin, boxMax, v);
+                    sum += v;
+                }
+                ++count;
+            }
+            c = kind == VN_OBJ_BONE ? pivotOffset + basePoint : (boxMin + boxMax) * 0.5f + pivotOffset;
+            float largest = 0.0f;
+            for (uint32_t i = 0; i < vertexCount; ++i)
+            {
+                if (!GetVertexPosition(i, &v)) break;
+                if (localMode) v = Apply(h, v);
+                D3DXVECTOR3 d = v - c;
+                largest = std::max(largest, D3DXVec3LengthSq(&d));
+            }
+            radius = std::sqrt(largest);
+            UnlockVertices(false);
+        }
+        else
+            c = kind == VN_OBJ_BONE ? pivotOffset + basePoint : (boxMin + boxMax) * 0.5f + pivotOffset;
+        if (count > 0) centre = sum / float(count);
+        basePoint = centre;
+        if (IsLocalTransform())
+            basePoint = Apply(h, D3DXVECTOR3(0, 0, 0));
+        else if (!IsKind(this, {VN_OBJ_MESH, VN_OBJ_LINE, VN_OBJ_GROUP, VN_OBJ_LOFT, VN_OBJ_POLAR_ARRAY,
+                                VN_OBJ_RECT_ARRAY, VN_OBJ_FACE, VN_OBJ_NULL_OBJECT, VN_OBJ_POINT, VN_OBJ_PATH,
+                                VN_OBJ_CLUMP_ARRAY, VN_OBJ_ID, VN_OBJ_RANDOM_PLACEMENT, VN_OBJ_BOOLEAN,
+                                VN_OBJ_SCREEN_BLIT, VN_OBJ_2D_TEXT_BLIT}))
+            basePoint = Apply(local, D3DXVECTOR3(0, 0, 0));
+    }
+    if (vertexCount == 0)
+    {
+        D3DXVECTOR3 d = boxMax - c;
+        radius = D3DXVec3Length(&d);
+    }
+    UpdateAnimatedBounds(nullptr, false, nullptr);
+    geometryValid = 1;
+    return true;
+}
+
+void vn_Object::UpdateRootBounds()
+{
+    if (!scene) return;
+    if (scene->skipBoundsUpdate) return;
+    if (scene->building || scene->arraysGenerating)
+        ComputeBounds(false);
+    else
+        GetTopParent()->ComputeBounds(true);
+}
+
+bool vn_Object::UpdateAnimatedBounds(const vn_Object* source, bool postMultiply, const D3DXMATRIX* previous)
+{
+    NestingGuard guard(&t_boundsNesting);
+    if (!guard.Ok("UpdateAnimatedBounds")) return false;
+    D3DXMATRIX r;
+    D3DXMatrixIdentity(&r);
+    if (IsLocalTransform())
+    {
+        if (!animMatrix) return false;
+        D3DXMATRIX a;
+        D3DXMatrixIdentity(&a);
+        AppendAnimatedTransforms(&a, nullptr);
+        D3DXMATRIX h;
+        GetHierarchyMatrix(&h);
+        r = InverseOrIdentity(h, "UpdateAnimatedBounds");
+        D3DXMatrixMultiply(&r, &r, &a);
+        SetAnimatedBoxRecursive(r);
+        return true;
+    }
+    const vn_Object* from = source ? source : this;
+    bool any = false;
+    if ((flags & VN_OF_POST_MULTIPLY) || postMultiply)
+        from->AppendAnimatedTransforms(&r, &any);
+    else
+        from->ApplyAnimatedTransforms(&r, &any);
+    if (!any) return false;
+    if (previous && std::memcmp(previous, &r, sizeof r) == 0) return false;
+    D3DXVECTOR3 lo = boxMin, hi = boxMax;
+    qk_TransformBoundingBox(&lo, &hi, &r);
+    animBoxMin = std::make_unique<D3DXVECTOR3>(lo);
+    animBoxMax = std::make_unique<D3DXVECTOR3>(hi);
+    for (vn_Object* child : children)
+    {
+        if (!child || (kind == VN_OBJ_BONE && child->kind != VN_OBJ_BONE)) continue;
+        child->UpdateAnimatedBounds(nullptr, (flags & VN_OF_POST_MULTIPLY) != 0, nullptr);
+    }
+    return true;
+}
+
+void vn_Object::SetAnimatedBoxRecursive(const D3DXMATRIX& m)
+{
+    NestingGuard guard(&t_boundsNesting);
+    if (!guard.Ok("SetAnimatedBoxRecursive")) return;
+    D3DXVECTOR3 lo = boxMin, hi = boxMax;
+    qk_TransformBoundingBox(&lo, &hi, &m);
+    animBoxMin = std::make_unique<D3DXVECTOR3>(lo);
+    animBoxMax = std::make_unique<D3DXVECTOR3>(hi);
+    for (vn_Object* child : children)
+        if (child) child->SetAnimatedBoxRecursive(m);
+}
+
+void vn_Object::GrowParentAnimatedBounds()
+{
+    int depth = 0;
+    for (vn_Object* o = this; o->parent && depth < kMaxNesting * 16; o = o->parent, ++depth)
+    {
+        vn_Object* p = o->parent;
+        if (!p->animBoxMin)
+        {
+            p->animBoxMin = std::make_unique<D3DXVECTOR3>(p->boxMin);
+            p->animBoxMax = std::make_unique<D3DXVECTOR3>(p->boxMax);
+        }
+        Grow(*p->animBoxMin, *p->animBoxMax, o->GetBoundsMin());
+        Grow(*p->animBoxMin, *p->animBoxMax, o->GetBoundsMax());
+        D3DXVECTOR3 c = p->kind == VN_OBJ_BONE ? p->basePoint + p->pivotOffset
+                                               : (p->boxMin + p->boxMax) * 0.5f + p->pivotOffset;
+        D3DXMATRIX m;
+        D3DXMatrixIdentity(&m);
+        bool any = false;
+        p->ApplyAnimatedTransforms(&m, &any);
+        if (any) c = Apply(m, c);
+        D3DXVECTOR3 d1 = *p->animBoxMin - c, d2 = *p->animBoxMax - c;
+        p->radius = std::max({p->radius, D3DXVec3Length(&d1), D3DXVec3Length(&d2)});
+    }
+}
+
+// ---- Bakes
+
+void vn_Object::BakeTransform(const D3DXMATRIX* m, bool rebuild)
+{
+    if (!m || (flags & (VN_OF_GENERATED | VN_OF_NO_BAKE))) return;
+    if (kind == VN_OBJ_SCREEN_BLIT || kind == VN_OBJ_2D_TEXT_BLIT) return;
+    NestingGuard guard(&t_bakeNesting);
+    if (!guard.Ok("BakeTransform")) return;
+    vn_ScenePlayer* player = qk_ScenePlayer();
+    CSceneMgr* appScene = player ? player->Scene() : scene;
+    const int tool = appScene ? appScene->sceneOption1 : 9;
+    const D3DXMATRIX& bake = *m;
+    if (IsLocalTransform())
+    {
+        D3DXMatrixMultiply(&local, &local, &bake);
+        ComputeBounds(true);
+        if (IsKind(this, {VN_OBJ_MESH, VN_OBJ_LINE, VN_OBJ_GROUP}))
+        {
+            if (!animations.empty())
+            {
+                if (!offsetMatrix)
+                {
+                    offsetMatrix = std::make_unique<D3DXMATRIX>();
+                    D3DXMatrixIdentity(offsetMatrix.get());
+                }
+                D3DXMatrixMultiply(offsetMatrix.get(), offsetMatrix.get(), &bake);
+            }
+            else
+                offsetMatrix.reset();
+        }
+        return;
+    }
+    bool keepOwn = false;
+    if (scene)
+    {
+        vn_Object* owner = scene->FindShapeOwner(this);
+        if (owner && owner->kind == VN_OBJ_LOFT && owner->name.starts_with('@') && tool != 10) keepOwn = true;
+    }
+    if (kind == VN_OBJ_LOFT && name.starts_with('@') && tool == 10) keepOwn = true;
+    if (!keepOwn)
+    {
+        const bool scaling = tool == 12 || tool == 13;
+        if ((kind == VN_OBJ_POINT || kind == VN_OBJ_ID) && params)
+        {
+            const float move[3] = {bake._41, bake._42, bake._43};
+            for (int i = 0; i < 3; ++i)
+                if (vn_Param* p = params->GetItem(i)) p->value.f += move[i];
+        }
+        else if (scaling && (kind == VN_OBJ_DISTANCE || kind == VN_OBJ_CAMERA) && params)
+        {
+            float mean = (bake._41 + bake._42 + bake._43) * 0.33333334f;
+            if (vn_Param* p = params->GetItem(kind == VN_OBJ_DISTANCE ? 0 : 2)) p->value.f += mean;
+        }
+        else if (scaling && kind == VN_OBJ_BONE)
+        {
+            // A scale bake leaves a Bone's parameters (its first is a bool) and placement alone.
+        }
+        else
+            D3DXMatrixMultiply(&local, &local, &bake);
+        if (!animations.empty()) TransformKeyTracks(bake);
+        if (pivotOffset != D3DXVECTOR3(0, 0, 0)) D3DXVec3TransformNormal(&pivotOffset, &pivotOffset, &bake);
+    }
+    if (kind == VN_OBJ_BOOLEAN && scene) scene->booleanBake = 1;
+    bool bakeChildren = kind != VN_OBJ_PATH;
+    if (kind == VN_OBJ_BONE && params)
+        if (vn_Param* p = params->FindParam("No Children Transform")) bakeChildren = p->value.b == 0;
+    if (bakeChildren)
+        for (size_t i = 0; i < children.size(); ++i)
+            if (children[i] && !IsTemplateChild(int(i))) children[i]->BakeTransform(m, true);
+    if (kind == VN_OBJ_BOOLEAN)
+    {
+        if (scene) scene->booleanBake = 0;
+        D3DXMatrixIdentity(&local);
+    }
+    else if (kind == VN_OBJ_GROUP)
+    {
+        D3DXQUATERNION q;
+        D3DXQuaternionRotationMatrix(&q, &bake);
+        D3DXQuaternionNormalize(&q, &q);
+        D3DXQuaternionMultiply(&rotation, &rotation, &q);
+        D3DXQuaternionNormalize(&rotation, &rotation);
+        D3DXMatrixIdentity(&local);
+    }
+    std::vector<vn_Object*> currentUsers = users;
+    for (vn_Object* user : currentUsers)
+    {
+        if (!user ||
+            IsKind(user, {VN_OBJ_PARTICLE_SYSTEM, VN_OBJ_PLANE_PARTICLES, VN_OBJ_FLOCK, VN_OBJ_PROJECTILE}))
+            continue;
+        if (kind == VN_OBJ_GROUP && user->kind == VN_OBJ_REFERENCE)
+        {
+            D3DXMATRIX inverse = InverseOrIdentity(bake, "BakeTransform");
+            D3DXMatrixMultiply(&user->local, &inverse, &user->local);
+        }
+        if (user->kind == VN_OBJ_REFERENCE && user->params)
+        {
+            user->params->m_Cursor = 0;
+            bool lockMove = user->params->ReadNextBool();
+            bool lockScale = user->params->ReadNextBool();
+            bool lockRotate = user->params->ReadNextBool();
+            if (tool == 10 && lockMove) user->BakeTranslation(bake._41, bake._42, bake._43, true);
+            if (tool == 11 && lockRotate && scene)
+                user->RotateAboutPivot(scene->lastRotation.x, scene->lastRotation.y, scene->lastRotation.z,
+                                       true);
+            if ((tool == 12 || tool == 13) && lockScale && scene)
+                user->ScaleAboutPivot(scene->lastScale.x, scene->lastScale.y, scene->lastScale.z, true);
+        }
+        user->ComputeBounds(false);
+    }
+    if (scene) scene->bakeMatrix = m;
+    if (rebuild && !IsKind(this, {VN_OBJ_GROUP, VN_OBJ_POLAR_ARRAY, VN_OBJ_RECT_ARRAY, VN_OBJ_CLUMP_ARRAY}))
+        RebuildGeometry();
+    if (scene) scene->bakeMatrix = nullptr;
+}
+
+void vn_Object::TransformKeyTracks(const D3DXMATRIX& m)
+{
+    for (std::unique_ptr<vn_Animation>& animation : animations)
+    {
+        if (animation->kind != VN_BEH_KEY_TRANSFORM || !animation->keys) continue;
+        vn_TransformKeys& keys = *animation->keys;
+        if (!(parent && parent->kind == VN_OBJ_BONE))
+            for (vn_TransformKeys::MatrixKey& key : keys.matrices)
+                D3DXMatrixMultiply(&key.matrix, &key.matrix, &m);
+        for (vn_TransformKeys::RotationKey& key : keys.rotations)
+        {
+            D3DXQUATERNION q(key.x, key.y, key.z, key.w);
+            D3DXVECTOR3 axis;
+            float angle = 0.0f;
+            D3DXQuaternionToAxisAngle(&q, &axis, &angle);
+            // A key of no rotation has no axis to turn: it stays as it is.
+            if (std::fabs(angle) < 1e-6f || D3DXVec3LengthSq(&axis) < 1e-12f) continue;
+            D3DXVec3TransformNormal(&axis, &axis, &m);
+            if (D3DXVec3LengthSq(&axis) < 1e-12f) continue;
+            D3DXVec3Normalize(&axis, &axis);
+            D3DXQuaternionRotationAxis(&q, &axis, angle);
+            key.x = q.x;
+            key.y = q.y;
+            key.z = q.z;
+            key.w = q.w;
+        }
+        // A position key is an offset from the pivot: it turns with the bake's linear part.
+        for (vn_TransformKeys::PositionKey& key : keys.positions)
+        {
+            D3DXVECTOR3 v(key.x, key.y, key.z);
+            D3DXVec3TransformNormal(&v, &v, &m);
+            key.x = v.x;
+            key.y = v.y;
+            key.z = v.z;
+        }
+    }
+}

@@ -1,0 +1,529 @@
+// Objects.h - the scene object record (vn_Object) and the records it owns.
+//
+// One record type serves all 65 object kinds; what differs by kind switches on `kind` and reads
+// the kind's name and parameter definitions from the scene manager's registry. The record's
+// operations are spread over Objects.cpp (construction, copy, destruction, names, variables),
+// ObjectTree.cpp (children, templates, users), MeshStore.cpp (vertex storage and access) and
+// Bounds.cpp (matrices, pivots, bounds, bakes). Plug-ins see the record as an opaque handle.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "d3d9/D3D9.h"
+#include "d3dx9/D3DX9Math.h"
+#include "d3dx9/D3DX9Mesh.h"
+#include "foundation/Files.h"
+#include "foundation/Kinds.h"
+#include "foundation/ParamList.h"
+#include "scene/Handles.h"
+
+class CSceneMgr;
+struct vn_Object;
+struct vn_Material;
+struct vn_Alteration;
+struct vn_Animation;
+struct vn_LightMap;
+struct dxBody;
+struct dxGeom;
+
+constexpr int kNoKind = VN_OBJ_NONE;
+
+// Object flags (`flags`).
+enum vn_ObjectFlag : uint32_t
+{
+    VN_OF_VISIBLE = 0x1,
+    VN_OF_NOT_PICKABLE = 0x8,
+    VN_OF_SOURCE_DIFFUSE = 0x200,
+    VN_OF_SOURCE_SPECULAR = 0x400,
+    VN_OF_SOURCE_NORMALS = 0x800,
+    VN_OF_COLLISION = 0x1000,
+    VN_OF_GROUND = 0x2000,
+    VN_OF_MIRRORED = 0x4000,
+    VN_OF_NO_BAKE = 0x8000,
+    VN_OF_TANGENT_FRAME = 0x10000, // on a Group: the pick mode
+    VN_OF_INVENTORY = 0x40000,
+    VN_OF_SHADOW = 0x80000,
+    VN_OF_SORT_FRONT_TO_BACK = 0x100000,
+    VN_OF_SORT_BACK_TO_FRONT = 0x200000,
+    VN_OF_OWN_OPACITY = 0x400000,
+    VN_OF_CHILDREN_ONLY = 0x800000,
+    VN_OF_WIDE_INDICES = 0x1000000, // 32-bit indices or a software mesh
+    VN_OF_REBUILD_REQUEST = 0x2000000,
+    VN_OF_BRANCHES_PENDING = 0x4000000,
+    VN_OF_GENERATED = 0x8000000,
+    VN_OF_WHEEL_AXLE_BODY = 0x10000000,
+    VN_OF_ANIMATE_WHEN_DRAWN = 0x20000000,
+    VN_OF_BLEND_WEIGHTS = 0x40000000,
+    VN_OF_POST_MULTIPLY = 0x80000000,
+};
+// The flags every geometry rebuild clears before the generator sets them again.
+constexpr uint32_t kRebuildClearedFlags = VN_OF_SORT_FRONT_TO_BACK | VN_OF_SORT_BACK_TO_FRONT |
+                                          VN_OF_OWN_OPACITY | VN_OF_CHILDREN_ONLY | VN_OF_BLEND_WEIGHTS;
+
+// `flags2`.
+enum vn_ObjectFlag2 : uint32_t
+{
+    VN_OF2_LOCAL_TRANSFORM = 0x1,
+    VN_OF2_NOT_PICKABLE = 0x4,
+};
+
+// Collision shapes (`collisionShape`).
+enum vn_CollisionShape : int
+{
+    VN_SHAPE_MESH = 0,
+    VN_SHAPE_BOX = 1,
+    VN_SHAPE_SPHERE = 2,
+    VN_SHAPE_CYLINDER = 3,
+    VN_SHAPE_PLANE = 4,
+    VN_SHAPE_CONE = 5,
+    VN_SHAPE_CAPSULE = 6,
+};
+
+// Per-kind data (`kindData`): the light record, the particle state, a text blit ... Each owner
+// derives its record from this, so destroying the object frees it whatever it is.
+struct vn_KindData
+{
+    virtual ~vn_KindData() = default;
+};
+
+// A user variable: name and value, both texts; names compare without regard to case.
+struct vn_ObjectVariable
+{
+    std::string name;
+    std::string value;
+};
+
+// An object's mesh in system memory when its counts exceed what the device takes.
+struct vn_SoftwareMesh
+{
+    std::vector<uint8_t> vertices;
+    std::vector<uint32_t> indices; // three per face
+    std::vector<uint32_t> attributes;
+};
+
+// The skin of a skinned object: four interfaces (released here) and the bone objects (the scene's).
+struct vn_SkinData
+{
+    IUnknown* interfaces[4] = {};
+    std::vector<vn_Object*> bones;
+    void ReleaseResources();
+};
+
+// One texture mapping (read from UVWRAP records; its fields come with the mapping operations).
+struct vn_UVWrap
+{
+    std::string name;
+};
+
+// The display settings of one object (OBJVARS records).
+struct vn_ObjectVars
+{
+    int fillMode = 3;
+    int shadeMode = 2;
+    uint8_t lighting = 1;
+    uint32_t ambient = 0;
+    uint8_t specular = 1;
+    uint8_t cameraSpecular = 1;
+    uint8_t dithering = 1;
+    uint8_t neverCull = 0;
+    int depthBuffer = 1;
+    uint8_t fog = 1;
+};
+
+// Measured collision sizes, the collision volume and the inventory settings are records of the
+// physics and inventory; the object keeps them as opaque owned records.
+struct vn_CollisionSizes : vn_KindData
+{
+};
+struct vn_CollisionVolume
+{
+    uint8_t recompute = 0;
+};
+struct vn_InventoryData : vn_KindData
+{
+};
+
+// Matrices whose presence means something.
+using vn_MatrixPtr = std::unique_ptr<D3DXMATRIX>;
+
+// The five vertex-blend matrices of a blended object.
+struct vn_BlendMatrices
+{
+    D3DXMATRIX matrices[5];
+    vn_BlendMatrices();
+};
+
+// Cached child centres for depth sorting.
+struct vn_ChildCentres
+{
+    std::vector<D3DXVECTOR3> centres;
+};
+
+struct vn_Object
+{
+    explicit vn_Object(CSceneMgr* scene); // the bare record; fields as documented below
+    ~vn_Object();                         // Destroy() when the owner has not called it
+    vn_Object(const vn_Object&) = delete;
+    vn_Object& operator=(const vn_Object&) = delete;
+
+    // ---- Construction (Objects.cpp)
+    // A new record of a kind: colours white when asked and the scene is not loading into a
+    // parent, a unique name (or "~<kind>" with nameFromKind), parameters at their defaults.
+    static vn_Object* ConstructKind(int kind, CSceneMgr* scene, bool whiteColours, bool nameFromKind);
+    // A new record copying source (CopyFrom).
+    static vn_Object* ConstructCopy(const vn_Object* source, bool setParent);
+    // Makes the record a deep copy of source; what the record owned before is freed first.
+    void CopyFrom(const vn_Object* source, bool setParent);
+    // Frees everything the record owns and takes it off the statistics and the handle table;
+    // the record stays a valid empty record. Called once; the destructor calls it otherwise.
+    void Destroy();
+
+    // ---- Names
+    void MakeUniqueName(bool keepIfUnique);
+    bool MakeUniqueNamesRecursive();
+    // Renames the object; the scene's name index is discarded.
+    void SetName(const char* text);
+    const char* Name() const { return name.c_str(); }
+    const char* KindName() const;
+
+    // ---- User variables
+    vn_ObjectVariable* FindVariable(const char* variable);
+    const char* GetVariableText(const char* variable);
+    int GetVariableInt(const char* variable);
+    float GetVariableFloat(const char* variable);
+    bool GetVariableBool(const char* variable);
+    bool SetVariable(const char* variable, const char* value);
+    void FreeVariables();
+    void FreeAlterations();
+    void FreeAnimations();
+
+    // ---- Queries
+    std::vector<int>* GetSelectionList();
+    bool HasActiveRigidBody();
+    bool GetCameraSettings(bool* perspective, float* fieldOfView, float* nearPlane, float* farPlane,
+                           D3DXVECTOR3* eye, D3DXVECTOR3* target, D3DXVECTOR3* up, float* viewHeight);
+
+    // ---- Tree (ObjectTree.cpp)
+    bool IsTemplateChild(int position) const;
+    vn_Object* GetChild(int position) const;
+    vn_Object* GetTopParent();
+    bool IsInSubtree(const vn_Object* target, const std::vector<vn_Object*>* list, bool skipTemplates) const;
+    // True when target is this object or one of its ancestors.
+    bool IsSelfOrAncestor(const vn_Object* target) const;
+    vn_Object* FindSharedDescendant(vn_Object* other, const std::vector<vn_Object*>* list);
+    bool AddChild(vn_Object* child, bool setParent, bool checkDuplicate, bool registerUser, int position);
+    // Stores object at position. An owned child already there is handed to *replaced when given,
+    // else destroyed.
+    bool SetChild(int position, vn_Object* object, bool setParent, bool registerUser,
+                  vn_Object** replaced = nullptr);
+    void UnregisterReference();
+    // Takes user out of this object's users list (every entry).
+    void RemoveUser(const vn_Object* user);
+    // Takes this object out of the users list of every template child it registered with.
+    void UnregisterFromSources();
+    bool HasGeometry() const;
+    bool RemoveChildrenAfter(int position, bool keepUserAdded, bool destroy);
+    bool DropGeneratedReferences(int position);
+    bool RegenerateBranchChildren();
+    bool RebuildTree();
+    bool RebuildBones();
+    void SetGroupTimeHeld(bool held);
+    void FreeChildCentres();
+    // The geometry rebuild (generators): the scene's rebuild hook, or, until one is installed,
+    // the rebuild's flag handling and the bounds.
+    bool RebuildGeometry(int view = -1, bool flag = true, float scale = 1.0f);
+    void DestroyPhysics();
+    void ReleaseLightMap();
+
+    // ---- Mesh storage (MeshStore.cpp)
+    void ComputeVertexLayout();
+    bool AllocateGeometry(uint32_t vertices, uint32_t faces);
+    bool ClearGeometry();
+    bool ReleaseGeometry();
+    bool SyncMeshFormat();
+    void TakeGeometryFrom(vn_Object* source);
+    bool CopyVertexBytesFrom(const vn_Object* source);
+    void FreeMeshSourceArrays();
+    bool LockVertices();
+    bool UnlockVertices(bool force);
+    bool LockIndices();
+    bool UnlockIndices(bool force);
+    bool LockFaceAttributes();
+    bool UnlockFaceAttributes();
+    bool NextVertex();
+    bool GetPositionAtCursor(D3DXVECTOR3* out) const;
+    bool SetPositionAtCursor(const D3DXVECTOR3* value);
+    bool SetNormalAtCursor(const D3DXVECTOR3* value);
+    bool GetVertexPosition(uint32_t i, D3DXVECTOR3* out) const;
+    bool SetVertexPosition(uint32_t i, const D3DXVECTOR3* value);
+    bool GetVertexNormal(uint32_t i, D3DXVECTOR3* out) const;
+    bool SetVertexNormal(uint32_t i, const D3DXVECTOR3* value);
+    bool GetVertexDiffuse(uint32_t i, D3DCOLOR* out) const;
+    bool SetVertexDiffuse(uint32_t i, D3DCOLOR value);
+    bool GetVertexSpecular(uint32_t i, D3DCOLOR* out) const;
+    bool SetVertexSpecular(uint32_t i, D3DCOLOR value);
+    bool GetVertexTexCoord(int set, uint32_t i, float* u, float* v) const;
+    bool SetVertexTexCoord(int set, uint32_t i, const float* u, const float* v);
+    // Blend weight n (1..5) of vertex i.
+    bool SetVertexBlendWeight(int n, uint32_t i, float weight);
+    bool SetVertexBlendWeight1(uint32_t i, float w) { return SetVertexBlendWeight(1, i, w); }
+    bool SetVertexBlendWeight2(uint32_t i, float w) { return SetVertexBlendWeight(2, i, w); }
+    bool SetVertexBlendWeight3(uint32_t i, float w) { return SetVertexBlendWeight(3, i, w); }
+    bool SetVertexBlendWeight4(uint32_t i, float w) { return SetVertexBlendWeight(4, i, w); }
+    bool SetVertexBlendWeight5(uint32_t i, float w) { return SetVertexBlendWeight(5, i, w); }
+    bool GetScreenVertex(uint32_t i, float* x, float* y, float* z, float* rhw) const;
+    bool SetScreenVertex(uint32_t i, float x, float y, float z, float rhw);
+    int GetIndex(uint32_t n) const;
+    bool ReadIndex(uint32_t n, uint32_t* out) const;
+    bool SetIndex(uint32_t n, uint32_t value);
+    bool CopyIndicesFrom(const vn_Object* source, uint32_t n);
+    bool GetFaceIndices(uint32_t f, uint32_t* a, uint32_t* b, uint32_t* c) const;
+    bool SetFaceIndices(uint32_t f, uint32_t a, uint32_t b, uint32_t c);
+    bool GetFacePositions(uint32_t f, D3DXVECTOR3* a, D3DXVECTOR3* b, D3DXVECTOR3* c) const;
+    bool SetFaceVertexPositions(uint32_t f, const D3DXVECTOR3* a, const D3DXVECTOR3* b, const D3DXVECTOR3* c);
+    bool GetFaceNormals(uint32_t f, D3DXVECTOR3* a, D3DXVECTOR3* b, D3DXVECTOR3* c) const;
+    bool SetFaceNormals(uint32_t f, const D3DXVECTOR3* a, const D3DXVECTOR3* b, const D3DXVECTOR3* c);
+    uint32_t GetFaceAttribute(uint32_t f) const;
+    bool SetFaceAttribute(uint32_t f, uint32_t value);
+    bool HasStore() const { return mesh || vertexBuffer || softwareMesh; }
+    // The vertex size of the present store (the declaration's, tangent bytes included).
+    uint32_t StoreStride() const;
+
+    // ---- Matrices, pivots, bounds, bakes (Bounds.cpp)
+    bool GetHierarchyMatrix(D3DXMATRIX* out) const;
+    bool ApplyAnimatedTransforms(D3DXMATRIX* m, bool* anyApplied) const;
+    bool AppendAnimatedTransforms(D3DXMATRIX* m, bool* anyApplied) const;
+    void ComposeGroupMatrices(const D3DXMATRIX* parentMatrix);
+    void GetReferenceMatrix(D3DXMATRIX* out) const;
+    bool ReleaseGroupTime();
+    void GetPivotPoint(D3DXVECTOR3* out, int mode, bool world);
+    void BakeTranslation(float x, float y, float z, bool rebuild);
+    void ScaleAboutPivot(float sx, float sy, float sz, bool rebuild);
+    void RotateAboutPivot(float ax, float ay, float az, bool rebuild);
+    const D3DXVECTOR3& GetBoundsMin() const { return animBoxMin ? *animBoxMin : boxMin; }
+    const D3DXVECTOR3& GetBoundsMax() const { return animBoxMax ? *animBoxMax : boxMax; }
+    bool ComputeBounds(bool force);
+    void UpdateRootBounds();
+    bool UpdateAnimatedBounds(const vn_Object* source, bool postMultiply, const D3DXMATRIX* previous);
+    void SetAnimatedBoxRecursive(const D3DXMATRIX& m);
+    void GrowParentAnimatedBounds();
+    void BakeTransform(const D3DXMATRIX* m, bool rebuild);
+    void TransformKeyTracks(const D3DXMATRIX& m);
+    bool IsLocalTransform() const { return (flags2 & VN_OF2_LOCAL_TRANSFORM) != 0; }
+
+    // ---- Fields
+    CSceneMgr* scene = nullptr;
+    int kind = 0;
+    std::string name;
+    uint32_t flags = 0;
+    uint32_t flags2 = 0;
+    std::unique_ptr<vn_ParamList> params;
+    D3DXMATRIX local;
+    vn_MatrixPtr animMatrix, prevAnimMatrix;
+    std::unique_ptr<vn_BlendMatrices> blendMatrices;
+    vn_MatrixPtr groupMatrix;
+    uint8_t groupTimeHeld = 0;
+    uint8_t inCollision = 0;
+    vn_MatrixPtr physMatrix;
+    float groupTime = 0.0f; // the largest float: none
+    std::unique_ptr<vn_ObjectVars> objectVars;
+    D3DCOLOR diffuseColour = 0, specularColour = 0;
+    std::vector<vn_Material*> materials;             // slots by face attribute; the materials are the scene's
+    std::vector<std::unique_ptr<vn_UVWrap>> uvWraps; // null entries are empty slots
+    std::vector<std::unique_ptr<vn_Alteration>> alterations;
+    std::vector<std::unique_ptr<vn_Animation>> animations;
+    vn_Alteration* selectionAlteration = nullptr;
+    std::unique_ptr<std::vector<int>> selection;
+    int selectionIndex = 0;
+    size_t selectionPosition = 0;
+    std::unique_ptr<std::vector<int>> selectionWork;
+    std::vector<vn_Object*> users;    // objects using this one as template or source
+    std::vector<vn_Object*> children; // null entries are empty slots; template positions not owned
+    std::vector<vn_ObjectVariable> variables;
+    vn_Object* parent = nullptr;
+    uint32_t faceCount = 0, vertexCount = 0, indexCount = 0;
+    IDirect3DVertexBuffer9* vertexBuffer = nullptr;
+    ID3DXMesh* mesh = nullptr;
+    std::unique_ptr<vn_SoftwareMesh> softwareMesh;
+    vn_LightMap* lightMap = nullptr; // owned by the light maps (ReleaseLightMap)
+    std::unique_ptr<vn_SkinData> skin;
+    std::unique_ptr<vn_ChildCentres> childCentres;
+    vn_MatrixPtr storedPoseMatrix;
+    vn_MatrixPtr offsetMatrix;
+    std::unique_ptr<vn_KindData> kindData;
+    void* kindData2 = nullptr; // not owned
+    float opacity = 0.0f;
+    dxBody* body = nullptr;
+    dxGeom* geom = nullptr;
+    int collisionShape = 0;
+    float friction = 0.0f, bounce = 0.0f, bounceVelocity = 0.0f;
+    std::unique_ptr<vn_CollisionSizes> collisionSizes;
+    uint64_t ignoreContactsWith = 0; // weak handle (qk_ObjectFromHandle)
+    uint64_t alteringGroup = 0;      // weak handle
+    std::unique_ptr<vn_InventoryData> inventoryData;
+    int zBias = 0;
+    float farDistance = 0.0f, nearDistance = 0.0f;
+    uint32_t sourceFaceCount = 0, sourceVertexCount = 0, sourceTexCoordCount = 0, sourceDiffuseCount = 0,
+             sourceSpecularCount = 0;
+    std::vector<D3DXVECTOR3> sourcePositions, sourceNormals;
+    std::vector<D3DXVECTOR4> sourceTexCoords[8];
+    std::vector<uint32_t> sourceFaces; // three per face
+    std::vector<uint32_t> sourceFaceAttributes;
+    std::vector<D3DCOLOR> sourceDiffuse, sourceSpecular;
+    D3DXVECTOR3 boxMin{0, 0, 0}, boxMax{0, 0, 0};
+    std::unique_ptr<D3DXVECTOR3> animBoxMin, animBoxMax;
+    D3DXQUATERNION rotation{0, 0, 0, 1};
+    D3DXVECTOR3 pivotOffset{0, 0, 0};
+    D3DXVECTOR3 centre{0, 0, 0};
+    D3DXVECTOR3 basePoint{0, 0, 0};
+    float radius = 0.0f;
+    std::unique_ptr<vn_CollisionVolume> collisionVolume;
+    uint8_t geometryValid = 0, rebuilding = 0;
+    uint32_t fvf = 0, allocatedFvf = 0;
+    int stride = 0, posOffset = -1, normalOffset = -1, psizeOffset = -1, diffuseOffset = -1,
+        specularOffset = -1;
+    int texOffset[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
+    std::vector<uint8_t> savedVertices, savedIndices, savedAttributes;
+    vn_FileBuffer* onPick = nullptr;
+    vn_FileBuffer* onAni = nullptr;
+    vn_FileBuffer* onAniStop = nullptr;
+    vn_FileBuffer* onColis = nullptr;
+    vn_FileBuffer* onNewGround = nullptr;
+    // Lock state.
+    uint8_t verticesLocked = 0;
+    uint32_t lockedVertexBytes = 0;
+    uint8_t* vertexBase = nullptr;
+    uint8_t* vertexCursor = nullptr;
+    uint8_t indicesLocked = 0;
+    uint32_t lockedIndexBytes = 0;
+    uint16_t* indices16 = nullptr;
+    uint32_t* indices32 = nullptr;
+    uint8_t attributesLocked = 0;
+    uint32_t lockedAttributeBytes = 0;
+    uint32_t* faceAttributes = nullptr;
+    // Weak-handle serial; never reused (qk_ObjectFromHandle).
+    uint64_t serial = 0;
+
+private:
+    void FreeContents();
+    void CopyChildrenFrom(const vn_Object* source, bool setParent);
+    // Pointer to element offset of vertex i, checked against the locked bytes; null otherwise.
+    uint8_t* ElementAt(uint32_t i, int offset, uint32_t bytes) const;
+    bool destroyed = false;
+};
+
+// The user variables' and the kind table's view of the position kinds.
+bool qk_IsPointLikeKind(int kind);
+// Kinds whose template child registers them as a user (Reference, the particle kinds, Flock).
+bool qk_KindRegistersAsUser(int kind);
+
+// ---- Minimal records of the alteration, behaviour and material issues (completed there).
+
+// Key tracks of a Key Transform behaviour.
+struct vn_TransformKeys
+{
+    struct PositionKey
+    {
+        float time, x, y, z;
+    };
+    struct RotationKey
+    {
+        float time, x, y, z, w;
+    };
+    struct ScaleKey
+    {
+        float time, x, y, z;
+    };
+    struct MatrixKey
+    {
+        float time;
+        D3DXMATRIX matrix;
+    };
+    std::vector<PositionKey> positions;
+    std::vector<RotationKey> rotations;
+    std::vector<ScaleKey> scales;
+    std::vector<MatrixKey> matrices;
+    uint8_t groupTimeOverride = 0;
+    float groupTime = 0.0f;
+    // The copy does not take the group-time override.
+    void CopyFrom(const vn_TransformKeys& source);
+};
+
+struct vn_Alteration
+{
+    explicit vn_Alteration(CSceneMgr* owner) : scene(owner) { serial = qk_RegisterHandle(this); }
+    ~vn_Alteration()
+    {
+        Destroy();
+        qk_ReleaseAlterationHandle(serial);
+    }
+    CSceneMgr* scene = nullptr;
+    int kind = -1;
+    std::string name;
+    vn_ParamList params;
+    D3DXVECTOR3 centre{0, 0, 0};
+    std::unique_ptr<std::vector<int32_t>> entries; // kinds 12, 53, 55, 56
+    std::unique_ptr<vn_KindData> kindData;         // the shadow record of kind 48
+    std::string imageName;                         // the image of kind 43
+    uint64_t serial = 0;
+    void SetKind(int newKind);
+    void CopyFrom(const vn_Alteration& source);
+    void Destroy();
+};
+
+struct vn_Animation
+{
+    explicit vn_Animation(CSceneMgr* owner) : scene(owner)
+    {
+        D3DXMatrixIdentity(&transform);
+        serial = qk_RegisterHandle(this);
+    }
+    ~vn_Animation()
+    {
+        Destroy();
+        qk_ReleaseAnimationHandle(serial);
+    }
+    CSceneMgr* scene = nullptr;
+    int kind = -1;
+    std::string name;
+    vn_ParamList params;
+    D3DXMATRIX transform;
+    std::unique_ptr<vn_BlendMatrices> blendMatrices;
+    uint32_t lastUpdateTime = 0;
+    int cycles = 0;
+    uint8_t paused = 0;
+    std::unique_ptr<vn_TransformKeys> keys;
+    std::unique_ptr<vn_KindData> kindData;
+    uint64_t serial = 0;
+    void SetKind(int newKind);
+    void CopyFrom(const vn_Animation& source);
+    void Destroy();
+};
+
+struct vn_Material
+{
+    explicit vn_Material(CSceneMgr* owner);
+    ~vn_Material()
+    {
+        Destroy();
+        qk_ReleaseMaterialHandle(serial);
+    }
+    CSceneMgr* scene = nullptr;
+    std::string name;
+    std::string lightName;
+    vn_Object* light = nullptr; // not owned; cleared when the object is deleted
+    D3DMATERIAL9 deviceMaterial{};
+    float opacity = 100.0f;
+    float specularLevel = 100.0f;
+    uint8_t additive = 0;
+    uint8_t twoSided = 0;
+    uint8_t insertedMark = 0;
+    std::string effectFile;
+    std::string techniqueName;
+    std::vector<std::string> effectStash;
+    uint64_t serial = 0;
+    void Destroy();
+};

@@ -1,0 +1,710 @@
+// SceneMgr.cpp - the scene manager as a container: objects, name index, deletion, materials,
+// shape links, resets and teardown.
+#include "scene/SceneMgr.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cstring>
+#include <ctime>
+
+#include "foundation/AppContext.h"
+#include "foundation/Utility.h"
+#include "foundation/Workers.h"
+#include "images/ImageMgr.h"
+#include "scene/ScenePhysics.h"
+#include "scene/SceneSeams.h"
+#include "win32/FileSystem.h"
+
+namespace
+{
+// Display names of the object kinds, in vn_ObjectKind order (until the registry answers).
+constexpr const char* kKindNames[VN_OBJECT_KIND_COUNT] = {
+    "Plane",
+    "Sphere",
+    "Box",
+    "Cylinder",
+    "Torus",
+    "Teapot",
+    "Disk",
+    "Mesh",
+    "Pyramid",
+    "Gengon",
+    "Cone",
+    "Line",
+    "Group",
+    "Prism",
+    "Donut",
+    "Star",
+    "Stick",
+    "Loft",
+    "Polar Array",
+    "Rect Array",
+    "Reference",
+    "Face",
+    "Circle",
+    "Polygon",
+    "Arc",
+    "Polyhedron",
+    "Geosphere",
+    "Light",
+    "Camera",
+    "Null Object",
+    "Text",
+    "Point",
+    "Rectangle",
+    "Gear",
+    "Frame",
+    "Tube",
+    "Spring",
+    "Spindle",
+    "Capsule",
+    "Path",
+    "Particle System",
+    "3D Sound",
+    "Helix",
+    "Plane Particles",
+    "Clump Array",
+    "ID",
+    "Distance",
+    "Flock",
+    "Rounded Box",
+    "External Ref",
+    "Random Placement",
+    "Boolean",
+    "Bone",
+    "Screen Blit",
+    "Current",
+    "Joint",
+    "Stairway",
+    "Spiral Staircase",
+    "Archway",
+    "Rounded Frame",
+    "Magnet",
+    "Gravity",
+    "Projectile",
+    "Mirror",
+    "2D Text Blit",
+};
+
+// The name order of the index: byte for byte while a scene is inserted into the running one,
+// otherwise without regard to case (the C library's folding of single bytes).
+int CompareNames(const char* a, const char* b, bool exact)
+{
+    if (exact) return std::strcmp(a, b);
+    for (;; ++a, ++b)
+    {
+        int ca = std::tolower(static_cast<unsigned char>(*a));
+        int cb = std::tolower(static_cast<unsigned char>(*b));
+        if (ca != cb || ca == 0) return ca - cb;
+    }
+}
+
+bool ExactCaseNames()
+{
+    vn_ScenePlayer* player = qk_ScenePlayer();
+    CSceneMgr* app = player ? player->Scene() : nullptr;
+    return app && app->exactCaseNames;
+}
+
+// Kinds whose children the deletion search never enters (their children are templates,
+// generated or shared).
+bool DeletionSkipsChildren(int kind)
+{
+    switch (kind)
+    {
+    case VN_OBJ_LOFT:
+    case VN_OBJ_REFERENCE:
+    case VN_OBJ_PATH:
+    case VN_OBJ_PARTICLE_SYSTEM:
+    case VN_OBJ_PLANE_PARTICLES:
+    case VN_OBJ_FLOCK:
+    case VN_OBJ_RANDOM_PLACEMENT:
+    case VN_OBJ_PROJECTILE: return true;
+    default: return false;
+    }
+}
+
+bool IsShapeOwnerKind(int kind)
+{
+    return kind == VN_OBJ_LOFT || kind == VN_OBJ_PATH || kind == VN_OBJ_RANDOM_PLACEMENT;
+}
+
+template <typename F>
+void ForEachObject(std::vector<vn_Object*>& list, bool skipTemplates, const F& visit,
+                   vn_Object* parent = nullptr, int depth = 0)
+{
+    if (depth > 256) return;
+    for (size_t i = 0; i < list.size(); ++i)
+    {
+        vn_Object* object = list[i];
+        if (!object || (skipTemplates && parent && parent->IsTemplateChild(int(i)))) continue;
+        visit(object);
+        ForEachObject(object->children, skipTemplates, visit, object, depth + 1);
+    }
+}
+} // namespace
+
+// ---- Construction and teardown
+
+CSceneMgr::CSceneMgr(bool registerKinds)
+    : ownsKindTables(registerKinds), ownerThread(std::this_thread::get_id())
+{
+    D3DXMatrixIdentity(&worldMatrix);
+    ResetDefaults();
+    vn_Material* material = CreateMaterial();
+    material->deviceMaterial.Specular = {0.0f, 0.0f, 0.0f, 0.0f};
+    material->deviceMaterial.Ambient = {0.1f, 0.1f, 0.1f, 0.1f};
+    material->name = "<Default>";
+    defaultMaterial = material;
+    for (int view = 0; view < 4; ++view)
+    {
+        ResetViewRenderSettings(view);
+        InitView(view);
+    }
+}
+
+CSceneMgr::~CSceneMgr()
+{
+    if (physics) physics->Shutdown();
+    qk_WaitForWorkers(false);
+    // Queued deletions are done now: no walk survives the manager.
+    m_walks = 0;
+    for (QueuedDeletion& queued : m_deletionQueue)
+        DoDeleteObject(queued.object, queued.detachOnly);
+    m_deletionQueue.clear();
+    ReleaseViewTextures();
+    DeleteAllObjects();
+    DeleteAllLights();
+    DeleteAllMaterials(false, false);
+    defaultMaterial = nullptr;
+    for (IDirect3DVertexBuffer9*& buffer : m_canvasBuffers)
+        VN_SAFE_RELEASE(buffer);
+    for (IDirect3DVertexBuffer9*& buffer : m_debugBuffers)
+        VN_SAFE_RELEASE(buffer);
+    FreeShapeLinks();
+    InvalidateObjectLists();
+    physics.reset();
+}
+
+void CSceneMgr::AssertOwnerThread() const
+{
+    assert(std::this_thread::get_id() == ownerThread && "a scene manager is used by the thread that owns it");
+}
+
+void CSceneMgr::ResetDefaults()
+{
+    sceneFlagB = 0;
+    sceneFlagC = 1;
+    walkSpeed = 50.0f;
+    navigationMode = 1;
+    playSeconds = 0;
+    playClockStart = int64_t(std::time(nullptr));
+    gravity = D3DXVECTOR3(0, 0, 80);
+    sceneOption7 = sceneOption8 = sceneOption12 = 0;
+    sceneOption9 = sceneOption10 = sceneOption11 = 0;
+    listenerDoppler = listenerRolloff = listenerDistance = 1.0f;
+    maxContacts = 8;
+    sceneFlagD = 1;
+    sceneOption6 = 1;
+}
+
+int CSceneMgr::ClearScene()
+{
+    qk_WaitForWorkers(false);
+    vn_ScenePlayer* player = qk_ScenePlayer();
+    if (player && player->PlayState() == 0) player->FireSceneEnd();
+    InvalidateObjectLists();
+    if (player) player->ClearSceneEvents();
+    inventoryMode = 0;
+    DisableLights();
+    DeleteAllObjects();
+    DeleteAllMaterials(true, false);
+    DeleteAllLights();
+    ResetDefaults();
+    for (int view = 0; view < 4; ++view)
+    {
+        ResetViewRenderSettings(view);
+        InitView(view);
+    }
+    if (CImageMgr* images = qk_App().imageMgr)
+    {
+        images->FreeAllImages();
+        return 1;
+    }
+    return 0;
+}
+
+void CSceneMgr::CountObject(int delta)
+{
+    objectCount += delta;
+    objectBytes += int64_t(delta) * int64_t(sizeof(vn_Object));
+    peakObjectBytes = std::max(peakObjectBytes, objectBytes);
+}
+
+// ---- Objects
+
+vn_Object* CSceneMgr::CreateObject(int kind, bool addToList)
+{
+    vn_Object* object = vn_Object::ConstructKind(kind, this, true, false);
+    if (addToList)
+    {
+        objects.push_back(object);
+        ResetNameIndex();
+        InvalidateObjectLists();
+    }
+    return object;
+}
+
+bool CSceneMgr::AddObject(vn_Object* object, vn_Object* before)
+{
+    if (!object) return false;
+    auto at = before ? std::find(objects.begin(), objects.end(), before) : objects.end();
+    objects.insert(at, object);
+    ResetNameIndex();
+    InvalidateObjectLists();
+    return true;
+}
+
+bool CSceneMgr::AddObjectAtHead(vn_Object* object)
+{
+    if (!object) return false;
+    objects.insert(objects.begin(), object);
+    ResetNameIndex();
+    InvalidateObjectLists();
+    return true;
+}
+
+void CSceneMgr::ResetNameIndex()
+{
+    nameIndex.clear();
+    nameIndexValid = false;
+}
+
+void CSceneMgr::IndexObjects(std::vector<vn_Object*>& list, vn_Object* parent)
+{
+    for (size_t i = 0; i < list.size(); ++i)
+    {
+        vn_Object* object = list[i];
+        if (!object || (parent && parent->IsTemplateChild(int(i)))) continue;
+        if (object->name.empty() || (object->flags & VN_OF_GENERATED)) continue;
+        nameIndex.push_back({object->name.c_str(), object});
+        IndexObjects(object->children, object);
+    }
+}
+
+void CSceneMgr::BuildNameIndex()
+{
+    nameIndex.clear();
+    nameIndex.reserve(objects.size());
+    IndexObjects(objects, nullptr);
+    const bool exact = ExactCaseNames();
+    std::sort(nameIndex.begin(), nameIndex.end(),
+              [exact](const vn_NameIndexEntry& a, const vn_NameIndexEntry& b)
+              { return CompareNames(a.name, b.name, exact) < 0; });
+    nameIndexValid = true;
+}
+
+vn_Object* CSceneMgr::FindObjectByName(const char* text)
+{
+    if (!text || !*text) return nullptr;
+    if (!nameIndexValid)
+    {
+        if (objects.empty()) return nullptr;
+        BuildNameIndex();
+    }
+    const bool exact = ExactCaseNames();
+    auto found = std::lower_bound(nameIndex.begin(), nameIndex.end(), text,
+                                  [exact](const vn_NameIndexEntry& entry, const char* key)
+                                  { return CompareNames(entry.name, key, exact) < 0; });
+    if (found != nameIndex.end() && CompareNames(found->name, text, exact) == 0) return found->object;
+    return nullptr;
+}
+
+void CSceneMgr::BeginWalk()
+{
+    ++m_walks;
+}
+
+void CSceneMgr::EndWalk()
+{
+    if (m_walks <= 0) return;
+    if (--m_walks > 0) return;
+    // The outermost walk is over: the deletions asked for meanwhile happen now, in order.
+    std::vector<QueuedDeletion> queued;
+    queued.swap(m_deletionQueue);
+    for (QueuedDeletion& deletion : queued)
+        DoDeleteObject(deletion.object, deletion.detachOnly);
+}
+
+void CSceneMgr::ForgetQueued(const vn_Object* object)
+{
+    std::erase_if(m_deletionQueue, [object](const QueuedDeletion& q) { return q.object == object; });
+}
+
+void CSceneMgr::DeleteObject(vn_Object** slot, bool detachOnly)
+{
+    if (!slot || !*slot) return;
+    vn_Object* object = *slot;
+    if (m_walks > 0)
+    {
+        if (std::any_of(m_deletionQueue.begin(), m_deletionQueue.end(),
+                        [object](const QueuedDeletion& q) { return q.object == object; }))
+            return;
+        // Holders of weak handles see the object gone at once; the record itself waits.
+        if (!detachOnly) qk_ReleaseObjectHandle(object->serial);
+        m_deletionQueue.push_back({object, detachOnly});
+        if (!detachOnly) *slot = nullptr;
+        return;
+    }
+    DoDeleteObject(object, detachOnly);
+    if (!detachOnly) *slot = nullptr;
+}
+
+void CSceneMgr::DoDeleteObject(vn_Object* object, bool detachOnly)
+{
+    qk_WaitForWorkers(false);
+    object->ReleaseLightMap();
+    if (object->kind == VN_OBJ_POLAR_ARRAY || object->kind == VN_OBJ_RECT_ARRAY ||
+        object->kind == VN_OBJ_CLUMP_ARRAY)
+        object->DropGeneratedReferences(0);
+    else if (object->kind == VN_OBJ_PATH || object->kind == VN_OBJ_RANDOM_PLACEMENT)
+        object->RemoveChildrenAfter(1, false, true);
+    if (!detachOnly) DropTemplateReferences(object);
+    for (vn_Material* material : materials)
+        if (material->light == object)
+        {
+            material->light = nullptr;
+            material->lightName.clear();
+        }
+    // Render-to-image bindings seen from this object lose their camera.
+    if (!detachOnly)
+        if (CImageMgr* images = qk_App().imageMgr)
+            for (vn_Image* image : images->images)
+                if (image && image->renderToImage && image->renderToImage->camera == object)
+                    image->renderToImage->camera = nullptr;
+    bool destroyed = false;
+    DeleteFromList(objects, nullptr, object, detachOnly, destroyed);
+}
+
+bool CSceneMgr::DeleteFromList(std::vector<vn_Object*>& list, vn_Object* parent, vn_Object* target,
+                               bool detachOnly, bool& destroyed)
+{
+    for (size_t i = 0; i < list.size(); ++i)
+    {
+        if (list[i] != target) continue;
+        bool onlyDetach = detachOnly;
+        if (parent && parent->IsTemplateChild(int(i)))
+        {
+            parent->FreeChildCentres();
+            onlyDetach = true;
+        }
+        list.erase(list.begin() + long(i));
+        ResetNameIndex();
+        InvalidateObjectLists();
+        if (target->kind == VN_OBJ_CAMERA)
+            for (vn_View& view : views)
+                if (view.ViewCameraObject == target)
+                {
+                    view.ViewCameraObject = nullptr;
+                    view.SetName(view.Perspective ? "Perspective" : "User");
+                }
+        if (onlyDetach)
+        {
+            if (target->parent == parent) target->parent = nullptr;
+        }
+        else if (!destroyed)
+        {
+            destroyed = true;
+            delete target;
+        }
+        UpdateShapeOwners(target);
+        RebuildShapeLinks();
+        if (parent && (parent->kind == VN_OBJ_POLAR_ARRAY || parent->kind == VN_OBJ_RECT_ARRAY ||
+                       parent->kind == VN_OBJ_CLUMP_ARRAY))
+            return true;
+        break;
+    }
+    if (destroyed) return true;
+    for (vn_Object* object : list)
+        if (object && !DeletionSkipsChildren(object->kind))
+            DeleteFromList(object->children, object, target, detachOnly, destroyed);
+    return destroyed;
+}
+
+void CSceneMgr::DeleteAllObjects()
+{
+    qk_WaitForWorkers(false);
+    lastGroundObject = lastCollisionObject = 0;
+    cursorObject = defaultCursorObject = 0;
+    if (vn_ScenePlayer* player = qk_ScenePlayer()) player->ForgetObjects();
+    std::vector<vn_Object*> top;
+    top.swap(objects);
+    for (vn_Object* object : top)
+        delete object;
+    FreeShapeLinks();
+    ResetNameIndex();
+    InvalidateObjectLists();
+    objectCount = 0;
+    objectBytes = peakObjectBytes = meshBytes = 0;
+}
+
+void CSceneMgr::DeleteAllLights()
+{
+    std::vector<vn_Object*> lights;
+    ForEachObject(objects, false,
+                  [&lights](vn_Object* object)
+                  {
+                      if (object->kind == VN_OBJ_LIGHT) lights.push_back(object);
+                  });
+    // Detached lights leave the tree; nothing keeps them, so they are destroyed here.
+    for (vn_Object* light : lights)
+    {
+        vn_Object* slot = light;
+        DeleteObject(&slot, false);
+    }
+}
+
+void CSceneMgr::ResetAllObjects(std::vector<vn_Object*>* list, bool raiseStart)
+{
+    if (!list)
+    {
+        transition.mode = 0;
+        cameraState = 0;
+        lastGroundObject = lastCollisionObject = 0;
+        physicsEnabled = 0;
+        InvalidateObjectLists();
+        list = &objects;
+    }
+    vn_SceneHooks& hooks = qk_SceneHooks();
+    ForEachObject(*list, true,
+                  [&hooks, raiseStart](vn_Object* object)
+                  {
+                      if (hooks.resetAnimations) hooks.resetAnimations(object, raiseStart);
+                  });
+}
+
+void CSceneMgr::StartObjectAnimations(std::vector<vn_Object*>* list)
+{
+    vn_SceneHooks& hooks = qk_SceneHooks();
+    if (!hooks.activateAnimations) return;
+    WalkGuard walk(this);
+    ForEachObject(list ? *list : objects, false,
+                  [&hooks](vn_Object* object)
+                  {
+                      if (hooks.activateAnimations(object, 5)) object->RebuildGeometry();
+                  });
+}
+
+void CSceneMgr::RebuildScreenSpaceObjects(std::vector<vn_Object*>* list)
+{
+    std::vector<vn_Object*>& entries = list ? *list : objects;
+    for (vn_Object* object : entries)
+    {
+        if (!object) continue;
+        RebuildScreenSpaceObjects(&object->children);
+        if (object->kind == VN_OBJ_SCREEN_BLIT || object->kind == VN_OBJ_2D_TEXT_BLIT)
+            object->RebuildGeometry();
+    }
+}
+
+void CSceneMgr::InvalidateObjectLists()
+{
+    for (std::unique_ptr<std::vector<vn_Object*>>& list : cachedLists)
+        list.reset();
+}
+
+void CSceneMgr::ClearSubObjectSelection()
+{
+    subSelection[0].clear();
+    subSelection[1].clear();
+    dragObject = 0;
+}
+
+// ---- Shape links
+
+vn_Object* CSceneMgr::FindShapeOwner(const vn_Object* child) const
+{
+    if (!shapeLinks) return nullptr;
+    for (const vn_ShapeLink& link : *shapeLinks)
+        if (link.child == child) return link.owner;
+    return nullptr;
+}
+
+void CSceneMgr::FreeShapeLinks()
+{
+    shapeLinks.reset();
+}
+
+void CSceneMgr::RebuildShapeLinks()
+{
+    FreeShapeLinks();
+    ForEachObject(objects, false,
+                  [this](vn_Object* object)
+                  {
+                      if (object->parent && IsShapeOwnerKind(object->parent->kind))
+                      {
+                          if (!shapeLinks) shapeLinks = std::make_unique<std::vector<vn_ShapeLink>>();
+                          shapeLinks->push_back({object, object->parent});
+                      }
+                  });
+}
+
+void CSceneMgr::UpdateShapeOwners(const vn_Object* child)
+{
+    struct Depth
+    {
+        int& value;
+        explicit Depth(int& v) : value(v) { ++value; }
+        ~Depth() { --value; }
+    } depth(shapeOwnerDepth);
+    if ((!building && shapeOwnerDepth > 1) || (building && shapeOwnerDepth > 6)) return;
+    if (!shapeLinks) return;
+    std::vector<vn_ShapeLink> links = *shapeLinks;
+    for (const vn_ShapeLink& link : links)
+    {
+        if (link.child != child) continue;
+        vn_Object* owner = link.owner;
+        if (owner->kind == VN_OBJ_PATH || owner->kind == VN_OBJ_RANDOM_PLACEMENT)
+        {
+            if (!building) owner->RebuildGeometry();
+        }
+        else if (owner->kind == VN_OBJ_LOFT)
+        {
+            if (bakeMatrix && owner->GetChild(0) == child)
+            {
+                D3DXMATRIX l = owner->local, li, bi, m;
+                if (D3DXMatrixInverse(&li, nullptr, &l) && D3DXMatrixInverse(&bi, nullptr, bakeMatrix))
+                {
+                    D3DXMatrixMultiply(&m, &li, &bi);
+                    D3DXMatrixMultiply(&m, &m, &l);
+                    const D3DXMATRIX* saved = bakeMatrix;
+                    owner->BakeTransform(&m, false);
+                    bakeMatrix = saved;
+                }
+                else
+                    vn_LogMessage("UpdateShapeOwners: singular matrix, no bake");
+            }
+            owner->RebuildGeometry();
+        }
+    }
+}
+
+bool CSceneMgr::DropTemplateReferences(vn_Object* deleted, std::vector<vn_Object*>* list, vn_Object* parent)
+{
+    if (parent)
+    {
+        int slots = IsShapeOwnerKind(parent->kind) ? 2 : qk_KindRegistersAsUser(parent->kind) ? 1 : 0;
+        bool changed = false;
+        for (int i = 0; i < slots && size_t(i) < parent->children.size(); ++i)
+            if (parent->children[size_t(i)] == deleted)
+            {
+                parent->children[size_t(i)] = nullptr;
+                deleted->RemoveUser(parent);
+                changed = true;
+            }
+        if (changed)
+        {
+            parent->FreeChildCentres();
+            parent->RebuildGeometry();
+        }
+    }
+    std::vector<vn_Object*>& entries = list ? *list : objects;
+    for (vn_Object* child : entries)
+        if (child && child != deleted && !child->children.empty())
+            DropTemplateReferences(deleted, &child->children, child);
+    return false;
+}
+
+void CSceneMgr::DestroyAllPhysics(std::vector<vn_Object*>* list)
+{
+    ForEachObject(list ? *list : objects, false, [](vn_Object* object) { object->DestroyPhysics(); });
+}
+
+// ---- Materials
+
+vn_Material* CSceneMgr::CreateMaterial()
+{
+    char text[32];
+    for (int n = 1;; ++n)
+    {
+        std::snprintf(text, sizeof text, n < 10 ? "Material0%i" : "Material%i", n);
+        if (!FindMaterialByName(text)) break;
+    }
+    vn_Material* material = new vn_Material(this);
+    material->name = text;
+    materials.push_back(material);
+    return material;
+}
+
+vn_Material* CSceneMgr::FindMaterialByName(const char* text)
+{
+    if (!text || !*text) return nullptr;
+    for (vn_Material* material : materials)
+        if (pl_CompareNoCase(material->name.c_str(), text) == 0) return material;
+    return nullptr;
+}
+
+bool CSceneMgr::DeleteMaterial(vn_Material** slot, std::vector<vn_Object*>* list, bool free)
+{
+    if (!slot || !*slot) return false;
+    vn_Material* material = *slot;
+    ForEachObject(list ? *list : objects, false,
+                  [material](vn_Object* object)
+                  {
+                      for (vn_Material*& used : object->materials)
+                          if (used == material) used = nullptr;
+                  });
+    auto found = std::find(materials.begin(), materials.end(), material);
+    if (found != materials.end()) materials.erase(found);
+    if (currentMaterial == material) currentMaterial = nullptr;
+    if (defaultMaterial == material) defaultMaterial = nullptr;
+    if (free)
+    {
+        delete material;
+        *slot = nullptr;
+    }
+    return true;
+}
+
+void CSceneMgr::DeleteAllMaterials(bool recreateDefault, bool viaDelete)
+{
+    while (!materials.empty())
+    {
+        vn_Material* material = materials.front();
+        if (viaDelete)
+            DeleteMaterial(&material, nullptr, true);
+        else
+        {
+            materials.erase(materials.begin());
+            delete material;
+        }
+    }
+    currentMaterial = nullptr;
+    defaultMaterial = nullptr;
+    if (recreateDefault)
+    {
+        vn_Material* material = CreateMaterial();
+        material->deviceMaterial.Specular = {0.0f, 0.0f, 0.0f, 0.0f};
+        material->deviceMaterial.Ambient = {0.1f, 0.1f, 0.1f, 0.1f};
+        material->name = "<Default>";
+        defaultMaterial = material;
+    }
+}
+
+// ---- Kind registry access
+
+const char* CSceneMgr::ObjectKindName(int kind) const
+{
+    if (kind < 0 || kind >= VN_OBJECT_KIND_COUNT) return "";
+    return kKindNames[kind];
+}
+
+int CSceneMgr::ObjectKindParamCount(int) const
+{
+    return 0;
+}
+
+vn_ParamDef* CSceneMgr::ObjectKindParams(int) const
+{
+    return nullptr;
+}

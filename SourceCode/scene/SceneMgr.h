@@ -1,0 +1,243 @@
+// SceneMgr.h - the scene manager: the object tree with its name index, the materials, the four
+// views, the options of the scene record, the deletion queue and the kind registry's tables.
+//
+// The player window holds one manager (the scene); further managers are made to render an object
+// into an image and share the player's kind registry. Each manager belongs to the thread that made
+// it: its counters (walks in progress, rebuild nesting) are its own, never process-wide.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "foundation/Curve.h"
+#include "scene/Objects.h"
+#include "scene/Views.h"
+
+class vn_ScenePhysics;
+class CTextureMaker;
+struct vn_ParamDef;
+
+// One entry of the sorted name index.
+struct vn_NameIndexEntry
+{
+    const char* name; // the object's own name text; the index is discarded on any rename
+    vn_Object* object;
+};
+
+struct vn_ShapeLink
+{
+    vn_Object* child;
+    vn_Object* owner;
+};
+
+class CSceneMgr
+{
+public:
+    explicit CSceneMgr(bool registerKinds);
+    ~CSceneMgr();
+    CSceneMgr(const CSceneMgr&) = delete;
+    CSceneMgr& operator=(const CSceneMgr&) = delete;
+
+    void ResetDefaults();
+    int ClearScene();
+
+    // ---- Objects
+    vn_Object* CreateObject(int kind, bool addToList);
+    bool AddObject(vn_Object* object, vn_Object* before);
+    bool AddObjectAtHead(vn_Object* object);
+    vn_Object* FindObjectByName(const char* text);
+    void ResetNameIndex();
+    // Removes the object in *slot from the tree. Inside a walk the deletion waits for the
+    // outermost walk's end, but the object's handle is null and *slot cleared at once.
+    void DeleteObject(vn_Object** slot, bool detachOnly);
+    void DeleteAllObjects();
+    void DeleteAllLights();
+    void ResetAllObjects(std::vector<vn_Object*>* list = nullptr, bool raiseStart = false);
+    void StartObjectAnimations(std::vector<vn_Object*>* list = nullptr);
+    void RebuildScreenSpaceObjects(std::vector<vn_Object*>* list = nullptr);
+    void InvalidateObjectLists();
+    void ClearSubObjectSelection();
+    vn_Object* FindShapeOwner(const vn_Object* child) const;
+    void FreeShapeLinks();
+    void RebuildShapeLinks();
+    void UpdateShapeOwners(const vn_Object* child);
+    bool DropTemplateReferences(vn_Object* deleted, std::vector<vn_Object*>* list = nullptr,
+                                vn_Object* parent = nullptr);
+    void DestroyAllPhysics(std::vector<vn_Object*>* list = nullptr);
+
+    // ---- Walks and the deletion queue
+    // Walks over the tree (events, behaviours, physics, plug-in passes) are counted; a deletion
+    // asked for inside one is queued and done when the outermost walk ends.
+    void BeginWalk();
+    void EndWalk();
+    int WalksInProgress() const { return m_walks; }
+    class WalkGuard
+    {
+    public:
+        explicit WalkGuard(CSceneMgr* scene) : m_scene(scene) { m_scene->BeginWalk(); }
+        ~WalkGuard() { m_scene->EndWalk(); }
+        WalkGuard(const WalkGuard&) = delete;
+        WalkGuard& operator=(const WalkGuard&) = delete;
+
+    private:
+        CSceneMgr* m_scene;
+    };
+
+    // ---- Materials
+    vn_Material* CreateMaterial();
+    vn_Material* FindMaterialByName(const char* text);
+    bool DeleteMaterial(vn_Material** slot, std::vector<vn_Object*>* list, bool free);
+    void DeleteAllMaterials(bool recreateDefault, bool viaDelete);
+
+    // ---- Views (Views.cpp)
+    void InitView(int view);
+    bool ResetViewRenderSettings(int view);
+    void SetViewType(int type, int view, bool resetDepth);
+    void ReleaseViewTextures();
+    void ResetViewports();
+    bool SetupViewTransforms(int view);
+    void UpdateViewFrustum(int view);
+    bool ScreenPointToRay(D3DXVECTOR3* origin, D3DXVECTOR3* direction, int x, int y, int view,
+                          bool forceOrtho);
+    bool ScreenPointToPlanePoint(D3DXVECTOR3* point, int x, int y, int view, bool groundPlane,
+                                 bool faceCamera);
+    void WorldToScreen(int* x, int* y, const D3DXVECTOR3* point, int view, bool forceOrtho);
+    float GetWorldSizeOfPixels(int view, const D3DXVECTOR3* point, int pixels);
+    bool SetCameraObjectFromView(vn_Object* camera, int view);
+    bool SetOverlayCamera(int view);
+    // The view of an index (-1: the current view); the current view for an index out of range.
+    vn_View& View(int view);
+    // Builds the view's matrices from its camera and lens without touching the device; false
+    // (matrices kept) when the camera or the lens is degenerate.
+    bool BuildViewMatrices(vn_View& view);
+
+    // ---- Device state stand-ins (the render pass fills them)
+    void SetWorldTransform(const D3DXMATRIX& world);
+    void ResetRenderStates();
+    void ApplyViewRenderStates(int view);
+    void DisableLights();
+    void RenderView(int view, bool intoImage);
+    // The canvas's screen-vertex buffers, made once (0 rectangles and triangles, 1 lines).
+    IDirect3DVertexBuffer9** CanvasVertexBuffer(int which);
+    IDirect3DVertexBuffer9** DebugVertexBuffer(int shape);
+
+    // ---- Kind registry access
+    const char* ObjectKindName(int kind) const;
+    int ObjectKindParamCount(int kind) const;
+    vn_ParamDef* ObjectKindParams(int kind) const;
+
+    // ---- Statistics
+    void CountObject(int delta);
+
+    // 1. Scene content
+    std::string sceneFileName;
+    std::vector<vn_Object*> objects;
+    std::vector<vn_Material*> materials;
+    vn_Material* defaultMaterial = nullptr;
+    vn_Material* currentMaterial = nullptr;
+    CTextureMaker* textureMaker = nullptr;
+    // 2. Name index
+    std::vector<vn_NameIndexEntry> nameIndex;
+    bool nameIndexValid = false;
+    uint8_t exactCaseNames = 0;
+    // 3. Shape links, bake
+    std::unique_ptr<std::vector<vn_ShapeLink>> shapeLinks;
+    const D3DXMATRIX* bakeMatrix = nullptr;
+    // 4. Cached object lists
+    std::unique_ptr<std::vector<vn_Object*>> cachedLists[5];
+    // 5. Load state
+    uint8_t loading = 0, reading = 0, resolving = 0, building = 0, mergeMode = 0, insertMode = 0,
+            insertClash = 0, useMatchingMaterials = 0, useMatchingImages = 0;
+    vn_Object* extRefTarget = nullptr;
+    vn_Object* loadParent = nullptr;
+    vn_Object* targetObject = nullptr;
+    vn_Object* lastCreatedObject = nullptr;
+    std::string mergePrefix;
+    vn_Object* paramOwner = nullptr;
+    uint8_t hasSceneLisp = 0;
+    int objectsRead = 0, objectsBuilt = 0;
+    // 6. Statistics
+    int objectCount = 0;
+    int64_t objectBytes = 0, peakObjectBytes = 0, meshBytes = 0;
+    // 7. Views
+    vn_View views[4];
+    int currentView = 0;
+    vn_ViewTransition transition;
+    D3DXVECTOR3 retargetPoint{0, 0, 0};
+    uint8_t retargetRequest = 0;
+    uint8_t renderingIntoImage = 0;
+    // 8. Scene options
+    uint8_t multiViewLayout = 0, sceneFlagB = 0, sceneFlagC = 1;
+    int windowOffsetX = 0, windowOffsetY = 0;
+    int sceneOption1 = 3, sceneOption2 = 3, sceneOption3 = 10;
+    uint8_t sceneOption4 = 0;
+    int sceneOption5 = 0, sceneOption6 = 1, sceneOption7 = 0, sceneOption8 = 0;
+    uint8_t sceneOption9 = 0, sceneOption10 = 0, sceneOption11 = 0;
+    int sceneOption12 = 0;
+    uint8_t sceneOption13 = 0;
+    int navigationMode = 1;
+    float walkSpeed = 50.0f;
+    float listenerDoppler = 1.0f, listenerRolloff = 1.0f, listenerDistance = 1.0f;
+    int playSeconds = 0;
+    int64_t playClockStart = 0;
+    D3DXVECTOR3 gravity{0, 0, 80};
+    int maxContacts = 8;
+    uint8_t sceneFlagD = 1;
+    vn_Curve sceneCurve{3};
+    int spareOption = 10;
+    uint8_t spareFlag = 0;
+    // 9. Inventory (weak handles)
+    uint64_t cursorObject = 0, defaultCursorObject = 0;
+    uint8_t inventoryMode = 0;
+    // 10. Physics (null until the physics world exists)
+    std::unique_ptr<vn_ScenePhysics> physics;
+    uint8_t physicsEnabled = 0;
+    // 11. Trackers (weak handles)
+    uint64_t lastGroundObject = 0, lastCollisionObject = 0;
+    uint8_t cameraState = 0;
+    // 12. Drawing state
+    D3DXMATRIX worldMatrix;
+    uint64_t overlayObject = 0; // weak handle
+    uint64_t dragObject = 0;    // weak handle
+    std::vector<int> subSelection[2];
+    // 16. Working members
+    int autoNameCounter = 0;
+    vn_Object* boundsUpdateObject = nullptr;
+    uint8_t skipBoundsUpdate = 0, arraysGenerating = 0, booleanBake = 0;
+    D3DXVECTOR3 lastRotation{0, 0, 0}, lastScale{1, 1, 1};
+    uint64_t collisionMover = 0, lastCollidingObject = 0; // weak handles
+    uint8_t collisionMovingOnly = 0, collisionMoverIsHitter = 0;
+    // Kind registry.
+    bool ownsKindTables = false;
+
+    // Per-manager counters of nested operations (one thread owns a manager).
+    int branchNesting = 0;
+    int shapeOwnerDepth = 0;
+    std::thread::id ownerThread;
+    void AssertOwnerThread() const;
+
+private:
+    void BuildNameIndex();
+    void IndexObjects(std::vector<vn_Object*>& list, vn_Object* parent);
+    bool DeleteFromList(std::vector<vn_Object*>& list, vn_Object* parent, vn_Object* target, bool detachOnly,
+                        bool& destroyed);
+    void DoDeleteObject(vn_Object* object, bool detachOnly);
+
+public:
+    // A destroyed object leaves the deletion queue (it may die with its parent first).
+    void ForgetQueued(const vn_Object* object);
+
+private:
+    int m_walks = 0;
+    struct QueuedDeletion
+    {
+        vn_Object* object;
+        bool detachOnly;
+    };
+    std::vector<QueuedDeletion> m_deletionQueue;
+    IDirect3DVertexBuffer9* m_canvasBuffers[2] = {};
+    IDirect3DVertexBuffer9* m_debugBuffers[3] = {};
+};

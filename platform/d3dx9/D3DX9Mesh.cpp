@@ -1,0 +1,251 @@
+// D3DX9Mesh.cpp - CPU meshes (vertices, indices, attributes) and the FVF declaration helpers.
+#include "d3dx9/D3DX9Mesh.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "d3d9/VertexFormat.h"
+
+namespace
+{
+// Bytes of one declaration element type; 0 for an unknown type.
+UINT ElementBytes(BYTE type)
+{
+    switch (type)
+    {
+    case D3DDECLTYPE_FLOAT1: return 4;
+    case D3DDECLTYPE_FLOAT2: return 8;
+    case D3DDECLTYPE_FLOAT3: return 12;
+    case D3DDECLTYPE_FLOAT4: return 16;
+    case D3DDECLTYPE_D3DCOLOR:
+    case D3DDECLTYPE_UBYTE4:
+    case D3DDECLTYPE_SHORT2:
+    case D3DDECLTYPE_UBYTE4N:
+    case D3DDECLTYPE_SHORT2N:
+    case D3DDECLTYPE_USHORT2N:
+    case D3DDECLTYPE_UDEC3:
+    case D3DDECLTYPE_DEC3N:
+    case D3DDECLTYPE_FLOAT16_2: return 4;
+    case D3DDECLTYPE_SHORT4:
+    case D3DDECLTYPE_SHORT4N:
+    case D3DDECLTYPE_USHORT4N:
+    case D3DDECLTYPE_FLOAT16_4: return 8;
+    default: return 0;
+    }
+}
+
+// Copies a declaration up to and including D3DDECL_END; false when it has no end within the
+// longest declaration or an element of unknown type.
+bool CopyDeclaration(const D3DVERTEXELEMENT9* declaration, std::vector<D3DVERTEXELEMENT9>& out)
+{
+    out.clear();
+    if (!declaration) return false;
+    for (UINT i = 0; i < MAX_FVF_DECL_SIZE; ++i)
+    {
+        out.push_back(declaration[i]);
+        if (declaration[i].Stream == 0xFF) return true;
+        if (ElementBytes(declaration[i].Type) == 0) return false;
+    }
+    return false;
+}
+
+class CpuMesh final : public ID3DXMesh
+{
+public:
+    CpuMesh(IDirect3DDevice9* device, DWORD options, DWORD fvf, std::vector<D3DVERTEXELEMENT9> declaration,
+            UINT stride, DWORD faces, DWORD vertices)
+        : m_device(device), m_options(options), m_fvf(fvf), m_declaration(std::move(declaration)),
+          m_stride(stride), m_faces(faces), m_vertices(vertices)
+    {
+        m_device->AddRef();
+        m_vertexBytes.assign(size_t(vertices) * stride, 0);
+        m_indexBytes.assign(size_t(faces) * 3 * IndexSize(), 0);
+        m_attributes.assign(faces, 0);
+    }
+
+    ULONG AddRef() override { return ++m_refs; }
+    ULONG Release() override
+    {
+        ULONG left = --m_refs;
+        if (left == 0) delete this;
+        return left;
+    }
+    HRESULT GetDevice(IDirect3DDevice9** device) override
+    {
+        if (!device) return D3DERR_INVALIDCALL;
+        *device = m_device;
+        m_device->AddRef();
+        return D3D_OK;
+    }
+    DWORD GetFVF() override { return m_fvf; }
+    HRESULT GetDeclaration(D3DVERTEXELEMENT9* declaration) override
+    {
+        if (!declaration) return D3DERR_INVALIDCALL;
+        std::copy(m_declaration.begin(), m_declaration.end(), declaration);
+        return D3D_OK;
+    }
+    DWORD GetNumBytesPerVertex() override { return m_stride; }
+    DWORD GetNumFaces() override { return m_faces; }
+    DWORD GetNumVertices() override { return m_vertices; }
+    DWORD GetOptions() override { return m_options; }
+    HRESULT LockVertexBuffer(DWORD, void** data) override { return Hand(m_vertexBytes.data(), data); }
+    HRESULT UnlockVertexBuffer() override { return D3D_OK; }
+    HRESULT LockIndexBuffer(DWORD, void** data) override { return Hand(m_indexBytes.data(), data); }
+    HRESULT UnlockIndexBuffer() override { return D3D_OK; }
+    HRESULT LockAttributeBuffer(DWORD, DWORD** data) override
+    {
+        if (!data) return D3DERR_INVALIDCALL;
+        *data = m_attributes.data();
+        return D3D_OK;
+    }
+    HRESULT UnlockAttributeBuffer() override { return D3D_OK; }
+    HRESULT CloneMeshFVF(DWORD options, DWORD fvf, IDirect3DDevice9* device, ID3DXMesh** clone) override;
+
+    UINT IndexSize() const { return (m_options & D3DXMESH_32BIT) ? 4 : 2; }
+    const std::vector<D3DVERTEXELEMENT9>& Declaration() const { return m_declaration; }
+
+private:
+    ~CpuMesh() { m_device->Release(); }
+
+    static HRESULT Hand(void* bytes, void** data)
+    {
+        if (!data) return D3DERR_INVALIDCALL;
+        *data = bytes;
+        return D3D_OK;
+    }
+
+    std::atomic<ULONG> m_refs{1};
+    IDirect3DDevice9* m_device;
+    DWORD m_options;
+    DWORD m_fvf;
+    std::vector<D3DVERTEXELEMENT9> m_declaration;
+    UINT m_stride;
+    DWORD m_faces;
+    DWORD m_vertices;
+    std::vector<uint8_t> m_vertexBytes;
+    std::vector<uint8_t> m_indexBytes;
+    std::vector<DWORD> m_attributes;
+
+    friend HRESULT MakeMesh(DWORD, DWORD, DWORD, DWORD, std::vector<D3DVERTEXELEMENT9>, IDirect3DDevice9*,
+                            CpuMesh**);
+};
+
+HRESULT MakeMesh(DWORD faces, DWORD vertices, DWORD options, DWORD fvf,
+                 std::vector<D3DVERTEXELEMENT9> declaration, IDirect3DDevice9* device, CpuMesh** mesh)
+{
+    if (mesh) *mesh = nullptr;
+    if (!mesh || !device || faces == 0 || vertices == 0) return D3DERR_INVALIDCALL;
+    // A 16-bit index reaches vertex 65,535 at most.
+    if (!(options & D3DXMESH_32BIT) && vertices > 0x10000) return D3DERR_INVALIDCALL;
+    UINT stride = D3DXGetDeclVertexSize(declaration.data(), 0);
+    if (stride == 0) return D3DERR_INVALIDCALL;
+    try
+    {
+        *mesh = new CpuMesh(device, options, fvf, std::move(declaration), stride, faces, vertices);
+    }
+    catch (const std::bad_alloc&)
+    {
+        return E_OUTOFMEMORY;
+    }
+    return D3D_OK;
+}
+
+HRESULT CpuMesh::CloneMeshFVF(DWORD options, DWORD fvf, IDirect3DDevice9* device, ID3DXMesh** clone)
+{
+    if (clone) *clone = nullptr;
+    std::vector<D3DVERTEXELEMENT9> declaration;
+    if (!clone || !device || !vn_d3d9::ElementsFromFVF(fvf, declaration)) return D3DERR_INVALIDCALL;
+    CpuMesh* made = nullptr;
+    HRESULT hr = MakeMesh(m_faces, m_vertices, options, fvf, declaration, device, &made);
+    if (hr != D3D_OK) return hr;
+    // Elements of the same usage, index and type carry over.
+    for (const D3DVERTEXELEMENT9& to : made->m_declaration)
+    {
+        if (to.Stream == 0xFF) break;
+        for (const D3DVERTEXELEMENT9& from : m_declaration)
+        {
+            if (from.Stream == 0xFF) break;
+            if (from.Usage != to.Usage || from.UsageIndex != to.UsageIndex || from.Type != to.Type) continue;
+            UINT bytes = ElementBytes(to.Type);
+            for (DWORD v = 0; v < m_vertices; ++v)
+                std::memcpy(&made->m_vertexBytes[size_t(v) * made->m_stride + to.Offset],
+                            &m_vertexBytes[size_t(v) * m_stride + from.Offset], bytes);
+            break;
+        }
+    }
+    size_t count = size_t(m_faces) * 3;
+    for (size_t i = 0; i < count; ++i)
+    {
+        uint32_t index = 0;
+        if (IndexSize() == 4)
+            std::memcpy(&index, &m_indexBytes[i * 4], 4);
+        else
+        {
+            uint16_t narrow = 0;
+            std::memcpy(&narrow, &m_indexBytes[i * 2], 2);
+            index = narrow;
+        }
+        if (made->IndexSize() == 4)
+            std::memcpy(&made->m_indexBytes[i * 4], &index, 4);
+        else
+        {
+            uint16_t narrow = uint16_t(index);
+            std::memcpy(&made->m_indexBytes[i * 2], &narrow, 2);
+        }
+    }
+    made->m_attributes = m_attributes;
+    *clone = made;
+    return D3D_OK;
+}
+} // namespace
+
+UINT D3DXGetFVFVertexSize(DWORD fvf)
+{
+    return vn_d3d9::FVFVertexSize(fvf);
+}
+
+HRESULT D3DXDeclaratorFromFVF(DWORD fvf, D3DVERTEXELEMENT9 declaration[MAX_FVF_DECL_SIZE])
+{
+    std::vector<D3DVERTEXELEMENT9> elements;
+    if (!declaration || !vn_d3d9::ElementsFromFVF(fvf, elements) || elements.size() > MAX_FVF_DECL_SIZE)
+        return D3DERR_INVALIDCALL;
+    std::copy(elements.begin(), elements.end(), declaration);
+    return D3D_OK;
+}
+
+UINT D3DXGetDeclVertexSize(const D3DVERTEXELEMENT9* declaration, DWORD stream)
+{
+    if (!declaration) return 0;
+    UINT size = 0;
+    for (UINT i = 0; i < MAX_FVF_DECL_SIZE && declaration[i].Stream != 0xFF; ++i)
+        if (declaration[i].Stream == stream)
+            size = std::max<UINT>(size, declaration[i].Offset + ElementBytes(declaration[i].Type));
+    return size;
+}
+
+HRESULT D3DXCreateMeshFVF(DWORD faces, DWORD vertices, DWORD options, DWORD fvf, IDirect3DDevice9* device,
+                          ID3DXMesh** mesh)
+{
+    if (mesh) *mesh = nullptr;
+    std::vector<D3DVERTEXELEMENT9> declaration;
+    if (!vn_d3d9::ElementsFromFVF(fvf, declaration)) return D3DERR_INVALIDCALL;
+    CpuMesh* made = nullptr;
+    HRESULT hr = MakeMesh(faces, vertices, options, fvf, std::move(declaration), device, &made);
+    if (mesh) *mesh = made;
+    return hr;
+}
+
+HRESULT D3DXCreateMesh(DWORD faces, DWORD vertices, DWORD options, const D3DVERTEXELEMENT9* declaration,
+                       IDirect3DDevice9* device, ID3DXMesh** mesh)
+{
+    if (mesh) *mesh = nullptr;
+    std::vector<D3DVERTEXELEMENT9> copy;
+    if (!CopyDeclaration(declaration, copy)) return D3DERR_INVALIDCALL;
+    CpuMesh* made = nullptr;
+    HRESULT hr = MakeMesh(faces, vertices, options, 0, std::move(copy), device, &made);
+    if (mesh) *mesh = made;
+    return hr;
+}

@@ -1,0 +1,69 @@
+// D3DX9Mesh.h - the mesh interface of D3DX9 as far as the scene uses it, and the FVF helpers.
+//
+// A mesh keeps its vertices, indices (16- or 32-bit) and one attribute per face in CPU memory, in
+// Direct3D byte layout; the device gets the arrays when the mesh is drawn. Locks hand out the
+// arrays themselves, so a lock never fails on a live mesh and unlocking has nothing to copy.
+#pragma once
+
+#include "d3d9/D3D9.h"
+
+// Mesh creation options (published values).
+constexpr DWORD D3DXMESH_32BIT = 0x001;
+constexpr DWORD D3DXMESH_DONOTCLIP = 0x002;
+constexpr DWORD D3DXMESH_POINTS = 0x004;
+constexpr DWORD D3DXMESH_RTPATCHES = 0x008;
+constexpr DWORD D3DXMESH_VB_SYSTEMMEM = 0x010;
+constexpr DWORD D3DXMESH_VB_MANAGED = 0x020;
+constexpr DWORD D3DXMESH_VB_WRITEONLY = 0x040;
+constexpr DWORD D3DXMESH_VB_DYNAMIC = 0x080;
+constexpr DWORD D3DXMESH_IB_SYSTEMMEM = 0x100;
+constexpr DWORD D3DXMESH_IB_MANAGED = 0x200;
+constexpr DWORD D3DXMESH_IB_WRITEONLY = 0x400;
+constexpr DWORD D3DXMESH_IB_DYNAMIC = 0x800;
+constexpr DWORD D3DXMESH_SYSTEMMEM = 0x110;
+constexpr DWORD D3DXMESH_MANAGED = 0x220;
+constexpr DWORD D3DXMESH_WRITEONLY = 0x440;
+constexpr DWORD D3DXMESH_DYNAMIC = 0x880;
+
+// The longest declaration an FVF gives, D3DDECL_END included.
+constexpr UINT MAX_FVF_DECL_SIZE = MAXD3DDECLLENGTH + 1;
+
+struct ID3DXMesh : IUnknown
+{
+    virtual HRESULT GetDevice(IDirect3DDevice9** device) = 0;
+    virtual DWORD GetFVF() = 0;
+    // The declaration the mesh was made with, D3DDECL_END included (MAX_FVF_DECL_SIZE entries room).
+    virtual HRESULT GetDeclaration(D3DVERTEXELEMENT9* declaration) = 0;
+    virtual DWORD GetNumBytesPerVertex() = 0;
+    virtual DWORD GetNumFaces() = 0;
+    virtual DWORD GetNumVertices() = 0;
+    virtual DWORD GetOptions() = 0;
+    // The whole vertex array (GetNumVertices x GetNumBytesPerVertex bytes).
+    virtual HRESULT LockVertexBuffer(DWORD flags, void** data) = 0;
+    virtual HRESULT UnlockVertexBuffer() = 0;
+    // Three indices per face, 2 or 4 bytes each (D3DXMESH_32BIT).
+    virtual HRESULT LockIndexBuffer(DWORD flags, void** data) = 0;
+    virtual HRESULT UnlockIndexBuffer() = 0;
+    virtual HRESULT LockAttributeBuffer(DWORD flags, DWORD** data) = 0;
+    virtual HRESULT UnlockAttributeBuffer() = 0;
+    // A new mesh of another vertex format: elements the two formats share are copied, the others
+    // zeroed; indices are converted to the clone's width, attributes copied.
+    virtual HRESULT CloneMeshFVF(DWORD options, DWORD fvf, IDirect3DDevice9* device, ID3DXMesh** clone) = 0;
+
+protected:
+    ~ID3DXMesh() = default;
+};
+
+// The vertex size of an FVF; 0 for an invalid one.
+UINT D3DXGetFVFVertexSize(DWORD fvf);
+// The declaration of an FVF, D3DDECL_END included; D3DERR_INVALIDCALL for an invalid FVF.
+HRESULT D3DXDeclaratorFromFVF(DWORD fvf, D3DVERTEXELEMENT9 declaration[MAX_FVF_DECL_SIZE]);
+// The vertex size a declaration describes (the end of its last stream-0 element).
+UINT D3DXGetDeclVertexSize(const D3DVERTEXELEMENT9* declaration, DWORD stream);
+
+// Meshes of faces x vertices in the FVF (or the declaration). D3DERR_INVALIDCALL for zero counts,
+// a null device or output, an invalid format, or a 16-bit mesh with more than 65,535 vertices.
+HRESULT D3DXCreateMeshFVF(DWORD faces, DWORD vertices, DWORD options, DWORD fvf, IDirect3DDevice9* device,
+                          ID3DXMesh** mesh);
+HRESULT D3DXCreateMesh(DWORD faces, DWORD vertices, DWORD options, const D3DVERTEXELEMENT9* declaration,
+                       IDirect3DDevice9* device, ID3DXMesh** mesh);
