@@ -13,7 +13,7 @@
 #include "foundation/Utility.h"
 #include "scene/Handles.h"
 #include "scene/SceneMgr.h"
-#include "win32/FileSystem.h"
+#include "win32/Names.h"
 
 namespace
 {
@@ -114,7 +114,7 @@ std::string Folded(const std::string& text)
 {
     std::string out = text;
     for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+        c = char(pl_FoldCase(static_cast<unsigned char>(c)));
     return out;
 }
 

@@ -13,7 +13,7 @@
 #include "images/ImageMgr.h"
 #include "scene/ScenePhysics.h"
 #include "scene/SceneSeams.h"
-#include "win32/FileSystem.h"
+#include "win32/Names.h"
 
 namespace
 {
@@ -87,16 +87,10 @@ constexpr const char* kKindNames[VN_OBJECT_KIND_COUNT] = {
 };
 
 // The name order of the index: byte for byte while a scene is inserted into the running one,
-// otherwise without regard to case (the C library's folding of single bytes).
+// otherwise without regard to case.
 int CompareNames(const char* a, const char* b, bool exact)
 {
-    if (exact) return std::strcmp(a, b);
-    for (;; ++a, ++b)
-    {
-        int ca = std::tolower(static_cast<unsigned char>(*a));
-        int cb = std::tolower(static_cast<unsigned char>(*b));
-        if (ca != cb || ca == 0) return ca - cb;
-    }
+    return exact ? std::strcmp(a, b) : pl_CompareNoCase(a, b);
 }
 
 bool ExactCaseNames()
