@@ -12,6 +12,7 @@
 #include "foundation/TextFormat.h"
 #include "foundation/Utility.h"
 #include "scene/Handles.h"
+#include "scene/KindRegistry.h"
 #include "scene/SceneMgr.h"
 #include "win32/Names.h"
 
@@ -216,8 +217,8 @@ vn_Object* vn_Object::ConstructKind(int kindCode, CSceneMgr* scene, bool whiteCo
             object->name = std::string("~") + object->KindName();
         else
             object->MakeUniqueName(false);
-        int count = scene->ObjectKindParamCount(kindCode);
-        if (count > 0) object->params->InitFromDefs(count, scene->ObjectKindParams(kindCode));
+        if (const vn_KindDef* definition = scene->ObjectKind(kindCode))
+            definition->InitValues(*object->params);
     }
     if (kindCode == VN_OBJ_LIGHT) D3DXMatrixRotationY(&object->local, float(M_PI));
     return object;

@@ -11,81 +11,13 @@
 #include "foundation/Utility.h"
 #include "foundation/Workers.h"
 #include "images/ImageMgr.h"
+#include "scene/KindRegistry.h"
 #include "scene/ScenePhysics.h"
 #include "scene/SceneSeams.h"
 #include "win32/Names.h"
 
 namespace
 {
-// Display names of the object kinds, in vn_ObjectKind order (until the registry answers).
-constexpr const char* kKindNames[VN_OBJECT_KIND_COUNT] = {
-    "Plane",
-    "Sphere",
-    "Box",
-    "Cylinder",
-    "Torus",
-    "Teapot",
-    "Disk",
-    "Mesh",
-    "Pyramid",
-    "Gengon",
-    "Cone",
-    "Line",
-    "Group",
-    "Prism",
-    "Donut",
-    "Star",
-    "Stick",
-    "Loft",
-    "Polar Array",
-    "Rect Array",
-    "Reference",
-    "Face",
-    "Circle",
-    "Polygon",
-    "Arc",
-    "Polyhedron",
-    "Geosphere",
-    "Light",
-    "Camera",
-    "Null Object",
-    "Text",
-    "Point",
-    "Rectangle",
-    "Gear",
-    "Frame",
-    "Tube",
-    "Spring",
-    "Spindle",
-    "Capsule",
-    "Path",
-    "Particle System",
-    "3D Sound",
-    "Helix",
-    "Plane Particles",
-    "Clump Array",
-    "ID",
-    "Distance",
-    "Flock",
-    "Rounded Box",
-    "External Ref",
-    "Random Placement",
-    "Boolean",
-    "Bone",
-    "Screen Blit",
-    "Current",
-    "Joint",
-    "Stairway",
-    "Spiral Staircase",
-    "Archway",
-    "Rounded Frame",
-    "Magnet",
-    "Gravity",
-    "Projectile",
-    "Mirror",
-    "2D Text Blit",
-};
-
 // The name order of the index: byte for byte while a scene is inserted into the running one,
 // otherwise without regard to case.
 int CompareNames(const char* a, const char* b, bool exact)
@@ -141,7 +73,7 @@ void ForEachObject(std::vector<vn_Object*>& list, bool skipTemplates, const F& v
 // ---- Construction and teardown
 
 CSceneMgr::CSceneMgr(bool registerKinds)
-    : ownsKindTables(registerKinds), ownerThread(std::this_thread::get_id())
+    : ownsKindTables(registerKinds), kinds(qk_AcquireKindRegistry()), ownerThread(std::this_thread::get_id())
 {
     D3DXMatrixIdentity(&worldMatrix);
     ResetDefaults();
@@ -687,18 +619,14 @@ void CSceneMgr::DeleteAllMaterials(bool recreateDefault, bool viaDelete)
 
 // ---- Kind registry access
 
+const vn_KindDef* CSceneMgr::ObjectKind(int kind) const
+{
+    return kinds ? kinds->ObjectKind(kind) : nullptr;
+}
+
 const char* CSceneMgr::ObjectKindName(int kind) const
 {
-    if (kind < 0 || kind >= VN_OBJECT_KIND_COUNT) return "";
-    return kKindNames[kind];
-}
-
-int CSceneMgr::ObjectKindParamCount(int) const
-{
-    return 0;
-}
-
-vn_ParamDef* CSceneMgr::ObjectKindParams(int) const
-{
-    return nullptr;
+    if (kind < 0 || kind >= VN_OBJECT_KIND_COUNT || !kinds) return "";
+    const vn_KindDef* definition = kinds->ObjectKind(kind);
+    return definition ? definition->name : "";
 }

@@ -18,7 +18,8 @@
 
 class vn_ScenePhysics;
 class CTextureMaker;
-struct vn_ParamDef;
+class vn_KindRegistry;
+struct vn_KindDef;
 
 // One entry of the sorted name index.
 struct vn_NameIndexEntry
@@ -125,9 +126,9 @@ public:
     IDirect3DVertexBuffer9** DebugVertexBuffer(int shape);
 
     // ---- Kind registry access
+    // The object kind of a code, null (logged) outside 0..64; its display name, "" outside.
+    const vn_KindDef* ObjectKind(int kind) const;
     const char* ObjectKindName(int kind) const;
-    int ObjectKindParamCount(int kind) const;
-    vn_ParamDef* ObjectKindParams(int kind) const;
 
     // ---- Statistics
     void CountObject(int delta);
@@ -210,8 +211,9 @@ public:
     D3DXVECTOR3 lastRotation{0, 0, 0}, lastScale{1, 1, 1};
     uint64_t collisionMover = 0, lastCollidingObject = 0; // weak handles
     uint8_t collisionMovingOnly = 0, collisionMoverIsHitter = 0;
-    // Kind registry.
+    // Kind registry: the process registry, held by every manager (the player's fills it first).
     bool ownsKindTables = false;
+    std::shared_ptr<const vn_KindRegistry> kinds;
 
     // Per-manager counters of nested operations (one thread owns a manager).
     int branchNesting = 0;
