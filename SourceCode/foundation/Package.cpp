@@ -411,8 +411,9 @@ bool CPackage::WriteDirectory()
         // A failure is reported, so the file goes back to what it was: the old header (when the
         // new one went out before a sync failed) and its old length.
         // The entries added since then go too: no directory on disk names them.
+        // A new package had no header to go back to: cutting the file removes the new one.
         if (headerWritten && hadHeader) headerWritten = !WriteFd(file_->fd, oldHeader, sizeof oldHeader, 0);
-        if (!headerWritten) RollBack();
+        if (!headerWritten || !hadHeader) RollBack();
         return false;
     }
     packageFlags = flags;
