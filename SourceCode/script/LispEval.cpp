@@ -117,6 +117,11 @@ vn_LispCell* CLispEvaluator::Eval(vn_LispCell* cell)
             if (!errorFlag_) ReportError("Evaluation nested too deeply");
             return nil_;
         }
+        if (stepBudget_ && --stepBudget_ == 0)
+        {
+            ReportError("Step budget used up");
+            return nil_;
+        }
         ++evalDepth_;
         result = Apply(cell);
         --evalDepth_;

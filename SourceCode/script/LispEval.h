@@ -105,6 +105,9 @@ public:
     void SetCollectThreshold(int cells) { collectThreshold_ = cells; }
     // Test hook: the cell allocation fails once this many cells exist (0: no limit).
     void SetCellLimit(int cells) { cellLimit_ = cells; }
+    // Test hook for fuzzing: applications allowed before evaluation stops with an error (0: no
+    // limit).
+    void SetStepBudget(uint64_t steps) { stepBudget_ = steps; }
 
     // Cells that code in progress holds without a binding stay alive while a scope is open: every
     // cell made and every value evaluated inside it is held until the scope closes.
@@ -239,6 +242,7 @@ private:
     int scopeDepth_ = 0;
     vn_LispCell* resultHold_ = nullptr;
     int evalDepth_ = 0;
+    uint64_t stepBudget_ = 0;
     const char* stackFloor_ = nullptr;
 
     std::string console_[kConsoleLines];
