@@ -54,10 +54,15 @@ void RunOurs(benchmark::State& state, const Program& p)
 }
 
 // Seconds guile took for one timed run (after one untimed warm-up run); negative when guile
-// could not be run.
-double RunGuileOnce(const Program& p)
+// could not be run. Interpreted: guile's evaluator runs the text as given; compiled: the program
+// is first compiled to bytecode (and JIT-compiled as it runs), guile's fastest form.
+double RunGuileOnce(const Program& p, bool compiled)
 {
-    std::string code = std::string(p.guileDefs) + "(define (go) " + p.guileRun + ")(go)" +
+    std::string program = std::string(p.guileDefs) + "(define (go) " + p.guileRun + ")";
+    if (compiled)
+        program =
+            "(use-modules (system base compile))(compile '(begin " + program + ") #:env (current-module))";
+    std::string code = program + "(go)" +
                        "(let ((t0 (get-internal-real-time))) (go)"
                        "(display (exact->inexact (/ (- (get-internal-real-time) t0) "
                        "internal-time-units-per-second))) (newline))";
@@ -86,11 +91,11 @@ double RunGuileOnce(const Program& p)
     return std::stod(text);
 }
 
-void RunGuile(benchmark::State& state, const Program& p)
+void RunGuile(benchmark::State& state, const Program& p, bool compiled)
 {
     for (auto _ : state)
     {
-        double seconds = RunGuileOnce(p);
+        double seconds = RunGuileOnce(p, compiled);
         if (seconds < 0)
         {
             state.SkipWithError("guile is not installed");
@@ -107,7 +112,11 @@ static void BM_LispFib30(benchmark::State& state)
 }
 static void BM_GuileFib30(benchmark::State& state)
 {
-    RunGuile(state, kFib);
+    RunGuile(state, kFib, false);
+}
+static void BM_GuileCompiledFib30(benchmark::State& state)
+{
+    RunGuile(state, kFib, true);
 }
 static void BM_LispTak50(benchmark::State& state)
 {
@@ -115,7 +124,11 @@ static void BM_LispTak50(benchmark::State& state)
 }
 static void BM_GuileTak50(benchmark::State& state)
 {
-    RunGuile(state, kTak);
+    RunGuile(state, kTak, false);
+}
+static void BM_GuileCompiledTak50(benchmark::State& state)
+{
+    RunGuile(state, kTak, true);
 }
 static void BM_LispListSum20(benchmark::State& state)
 {
@@ -123,11 +136,18 @@ static void BM_LispListSum20(benchmark::State& state)
 }
 static void BM_GuileListSum20(benchmark::State& state)
 {
-    RunGuile(state, kListSum);
+    RunGuile(state, kListSum, false);
+}
+static void BM_GuileCompiledListSum20(benchmark::State& state)
+{
+    RunGuile(state, kListSum, true);
 }
 BENCHMARK(BM_LispFib30)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_GuileFib30)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_GuileCompiledFib30)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_LispTak50)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_GuileTak50)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_GuileCompiledTak50)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_LispListSum20)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_GuileListSum20)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_GuileCompiledListSum20)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);

@@ -1,0 +1,169 @@
+// Plug-ins as C test modules: loading, the callback order across plug-ins, reloading, unloading,
+// the private copies, and the values handed to CallFunction and ProgressBar.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/PlugIns.h"
+#include "app/ScriptHost.h"
+#include "foundation/AppContext.h"
+#include "script/ApiTable.h"
+
+namespace
+{
+class PlugInsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/vn_pluginsXXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        folder_ = pattern;
+        log_ = folder_ + "/events.log";
+        setenv("VN_TEST_PLUGIN_LOG", log_.c_str(), 1);
+        setenv("XDG_RUNTIME_DIR", folder_.c_str(), 1);
+        qk_App().searchLists[VN_KIND_PLUGINS] = {std::string(VN_TEST_PLUGIN_DIR) + "/"};
+        qk_ScriptHost().apiTable = vn_GetApiTable();
+        plugIns_.allowCode = [](const char*) { return true; };
+    }
+    void TearDown() override
+    {
+        plugIns_.UnloadAllPlugIns();
+        qk_App().searchLists[VN_KIND_PLUGINS].clear();
+        qk_ScriptHost() = vn_ScriptHost();
+        unsetenv("VN_TEST_PLUGIN_LOG");
+        unsetenv("XDG_RUNTIME_DIR");
+        std::system(("rm -rf '" + folder_ + "'").c_str());
+    }
+    std::vector<std::string> Events()
+    {
+        std::vector<std::string> lines;
+        std::ifstream in(log_);
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line);
+        std::remove(log_.c_str());
+        return lines;
+    }
+    // Files in the private folder (the copies).
+    int Copies()
+    {
+        if (plugIns_.PrivateFolder().empty()) return 0;
+        std::string command = "ls -A '" + plugIns_.PrivateFolder() + "' | wc -l";
+        FILE* p = popen(command.c_str(), "r");
+        int n = -1;
+        if (p && std::fscanf(p, "%d", &n) != 1) n = -1;
+        if (p) pclose(p);
+        return n;
+    }
+    std::string folder_, log_;
+    CPlugIns plugIns_;
+};
+} // namespace
+
+TEST_F(PlugInsTest, HookOnlyPlugInLoadsAndGetsNoCallbacks)
+{
+    ASSERT_TRUE(plugIns_.LoadPlugIn("test_plugin_hook_only.so"));
+    EXPECT_EQ(Events(), std::vector<std::string>{"H:api 1"});
+    EXPECT_EQ(Copies(), 1);
+    plugIns_.SceneBegin();
+    plugIns_.SceneLoop(16);
+    plugIns_.ProgressBar("x", 5);
+    EXPECT_TRUE(Events().empty());
+    EXPECT_TRUE(plugIns_.UnloadPlugIn("TEST_PLUGIN_HOOK_ONLY.SO"));
+    EXPECT_TRUE(plugIns_.List().empty());
+    EXPECT_EQ(Copies(), 0);
+}
+
+TEST_F(PlugInsTest, NoHookGivesFalseAndLeavesNoCopy)
+{
+    EXPECT_FALSE(plugIns_.LoadPlugIn("test_plugin_no_hook.so"));
+    EXPECT_TRUE(plugIns_.List().empty());
+    EXPECT_EQ(Copies(), 0);
+    EXPECT_FALSE(plugIns_.LoadPlugIn("missing_plugin.so"));
+    EXPECT_FALSE(plugIns_.LoadPlugIn(""));
+}
+
+TEST_F(PlugInsTest, NativeCodeNeedsTheUsersPermission)
+{
+    plugIns_.allowCode = [](const char*) { return false; };
+    EXPECT_FALSE(plugIns_.LoadPlugIn("test_plugin_a.so"));
+    plugIns_.allowCode = nullptr;
+    EXPECT_FALSE(plugIns_.LoadPlugIn("test_plugin_a.so"));
+    EXPECT_TRUE(Events().empty());
+    EXPECT_EQ(Copies(), 0);
+}
+
+TEST_F(PlugInsTest, CallbacksRunInLoadOrderAndReloadUnloadsFirst)
+{
+    ASSERT_TRUE(plugIns_.LoadPlugIn("test_plugin_a.so"));
+    ASSERT_TRUE(plugIns_.LoadPlugIn("test_plugin_b.so"));
+    EXPECT_EQ(Copies(), 2);
+    plugIns_.SceneBegin();
+    plugIns_.SceneLoop(33);
+    EXPECT_EQ(Events(), (std::vector<std::string>{"A:api 1", "A:load", "B:api 1", "B:load", "A:scenebegin",
+                                                  "B:scenebegin", "A:sceneloop 33", "B:sceneloop 33"}));
+    // Loading a name again unloads the earlier one first; it then comes last in the list.
+    ASSERT_TRUE(plugIns_.LoadPlugIn("Test_Plugin_A.so"));
+    plugIns_.SceneBegin();
+    EXPECT_EQ(Events(),
+              (std::vector<std::string>{"A:unload", "A:api 1", "A:load", "B:scenebegin", "A:scenebegin"}));
+    EXPECT_EQ(Copies(), 2);
+    EXPECT_TRUE(plugIns_.UnloadPlugIn("not_loaded.so"));
+    EXPECT_EQ(plugIns_.List().size(), 2u);
+    plugIns_.UnloadAllPlugIns();
+    EXPECT_EQ(Events(), (std::vector<std::string>{"B:unload", "A:unload"}));
+    EXPECT_EQ(Copies(), 0);
+}
+
+TEST_F(PlugInsTest, CallFunctionPairsAndProgressBarInteger)
+{
+    ASSERT_TRUE(plugIns_.LoadPlugIn("test_plugin_a.so"));
+    ASSERT_TRUE(plugIns_.LoadPlugIn("test_plugin_refuse.so"));
+    ASSERT_TRUE(plugIns_.LoadPlugIn("test_plugin_b.so"));
+    Events();
+    int types[6] = {VN_VAR_INT, VN_VAR_REAL, VN_VAR_TEXT, VN_VAR_NONE, VN_VAR_TRUE, VN_VAR_INT};
+    vn_VarUnion values[6] = {};
+    values[0].i = -42;
+    values[1].f = 2.5f;
+    values[2].text = "hello";
+    values[5].i = 2147483647;
+    EXPECT_FALSE(plugIns_.CallFunction(types, values)); // R answers false: B is not called
+    std::vector<std::string> expected;
+    for (const char* tag : {"A", "R"})
+        for (const char* e : {"arg1 int -42", "arg2 real 2.500", "arg3 text hello", "arg4 none", "arg5 true",
+                              "arg6 int 2147483647"})
+            expected.push_back(std::string(tag) + ":" + e);
+    EXPECT_EQ(Events(), expected);
+    plugIns_.ProgressBar("Loading", 73);
+    EXPECT_EQ(Events(), (std::vector<std::string>{"A:progress Loading 73", "R:progress Loading 73",
+                                                  "B:progress Loading 73"}));
+}
+
+TEST_F(PlugInsTest, CopiesSkipNamesThatExist)
+{
+    ASSERT_TRUE(plugIns_.LoadPlugIn("test_plugin_a.so"));
+    std::string first = plugIns_.List()[0]->copyPath;
+    EXPECT_NE(first.find("--$$qk$$-UP1.so"), std::string::npos);
+    ASSERT_TRUE(plugIns_.LoadPlugIn("test_plugin_b.so"));
+    EXPECT_NE(plugIns_.List()[1]->copyPath.find("--$$qk$$-UP2.so"), std::string::npos);
+    plugIns_.UnloadPlugIn("test_plugin_a.so");
+    // The copy of an unloaded plug-in is gone, so the next load takes number 1 again.
+    ASSERT_TRUE(plugIns_.LoadPlugIn("test_plugin_a.so"));
+    EXPECT_EQ(plugIns_.List()[1]->copyPath, first);
+}
+
+TEST_F(PlugInsTest, LispPlugInIsEvaluatedOnce)
+{
+    std::string evaluated;
+    qk_ScriptHost().evaluateText = [&](const char* text, uint32_t size) { evaluated.assign(text, size); };
+    std::ofstream(folder_ + "/setup.lsp") << "(setq loaded 1)";
+    qk_App().searchLists[VN_KIND_PLUGINS].push_back(folder_ + "/");
+    EXPECT_TRUE(plugIns_.LoadPlugIn("setup.LSP"));
+    EXPECT_EQ(evaluated, "(setq loaded 1)");
+    EXPECT_TRUE(plugIns_.LoadPlugIn("absent.lsp")); // a missing Lisp file still answers true
+    EXPECT_TRUE(plugIns_.List().empty());
+}
