@@ -159,20 +159,25 @@ std::vector<std::unique_ptr<Value>> MakeAnnotations(const std::vector<FxAnnotati
     return out;
 }
 
-// "<Name>", "(Name)", "Name[3]" as states write them: the name and the index (-1: none).
+// "<Name>", "(Name)", "(Name[Index])" as states write them: the name, and the index's text.
 std::string ReferenceName(std::string text, std::string* indexText = nullptr)
 {
+    auto trim = [](const std::string& t)
+    {
+        size_t first = t.find_first_not_of(" \t"), last = t.find_last_not_of(" \t");
+        return first == std::string::npos ? std::string() : t.substr(first, last - first + 1);
+    };
+    text = trim(text);
     while (text.size() >= 2 &&
            ((text.front() == '<' && text.back() == '>') || (text.front() == '(' && text.back() == ')')))
-        text = text.substr(1, text.size() - 2);
+        text = trim(text.substr(1, text.size() - 2));
     size_t open = text.find('[');
-    if (open != std::string::npos && text.back() == ']')
+    if (open != std::string::npos && !text.empty() && text.back() == ']')
     {
-        if (indexText) *indexText = text.substr(open + 1, text.size() - open - 2);
-        text = text.substr(0, open);
+        if (indexText) *indexText = trim(text.substr(open + 1, text.size() - open - 2));
+        text = trim(text.substr(0, open));
     }
-    size_t first = text.find_first_not_of(" \t"), last = text.find_last_not_of(" \t");
-    return first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
+    return text;
 }
 
 // The numbers written in a state value ("float4 ( 1 , - 0.5 , 0 , 1 )", "{ 1 , 2 }").

@@ -20,7 +20,8 @@ namespace
 {
 constexpr int kMaxIncludeDepth = 8;
 constexpr int kMaxExpansionDepth = 64;
-constexpr size_t kMaxOutput = size_t(64) << 20;
+constexpr size_t kMaxOutput = size_t(16) << 20;
+constexpr size_t kMaxExpansions = 200000; // macro expansions of one text
 
 bool IsIdentStart(char c)
 {
@@ -476,6 +477,7 @@ private:
                 i = k;
                 continue;
             }
+            if (++m_expansions > kMaxExpansions) return Error(line, "macros expand too far");
             const Macro& m = it->second;
             std::string replacement;
             int consumedLines = 0;
@@ -582,6 +584,7 @@ private:
 
     std::string m_expr, m_exprError;
     size_t m_at = 0;
+    size_t m_expansions = 0;
 
     void Skip()
     {

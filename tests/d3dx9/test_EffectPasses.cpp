@@ -5,8 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "../d3d9/D3D9Fixture.h"
-#include "d3dx9/D3DX9Effect.h"
+#include "EffectFixture.h"
 
 using d3d9test::At;
 using d3d9test::Near;
@@ -22,56 +21,13 @@ struct QuadVertex
 // A quad over the whole target in clip space, texture coordinates 0..1 top left to bottom right.
 const QuadVertex kFullQuad[] = {
     {-1, 1, 0.5f, 0, 0}, {1, 1, 0.5f, 1, 0}, {-1, -1, 0.5f, 0, 1}, {1, -1, 0.5f, 1, 1}};
-
-std::string Messages(LPD3DXBUFFER errors)
-{
-    return errors ? static_cast<const char*>(errors->GetBufferPointer()) : "";
-}
 } // namespace
 
-class EffectPasses : public d3d9test::DeviceTest
+using fxtest::Messages;
+
+class EffectPasses : public fxtest::EffectDeviceTest
 {
 protected:
-    ID3DXEffect* Create(const std::string& text, const D3DXMACRO* macros = nullptr)
-    {
-        ID3DXEffect* effect = nullptr;
-        LPD3DXBUFFER errors = nullptr;
-        HRESULT hr = D3DXCreateEffect(device, text.data(), UINT(text.size()), macros, nullptr, 0, nullptr,
-                                      &effect, &errors);
-        EXPECT_EQ(hr, D3D_OK) << Messages(errors);
-        if (errors) errors->Release();
-        return effect;
-    }
-
-    // Draws every pass of the current technique with the vertices given.
-    void DrawPasses(ID3DXEffect* effect, DWORD fvf, const void* vertices, UINT stride, UINT triangles = 2)
-    {
-        ASSERT_EQ(device->BeginScene(), D3D_OK);
-        device->SetFVF(fvf);
-        UINT passes = 0;
-        ASSERT_EQ(effect->Begin(&passes, 0), D3D_OK);
-        for (UINT p = 0; p < passes; ++p)
-        {
-            ASSERT_EQ(effect->BeginPass(p), D3D_OK);
-            EXPECT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, triangles, vertices, stride), D3D_OK);
-            EXPECT_EQ(effect->EndPass(), D3D_OK);
-        }
-        EXPECT_EQ(effect->End(), D3D_OK);
-        ASSERT_EQ(device->EndScene(), D3D_OK);
-    }
-
-    IDirect3DTexture9* Flat2D(D3DCOLOR colour)
-    {
-        IDirect3DTexture9* t = nullptr;
-        EXPECT_EQ(device->CreateTexture(2, 2, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &t, nullptr), D3D_OK);
-        D3DLOCKED_RECT lr{};
-        t->LockRect(0, &lr, nullptr, 0);
-        for (int y = 0; y < 2; ++y)
-            for (int x = 0; x < 2; ++x)
-                reinterpret_cast<D3DCOLOR*>(static_cast<uint8_t*>(lr.pBits) + y * lr.Pitch)[x] = colour;
-        t->UnlockRect(0);
-        return t;
-    }
     IDirect3DCubeTexture9* FlatCube(D3DCOLOR colour)
     {
         IDirect3DCubeTexture9* t = nullptr;
@@ -138,7 +94,6 @@ technique Samplers { pass P { ZEnable = false; CullMode = None;
     EXPECT_EQ(effect->SetTexture("GreenCube", green), D3D_OK);
     EXPECT_EQ(effect->SetTexture("BlueVolume", blue), D3D_OK);
     EXPECT_EQ(effect->SetTexture("QuarterMap", quarter), D3D_OK);
-    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
     DrawPasses(effect, D3DFVF_XYZ | D3DFVF_TEX1, kFullQuad, sizeof kFullQuad[0]);
     std::vector<D3DCOLOR> pixels = ReadBackBuffer();
     ASSERT_FALSE(pixels.empty());
@@ -190,7 +145,6 @@ technique Position { pass P { ZEnable = false; CullMode = None;
     {
         SCOPED_TRACE(technique);
         EXPECT_EQ(effect->SetTechnique(technique), D3D_OK);
-        device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
         DrawPasses(effect, D3DFVF_XYZ | D3DFVF_TEX1, kFullQuad, sizeof kFullQuad[0]);
         std::vector<D3DCOLOR> pixels = ReadBackBuffer();
         ASSERT_FALSE(pixels.empty());
