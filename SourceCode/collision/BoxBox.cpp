@@ -73,33 +73,16 @@ bool NoSeparatingAxis(const Vec3& h1, const Pose2& p, Separation& s)
     return true;
 }
 
-struct Best
+struct Best : HeldContact<8>
 {
-    int count = 0;
     bool taken = false; // a single-point candidate was accepted
-    double depth = 0;
-    Vec3 normal;
-    // Written before they are read (count of them); left uninitialised, as a copy is made per search.
-    union
-    {
-        Vec3 points[8];
-    };
-    Best() {}
     // Single-point candidates: not below -eps, and not deeper than the best (0.99 of it when the
     // best is a manifold of several points).
-    bool Accepts(double d) const
-    {
-        if (d < -kEps) return false;
-        if (count == 0) return true;
-        return d <= (count > 1 ? depth * 0.99 : depth);
-    }
+    bool Accepts(double d) const { return !(d < -kEps) && (count == 0 || d <= Threshold()); }
     void SetOne(const Vec3& p, const Vec3& n, double d)
     {
         taken = true;
-        count = 1;
-        points[0] = p;
-        normal = n;
-        depth = d;
+        HeldContact::SetOne(p, n, d);
     }
 };
 
@@ -378,7 +361,7 @@ struct FeatureSearch
         Bounds(s);
         // The least depth any candidate may reach: found by visiting families from the least
         // bound up until one of them holds a candidate that the best so far accepts.
-        double least = best.count == 0 ? HUGE_VAL : (best.count > 1 ? best.depth * 0.99 : best.depth);
+        double least = best.count == 0 ? HUGE_VAL : best.Threshold();
         bool probed[kFamilies] = {};
         for (;;)
         {

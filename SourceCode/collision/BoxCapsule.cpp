@@ -16,30 +16,18 @@ namespace
 
 constexpr double kEps = VN_COLLISION_EPSILON;
 
-struct Best
+struct Best : HeldContact<2>
 {
-    int count = 0;
-    double depth = 0;
-    Vec3 n;
-    Vec3 pts[2];
-    double Limit() const { return count == 2 ? depth * 0.99 : depth; }
-    bool Accepts(double d) const { return d > 0 && (count == 0 || d <= Limit()); }
+    bool Accepts(double d) const { return d > 0 && (count == 0 || d <= Threshold()); }
     // For a feature at distance sqrt(v2) from the capsule's axis point: whether its depth,
     // rc - distance (the feature within the capsule) or distance + rc (reversed), can pass.
     bool CanReach(double v2, double rc, bool reversed) const
     {
         if (!reversed && v2 > rc * rc) return false;
         if (count == 0) return true;
-        const double limit = Limit();
+        const double limit = Threshold();
         if (reversed) return limit >= rc && v2 <= (limit - rc) * (limit - rc);
         return rc <= limit || v2 >= (rc - limit) * (rc - limit);
-    }
-    void SetOne(const Vec3& p, const Vec3& normal, double d)
-    {
-        count = 1;
-        pts[0] = p;
-        n = normal;
-        depth = d;
     }
 };
 
@@ -122,12 +110,12 @@ int IntersectBoxCapsule(const float* base, const float* xAxis, const float* yAxi
         for (int i = 0; i < np; ++i)
         {
             const Vec3 p = FromFace(k, n[k], uv[i][0], uv[i][1], P0[k] + n[k] * rc);
-            best.pts[i] = P0 + d * Dot(d, p - P0) + n * rc;
+            best.points[i] = P0 + d * Dot(d, p - P0) + n * rc;
         }
         best.count = np;
-        best.n = n;
+        best.normal = n;
         const int ax = std::fabs(n.x) > 0.1 ? 0 : (std::fabs(n.y) > 0.1 ? 1 : 2);
-        const double d0 = n[ax] > 0 ? best.pts[0][ax] + h[ax] : h[ax] - best.pts[0][ax];
+        const double d0 = n[ax] > 0 ? best.points[0][ax] + h[ax] : h[ax] - best.points[0][ax];
         best.depth = std::max(0.0, d0);
     }
 
@@ -249,9 +237,9 @@ int IntersectBoxCapsule(const float* base, const float* xAxis, const float* yAxi
 
     if (best.count == 0) return 0;
     StoreIf(depth, best.depth);
-    StoreIf(normal, f.DirToWorld(best.n));
+    StoreIf(normal, f.DirToWorld(best.normal));
     if (points)
         for (int i = 0; i < best.count; ++i)
-            Store(points + 3 * i, f.ToWorld(best.pts[i]));
+            Store(points + 3 * i, f.ToWorld(best.points[i]));
     return best.count;
 }

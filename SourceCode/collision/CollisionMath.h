@@ -3,6 +3,7 @@
 // frame, coincident points. Internal to collision/; inputs and outputs stay single precision.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 
 #include "collision/Collision.h"
@@ -239,5 +240,33 @@ inline bool TriangleNormal(const Vec3& p0, const Vec3& p1, const Vec3& p2, Vec3&
     n = c / l;
     return true;
 }
+
+// The contact a pair test holds while it tries its candidates in turn: up to N points with one
+// normal and depth. Points beyond count are unset (a search copies the record, so they are not
+// cleared). Each test adds its own acceptance rules.
+template <int N> struct HeldContact
+{
+    int count = 0;
+    double depth = 0;
+    Vec3 normal;
+    union
+    {
+        Vec3 points[N];
+    };
+    HeldContact() {}
+
+    // The most a single-point candidate may reach: the held depth, or 0.99 of it when the held
+    // contact has several points (a manifold keeps a 1 % margin).
+    double Threshold() const { return count > 1 ? depth * 0.99 : depth; }
+    void Set(const Vec3* p, int k, const Vec3& n, double d)
+    {
+        count = std::min(k, N);
+        for (int i = 0; i < count; ++i)
+            points[i] = p[i];
+        normal = n;
+        depth = d;
+    }
+    void SetOne(const Vec3& p, const Vec3& n, double d) { Set(&p, 1, n, d); }
+};
 
 } // namespace vn_col

@@ -5,20 +5,6 @@
 
 using namespace vn_col;
 
-namespace
-{
-// Inside the solid cone standing on base along unit ax with height h and base radius r.
-bool InCone(const Vec3& p, const Vec3& base, const Vec3& ax, double h, double r, bool strictRadius)
-{
-    const Vec3 v = p - base;
-    const double t = Dot(v, ax);
-    if (t < 0 || t > h) return false;
-    const double rr = (1 - t / h) * r;
-    const double d2 = LengthSq(v) - t * t;
-    return strictRadius ? d2 < rr * rr : d2 <= rr * rr;
-}
-} // namespace
-
 bool IntersectConeAabb(const float* base, float height, float radius, const float* axis, const float* min,
                        const float* max, int boundsOnly)
 {
@@ -99,22 +85,7 @@ bool IntersectConeAabb(const float* base, float height, float radius, const floa
             E[k] = lo[k];
             E[u] = (corner & 1) ? hi[u] : lo[u];
             E[v] = (corner & 2) ? hi[v] : lo[v];
-            if (std::fabs(ax[k]) > kEps)
-            {
-                const double t = -Dot(E - b, ax) / ax[k];
-                if (0 < t && t < length && LengthSq(E + ek * t - b) < r * r) return true;
-            }
-            Vec3 c = Cross(ax, ek);
-            if (Length(c) >= kEps)
-            {
-                const Vec3 m = Cross(c / Length(c), ax);
-                const double em = Dot(ek, m);
-                if (std::fabs(em) >= kEps)
-                {
-                    const double t = -Dot(E - b, m) / em;
-                    if (0 <= t && t <= length && InCone(E + ek * t, b, ax, h, r, true)) return true;
-                }
-            }
+            if (EdgeEntersCone(E, ek, length, b, ax, h, r)) return true;
         }
     }
     return false;

@@ -2,13 +2,13 @@
 // edge, apex, rim and corner candidates. Everything after the set-up works in the box's frame.
 #include "collision/Cone.h"
 
+#include "collision/BoxEdges.h"
 #include "collision/ConeCommon.h"
 
 using namespace vn_col;
 
 namespace
 {
-constexpr double kHalfSqrt2 = 0.70710677;
 
 enum Kind
 {
@@ -24,13 +24,9 @@ enum Kind
     kStandBy = 9,
 };
 
-struct Contact
+struct Contact : HeldContact<8>
 {
-    int count = 0;
     int kind = kNone;
-    double depth = 0;
-    Vec3 normal;
-    Vec3 points[8];
 };
 
 struct ConeBoxSearch
@@ -44,7 +40,7 @@ struct ConeBoxSearch
     double tol = 0;
     Contact best;
 
-    double Limit() const { return best.count > 1 ? best.depth * 0.99 : best.depth; }
+    double Limit() const { return best.Threshold(); }
     bool StandBy() const { return best.kind == kStandBy; }
 
     bool Accepts(int kind, double d) const
@@ -67,20 +63,12 @@ struct ConeBoxSearch
     }
     void Take(int kind, double d, const Vec3& n, const Vec3* pts, int count)
     {
-        best.kind = kind, best.depth = d, best.normal = n, best.count = count;
-        for (int i = 0; i < count; ++i)
-            best.points[i] = pts[i];
+        best.kind = kind;
+        best.Set(pts, count, n, d);
     }
     void TakeOne(int kind, double d, const Vec3& n, const Vec3& p) { Take(kind, d, n, &p, 1); }
 
-    bool InCone(const Vec3& p) const
-    {
-        const Vec3 v = p - b;
-        const double s = Dot(v, ax);
-        if (s < 0 || s > H) return false;
-        const double rr = (1 - s / H) * r;
-        return LengthSq(v) - s * s < rr * rr;
-    }
+    bool InCone(const Vec3& p) const { return vn_col::InCone(p, b, ax, H, r, true); }
 
     bool Overlap() const;
     // False when the face search proves there is no contact at all.
@@ -120,17 +108,17 @@ void EdgeOf(int i, const Vec3& h, Vec3& S, int& a, Vec3& m)
     if (a == 0)
     {
         S = {-h.x, s1[k] * h.y, s2[k] * h.z};
-        m = {0, s1[k] * kHalfSqrt2, s2[k] * kHalfSqrt2};
+        m = {0, s1[k] * kSqrtHalf, s2[k] * kSqrtHalf};
     }
     else if (a == 1)
     {
         S = {ys1[k] * h.x, -h.y, ys2[k] * h.z};
-        m = {ys1[k] * kHalfSqrt2, 0, ys2[k] * kHalfSqrt2};
+        m = {ys1[k] * kSqrtHalf, 0, ys2[k] * kSqrtHalf};
     }
     else
     {
         S = {s1[k] * h.x, s2[k] * h.y, -h.z};
-        m = {s1[k] * kHalfSqrt2, s2[k] * kHalfSqrt2, 0};
+        m = {s1[k] * kSqrtHalf, s2[k] * kSqrtHalf, 0};
     }
 }
 
@@ -167,23 +155,7 @@ bool ConeBoxSearch::Overlap() const
         Vec3 e;
         e[a] = 1;
         const double len = 2 * h[a];
-        const double ae = Dot(ax, e);
-        if (std::fabs(ae) > kEps)
-        {
-            const double t = -Dot(S - b, ax) / ae;
-            if (0 < t && t < len && LengthSq(S + e * t - b) < r * r) return true;
-        }
-        Vec3 c = Cross(ax, e);
-        if (Length(c) >= kEps)
-        {
-            const Vec3 w = Cross(c / Length(c), ax);
-            const double we = Dot(w, e);
-            if (std::fabs(we) >= kEps)
-            {
-                const double t = -Dot(S - b, w) / we;
-                if (0 <= t && t <= len && InCone(S + e * t)) return true;
-            }
-        }
+        if (EdgeEntersCone(S, e, len, b, ax, H, r)) return true;
     }
     return false;
 }
@@ -328,7 +300,7 @@ void ConeBoxSearch::EdgeCandidates(const Vec3& S, int a, const Vec3& m)
     }
 
     // An edge lying flat across the base disc.
-    if (best.kind != kBaseOnFace && std::fabs(ae) < tol && Dot(m, ax) > kHalfSqrt2)
+    if (best.kind != kBaseOnFace && std::fabs(ae) < tol && Dot(m, ax) > kSqrtHalf)
     {
         Vec3 Q = S;
         Q[a] = b[a];
@@ -401,7 +373,7 @@ void ConeBoxSearch::EdgeCandidates(const Vec3& S, int a, const Vec3& m)
                             if (!(d > 0)) continue;
                             D = D / d;
                             const double lr = Length(radial);
-                            if (Dot(m, D) >= kHalfSqrt2 && lr >= kEps &&
+                            if (Dot(m, D) >= kSqrtHalf && lr >= kEps &&
                                 Dot(D, ax * sinA + radial * (cosA / lr)) <= 0 && Accepts(kEdgeSide, d))
                                 TakeOne(kEdgeSide, d, D, P);
                         }
@@ -419,7 +391,7 @@ void ConeBoxSearch::EdgeCandidates(const Vec3& S, int a, const Vec3& m)
         {
             v = ax - e * ae;
             const double lv = Length(v);
-            if (lv > kEps && Dot(m, v) / lv > kHalfSqrt2) v = v / lv, have = true;
+            if (lv > kEps && Dot(m, v) / lv > kSqrtHalf) v = v / lv, have = true;
         }
         if (!have)
         {
@@ -430,7 +402,7 @@ void ConeBoxSearch::EdgeCandidates(const Vec3& S, int a, const Vec3& m)
             v[k1] = R1[k1] - S[k1];
             v[k2] = R2[k2] - S[k2];
             const double lv = Length(v);
-            if (lv >= kEps && Dot(m, v) / lv >= kHalfSqrt2) v = v / lv, have = true;
+            if (lv >= kEps && Dot(m, v) / lv >= kSqrtHalf) v = v / lv, have = true;
         }
         if (have)
         {
@@ -453,7 +425,7 @@ void ConeBoxSearch::EdgeCandidates(const Vec3& S, int a, const Vec3& m)
                         if (d > 0)
                         {
                             D = D / d;
-                            if (Dot(m, D) >= kHalfSqrt2 && Dot(D, ax) >= -sinA && Accepts(kEdgeRim, d))
+                            if (Dot(m, D) >= kSqrtHalf && Dot(D, ax) >= -sinA && Accepts(kEdgeRim, d))
                                 TakeOne(kEdgeRim, d, D, Ep);
                         }
                     }

@@ -105,6 +105,39 @@ inline double ConeHi(const Vec3& base, const Vec3& apex, double r, int k)
     return std::max(base[k] + r, apex[k]);
 }
 
+// True when p lies inside the cone of base centre b, unit axis ax, height h and base radius r
+// (strictly inside the radius when strictRadius, on it too otherwise; the base and apex planes
+// count as inside).
+inline bool InCone(const Vec3& p, const Vec3& b, const Vec3& ax, double h, double r, bool strictRadius)
+{
+    const Vec3 v = p - b;
+    const double t = Dot(v, ax);
+    if (t < 0 || t > h) return false;
+    const double rr = (1 - t / h) * r;
+    const double d2 = LengthSq(v) - t * t;
+    return strictRadius ? d2 < rr * rr : d2 <= rr * rr;
+}
+
+// True when a box edge, from S along the unit direction e for len, enters the cone: it crosses
+// the base disc strictly inside the rim, or its point nearest the cone's axis lies inside the cone.
+inline bool EdgeEntersCone(const Vec3& S, const Vec3& e, double len, const Vec3& b, const Vec3& ax, double h,
+                           double r)
+{
+    const double ae = Dot(ax, e);
+    if (std::fabs(ae) > kEps)
+    {
+        const double t = -Dot(S - b, ax) / ae;
+        if (0 < t && t < len && LengthSq(S + e * t - b) < r * r) return true;
+    }
+    const Vec3 c = Cross(ax, e);
+    if (Length(c) < kEps) return false;
+    const Vec3 w = Cross(c / Length(c), ax);
+    const double we = Dot(w, e);
+    if (std::fabs(we) < kEps) return false;
+    const double t = -Dot(S - b, w) / we;
+    return 0 <= t && t <= len && InCone(S + e * t, b, ax, h, r, true);
+}
+
 inline bool AnyNull(const void* a)
 {
     return a == nullptr;
@@ -183,22 +216,16 @@ inline int ConeSurfaceRoots(double px, double py, double pz, double dy, double d
     return 2;
 }
 
-struct Held
+struct Held : HeldContact<6>
 {
-    int count = 0;
     int config = 0;
     int end = -1; // the cylinder end a cone-cylinder contact came from
-    double depth = 0;
-    Vec3 normal;
-    Vec3 points[6];
 
-    double Threshold() const { return count > 1 ? depth * 0.99 : depth; }
     bool AcceptsSingle(double d) const { return count == 0 || d <= Threshold(); }
     void Set(int cfg, double d, const Vec3& n, const Vec3* p, int k)
     {
-        config = cfg, depth = d, normal = n, count = k, end = -1;
-        for (int i = 0; i < k; ++i)
-            points[i] = p[i];
+        config = cfg, end = -1;
+        HeldContact::Set(p, k, n, d);
     }
     void SetOne(int cfg, double d, const Vec3& n, const Vec3& p) { Set(cfg, d, n, &p, 1); }
 };

@@ -31,12 +31,8 @@ void EdgeFaces(const BoxEdge& e, int faces[2])
         if (e.edgeNormal[k] != 0) faces[n++] = 2 * k + (e.edgeNormal[k] > 0 ? 1 : 0);
 }
 
-struct Best
+struct Best : HeldContact<8>
 {
-    int count = 0;
-    double depth = 0;
-    Vec3 n;
-    Vec3 pts[8];
     int rule = 0;
     int face = -1, end = -1, edge = -1, cap = -1;
 
@@ -49,16 +45,12 @@ struct Best
         if (count == 0) return true;
         if (r <= 2) return d <= depth;
         if (r == 3) return d <= (rule == 1 ? Scaled(0.99) : depth);
-        return d <= (count > 1 ? Scaled(0.99) : depth);
+        return d <= Threshold();
     }
-    void Set(int r, const Vec3* p, int np, const Vec3& normal, double d)
+    void Set(int r, const Vec3* p, int np, const Vec3& n, double d)
     {
         rule = r;
-        count = std::min(np, 8);
-        for (int i = 0; i < count; ++i)
-            pts[i] = p[i];
-        n = normal;
-        depth = d;
+        HeldContact::Set(p, np, n, d);
         face = end = edge = cap = -1;
     }
 };
@@ -471,7 +463,7 @@ int IntersectCylinderBox(const float* base, float length, float radius, const fl
                 const double nu = Dot(N, u);
                 if ((ci == 0 && nu > 0) || (ci == 1 && nu < 0)) continue;
                 if (best.count > 0 && best.rule == 6 && best.end == ci &&
-                    (faces[0] == best.face || faces[1] == best.face) && Dot(N, best.n) > kSqrtHalf)
+                    (faces[0] == best.face || faces[1] == best.face) && Dot(N, best.normal) > kSqrtHalf)
                     continue;
                 Vec3 p = Cross(Cross(N, e.dir), u);
                 if (!NormalizeIf(p)) continue;
@@ -493,7 +485,7 @@ int IntersectCylinderBox(const float* base, float length, float radius, const fl
                 if (!(d > 0)) continue;
                 if (best.count > 0)
                 {
-                    const bool same = best.rule == 8 && best.cap == ci && Dot(N, best.n) > kSqrtHalf;
+                    const bool same = best.rule == 8 && best.cap == ci && Dot(N, best.normal) > kSqrtHalf;
                     const double ref = best.count > 1 ? best.depth * 0.99 : best.depth;
                     if (same ? d < ref : d > ref) continue;
                 }
@@ -542,7 +534,7 @@ int IntersectCylinderBox(const float* base, float length, float radius, const fl
                 if (!best.Accepts(9, d)) continue;
                 w = w / d;
                 if (best.count > 0 && best.rule == 8 &&
-                    (best.cap != ci || best.edge != ei || Dot(w, best.n) > 0.866))
+                    (best.cap != ci || best.edge != ei || Dot(w, best.normal) > 0.866))
                     continue;
                 if (Dot(w, e.edgeNormal) > -kSqrtHalf) continue;
                 const double wu = Dot(w, u);
@@ -554,9 +546,9 @@ int IntersectCylinderBox(const float* base, float length, float radius, const fl
 
     if (best.count == 0) return 0;
     StoreIf(depth, best.depth);
-    StoreIf(normal, f.DirToWorld(best.n));
+    StoreIf(normal, f.DirToWorld(best.normal));
     if (points)
         for (int i = 0; i < best.count; ++i)
-            Store(points + 3 * i, f.ToWorld(best.pts[i]));
+            Store(points + 3 * i, f.ToWorld(best.points[i]));
     return best.count;
 }

@@ -16,20 +16,7 @@ namespace
 
 constexpr double kEps = VN_COLLISION_EPSILON;
 
-struct Best
-{
-    int count = 0;
-    double depth = 0;
-    Vec3 n;
-    Vec3 pts[2];
-    void SetOne(const Vec3& p, const Vec3& normal, double d)
-    {
-        count = 1;
-        pts[0] = p;
-        n = normal;
-        depth = d;
-    }
-};
+using Best = HeldContact<2>;
 
 } // namespace
 
@@ -127,9 +114,9 @@ int IntersectCylinderCapsule(const float* base, float length, float radius, cons
         {
             const Vec3 n = rho > 0 ? Vec3{-x / rho, -yNear / rho, 0} : Vec3{-1, 0, 0};
             best.count = 2;
-            best.pts[0] = Vec3{x, y0, z0} + n * rc;
-            best.pts[1] = Vec3{x, y1, z1} + n * rc;
-            best.n = n;
+            best.points[0] = Vec3{x, y0, z0} + n * rc;
+            best.points[1] = Vec3{x, y1, z1} + n * rc;
+            best.normal = n;
             best.depth = d;
         }
     }
@@ -146,9 +133,9 @@ int IntersectCylinderCapsule(const float* base, float length, float radius, cons
                 const bool upper = zA >= 0;
                 const double zc = upper ? h - f : f - h;
                 best.count = 2;
-                best.pts[0] = {x, std::max(-s, lo), zc};
-                best.pts[1] = {x, std::min(s, hi), zc};
-                best.n = {0, 0, upper ? -1.0 : 1.0};
+                best.points[0] = {x, std::max(-s, lo), zc};
+                best.points[1] = {x, std::min(s, hi), zc};
+                best.normal = {0, 0, upper ? -1.0 : 1.0};
                 best.depth = f;
             }
         }
@@ -280,9 +267,9 @@ int IntersectCylinderCapsule(const float* base, float length, float radius, cons
 
     if (best.count == 0) return 0;
     StoreIf(depth, best.depth);
-    StoreIf(normal, X * best.n.x + Y * best.n.y + Z * best.n.z);
+    StoreIf(normal, X * best.normal.x + Y * best.normal.y + Z * best.normal.z);
     if (points)
         for (int i = 0; i < best.count; ++i)
-            Store(points + 3 * i, Cc + X * best.pts[i].x + Y * best.pts[i].y + Z * best.pts[i].z);
+            Store(points + 3 * i, Cc + X * best.points[i].x + Y * best.points[i].y + Z * best.points[i].z);
     return best.count;
 }

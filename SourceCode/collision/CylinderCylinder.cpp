@@ -33,23 +33,15 @@ struct View
     int selfCapBase = 0, otherCapBase = 0;
 };
 
-struct Best
+struct Best : HeldContact<6>
 {
-    int count = 0;
-    double depth = 0;
-    Vec3 n;
-    Vec3 pts[6];
     int rule = 0;
     int otherCap = -1, selfCap = -1;
-    bool Accepts(double d) const { return count == 0 || d <= (count > 1 ? depth * 0.99 : depth); }
-    void Set(int r, const Vec3* p, int np, const Vec3& normal, double d)
+    bool Accepts(double d) const { return count == 0 || d <= Threshold(); }
+    void Set(int r, const Vec3* p, int np, const Vec3& n, double d)
     {
         rule = r;
-        count = std::min(np, 6);
-        for (int i = 0; i < count; ++i)
-            pts[i] = p[i];
-        n = normal;
-        depth = d;
+        HeldContact::Set(p, np, n, d);
         otherCap = selfCap = -1;
     }
 };
@@ -492,9 +484,9 @@ int IntersectCylinderCylinder(const float* base1, float length1, float radius1, 
 
     if (best.count == 0) return 0;
     StoreIf(depth, best.depth);
-    StoreIf(normal, X * best.n.x + Y * best.n.y + Z * best.n.z);
+    StoreIf(normal, X * best.normal.x + Y * best.normal.y + Z * best.normal.z);
     if (points)
         for (int i = 0; i < best.count; ++i)
-            Store(points + 3 * i, O + X * best.pts[i].x + Y * best.pts[i].y + Z * best.pts[i].z);
+            Store(points + 3 * i, O + X * best.points[i].x + Y * best.points[i].y + Z * best.points[i].z);
     return best.count;
 }
