@@ -2,6 +2,7 @@
 #include "FieldReader.h"
 
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <locale.h>
@@ -17,11 +18,43 @@ locale_t CLocale()
 }
 
 // The C runtime's integer reading: optional blanks and sign, digits up to the first other
-// character, 0 when there are none; out-of-range values stop at the int limits.
+// character, 0 when there are none; out-of-range values stop at the int limits. A sign and up to
+// 18 digits (the common field) are read here with the same result; the rest by the runtime.
 long long ToInteger(const char* field)
 {
-    const long long value = strtoll_l(field, nullptr, 10, CLocale());
-    return value;
+    const char* p = field + (*field == '-' || *field == '+');
+    if (*p >= '0' && *p <= '9')
+    {
+        long long value = 0;
+        int digits = 0;
+        for (; *p >= '0' && *p <= '9' && digits < 18; ++p, ++digits)
+            value = value * 10 + (*p - '0');
+        if (!(*p >= '0' && *p <= '9')) return *field == '-' ? -value : value;
+    }
+    return strtoll_l(field, nullptr, 10, CLocale());
+}
+
+// A field written as [sign] digits [. digits] and nothing more: the digits as an integer up to
+// 2^53 divided by a power of ten up to 10^22 (both exact in double) is the correctly rounded
+// value, the one the runtime's strtod gives. False for anything else (exponents, blanks, longer
+// digit strings, trailing characters), which the runtime reads.
+bool ExactDecimal(const char* field, double* out)
+{
+    static const double kTens[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                     1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const char* p = field + (*field == '-' || *field == '+');
+    uint64_t mantissa = 0;
+    int digits = 0, fraction = 0;
+    for (; *p >= '0' && *p <= '9' && digits <= 19; ++p, ++digits)
+        mantissa = mantissa * 10 + uint64_t(*p - '0');
+    if (*p == '.')
+        for (++p; *p >= '0' && *p <= '9' && digits <= 19; ++p, ++digits, ++fraction)
+            mantissa = mantissa * 10 + uint64_t(*p - '0');
+    if (*p != '\0' || digits == 0 || digits > 19 || fraction > 22 || mantissa > (uint64_t(1) << 53))
+        return false;
+    const double value = double(mantissa) / kTens[fraction];
+    *out = *field == '-' ? -value : value;
+    return true;
 }
 
 int ToInt(const char* field)
@@ -32,7 +65,8 @@ int ToInt(const char* field)
 
 float ToFloat(const char* field)
 {
-    const double value = strtod_l(field, nullptr, CLocale());
+    double value;
+    if (!ExactDecimal(field, &value)) value = strtod_l(field, nullptr, CLocale());
     // Beyond the float range the value stops at its limits rather than becoming infinite.
     if (value > 3.40282347e38) return 3.40282347e38f;
     if (value < -3.40282347e38) return -3.40282347e38f;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "foundation/FieldReader.h"
 #include "foundation/Utility.h"
@@ -67,6 +68,105 @@ TEST(FieldReader, ConversionTable)
         EXPECT_EQ(byte, c.asByte) << c.field;
         EXPECT_EQ(flag, c.asBool) << c.field;
         EXPECT_EQ(f, c.asFloat) << c.field;
+    }
+}
+
+// Plain decimal fields are read without the runtime; every field must still read exactly as the
+// runtime reads it: random decimals of every length and scale, and the shapes the quick reading
+// leaves to the runtime (exponents, blanks, long digit strings, trailing text).
+TEST(FieldReader, NumbersReadAsTheRuntimeReadsThem)
+{
+    std::vector<std::string> fields = {"0",
+                                       "-0",
+                                       "+0",
+                                       "0.0",
+                                       "-0.0",
+                                       ".5",
+                                       "5.",
+                                       "-.5",
+                                       "+.25",
+                                       ".",
+                                       "-",
+                                       "+",
+                                       "",
+                                       " 5",
+                                       "\t-3.5",
+                                       "1e3",
+                                       "1.5e-3",
+                                       "1.5E+3",
+                                       "0x1A",
+                                       "12abc",
+                                       "3.25x",
+                                       "9007199254740992",
+                                       "9007199254740993",
+                                       "9007199254740993.5",
+                                       "123456789012345678",
+                                       "1234567890123456789",
+                                       "12345678901234567890",
+                                       "99999999999999999999999",
+                                       "0.1",
+                                       "0.3",
+                                       "2.675",
+                                       "1e400",
+                                       "-1e400",
+                                       "340282356779733661637539395458142568448",
+                                       "inf",
+                                       "nan",
+                                       "1.17549435e-38",
+                                       "0.00000000000000000000001",
+                                       "0.0000000000000000000001",
+                                       "4.35",
+                                       "-9223372036854775808",
+                                       "9223372036854775807",
+                                       "9223372036854775808",
+                                       "-9223372036854775809",
+                                       "00000000000000000000000000001.5",
+                                       "1..5",
+                                       "1.5.",
+                                       "--1",
+                                       "+-1",
+                                       "1 ",
+                                       "2147483648",
+                                       "-2147483649"};
+    uint32_t seed = 99;
+    auto next = [&seed]
+    {
+        seed = seed * 1103515245u + 12345u;
+        return seed >> 8;
+    };
+    char buffer[64];
+    for (int i = 0; i < 20000; ++i)
+    {
+        const int whole = int(next() % 12), frac = int(next() % 12);
+        std::string s = next() % 3 == 0 ? "-" : "";
+        for (int k = 0; k < whole; ++k)
+            s += char('0' + next() % 10);
+        if (frac || next() % 2) s += '.';
+        for (int k = 0; k < frac; ++k)
+            s += char('0' + next() % 10);
+        fields.push_back(s);
+        snprintf(buffer, sizeof buffer, "%.*f", int(next() % 9),
+                 double(next()) / double(1 + next() % 100000));
+        fields.push_back(buffer);
+    }
+    for (const std::string& field : fields)
+    {
+        const std::string line = field + ",";
+        vn_FieldReader r;
+        ASSERT_TRUE(r.SetText(line.c_str()));
+        float f = 0;
+        ASSERT_TRUE(r.ReadFloat(&f));
+        double expected = strtod(field.c_str(), nullptr);
+        if (expected > 3.40282347e38) expected = 3.40282347e38;
+        if (expected < -3.40282347e38) expected = -3.40282347e38;
+        const float want = float(expected);
+        EXPECT_EQ(std::memcmp(&f, &want, sizeof f), 0)
+            << "float field \"" << field << "\": " << f << " / " << want;
+        ASSERT_TRUE(r.SetText(line.c_str()));
+        unsigned u = 0;
+        ASSERT_TRUE(r.ReadUInt(&u));
+        EXPECT_EQ(u, unsigned(uint64_t(strtoll(field.c_str(), nullptr, 10))))
+            << "integer field \"" << field << "\"";
     }
 }
 
