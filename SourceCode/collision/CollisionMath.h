@@ -267,6 +267,23 @@ template <int N> struct HeldContact
         depth = d;
     }
     void SetOne(const Vec3& p, const Vec3& n, double d) { Set(&p, 1, n, d); }
+    // Writes the contact, held in the frame of origin and axes X, Y, Z, into the outputs (any may be
+    // null); the number of points, 0 (nothing written) when none is held.
+    int Write(const Vec3& origin, const Vec3& X, const Vec3& Y, const Vec3& Z, float* out, float* outDepth,
+              float* outNormal) const
+    {
+        if (count == 0) return 0;
+        StoreIf(outDepth, depth);
+        StoreIf(outNormal, X * normal.x + Y * normal.y + Z * normal.z);
+        if (out)
+            for (int i = 0; i < count; ++i)
+                Store(out + 3 * i, origin + X * points[i].x + Y * points[i].y + Z * points[i].z);
+        return count;
+    }
+    int Write(const BoxFrame& f, float* out, float* outDepth, float* outNormal) const
+    {
+        return Write(f.centre, f.x, f.y, f.z, out, outDepth, outNormal);
+    }
 };
 
 } // namespace vn_col

@@ -636,14 +636,5 @@ int IntersectConeBox(const float* base, float height, float radius, const float*
     c.RimCandidates();
     c.CornerCandidates();
 
-    if (c.best.count == 0) return 0;
-    StoreIf(depth, c.best.depth);
-    StoreIf(normal, X * c.best.normal.x + Y * c.best.normal.y + Z * c.best.normal.z);
-    if (points)
-        for (int i = 0; i < c.best.count; ++i)
-        {
-            const Vec3& p = c.best.points[i];
-            Store(points + 3 * i, centre + X * p.x + Y * p.y + Z * p.z);
-        }
-    return c.best.count;
+    return c.best.Write(centre, X, Y, Z, points, depth, normal);
 }

@@ -138,6 +138,26 @@ inline bool EdgeEntersCone(const Vec3& S, const Vec3& e, double len, const Vec3&
     return 0 <= t && t <= len && InCone(S + e * t, b, ax, h, r, true);
 }
 
+// The contact along the common tangent plane (normal N) of two sides: the point Q of the segment
+// from S along the unit g (0 to len) where it meets the plane through the generator G (from the
+// apex at the origin, 0 to L) and N, and dist its distance from that generator. False unless both
+// points lie on their segments and Q lies off the generator on the -x side.
+inline bool TangentContact(const Vec3& N, const Vec3& G, double L, const Vec3& S, const Vec3& g, double len,
+                           Vec3& Q, double& dist)
+{
+    const Vec3 m = Cross(G, N);
+    const double mg = Dot(m, g);
+    if (std::fabs(mg) < kEps) return false;
+    const double t = -Dot(m, S) / mg;
+    if (t < 0 || t > len) return false;
+    Q = S + g * t;
+    const double u = Dot(G, Q);
+    if (u < 0 || u > L) return false;
+    const Vec3 e = Q - G * u;
+    dist = Length(e);
+    return e.x <= 0 && dist > 0;
+}
+
 inline bool AnyNull(const void* a)
 {
     return a == nullptr;

@@ -215,16 +215,7 @@ struct ConeConePair
     int Finish(float* points, float* depth, float* normal) const
     {
         LastConeConfiguration() = held.config;
-        if (held.count == 0) return 0;
-        StoreIf(depth, held.depth);
-        StoreIf(normal, X * held.normal.x + Y * held.normal.y + d1 * held.normal.z);
-        if (points)
-            for (int i = 0; i < held.count; ++i)
-            {
-                const Vec3& p = held.points[i];
-                Store(points + 3 * i, T1w + X * p.x + Y * p.y + d1 * p.z);
-            }
-        return held.count;
+        return held.Write(T1w, X, Y, d1, points, depth, normal);
     }
 
     // 1. Bases face to face.
@@ -377,26 +368,10 @@ struct ConeConePair
     // 8. The two sides along the common tangent.
     void TangentSides()
     {
-        if (tangent)
-        {
-            const Vec3 m = Cross(N, G1);
-            const double mg = Dot(m, G2);
-            if (std::fabs(mg) >= kEps)
-            {
-                const double s = -Dot(m, T2) / mg;
-                if (s >= 0 && s <= L2)
-                {
-                    const Vec3 P = T2 + G2 * s;
-                    const double t = Dot(G1, P);
-                    if (t >= 0 && t <= L1)
-                    {
-                        const Vec3 e = P - G1 * t;
-                        const double dist = Length(e);
-                        if (e.x <= 0 && dist > 0 && held.AcceptsSingle(dist)) held.SetOne(8, dist, -N, P);
-                    }
-                }
-            }
-        }
+        Vec3 P;
+        double dist;
+        if (tangent && TangentContact(N, G1, L1, T2, G2, L2, P, dist) && held.AcceptsSingle(dist))
+            held.SetOne(8, dist, -N, P);
     }
 
     // 9. Cone 2's deepest base-circle point against cone 1's side.

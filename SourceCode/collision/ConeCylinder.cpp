@@ -218,16 +218,7 @@ struct ConeCylinderPair
     int Finish(float* points, float* depth, float* normal) const
     {
         LastConeConfiguration() = held.config;
-        if (held.count == 0) return 0;
-        StoreIf(depth, held.depth);
-        StoreIf(normal, X * held.normal.x + Y * held.normal.y + d * held.normal.z);
-        if (points)
-            for (int i = 0; i < held.count; ++i)
-            {
-                const Vec3& p = held.points[i];
-                Store(points + 3 * i, apexW + X * p.x + Y * p.y + d * p.z);
-            }
-        return held.count;
+        return held.Write(apexW, X, Y, d, points, depth, normal);
     }
 
     // 1. An end face on the cone's base.
@@ -330,26 +321,9 @@ struct ConeCylinderPair
     // 6. The sides along the common tangent.
     void TangentSides()
     {
-        if (tangent)
-        {
-            const Vec3 m = Cross(G, N);
-            const double ma = Dot(m, a);
-            if (std::fabs(ma) >= kEps)
-            {
-                const double t = -Dot(m, P0) / ma;
-                if (t >= 0 && t <= len)
-                {
-                    const Vec3 Q = P0 + a * t;
-                    const double u = Dot(G, Q);
-                    if (u >= 0 && u <= L)
-                    {
-                        const Vec3 e = Q - G * u;
-                        const double dist = Length(e);
-                        if (e.x <= 0 && dist > 0) Single(6, dist, N, Q, -1);
-                    }
-                }
-            }
-        }
+        Vec3 Q;
+        double dist;
+        if (tangent && TangentContact(N, G, L, P0, a, len, Q, dist)) Single(6, dist, N, Q, -1);
     }
 
     // 7. The end circles' deepest points against the cone's side.

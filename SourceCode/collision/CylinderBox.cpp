@@ -603,12 +603,5 @@ int IntersectCylinderBox(const float* base, float length, float radius, const fl
     c.EdgeAgainstSide();
     c.RimAgainstEdge();
     c.RimAgainstEdgeByProjection();
-    const Best& best = c.best;
-    if (best.count == 0) return 0;
-    StoreIf(depth, best.depth);
-    StoreIf(normal, c.f.DirToWorld(best.normal));
-    if (points)
-        for (int i = 0; i < best.count; ++i)
-            Store(points + 3 * i, c.f.ToWorld(best.points[i]));
-    return best.count;
+    return c.best.Write(c.f, points, depth, normal);
 }

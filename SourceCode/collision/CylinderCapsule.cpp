@@ -265,11 +265,5 @@ int IntersectCylinderCapsule(const float* base, float length, float radius, cons
         }
     }
 
-    if (best.count == 0) return 0;
-    StoreIf(depth, best.depth);
-    StoreIf(normal, X * best.normal.x + Y * best.normal.y + Z * best.normal.z);
-    if (points)
-        for (int i = 0; i < best.count; ++i)
-            Store(points + 3 * i, Cc + X * best.points[i].x + Y * best.points[i].y + Z * best.points[i].z);
-    return best.count;
+    return best.Write(Cc, X, Y, Z, points, depth, normal);
 }

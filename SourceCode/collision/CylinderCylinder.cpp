@@ -530,13 +530,5 @@ int IntersectCylinderCylinder(const float* base1, float length1, float radius1, 
     c.SideAgainstSide();
     c.CapRimAgainstSide();
     c.RimAgainstRim();
-    const Best& best = c.best;
-    if (best.count == 0) return 0;
-    StoreIf(depth, best.depth);
-    StoreIf(normal, c.X * best.normal.x + c.Y * best.normal.y + c.Z * best.normal.z);
-    if (points)
-        for (int i = 0; i < best.count; ++i)
-            Store(points + 3 * i,
-                  c.O + c.X * best.points[i].x + c.Y * best.points[i].y + c.Z * best.points[i].z);
-    return best.count;
+    return c.best.Write(c.O, c.X, c.Y, c.Z, points, depth, normal);
 }

@@ -92,6 +92,25 @@ struct Result
         return count >= 2 || stopAtFirst;
     }
     bool Full() const { return count >= 2 || (stopAtFirst && count > 0); }
+    // With endsInside, the line's own ends (a ray's origin, a segment's two ends) that lie inside the
+    // solid, the line being o + t d in this frame; true when they settle the result.
+    template <class Inside>
+    bool AddEndsInside(bool endsInside, const Linear& line, const Vec3& o, const Vec3& d, Inside inside)
+    {
+        if (!endsInside || line.kind == VN_LINEKIND_LINE) return false;
+        if (inside(o) && Add(o)) return true;
+        if (line.kind != VN_LINEKIND_SEGMENT) return false;
+        const Vec3 e = o + d * line.L;
+        return inside(e) && Add(e);
+    }
+    // The point at t, when the line reaches it, there is room and accept takes it.
+    template <class Accept>
+    void TryAt(const Linear& line, const Vec3& o, const Vec3& d, double t, Accept accept)
+    {
+        if (Full() || !line.Valid(t)) return;
+        const Vec3 p = o + d * t;
+        if (accept(p)) Add(p);
+    }
     int Finish(float* points)
     {
         if (count == 2 && Coincide(local[0], local[1])) count = 1;
@@ -141,15 +160,7 @@ int IntersectLinearBox(int kind, const float* p1, const float* second, bool twoP
     const double h[3] = {f.half.x, f.half.y, f.half.z};
     auto inside = [&](const Vec3& p)
     { return std::fabs(p.x) <= h[0] && std::fabs(p.y) <= h[1] && std::fabs(p.z) <= h[2]; };
-    if (endsInside && line.kind != VN_LINEKIND_LINE)
-    {
-        if (inside(o) && r.Add(o)) return r.Finish(points);
-        if (line.kind == VN_LINEKIND_SEGMENT)
-        {
-            const Vec3 e = o + d * line.L;
-            if (inside(e) && r.Add(e)) return r.Finish(points);
-        }
-    }
+    if (r.AddEndsInside(endsInside, line, o, d, inside)) return r.Finish(points);
     for (int k = 0; k < 3 && !r.Full(); ++k)
     {
         if (std::fabs(d[k]) < kEps) continue;
@@ -212,21 +223,8 @@ int IntersectLinearCylinder(int kind, const float* p1, const float* second, bool
         if (cylinder) return false;
         return radial + (p.z + h) * (p.z + h) < r2 || radial + (p.z - h) * (p.z - h) < r2;
     };
-    if (endsInside && line.kind != VN_LINEKIND_LINE)
-    {
-        if (inside(o) && r.Add(o)) return r.Finish(points);
-        if (line.kind == VN_LINEKIND_SEGMENT)
-        {
-            const Vec3 e = o + d * line.L;
-            if (inside(e) && r.Add(e)) return r.Finish(points);
-        }
-    }
-    auto tryT = [&](double t, auto&& accept)
-    {
-        if (r.Full() || !line.Valid(t)) return;
-        const Vec3 p = o + d * t;
-        if (accept(p)) r.Add(p);
-    };
+    if (r.AddEndsInside(endsInside, line, o, d, inside)) return r.Finish(points);
+    auto tryT = [&](double t, auto&& accept) { r.TryAt(line, o, d, t, accept); };
     if (std::fabs(dy) >= kEps && r2 - x0 * x0 >= 0)
     {
         const double mid = -y0 / dy, s = std::sqrt(r2 - x0 * x0) / std::fabs(dy);
@@ -302,21 +300,8 @@ int IntersectLinearCone(int kind, const float* p1, const float* second, bool two
         const double allowed = p.z / H * rad;
         return p.x * p.x + p.y * p.y <= allowed * allowed;
     };
-    if (endsInside && line.kind != VN_LINEKIND_LINE)
-    {
-        if (inside(o) && r.Add(o)) return r.Finish(points);
-        if (line.kind == VN_LINEKIND_SEGMENT)
-        {
-            const Vec3 e = o + d * line.L;
-            if (inside(e) && r.Add(e)) return r.Finish(points);
-        }
-    }
-    auto tryT = [&](double t, auto&& accept)
-    {
-        if (r.Full() || !line.Valid(t)) return;
-        const Vec3 p = o + d * t;
-        if (accept(p)) r.Add(p);
-    };
+    if (r.AddEndsInside(endsInside, line, o, d, inside)) return r.Finish(points);
+    auto tryT = [&](double t, auto&& accept) { r.TryAt(line, o, d, t, accept); };
     if (std::fabs(dz) >= kEps) tryT((H - z0) / dz, [&](const Vec3& p) { return x0 * x0 + p.y * p.y <= r2; });
     const double slant2 = H * H + r2;
     if (std::sqrt(slant2) >= kEps)
