@@ -106,32 +106,12 @@ size_t StreamBuffer::Write(const void* data, size_t bytes)
     return offset;
 }
 
-VertexBuffer::VertexBuffer(Device* device, UINT length, DWORD usage, DWORD fvf, D3DPOOL pool)
-    : Object(device, true), m_core(length, usage, pool), m_fvf(fvf)
-{
-}
-
-VertexBuffer::~VertexBuffer()
-{
-    m_core.ForgetGL(OwnerDevice());
-}
-
 HRESULT VertexBuffer::GetDesc(D3DVERTEXBUFFER_DESC* desc)
 {
     if (!desc) return D3DERR_INVALIDCALL;
     *desc = D3DVERTEXBUFFER_DESC{D3DFMT_VERTEXDATA, D3DRTYPE_VERTEXBUFFER, m_core.Usage(),
                                  m_core.Pool(),     m_core.Length(),       m_fvf};
     return D3D_OK;
-}
-
-IndexBuffer::IndexBuffer(Device* device, UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool)
-    : Object(device, true), m_core(length, usage, pool), m_format(format)
-{
-}
-
-IndexBuffer::~IndexBuffer()
-{
-    m_core.ForgetGL(OwnerDevice());
 }
 
 HRESULT IndexBuffer::GetDesc(D3DINDEXBUFFER_DESC* desc)

@@ -64,48 +64,55 @@ private:
     size_t m_size, m_alignment, m_offset = 0;
 };
 
-class VertexBuffer final : public Object<IDirect3DVertexBuffer9>
+// The interface methods vertex and index buffers share, written once over the buffer's interface.
+template <typename BufferInterface, D3DRESOURCETYPE kType> class BufferObject : public Object<BufferInterface>
 {
 public:
-    VertexBuffer(Device* device, UINT length, DWORD usage, DWORD fvf, D3DPOOL pool);
-    ~VertexBuffer() override;
+    ~BufferObject() override { m_core.ForgetGL(this->OwnerDevice()); }
     DWORD SetPriority(DWORD) override { return 0; }
     DWORD GetPriority() override { return 0; }
     void PreLoad() override {}
-    D3DRESOURCETYPE GetType() override { return D3DRTYPE_VERTEXBUFFER; }
+    D3DRESOURCETYPE GetType() override { return kType; }
     HRESULT Lock(UINT offset, UINT size, void** data, DWORD flags) override
     {
         return m_core.Lock(offset, size, data, flags);
     }
     HRESULT Unlock() override { return m_core.Unlock(); }
-    HRESULT GetDesc(D3DVERTEXBUFFER_DESC* desc) override;
     BufferCore& Core() { return m_core; }
 
-private:
+protected:
+    BufferObject(Device* device, UINT length, DWORD usage, D3DPOOL pool)
+        : Object<BufferInterface>(device, true), m_core(length, usage, pool)
+    {
+    }
+
     BufferCore m_core;
+};
+
+class VertexBuffer final : public BufferObject<IDirect3DVertexBuffer9, D3DRTYPE_VERTEXBUFFER>
+{
+public:
+    VertexBuffer(Device* device, UINT length, DWORD usage, DWORD fvf, D3DPOOL pool)
+        : BufferObject(device, length, usage, pool), m_fvf(fvf)
+    {
+    }
+    HRESULT GetDesc(D3DVERTEXBUFFER_DESC* desc) override;
+
+private:
     DWORD m_fvf;
 };
 
-class IndexBuffer final : public Object<IDirect3DIndexBuffer9>
+class IndexBuffer final : public BufferObject<IDirect3DIndexBuffer9, D3DRTYPE_INDEXBUFFER>
 {
 public:
-    IndexBuffer(Device* device, UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool);
-    ~IndexBuffer() override;
-    DWORD SetPriority(DWORD) override { return 0; }
-    DWORD GetPriority() override { return 0; }
-    void PreLoad() override {}
-    D3DRESOURCETYPE GetType() override { return D3DRTYPE_INDEXBUFFER; }
-    HRESULT Lock(UINT offset, UINT size, void** data, DWORD flags) override
+    IndexBuffer(Device* device, UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool)
+        : BufferObject(device, length, usage, pool), m_format(format)
     {
-        return m_core.Lock(offset, size, data, flags);
     }
-    HRESULT Unlock() override { return m_core.Unlock(); }
     HRESULT GetDesc(D3DINDEXBUFFER_DESC* desc) override;
-    BufferCore& Core() { return m_core; }
     D3DFORMAT Format() const { return m_format; }
 
 private:
-    BufferCore m_core;
     D3DFORMAT m_format;
 };
 } // namespace vn_d3d9
