@@ -3,6 +3,7 @@
 // world-space clip planes, the eight-stage combiner, added specular and the alpha test.
 #include "d3d9/FixedFunction.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 
@@ -233,6 +234,7 @@ void FFKeyForPixelShader(FFKey& k, const DeviceState& state, const VertexLayout&
     k.specularAdd = 1;
     k.alphaFunc = 0;
     k.tableFog = k.tableFogEye = 0;
+    k.wholeCoordinates = 1;
 }
 
 // ---- Vertex program --------------------------------------------------------------------------
@@ -266,6 +268,44 @@ bool FFUsesSpecular(const FFKey& k)
 }
 
 // Only the varyings a key uses are declared: on the software rasteriser each one costs per pixel.
+UINT FFCoordinateVarying(const FFKey& k, UINT stage)
+{
+    const FFStageKey& st = k.stages[stage];
+    if (st.transformCount || k.wholeCoordinates) return stage;
+    for (UINT j = 0; j < stage; ++j)
+    {
+        const FFStageKey& other = k.stages[j];
+        if (other.sampler == st.sampler && !other.transformCount && other.coordSet == st.coordSet &&
+            other.coordGen == st.coordGen && other.coordSize == st.coordSize &&
+            other.projected == st.projected)
+            return j;
+    }
+    return stage;
+}
+
+UINT FFCoordinateComponents(const FFKey& k, UINT stage)
+{
+    const FFStageKey& st = k.stages[stage];
+    if (k.wholeCoordinates) return 4;
+    return std::max<UINT>(st.sampler == 1 ? 2 : 3, st.projected);
+}
+
+namespace
+{
+// The GLSL type of a stage's coordinate varying, and the swizzle that fills it from a vec4.
+const char* CoordinateType(const FFKey& k, UINT stage)
+{
+    static const char* kTypes[] = {"", "", "vec2", "vec3", "vec4"};
+    return kTypes[FFCoordinateComponents(k, stage)];
+}
+} // namespace
+
+const char* FFCoordinateSwizzle(const FFKey& k, UINT stage)
+{
+    static const char* kSwizzles[] = {"", "", ".xy", ".xyz", ""};
+    return kSwizzles[FFCoordinateComponents(k, stage)];
+}
+
 std::string FFVaryings(const FFKey& k, const char* direction)
 {
     std::string s;
@@ -273,7 +313,9 @@ std::string FFVaryings(const FFKey& k, const char* direction)
     s += std::string(q) + direction + " vec4 vDiffuse;\n";
     if (FFUsesSpecular(k)) s += std::string(q) + direction + " vec4 vSpecular;\n";
     for (UINT i = 0; i < k.stageCount; ++i)
-        if (k.stages[i].sampler) s += std::string(direction) + " vec4 vTexCoord" + std::to_string(i) + ";\n";
+        if (k.stages[i].sampler && FFCoordinateVarying(k, i) == i)
+            s += std::string(direction) + " " + CoordinateType(k, i) + " vTexCoord" + std::to_string(i) +
+                 ";\n";
     if (k.vertexFog) s += std::string(direction) + " float vFog;\n";
     if (k.tableFog && k.tableFogEye) s += std::string(direction) + " float vEyeDepth;\n";
     return s;
@@ -289,7 +331,8 @@ void FFKeyForVertexShader(FFKey& k, const DeviceState& state)
     fragment.alphaFunc = k.alphaFunc;
     fragment.specularAdd = k.specularAdd;
     fragment.pointSprite = k.pointSprite;
-    fragment.transformed = 1; // no vertex-side uniforms
+    fragment.wholeCoordinates = 1; // effect passes join the varyings by name
+    fragment.transformed = 1;      // no vertex-side uniforms
     const DWORD* rs = state.renderStates;
     if (rs[D3DRS_FOGENABLE])
     {
@@ -367,7 +410,11 @@ std::string FFVertexSource(const FFKey& k)
             s += ", uPoint.y, uPoint.z);\n";
         }
         for (UINT i = 0; i < k.stageCount; ++i)
-            if (k.stages[i].sampler) Append(s, "    vTexCoord%u = inTexCoord%u;\n", i, k.stages[i].coordSet);
+            if (k.stages[i].sampler && FFCoordinateVarying(k, i) == i)
+            {
+                Append(s, "    vTexCoord%u = inTexCoord%u", i, k.stages[i].coordSet);
+                s += std::string(FFCoordinateSwizzle(k, i)) + ";\n";
+            }
         s += "}\n";
         return s;
     }
@@ -508,7 +555,7 @@ std::string FFVertexSource(const FFKey& k)
     for (UINT i = 0; i < k.stageCount; ++i)
     {
         const FFStageKey& st = k.stages[i];
-        if (!st.sampler) continue;
+        if (!st.sampler || FFCoordinateVarying(k, i) != i) continue;
         // Direct3D pads the coordinates with a 1 after the last one before the matrix: a 2D set
         // takes its translation from the third row.
         switch (st.coordGen)
@@ -541,7 +588,8 @@ std::string FFVertexSource(const FFKey& k)
             if (st.transformCount < 4 && !st.projected)
                 Append(s, (std::string("    ") + kMasks[st.transformCount]).c_str(), i);
         }
-        Append(s, "    vTexCoord%u = t%u;\n", i, i);
+        Append(s, "    vTexCoord%u = t%u", i, i);
+        s += std::string(FFCoordinateSwizzle(k, i)) + ";\n";
     }
     s += "}\n";
     return s;
@@ -667,7 +715,13 @@ std::string FFFragmentSource(const FFKey& k)
             if (k.pointSprite)
                 s += "        vec4 c = vec4(gl_PointCoord, 0.0, 1.0);\n";
             else
-                Append(s, "        vec4 c = vTexCoord%u;\n", i);
+            {
+                // Components the varying does not carry are read as 0: no stage reads them.
+                static const char* kPad[] = {"", "", ", 0.0, 0.0", ", 0.0", ""};
+                UINT from = FFCoordinateVarying(k, i);
+                Append(s, "        vec4 c = vec4(vTexCoord%u", from);
+                s += std::string(kPad[FFCoordinateComponents(k, from)]) + ");\n";
+            }
             if (st.projected)
             {
                 static const char* kLast[] = {"", "x", "y", "z", "w"};

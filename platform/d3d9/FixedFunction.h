@@ -44,6 +44,7 @@ struct FFKey
     uint8_t tableFogEye = 0; // per-pixel fog from eye depth (perspective) rather than device z
     uint8_t pointScale = 0, pointSprite = 0;
     uint8_t points = 0; // the draw rasterises points (a point list or point fill): a size is written
+    uint8_t wholeCoordinates = 0; // every stage's coordinates go out whole, as vec4 vTexCoord<stage>
     uint8_t clipMask = 0;
     uint8_t flat = 0;
     uint8_t alphaFunc = 0;   // D3DCMP (0: no alpha test)
@@ -63,6 +64,13 @@ struct FFKeyHash
 // The key of a draw: device state, vertex layout and the GL targets of the bound textures. The
 // caller sets `points` from the primitive.
 FFKey MakeFFKey(const DeviceState& state, const VertexLayout& layout, const GLenum stageTargets[kMaxStages]);
+// The stage whose texture coordinate varying a stage reads: an earlier stage computing the same
+// coordinates (same set and generation, no matrix), or its own.
+UINT FFCoordinateVarying(const FFKey& key, UINT stage);
+// The components a stage's coordinate varying carries (2 to 4: what its sampler and projection
+// read), and the swizzle that takes them from a vec4 ("" for all four).
+UINT FFCoordinateComponents(const FFKey& key, UINT stage);
+const char* FFCoordinateSwizzle(const FFKey& key, UINT stage);
 // The varyings between the stages of a key ("out" or "in"), and whether the specular one is read.
 std::string FFVaryings(const FFKey& key, const char* direction);
 bool FFUsesSpecular(const FFKey& key);

@@ -398,9 +398,9 @@ std::string VertexShader::Source(const FFKey& key) const
          "    vDiffuse = clamp(oD[0], 0.0, 1.0);\n";
     if (FFUsesSpecular(key)) s += "    vSpecular = clamp(oD[1], 0.0, 1.0);\n";
     for (UINT i = 0; i < key.stageCount; ++i)
-        if (key.stages[i].sampler)
+        if (key.stages[i].sampler && FFCoordinateVarying(key, i) == i)
             s += "    vTexCoord" + std::to_string(i) + " = oT[" + std::to_string(key.stages[i].coordSet) +
-                 "];\n";
+                 "]" + FFCoordinateSwizzle(key, i) + ";\n";
     if (key.vertexFog) s += "    vFog = clamp(oFog, 0.0, 1.0);\n";
     s += "}\n";
     return s;

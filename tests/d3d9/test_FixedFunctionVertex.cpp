@@ -280,6 +280,45 @@ TEST_F(VertexSide, TextureTransformRotatesAboutACentre)
     EXPECT_TRUE(Near(At(pixels, 480, 360), 0x0000FF, 0, false)); // (0.75, 0.75) -> (0.25, 0.75)
 }
 
+// Three stages read set 0: the first two share one coordinate varying, the third turns its copy
+// with its own matrix; each samples its own texture.
+TEST_F(VertexSide, StagesSharingACoordinateSetKeepTheirOwnMatrices)
+{
+    struct TexVertex
+    {
+        float x, y, z, u, v;
+    };
+    IDirect3DTexture9* t[3] = {MakeTexture(0xFF100000, 0xFF001000, 0xFF000010, 0xFF101010),
+                               MakeTexture(0xFF200000, 0xFF002000, 0xFF000020, 0xFF202000),
+                               MakeTexture(0xFF400000, 0xFF004000, 0xFF000040, 0xFF404040)};
+    ASSERT_TRUE(t[0] && t[1] && t[2]);
+    device->SetRenderState(D3DRS_LIGHTING, FALSE);
+    for (DWORD stage = 0; stage < 3; ++stage)
+    {
+        device->SetTexture(stage, t[stage]);
+        device->SetTextureStageState(stage, D3DTSS_COLOROP, stage ? D3DTOP_ADD : D3DTOP_SELECTARG1);
+        device->SetTextureStageState(stage, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+        device->SetTextureStageState(stage, D3DTSS_COLORARG2, D3DTA_CURRENT);
+        device->SetTextureStageState(stage, D3DTSS_TEXCOORDINDEX, 0);
+    }
+    D3DMATRIX m = IdentityMatrix(); // the quarter turn about (0.5, 0.5) of the test above
+    m._11 = 0, m._12 = 1, m._21 = -1, m._22 = 0, m._31 = 1, m._32 = 0;
+    device->SetTransform(D3DTS_TEXTURE2, &m);
+    device->SetTextureStageState(2, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_COUNT2);
+    TexVertex v[4] = {{-1, 1, 0.5f, 0, 0}, {1, 1, 0.5f, 1, 0}, {-1, -1, 0.5f, 0, 1}, {1, -1, 0.5f, 1, 1}};
+    device->SetFVF(D3DFVF_XYZ | D3DFVF_TEX1);
+    device->BeginScene();
+    device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(TexVertex));
+    device->EndScene();
+    std::vector<D3DCOLOR> pixels = ReadBackBuffer();
+    ASSERT_FALSE(pixels.empty());
+    // Texels of stages 0 and 1 at the pixel's own quadrant, stage 2's at the turned one.
+    EXPECT_TRUE(Near(At(pixels, 160, 120), 0x304000, 1, false));
+    EXPECT_TRUE(Near(At(pixels, 480, 120), 0x407040, 1, false));
+    EXPECT_TRUE(Near(At(pixels, 160, 360), 0x400030, 1, false));
+    EXPECT_TRUE(Near(At(pixels, 480, 360), 0x303050, 1, false));
+}
+
 TEST_F(VertexSide, PointSpritesSpanTheTextureFromTheTopLeft)
 {
     struct PointVertex
