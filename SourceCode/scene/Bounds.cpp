@@ -357,32 +357,52 @@ bool vn_Object::ComputeBounds(bool force)
         if (ownTurn && HasStore() && vertexCount > 0 && LockVertices())
         {
             const bool localMode = IsLocalTransform();
-            uint32_t boxVertices = kind == VN_OBJ_CAMERA ? std::min<uint32_t>(vertexCount, 35) : vertexCount;
-            D3DXVECTOR3 v;
-            for (uint32_t i = 0; i < boxVertices; ++i)
+            // Positions are read straight from the locked bytes: as many vertices as the store
+            // really holds, once the layout's position is known to fit.
+            uint32_t readable = 0;
+            if (posOffset >= 0 && stride > 0 && lockedVertexBytes >= uint32_t(posOffset) + 12)
+                readable = std::min<uint32_t>(
+                    vertexCount, (lockedVertexBytes - uint32_t(posOffset) - 12) / uint32_t(stride) + 1);
+            const uint8_t* positions = vertexBase + (posOffset >= 0 ? posOffset : 0);
+            const size_t step = size_t(stride);
+            auto at = [&](uint32_t i)
             {
-                if (!GetVertexPosition(i, &v)) break;
-                if (localMode) v = Apply(h, v);
-                if (first)
+                D3DXVECTOR3 v;
+                std::memcpy(&v, positions + i * step, sizeof v);
+                return localMode ? Apply(h, v) : v;
+            };
+            uint32_t boxVertices = kind == VN_OBJ_CAMERA ? std::min<uint32_t>(readable, 35) : readable;
+            if (boxVertices > 0)
+            {
+                D3DXVECTOR3 v = at(0);
+                D3DXVECTOR3 lo = first ? v : boxMin, hi = first ? v : boxMax;
+                double sx = first ? 0.0 : sum.x, sy = first ? 0.0 : sum.y, sz = first ? 0.0 : sum.z;
+                for (uint32_t i = 0; i < boxVertices; ++i)
                 {
-                    boxMin = boxMax = sum = v;
-                    first = false;
+                    v = at(i);
+                    lo.x = std::min(lo.x, v.x);
+                    lo.y = std::min(lo.y, v.y);
+                    lo.z = std::min(lo.z, v.z);
+                    hi.x = std::max(hi.x, v.x);
+                    hi.y = std::max(hi.y, v.y);
+                    hi.z = std::max(hi.z, v.z);
+                    sx += v.x;
+                    sy += v.y;
+                    sz += v.z;
                 }
-                else
-                {
-                    Grow(boxMin, boxMax, v);
-                    sum += v;
-                }
-                ++count;
+                boxMin = lo;
+                boxMax = hi;
+                sum = D3DXVECTOR3(float(sx), float(sy), float(sz));
+                count += int(boxVertices);
+                first = false;
             }
             c = kind == VN_OBJ_BONE ? pivotOffset + basePoint : (boxMin + boxMax) * 0.5f + pivotOffset;
             float largest = 0.0f;
-            for (uint32_t i = 0; i < vertexCount; ++i)
+            for (uint32_t i = 0; i < readable; ++i)
             {
-                if (!GetVertexPosition(i, &v)) break;
-                if (localMode) v = Apply(h, v);
-                D3DXVECTOR3 d = v - c;
-                largest = std::max(largest, D3DXVec3LengthSq(&d));
+                D3DXVECTOR3 v = at(i);
+                float dx = v.x - c.x, dy = v.y - c.y, dz = v.z - c.z;
+                largest = std::max(largest, dx * dx + dy * dy + dz * dz);
             }
             radius = std::sqrt(largest);
             UnlockVertices(false);

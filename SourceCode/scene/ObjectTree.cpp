@@ -334,12 +334,7 @@ bool vn_Object::RegenerateBranchChildren()
 {
     if (!scene) return false;
     if (scene->branchNesting > 100) return false;
-    struct Nesting
-    {
-        int& depth;
-        explicit Nesting(int& d) : depth(d) { ++depth; }
-        ~Nesting() { --depth; }
-    } nesting(scene->branchNesting);
+    CSceneMgr::NestingScope nesting(scene, scene->branchNesting);
     for (std::unique_ptr<vn_Alteration>& alteration : alterations)
     {
         if (alteration->kind != VN_ALT_BRANCHER) continue;

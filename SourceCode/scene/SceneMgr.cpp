@@ -18,11 +18,12 @@
 
 namespace
 {
-// The name order of the index: byte for byte while a scene is inserted into the running one,
-// otherwise without regard to case.
-int CompareNames(const char* a, const char* b, bool exact)
+// A name as the index keys it: folded to small letters unless names compare byte for byte.
+void AppendKey(std::vector<char>& out, const char* name, bool exact)
 {
-    return exact ? std::strcmp(a, b) : pl_CompareNoCase(a, b);
+    for (const char* p = name; *p; ++p)
+        out.push_back(exact ? *p : char(pl_FoldCase(static_cast<unsigned char>(*p))));
+    out.push_back('\0');
 }
 
 bool ExactCaseNames()
@@ -72,8 +73,7 @@ void ForEachObject(std::vector<vn_Object*>& list, bool skipTemplates, const F& v
 
 // ---- Construction and teardown
 
-CSceneMgr::CSceneMgr(bool registerKinds)
-    : ownsKindTables(registerKinds), kinds(qk_AcquireKindRegistry()), ownerThread(std::this_thread::get_id())
+CSceneMgr::CSceneMgr(bool registerKinds) : ownsKindTables(registerKinds), kinds(qk_AcquireKindRegistry())
 {
     D3DXMatrixIdentity(&worldMatrix);
     ResetDefaults();
@@ -112,9 +112,13 @@ CSceneMgr::~CSceneMgr()
     physics.reset();
 }
 
-void CSceneMgr::AssertOwnerThread() const
+CSceneMgr::NestingScope::NestingScope(CSceneMgr* scene, int& counter) : m_counter(counter)
 {
-    assert(std::this_thread::get_id() == ownerThread && "a scene manager is used by the thread that owns it");
+    if (m_counter == 0)
+        scene->nestingThread = std::this_thread::get_id();
+    else
+        assert(scene->nestingThread == std::this_thread::get_id() && "nested scene calls stay on one thread");
+    ++m_counter;
 }
 
 void CSceneMgr::ResetDefaults()
@@ -203,6 +207,7 @@ bool CSceneMgr::AddObjectAtHead(vn_Object* object)
 void CSceneMgr::ResetNameIndex()
 {
     nameIndex.clear();
+    nameKeys.clear();
     nameIndexValid = false;
 }
 
@@ -213,36 +218,56 @@ void CSceneMgr::IndexObjects(std::vector<vn_Object*>& list, vn_Object* parent)
         vn_Object* object = list[i];
         if (!object || (parent && parent->IsTemplateChild(int(i)))) continue;
         if (object->name.empty() || (object->flags & VN_OF_GENERATED)) continue;
-        nameIndex.push_back({object->name.c_str(), object});
+        nameIndex.push_back({uint32_t(nameKeys.size()), object});
+        AppendKey(nameKeys, object->name.c_str(), nameIndexExact);
         IndexObjects(object->children, object);
     }
 }
 
 void CSceneMgr::BuildNameIndex()
 {
-    nameIndex.clear();
+    ResetNameIndex();
+    nameIndexExact = ExactCaseNames();
     nameIndex.reserve(objects.size());
     IndexObjects(objects, nullptr);
-    const bool exact = ExactCaseNames();
+    const char* keys = nameKeys.data();
     std::sort(nameIndex.begin(), nameIndex.end(),
-              [exact](const vn_NameIndexEntry& a, const vn_NameIndexEntry& b)
-              { return CompareNames(a.name, b.name, exact) < 0; });
+              [keys](const vn_NameIndexEntry& a, const vn_NameIndexEntry& b)
+              { return std::strcmp(keys + a.key, keys + b.key) < 0; });
     nameIndexValid = true;
 }
 
 vn_Object* CSceneMgr::FindObjectByName(const char* text)
 {
     if (!text || !*text) return nullptr;
-    if (!nameIndexValid)
+    const bool exact = ExactCaseNames();
+    if (!nameIndexValid || nameIndexExact != exact)
     {
         if (objects.empty()) return nullptr;
         BuildNameIndex();
     }
-    const bool exact = ExactCaseNames();
-    auto found = std::lower_bound(nameIndex.begin(), nameIndex.end(), text,
-                                  [exact](const vn_NameIndexEntry& entry, const char* key)
-                                  { return CompareNames(entry.name, key, exact) < 0; });
-    if (found != nameIndex.end() && CompareNames(found->name, text, exact) == 0) return found->object;
+    // The query keyed as the index keys its names; short names stay on the stack.
+    char shortKey[128];
+    std::vector<char> longKey;
+    const char* key = text;
+    if (!exact)
+    {
+        size_t length = std::strlen(text);
+        char* out = shortKey;
+        if (length >= sizeof shortKey)
+        {
+            longKey.resize(length + 1);
+            out = longKey.data();
+        }
+        for (size_t i = 0; i <= length; ++i)
+            out[i] = char(pl_FoldCase(static_cast<unsigned char>(text[i])));
+        key = out;
+    }
+    const char* keys = nameKeys.data();
+    auto found = std::lower_bound(nameIndex.begin(), nameIndex.end(), key,
+                                  [keys](const vn_NameIndexEntry& entry, const char* wanted)
+                                  { return std::strcmp(keys + entry.key, wanted) < 0; });
+    if (found != nameIndex.end() && std::strcmp(keys + found->key, key) == 0) return found->object;
     return nullptr;
 }
 
@@ -477,12 +502,7 @@ void CSceneMgr::RebuildShapeLinks()
 
 void CSceneMgr::UpdateShapeOwners(const vn_Object* child)
 {
-    struct Depth
-    {
-        int& value;
-        explicit Depth(int& v) : value(v) { ++value; }
-        ~Depth() { --value; }
-    } depth(shapeOwnerDepth);
+    NestingScope depth(this, shapeOwnerDepth);
     if ((!building && shapeOwnerDepth > 1) || (building && shapeOwnerDepth > 6)) return;
     if (!shapeLinks) return;
     std::vector<vn_ShapeLink> links = *shapeLinks;

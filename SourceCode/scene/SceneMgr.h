@@ -21,10 +21,11 @@ class CTextureMaker;
 class vn_KindRegistry;
 struct vn_KindDef;
 
-// One entry of the sorted name index.
+// One entry of the sorted name index: the offset of the object's name key (folded unless names
+// compare byte for byte) in the index's own key text, so no entry points into an object's name.
 struct vn_NameIndexEntry
 {
-    const char* name; // the object's own name text; the index is discarded on any rename
+    uint32_t key;
     vn_Object* object;
 };
 
@@ -142,7 +143,9 @@ public:
     CTextureMaker* textureMaker = nullptr;
     // 2. Name index
     std::vector<vn_NameIndexEntry> nameIndex;
+    std::vector<char> nameKeys;
     bool nameIndexValid = false;
+    bool nameIndexExact = false; // the keys were made for byte-for-byte comparison
     uint8_t exactCaseNames = 0;
     // 3. Shape links, bake
     std::unique_ptr<std::vector<vn_ShapeLink>> shapeLinks;
@@ -215,11 +218,23 @@ public:
     bool ownsKindTables = false;
     std::shared_ptr<const vn_KindRegistry> kinds;
 
-    // Per-manager counters of nested operations (one thread owns a manager).
+    // Per-manager counters of nested operations. A render into an image nests a second manager
+    // on the same thread, so the counters are never shared between managers; the thread that
+    // starts the outermost call owns the counter until it ends.
     int branchNesting = 0;
     int shapeOwnerDepth = 0;
-    std::thread::id ownerThread;
-    void AssertOwnerThread() const;
+    std::thread::id nestingThread;
+    class NestingScope
+    {
+    public:
+        NestingScope(CSceneMgr* scene, int& counter);
+        ~NestingScope() { --m_counter; }
+        NestingScope(const NestingScope&) = delete;
+        NestingScope& operator=(const NestingScope&) = delete;
+
+    private:
+        int& m_counter;
+    };
 
 private:
     void BuildNameIndex();

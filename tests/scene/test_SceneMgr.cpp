@@ -1,0 +1,125 @@
+// The scene manager: name index rules, deletions that clear every reference, materials, resets,
+// the process's physics library.
+#include <gtest/gtest.h>
+
+#include <ode/ode.h>
+
+#include "SceneFixture.h"
+#include "scene/ScenePhysics.h"
+
+using scenetest::SceneTest;
+
+namespace
+{
+class SceneMgrTest : public SceneTest
+{
+protected:
+    bool WantsDevice() const override { return false; }
+};
+} // namespace
+
+TEST_F(SceneMgrTest, NameIndexRules)
+{
+    EXPECT_EQ(scene->FindObjectByName("Box01"), nullptr);
+    EXPECT_FALSE(scene->nameIndexValid) << "an empty scene builds no index";
+    vn_Object* box = scene->CreateObject(VN_OBJ_BOX, true);
+    EXPECT_EQ(scene->FindObjectByName("box01"), box);
+    box->SetName("Crate");
+    EXPECT_EQ(scene->FindObjectByName("Box01"), nullptr) << "a rename discards the index";
+    EXPECT_EQ(scene->FindObjectByName("CRATE"), box);
+    // Under an unnamed parent or a generated child nothing is indexed.
+    vn_Object* unnamed = scene->CreateObject(VN_OBJ_GROUP, true);
+    unnamed->SetName("");
+    vn_Object* hidden = scene->CreateObject(VN_OBJ_BOX, false);
+    hidden->SetName("Hidden");
+    unnamed->AddChild(hidden, true, true, true, -1);
+    EXPECT_EQ(scene->FindObjectByName("Hidden"), nullptr);
+    // Names that differ in case: byte for byte while inserting, each finds its own.
+    vn_Object* upper = scene->CreateObject(VN_OBJ_BOX, true);
+    upper->SetName("Twin");
+    vn_Object* lower = scene->CreateObject(VN_OBJ_BOX, true);
+    lower->SetName("twin");
+    scene->exactCaseNames = 1;
+    EXPECT_EQ(scene->FindObjectByName("Twin"), upper);
+    EXPECT_EQ(scene->FindObjectByName("twin"), lower);
+    EXPECT_EQ(scene->FindObjectByName("TWIN"), nullptr);
+    scene->exactCaseNames = 0;
+    vn_Object* either = scene->FindObjectByName("TWIN");
+    EXPECT_TRUE(either == upper || either == lower);
+}
+
+TEST_F(SceneMgrTest, DeletingACameraRenamesItsView)
+{
+    vn_Object* camera = scene->CreateObject(VN_OBJ_CAMERA, true);
+    scene->views[0].ViewCameraObject = camera;
+    scene->views[1].ViewCameraObject = camera;
+    vn_Material* material = scene->CreateMaterial();
+    material->light = camera;
+    material->lightName = camera->name;
+    vn_Object* slot = camera;
+    scene->DeleteObject(&slot, false);
+    EXPECT_EQ(scene->views[0].ViewCameraObject, nullptr);
+    EXPECT_STREQ(scene->views[0].Name, "Perspective");
+    EXPECT_STREQ(scene->views[1].Name, "User");
+    EXPECT_EQ(material->light, nullptr);
+    EXPECT_TRUE(material->lightName.empty());
+}
+
+TEST_F(SceneMgrTest, Materials)
+{
+    EXPECT_EQ(scene->FindMaterialByName("<default>"), scene->defaultMaterial);
+    for (int i = 0; i < 9; ++i)
+        scene->CreateMaterial();
+    EXPECT_EQ(scene->materials.back()->name, "Material09");
+    scene->CreateMaterial()->name = "material10"; // blocks Material10 regardless of case
+    vn_Material* next = scene->CreateMaterial();
+    EXPECT_EQ(next->name, "Material11");
+    vn_Object* box = scene->CreateObject(VN_OBJ_BOX, true);
+    box->materials = {next, next};
+    uint64_t serial = next->serial;
+    ASSERT_TRUE(scene->DeleteMaterial(&next, nullptr, true));
+    EXPECT_EQ(next, nullptr);
+    EXPECT_EQ(box->materials[0], nullptr);
+    EXPECT_EQ(box->materials[1], nullptr);
+    EXPECT_EQ(qk_MaterialFromHandle(serial), nullptr);
+}
+
+TEST_F(SceneMgrTest, ClearSceneNotifiesOnceAndKeepsADefault)
+{
+    scene->CreateObject(VN_OBJ_BOX, true);
+    scene->CreateMaterial();
+    player.playState = 0;
+    scene->ClearScene();
+    EXPECT_EQ(player.sceneEnds, 1);
+    EXPECT_TRUE(scene->objects.empty());
+    ASSERT_EQ(scene->materials.size(), 1u);
+    EXPECT_EQ(scene->materials[0]->name, "<Default>");
+    EXPECT_STREQ(scene->views[0].Name, "Perspective");
+}
+
+TEST(ScenePhysicsLibrary, OpenedOnceAndNeverClosedByAManager)
+{
+    ASSERT_TRUE(qk_OpenPhysicsLibrary());
+    {
+        CSceneMgr first(true);
+        CSceneMgr second(false);
+    }
+    EXPECT_TRUE(qk_OpenPhysicsLibrary());
+    // ODE is still open after managers came and went.
+    dWorldID world = dWorldCreate();
+    ASSERT_NE(world, nullptr);
+    dBodyID body = dBodyCreate(world);
+    EXPECT_NE(body, nullptr);
+    dWorldDestroy(world);
+}
+
+TEST(SceneRegistry, SharedByEveryManager)
+{
+    CSceneMgr player(true);
+    CSceneMgr image(false);
+    ASSERT_NE(player.kinds, nullptr);
+    EXPECT_EQ(player.kinds, image.kinds) << "one registry, held by both";
+    EXPECT_STREQ(image.ObjectKindName(VN_OBJ_BOX), "Box");
+    EXPECT_STREQ(image.ObjectKindName(65), "");
+    EXPECT_STREQ(image.ObjectKindName(-1), "");
+}
