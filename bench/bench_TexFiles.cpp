@@ -9,7 +9,7 @@
 #include <stb_image.h>
 #include <vector>
 
-#include "d3dx9/ImageFile.h"
+#include "imagefile/ImageFile.h"
 
 namespace
 {

@@ -4,5 +4,5 @@ pkg_check_modules(VN_BENCH_PNGJPEG REQUIRED IMPORTED_TARGET libpng libjpeg)
 find_path(STB_INCLUDE_DIR stb_image.h PATH_SUFFIXES stb REQUIRED)
 find_library(STB_LIBRARY stb REQUIRED)
 vn_add_bench(bench_TexFiles SOURCES ${CMAKE_CURRENT_LIST_DIR}/bench_TexFiles.cpp
-             LIBS vn_platform_d3dx9 PkgConfig::VN_BENCH_PNGJPEG ${STB_LIBRARY})
+             LIBS vn_platform_imagefile PkgConfig::VN_BENCH_PNGJPEG ${STB_LIBRARY})
 target_include_directories(bench_TexFiles SYSTEM PRIVATE ${STB_INCLUDE_DIR})

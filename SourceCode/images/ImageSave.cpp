@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "d3dx9/D3DX9Tex.h"
-#include "d3dx9/ImageFile.h"
+#include "imagefile/ImageFile.h"
 #include "foundation/AppContext.h"
 #include "foundation/Files.h"
 #include "foundation/Utility.h"

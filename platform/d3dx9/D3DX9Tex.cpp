@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "d3dx9/ImageFile.h"
+#include "imagefile/ImageFile.h"
 #include "win32/Debug.h"
 
 namespace

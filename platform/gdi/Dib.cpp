@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "d3dx9/ImageFile.h"
+#include "imagefile/ImageFile.h"
 #include "win32/Debug.h"
 
 #include "gdi/GdiObject.h"

@@ -8,7 +8,7 @@
 #include "../d3d9/D3D9Fixture.h"
 #include "../images/FixtureFiles.h"
 #include "d3dx9/D3DX9Tex.h"
-#include "d3dx9/ImageFile.h"
+#include "imagefile/ImageFile.h"
 
 namespace
 {

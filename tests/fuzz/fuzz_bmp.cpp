@@ -1,5 +1,5 @@
 // fuzz_bmp.cpp - the Bmp reader of the texture-file layer on arbitrary bytes.
-#include "d3dx9/ImageFile.h"
+#include "imagefile/ImageFile.h"
 #include "win32/Debug.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

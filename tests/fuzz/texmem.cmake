@@ -1,1 +1,1 @@
-vn_add_fuzzer(texmem LIBS vn_platform_d3dx9 vn_foundation)
+vn_add_fuzzer(texmem LIBS vn_platform_d3dx9_textures vn_foundation)

@@ -1,1 +1,1 @@
-vn_add_fuzzer(tga LIBS vn_platform_d3dx9)
+vn_add_fuzzer(tga LIBS vn_platform_imagefile)

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <unistd.h>
 
-#include "d3dx9/ImageFile.h"
+#include "imagefile/ImageFile.h"
 #include "images/ImageAcquire.h"
 
 namespace

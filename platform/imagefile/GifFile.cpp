@@ -1,6 +1,6 @@
 // GifFile.cpp - GIF reader over giflib, fed from memory: the first image of the file in the colours
 // of the global colour table, placed on the logical screen.
-#include "d3dx9/ImageFile.h"
+#include "imagefile/ImageFile.h"
 
 #include <gif_lib.h>
 

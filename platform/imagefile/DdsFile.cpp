@@ -1,6 +1,6 @@
 // DdsFile.cpp - DirectDraw surface files: pixel formats by masks or four-character codes, DXT1 to
 // DXT5 blocks, mip levels, cube maps and volumes; read and written.
-#include "d3dx9/ImageFile.h"
+#include "imagefile/ImageFile.h"
 
 #include <algorithm>
 #include <cstring>

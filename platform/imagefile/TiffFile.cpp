@@ -1,6 +1,6 @@
 // TiffFile.cpp - TIFF reader over libtiff with a memory client: single-sample images of up to 8 bits
 // through the scanline interface and a palette, everything else through the RGBA interface.
-#include "d3dx9/ImageFile.h"
+#include "imagefile/ImageFile.h"
 
 #include <tiffio.h>
 

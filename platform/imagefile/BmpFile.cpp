@@ -1,6 +1,6 @@
 // BmpFile.cpp - Windows bitmap reader: 1, 4, 8, 16, 24 and 32 bits, RLE8 and RLE4, bit fields,
 // bottom-up and top-down rows, core (12-byte) and information headers of 40 to 124 bytes.
-#include "d3dx9/ImageFile.h"
+#include "imagefile/ImageFile.h"
 
 #include "win32/Debug.h"
 

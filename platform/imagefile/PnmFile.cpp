@@ -1,6 +1,6 @@
 // PnmFile.cpp - portable anymaps: bitmaps (P1, P4), grey maps (P2, P5) and pixmaps (P3, P6), with
 // maxima up to 65535 (two big-endian bytes per raw sample above 255).
-#include "d3dx9/ImageFile.h"
+#include "imagefile/ImageFile.h"
 
 #include "win32/Debug.h"
 

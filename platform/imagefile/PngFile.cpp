@@ -1,6 +1,6 @@
 // PngFile.cpp - PNG reader over libpng, fed from memory: every colour type and depth is expanded to
 // 8-bit blue, green, red, alpha.
-#include "d3dx9/ImageFile.h"
+#include "imagefile/ImageFile.h"
 
 #include <png.h>
 

@@ -1,5 +1,5 @@
-// ImageFile.h - the decoded picture that every image file reader of the texture-file stand-in
-// fills, the readers' entry points and the rectangle conversions between Direct3D formats.
+// ImageFile.h - the decoded picture that every image file reader fills, the readers' and writers'
+// entry points and the rectangle conversions between Direct3D formats.
 //
 // A reader takes the whole file in memory and never reads outside it: damaged input gives false
 // and one line in the platform log. Pixels are kept as 32-bit 0xAARRGGBB values (in memory the

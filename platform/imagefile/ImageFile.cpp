@@ -1,5 +1,5 @@
 // ImageFile.cpp - the decoded picture record, format detection and the pixel conversions.
-#include "d3dx9/ImageFile.h"
+#include "imagefile/ImageFile.h"
 
 #include <cstring>
 

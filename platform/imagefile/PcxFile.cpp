@@ -1,6 +1,6 @@
 // PcxFile.cpp - ZSoft PCX reader: run-length coded rows of 1 to 8 bits in up to four planes, the
 // 16-colour header palette or the 256-colour palette at the end of the file.
-#include "d3dx9/ImageFile.h"
+#include "imagefile/ImageFile.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
 // JpegFile.cpp - JPEG reading and writing through libjpeg's IJG 6b interface (libjpeg-turbo).
 // Errors jump back out of the library instead of ending the process.
-#include "d3dx9/ImageFile.h"
+#include "imagefile/ImageFile.h"
 
 #include <cstdio>
 #include <jpeglib.h>

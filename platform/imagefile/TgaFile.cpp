@@ -1,6 +1,6 @@
 // TgaFile.cpp - Truevision TGA reader: colour-mapped, true-colour and grey images (types 1, 2, 3),
 // run-length coded or not (9, 10, 11), 8 to 32 bits, either origin, alpha bits honoured.
-#include "d3dx9/ImageFile.h"
+#include "imagefile/ImageFile.h"
 
 #include <vector>
 

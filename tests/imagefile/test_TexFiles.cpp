@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "FixtureFiles.h"
-#include "d3dx9/ImageFile.h"
+#include "../images/FixtureFiles.h"
+#include "imagefile/ImageFile.h"
 #include "win32/Names.h"
 
 namespace

@@ -1,5 +1,5 @@
 // PictFile.cpp - QuickDraw PICT files: only the picture frame is read (the size of a blank image).
-#include "d3dx9/ImageFile.h"
+#include "imagefile/ImageFile.h"
 
 #include "win32/Debug.h"
 

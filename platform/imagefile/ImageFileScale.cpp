@@ -1,6 +1,6 @@
 // ImageFileScale.cpp - resampling of 32-bit pixels for the surface copies and mip levels: unfiltered
 // copy, nearest point, bilinear, and the area average (triangle and box filters).
-#include "d3dx9/ImageFile.h"
+#include "imagefile/ImageFile.h"
 
 #include <algorithm>
 #include <cmath>
