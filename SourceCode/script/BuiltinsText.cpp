@@ -149,10 +149,8 @@ vn_LispCell* Builtin_ftoa(CLispEvaluator& ev, vn_LispCell* args)
 {
     float value = 0.0f;
     if (!ev.ArgReal(args, &value, true)) return ev.Nil();
-    int n = std::snprintf(nullptr, 0, "%f", static_cast<double>(value));
-    std::string text(static_cast<size_t>(n) + 1, '\0');
-    std::snprintf(text.data(), text.size(), "%f", static_cast<double>(value));
-    text.resize(static_cast<size_t>(n));
+    char text[64]; // a float's "%f" is at most 47 characters
+    std::snprintf(text, sizeof text, "%f", static_cast<double>(value));
     return ev.MakeString(text);
 }
 

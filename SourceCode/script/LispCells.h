@@ -38,7 +38,7 @@ struct vn_LispCell
     vn_LispCell* cdr = nullptr;  // rest of a cons
     vn_LispCell* next = nullptr; // live list or free list
     // Lookup caches of a symbol cell: its binding once one exists (bindings live as long as the
-    // interpreter) and its builtin entry (-2 not looked up yet, -1 none).
+    // interpreter) and its builtin entry (-2 not looked up yet, -1 none, -3 the symbol "lambda").
     vn_LispBinding* binding = nullptr;
     int32_t builtin = -2;
 };

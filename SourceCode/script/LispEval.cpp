@@ -135,8 +135,7 @@ vn_LispCell* CLispEvaluator::Apply(vn_LispCell* form)
     vn_LispCell* head = Car(form);
     vn_LispCell* args = Cdr(form);
     if (head->type != LISP_SYMBOL || !head->value.text) return nil_;
-    if (std::strcmp(head->value.text, "lambda") == 0) return form;
-    if (head->builtin == -2) head->builtin = FindBuiltin(head->value.text);
+    if (IsLambdaSymbol(head)) return form;
     if (head->builtin >= 0)
     {
         const vn_LispBuiltin& entry = builtins_[static_cast<size_t>(head->builtin)];
@@ -157,6 +156,16 @@ vn_LispCell* CLispEvaluator::Apply(vn_LispCell* form)
     return nil_;
 }
 
+bool CLispEvaluator::IsLambdaSymbol(vn_LispCell* symbol)
+{
+    if (symbol->type != LISP_SYMBOL || !symbol->value.text) return false;
+    // The symbol's lookup cache also remembers that it is "lambda" (exactly, case-sensitive).
+    if (symbol->builtin == kNotLookedUp)
+        symbol->builtin =
+            std::strcmp(symbol->value.text, "lambda") == 0 ? kLambdaSymbol : FindBuiltin(symbol->value.text);
+    return symbol->builtin == kLambdaSymbol;
+}
+
 const char* CLispEvaluator::CurrentBuiltinName() const
 {
     return currentBuiltin_ >= 0 ? builtins_[static_cast<size_t>(currentBuiltin_)].name : "";
@@ -164,10 +173,7 @@ const char* CLispEvaluator::CurrentBuiltinName() const
 
 vn_LispCell* CLispEvaluator::CallLambda(vn_LispCell* lambda, vn_LispCell* args)
 {
-    vn_LispCell* marker = Car(lambda);
-    if (!lambda || lambda->type != LISP_CONS || marker->type != LISP_SYMBOL || !marker->value.text ||
-        std::strcmp(marker->value.text, "lambda") != 0)
-        return nil_;
+    if (!lambda || lambda->type != LISP_CONS || !IsLambdaSymbol(Car(lambda))) return nil_;
     vn_LispCell* params = Car(Cdr(lambda));
     size_t paramCount = 0, argCount = 0;
     for (vn_LispCell* p = params; p->type == LISP_CONS; p = Cdr(p))

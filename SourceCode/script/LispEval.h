@@ -191,6 +191,10 @@ private:
     void RebuildIndexes();
     void FreeCellContents(vn_LispCell* cell);
     vn_LispCell* ReadAtom(int token);
+    // True for a symbol named exactly "lambda"; fills the symbol's builtin cache either way.
+    bool IsLambdaSymbol(vn_LispCell* symbol);
+    static constexpr int32_t kNotLookedUp = -2;
+    static constexpr int32_t kLambdaSymbol = -3;
     bool StackExhausted() const;
 
     // Reader state.
