@@ -7,6 +7,9 @@
 #include "foundation/AppContext.h"
 #include "foundation/DeviceChoices.h"
 #include "foundation/Geometry.h"
+#include "scene/SceneMgr.h"
+#include "scene/Views.h"
+#include "script/ApiScene.h"
 #include "script/ApiTable.h"
 #include "d3dx9/D3DX9Math.h"
 
@@ -230,16 +233,66 @@ bool GetProjectionMatrix(vn_Matrix* out, bool perspective)
     return true;
 }
 
-// ---- Entries that need the scene's objects or views: they fail while there is none.
-bool NoViewSet(const vn_Matrix*)
+// ---- The current view of the player's scene
+bool SetViewMatrix(const vn_Matrix* m)
 {
-    return false;
+    CSceneMgr* scene = nullptr;
+    vn_View* view = m ? vn_ApiCurrentView(&scene) : nullptr;
+    vn_Vector3 eye, target, up;
+    if (!view || !vn_DecomposeViewMatrix(m, 0.01f, &eye, &target, &up)) return false;
+    view->Eye = D3DXVECTOR3(eye.x, eye.y, eye.z);
+    view->Target = D3DXVECTOR3(target.x, target.y, target.z);
+    view->Up = D3DXVECTOR3(up.x, up.y, up.z);
+    scene->SetupViewTransforms(scene->currentView); // takes effect when the view is next drawn
+    return true;
 }
-bool NoViewGet(vn_Matrix*)
+bool GetViewMatrix(vn_Matrix* out)
 {
-    return false;
+    CSceneMgr* scene = nullptr;
+    vn_View* view = out ? vn_ApiCurrentView(&scene) : nullptr;
+    if (!view) return false;
+    std::memcpy(out, &view->viewMatrix, sizeof *out);
+    return true;
 }
-bool NoObject(vn_Object*)
+bool SetViewSettings(const vn_Vector3* eye, const vn_Vector3* target, const vn_Vector3* up, float fieldOfView,
+                     float nearDistance, float farDistance, bool orthographic)
+{
+    CSceneMgr* scene = nullptr;
+    vn_View* view = vn_ApiCurrentView(&scene);
+    if (!view) return false;
+    if (eye) view->Eye = *V(eye);
+    if (target) view->Target = *V(target);
+    if (up) view->Up = *V(up);
+    view->FieldOfView = fieldOfView;
+    view->MinZPlane = nearDistance;
+    view->MaxZPlane = farDistance;
+    view->Perspective = orthographic ? 0 : 1;
+    scene->SetupViewTransforms(scene->currentView);
+    return true;
+}
+bool GetViewSettings(vn_Vector3* eye, vn_Vector3* target, vn_Vector3* up, float* fieldOfView,
+                     float* nearDistance, float* farDistance, bool* orthographic)
+{
+    CSceneMgr* scene = nullptr;
+    vn_View* view = vn_ApiCurrentView(&scene);
+    if (!view) return false;
+    if (eye) *V(eye) = view->Eye;
+    if (target) *V(target) = view->Target;
+    if (up) *V(up) = view->Up;
+    if (fieldOfView) *fieldOfView = view->FieldOfView;
+    if (nearDistance) *nearDistance = view->MinZPlane;
+    if (farDistance) *farDistance = view->MaxZPlane;
+    if (orthographic) *orthographic = view->Perspective == 0;
+    return true;
+}
+bool IsCameraAnimating()
+{
+    CSceneMgr* scene = nullptr;
+    return vn_ApiCurrentView(&scene) && scene->transition.mode != 0;
+}
+
+// Camera objects need the object model's camera settings; until then they fail.
+bool NoCamera(vn_Object*)
 {
     return false;
 }
@@ -350,8 +403,11 @@ void vn_FillTransformEntries(vn_ApiEntry* table)
     put(VN_SLOT_DecomposeViewMatrix, &vn_DecomposeViewMatrix);
     put(VN_SLOT_SetProjectionMatrix, &SetProjectionMatrix);
     put(VN_SLOT_GetProjectionMatrix, &GetProjectionMatrix);
-    put(VN_SLOT_SetViewMatrix, &NoViewSet);
-    put(VN_SLOT_GetViewMatrix, &NoViewGet);
-    put(VN_SLOT_MatchCameraToView, &NoObject);
-    put(VN_SLOT_MatchViewToCamera, &NoObject);
+    put(VN_SLOT_SetViewMatrix, &SetViewMatrix);
+    put(VN_SLOT_GetViewMatrix, &GetViewMatrix);
+    put(VN_SLOT_SetViewSettings, &SetViewSettings);
+    put(VN_SLOT_GetViewSettings, &GetViewSettings);
+    put(VN_SLOT_IsCameraAnimating, &IsCameraAnimating);
+    put(VN_SLOT_MatchCameraToView, &NoCamera);
+    put(VN_SLOT_MatchViewToCamera, &NoCamera);
 }

@@ -228,6 +228,11 @@ vn_LispCell* CLispEvaluator::Builtin_progn(vn_LispCell* forms)
 
 bool CLispEvaluator::LoopAborted(uint32_t pass)
 {
+    if (stepBudget_ && --stepBudget_ == 0)
+    {
+        ReportError("Step budget used up");
+        return true;
+    }
     if (pass % kAbortCheckPasses != kAbortCheckPasses - 1) return false;
     if (!qk_App().userAbort && !qk_CheckUserAbort()) return false;
     ReportError("Stopped by the user (Escape)");

@@ -1,0 +1,144 @@
+// System variables by name through slots 457 and 458, over a scene manager behind a fake player
+// window: conversions by kind, colours, read-only and refused names, and no scene at all.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "../scene/SceneFixture.h"
+#include "script/ApiTable.h"
+
+namespace
+{
+class SceneVarsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        player_.scene = &scene_;
+        qk_SetScenePlayer(&player_);
+    }
+    void TearDown() override { qk_SetScenePlayer(nullptr); }
+    vn_PFN_GetSceneVar get_ = VN_API_ENTRY(vn_PFN_GetSceneVar, vn_GetApiTable(), VN_SLOT_GetSceneVar);
+    vn_PFN_SetSceneVar set_ = VN_API_ENTRY(vn_PFN_SetSceneVar, vn_GetApiTable(), VN_SLOT_SetSceneVar);
+    scenetest::FakePlayer player_;
+    CSceneMgr scene_{false};
+    vn_View& View() { return scene_.views[scene_.currentView]; }
+};
+} // namespace
+
+TEST_F(SceneVarsTest, ConversionsByKind)
+{
+    int32_t one = 1;
+    uint8_t yes = 1;
+    float oneF = 1.0f, fov = 0.0f;
+    int kind = 99;
+    EXPECT_TRUE(set_("FieldOfView", VN_VALUE_INT, &one));
+    EXPECT_FLOAT_EQ(View().FieldOfView, 1.0f);
+    EXPECT_TRUE(set_("fieldofview", VN_VALUE_BOOL, &yes));
+    EXPECT_FLOAT_EQ(View().FieldOfView, 0.0f);
+    EXPECT_TRUE(get_("FIELDOFVIEW", &kind, &fov));
+    EXPECT_EQ(kind, VN_VALUE_FLOAT);
+    EXPECT_TRUE(set_("Lighting", VN_VALUE_FLOAT, &oneF));
+    EXPECT_EQ(View().Lighting, 0);
+    EXPECT_TRUE(set_("Lighting", VN_VALUE_INT, &one));
+    EXPECT_EQ(View().Lighting, 1);
+    float big = 3e9f;
+    EXPECT_TRUE(set_("FogType", VN_VALUE_FLOAT, &big));
+    EXPECT_EQ(View().FogType, 2147483647);
+    uint8_t value[8] = {};
+    EXPECT_TRUE(get_("WalkSpeed", &kind, value));
+    float walk;
+    std::memcpy(&walk, value, 4);
+    EXPECT_EQ(kind, VN_VALUE_FLOAT);
+    EXPECT_FLOAT_EQ(walk, scene_.walkSpeed);
+}
+
+TEST_F(SceneVarsTest, ColoursCrossAsBgrAndAreStoredAsDirect3D)
+{
+    uint32_t red = 0x000000FF, got = 0;
+    int kind = -5;
+    EXPECT_TRUE(set_("BackColor", VN_VALUE_COLOR, &red));
+    EXPECT_EQ(View().BackColor, 0xFFFF0000u); // pure red, opaque
+    EXPECT_TRUE(get_("BackColor", &kind, &got));
+    EXPECT_EQ(kind, VN_VALUE_COLOR);
+    EXPECT_EQ(got, 0x000000FFu);
+    EXPECT_TRUE(set_("FogColor", VN_VALUE_INT, &red)); // the bytes whatever the kind
+    EXPECT_EQ(View().FogColor, 0xFFFF0000u);
+}
+
+TEST_F(SceneVarsTest, ReadOnlyLimitsAndUnknownNames)
+{
+    int kind = 0;
+    uint8_t playing = 7;
+    player_.playState = 1;
+    EXPECT_TRUE(get_("ScenePlaying", &kind, &playing));
+    EXPECT_EQ(playing, 0);
+    uint8_t on = 1;
+    EXPECT_FALSE(set_("ScenePlaying", VN_VALUE_BOOL, &on));
+    int32_t small = 512, limit = 0;
+    EXPECT_FALSE(set_("MaxIndicies", VN_VALUE_INT, &small));
+    EXPECT_TRUE(get_("MaxIndicies", &kind, &limit));
+    EXPECT_EQ(limit, static_cast<int32_t>(player_.maxIndices));
+    EXPECT_FALSE(get_("NoSuchVariable", &kind, &limit));
+    EXPECT_EQ(kind, -1);
+    EXPECT_FALSE(set_("NoSuchVariable", VN_VALUE_INT, &small));
+    EXPECT_FALSE(get_("Lighting", &kind, nullptr));
+    EXPECT_FALSE(set_("Lighting", VN_VALUE_INT, nullptr));
+    EXPECT_FALSE(get_(nullptr, &kind, &limit));
+}
+
+TEST_F(SceneVarsTest, NothingWithoutAScene)
+{
+    qk_SetScenePlayer(nullptr);
+    int kind = 0;
+    uint8_t on = 1;
+    EXPECT_FALSE(set_("ExitOnEscapeKey", VN_VALUE_BOOL, &on));
+    EXPECT_FALSE(set_("Lighting", VN_VALUE_BOOL, &on));
+    EXPECT_FALSE(get_("Lighting", &kind, &on));
+    EXPECT_EQ(kind, -1);
+}
+
+TEST_F(SceneVarsTest, ViewEntriesWorkOnTheCurrentView)
+{
+    vn_ApiEntry* table = vn_GetApiTable();
+    auto lookAt = VN_API_ENTRY(vn_PFN_D3DXMatrixLookAtRH, table, VN_SLOT_D3DXMatrixLookAtRH);
+    auto setView = VN_API_ENTRY(vn_PFN_SetViewMatrix, table, VN_SLOT_SetViewMatrix);
+    auto getView = VN_API_ENTRY(vn_PFN_GetViewMatrix, table, VN_SLOT_GetViewMatrix);
+    auto setSettings = VN_API_ENTRY(vn_PFN_SetViewSettings, table, VN_SLOT_SetViewSettings);
+    auto getSettings = VN_API_ENTRY(vn_PFN_GetViewSettings, table, VN_SLOT_GetViewSettings);
+    auto animating = VN_API_ENTRY(vn_PFN_IsCameraAnimating, table, VN_SLOT_IsCameraAnimating);
+    scene_.currentView = 2;
+    vn_Vector3 eye{10, -5, 3}, at{0, 0, 0}, up{0, 0, 1};
+    vn_Matrix m;
+    lookAt(&m, &eye, &at, &up);
+    ASSERT_TRUE(setView(&m));
+    EXPECT_NEAR(View().Eye.x, 10.0f, 1e-3f);
+    EXPECT_NEAR(View().Eye.z, 3.0f, 1e-3f);
+    EXPECT_EQ(View().Up, D3DXVECTOR3(0, 0, 1));
+    vn_Matrix singular = {};
+    EXPECT_FALSE(setView(&singular));
+    std::memcpy(&View().viewMatrix, &m, sizeof m);
+    vn_Matrix back;
+    ASSERT_TRUE(getView(&back));
+    EXPECT_EQ(std::memcmp(&back, &m, sizeof m), 0);
+
+    vn_Vector3 target{1, 2, 3};
+    ASSERT_TRUE(setSettings(nullptr, &target, nullptr, 0.5f, 2.0f, 800.0f, true));
+    vn_Vector3 gotEye, gotTarget;
+    float fov = 0, zn = 0, zf = 0;
+    bool ortho = false;
+    ASSERT_TRUE(getSettings(&gotEye, &gotTarget, nullptr, &fov, &zn, &zf, &ortho));
+    EXPECT_NEAR(gotEye.x, 10.0f, 1e-3f); // unchanged: not given
+    EXPECT_EQ(gotTarget.z, 3.0f);
+    EXPECT_EQ(fov, 0.5f);
+    EXPECT_EQ(zn, 2.0f);
+    EXPECT_EQ(zf, 800.0f);
+    EXPECT_TRUE(ortho);
+    EXPECT_FALSE(animating());
+    scene_.transition.mode = 1;
+    EXPECT_TRUE(animating());
+    qk_SetScenePlayer(nullptr);
+    EXPECT_FALSE(animating());
+    EXPECT_FALSE(getView(&back));
+    EXPECT_FALSE(setSettings(nullptr, nullptr, nullptr, 1, 1, 2, false));
+}
