@@ -128,6 +128,7 @@ vn_ApiEntry* BuildTable()
     put(VN_SLOT_FreeFileData, &vn_FreeFileData);
     vn_FillTransformEntries(table);
     vn_FillSceneVarEntries(table);
+    vn_FillObjectMatrixEntries(table);
     return table;
 }
 } // namespace

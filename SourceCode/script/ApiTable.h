@@ -37,3 +37,4 @@ extern "C" bool vn_DecomposeViewMatrix(const vn_Matrix* view, float tolerance, v
 // Fills the entries of each family into the table.
 void vn_FillTransformEntries(vn_ApiEntry* table);
 void vn_FillSceneVarEntries(vn_ApiEntry* table);
+void vn_FillObjectMatrixEntries(vn_ApiEntry* table);

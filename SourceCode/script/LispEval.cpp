@@ -108,6 +108,9 @@ vn_LispCell* CLispEvaluator::Eval(vn_LispCell* cell)
         result = SymbolValue(cell);
     else if (cell->type != LISP_CONS)
         result = cell;
+    else if (Stopped())
+        result = nil_; // after an error or an exit nothing more is applied: a runaway recursion
+                       // that hit the depth bound unwinds without starting new calls
     else
     {
         if (liveCount_ >= collectThreshold_)

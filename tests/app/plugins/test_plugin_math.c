@@ -89,8 +89,7 @@ bool vnCB_CallFunction(int t1, vn_VarUnion* v1, int t2, vn_VarUnion* v2, int t3,
     values[0] = ENTRY(vn_PFN_NotAvailable, 62)();
     values[1] = ENTRY(vn_PFN_NotAvailableNull, 159)() == NULL;
     ENTRY(vn_PFN_NotAvailableVoid, 103)();
-    values[2] =
-        ENTRY(bool (*)(vn_Object*, float, float, float), VN_SLOT_SetObjectOffset)((vn_Object*)&out, 1, 2, 3);
+    values[2] = ENTRY(vn_PFN_SetObjectScale, VN_SLOT_SetObjectScale)(NULL, &v);
     values[3] = ENTRY(bool (*)(char*), VN_SLOT_GetLocalIPAddress)((char*)&out);
     Numbers("stubs", values, 4);
     values[0] = (float)ENTRY(int (*)(vn_Image*), VN_SLOT_GetImageWidth)(NULL);

@@ -1,0 +1,139 @@
+// ApiObjectMatrices.cpp - plug-in entries that read and write an object's own matrices and
+// placement records: its rotation quaternion, pivot offset, local, transform and offset
+// matrices, the animated-matrix flag and its reference points.
+#include <cstring>
+
+#include "scene/Objects.h"
+#include "script/ApiScene.h"
+#include "script/ApiTable.h"
+
+namespace
+{
+bool SceneLoaded()
+{
+    CSceneMgr* scene = nullptr;
+    return vn_ApiCurrentView(&scene) != nullptr;
+}
+
+D3DXMATRIX Identity()
+{
+    D3DXMATRIX m;
+    D3DXMatrixIdentity(&m);
+    return m;
+}
+
+bool GetObjectQuaternion(vn_Object* object, vn_Quaternion* out)
+{
+    if (!object || !out) return false;
+    std::memcpy(out, &object->rotation, sizeof *out);
+    return true;
+}
+bool SetObjectQuaternion(vn_Object* object, const vn_Quaternion* q)
+{
+    if (!object || !q) return false;
+    std::memcpy(&object->rotation, q, sizeof *q);
+    return true;
+}
+bool GetObjectAxisOffset(vn_Object* object, vn_Vector3* out)
+{
+    if (!object || !out) return false;
+    std::memcpy(out, &object->pivotOffset, sizeof *out);
+    return true;
+}
+bool SetObjectAxisOffset(vn_Object* object, const vn_Vector3* offset)
+{
+    if (!object || !offset) return false;
+    std::memcpy(&object->pivotOffset, offset, sizeof *offset);
+    return true;
+}
+bool SetObjectAnimatedMatrixFlag(vn_Object* object, bool on)
+{
+    if (!object) return false;
+    object->flags2 =
+        on ? object->flags2 | VN_OF2_LOCAL_TRANSFORM : object->flags2 & ~uint32_t(VN_OF2_LOCAL_TRANSFORM);
+    return true;
+}
+bool GetObjectAnimatedMatrixFlag(vn_Object* object)
+{
+    return object && (object->flags2 & VN_OF2_LOCAL_TRANSFORM) != 0;
+}
+vn_Matrix* GetObjectLocalMatrix(vn_Object* object)
+{
+    return object ? reinterpret_cast<vn_Matrix*>(&object->local) : nullptr;
+}
+bool SetObjectLocalMatrix(vn_Object* object, const vn_Matrix* m)
+{
+    if (!object || !m || !SceneLoaded()) return false;
+    std::memcpy(&object->local, m, sizeof *m);
+    return true;
+}
+bool SetObjectOffsetMatrix(vn_Object* object, const vn_Matrix* m)
+{
+    if (!object || !m || !SceneLoaded()) return false;
+    if (!object->offsetMatrix) object->offsetMatrix = std::make_unique<D3DXMATRIX>();
+    std::memcpy(object->offsetMatrix.get(), m, sizeof *m);
+    return true;
+}
+bool GetObjectOffsetMatrix(vn_Object* object, vn_Matrix* out)
+{
+    if (!object || !out || !SceneLoaded()) return false;
+    D3DXMATRIX m = object->offsetMatrix ? *object->offsetMatrix : Identity();
+    std::memcpy(out, &m, sizeof *out);
+    return object->offsetMatrix != nullptr;
+}
+// The transform matrix: the extra placement kept with the object (physics drives it too).
+vn_Matrix* GetObjectTransformMatrix(vn_Object* object, bool noCreate)
+{
+    if (!object) return nullptr;
+    if (!object->physMatrix)
+    {
+        if (noCreate) return nullptr;
+        object->physMatrix = std::make_unique<D3DXMATRIX>(Identity());
+    }
+    return reinterpret_cast<vn_Matrix*>(object->physMatrix.get());
+}
+bool SetObjectOffset(vn_Object* object, float x, float y, float z)
+{
+    vn_Matrix* m = GetObjectTransformMatrix(object, false);
+    if (!m) return false;
+    m->m[3][0] = x;
+    m->m[3][1] = y;
+    m->m[3][2] = z;
+    return true;
+}
+bool GetObjectBoundsPoint(vn_Object* object, vn_Vector3* out, int kind)
+{
+    if (!object || !out) return false;
+    D3DXVECTOR3 p;
+    switch (kind)
+    {
+    case 0:
+    case 1: p = object->basePoint; break;
+    case 2: p = object->pivotOffset + object->basePoint; break;
+    case 3: p = (object->boxMin + object->boxMax) * 0.5f; break;
+    case 4: p = object->centre; break;
+    case 5: return false; // the view's grid centre: not kept by the views of this player yet
+    default: return true;
+    }
+    std::memcpy(out, &p, sizeof *out);
+    return true;
+}
+} // namespace
+
+void vn_FillObjectMatrixEntries(vn_ApiEntry* table)
+{
+    auto put = [table](int slot, auto function) { table[slot] = vn_ApiEntryOf(function); };
+    put(VN_SLOT_GetObjectQuaternion, &GetObjectQuaternion);
+    put(VN_SLOT_SetObjectQuaternion, &SetObjectQuaternion);
+    put(VN_SLOT_GetObjectAxisOffset, &GetObjectAxisOffset);
+    put(VN_SLOT_SetObjectAxisOffset, &SetObjectAxisOffset);
+    put(VN_SLOT_SetObjectAnimatedMatrixFlag, &SetObjectAnimatedMatrixFlag);
+    put(VN_SLOT_GetObjectAnimatedMatrixFlag, &GetObjectAnimatedMatrixFlag);
+    put(VN_SLOT_GetObjectLocalMatrix, &GetObjectLocalMatrix);
+    put(VN_SLOT_SetObjectLocalMatrix, &SetObjectLocalMatrix);
+    put(VN_SLOT_SetObjectOffsetMatrix, &SetObjectOffsetMatrix);
+    put(VN_SLOT_GetObjectOffsetMatrix, &GetObjectOffsetMatrix);
+    put(VN_SLOT_GetObjectTransformMatrix, &GetObjectTransformMatrix);
+    put(VN_SLOT_SetObjectOffset, &SetObjectOffset);
+    put(VN_SLOT_GetObjectBoundsPoint, &GetObjectBoundsPoint);
+}
