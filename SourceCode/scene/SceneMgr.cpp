@@ -8,6 +8,7 @@
 #include <ctime>
 
 #include "foundation/AppContext.h"
+#include "foundation/DeviceChoices.h"
 #include "foundation/Utility.h"
 #include "foundation/Workers.h"
 #include "images/ImageMgr.h"

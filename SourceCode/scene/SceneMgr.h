@@ -19,6 +19,7 @@
 class vn_ScenePhysics;
 class CTextureMaker;
 class vn_KindRegistry;
+struct vn_ViewLens;
 struct vn_KindDef;
 
 // One entry of the sorted name index: the offset of the object's name key (folded unless names
@@ -115,6 +116,21 @@ public:
     // Builds the view's matrices from its camera and lens without touching the device; false
     // (matrices kept) when the camera or the lens is degenerate.
     bool BuildViewMatrices(vn_View& view);
+
+    // The lens of a view (-1: the current one) as the foundation's projection helpers see it:
+    // filled from the view on each call, its matrices written back by SyncViewLens.
+    vn_ViewLens* ViewLens(int view);
+    void SyncViewLens(int view);
+    // Rendering into an image: the current view's render setting, camera, lens and viewport are
+    // kept and put back; a camera object's settings go into the current view.
+    void SaveViewState();
+    void RestoreViewState();
+    void ApplyCameraSettings(vn_Object* camera);
+    // The device's depth test (0 off, 1 on, 2 W-buffer, which falls back to 1 unless the device
+    // offers it).
+    void SetDeviceZEnable(int mode);
+    // After drawing that is not the scene's: the current view's depth mode and material again.
+    void RestoreSceneState();
 
     // ---- Device state stand-ins (the render pass fills them)
     void SetWorldTransform(const D3DXMATRIX& world);
@@ -255,6 +271,8 @@ private:
         bool detachOnly;
     };
     std::vector<QueuedDeletion> m_deletionQueue;
+    std::unique_ptr<vn_ViewLens> m_lenses[4];
+    std::unique_ptr<vn_View> m_savedView;
     IDirect3DVertexBuffer9* m_canvasBuffers[2] = {};
     IDirect3DVertexBuffer9* m_debugBuffers[3] = {};
 };

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "d3dx9/D3DX9Intersect.h"
+#include "foundation/DeviceChoices.h"
 #include "foundation/Geometry.h"
 #include "foundation/TextFormat.h"
 #include "foundation/Utility.h"
@@ -692,4 +693,88 @@ IDirect3DVertexBuffer9** CSceneMgr::CanvasVertexBuffer(int which)
 IDirect3DVertexBuffer9** CSceneMgr::DebugVertexBuffer(int shape)
 {
     return shape >= 0 && shape < 3 ? &m_debugBuffers[shape] : nullptr;
+}
+
+// ---- The lenses and the view state around rendering into an image
+
+vn_ViewLens* CSceneMgr::ViewLens(int view)
+{
+    vn_View& v = View(view);
+    int index = int(&v - views);
+    if (!m_lenses[index]) m_lenses[index] = std::make_unique<vn_ViewLens>();
+    vn_ViewLens& lens = *m_lenses[index];
+    lens.viewportWidth = v.viewport.Width;
+    lens.viewportHeight = v.viewport.Height;
+    lens.perspective = v.Perspective != 0;
+    lens.fieldOfView = v.FieldOfView;
+    lens.nearDistance = v.MinZPlane;
+    lens.farDistance = v.MaxZPlane;
+    lens.orthoHeight = v.ViewHeight;
+    lens.perspectiveProjection = v.perspectiveProjection;
+    lens.orthoProjection = v.orthoProjection;
+    return &lens;
+}
+
+void CSceneMgr::SyncViewLens(int view)
+{
+    vn_View& v = View(view);
+    int index = int(&v - views);
+    if (!m_lenses[index]) return;
+    v.perspectiveProjection = m_lenses[index]->perspectiveProjection;
+    v.orthoProjection = m_lenses[index]->orthoProjection;
+}
+
+void CSceneMgr::SaveViewState()
+{
+    m_savedView = std::make_unique<vn_View>(View(-1));
+}
+
+void CSceneMgr::RestoreViewState()
+{
+    if (!m_savedView) return;
+    vn_View& v = View(-1);
+    // Only the camera, its lens, the viewport and the render setting were lent out.
+    v.Eye = m_savedView->Eye;
+    v.Target = m_savedView->Target;
+    v.Up = m_savedView->Up;
+    v.Perspective = m_savedView->Perspective;
+    v.FieldOfView = m_savedView->FieldOfView;
+    v.MinZPlane = m_savedView->MinZPlane;
+    v.MaxZPlane = m_savedView->MaxZPlane;
+    v.ViewHeight = m_savedView->ViewHeight;
+    v.viewport = m_savedView->viewport;
+    v.FillMode = m_savedView->FillMode;
+    m_savedView.reset();
+}
+
+void CSceneMgr::ApplyCameraSettings(vn_Object* camera)
+{
+    if (!camera) return;
+    vn_View& v = View(-1);
+    bool perspective = v.Perspective != 0;
+    if (camera->GetCameraSettings(&perspective, &v.FieldOfView, &v.MinZPlane, &v.MaxZPlane, &v.Eye, &v.Target,
+                                  &v.Up, &v.ViewHeight))
+        v.Perspective = perspective;
+}
+
+void CSceneMgr::SetDeviceZEnable(int mode)
+{
+    IDirect3DDevice9* device = Device();
+    if (!device) return;
+    DWORD value = D3DZB_FALSE;
+    if (mode == 1) value = D3DZB_TRUE;
+    if (mode == 2)
+    {
+        D3DCAPS9 caps{};
+        device->GetDeviceCaps(&caps);
+        value = (caps.RasterCaps & D3DPRASTERCAPS_WBUFFER) ? D3DZB_USEW : D3DZB_TRUE;
+    }
+    qk_ReportDXError(device->SetRenderState(D3DRS_ZENABLE, value), "SceneMgr", __LINE__);
+}
+
+void CSceneMgr::RestoreSceneState()
+{
+    SetDeviceZEnable(View(-1).ZBufferMode);
+    IDirect3DDevice9* device = Device();
+    if (device && currentMaterial) device->SetMaterial(&currentMaterial->deviceMaterial);
 }
