@@ -4,6 +4,8 @@
 
 #include <ode/ode.h>
 
+#include <algorithm>
+
 #include "SceneFixture.h"
 #include "scene/ScenePhysics.h"
 
@@ -122,4 +124,50 @@ TEST(SceneRegistry, SharedByEveryManager)
     EXPECT_STREQ(image.ObjectKindName(VN_OBJ_BOX), "Box");
     EXPECT_STREQ(image.ObjectKindName(65), "");
     EXPECT_STREQ(image.ObjectKindName(-1), "");
+}
+
+TEST_F(SceneMgrTest, DeletingATemplateEmptiesItsSlotAndRebuildsTheHolder)
+{
+    std::vector<vn_Object*> rebuilt;
+    qk_SceneHooks().rebuildGeometry = [&rebuilt](vn_Object* object, int, bool, float)
+    {
+        rebuilt.push_back(object);
+        return true;
+    };
+    vn_Object* group = scene->CreateObject(VN_OBJ_GROUP, true);
+    vn_Object* source = scene->CreateObject(VN_OBJ_BOX, false);
+    group->AddChild(source, true, true, true, -1);
+    vn_Object* reference = scene->CreateObject(VN_OBJ_REFERENCE, true);
+    ASSERT_TRUE(reference->SetChild(0, source, false, true));
+    vn_Object* loft = scene->CreateObject(VN_OBJ_LOFT, true);
+    ASSERT_TRUE(loft->SetChild(1, source, false, false));
+    vn_Object* slot = source;
+    scene->DeleteObject(&slot, false);
+    qk_SceneHooks().rebuildGeometry = nullptr;
+    EXPECT_EQ(reference->GetChild(0), nullptr);
+    ASSERT_EQ(reference->children.size(), 1u) << "the slot stays, empty";
+    EXPECT_EQ(loft->GetChild(1), nullptr);
+    EXPECT_NE(std::find(rebuilt.begin(), rebuilt.end(), reference), rebuilt.end());
+    EXPECT_NE(std::find(rebuilt.begin(), rebuilt.end(), loft), rebuilt.end());
+    EXPECT_TRUE(group->children.empty()) << "destroyed where it lived";
+}
+
+TEST_F(SceneMgrTest, ArraysDropTheirGeneratedCopiesWhenDeleted)
+{
+    vn_Object* array = scene->CreateObject(VN_OBJ_POLAR_ARRAY, true);
+    vn_Object* original = scene->CreateObject(VN_OBJ_BOX, false);
+    array->AddChild(original, true, true, true, -1);
+    for (int i = 0; i < 3; ++i)
+    {
+        vn_Object* copy = vn_Object::ConstructKind(VN_OBJ_REFERENCE, scene, false, true);
+        copy->flags |= VN_OF_GENERATED;
+        array->AddChild(copy, true, false, false, -1);
+        copy->SetChild(0, original, false, true);
+    }
+    EXPECT_EQ(original->users.size(), 0u) << "copies under an array do not register";
+    int before = scene->objectCount;
+    vn_Object* slot = array;
+    scene->DeleteObject(&slot, false);
+    EXPECT_EQ(scene->objectCount, before - 5);
+    EXPECT_TRUE(scene->objects.empty());
 }
