@@ -2,6 +2,8 @@
 // bottom-up and top-down rows, core (12-byte) and information headers of 40 to 124 bytes.
 #include "imagefile/ImageFile.h"
 
+#include <bit>
+
 #include "win32/Debug.h"
 
 namespace
@@ -21,13 +23,35 @@ struct Channel
             ++shift;
         max = m >> shift;
     }
+    // The layer's one widening rule: channels of up to 8 bits repeat their bits downwards (5 bits
+    // abcde give abcdeabc); wider ones are rounded to 8 bits.
     uint32_t Get(uint32_t px, uint32_t none) const
     {
         if (!max) return none;
         const uint64_t v = (px & mask) >> shift;
-        return uint32_t((v * 255 + max / 2) / max);
+        if (max > 255 || (max & (max + 1)) != 0) return uint32_t((v * 255 + max / 2) / max);
+        if (max == 1) return v ? 255 : 0;
+        const int width = std::popcount(max);
+        uint32_t out = 0;
+        for (int filled = 0; filled < 8; filled += width)
+            out |= uint32_t(v) << (8 - width) >> filled;
+        return out & 0xFF;
     }
 };
+
+// The texture format a 16-bit bit-field picture keeps without losing a channel bit.
+D3DFORMAT SixteenBitFormat(uint32_t r, uint32_t g, uint32_t b, uint32_t a)
+{
+    if (r == 0xF800 && g == 0x07E0 && b == 0x1F && !a) return D3DFMT_R5G6B5;
+    if (r == 0x7C00 && g == 0x03E0 && b == 0x1F) return a == 0x8000 ? D3DFMT_A1R5G5B5 : D3DFMT_X1R5G5B5;
+    if (r == 0x0F00 && g == 0x00F0 && b == 0x0F && a == 0xF000) return D3DFMT_A4R4G4B4;
+    return a ? D3DFMT_A8R8G8B8 : D3DFMT_X8R8G8B8;
+}
+
+// Run-length streams draw at most 255 pixels per 2-byte item and skip at most 255 rows per 4-byte
+// delta; a stream whose picture would need more than this many pixels for each of its bytes is
+// not a picture, and is refused before the picture is made.
+constexpr uint64_t kRlePixelsPerByte = 4096;
 
 bool Fail(const char* why)
 {
@@ -150,6 +174,7 @@ bool pl_DecodeBmp(const uint8_t* d, size_t size, pl_ImageData& out)
         return Fail("run-length coding does not match the bit count");
 
     // Palette.
+    size_t paletteEnd = afterHeader;
     uint32_t pal[256];
     for (uint32_t& c : pal)
         c = 0xFF000000u;
@@ -165,19 +190,28 @@ bool pl_DecodeBmp(const uint8_t* d, size_t size, pl_ImageData& out)
             const uint8_t* e = d + afterHeader + i * palEntry;
             pal[i] = 0xFF000000u | uint32_t(e[2]) << 16 | uint32_t(e[1]) << 8 | e[0];
         }
+        paletteEnd = afterHeader + colours * palEntry;
     }
     else if (bits != 16 && bits != 24 && bits != 32)
         return Fail("unsupported bit count");
+
+    // Pixels start no earlier than the palette's end, whatever the offset says.
+    const size_t pixelStart = std::max<size_t>(offBits, paletteEnd);
+    if (pixelStart >= size) return Fail("pixel data offset past the end of the file");
+    const uint8_t* px = d + pixelStart;
+    const size_t avail = size - pixelStart;
+    const size_t stride = ((size_t(W) * bits + 31) / 32) * 4;
+    const bool rle = comp == BI_RLE8 || comp == BI_RLE4;
+    // The picture is made only once the file is known to hold what it needs.
+    if (rle && uint64_t(W) * uint64_t(H) > avail * kRlePixelsPerByte)
+        return Fail("run-length data too short for the picture size");
+    if (!rle && stride * size_t(H) > avail) return Fail("pixel data shorter than the header states");
 
     out = pl_ImageData{};
     out.fileKind = PL_FILE_BMP;
     out.sourceBits = bits;
     out.InitFlat(W, H);
-    if (offBits >= size) return Fail("pixel data offset past the end of the file");
-    const uint8_t* px = d + offBits;
-    const size_t avail = size - offBits;
-
-    if (comp == BI_RLE8 || comp == BI_RLE4)
+    if (rle)
     {
         out.format = D3DFMT_X8R8G8B8;
         for (uint32_t& c : out.surfaces[0].argb)
@@ -185,8 +219,6 @@ bool pl_DecodeBmp(const uint8_t* d, size_t size, pl_ImageData& out)
         return DecodeRle(px, avail, comp == BI_RLE4, pal, W, H, out, topDown);
     }
 
-    const size_t stride = ((size_t(W) * bits + 31) / 32) * 4;
-    if (stride * size_t(H) > avail) return Fail("pixel data shorter than the header states");
     const Channel R(rMask), G(gMask), B(bMask), A(aMask);
     if (bits <= 8)
         out.format = D3DFMT_X8R8G8B8;
@@ -194,10 +226,8 @@ bool pl_DecodeBmp(const uint8_t* d, size_t size, pl_ImageData& out)
         out.format = D3DFMT_R8G8B8;
     else if (bits == 32)
         out.format = aMask ? D3DFMT_A8R8G8B8 : D3DFMT_X8R8G8B8;
-    else if (rMask == 0xF800 && gMask == 0x07E0 && bMask == 0x1F)
-        out.format = D3DFMT_R5G6B5;
     else
-        out.format = aMask ? D3DFMT_A1R5G5B5 : D3DFMT_X1R5G5B5;
+        out.format = SixteenBitFormat(rMask, gMask, bMask, aMask);
 
     for (int row = 0; row < H; ++row)
     {

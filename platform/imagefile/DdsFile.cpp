@@ -49,8 +49,14 @@ D3DFORMAT FormatFromPixelFormat(const uint8_t* pf)
     const uint32_t a = (flags & (DDPF_ALPHAPIXELS | DDPF_ALPHA)) ? pl_Le32(pf + 28) : 0;
     for (const ChannelFlag& c : kChannelFlags)
         if (flags & c.flag)
-            if (const pl_D3DFormatFacts* f = pl_D3DFindFormatByMasks(c.channels, bits, r, g, b, a))
+        {
+            // A luminance format is its red (luminance) and alpha masks; some writers leave the
+            // unused green and blue masks set.
+            const bool grey = c.flag == DDPF_LUMINANCE;
+            if (const pl_D3DFormatFacts* f =
+                    pl_D3DFindFormatByMasks(c.channels, bits, r, grey ? 0 : g, grey ? 0 : b, a))
                 if (pl_D3DCanConvertPixels(f->format)) return f->format;
+        }
     return D3DFMT_UNKNOWN;
 }
 
