@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "d3dx9/ImageFile.h"
+#include "imagefile/ImageFile.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 // The sanitizer runtime's allocation hooks (its public interface).
