@@ -70,8 +70,17 @@ int ClientMap(thandle_t, void**, toff_t*)
 }
 void ClientUnmap(thandle_t, void*, toff_t) {}
 
+// libtiff reports damage per strip or row; a damaged file logs a few lines, not one per row.
+thread_local int t_errorLines = 0;
+constexpr int kMaxErrorLines = 4;
+
 int OnError(TIFF*, void*, const char* module, const char* fmt, va_list args)
 {
+    if (++t_errorLines > kMaxErrorLines)
+    {
+        if (t_errorLines == kMaxErrorLines + 1) pl_Log("TIFF: further messages of this file left out");
+        return 1;
+    }
     char text[512];
     vsnprintf(text, sizeof text, fmt, args);
     pl_Log("TIFF: %s: %s", module ? module : "", text);
@@ -89,34 +98,79 @@ bool Fail(TIFF* tif, const char* why)
     return false;
 }
 
-bool ReadRgba(TIFF* tif, int bps, int spp, pl_ImageData& out)
+// Places a picture held in the file's stored order (rows of w pixels, h rows) as the Orientation
+// tag says: 1 top-left, 2 top-right, 3 bottom-right, 4 bottom-left; 5 to 8 exchange rows and
+// columns (5 left-top, 6 right-top, 7 right-bottom, 8 left-bottom).
+void PlaceOriented(int orientation, const std::vector<uint32_t>& stored, uint32_t w, uint32_t h,
+                   pl_ImageData& out)
+{
+    const bool swap = orientation >= 5 && orientation <= 8;
+    out.InitFlat(int(swap ? h : w), int(swap ? w : h));
+    for (uint32_t r = 0; r < h; ++r)
+        for (uint32_t c = 0; c < w; ++c)
+        {
+            uint32_t x = c, y = r;
+            switch (orientation)
+            {
+            case ORIENTATION_TOPRIGHT: x = w - 1 - c; break;
+            case ORIENTATION_BOTRIGHT: x = w - 1 - c, y = h - 1 - r; break;
+            case ORIENTATION_BOTLEFT: y = h - 1 - r; break;
+            case ORIENTATION_LEFTTOP: x = r, y = c; break;
+            case ORIENTATION_RIGHTTOP: x = h - 1 - r, y = c; break;
+            case ORIENTATION_RIGHTBOT: x = h - 1 - r, y = w - 1 - c; break;
+            case ORIENTATION_LEFTBOT: x = r, y = w - 1 - c; break;
+            default: break;
+            }
+            out.Pixel(int(x), int(y)) = stored[size_t(r) * w + c];
+        }
+}
+
+// Compressed strips and tiles expand by a bounded factor; a picture that would need more pixels
+// than this for each byte the file holds is refused before any pixel memory is taken. Uncompressed
+// data must hold every sample.
+constexpr uint64_t kPixelsPerCodedByte = 4096;
+
+bool HoldsPicture(TIFF* tif, uint64_t fileSize, uint32_t w, uint32_t h, int bps, int spp)
+{
+    uint16_t compression = COMPRESSION_NONE;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &compression);
+    const uint64_t pixels = uint64_t(w) * h;
+    if (compression == COMPRESSION_NONE) return pixels * uint64_t(bps) * uint64_t(spp) <= fileSize * 8;
+    return pixels <= fileSize * kPixelsPerCodedByte;
+}
+
+bool ReadRgba(TIFF* tif, int bps, int spp, uint64_t fileSize, pl_ImageData& out)
 {
     char emsg[1024] = "";
     if (!TIFFRGBAImageOK(tif, emsg)) return Fail(tif, emsg);
     TIFFRGBAImage img;
     if (!TIFFRGBAImageBegin(&img, tif, 0, emsg)) return Fail(tif, emsg);
     const uint32_t w = img.width, h = img.height;
-    if (!pl_CheckImageSize("TIFF", w, h))
+    if (!pl_CheckImageSize("TIFF", w, h) || !HoldsPicture(tif, fileSize, w, h, bps, spp))
     {
         TIFFRGBAImageEnd(&img);
-        return Fail(tif, "raster too large");
+        return Fail(tif, "the file is too short for the picture size it states");
     }
+    // The raster comes in the file's stored order (asking for the file's own orientation turns off
+    // libtiff's flips); one rule below places it for every orientation.
+    const int orientation = img.orientation;
+    img.req_orientation = uint16_t(orientation);
     std::vector<uint32_t> raster(size_t(w) * h, 0);
     const int got = TIFFRGBAImageGet(&img, raster.data(), w, h);
     const bool alpha = img.alpha != 0;
-    // The RGBA interface multiplies colours by an unassociated alpha; the image wants them plain.
-    const bool unpremultiply = img.alpha == EXTRASAMPLE_UNASSALPHA;
+    // The RGBA interface hands colours multiplied by alpha, associated (as stored) or not (it
+    // multiplies them): the image wants them plain either way.
+    const bool unpremultiply = alpha;
     TIFFRGBAImageEnd(&img);
     out = pl_ImageData{};
     out.fileKind = PL_FILE_TIFF;
     out.sourceBits = bps * spp;
     // Colour files keep their depth and alpha; single-sample ones go by the bits rule.
     out.format = alpha ? D3DFMT_A8R8G8B8 : (spp >= 3 ? D3DFMT_X8R8G8B8 : pl_FormatForBits(bps));
-    out.InitFlat(int(w), int(h));
     for (uint32_t i = 0; i < h; ++i)
         for (uint32_t x = 0; x < w; ++x)
         {
-            const uint32_t p = raster[size_t(i) * w + x];
+            uint32_t& p = raster[size_t(i) * w + x];
             uint32_t r = TIFFGetR(p), g = TIFFGetG(p), b = TIFFGetB(p);
             const uint32_t a = TIFFGetA(p);
             if (unpremultiply && a && a < 255)
@@ -125,8 +179,9 @@ bool ReadRgba(TIFF* tif, int bps, int spp, pl_ImageData& out)
                 g = std::min(255u, (g * 255 + a / 2) / a);
                 b = std::min(255u, (b * 255 + a / 2) / a);
             }
-            out.Pixel(int(x), int(h - 1 - i)) = a << 24 | r << 16 | g << 8 | b;
+            p = a << 24 | r << 16 | g << 8 | b;
         }
+    PlaceOriented(orientation, raster, w, h, out);
     TIFFClose(tif);
     if (!got) pl_Log("TIFF: the raster was read only in part");
     return true;
@@ -144,22 +199,31 @@ bool pl_DecodeTiff(const uint8_t* data, size_t size, pl_ImageData& out)
     TIFF* tif = TIFFClientOpenExt("MemSource", "r", &client, ClientRead, ClientWrite, ClientSeek, ClientClose,
                                   ClientSize, ClientMap, ClientUnmap, opts);
     TIFFOpenOptionsFree(opts);
+    t_errorLines = 0;
     if (!tif) return Fail(nullptr, "cannot open the file");
 
     uint16_t bps = 1, spp = 1, photometric = PHOTOMETRIC_MINISBLACK;
     TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &bps);
     TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &spp);
     const bool hasPhotometric = TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &photometric) == 1;
+    // libtiff's L*a*b* conversion has no white-point adaptation (white comes out cream).
+    if (photometric == PHOTOMETRIC_CIELAB || photometric == PHOTOMETRIC_ICCLAB ||
+        photometric == PHOTOMETRIC_ITULAB)
+        return Fail(tif, "CIE L*a*b* images are not read");
     const bool paletteOk = photometric == PHOTOMETRIC_MINISWHITE || photometric == PHOTOMETRIC_MINISBLACK ||
                            photometric == PHOTOMETRIC_PALETTE;
     if (spp != 1 || bps > 8 || TIFFIsTiled(tif) || !paletteOk || !hasPhotometric)
-        return ReadRgba(tif, bps, spp, out);
+        return ReadRgba(tif, bps, spp, size, out);
     if (bps != 1 && bps != 2 && bps != 4 && bps != 8) return Fail(tif, "unsupported bits per sample");
 
     uint32_t w = 0, h = 0;
     TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &w);
     TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &h);
     if (!pl_CheckImageSize("TIFF", w, h)) return Fail(tif, "bad image size");
+    if (!HoldsPicture(tif, size, w, h, bps, 1))
+        return Fail(tif, "the file is too short for the picture size it states");
+    uint16_t orientation = ORIENTATION_TOPLEFT;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_ORIENTATION, &orientation);
     const int entries = 1 << bps;
     uint32_t pal[256];
     if (photometric == PHOTOMETRIC_PALETTE)
@@ -172,8 +236,9 @@ bool pl_DecodeTiff(const uint8_t* data, size_t size, pl_ImageData& out)
             small = small && r[i] <= 255 && g[i] <= 255 && b[i] <= 255;
         for (int i = 0; i < entries; ++i)
         {
-            const uint32_t R = small ? r[i] : r[i] * 255u / 65535u, G = small ? g[i] : g[i] * 255u / 65535u,
-                           B = small ? b[i] : b[i] * 255u / 65535u;
+            // 16-bit map entries (often written as v << 8) round to 8 bits.
+            auto to8 = [small](uint32_t v) { return small ? v : (v * 255u + 32767u) / 65535u; };
+            const uint32_t R = to8(r[i]), G = to8(g[i]), B = to8(b[i]);
             pal[i] = 0xFF000000u | R << 16 | G << 8 | B;
         }
     }
@@ -193,14 +258,17 @@ bool pl_DecodeTiff(const uint8_t* data, size_t size, pl_ImageData& out)
     out.fileKind = PL_FILE_TIFF;
     out.sourceBits = bps;
     out.format = pl_FormatForBits(bps);
-    out.InitFlat(int(w), int(h));
+    std::vector<uint32_t> stored(size_t(w) * h, pal[0]);
     const int perByte = 8 / bps;
     const uint32_t mask = (1u << bps) - 1;
     for (uint32_t row = 0; row < h; ++row)
     {
-        if (TIFFReadScanline(tif, line.data(), row, 0) < 0 && row < h / 3)
-            break; // early damage: keep what was drawn
-        uint32_t* o = &out.Pixel(0, int(row));
+        if (TIFFReadScanline(tif, line.data(), row, 0) < 0)
+        {
+            pl_Log("TIFF: the picture was read only in part (%u of %u rows)", row, h);
+            break; // keep what was drawn
+        }
+        uint32_t* o = &stored[size_t(row) * w];
         for (uint32_t x = 0; x < w; ++x)
         {
             const uint8_t byte = line[x / perByte];
@@ -208,6 +276,7 @@ bool pl_DecodeTiff(const uint8_t* data, size_t size, pl_ImageData& out)
             o[x] = pal[(byte >> shift) & mask];
         }
     }
+    PlaceOriented(orientation, stored, w, h, out);
     TIFFClose(tif);
     return true;
 }

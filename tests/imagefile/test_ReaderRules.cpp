@@ -8,7 +8,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <tiffio.h>
+
 #include <bit>
+#include <fstream>
+#include <iterator>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -243,4 +247,154 @@ TEST(ReaderRules, HugeHeadersCostNoMemory)
                 return Decode(*file, image);
             },
             size_t(64) << 20);
+}
+
+namespace
+{
+// A TIFF written by libtiff itself: w x h stored pixels, `samples` 8-bit samples each.
+std::string WriteTiff(uint32_t w, uint32_t h, int samples, uint16_t photometric, uint16_t orientation,
+                      uint16_t extra, const std::vector<uint8_t>& data)
+{
+    char path[] = "/tmp/vn_tiff_XXXXXX";
+    const int fd = mkstemp(path);
+    close(fd);
+    TIFF* t = TIFFOpen(path, "w");
+    TIFFSetField(t, TIFFTAG_IMAGEWIDTH, w);
+    TIFFSetField(t, TIFFTAG_IMAGELENGTH, h);
+    TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, samples);
+    TIFFSetField(t, TIFFTAG_PHOTOMETRIC, photometric);
+    TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(t, TIFFTAG_ORIENTATION, orientation);
+    TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, h);
+    if (extra)
+    {
+        const uint16_t kinds[1] = {extra};
+        TIFFSetField(t, TIFFTAG_EXTRASAMPLES, 1, kinds);
+    }
+    if (photometric == PHOTOMETRIC_CIELAB) TIFFSetField(t, TIFFTAG_SAMPLEFORMAT, SAMPLEFORMAT_UINT);
+    for (uint32_t row = 0; row < h; ++row)
+        TIFFWriteScanline(t, const_cast<uint8_t*>(data.data()) + size_t(row) * w * samples, row, 0);
+    TIFFClose(t);
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    unlink(path);
+    return bytes;
+}
+
+bool DecodeTiff(const std::string& file, pl_ImageData& out)
+{
+    return pl_DecodeTiff(reinterpret_cast<const uint8_t*>(file.data()), file.size(), out);
+}
+
+// Where display pixel (x, y) comes from in the stored picture, as the TIFF Orientation tag
+// defines it (which stored row and column face the visual top and left).
+void StoredSource(int orientation, uint32_t w, uint32_t h, uint32_t x, uint32_t y, uint32_t& c, uint32_t& r)
+{
+    switch (orientation)
+    {
+    case 1: c = x, r = y; break;
+    case 2: c = w - 1 - x, r = y; break;
+    case 3: c = w - 1 - x, r = h - 1 - y; break;
+    case 4: c = x, r = h - 1 - y; break;
+    case 5: c = y, r = x; break;
+    case 6: c = y, r = h - 1 - x; break;
+    case 7: c = w - 1 - y, r = h - 1 - x; break;
+    default: c = w - 1 - y, r = x; break;
+    }
+}
+} // namespace
+
+// Every orientation, on the colour path and the one-sample path alike.
+TEST(ReaderRules, TiffOrientations)
+{
+    const uint32_t w = 3, h = 2;
+    for (int samples : {1, 3})
+        for (int o = 1; o <= 8; ++o)
+        {
+            SCOPED_TRACE("samples " + std::to_string(samples) + ", orientation " + std::to_string(o));
+            std::vector<uint8_t> data;
+            for (uint32_t i = 0; i < w * h; ++i)
+                for (int s = 0; s < samples; ++s)
+                    data.push_back(uint8_t(40 * i + 10 * s + 5));
+            const std::string file = WriteTiff(
+                w, h, samples, samples == 1 ? PHOTOMETRIC_MINISBLACK : PHOTOMETRIC_RGB, uint16_t(o), 0, data);
+            pl_ImageData image;
+            ASSERT_TRUE(DecodeTiff(file, image));
+            const bool swap = o >= 5;
+            ASSERT_EQ(image.width, int(swap ? h : w));
+            ASSERT_EQ(image.height, int(swap ? w : h));
+            for (uint32_t y = 0; y < uint32_t(image.height); ++y)
+                for (uint32_t x = 0; x < uint32_t(image.width); ++x)
+                {
+                    uint32_t c = 0, r = 0;
+                    StoredSource(o, w, h, x, y, c, r);
+                    const uint8_t* s = &data[(size_t(r) * w + c) * samples];
+                    const uint32_t want = 0xFF000000u | uint32_t(s[0]) << 16 |
+                                          uint32_t(s[samples == 3 ? 1 : 0]) << 8 | s[samples == 3 ? 2 : 0];
+                    EXPECT_EQ(image.Pixel(int(x), int(y)), want) << x << "," << y;
+                }
+        }
+}
+
+// Associated (premultiplied) and unassociated alpha both come out with plain colours.
+TEST(ReaderRules, TiffAlphaComesOutPlain)
+{
+    const uint8_t plain[4][4] = {
+        {200, 100, 50, 128}, {255, 255, 255, 64}, {10, 20, 30, 255}, {90, 180, 0, 200}};
+    for (uint16_t extra : {uint16_t(EXTRASAMPLE_ASSOCALPHA), uint16_t(EXTRASAMPLE_UNASSALPHA)})
+    {
+        SCOPED_TRACE(extra == EXTRASAMPLE_ASSOCALPHA ? "associated" : "unassociated");
+        std::vector<uint8_t> data;
+        for (const auto& p : plain)
+            for (int s = 0; s < 4; ++s)
+                data.push_back(extra == EXTRASAMPLE_ASSOCALPHA && s < 3 ? uint8_t((p[s] * p[3] + 127) / 255)
+                                                                        : p[s]);
+        pl_ImageData image;
+        ASSERT_TRUE(DecodeTiff(WriteTiff(4, 1, 4, PHOTOMETRIC_RGB, 1, extra, data), image));
+        EXPECT_EQ(image.format, D3DFMT_A8R8G8B8);
+        for (int i = 0; i < 4; ++i)
+        {
+            const uint32_t got = image.Pixel(i, 0);
+            EXPECT_EQ(got >> 24, plain[i][3]);
+            // Premultiplying to 8 bits loses up to 255 / (2 alpha) of each channel.
+            const int slack = 1 + 255 / (2 * plain[i][3]);
+            for (int s = 0; s < 3; ++s)
+                EXPECT_NEAR(int((got >> (16 - 8 * s)) & 0xFF), plain[i][s], slack)
+                    << "pixel " << i << " channel " << s;
+        }
+    }
+}
+
+// L*a*b* files are refused with a log line, not shown in libtiff's cream-white colours; a header
+// that promises a huge uncompressed picture over a few bytes costs no memory.
+TEST(ReaderRules, TiffLabRefusedAndHugeHeadersBounded)
+{
+    pl_ImageData image;
+    EXPECT_FALSE(DecodeTiff(WriteTiff(2, 1, 3, PHOTOMETRIC_CIELAB, 1, 0, {100, 0, 0, 255, 0, 0}), image));
+    std::string huge = WriteTiff(2, 1, 3, PHOTOMETRIC_RGB, 1, 0, {1, 2, 3, 4, 5, 6});
+    // Patch the width and length (little-endian file, tags as libtiff wrote them) to 16000 x 4000.
+    const uint32_t first = uint32_t(uint8_t(huge[4])) | uint32_t(uint8_t(huge[5])) << 8 |
+                           uint32_t(uint8_t(huge[6])) << 16 | uint32_t(uint8_t(huge[7])) << 24;
+    const int count = uint8_t(huge[first]) | uint8_t(huge[first + 1]) << 8;
+    for (int i = 0; i < count; ++i)
+    {
+        const size_t at = first + 2 + size_t(i) * 12;
+        const int tag = uint8_t(huge[at]) | uint8_t(huge[at + 1]) << 8;
+        const uint32_t value = tag == TIFFTAG_IMAGEWIDTH ? 16000 : tag == TIFFTAG_IMAGELENGTH ? 4000 : 0;
+        if (value)
+        {
+            huge[at + 2] = 4; // LONG
+            huge[at + 3] = 0;
+            for (int k = 0; k < 4; ++k)
+                huge[at + 8 + k] = char(value >> (8 * k));
+        }
+    }
+    ExpectBoundedFailure(
+        [&huge]
+        {
+            pl_ImageData image;
+            return DecodeTiff(huge, image);
+        },
+        size_t(64) << 20);
 }

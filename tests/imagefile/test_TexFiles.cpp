@@ -439,12 +439,13 @@ TEST(TexFiles, TiffSingleSampleRules)
     ASSERT_TRUE(pl_DecodeTiff(f.data(), f.size(), img));
     EXPECT_EQ(img.Pixel(0, 0), 0xFFFFFFFFu);
     EXPECT_EQ(img.Pixel(1, 0), 0xFF000000u);
-    // 16-bit colour map entries are scaled (65535 -> 255); a map within 0..255 is taken as it is.
+    // 16-bit colour map entries are scaled and rounded (65535 -> 255, 32768 = 128 << 8 -> 128); a map
+    // within 0..255 is taken as it is.
     std::vector<uint16_t> map(3 * 4, 0);
-    map[1] = 65535, map[4 + 1] = 32768, map[8 + 1] = 0; // entry 1: red 255, green 127, blue 0
+    map[1] = 65535, map[4 + 1] = 32768, map[8 + 1] = 0; // entry 1: red 255, green 128, blue 0
     f = TiffFile(2, 1, 2, PHOTOMETRIC_PALETTE, {0x40}, &map);
     ASSERT_TRUE(pl_DecodeTiff(f.data(), f.size(), img));
-    EXPECT_EQ(img.Pixel(0, 0), 0xFFFF7F00u);
+    EXPECT_EQ(img.Pixel(0, 0), 0xFFFF8000u);
     std::vector<uint16_t> small(3 * 4, 0);
     small[1] = 200, small[4 + 1] = 100, small[8 + 1] = 50;
     f = TiffFile(2, 1, 2, PHOTOMETRIC_PALETTE, {0x40}, &small);
