@@ -13,6 +13,7 @@
 #include <cstring>
 #include <vector>
 
+#include "BenchDevice.h"
 #include "d3d9/D3D9.h"
 #include "d3d9/D3D9Layer.h"
 #include "d3d9/FixedFunction.h"
@@ -23,31 +24,9 @@ constexpr int kWidth = 640, kHeight = 480;
 constexpr int kMeshTriangles = 100000;
 constexpr int kTextureSize = 64;
 
-struct MeshVertex // XYZ | NORMAL | TEX1
-{
-    float x, y, z, nx, ny, nz, u, v;
-};
-constexpr DWORD kMeshFVF = D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_TEX1;
-
-// A grid of small triangles inside the view at eye depth -5 with tilted normals.
-std::vector<MeshVertex> MakeMesh(int triangles)
-{
-    std::vector<MeshVertex> v;
-    v.reserve(size_t(triangles) * 3);
-    int side = int(std::ceil(std::sqrt(double(triangles))));
-    float s = 1.8f / float(side);
-    for (int i = 0; i < triangles; ++i)
-    {
-        float x = -0.9f + 1.8f * float(i % side) / float(side),
-              y = -0.9f + 1.8f * float(i / side) / float(side);
-        float nx = 0.3f * std::sin(float(i)), ny = 0.3f * std::cos(float(i)), nz = 1.0f;
-        float u = (x + 1) * 2, w = (y + 1) * 2;
-        v.push_back({x, y, -5, nx, ny, nz, u, w});
-        v.push_back({x, y + s, -5, nx, ny, nz, u, w + s});
-        v.push_back({x + s, y, -5, nx, ny, nz, u + s, w});
-    }
-    return v;
-}
+using vn_bench::kMeshFVF;
+using vn_bench::MakeMesh;
+using vn_bench::MeshVertex;
 
 std::vector<uint32_t> Checker(uint32_t a, uint32_t b)
 {
@@ -58,20 +37,8 @@ std::vector<uint32_t> Checker(uint32_t a, uint32_t b)
     return t;
 }
 
-D3DMATRIX Identity()
-{
-    D3DMATRIX m{};
-    m._11 = m._22 = m._33 = m._44 = 1.0f;
-    return m;
-}
-
-// Eye depth -5 lands at device depth 0.5; x and y pass through.
-D3DMATRIX Projection()
-{
-    D3DMATRIX m = Identity();
-    m._33 = -0.1f;
-    return m;
-}
+using vn_bench::Identity;
+using vn_bench::Projection;
 
 DWORD Bits(float f)
 {
@@ -90,21 +57,8 @@ struct D3DSetup
 
     D3DSetup()
     {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        d3d = Direct3DCreate9(D3D_SDK_VERSION);
-        if (!d3d) return;
-        D3DPRESENT_PARAMETERS pp{};
-        pp.BackBufferWidth = kWidth;
-        pp.BackBufferHeight = kHeight;
-        pp.BackBufferFormat = D3DFMT_X8R8G8B8;
-        pp.BackBufferCount = 1;
-        pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
-        pp.Windowed = TRUE;
-        pp.EnableAutoDepthStencil = TRUE;
-        pp.AutoDepthStencilFormat = D3DFMT_D24S8;
-        if (FAILED(d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_MIXED_VERTEXPROCESSING, &pp,
-                                     &device)))
-            return;
+        device = vn_bench::CreateDevice(d3d, kWidth, kHeight);
+        if (!device) return;
         std::vector<uint32_t> texels[2] = {Checker(0xFFFFFFFF, 0xFF808080), Checker(0xFFFFC080, 0xFF80C0FF)};
         for (int i = 0; i < 2; ++i)
         {
@@ -137,23 +91,7 @@ struct D3DSetup
     // The lit, textured, fogged state of the mesh.
     void SetMeshState()
     {
-        D3DMATRIX identity = Identity(), projection = Projection();
-        device->SetTransform(D3DTS_WORLD, &identity);
-        device->SetTransform(D3DTS_VIEW, &identity);
-        device->SetTransform(D3DTS_PROJECTION, &projection);
-        device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
-        device->SetRenderState(D3DRS_LIGHTING, TRUE);
-        device->SetRenderState(D3DRS_AMBIENT, 0x00202020);
-        D3DMATERIAL9 material{};
-        material.Diffuse = D3DCOLORVALUE{0.9f, 0.8f, 0.7f, 1};
-        material.Ambient = D3DCOLORVALUE{1, 1, 1, 1};
-        device->SetMaterial(&material);
-        D3DLIGHT9 light{};
-        light.Type = D3DLIGHT_DIRECTIONAL;
-        light.Diffuse = D3DCOLORVALUE{1, 1, 1, 1};
-        light.Direction = D3DVECTOR{0.2f, 0.3f, -1};
-        device->SetLight(0, &light);
-        device->LightEnable(0, TRUE);
+        vn_bench::SetLitState(device);
         device->SetRenderState(D3DRS_FOGENABLE, TRUE);
         device->SetRenderState(D3DRS_FOGCOLOR, 0x00406080);
         device->SetRenderState(D3DRS_FOGVERTEXMODE, D3DFOG_LINEAR);
@@ -172,19 +110,7 @@ struct D3DSetup
         device->SetFVF(kMeshFVF);
         device->SetStreamSource(0, mesh, 0, sizeof(MeshVertex));
     }
-    void Finish()
-    {
-        IDirect3DSurface9* back = nullptr;
-        device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back);
-        RECT one{0, 0, 1, 1};
-        D3DLOCKED_RECT lr;
-        if (SUCCEEDED(back->LockRect(&lr, &one, D3DLOCK_READONLY)))
-        {
-            benchmark::DoNotOptimize(*static_cast<volatile uint32_t*>(lr.pBits));
-            back->UnlockRect();
-        }
-        back->Release();
-    }
+    void Finish() { vn_bench::FinishFrame(device); }
 };
 
 // The same frame written directly: one hand-written program with the light, the two stages and

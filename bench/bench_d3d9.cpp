@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "BenchDevice.h"
 #include "d3d9/D3D9.h"
 #include "d3d9/D3D9Layer.h"
 
@@ -62,21 +63,8 @@ struct D3DSetup
 
     D3DSetup()
     {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        d3d = Direct3DCreate9(D3D_SDK_VERSION);
-        if (!d3d) return;
-        D3DPRESENT_PARAMETERS pp{};
-        pp.BackBufferWidth = kWidth;
-        pp.BackBufferHeight = kHeight;
-        pp.BackBufferFormat = D3DFMT_X8R8G8B8;
-        pp.BackBufferCount = 1;
-        pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
-        pp.Windowed = TRUE;
-        pp.EnableAutoDepthStencil = TRUE;
-        pp.AutoDepthStencilFormat = D3DFMT_D24S8;
-        if (FAILED(d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_MIXED_VERTEXPROCESSING, &pp,
-                                     &device)))
-            return;
+        device = vn_bench::CreateDevice(d3d, kWidth, kHeight);
+        if (!device) return;
         ok = true;
         D3DMATRIX identity = Translation(0, 0);
         device->SetTransform(D3DTS_VIEW, &identity);
@@ -90,19 +78,7 @@ struct D3DSetup
         if (device) device->Release();
         if (d3d) d3d->Release();
     }
-    void Finish()
-    {
-        IDirect3DSurface9* back = nullptr;
-        device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back);
-        RECT one{0, 0, 1, 1};
-        D3DLOCKED_RECT lr;
-        if (SUCCEEDED(back->LockRect(&lr, &one, D3DLOCK_READONLY)))
-        {
-            benchmark::DoNotOptimize(*static_cast<volatile uint32_t*>(lr.pBits));
-            back->UnlockRect();
-        }
-        back->Release();
-    }
+    void Finish() { vn_bench::FinishFrame(device); }
 };
 
 // The same pipeline written directly: one program, one VAO, a framebuffer of the same formats.

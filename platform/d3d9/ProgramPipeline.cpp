@@ -420,7 +420,8 @@ void ProgramPipeline::Upload(Linked& linked)
                 }
         }
     }
-    glNamedBufferSubData(linked.block, 0, linked.blockSize, bytes.data());
+    // A new store each time: the draws still reading the old one need not be waited for.
+    glNamedBufferData(linked.block, linked.blockSize, bytes.data(), GL_STREAM_DRAW);
     linked.loaded = m_version;
 }
 

@@ -62,7 +62,8 @@ struct Shader
     ShaderStage stage;
     std::string profile, glsl;
     std::vector<DWORD> function;
-    bool drawable = true; // Direct3D 9 runs its profile
+    bool drawable = true;                        // Direct3D 9 runs its profile
+    IDirect3DVertexShader9* assembled = nullptr; // an asm block's vertex shader on the device
 };
 
 // A pass's VertexShader or PixelShader: none, one shader, or an element of a shader array chosen
@@ -77,7 +78,8 @@ struct StageChoice
 
 struct Program
 {
-    std::unique_ptr<vn_d3d9::ProgramPipeline> pipeline;
+    std::unique_ptr<vn_d3d9::ProgramPipeline> pipeline;  // or:
+    IDirect3DVertexShader9* vertexShader = nullptr;      // an assembled vertex shader (not owned)
     std::vector<std::pair<DWORD, std::string>> samplers; // texture unit, sampler uniform name
 };
 
@@ -218,6 +220,81 @@ std::vector<float> LiteralNumbers(const std::string& text)
     return out;
 }
 
+bool IsWordChar(char c)
+{
+    return isalnum(static_cast<unsigned char>(c)) || c == '_';
+}
+
+// Whether the HLSL assigns to name (name, a member, swizzle or index of it, then =, op= , ++ or --).
+bool Assigned(const std::string& hlsl, const std::string& name)
+{
+    for (size_t p = hlsl.find(name); p != std::string::npos; p = hlsl.find(name, p + 1))
+    {
+        if ((p > 0 && IsWordChar(hlsl[p - 1])) ||
+            (p + name.size() < hlsl.size() && IsWordChar(hlsl[p + name.size()])))
+            continue;
+        size_t i = p + name.size();
+        for (;;)
+        {
+            while (i < hlsl.size() && isspace(static_cast<unsigned char>(hlsl[i])))
+                ++i;
+            if (i < hlsl.size() && hlsl[i] == '.')
+            {
+                ++i;
+                while (i < hlsl.size() && IsWordChar(hlsl[i]))
+                    ++i;
+            }
+            else if (i < hlsl.size() && hlsl[i] == '[')
+            {
+                size_t close = hlsl.find(']', i);
+                if (close == std::string::npos) break;
+                i = close + 1;
+            }
+            else
+                break;
+        }
+        if (i + 1 >= hlsl.size()) continue;
+        char a = hlsl[i], b = hlsl[i + 1];
+        if ((a == '=' && b != '=') || ((a == '+' || a == '-' || a == '*' || a == '/') && b == '=') ||
+            (a == '+' && b == '+') || (a == '-' && b == '-'))
+            return true;
+    }
+    return false;
+}
+
+// Direct3D's compiler lets a shader write a global (its own copy for the invocation); glslang
+// refuses to write a uniform. Each written global's uniform is renamed "vn_written_<name>" and a
+// static copy of the old name starts from it. The renamed parameters are returned.
+std::set<std::string> CopyWrittenGlobals(std::string& hlsl, const std::vector<FxParameter>& parameters)
+{
+    std::set<std::string> written;
+    std::vector<std::pair<size_t, std::string>> edits; // position, text (a name replaced or inserted)
+    for (const FxParameter& p : parameters)
+    {
+        TypeShapeOf shape;
+        if (!TypeShape(p.type, shape) || shape.cls == D3DXPC_OBJECT || p.declarationEnd == 0 ||
+            p.nameAt + p.name.size() > hlsl.size() || hlsl.compare(p.nameAt, p.name.size(), p.name) != 0)
+            continue;
+        // The name at its declaration is where the search for writes starts beyond.
+        std::string rest = hlsl.substr(p.declarationEnd);
+        if (!Assigned(rest, p.name)) continue;
+        written.insert(p.name);
+        std::string array = p.elements ? "[" + std::to_string(p.elements) + "]" : "";
+        edits.emplace_back(p.nameAt, "");
+        edits.emplace_back(p.declarationEnd,
+                           " static " + p.type + " " + p.name + array + " = vn_written_" + p.name + ";");
+    }
+    std::sort(edits.begin(), edits.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (const auto& [at, text] : edits)
+    {
+        if (text.empty())
+            hlsl.insert(at, "vn_written_");
+        else
+            hlsl.insert(at, text);
+    }
+    return written;
+}
+
 bool ProfileRunsOnD3D9(const std::string& profile)
 {
     // vs_1_1 .. vs_3_0, ps_1_1 .. ps_3_0 (and the _sw forms); later models are Direct3D 10's.
@@ -233,18 +310,21 @@ public:
     }
     ~Effect()
     {
-        if (m_program) vn_d3d9::SetProgramOverride(m_device, nullptr);
+        LeaveProgram();
         if (m_begun) RestoreState();
         for (auto& p : m_parameters)
             for (IDirect3DBaseTexture9* t : p->textures)
                 if (t) t->Release();
         m_techniques.clear(); // the pass programs hand their GL names to the device
+        for (Shader& shader : m_shaders)
+            if (shader.assembled) shader.assembled->Release();
         if (m_device) m_device->Release();
     }
 
     bool Build(const FxEffect& fx, std::string& log)
     {
         m_hlsl = fx.hlsl;
+        m_written = CopyWrittenGlobals(m_hlsl, fx.parameters);
         for (const FxParameter& fp : fx.parameters)
         {
             auto v = std::make_unique<Value>();
@@ -336,6 +416,12 @@ public:
             m_techniques.push_back(std::move(t));
         }
         m_current = m_techniques.empty() ? nullptr : m_techniques[0].get();
+        D3DXHANDLE valid = nullptr;
+        if (!m_techniques.empty() && FindNextValidTechnique(nullptr, &valid) != D3D_OK)
+        {
+            log += "error: no technique of the effect can draw on this device (see the log)\n";
+            return false;
+        }
         return true;
     }
 
@@ -720,11 +806,7 @@ public:
         m_pass = pass;
         ApplyPass(*m_pass);
         m_program = ChooseProgram(*m_pass);
-        if (m_program)
-        {
-            LoadValues();
-            vn_d3d9::SetProgramOverride(m_device, m_program->pipeline.get());
-        }
+        UseProgram();
         m_changed = false;
         return D3D_OK;
     }
@@ -737,10 +819,12 @@ public:
             Program* program = ChooseProgram(*m_pass);
             if (program != m_program)
             {
+                LeaveProgram();
                 m_program = program;
-                vn_d3d9::SetProgramOverride(m_device, program ? program->pipeline.get() : nullptr);
+                UseProgram();
             }
-            if (m_program) LoadValues(); // textures set since BeginPass reach the samplers too
+            else if (m_program && m_program->pipeline)
+                LoadValues(); // textures set since BeginPass reach the samplers too
         }
         m_changed = false;
         return D3D_OK;
@@ -748,7 +832,7 @@ public:
     HRESULT EndPass() override
     {
         if (!m_pass) return D3DERR_INVALIDCALL;
-        if (m_program) vn_d3d9::SetProgramOverride(m_device, nullptr);
+        LeaveProgram();
         m_program = nullptr;
         m_pass = nullptr;
         return D3D_OK;
@@ -756,7 +840,7 @@ public:
     HRESULT End() override
     {
         if (!m_begun) return D3DERR_INVALIDCALL;
-        if (m_program) vn_d3d9::SetProgramOverride(m_device, nullptr);
+        LeaveProgram();
         m_program = nullptr;
         m_pass = nullptr;
         m_begun = false;
@@ -789,11 +873,7 @@ private:
         Shader shader;
         shader.stage = stage;
         shader.profile = sh.profile;
-        if (sh.assembly)
-        {
-            log += "error: asm shader blocks are not supported (" + where + ")\n";
-            return -2;
-        }
+        if (sh.assembly) return AssembleShader(sh, stage, where, log);
         std::string hlsl = m_hlsl, entry = sh.entry, messages;
         if (!sh.arguments.empty() && !BindArguments(hlsl, entry, sh.arguments, messages))
         {
@@ -820,6 +900,44 @@ private:
         return index;
     }
 
+    // An asm block: vertex shader text through the assembler onto the device (drawn with the
+    // fixed-function pixel side); pixel shader assembly is not translated, so its pass cannot draw.
+    int AssembleShader(const FxShader& sh, ShaderStage stage, const std::string& where, std::string& log)
+    {
+        Shader shader;
+        shader.stage = stage;
+        if (stage == ShaderStage::Pixel)
+        {
+            pl_Log("D3DX: pixel shader assembly in %s is not translated; its technique does not validate",
+                   where.c_str());
+            shader.drawable = false;
+            m_shaders.push_back(std::move(shader));
+            return int(m_shaders.size() - 1);
+        }
+        LPD3DXBUFFER tokens = nullptr, errors = nullptr;
+        HRESULT hr =
+            D3DXAssembleShader(sh.text.data(), UINT(sh.text.size()), nullptr, nullptr, 0, &tokens, &errors);
+        if (FAILED(hr))
+        {
+            log += "error: the asm block in " + where + " (from line " + std::to_string(sh.line) +
+                   ") does not assemble:\n" +
+                   (errors ? static_cast<const char*>(errors->GetBufferPointer()) : "");
+            if (errors) errors->Release();
+            return -2;
+        }
+        if (errors) errors->Release();
+        const DWORD* words = static_cast<const DWORD*>(tokens->GetBufferPointer());
+        shader.function.assign(words, words + tokens->GetBufferSize() / 4);
+        tokens->Release();
+        if (m_device && FAILED(m_device->CreateVertexShader(shader.function.data(), &shader.assembled)))
+        {
+            log += "error: the asm block in " + where + " is no vertex shader this device runs\n";
+            return -2;
+        }
+        m_shaders.push_back(std::move(shader));
+        return int(m_shaders.size() - 1);
+    }
+
     // The shaders a choice may give: one, or every element of its array.
     std::vector<int> Candidates(const StageChoice& c) const
     {
@@ -842,11 +960,31 @@ private:
                 if (v < 0 && p < 0) continue; // wholly fixed-function
                 if (pass.programs.count({v, p})) continue;
                 Program program;
+                if (v >= 0 && m_shaders[size_t(v)].assembled)
+                {
+                    // The device's own vertex shader path, with the fixed-function pixel side.
+                    if (p >= 0)
+                    {
+                        pl_Log("D3DX: pass \"%s\" joins an assembled vertex shader with a compiled pixel "
+                               "shader, which is not drawn; its technique does not validate",
+                               pass.name.c_str());
+                        pass.drawable = false;
+                    }
+                    program.vertexShader = m_shaders[size_t(v)].assembled;
+                    pass.programs[{v, p}] = std::move(program);
+                    continue;
+                }
                 const std::string& vertexGlsl = v >= 0 ? m_shaders[size_t(v)].glsl : std::string();
                 const std::string& pixelGlsl = p >= 0 ? m_shaders[size_t(p)].glsl : std::string();
                 program.pipeline =
                     std::make_unique<vn_d3d9::ProgramPipeline>(m_device, vertexGlsl, pixelGlsl);
                 program.samplers = SamplerBindings(pixelGlsl);
+                if (!SamplerBindings(vertexGlsl).empty())
+                {
+                    log += "error: pass \"" + pass.name +
+                           "\": samplers read by a vertex shader are not supported\n";
+                    return false;
+                }
                 std::string messages;
                 if (m_device && !program.pipeline->Link(messages))
                 {
@@ -878,6 +1016,35 @@ private:
             index = c.array->shaders.empty() ? 0 : UINT(c.array->shaders.size() - 1);
         }
         return c.array->shaders.empty() ? -1 : c.array->shaders[index];
+    }
+
+    // The pass's program draws: an effect program in place of the fixed-function one, or an
+    // assembled vertex shader on the device (the one before it comes back at LeaveProgram).
+    void UseProgram()
+    {
+        if (!m_program || !m_device) return;
+        if (m_program->pipeline)
+        {
+            LoadValues();
+            vn_d3d9::SetProgramOverride(m_device, m_program->pipeline.get());
+        }
+        else if (m_program->vertexShader)
+        {
+            m_device->GetVertexShader(&m_previousShader); // holds a reference
+            m_device->SetVertexShader(m_program->vertexShader);
+        }
+    }
+    void LeaveProgram()
+    {
+        if (!m_program || !m_device) return;
+        if (m_program->pipeline)
+            vn_d3d9::SetProgramOverride(m_device, nullptr);
+        else if (m_program->vertexShader)
+        {
+            m_device->SetVertexShader(m_previousShader);
+            if (m_previousShader) m_previousShader->Release();
+            m_previousShader = nullptr;
+        }
     }
 
     Program* ChooseProgram(Pass& pass)
@@ -1188,11 +1355,13 @@ private:
     // The numeric parameters into the pass program's uniform block, the samplers onto their units.
     void LoadValues()
     {
+        if (!m_program || !m_program->pipeline) return;
         for (const auto& [unit, name] : m_program->samplers)
             if (Value* v = ParameterNamed(name)) ApplySampler(unit, *v);
         for (auto& v : m_parameters)
             if (v->Numeric())
-                m_program->pipeline->SetValue(v->name, v->data.data(), v->rows, v->columns, v->Count());
+                m_program->pipeline->SetValue(m_written.count(v->name) ? "vn_written_" + v->name : v->name,
+                                              v->data.data(), v->rows, v->columns, v->Count());
     }
 
     // Sampler n takes the sampler parameter's texture and sampler_state assignments.
@@ -1364,6 +1533,7 @@ private:
     std::atomic<ULONG> m_refs{1};
     IDirect3DDevice9* m_device;
     std::string m_hlsl;
+    std::set<std::string> m_written; // globals the shaders write, read through their renamed uniform
     std::vector<std::unique_ptr<Value>> m_parameters;
     std::vector<std::unique_ptr<Technique>> m_techniques;
     std::vector<Shader> m_shaders;
@@ -1373,6 +1543,7 @@ private:
     bool m_begun = false;
     Pass* m_pass = nullptr;
     Program* m_program = nullptr;
+    IDirect3DVertexShader9* m_previousShader = nullptr;
     bool m_changed = false;
     bool m_saveState = false;
     std::map<D3DRENDERSTATETYPE, DWORD> m_savedRender;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -211,17 +212,24 @@ private:
         {
             FxAnnotation a;
             if (!Word(a.type) || !Word(a.name) || !Expect("=")) return false;
-            if (Is("-")) a.value = "-", ++m_p;
             if (m_p >= m_t.size()) return Fail("an annotation value expected");
-            if (Is("{"))
+            if (m_t[m_p].kind == Token::String)
+                a.value = m_t[m_p++].text;
+            else if (IsTypeName(a.type))
             {
-                size_t from = m_p;
-                if (!SkipGroup("{", "}")) return false;
-                for (size_t k = from; k < m_p; ++k)
-                    a.value += m_t[k].text;
+                // Numbers, expressions and constructors: the values, comma-separated.
+                Numbers numbers;
+                if (!ValueItem(numbers, 0)) return false;
+                for (size_t k = 0; k < numbers.size() && k < 64; ++k)
+                {
+                    char number[32];
+                    snprintf(number, sizeof number, "%s%.9g", k ? ", " : "", double(numbers[k]));
+                    a.value += number;
+                }
             }
             else
-                a.value += m_t[m_p++].text;
+                while (m_p < m_t.size() && !Is(";"))
+                    a.value += m_t[m_p++].text;
             if (!Expect(";")) return false;
             out.push_back(a);
         }
@@ -511,11 +519,13 @@ private:
                           lower == "pixelshader" || lower == "string";
         bool isSampler = lower.rfind("sampler", 0) == 0;
         std::string name = words.back();
+        size_t declared = 0;
         for (;;)
         {
             FxParameter p;
             p.type = type;
             p.name = name;
+            p.nameAt = m_t[m_p - 1].begin;
             while (Is("["))
             {
                 ++m_p;
@@ -578,12 +588,14 @@ private:
                 if (!States(p.sampler)) return false;
                 Blank(begin, m_t[m_p - 1].end);
             }
-            if (!isStatic) m_effect.parameters.push_back(p);
+            if (!isStatic) m_effect.parameters.push_back(p), ++declared;
             if (!Is(",")) break;
             ++m_p;
             if (!Word(name)) return false;
         }
         if (!Expect(";")) return false;
+        for (size_t i = m_effect.parameters.size() - declared; i < m_effect.parameters.size(); ++i)
+            m_effect.parameters[i].declarationEnd = m_t[m_p - 1].end;
         if (effectOnly) Blank(declarationBegin, m_t[m_p - 1].end);
         return true;
     }

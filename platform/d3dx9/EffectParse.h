@@ -39,6 +39,8 @@ struct FxParameter
     std::vector<FxState> sampler;  // sampler_state assignments
     std::vector<FxShader> shaders; // compiled shaders of a shader-typed parameter, per element
     std::string text;              // initial value of a string
+    size_t nameAt = 0;             // where the name stands in the HLSL
+    size_t declarationEnd = 0;     // just after the declaration's ';'
 };
 
 struct FxPass

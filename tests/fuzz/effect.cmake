@@ -1,1 +1,1 @@
-vn_add_fuzzer(effect LIBS vn_platform_d3dx9_effects)
+vn_add_fuzzer(effect LIBS vn_platform_d3dx9_effects vn_foundation)

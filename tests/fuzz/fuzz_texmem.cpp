@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "FuzzDevice.h"
 #include "d3d9/D3D9.h"
 #include "d3dx9/D3DX9Tex.h"
 #include "foundation/Utility.h"
@@ -16,20 +17,7 @@ IDirect3DDevice9* g_device = nullptr;
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     qk_SetLogFolder("");
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-    IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION);
-    if (!d3d) abort();
-    D3DPRESENT_PARAMETERS pp{};
-    pp.BackBufferWidth = 64;
-    pp.BackBufferHeight = 64;
-    pp.BackBufferFormat = D3DFMT_X8R8G8B8;
-    pp.BackBufferCount = 1;
-    pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
-    pp.Windowed = TRUE;
-    if (d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_MIXED_VERTEXPROCESSING, &pp, &g_device) !=
-        D3D_OK)
-        abort();
+    g_device = CreateFuzzDevice();
     return 0;
 }
 
