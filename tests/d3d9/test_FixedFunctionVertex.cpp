@@ -11,6 +11,21 @@ class VertexSide : public FixedFunctionTest
 {
 protected:
     D3DCOLOR ProbeRgb(UINT x = kWidth / 2, UINT y = kHeight / 2) { return Probe(x, y) & 0x00FFFFFF; }
+
+    // A quad over the whole target with texture coordinates 0..1 in set 0; the picture read back.
+    std::vector<D3DCOLOR> DrawTexturedQuad()
+    {
+        struct TexVertex
+        {
+            float x, y, z, u, v;
+        };
+        TexVertex v[4] = {{-1, 1, 0.5f, 0, 0}, {1, 1, 0.5f, 1, 0}, {-1, -1, 0.5f, 0, 1}, {1, -1, 0.5f, 1, 1}};
+        device->SetFVF(D3DFVF_XYZ | D3DFVF_TEX1);
+        device->BeginScene();
+        device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(TexVertex));
+        device->EndScene();
+        return ReadBackBuffer();
+    }
 };
 
 const D3DCOLORVALUE kMatDiffuse{0.8f, 0.6f, 0.4f, 1.0f};
@@ -73,6 +88,15 @@ D3DMATRIX Translation(float x, float y, float z)
     m._41 = x, m._42 = y, m._43 = z;
     return m;
 }
+
+// A quarter turn about (0.5, 0.5) for a two-component set: the translation is in the third row.
+D3DMATRIX QuarterTurn()
+{
+    D3DMATRIX m = IdentityMatrix();
+    m._11 = 0, m._12 = 1, m._21 = -1, m._22 = 0, m._31 = 1, m._32 = 0;
+    return m;
+}
+
 } // namespace
 
 TEST_F(VertexSide, LightsOfEachTypeFollowTheLightingFormula)
@@ -252,27 +276,16 @@ TEST_F(VertexSide, VertexBlendingWithKnownWeights)
 
 TEST_F(VertexSide, TextureTransformRotatesAboutACentre)
 {
-    struct TexVertex
-    {
-        float x, y, z, u, v;
-    };
     IDirect3DTexture9* t = MakeTexture(0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFF00);
     ASSERT_NE(t, nullptr);
     device->SetTexture(0, t);
     device->SetRenderState(D3DRS_LIGHTING, FALSE);
     device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
     device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
-    // A quarter turn about (0.5, 0.5) for a two-component set: the translation is in the third row.
-    D3DMATRIX m = IdentityMatrix();
-    m._11 = 0, m._12 = 1, m._21 = -1, m._22 = 0, m._31 = 1, m._32 = 0;
+    D3DMATRIX m = QuarterTurn();
     device->SetTransform(D3DTS_TEXTURE0, &m);
     device->SetTextureStageState(0, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_COUNT2);
-    TexVertex v[4] = {{-1, 1, 0.5f, 0, 0}, {1, 1, 0.5f, 1, 0}, {-1, -1, 0.5f, 0, 1}, {1, -1, 0.5f, 1, 1}};
-    device->SetFVF(D3DFVF_XYZ | D3DFVF_TEX1);
-    device->BeginScene();
-    device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(TexVertex));
-    device->EndScene();
-    std::vector<D3DCOLOR> pixels = ReadBackBuffer();
+    std::vector<D3DCOLOR> pixels = DrawTexturedQuad();
     ASSERT_FALSE(pixels.empty());
     EXPECT_TRUE(Near(At(pixels, 160, 120), 0x00FF00, 0, false)); // (0.25, 0.25) -> (0.75, 0.25)
     EXPECT_TRUE(Near(At(pixels, 480, 120), 0xFFFF00, 0, false)); // (0.75, 0.25) -> (0.75, 0.75)
@@ -284,10 +297,6 @@ TEST_F(VertexSide, TextureTransformRotatesAboutACentre)
 // with its own matrix; each samples its own texture.
 TEST_F(VertexSide, StagesSharingACoordinateSetKeepTheirOwnMatrices)
 {
-    struct TexVertex
-    {
-        float x, y, z, u, v;
-    };
     IDirect3DTexture9* t[3] = {MakeTexture(0xFF100000, 0xFF001000, 0xFF000010, 0xFF101010),
                                MakeTexture(0xFF200000, 0xFF002000, 0xFF000020, 0xFF202000),
                                MakeTexture(0xFF400000, 0xFF004000, 0xFF000040, 0xFF404040)};
@@ -301,16 +310,10 @@ TEST_F(VertexSide, StagesSharingACoordinateSetKeepTheirOwnMatrices)
         device->SetTextureStageState(stage, D3DTSS_COLORARG2, D3DTA_CURRENT);
         device->SetTextureStageState(stage, D3DTSS_TEXCOORDINDEX, 0);
     }
-    D3DMATRIX m = IdentityMatrix(); // the quarter turn about (0.5, 0.5) of the test above
-    m._11 = 0, m._12 = 1, m._21 = -1, m._22 = 0, m._31 = 1, m._32 = 0;
+    D3DMATRIX m = QuarterTurn();
     device->SetTransform(D3DTS_TEXTURE2, &m);
     device->SetTextureStageState(2, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_COUNT2);
-    TexVertex v[4] = {{-1, 1, 0.5f, 0, 0}, {1, 1, 0.5f, 1, 0}, {-1, -1, 0.5f, 0, 1}, {1, -1, 0.5f, 1, 1}};
-    device->SetFVF(D3DFVF_XYZ | D3DFVF_TEX1);
-    device->BeginScene();
-    device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(TexVertex));
-    device->EndScene();
-    std::vector<D3DCOLOR> pixels = ReadBackBuffer();
+    std::vector<D3DCOLOR> pixels = DrawTexturedQuad();
     ASSERT_FALSE(pixels.empty());
     // Texels of stages 0 and 1 at the pixel's own quadrant, stage 2's at the turned one.
     EXPECT_TRUE(Near(At(pixels, 160, 120), 0x304000, 1, false));
