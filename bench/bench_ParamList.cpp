@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "foundation/AppContext.h"
+#include "foundation/Kinds.h"
+#include "foundation/ReadContext.h"
 #include "foundation/FieldReader.h"
 #include "foundation/ParamList.h"
 #include "win32/CRuntime.h"
@@ -70,9 +72,10 @@ void BM_ReadParamLists(benchmark::State& state)
 {
     const Scene& scene = TheScene();
     static char object;
-    qk_App().fileVersion = 138;
-    qk_App().readingObject = reinterpret_cast<vn_Object*>(&object);
-    qk_App().readingKind = 0;
+    vn_ReadContext context;
+    context.fileVersion = 138;
+    context.object = reinterpret_cast<vn_Object*>(&object);
+    context.kind = VN_OBJ_PLANE;
     vn_ParamList list;
     list.InitFromDefs(int(scene.defs.size()), const_cast<vn_ParamDef*>(scene.defs.data()));
     vn_FieldReader reader;
@@ -81,11 +84,10 @@ void BM_ReadParamLists(benchmark::State& state)
         for (const std::string& line : scene.lines)
         {
             reader.SetText(line.c_str());
-            list.ReadValues(reader, nullptr);
+            list.ReadValues(reader, context);
         }
         benchmark::DoNotOptimize(list.GetItem(5)->value.f);
     }
-    qk_App().readingObject = nullptr;
     state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(scene.lines.size()));
 }
 

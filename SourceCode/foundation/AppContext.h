@@ -1,29 +1,30 @@
-// AppContext.h - what the foundation and the subsystems below the application need of it.
+// AppContext.h - the records the higher subsystems fill for the foundation and the subsystems
+// below the application, and the two seams through which lower code calls upward.
 //
-// The application object, the player window, the game variables, the input devices and the scene
-// manager live above the foundation. They fill this one record at start-up (tests fill it
-// themselves); lower code reads and writes these fields and calls the hooks, never reaching upward
-// directly. Every hook may be empty; callers check before calling.
+// Each record has one owner, and a line that holds one can touch only what that owner keeps:
+// `vn_Settings` (the game variables and search lists, read from the .cfg and the registry),
+// `vn_DeviceFacts` (the Direct3D object, the device and what the images need of it), and
+// `vn_PlayerState` (the application object's play state, packages and windows). The scene
+// manager and the player window reach down to install `vn_SceneSeam` (SceneSeam.h) and
+// `vn_PlayerSeam` (PlayerSeam.h); either may be absent, and callers check before calling. The
+// state of one scene being read is not here: it travels with the read (`vn_ReadContext`,
+// ReadContext.h). No plug-in reads these records.
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "d3d9/D3D9Types.h"
+#include "d3d9/D3D9Types.h"
 #include "win32/WinTypes.h"
 
 class CPackage;
-struct vn_Object;
-struct vn_Alteration;
-struct vn_Animation;
+class CImageMgr;
+class vn_SceneSeam;
+class vn_PlayerSeam;
 struct IDirect3DDevice9;
 struct IDirect3D9;
-struct vn_ViewLens;
-class CImageMgr;
-struct vn_ObjectAccess;
-struct vn_SceneDrawAccess;
 struct vn_ColorRamp;
 
 // Search-list kinds of the game variables (the .cfg keys BMPPATH ... SHADERPATH).
@@ -37,26 +38,9 @@ enum vn_FileKind : int
     VN_KIND_SHADERS = 7,
 };
 
-struct vn_AppContext
+// The game variables and the settings the application read at start-up.
+struct vn_Settings
 {
-    // Application object.
-    int fileVersion = 0;       // version of the file being read
-    int playState = 1;         // 0 running, 1 stopped, -2 quit requested
-    bool userFileOpen = false; // while set every package read goes to the scene package
-    bool imageAcquisition = false;
-    uint8_t jobWithDisabledWindow = 0;
-    CPackage* scenePackage = nullptr;
-    CPackage* cachePackage = nullptr;
-    std::string exeBaseName = "vantrelviewer";
-    std::string userName;
-    int displayWidth = 0;
-    int displayHeight = 0;
-    int desktopBits = 32;
-    HWND mainWindow = nullptr;   // the framework main window, when there is one
-    uint8_t modalBox = 0;        // 1 while a message box is on screen
-    HWND playerWindow = nullptr; // the player window's handle, when it exists
-
-    // Game variables.
     std::vector<std::string> searchLists[8]; // by vn_FileKind; each folder ends with a separator
     bool windowed = true;
     int windowX = 0;
@@ -65,17 +49,24 @@ struct vn_AppContext
     std::string penShape;
     uint64_t imageCacheBudget = 10000000;
     vn_ColorRamp* defaultRamp = nullptr; // "GRADECOLOR"; colour ramp preset 10 copies it
+    std::string exeBaseName = "vantrelviewer";
+    std::string userName;
+};
 
-    // Application object: the Direct3D object for adapter, mode and multisample queries, and the
-    // copy of the device capabilities that the foundation reads.
-    IDirect3D9* direct3d = nullptr;
+// The Direct3D object and the device: the copy of the capabilities that the foundation reads, the
+// display, the player window's device and back buffer, and the image manager on that device.
+struct vn_DeviceFacts
+{
+    IDirect3D9* direct3d = nullptr; // for adapter, mode and multisample queries
     uint32_t maxTextureWidth = 0;
     uint32_t maxTextureHeight = 0;
     uint32_t vertexShaderVersion = 0;
     bool cubeTextures = true;
     bool volumeTextures = true;
+    int displayWidth = 0;
+    int displayHeight = 0;
+    int desktopBits = 32;
 
-    // Player window: the render device and what the images need of it.
     IDirect3DDevice9* device = nullptr; // null before the device is created
     CImageMgr* imageMgr = nullptr;
     int backBufferWidth = 0;
@@ -83,33 +74,32 @@ struct vn_AppContext
     D3DFORMAT backBufferFormat = D3DFMT_X8R8G8B8; // the default format of new images
     bool noStretch = false;                       // textures the device enlarged are not stretched
     int deviceScenes = 0;                         // open device scenes (the back-buffer copy draws only then)
+};
 
-    // Input devices.
-    uint8_t userAbort = 0;
-
-    // Scene manager reading state.
-    std::string sceneFileName; // its folder is searched first for files
-    vn_Object* readingObject = nullptr;
-    vn_Alteration* readingAlteration = nullptr;
-    vn_Animation* readingAnimation = nullptr;
-    bool merging = false;
-    bool keepNames = false;
-    std::string mergePrefix;
-    int readingKind = -1;           // kind code of the instance that readingObject/... names
+// The application object's state: playing, the packages, the windows and the abort request.
+struct vn_PlayerState
+{
+    int playState = 1;         // 0 running, 1 stopped, -2 quit requested
+    bool userFileOpen = false; // while set every package read goes to the scene package
+    bool imageAcquisition = false;
+    uint8_t jobWithDisabledWindow = 0;
+    uint8_t userAbort = 0; // set by the input devices
+    CPackage* scenePackage = nullptr;
+    CPackage* cachePackage = nullptr;
+    HWND mainWindow = nullptr;      // the framework main window, when there is one
+    uint8_t modalBox = 0;           // 1 while a message box is on screen
+    HWND playerWindow = nullptr;    // the player window's handle, when it exists
+    std::string sceneFileName;      // the scene played; its folder is searched first for files
     bool playerSceneExists = false; // the player window has a scene (image-name merging)
-    bool imageLibraryFlags[2] = {}; // both set: the scene's own procedural images keep names
-    std::function<bool(const char*)> sceneHasProcImage; // the scene's image maker defines it
+};
 
-    // Hooks installed by the higher subsystems.
-    std::function<void()> pumpMessages;           // CPlenwickApp::PumpMessages
-    std::function<bool(int)> isKeyDown;           // CControls::IsKeyDown (device code 0..255)
-    std::function<void(HWND, bool)> enableWindow; // enable or disable input to a window
-    std::function<vn_ViewLens*(int)> viewLens;    // a scene view's lens (-1: the current view)
-    vn_ObjectAccess* objectAccess = nullptr;      // scene objects for the frame helpers (Geometry.h)
-    vn_SceneDrawAccess* sceneDraw = nullptr;      // the player's scene for the debug drawing (Geometry.h)
-    // vn_TextBlit::CreateFontFromDescription: (device context, font description) -> a GDI font
-    // (HFONT) the caller selects and deletes, or null.
-    std::function<void*(void*, const char*)> fontFromDescription;
+struct vn_AppContext
+{
+    vn_Settings settings;
+    vn_DeviceFacts deviceFacts;
+    vn_PlayerState player;
+    vn_SceneSeam* sceneSeam = nullptr;   // installed by the scene subsystem
+    vn_PlayerSeam* playerSeam = nullptr; // installed by the application and the player window
 };
 
 // The one process-wide context.

@@ -124,7 +124,7 @@ void vn_ColorRamp::SetPreset(int preset)
     case 8: set(0, {{0, 65}, {255, 0}}, {{0, 244}, {255, 24}}, {{0, 219}, {255, 227}}); break;
     case 9: set(3, {{128, 0}}, {{128, 0}}, {{128, 0}}); break;
     case 10:
-        if (const vn_ColorRamp* standard = qk_App().defaultRamp; standard && standard != this)
+        if (const vn_ColorRamp* standard = qk_App().settings.defaultRamp; standard && standard != this)
             CopyFrom(standard);
         else
             SetPreset(0); // no application default yet: its own starting value

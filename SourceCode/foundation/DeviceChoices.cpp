@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "foundation/AppContext.h"
+#include "foundation/SceneSeam.h"
 #include "foundation/Utility.h"
 #include "d3dx9/D3DX9Tex.h"
 
@@ -46,7 +47,7 @@ std::vector<D3DDISPLAYMODE> CollectModes(IDirect3D9* d3d, UINT adapter)
 
 bool qk_FillAdapterCombo(vn_ChoiceBox* box, int selectedAdapter)
 {
-    IDirect3D9* d3d = qk_App().direct3d;
+    IDirect3D9* d3d = qk_App().deviceFacts.direct3d;
     if (!box) return false;
     box->ResetContent();
     UINT count = d3d ? d3d->GetAdapterCount() : 0;
@@ -69,7 +70,7 @@ bool qk_FillAdapterCombo(vn_ChoiceBox* box, int selectedAdapter)
 
 bool qk_FillRenderModeCombo(vn_ChoiceBox* box, int adapter, int selectedMode)
 {
-    IDirect3D9* d3d = qk_App().direct3d;
+    IDirect3D9* d3d = qk_App().deviceFacts.direct3d;
     if (!box) return false;
     box->ResetContent();
     D3DCAPS9 caps;
@@ -95,7 +96,7 @@ bool qk_FillRenderModeCombo(vn_ChoiceBox* box, int adapter, int selectedMode)
 
 bool qk_IsDisplayModeSupported(int adapter, int width, int height)
 {
-    IDirect3D9* d3d = qk_App().direct3d;
+    IDirect3D9* d3d = qk_App().deviceFacts.direct3d;
     if (!d3d) return false;
     for (const D3DDISPLAYMODE& mode : CollectModes(d3d, UINT(adapter)))
         if (int(mode.Width) == width && int(mode.Height) == height) return true;
@@ -104,7 +105,7 @@ bool qk_IsDisplayModeSupported(int adapter, int width, int height)
 
 D3DFORMAT qk_FindDisplayModeFormat(int adapter, bool useDesktop, int width, int height, int bitDepth)
 {
-    IDirect3D9* d3d = qk_App().direct3d;
+    IDirect3D9* d3d = qk_App().deviceFacts.direct3d;
     if (!d3d) return D3DFMT_UNKNOWN;
     if (useDesktop)
     {
@@ -134,7 +135,7 @@ bool qk_ParseModeText(const char* text, long* width, long* height, long* depth)
 
 bool qk_FillDisplayModeCombo(vn_ChoiceBox* box, int adapter, uint32_t flags, int width, int height, int depth)
 {
-    IDirect3D9* d3d = qk_App().direct3d;
+    IDirect3D9* d3d = qk_App().deviceFacts.direct3d;
     if (!box) return false;
     box->ResetContent();
     std::vector<D3DDISPLAYMODE> modes =
@@ -172,7 +173,7 @@ bool qk_FillDisplayModeCombo(vn_ChoiceBox* box, int adapter, uint32_t flags, int
 bool qk_FillMultisampleCombo(vn_ChoiceBox* box, int adapter, int deviceType, bool windowed, int width,
                              int height, int depth, int selectedCount)
 {
-    IDirect3D9* d3d = qk_App().direct3d;
+    IDirect3D9* d3d = qk_App().deviceFacts.direct3d;
     if (!box) return false;
     box->ResetContent();
     D3DFORMAT format = qk_FindDisplayModeFormat(adapter, windowed, width, height, depth);
@@ -206,9 +207,9 @@ bool qk_FillMultisampleCombo(vn_ChoiceBox* box, int adapter, int deviceType, boo
 bool qk_FitTextureSize(UINT* width, UINT* height, D3DFORMAT* format)
 {
     if (!width || !height || !format) return false;
-    vn_AppContext& app = qk_App();
-    IDirect3DDevice9* device = app.device;
-    UINT largestW = app.maxTextureWidth, largestH = app.maxTextureHeight;
+    const vn_DeviceFacts& facts = qk_App().deviceFacts;
+    IDirect3DDevice9* device = facts.device;
+    UINT largestW = facts.maxTextureWidth, largestH = facts.maxTextureHeight;
     D3DCAPS9 caps;
     if ((!largestW || !largestH) && device && SUCCEEDED(device->GetDeviceCaps(&caps)))
         largestW = caps.MaxTextureWidth, largestH = caps.MaxTextureHeight;
@@ -261,17 +262,18 @@ const D3DXMATRIX& qk_BuildViewProjection(vn_ViewLens& lens, float farExtension)
 
 bool qk_SetViewProjection(float farExtension, int viewIndex)
 {
-    vn_AppContext& app = qk_App();
-    vn_ViewLens* lens = app.viewLens ? app.viewLens(viewIndex) : nullptr;
-    if (!lens || !app.device) return true;
+    vn_SceneSeam* scene = qk_App().sceneSeam;
+    IDirect3DDevice9* device = qk_App().deviceFacts.device;
+    vn_ViewLens* lens = scene ? scene->ViewLens(viewIndex) : nullptr;
+    if (!lens || !device) return true;
     const D3DXMATRIX& projection = qk_BuildViewProjection(*lens, farExtension);
-    return VN_DXERR(app.device->SetTransform(D3DTS_PROJECTION, &projection));
+    return VN_DXERR(device->SetTransform(D3DTS_PROJECTION, &projection));
 }
 
 bool qk_SetLightingShaderConstants(D3DXVECTOR3* lightDirection, const D3DXMATRIX* world,
                                    const D3DXMATRIX* view, const D3DXMATRIX* projection)
 {
-    IDirect3DDevice9* device = qk_App().device;
+    IDirect3DDevice9* device = qk_App().deviceFacts.device;
     if (!device || !lightDirection || !world || !view || !projection) return false;
     D3DXVec3Normalize(lightDirection, lightDirection);
     D3DXVECTOR4 light(-lightDirection->x, -lightDirection->y, -lightDirection->z, 0.0f);

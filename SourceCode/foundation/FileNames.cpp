@@ -61,7 +61,7 @@ bool qk_SetFileExtension(char* name, size_t capacity, const char* extension)
 const char* qk_MakeAppFileName(const char* extension)
 {
     thread_local std::string result;
-    result = qk_App().exeBaseName + "." + (extension ? extension : "");
+    result = qk_App().settings.exeBaseName + "." + (extension ? extension : "");
     for (char& c : result)
         c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
     if (!result.empty() && islower(static_cast<unsigned char>(result[0])))

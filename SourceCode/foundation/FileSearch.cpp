@@ -15,7 +15,7 @@ namespace
 // The scene file's folder with its separator, or empty.
 std::string SceneFolder()
 {
-    const std::string& scene = qk_App().sceneFileName;
+    const std::string& scene = qk_App().player.sceneFileName;
     const size_t end = scene.find_last_of("\\/");
     return end == std::string::npos ? std::string() : scene.substr(0, end + 1);
 }
@@ -136,7 +136,7 @@ bool qk_FindFile(const char* name, std::string* foundPath, vn_NameSource source)
     const vn_FileKind order[] = {VN_KIND_IMAGES, VN_KIND_SCENES,  VN_KIND_SOUNDS,
                                  VN_KIND_MESHES, VN_KIND_PLUGINS, VN_KIND_SHADERS};
     for (vn_FileKind kind : order)
-        for (const std::string& folder : qk_App().searchLists[kind])
+        for (const std::string& folder : qk_App().settings.searchLists[kind])
             if (found(folder + name)) return true;
     return false;
 }
@@ -158,7 +158,7 @@ const char* qk_FindFirstFile(int kind, const char* folder, const char* extension
     {
         const std::string scene = SceneFolder();
         if (!scene.empty()) l.folders.push_back(scene);
-        for (const std::string& f : qk_App().searchLists[kind])
+        for (const std::string& f : qk_App().settings.searchLists[kind])
             l.folders.push_back(f.empty() ? "." : f);
     }
     return NextListed();

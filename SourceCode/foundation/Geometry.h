@@ -13,7 +13,6 @@
 #include "win32/WinTypes.h"
 
 struct vn_Object;
-struct IDirect3DVertexBuffer9;
 
 // ---- Tolerance tests
 bool qk_IsWithinTolerance(double a, double tol);
@@ -114,24 +113,8 @@ D3DXMATRIX* qk_InvertMatrixPrecise(D3DXMATRIX* out, float* determinant, const D3
 bool qk_MultiplyByInverses(const D3DXMATRIX* p, const D3DXMATRIX* q, const D3DXMATRIX* r, D3DXMATRIX* out);
 
 // ---- Object frames
-// What the frame helpers need of a scene object, installed by the scene subsystem in
-// qk_App().objectAccess (tests install their own). The entries are those of the plug-in
-// interface with the same names.
-struct vn_ObjectAccess
-{
-    virtual ~vn_ObjectAccess() = default;
-    // Kind code 0..64; -1 for null.
-    virtual int GetObjectType(vn_Object* object) = 0;
-    // The shape matrix below the placement; null for null.
-    virtual D3DXMATRIX* GetObjectLocalMatrix(vn_Object* object) = 0;
-    virtual bool GetObjectQuaternion(vn_Object* object, D3DXQUATERNION* out) = 0;
-    virtual bool GetObjectBasePoint(vn_Object* object, D3DXVECTOR3* out, int flags) = 0;
-    // The placement relative to the parent; made as identity when missing and create is set.
-    virtual D3DXMATRIX* GetObjectTransformMatrix(vn_Object* object, bool create) = 0;
-    virtual vn_Object* GetObjectParent(vn_Object* object) = 0;
-    virtual bool GetObjectAxisOffset(vn_Object* object, D3DXVECTOR3* out) = 0;
-};
-
+// The objects are reached through the scene seam (SceneSeam.h, qk_App().sceneSeam); without one
+// the frames are false.
 // Any output may be null: local (translation = base point), placement (the object's own matrix),
 // parent chain, world = placement x chain, local-world = local x world.
 bool qk_GetObjectMatrices(vn_Object* object, D3DXMATRIX* local, D3DXMATRIX** placement,
@@ -139,24 +122,9 @@ bool qk_GetObjectMatrices(vn_Object* object, D3DXMATRIX* local, D3DXMATRIX** pla
 // The object's normalised orientation and position (mode 0 local, 1 world).
 bool qk_GetObjectFrameMatrix(vn_Object* object, D3DXMATRIX* out, int mode);
 
-// ---- Debug drawing of world-space lines on the player's device (qk_App().device)
-// What the debug drawing needs of the player window's scene manager, installed by the scene
-// subsystem in qk_App().sceneDraw (tests install their own).
-struct vn_SceneDrawAccess
-{
-    virtual ~vn_SceneDrawAccess() = default;
-    // The scene's current world matrix.
-    virtual D3DXMATRIX GetWorldMatrix() = 0;
-    // CSceneMgr::SetWorldTransform: the device's world transform and the scene's current matrix.
-    virtual void SetWorldTransform(const D3DXMATRIX& world) = 0;
-    // CSceneMgr::ResetRenderStates.
-    virtual void ResetRenderStates() = 0;
-    // The scene manager's debug vertex buffer slot: 0 line, 1 quad outline, 2 triangle outline.
-    virtual IDirect3DVertexBuffer9** DebugVertexBuffer(int shape) = 0;
-    // The current view's lighting setting.
-    virtual bool ViewLighting() = 0;
-};
-
+// ---- Debug drawing of world-space lines on the player's device (qk_App().deviceFacts.device)
+// The player's scene is reached through the scene seam (SceneSeam.h): its world matrix, render
+// states, debug vertex buffers and view lighting.
 // Line strips in the given 0xAARRGGBB colour: a-b; a-b-c-d-a; a-b-c-a. False (reported as
 // "Geometry" DX errors) when a device call fails, or when there is no device or scene.
 bool qk_DebugDrawLine(const D3DXVECTOR3* a, const D3DXVECTOR3* b, D3DCOLOR colour);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "AppContext.h"
+#include "SceneSeam.h"
 #include "Utility.h"
 #include "d3d9/D3D9.h"
 
@@ -23,9 +24,9 @@ constexpr DWORD kDebugFVF = D3DFVF_XYZ | D3DFVF_DIFFUSE;
 // Draws the points as one line strip; shape selects the scene's buffer (0 line, 1 quad, 2 triangle).
 bool DrawStrip(int shape, const D3DXVECTOR3* const* points, int count, D3DCOLOR colour)
 {
-    vn_AppContext& app = qk_App();
-    IDirect3DDevice9* device = app.device;
-    vn_SceneDrawAccess* scene = app.sceneDraw;
+    const vn_AppContext& app = qk_App();
+    IDirect3DDevice9* device = app.deviceFacts.device;
+    vn_SceneSeam* scene = app.sceneSeam;
     if (!device || !scene) return false;
     for (int i = 0; i < count; ++i)
         if (!points[i]) return false;
@@ -33,7 +34,7 @@ bool DrawStrip(int shape, const D3DXVECTOR3* const* points, int count, D3DCOLOR 
     const D3DXMATRIX kept = scene->GetWorldMatrix();
     D3DXMATRIX identity;
     scene->SetWorldTransform(*D3DXMatrixIdentity(&identity));
-    scene->ResetRenderStates();
+    scene->ResetRenderStates(nullptr);
     HRESULT hr = device->SetRenderState(D3DRS_LIGHTING, FALSE);
     if (VN_GEOMETRY_FAILED(hr)) return false;
 

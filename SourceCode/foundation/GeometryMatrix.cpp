@@ -6,18 +6,17 @@
 #include <cmath>
 
 #include "AppContext.h"
+#include "Kinds.h"
+#include "SceneSeam.h"
 
 namespace
 {
-constexpr int kKindMesh = 7;
-constexpr int kKindLine = 11;
-constexpr int kKindGroup = 12;
 // A parent chain longer than this is a cycle in a damaged scene, not a real hierarchy.
 constexpr int kMaxParentDepth = 100000;
 
 bool CarriesQuaternion(int kind)
 {
-    return kind == kKindMesh || kind == kKindLine || kind == kKindGroup;
+    return kind == VN_OBJ_MESH || kind == VN_OBJ_LINE || kind == VN_OBJ_GROUP;
 }
 
 // Divides the first three components of each of the first three rows by their length.
@@ -76,9 +75,9 @@ bool AffineInverse(const D3DXMATRIX& m, D3DXMATRIX* out, double* determinant)
     return true;
 }
 
-vn_ObjectAccess* Objects()
+vn_SceneSeam* Objects()
 {
-    return qk_App().objectAccess;
+    return qk_App().sceneSeam;
 }
 } // namespace
 
@@ -228,7 +227,7 @@ bool qk_MultiplyByInverses(const D3DXMATRIX* p, const D3DXMATRIX* q, const D3DXM
 bool qk_GetObjectMatrices(vn_Object* object, D3DXMATRIX* local, D3DXMATRIX** placement,
                           D3DXMATRIX* parentChain, D3DXMATRIX* world, D3DXMATRIX* localWorld)
 {
-    vn_ObjectAccess* objects = Objects();
+    vn_SceneSeam* objects = Objects();
     if (!object || !objects) return false;
 
     D3DXMATRIX l;
@@ -287,7 +286,7 @@ bool qk_GetObjectMatrices(vn_Object* object, D3DXMATRIX* local, D3DXMATRIX** pla
 
 bool qk_GetObjectFrameMatrix(vn_Object* object, D3DXMATRIX* out, int mode)
 {
-    vn_ObjectAccess* objects = Objects();
+    vn_SceneSeam* objects = Objects();
     if (!object || !out || !objects) return false;
     D3DXMATRIX local, world, localWorld;
     if (!qk_GetObjectMatrices(object, &local, nullptr, nullptr, &world, &localWorld)) return false;

@@ -178,7 +178,7 @@ void CPackage::Delete(CPackage* package)
 
 bool CPackage::InPackageMode() const
 {
-    return qk_App().userFileOpen || readFromPackage;
+    return qk_App().player.userFileOpen || readFromPackage;
 }
 
 void CPackage::SortDirectory()

@@ -11,6 +11,8 @@
 #include <limits>
 
 #include "AppContext.h"
+#include "ReadContext.h"
+#include "SceneSeam.h"
 #include "TextFormat.h"
 #include "Utility.h"
 #include "win32/CRuntime.h"
@@ -63,53 +65,65 @@ int32_t PairNumber(int32_t n, float size)
     }
 }
 
-bool PrefixApplies(const char* name)
+bool PrefixApplies(const vn_ReadContext& context, const char* name)
 {
-    const vn_AppContext& app = qk_App();
-    if (!name || !*name || !app.merging || app.keepNames) return false;
-    if (app.mergePrefix.empty() || app.mergePrefix[0] == '~') return false;
+    if (!name || !*name || !context.merging || context.keepNames) return false;
+    if (context.mergePrefix.empty() || context.mergePrefix[0] == '~') return false;
     return pl_CompareNoCase(name, "<none>") != 0 && pl_CompareNoCase(name, "<this>") != 0 &&
            pl_CompareNoCase(name, "<all>") != 0;
 }
 
-void Prefix(char** name)
+void Prefix(const vn_ReadContext& context, char** name)
 {
-    const std::string prefixed = qk_App().mergePrefix + "-" + *name;
+    const std::string prefixed = context.mergePrefix + "-" + *name;
     qk_SetString(name, prefixed.c_str());
 }
 } // namespace
 
 bool qk_IsIntParamType(int type)
 {
-    return type == 0 || type == 6 || type == 10 || type == 11 || type == 12 || type == 28;
+    return type == VN_PT_INT || type == VN_PT_CHOICE || type == VN_PT_INT10 || type == VN_PT_INT11 ||
+           type == VN_PT_INT12 || type == VN_PT_VARINDEX;
 }
 
 bool qk_IsFloatParamType(int type)
 {
-    return type == 1 || type == 23 || type == 24;
+    return type == VN_PT_FLOAT || type == VN_PT_ANGLE || type == VN_PT_FLOAT24;
 }
 
 bool qk_IsNameParamType(int type)
 {
-    return type == 29 || type == 30 || (type >= 33 && type <= 35) || (type >= 37 && type <= 40);
+    switch (type)
+    {
+    case VN_PT_OBJECTNAME:
+    case VN_PT_PATHNAME:
+    case VN_PT_CAMERANAME:
+    case VN_PT_MATERIALNAME:
+    case VN_PT_LIGHTNAME:
+    case VN_PT_MATERIALNAME37:
+    case VN_PT_JOINTNAME:
+    case VN_PT_ITEMNAME:
+    case VN_PT_OBJECTNAME40: return true;
+    default: return false;
+    }
 }
 
 bool qk_IsTextParamType(int type)
 {
     switch (type)
     {
-    case 3:
-    case 9:
-    case 17:
-    case 20:
-    case 21:
-    case 26:
-    case 27:
-    case 31:
-    case 36:
-    case 44:
-    case 45:
-    case 46: return true;
+    case VN_PT_MULTILINE:
+    case VN_PT_TEXT:
+    case VN_PT_FORMULA:
+    case VN_PT_PENSHAPE:
+    case VN_PT_TEXT21:
+    case VN_PT_FONT:
+    case VN_PT_SOUND:
+    case VN_PT_IMAGENAME:
+    case VN_PT_SCENEFILE:
+    case VN_PT_MULTILINE44:
+    case VN_PT_BEHAVIOURNAME:
+    case VN_PT_ALTERATIONNAME: return true;
     default: return qk_IsNameParamType(type);
     }
 }
@@ -121,14 +135,14 @@ int qk_ParamPlugInKind(int type)
     if (qk_IsTextParamType(type)) return VN_PK_TEXT;
     switch (type)
     {
-    case 2: return VN_PK_BOOL;
-    case 4:
-    case 13: return VN_PK_COLOR;
-    case 5:
-    case 18: return VN_PK_PAIR;
-    case 8:
-    case 14: return VN_PK_RAMP;
-    case 25: return VN_PK_CURVE;
+    case VN_PT_BOOL: return VN_PK_BOOL;
+    case VN_PT_COLOR:
+    case VN_PT_COLOR13: return VN_PK_COLOR;
+    case VN_PT_INTPAIR:
+    case VN_PT_INTPAIR18: return VN_PK_PAIR;
+    case VN_PT_RAMP:
+    case VN_PT_RAMP14: return VN_PK_RAMP;
+    case VN_PT_CURVE: return VN_PK_CURVE;
     default: return VN_PK_NONE;
     }
 }
@@ -231,7 +245,7 @@ void vn_Param::SetFromText(const char* source, float size)
     if (qk_IsIntParamType(type))
     {
         const int32_t n = TextInt(source);
-        if (type == 6 || type == 28 || n >= 0)
+        if (type == VN_PT_CHOICE || type == VN_PT_VARINDEX || n >= 0)
             value.i = n;
         else if (n == -32000)
             value.i = crt_rand();
@@ -246,28 +260,28 @@ void vn_Param::SetFromText(const char* source, float size)
     }
     if (qk_IsTextParamType(type))
     {
-        if (type == 20 && !*source) source = qk_App().penShape.c_str();
+        if (type == VN_PT_PENSHAPE && !*source) source = qk_App().settings.penShape.c_str();
         qk_SetString(&text, source);
         return;
     }
     switch (type)
     {
-    case 2:
+    case VN_PT_BOOL:
         value.i = 0;
         value.b = TextInt(source) != 0;
         break;
-    case 4:
-    case 13: value.color = ColorFromText(source); break;
-    case 5:
-    case 18:
+    case VN_PT_COLOR:
+    case VN_PT_COLOR13: value.color = ColorFromText(source); break;
+    case VN_PT_INTPAIR:
+    case VN_PT_INTPAIR18:
     {
         value.i = PairNumber(TextInt(source), size);
         if (const char* comma = strchr(source, ',')) second = TextInt(comma + 1);
         second = PairNumber(second, size);
         break;
     }
-    case 8:
-    case 14:
+    case VN_PT_RAMP:
+    case VN_PT_RAMP14:
     {
         if (!ops.newRamp) break;
         vn_ColorRamp* made = nullptr;
@@ -282,7 +296,7 @@ void vn_Param::SetFromText(const char* source, float size)
         ramp = made;
         break;
     }
-    case 25:
+    case VN_PT_CURVE:
     {
         if (!ops.newCurve) break;
         vn_Curve* made = nullptr;
@@ -297,11 +311,11 @@ void vn_Param::SetFromText(const char* source, float size)
         curve = made;
         break;
     }
-    case 19:
+    case VN_PT_POINTS:
         delete points;
         points = new vn_IntPointList();
         break;
-    case 22:
+    case VN_PT_TRIPLES:
         delete triples;
         triples = new vn_IntTripleList();
         break;
@@ -363,7 +377,9 @@ bool vn_Param::SetFromValue(int kind, const vn_ParamData* data)
     const int type = valueType;
     if (!data || qk_ParamPlugInKind(type) == VN_PK_NONE) return false;
     vn_ParamRecordOps& ops = qk_ParamRecordOps();
-    if (kind == VN_PK_TEXT && !data->text && type != 4 && type != 13 && type != 5 && type != 18) return false;
+    if (kind == VN_PK_TEXT && !data->text && type != VN_PT_COLOR && type != VN_PT_COLOR13 &&
+        type != VN_PT_INTPAIR && type != VN_PT_INTPAIR18)
+        return false;
     if (qk_IsIntParamType(type))
     {
         if (kind == VN_PK_INT)
@@ -388,7 +404,7 @@ bool vn_Param::SetFromValue(int kind, const vn_ParamData* data)
             value.f = TextFloat(data->text);
         return true;
     }
-    if (type == 2)
+    if (type == VN_PT_BOOL)
     {
         uint8_t b = value.b;
         if (kind == VN_PK_INT)
@@ -420,17 +436,17 @@ bool vn_Param::SetFromValue(int kind, const vn_ParamData* data)
     }
     switch (type)
     {
-    case 4:
-    case 13:
+    case VN_PT_COLOR:
+    case VN_PT_COLOR13:
         memcpy(&value.color, data, sizeof value.color); // the first 32 bits, whatever the kind
         return true;
-    case 5:
-    case 18:
+    case VN_PT_INTPAIR:
+    case VN_PT_INTPAIR18:
         value.i = data->pair[0];
         second = data->pair[1];
         return true;
-    case 8:
-    case 14:
+    case VN_PT_RAMP:
+    case VN_PT_RAMP14:
         if (kind != VN_PK_RAMP) return true;
         if (!data->ramp || !ops.copyRamp) return false;
         // The plug-in keeps its ramp; the value owns a copy of it.
@@ -441,7 +457,7 @@ bool vn_Param::SetFromValue(int kind, const vn_ParamData* data)
             ramp = copy;
         }
         return true;
-    case 25:
+    case VN_PT_CURVE:
         if (kind != VN_PK_CURVE) return true;
         if (!data->curve || !ops.copyCurve) return false;
         if (data->curve != curve)
@@ -455,21 +471,22 @@ bool vn_Param::SetFromValue(int kind, const vn_ParamData* data)
     }
 }
 
-bool qk_ApplyMergePrefix(char** name)
+bool qk_ApplyMergePrefix(const vn_ReadContext& context, char** name)
 {
-    if (!name || !PrefixApplies(*name)) return false;
-    Prefix(name);
+    if (!name || !PrefixApplies(context, *name)) return false;
+    Prefix(context, name);
     return true;
 }
 
-bool qk_ApplyImageMergePrefix(char** name)
+bool qk_ApplyImageMergePrefix(const vn_ReadContext& context, char** name)
 {
     const vn_AppContext& app = qk_App();
-    if (!name || !app.playerSceneExists || !PrefixApplies(*name) || strchr(*name, '.')) return false;
-    // The scene's own procedural images keep their names while both library flags are set.
-    if (app.imageLibraryFlags[0] && app.imageLibraryFlags[1] && app.sceneHasProcImage &&
-        app.sceneHasProcImage(*name))
+    if (!name || !app.player.playerSceneExists || !PrefixApplies(context, *name) || strchr(*name, '.'))
         return false;
-    Prefix(name);
+    // The scene's own procedural images keep their names while both library flags are set.
+    if (context.imageLibraryFlags[0] && context.imageLibraryFlags[1] && app.sceneSeam &&
+        app.sceneSeam->SceneHasProcImage(context.scene, *name))
+        return false;
+    Prefix(context, name);
     return true;
 }

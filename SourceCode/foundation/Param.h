@@ -9,52 +9,64 @@
 #include <string>
 #include <vector>
 
-class CSceneMgr;
 class vn_FieldReader;
+struct vn_ReadContext;
 struct vn_ColorRamp;
 struct vn_Curve;
 struct vn_ProcImage;
 
-// Value type codes.
+// Value type codes: what a value holds and how a file field gives it. Codes that share a role
+// (10-12 with 0, 13 with 4, 14 with 8, 18 with 5, 21 with 9, 24 with 1, 44 with 3) behave alike; the
+// kinds and the image maker chose among them for their editors. Codes 47 and up hold nothing.
 enum vn_ParamType : uint8_t
 {
-    VN_PT_INT = 0,
-    VN_PT_FLOAT = 1,
-    VN_PT_BOOL = 2,
-    VN_PT_MULTILINE = 3,
-    VN_PT_COLOR = 4,
-    VN_PT_INTPAIR = 5,
-    VN_PT_CHOICE = 6,
-    VN_PT_LABEL = 7,
-    VN_PT_RAMP = 8,
-    VN_PT_TEXT = 9,
-    VN_PT_INT10 = 10,
-    VN_PT_INT11 = 11,
-    VN_PT_INT12 = 12,
-    VN_PT_COLOR13 = 13,
-    VN_PT_RAMP14 = 14,
-    VN_PT_PROCIMAGE = 15,
-    VN_PT_BUTTON = 16,
-    VN_PT_FORMULA = 17,
-    VN_PT_INTPAIR18 = 18,
-    VN_PT_POINTS = 19,
-    VN_PT_PENSHAPE = 20,
-    VN_PT_TEXT21 = 21,
-    VN_PT_TRIPLES = 22,
-    VN_PT_ANGLE = 23,
-    VN_PT_FLOAT24 = 24,
-    VN_PT_CURVE = 25,
-    VN_PT_FONT = 26,
-    VN_PT_SOUND = 27,
-    VN_PT_VARINDEX = 28,
-    VN_PT_OBJECTNAME = 29,
-    VN_PT_IMAGENAME = 31,
-    VN_PT_NOVALUE = 32,
-    VN_PT_SCENEFILE = 36,
-    VN_PT_ALIGNX = 41,
-    VN_PT_MULTILINE44 = 44,
-    VN_PT_BEHAVIOURNAME = 45,
-    VN_PT_ALTERATIONNAME = 46,
+    VN_PT_INT = 0,             // integer, clamped to the bounds
+    VN_PT_FLOAT = 1,           // float, clamped to the bounds
+    VN_PT_BOOL = 2,            // bool; runs of them share one field from version 13 on
+    VN_PT_MULTILINE = 3,       // text whose field codes ',' and line ends
+    VN_PT_COLOR = 4,           // 0x00BBGGRR colour from three fields
+    VN_PT_INTPAIR = 5,         // two integers; defaults -1..-4 are fractions of the size
+    VN_PT_CHOICE = 6,          // index into the choices after ':' in the name, not clamped
+    VN_PT_LABEL = 7,           // a caption without a value
+    VN_PT_RAMP = 8,            // colour ramp
+    VN_PT_TEXT = 9,            // text
+    VN_PT_INT10 = 10,          // integer, as VN_PT_INT
+    VN_PT_INT11 = 11,          // integer, as VN_PT_INT
+    VN_PT_INT12 = 12,          // integer, as VN_PT_INT
+    VN_PT_COLOR13 = 13,        // colour, as VN_PT_COLOR
+    VN_PT_RAMP14 = 14,         // colour ramp, as VN_PT_RAMP
+    VN_PT_PROCIMAGE = 15,      // nested procedural image, no field
+    VN_PT_BUTTON = 16,         // an action button without a value
+    VN_PT_FORMULA = 17,        // script formula; its field codes ',' as '`'
+    VN_PT_INTPAIR18 = 18,      // two integers, as VN_PT_INTPAIR
+    VN_PT_POINTS = 19,         // list of integer points: a count, then the pairs
+    VN_PT_PENSHAPE = 20,       // pen-shape image name; empty takes the game variables' pen
+    VN_PT_TEXT21 = 21,         // text, as VN_PT_TEXT
+    VN_PT_TRIPLES = 22,        // list of integer triples, no field
+    VN_PT_ANGLE = 23,          // angle in degrees, as VN_PT_FLOAT
+    VN_PT_FLOAT24 = 24,        // float, as VN_PT_FLOAT
+    VN_PT_CURVE = 25,          // response curve
+    VN_PT_FONT = 26,           // font description text
+    VN_PT_SOUND = 27,          // sound name
+    VN_PT_VARINDEX = 28,       // index of a value of another item, not clamped
+    VN_PT_OBJECTNAME = 29,     // scene object name (merge prefix)
+    VN_PT_PATHNAME = 30,       // Path object name (merge prefix)
+    VN_PT_IMAGENAME = 31,      // image name (image merge prefix)
+    VN_PT_NOVALUE = 32,        // no value
+    VN_PT_CAMERANAME = 33,     // camera object name (merge prefix)
+    VN_PT_MATERIALNAME = 34,   // material name (merge prefix)
+    VN_PT_LIGHTNAME = 35,      // light object name (merge prefix)
+    VN_PT_SCENEFILE = 36,      // scene file name
+    VN_PT_MATERIALNAME37 = 37, // material name, as VN_PT_MATERIALNAME
+    VN_PT_JOINTNAME = 38,      // Joint object name (merge prefix)
+    VN_PT_ITEMNAME = 39,       // other scene item name (merge prefix)
+    VN_PT_OBJECTNAME40 = 40,   // object name, as VN_PT_OBJECTNAME
+    VN_PT_ALIGNX = 41,         // the align-to-parent X button
+    VN_PT_ALIGNY = 42,         // the align-to-parent Y button
+    VN_PT_ALIGNZ = 43,         // the align-to-parent Z button
+    VN_PT_MULTILINE44 = 44,    // text, as VN_PT_MULTILINE
+    VN_PT_BEHAVIOURNAME = 45,  // name of a behaviour of an object
+    VN_PT_ALTERATIONNAME = 46, // name of an alteration of an object
     VN_PT_COUNT = 47
 };
 
@@ -73,10 +85,10 @@ enum : int
 };
 
 // Role groups of the value types (false for codes 47 and up).
-bool qk_IsIntParamType(int type);   // 0, 6, 10, 11, 12, 28
-bool qk_IsFloatParamType(int type); // 1, 23, 24
+bool qk_IsIntParamType(int type);   // the integers, choices and variable indexes
+bool qk_IsFloatParamType(int type); // the floats and angles
 bool qk_IsTextParamType(int type);  // every type held as an owned text
-bool qk_IsNameParamType(int type);  // 29, 30, 33-35, 37-40: scene item names
+bool qk_IsNameParamType(int type);  // scene item names, which take the merge prefix
 // The plug-in kind of a value type, VN_PK_NONE when it cannot be exchanged.
 int qk_ParamPlugInKind(int type);
 
@@ -172,9 +184,10 @@ struct vn_Param
     // Makes the value from a text (null: the definition's default). size scales negative
     // integer defaults and pair fractions: 1.0 for kinds, the image's mean side in the maker.
     void SetFromText(const char* text, float size);
-    // Reads the value from the next fields of a record line; scene is the scene being read (its
-    // merge state is in qk_App()) or null. False when the line ran out before the value.
-    bool ReadFromFields(vn_FieldReader& reader, CSceneMgr* scene);
+    // Reads the value from the next fields of a record line of the read in context (names take
+    // its merge prefix; a context without a scene prefixes only image names). False when the
+    // line ran out before the value.
+    bool ReadFromFields(vn_FieldReader& reader, const vn_ReadContext& context);
     // Same type and definition, a deep copy of the owned part; the copy never owns the definition.
     void CopyFrom(const vn_Param& source);
     // Frees the owned part (and the definition when owned); the value is then empty.
@@ -201,7 +214,7 @@ bool qk_ValueAsBool(int kind, const vn_ParamData* data);
 int32_t qk_ValueAsInt(int kind, const vn_ParamData* data);
 float qk_ValueAsFloat(int kind, const vn_ParamData* data);
 
-// The merge prefix rules of names read while a scene is merged into another (state in qk_App()).
-// Each replaces *name by "<prefix>-<name>" when the rule applies; true when it did.
-bool qk_ApplyMergePrefix(char** name);
-bool qk_ApplyImageMergePrefix(char** name);
+// The merge prefix rules of names read while a scene is merged into another (the context's merge
+// settings). Each replaces *name by "<prefix>-<name>" when the rule applies; true when it did.
+bool qk_ApplyMergePrefix(const vn_ReadContext& context, char** name);
+bool qk_ApplyImageMergePrefix(const vn_ReadContext& context, char** name);

@@ -35,9 +35,9 @@ public:
     // The first value whose definition is named so, compared without regard to case.
     vn_Param* FindParam(const char* name) const;
 
-    // Reads the values of a record line with the compatibility rules of the file version in
-    // qk_App().fileVersion; the instance being read is named by qk_App()'s reading state.
-    void ReadValues(vn_FieldReader& reader, CSceneMgr* scene);
+    // Reads the values of a record line with the compatibility rules of the context's file version
+    // for the instance the context names (its family and kind).
+    void ReadValues(vn_FieldReader& reader, const vn_ReadContext& context);
 
 private:
     std::vector<std::unique_ptr<vn_Param>> m_Items;

@@ -8,7 +8,7 @@
 #include <cfloat>
 #include <cstring>
 
-#include "AppContext.h"
+#include "ReadContext.h"
 #include "FieldReader.h"
 #include "Param.h"
 #include "ParamList.h"
@@ -39,7 +39,7 @@ void qk_ReadRecordFromText(vn_ColorRamp* ramp, vn_Curve* curve, const char* text
     if (curve && ops.readCurve) ops.readCurve(curve, reader);
 }
 
-bool vn_Param::ReadFromFields(vn_FieldReader& reader, CSceneMgr* scene)
+bool vn_Param::ReadFromFields(vn_FieldReader& reader, const vn_ReadContext& context)
 {
     vn_ParamRecordOps& ops = qk_ParamRecordOps();
     const int type = valueType;
@@ -48,7 +48,7 @@ bool vn_Param::ReadFromFields(vn_FieldReader& reader, CSceneMgr* scene)
     {
         int32_t v = 0;
         if (!reader.ReadInt(&v)) return false;
-        if (type != 6 && type != 28 && v != VN_RANDOM_INT && definition)
+        if (type != VN_PT_CHOICE && type != VN_PT_VARINDEX && v != VN_RANDOM_INT && definition)
         {
             const int32_t lo = qk_TruncToInt32(definition->minimum);
             const int32_t hi = qk_TruncToInt32(definition->maximum);
@@ -73,19 +73,19 @@ bool vn_Param::ReadFromFields(vn_FieldReader& reader, CSceneMgr* scene)
     if (qk_IsTextParamType(type))
     {
         if (!reader.ReadString(&text)) return false;
-        if (type == 3 || type == 44)
+        if (type == VN_PT_MULTILINE || type == VN_PT_MULTILINE44)
             ReplaceChars(text, "\x1F\x1E\x1C\x1D", ",\n\r\r");
-        else if (type == 17)
+        else if (type == VN_PT_FORMULA)
             ReplaceChars(text, "`", ",");
-        else if (type == 31)
-            qk_ApplyImageMergePrefix(&text);
-        else if (qk_IsNameParamType(type) && scene)
-            qk_ApplyMergePrefix(&text);
+        else if (type == VN_PT_IMAGENAME)
+            qk_ApplyImageMergePrefix(context, &text);
+        else if (qk_IsNameParamType(type) && context.scene)
+            qk_ApplyMergePrefix(context, &text);
         return true;
     }
     switch (type)
     {
-    case 2:
+    case VN_PT_BOOL:
     {
         uint8_t b = 0;
         if (!reader.ReadBool(&b)) return false;
@@ -93,16 +93,16 @@ bool vn_Param::ReadFromFields(vn_FieldReader& reader, CSceneMgr* scene)
         value.b = b;
         return true;
     }
-    case 4:
-    case 13:
+    case VN_PT_COLOR:
+    case VN_PT_COLOR13:
     {
         int32_t c = 0;
         if (!reader.ReadColor(&c)) return false;
         value.i = c;
         return true;
     }
-    case 5:
-    case 18:
+    case VN_PT_INTPAIR:
+    case VN_PT_INTPAIR18:
     {
         int32_t a = 0, b = 0;
         const bool both = reader.ReadIntPair(&a, &b);
@@ -110,14 +110,14 @@ bool vn_Param::ReadFromFields(vn_FieldReader& reader, CSceneMgr* scene)
         if (both) second = b;
         return both;
     }
-    case 8:
-    case 14:
+    case VN_PT_RAMP:
+    case VN_PT_RAMP14:
         if (!ramp && ops.newRamp) ramp = ops.newRamp(0);
         return ramp && ops.readRamp && ops.readRamp(ramp, reader);
-    case 25:
+    case VN_PT_CURVE:
         if (!curve && ops.newCurve) curve = ops.newCurve(0);
         return curve && ops.readCurve && ops.readCurve(curve, reader);
-    case 19:
+    case VN_PT_POINTS:
     {
         int32_t count = 0;
         if (!reader.ReadInt(&count)) return false;
@@ -391,18 +391,17 @@ void FinalRules(vn_ParamList& list, int kind, int version)
 }
 } // namespace
 
-void vn_ParamList::ReadValues(vn_FieldReader& reader, CSceneMgr* scene)
+void vn_ParamList::ReadValues(vn_FieldReader& reader, const vn_ReadContext& context)
 {
-    const vn_AppContext& app = qk_App();
-    const int version = app.fileVersion;
+    const int version = context.fileVersion;
     Family family = NO_FAMILY;
-    if (app.readingObject)
+    if (context.object)
         family = OBJECT;
-    else if (app.readingAlteration)
+    else if (context.alteration)
         family = ALTERATION;
-    else if (app.readingAnimation)
+    else if (context.animation)
         family = BEHAVIOUR;
-    const int kind = app.readingKind;
+    const int kind = context.kind;
     ReadState state;
     const ActiveRules rules(family, kind, version);
     const int count = Count();
@@ -449,7 +448,7 @@ void vn_ParamList::ReadValues(vn_FieldReader& reader, CSceneMgr* scene)
                 continue;
             }
         }
-        p->ReadFromFields(reader, scene);
+        p->ReadFromFields(reader, context);
         Convert(*this, reader, family, kind, version, i, state);
         ++i;
     }

@@ -7,9 +7,11 @@
 #include <string>
 
 #include "foundation/AppContext.h"
+#include "foundation/PlayerSeam.h"
 #include "foundation/Utility.h"
 #include "win32/Cursor.h"
 #include "win32/FileSystem.h"
+#include "win32/Messages.h"
 #include "win32/Shell.h"
 
 namespace
@@ -128,7 +130,7 @@ void qk_GetViewerInstallPath(char* out, size_t capacity, int kind)
 bool qk_ShellOpen(const char* target, const char* parameters)
 {
     const intptr_t result = reinterpret_cast<intptr_t>(
-        ShellExecuteA(qk_App().playerWindow, "open", target, parameters, nullptr, SW_SHOWNORMAL));
+        ShellExecuteA(qk_App().player.playerWindow, "open", target, parameters, nullptr, SW_SHOWNORMAL));
     switch (result)
     {
     case 0:
@@ -176,30 +178,47 @@ HRESULT qk_RegWriteBool(HKEY key, const char* valueName, uint8_t value)
 
 void qk_ShowCursor(bool show)
 {
-    const int count = pl_GetCursorCount();
+    vn_PlayerSeam& player = qk_PlayerSeam();
+    const int count = player.CursorCount();
     if (show && count < 0)
-        ShowCursor(TRUE);
+        player.ShowCursor(true);
     else if (!show && count >= 0)
-        ShowCursor(FALSE);
+        player.ShowCursor(false);
 }
 
 bool qk_RestoreCursor()
 {
-    while (pl_GetCursorCount() < 0)
-        ShowCursor(TRUE);
+    vn_PlayerSeam& player = qk_PlayerSeam();
+    while (player.CursorCount() < 0)
+        player.ShowCursor(true);
     return false;
 }
 
+namespace
+{
+// The input devices' keyboard codes of the keys asked for by their virtual key.
+enum : int
+{
+    DIK_ESCAPE = 0x01,
+    DIK_LCONTROL = 0x1D,
+    DIK_LSHIFT = 0x2A,
+    DIK_RSHIFT = 0x36,
+    DIK_LMENU = 0x38,
+    DIK_RCONTROL = 0x9D,
+    DIK_RMENU = 0xB8,
+};
+} // namespace
+
 bool qk_IsVirtualKeyDown(int virtualKey)
 {
-    vn_AppContext& app = qk_App();
-    if (app.playState != 0 || !app.isKeyDown) return false;
-    switch (virtualKey)
+    if (qk_App().player.playState != 0) return false;
+    vn_PlayerSeam& keys = qk_PlayerSeam();
+    switch (WPARAM(virtualKey))
     {
-    case 16: return app.isKeyDown(42) || app.isKeyDown(54);
-    case 17: return app.isKeyDown(29) || app.isKeyDown(157);
-    case 18: return app.isKeyDown(56) || app.isKeyDown(184);
-    case 27: return app.isKeyDown(1);
+    case VK_SHIFT: return keys.IsKeyDown(DIK_LSHIFT) || keys.IsKeyDown(DIK_RSHIFT);
+    case VK_CONTROL: return keys.IsKeyDown(DIK_LCONTROL) || keys.IsKeyDown(DIK_RCONTROL);
+    case VK_MENU: return keys.IsKeyDown(DIK_LMENU) || keys.IsKeyDown(DIK_RMENU);
+    case VK_ESCAPE: return keys.IsKeyDown(DIK_ESCAPE);
     default: return false;
     }
 }

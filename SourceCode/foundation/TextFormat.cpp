@@ -125,7 +125,7 @@ std::string qk_FormatThousands(double value)
 
 std::string qk_FormatFloatText(double value)
 {
-    const int decimals = qk_App().numberDecimals;
+    const int decimals = qk_App().settings.numberDecimals;
     if (value > 9999999.0 || value < -9999999.0)
         return Printf("%.*g", decimals, value); // "%g" has no trailing zeros to strip
     std::string text = Printf("%.*f", decimals, value);

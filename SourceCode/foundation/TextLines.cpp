@@ -151,7 +151,7 @@ bool qk_WritePathSettings(FILE* file)
         {"MESHPATH", VN_KIND_MESHES}, {"PLUGINPATH", VN_KIND_PLUGINS}, {"SHADERPATH", VN_KIND_SHADERS},
     };
     for (const auto& list : lists)
-        for (const std::string& folder : qk_App().searchLists[list.kind])
+        for (const std::string& folder : qk_App().settings.searchLists[list.kind])
         {
             char text[1024];
             snprintf(text, sizeof text, "%s,%s", list.key, folder.c_str());

@@ -10,8 +10,8 @@
 #include <sys/stat.h>
 
 #include "AppContext.h"
+#include "PlayerSeam.h"
 #include "win32/Debug.h"
-#include "win32/MessageBox.h"
 
 namespace
 {
@@ -179,12 +179,12 @@ char* qk_SetString(char** slot, const char* text)
 
 int qk_MessageBox(HWND window, const char* title, const char* text, UINT style)
 {
-    vn_AppContext& app = qk_App();
-    const bool hasMain = app.mainWindow != nullptr;
-    if (!window) window = hasMain ? app.mainWindow : app.playerWindow;
-    if (hasMain) app.modalBox = 1;
-    const int result = MessageBoxA(window, text, title ? title : "Vantrel", style);
-    if (app.mainWindow) app.modalBox = 0;
+    vn_PlayerState& player = qk_App().player;
+    const bool hasMain = player.mainWindow != nullptr;
+    if (!window) window = hasMain ? player.mainWindow : player.playerWindow;
+    if (hasMain) player.modalBox = 1;
+    const int result = qk_PlayerSeam().MessageBox(window, title ? title : "Vantrel", text, style);
+    if (player.mainWindow) player.modalBox = 0;
     return result;
 }
 

@@ -4,6 +4,7 @@
 #include <atomic>
 
 #include "foundation/AppContext.h"
+#include "foundation/PlayerSeam.h"
 #include "win32/Messages.h"
 
 namespace
@@ -23,32 +24,15 @@ struct Channel
 Channel g_main;
 Channel g_second;
 
-// Waits briefly for a message instead of spinning when none is waiting: the other side's done
-// byte is polled again after each turn.
-void PumpTurn()
-{
-    if (!qk_PumpOneMessage()) pl_WaitForMessage(1);
-}
-
-void AppPumpTurn()
-{
-    vn_AppContext& app = qk_App();
-    if (app.pumpMessages)
-        app.pumpMessages();
-    else
-        PumpTurn();
-}
-
 void EnableMainWindow(bool enable)
 {
-    vn_AppContext& app = qk_App();
-    if (app.mainWindow && app.enableWindow) app.enableWindow(app.mainWindow, enable);
+    if (HWND main = qk_App().player.mainWindow) qk_PlayerSeam().EnableWindow(main, enable);
 }
 
 void FinishMain(uint8_t result, bool enableWindow)
 {
     if (enableWindow) EnableMainWindow(true);
-    qk_App().jobWithDisabledWindow = 0;
+    qk_App().player.jobWithDisabledWindow = 0;
     g_main.result = result;
     g_main.done = 1;
 }
@@ -90,7 +74,7 @@ uint8_t Run(Channel& c, pl_ThreadProc entry, vn_WorkerJob job, void* argument, i
     c.thread = t;
     pl_ResumeThread(t);
     while (!c.done)
-        AppPumpTurn();
+        qk_PlayerSeam().PumpMessages();
     c.thread = nullptr;
     pl_JoinThread(t);
     c.threadId = 0;
@@ -102,7 +86,7 @@ void StopAndWait(Channel& c)
     if (!c.thread.load()) return;
     c.stopRequest = 1;
     while (!c.done && c.thread.load())
-        PumpTurn();
+        qk_PumpTurn();
 }
 } // namespace
 
@@ -110,16 +94,16 @@ uint8_t qk_RunWorkerThread(vn_WorkerJob job, void* argument, bool disableWindow,
 {
     qk_WaitForWorkers(false);
     if (!job) return 0;
-    vn_AppContext& app = qk_App();
+    vn_PlayerState& player = qk_App().player;
     g_main.result = 1;
     g_main.stopRequest = 0;
     g_main.done = 0;
-    app.userAbort = 0;
-    app.jobWithDisabledWindow = disableWindow ? 1 : 0;
-    g_main.disabledWindow = disableWindow && app.mainWindow;
+    player.userAbort = 0;
+    player.jobWithDisabledWindow = disableWindow ? 1 : 0;
+    g_main.disabledWindow = disableWindow && player.mainWindow;
     if (g_main.disabledWindow) EnableMainWindow(false);
     const uint8_t result = Run(g_main, MainEntry, job, argument, priority);
-    app.jobWithDisabledWindow = 0;
+    player.jobWithDisabledWindow = 0;
     g_main.stopRequest = 0;
     return result;
 }
@@ -169,17 +153,17 @@ void qk_WaitForWorkers(bool skipMain)
 
 bool qk_CheckUserAbort()
 {
-    vn_AppContext& app = qk_App();
+    vn_PlayerState& player = qk_App().player;
     if (g_main.stopRequest) return true;
-    if (app.userAbort) return true;
-    if (app.playState == -2 || g_main.thread.load()) return false;
+    if (player.userAbort) return true;
+    if (player.playState == -2 || g_main.thread.load()) return false;
     bool escape = false;
     MSG msg;
     while (PeekMessageA(&msg, nullptr, WM_KEYDOWN, WM_KEYDOWN, PM_REMOVE))
         if (msg.wParam == VK_ESCAPE) escape = true;
     if (escape)
     {
-        app.userAbort = 1;
+        player.userAbort = 1;
         return true;
     }
     return false;
@@ -192,4 +176,11 @@ bool qk_PumpOneMessage()
     TranslateMessage(&msg);
     DispatchMessageA(&msg);
     return true;
+}
+
+void qk_PumpTurn()
+{
+    // Waits briefly for a message instead of spinning when none is waiting: a waiting caller
+    // polls its condition again after each turn.
+    if (!qk_PumpOneMessage()) pl_WaitForMessage(1);
 }

@@ -35,3 +35,5 @@ bool qk_CheckUserAbort();
 // Takes one waiting message of the calling thread, if any, translates and dispatches it; true
 // when there was one.
 bool qk_PumpOneMessage();
+// One turn of a waiting loop: takes one waiting message, or waits briefly for one.
+void qk_PumpTurn();

@@ -72,7 +72,7 @@ bool CAVIReader::Open(vn_FileBuffer* buffer, const char* path, vn_Image* img)
     if (!img || !path) return false;
     image = img;
     // The frames come in the desktop's format: 16-bit desktops take R5G6B5, others X8R8G8B8.
-    frameFormat = qk_App().desktopBits == 16 ? PL_MOVIE_R5G6B5 : PL_MOVIE_X8R8G8B8;
+    frameFormat = qk_App().deviceFacts.desktopBits == 16 ? PL_MOVIE_R5G6B5 : PL_MOVIE_X8R8G8B8;
     std::string file = path;
     if (buffer && buffer->data && !FileExists(file))
     {
@@ -147,7 +147,7 @@ void CAVIReader::CheckForEnd()
             Stop();
     }
     // A scene that is not running shows the first frame only.
-    if (qk_App().playState != 0 && frameDrawn) return;
+    if (qk_App().player.playState != 0 && frameDrawn) return;
     if (!image || !image->texture) return;
     movie->TakeFrame(
         [this](const uint8_t* rows, int rowBytes)

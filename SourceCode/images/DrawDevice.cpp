@@ -24,10 +24,9 @@ constexpr DWORD kScreenFVF = D3DFVF_XYZRHW | D3DFVF_DIFFUSE;
 // alpha when asked. The scene's render states are reset before and its depth mode restored after.
 bool DrawScreen(D3DPRIMITIVETYPE type, UINT primitives, const ScreenVertex* v, int count, bool blend)
 {
-    IDirect3DDevice9* device = qk_App().device;
+    IDirect3DDevice9* device = qk_App().deviceFacts.device;
     if (!device) return false;
-    const vn_ImageHooks& hooks = vn_GetImageHooks();
-    if (hooks.resetRenderStates) hooks.resetRenderStates();
+    vn_ResetSceneRenderStates();
     IDirect3DVertexBuffer9* vb = nullptr;
     HRESULT hr = device->CreateVertexBuffer(4 * sizeof(ScreenVertex), D3DUSAGE_WRITEONLY, kScreenFVF,
                                             D3DPOOL_MANAGED, &vb, nullptr);
@@ -59,7 +58,7 @@ bool DrawScreen(D3DPRIMITIVETYPE type, UINT primitives, const ScreenVertex* v, i
     device->SetRenderState(D3DRS_CULLMODE, cull);
     device->SetStreamSource(0, nullptr, 0, 0);
     if (vb) vb->Release();
-    if (hooks.restoreSceneState) hooks.restoreSceneState();
+    vn_RestoreSceneState();
     return ok;
 }
 

@@ -43,7 +43,7 @@ constexpr int64_t kWalkLimit = 1 << 16;
 
 bool vn_Canvas::FillRect(int x1, int y1, int x2, int y2)
 {
-    if (IsBackBuffer() && qk_App().device) return BackBufferRect(x1, y1, x2, y2);
+    if (IsBackBuffer() && qk_App().deviceFacts.device) return BackBufferRect(x1, y1, x2, y2);
     if (!Lock()) return false;
     if (x1 > x2) std::swap(x1, x2);
     if (y1 > y2) std::swap(y1, y2);
@@ -103,7 +103,7 @@ void vn_Canvas::FillRectChecker(int x1, int y1, int x2, int y2)
 
 bool vn_Canvas::FillTriangle(int x1, int y1, int x2, int y2, int x3, int y3)
 {
-    if (IsBackBuffer() && qk_App().device) return BackBufferTriangle(x1, y1, x2, y2, x3, y3);
+    if (IsBackBuffer() && qk_App().deviceFacts.device) return BackBufferTriangle(x1, y1, x2, y2, x3, y3);
     const POINT p[3] = {{x1, y1}, {x2, y2}, {x3, y3}};
     return DrawPolygon(p, 3);
 }

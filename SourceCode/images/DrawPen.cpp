@@ -327,7 +327,7 @@ bool vn_Canvas::IsBackBuffer() const
 
 bool vn_Canvas::DrawLine(int x1, int y1, int x2, int y2, bool wholeStroke)
 {
-    if (IsBackBuffer() && qk_App().device) return BackBufferLine(x1, y1, x2, y2);
+    if (IsBackBuffer() && qk_App().deviceFacts.device) return BackBufferLine(x1, y1, x2, y2);
     if (wholeStroke) BeginStroke();
     bool visible = true;
     if (!wrap)

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "foundation/AppContext.h"
+#include "foundation/SceneSeam.h"
 #include "foundation/Utility.h"
 #include "gdi/Text.h"
 #include "images/Draw.h"
@@ -13,8 +14,9 @@ namespace
 {
 HFONT FontFromDescription(HDC dc, const char* description)
 {
-    if (!description || !*description || !qk_App().fontFromDescription) return nullptr;
-    return static_cast<HFONT>(qk_App().fontFromDescription(dc, description));
+    vn_SceneSeam* text = qk_App().sceneSeam;
+    if (!description || !*description || !text) return nullptr;
+    return text->FontFromDescription(dc, description);
 }
 } // namespace
 

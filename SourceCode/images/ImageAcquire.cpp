@@ -3,13 +3,14 @@
 
 #include "foundation/AppContext.h"
 #include "foundation/FileNames.h"
+#include "foundation/SceneSeam.h"
 #include "foundation/Utility.h"
 #include "images/Draw.h"
 #include "images/ImageDevice.h"
 #include "images/ImageMgr.h"
 
-vn_Image* qk_AcquireImage(void* scene, const char* taggedName, int kind, bool lookInSceneFirst, int mipLevels,
-                          int format, bool useDefinitionMap, const vn_ImageOptions* options)
+vn_Image* qk_AcquireImage(CSceneMgr* scene, const char* taggedName, int kind, bool lookInSceneFirst,
+                          int mipLevels, int format, bool useDefinitionMap, const vn_ImageOptions* options)
 {
     CImageMgr* mgr = qk_ImageMgr();
     if (!mgr || !taggedName) return nullptr;
@@ -20,33 +21,32 @@ vn_Image* qk_AcquireImage(void* scene, const char* taggedName, int kind, bool lo
         ++cached->refCount;
         return cached;
     }
-    vn_AppContext& app = qk_App();
-    app.imageAcquisition = true;
+    vn_PlayerState& player = qk_App().player;
+    player.imageAcquisition = true;
     const uint32_t start = vn_NowMs();
     vn_Image* img = nullptr;
-    const vn_ImageHooks& hooks = vn_GetImageHooks();
     int fileTime = 0, fileSize = 0;
-    if (hooks.renderProcedural)
+    if (vn_SceneSeam* maker = qk_App().sceneSeam)
     {
         if (lookInSceneFirst && scene)
-            img = hooks.renderProcedural(scene, name, kind, mipLevels, true, useDefinitionMap, &fileTime,
+            img = maker->RenderProcImage(scene, name, kind, mipLevels, true, useDefinitionMap, &fileTime,
                                          &fileSize);
         if (!img)
-            img = hooks.renderProcedural(nullptr, name, kind, mipLevels, false, useDefinitionMap, &fileTime,
+            img = maker->RenderProcImage(nullptr, name, kind, mipLevels, false, useDefinitionMap, &fileTime,
                                          &fileSize);
         if (img) img->fileTime = fileTime, img->fileSize = fileSize;
     }
     if (!img) img = mgr->LoadImage(kind, name, 0, mipLevels);
     if (!img)
     {
-        app.imageAcquisition = false;
+        player.imageAcquisition = false;
         return nullptr;
     }
     img->GenerateMipmaps();
     img->cached = true;
     img->namedAsset = true;
     img->loadTime = int(vn_NowMs() - start);
-    app.imageAcquisition = false;
+    player.imageAcquisition = false;
     return img;
 }
 
@@ -67,36 +67,38 @@ vn_Image* qk_CreateBlankImage(int width, int height, const char* name, int kind,
     return img;
 }
 
-void* qk_FindImageDefinition(void* scene, const char* name, int set)
+vn_ProcImage* qk_FindImageDefinition(CSceneMgr* scene, const char* name, int set)
 {
-    if (!name || !*name || (set == 1 && !scene) || !vn_GetImageHooks().findDefinition) return nullptr;
-    return vn_GetImageHooks().findDefinition(scene, name, set);
+    vn_SceneSeam* maker = qk_App().sceneSeam;
+    if (!name || !*name || (set == 1 && !scene) || !maker) return nullptr;
+    return maker->FindImageDefinition(scene, name, set);
 }
 
 vn_Image* qk_GetScreenShot(int kind, int format)
 {
-    vn_AppContext& app = qk_App();
+    const vn_DeviceFacts& facts = qk_App().deviceFacts;
+    const vn_Settings& settings = qk_App().settings;
     CImageMgr* mgr = qk_ImageMgr();
-    if (!mgr || !app.device) return nullptr;
+    if (!mgr || !facts.device) return nullptr;
     vn_Image* temp =
-        mgr->CreateImage(VN_IMAGE_SURFACE, app.displayWidth, app.displayHeight, "TempSaveImage1", 21, 1);
+        mgr->CreateImage(VN_IMAGE_SURFACE, facts.displayWidth, facts.displayHeight, "TempSaveImage1", 21, 1);
     if (!temp || !temp->surface)
     {
         if (temp) mgr->ReleaseImage(&temp, true);
         return nullptr;
     }
-    vn_Image* result =
-        qk_CreateBlankImage(app.backBufferWidth, app.backBufferHeight, "qk_GetScreenShot", kind, format, 1);
+    vn_Image* result = qk_CreateBlankImage(facts.backBufferWidth, facts.backBufferHeight, "qk_GetScreenShot",
+                                           kind, format, 1);
     if (!result)
     {
         mgr->ReleaseImage(&temp, true);
         return nullptr;
     }
-    VN_DXERR(app.device->GetFrontBufferData(0, temp->surface));
+    VN_DXERR(facts.device->GetFrontBufferData(0, temp->surface));
     RECT source{};
-    if (app.windowed) source.left = app.windowX, source.top = app.windowY;
-    source.right = source.left + app.backBufferWidth - 1;
-    source.bottom = source.top + app.backBufferHeight - 1;
+    if (settings.windowed) source.left = settings.windowX, source.top = settings.windowY;
+    source.right = source.left + facts.backBufferWidth - 1;
+    source.bottom = source.top + facts.backBufferHeight - 1;
     result->BlitFrom(nullptr, temp, &source, VN_BLIT_PERPIXEL, 100);
     mgr->ReleaseImage(&temp, true);
     return result;

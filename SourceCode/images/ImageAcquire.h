@@ -4,12 +4,14 @@
 
 #include "win32/WinTypes.h"
 
+class CSceneMgr;
 struct vn_Image;
 struct vn_ImageOptions;
+struct vn_ProcImage;
 
-vn_Image* qk_AcquireImage(void* scene, const char* taggedName, int kind, bool lookInSceneFirst, int mipLevels,
-                          int format, bool useDefinitionMap, const vn_ImageOptions* options);
+vn_Image* qk_AcquireImage(CSceneMgr* scene, const char* taggedName, int kind, bool lookInSceneFirst,
+                          int mipLevels, int format, bool useDefinitionMap, const vn_ImageOptions* options);
 vn_Image* qk_CreateBlankImage(int width, int height, const char* name, int kind, int format, int mipLevels);
-void* qk_FindImageDefinition(void* scene, const char* name, int set);
+vn_ProcImage* qk_FindImageDefinition(CSceneMgr* scene, const char* name, int set);
 vn_Image* qk_GetScreenShot(int kind, int format);
 bool qk_GetImageContentRect(RECT* rect, vn_Image* image, bool reset, uint32_t background);

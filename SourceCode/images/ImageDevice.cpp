@@ -7,6 +7,7 @@
 #include "foundation/DeviceChoices.h"
 #include "foundation/Files.h"
 #include "foundation/Package.h"
+#include "foundation/SceneSeam.h"
 #include "images/ImageMgr.h"
 
 uint32_t vn_NowMs()
@@ -18,7 +19,7 @@ uint32_t vn_NowMs()
 bool vn_FitsDevice(int kind, int width, int height)
 {
     if (width <= 0 || height <= 0) return false;
-    IDirect3DDevice9* device = qk_App().device;
+    IDirect3DDevice9* device = qk_App().deviceFacts.device;
     D3DCAPS9 caps{};
     if (!device || FAILED(device->GetDeviceCaps(&caps))) return false;
     const int maxW = caps.MaxTextureWidth ? int(caps.MaxTextureWidth) : 16384;
@@ -51,14 +52,14 @@ bool vn_ImageFitTextureSize(int* width, int* height, int* format)
 bool vn_HasImageFile(const char* name)
 {
     if (!name || !*name) return false;
-    if (CPackage* p = qk_App().scenePackage) return p->HasFile(name);
+    if (CPackage* p = qk_App().player.scenePackage) return p->HasFile(name);
     return qk_FindFile(name);
 }
 
 vn_FileBuffer* vn_ReadImageFile(const char* name)
 {
     if (!name || !*name) return nullptr;
-    if (CPackage* p = qk_App().scenePackage) return p->ReadEntry(name);
+    if (CPackage* p = qk_App().player.scenePackage) return p->ReadEntry(name);
     std::string path;
     return qk_FindFile(name, &path) ? qk_ReadWholeFile(path.c_str()) : nullptr;
 }
@@ -75,16 +76,19 @@ void vn_DestroyMovie(vn_Image* image)
     if (image) image->movie = nullptr;
 }
 
-void vn_FreeRenderScene(vn_RenderToImage* binding)
-{
-    if (binding && binding->ownsScene && binding->scene && vn_GetImageHooks().freeRenderScene)
-        vn_GetImageHooks().freeRenderScene(binding);
-}
-
 void vn_RenderImageAgain(vn_Image* image)
 {
-    if (vn_GetImageHooks().renderImage)
-        vn_GetImageHooks().renderImage(image);
-    else if (image && image->renderToImage)
-        image->renderToImage->Render(image, false);
+    vn_SceneSeam* scene = qk_App().sceneSeam;
+    if (scene && scene->RenderImageAgain(image)) return;
+    if (image && image->renderToImage) image->renderToImage->Render(image, false);
+}
+
+void vn_ResetSceneRenderStates()
+{
+    if (vn_SceneSeam* scene = qk_App().sceneSeam) scene->ResetRenderStates(nullptr);
+}
+
+void vn_RestoreSceneState()
+{
+    if (vn_SceneSeam* scene = qk_App().sceneSeam) scene->RestoreSceneState();
 }

@@ -1,13 +1,12 @@
 // ImageDevice.h - what the images need from around them: the clock, the device's limits, the
-// files of the package and the disk, and the hooks through which the movie reader and the scene
-// manager (higher subsystems) take part in an image's life.
+// files of the package and the disk, and the hooks through which the movie reader takes part in an
+// image's life. The scene subsystem takes part through the scene seam (foundation/SceneSeam.h).
 #pragma once
 
 #include <cstdint>
 
 struct vn_Image;
 struct vn_FileBuffer;
-struct vn_RenderToImage;
 
 // Milliseconds of a steady clock (the multimedia timer's role).
 uint32_t vn_NowMs();
@@ -25,31 +24,22 @@ bool vn_ImageFitTextureSize(int* width, int* height, int* format);
 bool vn_HasImageFile(const char* name);
 vn_FileBuffer* vn_ReadImageFile(const char* name);
 
-// Hooks installed by the subsystems that own these parts; each may be empty.
+// The movie reader's hooks (AVIReader.cpp installs them, so that the image manager links without
+// the movie decoder); each may be empty.
 struct vn_ImageHooks
 {
     // Destroys the image's movie reader (and deletes its temporary file).
     void (*destroyMovie)(vn_Image* image) = nullptr;
     // Opens a movie file into the image; false when it cannot be played.
     bool (*openMovie)(vn_Image* image, vn_FileBuffer* buffer, const char* fileName) = nullptr;
-    // Destroys the scene manager of a binding that owns it.
-    void (*freeRenderScene)(vn_RenderToImage* binding) = nullptr;
-    // Renders the bound scene into the image again at the image's own size.
-    bool (*renderImage)(vn_Image* image) = nullptr;
-    // The image maker: renders the procedural image of that name (of the scene's own library when
-    // lookInScene, else of the player's) and hands over its output with the definition's change
-    // time and byte size; null when no definition of that name exists or rendering fails.
-    vn_Image* (*renderProcedural)(void* scene, const char* name, int kind, int mipLevels, bool lookInScene,
-                                  bool useDefinitionMap, int* fileTime, int* fileSize) = nullptr;
-    // The scene manager around a copy drawn onto the back buffer: reset the render states a draw
-    // left behind, and afterwards restore the current view's depth mode and material.
-    void (*resetRenderStates)() = nullptr;
-    void (*restoreSceneState)() = nullptr;
-    // The procedural image definition of that name (set 0 the player's, 1 the scene's), or null.
-    void* (*findDefinition)(void* scene, const char* name, int set) = nullptr;
 };
 vn_ImageHooks& vn_GetImageHooks();
 
 void vn_DestroyMovie(vn_Image* image);
-void vn_FreeRenderScene(vn_RenderToImage* binding);
+// Renders the image's bound scene into it again: through the scene seam when it does so, else by
+// the binding itself.
 void vn_RenderImageAgain(vn_Image* image);
+// Resets the player scene's render states before drawing onto the back buffer, and afterwards
+// restores its current view's depth mode and material (nothing without a scene seam).
+void vn_ResetSceneRenderStates();
+void vn_RestoreSceneState();

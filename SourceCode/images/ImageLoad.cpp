@@ -142,7 +142,7 @@ bool vn_Image::LoadFromFile(const char* fileName)
         Reaccount(oldBytes);
         return false;
     }
-    if (kind == VN_IMAGE_TEXTURE && (extraWidth || extraHeight) && !qk_App().noStretch)
+    if (kind == VN_IMAGE_TEXTURE && (extraWidth || extraHeight) && !qk_App().deviceFacts.noStretch)
     {
         // Fill the whole texture: a texture of the accepted size takes the picture stretched.
         vn_Image* temp = new vn_Image(VN_IMAGE_TEXTURE, width + extraWidth, height + extraHeight,
@@ -169,7 +169,7 @@ bool vn_Image::LoadFromFile(const char* fileName)
 
 bool vn_Image::LoadWithD3DX(vn_FileBuffer* buffer)
 {
-    IDirect3DDevice9* device = qk_App().device;
+    IDirect3DDevice9* device = qk_App().deviceFacts.device;
     if (!buffer || !buffer->data || !device) return false;
     D3DXIMAGE_INFO info{};
     if (VN_DXERR(D3DXGetImageInfoFromFileInMemory(buffer->data, buffer->size, &info))) return false;

@@ -63,9 +63,8 @@ struct QuadVertex // position with reciprocal w, colour, one texture coordinate
 bool DrawBackBufferQuad(vn_Image* S, int x, int y, int w, int h, int left, int top, int right, int bottom,
                         unsigned flags, int percent)
 {
-    IDirect3DDevice9* device = qk_App().device;
+    IDirect3DDevice9* device = qk_App().deviceFacts.device;
     if (!S->texture) return false;
-    const vn_ImageHooks& hooks = vn_GetImageHooks();
     const float uw = float(std::max(1, S->width + S->extraWidth - 1));
     const float vh = float(std::max(1, S->height + S->extraHeight - 1));
     const float x0 = float(x) - 0.5f, y0 = float(y) - 0.5f, x1 = float(x + w) - 0.5f,
@@ -95,7 +94,7 @@ bool DrawBackBufferQuad(vn_Image* S, int x, int y, int w, int h, int left, int t
         device->SetRenderState(D3DRS_LIGHTING, FALSE);
         device->SetRenderState(D3DRS_FOGENABLE, FALSE);
         device->SetRenderState(D3DRS_ZENABLE, FALSE);
-        if (hooks.resetRenderStates) hooks.resetRenderStates();
+        vn_ResetSceneRenderStates();
         // The corners go round counter-clockwise: draw them whatever the scene culls.
         DWORD cull = D3DCULL_CCW;
         device->GetRenderState(D3DRS_CULLMODE, &cull);
@@ -139,7 +138,7 @@ bool DrawBackBufferQuad(vn_Image* S, int x, int y, int w, int h, int left, int t
         device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
         device->SetRenderState(D3DRS_ALPHATESTENABLE, FALSE);
         device->SetRenderState(D3DRS_CULLMODE, cull);
-        if (hooks.restoreSceneState) hooks.restoreSceneState();
+        vn_RestoreSceneState();
         back->Release();
     }
     return ok;
@@ -329,8 +328,9 @@ bool vn_Image::BlitFrom(const RECT* targetRect, vn_Image* S, const RECT* sourceR
     }
     if (T->kind == VN_IMAGE_BACKBUFFER)
     {
-        const vn_AppContext& app = qk_App();
-        if (!app.device || (flags & (VN_BLIT_STRETCH | VN_BLIT_WRAP)) || app.deviceScenes <= 0) return false;
+        const vn_DeviceFacts& facts = qk_App().deviceFacts;
+        if (!facts.device || (flags & (VN_BLIT_STRETCH | VN_BLIT_WRAP)) || facts.deviceScenes <= 0)
+            return false;
         return DrawBackBufferQuad(S, x, y, tw, th, left, top, right, bottom, flags, percent);
     }
     if (flags & VN_BLIT_STRETCH)

@@ -22,7 +22,7 @@ int64_t Bytes(const vn_Image* img)
 
 CImageMgr* qk_ImageMgr()
 {
-    return qk_App().imageMgr;
+    return qk_App().deviceFacts.imageMgr;
 }
 
 // ---- vn_Image ---------------------------------------------------------------------------------
@@ -33,7 +33,7 @@ vn_Image::vn_Image(int kind_, int width_, int height_, const char* name_, int fo
     width = width_;
     height = height_;
     qk_SetString(&name, name_);
-    format = format_ ? format_ : int(qk_App().backBufferFormat);
+    format = format_ ? format_ : int(qk_App().deviceFacts.backBufferFormat);
     mipLevels = mipLevels_;
     CreateResources();
 }
@@ -65,12 +65,12 @@ void vn_Image::Destroy()
 
 void vn_Image::InitAsBackBuffer()
 {
-    const vn_AppContext& app = qk_App();
+    const vn_DeviceFacts& facts = qk_App().deviceFacts;
     kind = VN_IMAGE_BACKBUFFER;
     qk_SetString(&name, "Backbuffer");
-    width = app.backBufferWidth;
-    height = app.backBufferHeight;
-    format = int(app.backBufferFormat);
+    width = facts.backBufferWidth;
+    height = facts.backBufferHeight;
+    format = int(facts.backBufferFormat);
     mipLevels = 1;
 }
 
@@ -78,7 +78,7 @@ bool vn_Image::InitFromFile(int kind_, const char* fileName, int format_, int mi
 {
     kind = kind_;
     qk_SetString(&name, fileName);
-    format = format_ ? format_ : int(qk_App().backBufferFormat);
+    format = format_ ? format_ : int(qk_App().deviceFacts.backBufferFormat);
     mipLevels = mipLevels_;
     const uint32_t start = vn_NowMs();
     const bool ok = LoadFromFile(fileName);
@@ -90,7 +90,7 @@ bool vn_Image::InitFromFileData(vn_FileBuffer* buffer, const char* name_)
 {
     kind = VN_IMAGE_TEXTURE;
     mipLevels = 1;
-    format = int(qk_App().backBufferFormat);
+    format = int(qk_App().deviceFacts.backBufferFormat);
     qk_SetString(&name, name_);
     const uint32_t start = vn_NowMs();
     const bool ok = LoadWithD3DX(buffer);
@@ -181,7 +181,7 @@ bool vn_Image::CreateResources()
     const bool listed = mgr && mgr->Owns(this);
     const int64_t oldBytes = Bytes(this);
     ReleaseResources();
-    IDirect3DDevice9* device = qk_App().device;
+    IDirect3DDevice9* device = qk_App().deviceFacts.device;
     // Sizes the device cannot hold are refused before asking it.
     if (!device || width <= 0 || height <= 0 || !vn_FitsDevice(kind, width, height))
     {
@@ -389,10 +389,10 @@ void CImageMgr::Unlist(vn_Image* image)
 
 void CImageMgr::EvictCached()
 {
-    const vn_AppContext& app = qk_App();
+    const vn_Settings& settings = qk_App().settings;
     // Oldest first: the list holds the newest at its head.
     for (size_t i = images.size();
-         i-- > 0 && uint64_t(std::max<int64_t>(bytesInUse, 0)) >= app.imageCacheBudget;)
+         i-- > 0 && uint64_t(std::max<int64_t>(bytesInUse, 0)) >= settings.imageCacheBudget;)
     {
         vn_Image* img = images[i];
         if (img->refCount == 0 && img->cached && !img->keepAlive && !img->locked)
@@ -405,7 +405,7 @@ void CImageMgr::EvictCached()
 
 vn_Image* CImageMgr::CreateImage(int kind, int width, int height, const char* name, int format, int mipLevels)
 {
-    if (!qk_App().device || width < 1 || height < 1) return nullptr;
+    if (!qk_App().deviceFacts.device || width < 1 || height < 1) return nullptr;
     vn_Image* img = new vn_Image(kind, width, height, name, format, mipLevels);
     if (!img->HasResource() && kind != VN_IMAGE_BACKBUFFER)
     {
@@ -489,8 +489,8 @@ bool CImageMgr::ReleaseImage(vn_Image** slot, bool force)
         img->format == D3DFMT_X8L8V8U8)
         force = true;
     if (img->refCount > 0) --img->refCount;
-    const bool keep =
-        !force && img->cached && uint64_t(std::max<int64_t>(bytesInUse, 0)) < qk_App().imageCacheBudget;
+    const bool keep = !force && img->cached &&
+                      uint64_t(std::max<int64_t>(bytesInUse, 0)) < qk_App().settings.imageCacheBudget;
     if (img->refCount == 0 && !keep)
     {
         // Also takes it off the render-to-image list: the last holder has let go.

@@ -115,7 +115,7 @@ bool vn_Image::SaveBMP(const char* fileName)
 bool vn_Image::SaveTGA(const char* fileName)
 {
     vn_TgaSetImageID(fileName);
-    vn_TgaSetAuthorName(qk_App().userName.c_str());
+    vn_TgaSetAuthorName(qk_App().settings.userName.c_str());
     vn_TgaSetSoftwareID("Talvenor");
     vn_Canvas canvas(this);
     if (!canvas.Lock()) return false;

@@ -1,14 +1,15 @@
 // RenderToImage.cpp - rendering a scene from a camera into an image through a render target of
 // the image's size.
-#include "images/RenderToImage.h"
+#include "images/ImageMgr.h"
 
 #include <algorithm>
 
 #include "d3dx9/D3DX9Tex.h"
 #include "foundation/AppContext.h"
+#include "foundation/PlayerSeam.h"
+#include "foundation/SceneSeam.h"
 #include "foundation/Utility.h"
 #include "images/ImageDevice.h"
-#include "images/ImageMgr.h"
 
 namespace
 {
@@ -34,12 +35,6 @@ bool SizeOf(IDirect3DSurface9* surface, UINT* w, UINT* h)
 }
 } // namespace
 
-vn_SceneRenderAccess*& qk_SceneRenderAccess()
-{
-    static vn_SceneRenderAccess* access = nullptr;
-    return access;
-}
-
 void vn_RenderToImage::Init(CSceneMgr* sceneMgr, vn_Object* cameraObject, uint32_t clear)
 {
     *this = vn_RenderToImage{};
@@ -58,10 +53,7 @@ void vn_RenderToImage::Free()
 {
     if (ownsScene && scene)
     {
-        if (vn_SceneRenderAccess* access = qk_SceneRenderAccess())
-            access->DestroyScene(scene);
-        else
-            vn_FreeRenderScene(this);
+        if (vn_SceneSeam* seam = qk_App().sceneSeam) seam->DestroyScene(scene);
         scene = nullptr;
     }
     ReleaseTargets();
@@ -70,13 +62,14 @@ void vn_RenderToImage::Free()
 bool vn_RenderToImage::Render(vn_Image* image, bool addExtraSize)
 {
     if (!image || !image->texture) return false;
-    vn_SceneRenderAccess* access = qk_SceneRenderAccess();
-    IDirect3DDevice9* device = qk_App().device;
-    if (!access || !device || !scene) return false;
+    vn_SceneSeam* access = qk_App().sceneSeam;
+    vn_PlayerSeam* player = qk_App().playerSeam;
+    IDirect3DDevice9* device = qk_App().deviceFacts.device;
+    if (!access || !player || !device || !scene) return false;
     const int format = image->format;
     if ((format == D3DFMT_R8G8B8 || format == D3DFMT_A8R8G8B8 || format == D3DFMT_X8R8G8B8 ||
          format == D3DFMT_R5G6B5 || format == D3DFMT_A1R5G5B5) &&
-        !access->CanRenderIntoFormat(format))
+        !player->CanRenderIntoFormat(format))
         return false;
 
     access->SetRenderingIntoImage(scene, true);
@@ -115,7 +108,7 @@ bool vn_RenderToImage::Render(vn_Image* image, bool addExtraSize)
     D3DVIEWPORT9 full{0, 0, width, height, 0.0f, 1.0f};
     access->SetViewViewport(scene, full);
 
-    access->BeginScene();
+    player->BeginScene();
     D3DVIEWPORT9 view = access->ViewViewport(scene);
     Failed(device->SetViewport(&view), __LINE__);
     if (camera) access->ApplyCameraSettings(scene, camera);
@@ -126,12 +119,12 @@ bool vn_RenderToImage::Render(vn_Image* image, bool addExtraSize)
                          clearColor, 1.0f, 0),
            __LINE__);
 
-    access->SetImageRenderingMark(true);
+    player->SetImageRenderingMark(true);
     access->SetupViewTransforms(scene);
     access->SetWorldTransformFromView(scene);
     access->ApplyViewRenderStates(scene);
     access->RenderView(scene);
-    access->SetImageRenderingMark(false);
+    player->SetImageRenderingMark(false);
 
     access->RestoreViewState(scene);
     access->SetupViewTransforms(scene);
@@ -142,7 +135,7 @@ bool vn_RenderToImage::Render(vn_Image* image, bool addExtraSize)
     view = access->ViewViewport(scene);
     Failed(device->SetViewport(&view), __LINE__);
     access->DisableLights(scene);
-    access->EndScene();
+    player->EndScene();
     access->SetRenderingIntoImage(scene, false);
 
     // The target is not lockable: its pixels come back through a system-memory copy.

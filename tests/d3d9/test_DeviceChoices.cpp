@@ -7,6 +7,7 @@
 #include "D3D9Fixture.h"
 #include "foundation/AppContext.h"
 #include "foundation/DeviceChoices.h"
+#include "foundation/SceneSeam.h"
 
 using namespace d3d9test;
 
@@ -94,15 +95,15 @@ protected:
     void SetUp() override
     {
         DeviceTest::SetUp();
-        qk_App().direct3d = d3d;
-        qk_App().device = device;
+        qk_App().deviceFacts.direct3d = d3d;
+        qk_App().deviceFacts.device = device;
     }
     void TearDown() override
     {
-        qk_App().direct3d = nullptr;
-        qk_App().device = nullptr;
-        qk_App().viewLens = nullptr;
-        qk_App().maxTextureWidth = qk_App().maxTextureHeight = 0;
+        qk_App().deviceFacts.direct3d = nullptr;
+        qk_App().deviceFacts.device = nullptr;
+        qk_App().sceneSeam = nullptr;
+        qk_App().deviceFacts.maxTextureWidth = qk_App().deviceFacts.maxTextureHeight = 0;
         DeviceTest::TearDown();
     }
 };
@@ -115,7 +116,7 @@ TEST(ChoicesOfModes, DepthFlagsChooseTheListedModes)
                  {640, 480, 60, D3DFMT_X8R8G8B8},
                  {800, 600, 75, D3DFMT_X8R8G8B8},
                  {800, 600, 60, D3DFMT_R5G6B5}};
-    qk_App().direct3d = &d3d;
+    qk_App().deviceFacts.direct3d = &d3d;
     TestBox box;
     EXPECT_TRUE(qk_FillDisplayModeCombo(&box, 0, VN_MODES_32BIT, 800, 600, 32));
     EXPECT_EQ(box.texts, (std::vector<std::string>{"640 x 480 x 32", "800 x 600 x 32"})); // refresh ignored
@@ -142,7 +143,7 @@ TEST(ChoicesOfModes, DepthFlagsChooseTheListedModes)
     d3d.modes.clear();
     EXPECT_FALSE(qk_FillDisplayModeCombo(&box, 0, VN_MODES_32BIT, 800, 600, 32));
     EXPECT_FALSE(box.enabled);
-    qk_App().direct3d = nullptr;
+    qk_App().deviceFacts.direct3d = nullptr;
 }
 
 TEST(ChoicesOfModes, ModeTextsParseAroundBlanks)
@@ -224,8 +225,8 @@ TEST(ChoicesOfTextures, PowerOfTwoDeviceAnswersAtTheFirstTry)
     ASSERT_EQ(
         d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &pp, &device),
         D3D_OK);
-    qk_App().device = device;
-    qk_App().maxTextureWidth = qk_App().maxTextureHeight = 1024;
+    qk_App().deviceFacts.device = device;
+    qk_App().deviceFacts.maxTextureWidth = qk_App().deviceFacts.maxTextureHeight = 1024;
     UINT w = 300, h = 200;
     D3DFORMAT f = D3DFMT_X8R8G8B8;
     EXPECT_TRUE(qk_FitTextureSize(&w, &h, &f));
@@ -236,8 +237,8 @@ TEST(ChoicesOfTextures, PowerOfTwoDeviceAnswersAtTheFirstTry)
     EXPECT_EQ(w, 1024u);
     w = 1025;
     EXPECT_FALSE(qk_FitTextureSize(&w, &h, &f));
-    qk_App().device = nullptr;
-    qk_App().maxTextureWidth = qk_App().maxTextureHeight = 0;
+    qk_App().deviceFacts.device = nullptr;
+    qk_App().deviceFacts.maxTextureWidth = qk_App().deviceFacts.maxTextureHeight = 0;
     device->Release();
     d3d->Release();
     pl_D3D9SetOptions(saved);
@@ -251,7 +252,13 @@ TEST_F(Choices, ViewProjectionsFollowTheD3DXFormulas)
     lens.fieldOfView = 0.9f;
     lens.nearDistance = 2.0f;
     lens.farDistance = 500.0f;
-    qk_App().viewLens = [&](int index) { return index == -1 ? &lens : nullptr; };
+    struct Lenses : vn_SceneSeam
+    {
+        vn_ViewLens* lens = nullptr;
+        vn_ViewLens* ViewLens(int index) override { return index == -1 ? lens : nullptr; }
+    } lenses;
+    lenses.lens = &lens;
+    qk_App().sceneSeam = &lenses;
     EXPECT_FALSE(qk_SetViewProjection(25.0f, -1)); // false: no DirectX error
     float zf = 550.0f, zn = 2.0f, yScale = 1.0f / std::tan(0.45f), xScale = yScale / (640.0f / 480.0f);
     const D3DXMATRIX& p = lens.perspectiveProjection;

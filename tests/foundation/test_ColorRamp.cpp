@@ -97,10 +97,10 @@ TEST(ColorRamp, PresetsCopiesAndRandomChannels)
     EXPECT_EQ(r.points[1][1].x, 255); // x bytes stay
 
     vn_ColorRamp standard(8);
-    qk_App().defaultRamp = &standard;
+    qk_App().settings.defaultRamp = &standard;
     vn_ColorRamp copy(10);
     EXPECT_EQ(copy.ColorAt(0.3f), standard.ColorAt(0.3f));
-    qk_App().defaultRamp = nullptr;
+    qk_App().settings.defaultRamp = nullptr;
 
     vn_ColorRamp untouched(1);
     untouched.reversed = true;

@@ -133,16 +133,16 @@ TEST_F(FilesTest, FindFilePrefersSceneFolderThenListOrder)
     Write("img/only.bmp", "img");
     Write("snd/only.bmp", "snd");
     Write("scn/only.bmp", "scn");
-    qk_App().sceneFileName = "scene\\level.tvs";
-    qk_App().searchLists[VN_KIND_IMAGES] = {"img\\"};
-    qk_App().searchLists[VN_KIND_SOUNDS] = {"snd/"};
-    qk_App().searchLists[VN_KIND_SCENES] = {"scn/"};
+    qk_App().player.sceneFileName = "scene\\level.tvs";
+    qk_App().settings.searchLists[VN_KIND_IMAGES] = {"img\\"};
+    qk_App().settings.searchLists[VN_KIND_SOUNDS] = {"snd/"};
+    qk_App().settings.searchLists[VN_KIND_SCENES] = {"scn/"};
     std::string found;
     ASSERT_TRUE(qk_FindFile("tex.bmp", &found));
     EXPECT_EQ(found, "scene/tex.bmp");
     ASSERT_TRUE(qk_FindFile("only.bmp", &found));
     EXPECT_EQ(found, "img/only.bmp");
-    qk_App().searchLists[VN_KIND_IMAGES].clear();
+    qk_App().settings.searchLists[VN_KIND_IMAGES].clear();
     ASSERT_TRUE(qk_FindFile("only.bmp", &found));
     EXPECT_EQ(found, "scn/only.bmp"); // SCNPATH is tried before SNDPATH
     EXPECT_FALSE(qk_FindFile("missing.bmp", &found));
@@ -153,7 +153,7 @@ TEST_F(FilesTest, FindFileKeepsSceneNamesInsideTheirFolders)
 {
     Write("secret.txt", "outside");
     Write("assets/sub/a.bmp", "in");
-    qk_App().searchLists[VN_KIND_IMAGES] = {"assets/sub/"};
+    qk_App().settings.searchLists[VN_KIND_IMAGES] = {"assets/sub/"};
     const std::string absolute = (dir_ / "secret.txt").string();
     EXPECT_FALSE(qk_FindFile(absolute.c_str()));
     EXPECT_FALSE(qk_FindFile("..\\secret.txt"));
@@ -192,8 +192,8 @@ TEST_F(FilesTest, ListingAlongSearchListKeepsKindExtensions)
     Write("snd1/a.ogg", "");
     Write("snd2/b.mid", "");
     Write("snd2/c.bmp", "");
-    qk_App().sceneFileName = "scene/x.tvs";
-    qk_App().searchLists[VN_KIND_SOUNDS] = {"snd1/", "snd2/", "missing/"};
+    qk_App().player.sceneFileName = "scene/x.tvs";
+    qk_App().settings.searchLists[VN_KIND_SOUNDS] = {"snd1/", "snd2/", "missing/"};
     std::vector<std::string> names;
     for (const char* n = qk_FindFirstFile(VN_KIND_SOUNDS, nullptr, "*"); n; n = qk_FindNextFile())
         names.push_back(n);

@@ -73,12 +73,12 @@ TEST(FileNames, HasExtension)
 
 TEST(FileNames, MakeAppFileName)
 {
-    const std::string saved = qk_App().exeBaseName;
-    qk_App().exeBaseName = "VantrelViewer";
+    const std::string saved = qk_App().settings.exeBaseName;
+    qk_App().settings.exeBaseName = "VantrelViewer";
     EXPECT_STREQ(qk_MakeAppFileName("CFG"), "Vantrelviewer.cfg");
-    qk_App().exeBaseName = "3dview";
+    qk_App().settings.exeBaseName = "3dview";
     EXPECT_STREQ(qk_MakeAppFileName("cfg"), "3dview.cfg");
-    qk_App().exeBaseName = saved;
+    qk_App().settings.exeBaseName = saved;
 }
 
 TEST(FileNames, SplitAssetTag)

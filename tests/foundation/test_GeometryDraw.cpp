@@ -3,13 +3,14 @@
 
 #include "foundation/AppContext.h"
 #include "foundation/Geometry.h"
+#include "foundation/SceneSeam.h"
 
 using namespace d3d9test;
 
 namespace
 {
 // The scene manager's side of the debug drawing, as a test keeps it.
-struct TestScene : vn_SceneDrawAccess
+struct TestScene : vn_SceneSeam
 {
     IDirect3DDevice9* device = nullptr;
     D3DXMATRIX world;
@@ -22,7 +23,7 @@ struct TestScene : vn_SceneDrawAccess
         world = m;
         device->SetTransform(D3DTS_WORLD, &m);
     }
-    void ResetRenderStates() override { ++resets; }
+    void ResetRenderStates(CSceneMgr*) override { ++resets; }
     IDirect3DVertexBuffer9** DebugVertexBuffer(int shape) override { return &buffers[shape]; }
     bool ViewLighting() override { return true; }
     void Release()
@@ -47,13 +48,13 @@ protected:
         device->SetTransform(D3DTS_PROJECTION, &identity);
         device->SetRenderState(D3DRS_ZENABLE, FALSE);
         device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
-        qk_App().device = device;
-        qk_App().sceneDraw = &scene;
+        qk_App().deviceFacts.device = device;
+        qk_App().sceneSeam = &scene;
     }
     void TearDown() override
     {
-        qk_App().device = nullptr;
-        qk_App().sceneDraw = nullptr;
+        qk_App().deviceFacts.device = nullptr;
+        qk_App().sceneSeam = nullptr;
         scene.Release();
         DeviceTest::TearDown();
     }
@@ -115,8 +116,8 @@ TEST_F(DebugDraw, LineAndOutlinesInWorldSpace)
 TEST_F(DebugDraw, NothingToDrawWith)
 {
     const D3DXVECTOR3 a(0, 0, 0), b(1, 1, 1);
-    qk_App().sceneDraw = nullptr;
+    qk_App().sceneSeam = nullptr;
     EXPECT_FALSE(qk_DebugDrawLine(&a, &b, 0xFFFFFFFF));
-    qk_App().sceneDraw = &scene;
+    qk_App().sceneSeam = &scene;
     EXPECT_FALSE(qk_DebugDrawLine(&a, nullptr, 0xFFFFFFFF));
 }

@@ -7,6 +7,7 @@
 
 #include "foundation/AppContext.h"
 #include "foundation/Geometry.h"
+#include "foundation/SceneSeam.h"
 
 namespace
 {
@@ -206,7 +207,7 @@ vn_Object* O(TestObject* o)
     return reinterpret_cast<vn_Object*>(o);
 }
 
-struct TestObjects : vn_ObjectAccess
+struct TestObjects : vn_SceneSeam
 {
     int GetObjectType(vn_Object* o) override { return o ? T(o)->kind : -1; }
     D3DXMATRIX* GetObjectLocalMatrix(vn_Object* o) override { return o ? &T(o)->local : nullptr; }
@@ -248,7 +249,7 @@ protected:
     TestObject grandparent, parent, child;
     void SetUp() override
     {
-        qk_App().objectAccess = &objects;
+        qk_App().sceneSeam = &objects;
         D3DXMATRIX m;
         D3DXMatrixTranslation(&m, 100, 0, 0);
         grandparent.placement = m;
@@ -261,7 +262,7 @@ protected:
         child.basePoint = D3DXVECTOR3(1, 0, 0);
         child.axisOffset = D3DXVECTOR3(0, 1, 0);
     }
-    void TearDown() override { qk_App().objectAccess = nullptr; }
+    void TearDown() override { qk_App().sceneSeam = nullptr; }
 };
 } // namespace
 
@@ -317,7 +318,7 @@ TEST_F(ObjectFrames, FrameMatrixInLocalAndWorldModes)
 
 TEST_F(ObjectFrames, NoAccessInstalledGivesFalse)
 {
-    qk_App().objectAccess = nullptr;
+    qk_App().sceneSeam = nullptr;
     D3DXMATRIX m;
     EXPECT_FALSE(qk_GetObjectMatrices(O(&child), &m, nullptr, nullptr, nullptr, nullptr));
     EXPECT_FALSE(qk_GetObjectFrameMatrix(O(&child), &m, 0));

@@ -449,7 +449,7 @@ TEST_F(PackageTest, PackageModeDecidesWhereReadsGo)
     EXPECT_EQ(Entry(p, "inner.txt"), "<null>");
     EXPECT_TRUE(p.HasFile("disk.txt"));
     EXPECT_FALSE(p.HasFile("inner.txt"));
-    qk_App().userFileOpen = true;
+    qk_App().player.userFileOpen = true;
     EXPECT_EQ(Entry(p, "inner.txt"), "inside");
     EXPECT_EQ(Entry(p, "disk.txt"), "<null>");
     EXPECT_TRUE(p.HasFile("inner.txt"));

@@ -10,6 +10,8 @@
 #include "foundation/Curve.h"
 #include "foundation/FieldReader.h"
 #include "foundation/Param.h"
+#include "foundation/ReadContext.h"
+#include "foundation/SceneSeam.h"
 #include "foundation/ParamList.h"
 #include "foundation/Utility.h"
 #include "win32/CRuntime.h"
@@ -90,10 +92,10 @@ TEST(Param, DefaultsFromText)
     Value r(Def(0, "R", "-32000"));
     EXPECT_EQ(r.p.value.i, expected);
 
-    qk_App().penShape = "Round4";
+    qk_App().settings.penShape = "Round4";
     Value pen(Def(20, "Pen", ""));
     EXPECT_STREQ(pen.p.text, "Round4");
-    qk_App().penShape.clear();
+    qk_App().settings.penShape.clear();
     Value t(Def(9, "T", "hello"));
     EXPECT_STREQ(t.p.text, "hello");
     Value pts(Def(19, "P", "ignored"));
@@ -108,7 +110,7 @@ TEST(Param, ReadFromFields)
         auto v = std::make_unique<Value>(Def(type, "N", def, lo, hi));
         vn_FieldReader reader;
         reader.SetText(line);
-        v->p.ReadFromFields(reader, nullptr);
+        v->p.ReadFromFields(reader, {});
         char* rest = nullptr;
         reader.ReadString(&rest);
         std::string left = rest ? rest : "";
@@ -157,7 +159,7 @@ TEST(Param, PointLists)
     Value v(Def(19, "Points", ""));
     vn_FieldReader reader;
     reader.SetText("2,1,2,3,4,after");
-    v.p.ReadFromFields(reader, nullptr);
+    v.p.ReadFromFields(reader, {});
     ASSERT_EQ(v.p.points->size(), 2u);
     EXPECT_EQ((*v.p.points)[1].x, 3);
     EXPECT_EQ((*v.p.points)[1].y, 4);
@@ -166,7 +168,7 @@ TEST(Param, PointLists)
     EXPECT_EQ(reader.ReadField(), nullptr);
 
     reader.SetText("0,9");
-    v.p.ReadFromFields(reader, nullptr);
+    v.p.ReadFromFields(reader, {});
     EXPECT_EQ(v.p.points->size(), 2u); // count 0 keeps the old list
     int32_t next = 0;
     reader.ReadInt(&next);
@@ -178,7 +180,7 @@ TEST(Param, PointLists)
         line += ",1";
     line += ",77";
     reader.SetText(line.c_str());
-    v.p.ReadFromFields(reader, nullptr);
+    v.p.ReadFromFields(reader, {});
     EXPECT_EQ(v.p.points->size(), 2u);
     reader.ReadInt(&next);
     EXPECT_EQ(next, 77);
@@ -186,49 +188,52 @@ TEST(Param, PointLists)
 
 TEST(Param, MergePrefix)
 {
-    vn_AppContext& app = qk_App();
-    app.merging = true;
-    app.keepNames = false;
-    app.mergePrefix = "Sub";
-    auto readName = [](int type, const char* line, CSceneMgr* scene)
+    vn_PlayerState& player = qk_App().player;
+    vn_ReadContext context;
+    context.merging = true;
+    context.keepNames = false;
+    context.mergePrefix = "Sub";
+    auto readName = [&context](int type, const char* line, CSceneMgr* scene)
     {
         Value v(Def(type, "N", ""));
         vn_FieldReader reader;
         reader.SetText(line);
-        v.p.ReadFromFields(reader, scene);
+        context.scene = scene;
+        v.p.ReadFromFields(reader, context);
         return std::string(v.p.text ? v.p.text : "");
     };
-    CSceneMgr* scene = reinterpret_cast<CSceneMgr*>(&app); // any non-null scene being read
+    CSceneMgr* scene = reinterpret_cast<CSceneMgr*>(&player); // any non-null scene being read
+    struct ProcImages : vn_SceneSeam
+    {
+        bool SceneHasProcImage(CSceneMgr*, const char* name) override { return std::string(name) == "Wood"; }
+    } procImages;
     EXPECT_EQ(readName(29, "Box01", scene), "Sub-Box01");
     EXPECT_EQ(readName(40, "Box01", scene), "Sub-Box01");
     EXPECT_EQ(readName(29, "Box01", nullptr), "Box01");
     EXPECT_EQ(readName(29, "<NONE>", scene), "<NONE>");
     EXPECT_EQ(readName(29, "<this>", scene), "<this>");
     EXPECT_EQ(readName(36, "Other.scn", scene), "Other.scn"); // scene file names stay
-    app.mergePrefix = "~Sub";
+    context.mergePrefix = "~Sub";
     EXPECT_EQ(readName(29, "Box01", scene), "Box01");
-    app.mergePrefix = "Sub";
-    app.keepNames = true;
+    context.mergePrefix = "Sub";
+    context.keepNames = true;
     EXPECT_EQ(readName(29, "Box01", scene), "Box01");
-    app.keepNames = false;
+    context.keepNames = false;
 
     // Image names: only with a player scene, never with a '.', and the scene's own procedural
     // images keep their names while both library flags are set.
     EXPECT_EQ(readName(31, "Wood", scene), "Wood");
-    app.playerSceneExists = true;
+    player.playerSceneExists = true;
     EXPECT_EQ(readName(31, "Wood", scene), "Sub-Wood");
     EXPECT_EQ(readName(31, "Wood.png", scene), "Wood.png");
-    app.sceneHasProcImage = [](const char* name) { return std::string(name) == "Wood"; };
-    app.imageLibraryFlags[0] = true;
+    qk_App().sceneSeam = &procImages;
+    context.imageLibraryFlags[0] = true;
     EXPECT_EQ(readName(31, "Wood", scene), "Sub-Wood");
-    app.imageLibraryFlags[1] = true;
+    context.imageLibraryFlags[1] = true;
     EXPECT_EQ(readName(31, "Wood", scene), "Wood");
     EXPECT_EQ(readName(31, "Stone", scene), "Sub-Stone");
-    app.playerSceneExists = false;
-    app.imageLibraryFlags[0] = app.imageLibraryFlags[1] = false;
-    app.sceneHasProcImage = nullptr;
-    app.merging = false;
-    app.mergePrefix.clear();
+    player.playerSceneExists = false;
+    qk_App().sceneSeam = nullptr;
 }
 
 TEST(Param, PlugInExchange)
@@ -335,7 +340,7 @@ TEST(Param, RampsAndCurves)
     // Read from a record line, the curve takes its one field and leaves the next.
     vn_FieldReader reader;
     reader.SetText("0|-2|200|0|0|1|1,next");
-    curve.p.ReadFromFields(reader, nullptr);
+    curve.p.ReadFromFields(reader, {});
     EXPECT_EQ(curve.p.curve->count, 2);
     EXPECT_FLOAT_EQ(curve.p.curve->Evaluate(0.5f, 1.0f), 0.5f);
     char* left = nullptr;

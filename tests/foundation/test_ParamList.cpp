@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "foundation/AppContext.h"
@@ -9,6 +10,7 @@
 #include "foundation/Curve.h"
 #include "foundation/FieldReader.h"
 #include "foundation/ParamList.h"
+#include "foundation/ReadContext.h"
 
 namespace
 {
@@ -48,25 +50,20 @@ struct Reading
     Reading(Family family, int kind, int version, const std::string& layout, const char* line) : kind_(layout)
     {
         static char instance;
-        vn_AppContext& app = qk_App();
-        app.fileVersion = version;
-        app.readingKind = kind;
-        app.readingObject = family == OBJECT ? reinterpret_cast<vn_Object*>(&instance) : nullptr;
-        app.readingAlteration = family == ALTERATION ? reinterpret_cast<vn_Alteration*>(&instance) : nullptr;
-        app.readingAnimation = family == BEHAVIOUR ? reinterpret_cast<vn_Animation*>(&instance) : nullptr;
+        vn_ReadContext context;
+        context.fileVersion = version;
+        context.kind = kind;
+        context.object = family == OBJECT ? reinterpret_cast<vn_Object*>(&instance) : nullptr;
+        context.alteration = family == ALTERATION ? reinterpret_cast<vn_Alteration*>(&instance) : nullptr;
+        context.animation = family == BEHAVIOUR ? reinterpret_cast<vn_Animation*>(&instance) : nullptr;
         list.InitFromDefs(int(kind_.defs.size()), kind_.defs.data());
         vn_FieldReader reader;
         reader.SetText(line);
-        list.ReadValues(reader, nullptr);
+        list.ReadValues(reader, context);
         char* rest = nullptr;
         reader.ReadString(&rest);
         left = rest ? rest : "";
         free(rest);
-        app.readingObject = nullptr;
-        app.readingAlteration = nullptr;
-        app.readingAnimation = nullptr;
-        app.readingKind = -1;
-        app.fileVersion = 0;
     }
     int I(int i) const { return list.GetItem(i)->value.i; }
     float F(int i) const { return list.GetItem(i)->value.f; }
@@ -105,6 +102,31 @@ TEST(ParamList, SequentialReadsAndLookup)
     EXPECT_EQ(copy.GetItem(1)->value.i, 2);
     copy.Clear();
     EXPECT_EQ(copy.Count(), 0);
+}
+
+// Each read carries its own context: a scene loading on a worker and another read on the UI thread
+// at the same time each get the rules of their own file version.
+TEST(ParamList, TwoThreadsReadWithTheirOwnVersions)
+{
+    auto readMany = [](int version, bool* allRight)
+    {
+        *allRight = true;
+        for (int n = 0; n < 2000; ++n)
+        {
+            Reading r(OBJECT, 1, version, "bbi", "3,0,7");
+            const bool packed = version >= 13; // from 13 on the two bools share one field
+            const bool right = packed ? r.B(0) && r.B(1) && r.I(2) == 0 && r.left == "7"
+                                      : r.B(0) && !r.B(1) && r.I(2) == 7 && r.left.empty();
+            if (!right) *allRight = false;
+        }
+    };
+    bool oldRight = false, newRight = false;
+    std::thread oldFile(readMany, 12, &oldRight);
+    std::thread newFile(readMany, 138, &newRight);
+    oldFile.join();
+    newFile.join();
+    EXPECT_TRUE(oldRight);
+    EXPECT_TRUE(newRight);
 }
 
 TEST(ParamList, TeapotBefore47HasEveryPart)
@@ -267,25 +289,22 @@ TEST(ParamList, RotationCurvesBefore65)
     for (int i = 0; i < 12; ++i)
         defs[i].Init(i == 10 ? 25 : 0, "Param", "0", "", -1e9f, 1e9f, 0);
     static char instance;
-    vn_AppContext& app = qk_App();
     for (int version : {64, 65})
     {
-        app.fileVersion = version;
-        app.readingAnimation = reinterpret_cast<vn_Animation*>(&instance);
-        app.readingKind = 2;
+        vn_ReadContext context;
+        context.fileVersion = version;
+        context.animation = reinterpret_cast<vn_Animation*>(&instance);
+        context.kind = 2;
         vn_ParamList list;
         list.InitFromDefs(12, defs);
         vn_FieldReader reader;
         reader.SetText("0,1,0,0,0,0,0,0,0,0,0|-2|200|0|0|1|1,7");
-        list.ReadValues(reader, nullptr);
+        list.ReadValues(reader, context);
         const vn_Curve* c = list.GetItem(10)->curve;
         ASSERT_NE(c, nullptr);
         EXPECT_EQ(c->points[0].y, version < 65 ? -0.5f : 0.0f);
         EXPECT_EQ(c->points[1].y, version < 65 ? 0.0f : 1.0f);
         EXPECT_EQ(list.GetItem(11)->value.i, 7);
     }
-    app.readingAnimation = nullptr;
-    app.readingKind = -1;
-    app.fileVersion = 0;
 }
 } // namespace

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sys/stat.h>
 
+#include "foundation/PlayerSeam.h"
 #include "foundation/SystemServices.h"
 #include "test_FilesFixture.h"
 #include "win32/Cursor.h"
@@ -244,16 +245,20 @@ TEST(SystemServices, CursorCountStaysOneStepAway)
 TEST(SystemServices, VirtualKeysOnlyWhileTheSceneRuns)
 {
     const vn_AppContext saved = qk_App();
-    qk_App().isKeyDown = [](int code) { return code == 54 || code == 157 || code == 1; };
-    qk_App().playState = 1;
+    struct Keys : vn_PlayerSeam
+    {
+        bool IsKeyDown(int code) override { return code == 54 || code == 157 || code == 1; }
+    } keys;
+    qk_App().playerSeam = &keys;
+    qk_App().player.playState = 1;
     EXPECT_FALSE(qk_IsVirtualKeyDown(16));
-    qk_App().playState = 0;
+    qk_App().player.playState = 0;
     EXPECT_TRUE(qk_IsVirtualKeyDown(16));
     EXPECT_TRUE(qk_IsVirtualKeyDown(17));
     EXPECT_FALSE(qk_IsVirtualKeyDown(18));
     EXPECT_TRUE(qk_IsVirtualKeyDown(27));
     EXPECT_FALSE(qk_IsVirtualKeyDown('A'));
-    qk_App().isKeyDown = nullptr;
+    qk_App().playerSeam = nullptr;
     EXPECT_FALSE(qk_IsVirtualKeyDown(16));
     qk_App() = saved;
 }

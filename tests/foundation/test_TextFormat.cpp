@@ -14,8 +14,11 @@ namespace
 {
 struct Decimals
 {
-    explicit Decimals(int n) : saved(qk_App().numberDecimals) { qk_App().numberDecimals = n; }
-    ~Decimals() { qk_App().numberDecimals = saved; }
+    explicit Decimals(int n) : saved(qk_App().settings.numberDecimals)
+    {
+        qk_App().settings.numberDecimals = n;
+    }
+    ~Decimals() { qk_App().settings.numberDecimals = saved; }
     int saved;
 };
 

@@ -175,9 +175,9 @@ using TextLinesFiles = TempFolderTest;
 
 TEST_F(TextLinesFiles, PathSettingsAreWrittenScrambledInKeyOrder)
 {
-    qk_App().searchLists[VN_KIND_SHADERS] = {"fx\\"};
-    qk_App().searchLists[VN_KIND_IMAGES] = {"img\\", "more img/"};
-    qk_App().searchLists[VN_KIND_SCENES] = {"scn,,,odd\\"};
+    qk_App().settings.searchLists[VN_KIND_SHADERS] = {"fx\\"};
+    qk_App().settings.searchLists[VN_KIND_IMAGES] = {"img\\", "more img/"};
+    qk_App().settings.searchLists[VN_KIND_SCENES] = {"scn,,,odd\\"};
     EXPECT_TRUE(qk_WritePathSettings(nullptr));
     FILE* f = fopen("paths.cfg", "wb+");
     ASSERT_TRUE(qk_WritePathSettings(f));

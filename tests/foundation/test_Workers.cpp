@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <vector>
 
 #include "foundation/AppContext.h"
+#include "foundation/PlayerSeam.h"
 #include "foundation/Workers.h"
 #include "win32/Messages.h"
 #include "win32/Time.h"
@@ -14,9 +16,27 @@ namespace
 class WorkersTest : public ::testing::Test
 {
 protected:
+    // The application's pump and window enabling, as each test sets them.
+    struct TestPlayer : vn_PlayerSeam
+    {
+        std::function<void()> pump;
+        std::function<void(HWND, bool)> enable;
+        void PumpMessages() override
+        {
+            if (pump)
+                pump();
+            else
+                vn_PlayerSeam::PumpMessages();
+        }
+        void EnableWindow(HWND window, bool on) override
+        {
+            if (enable) enable(window, on);
+        }
+    };
     void SetUp() override
     {
         saved_ = qk_App();
+        qk_App().playerSeam = &player_;
         MSG m;
         while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE))
         {
@@ -24,6 +44,7 @@ protected:
     }
     void TearDown() override { qk_App() = saved_; }
     vn_AppContext saved_;
+    TestPlayer player_;
 };
 
 std::vector<std::string> g_events;
@@ -78,7 +99,7 @@ UINT PostsAndAborts(void*)
 {
     // The job sees a user abort only through the flag, not the queue.
     const bool before = qk_CheckUserAbort();
-    qk_App().userAbort = 1;
+    qk_App().player.userAbort = 1;
     const bool after = qk_CheckUserAbort();
     qk_EndWorkerThread(before ? 0 : (after ? 2 : 1), false);
 }
@@ -87,22 +108,22 @@ UINT PostsAndAborts(void*)
 TEST_F(WorkersTest, ResultByteAndWindowFlags)
 {
     std::vector<std::pair<HWND, bool>> enables;
-    qk_App().mainWindow = reinterpret_cast<HWND>(0x1234);
-    qk_App().enableWindow = [&](HWND w, bool on) { enables.push_back({w, on}); };
+    qk_App().player.mainWindow = reinterpret_cast<HWND>(0x1234);
+    player_.enable = [&](HWND w, bool on) { enables.push_back({w, on}); };
     int pumps = 0;
-    qk_App().pumpMessages = [&]
+    player_.pump = [&]
     {
         ++pumps;
         Sleep(1);
     };
-    qk_App().userAbort = 1;
+    qk_App().player.userAbort = 1;
     EXPECT_EQ(qk_RunWorkerThread(EndsWithSeven, nullptr, true, THREAD_PRIORITY_NORMAL), 7);
-    EXPECT_EQ(qk_App().userAbort, 0); // cleared when the job started
-    EXPECT_EQ(qk_App().jobWithDisabledWindow, 0);
+    EXPECT_EQ(qk_App().player.userAbort, 0); // cleared when the job started
+    EXPECT_EQ(qk_App().player.jobWithDisabledWindow, 0);
     ASSERT_EQ(enables.size(), 2u);
     EXPECT_FALSE(enables[0].second);
     EXPECT_TRUE(enables[1].second);
-    EXPECT_EQ(enables[1].first, qk_App().mainWindow);
+    EXPECT_EQ(enables[1].first, qk_App().player.mainWindow);
     EXPECT_GE(pumps, 0);
 }
 
@@ -123,7 +144,7 @@ TEST_F(WorkersTest, MainJobStartedDuringASendStopsTheSendFirst)
 {
     g_events.clear();
     std::atomic<bool> started{false};
-    qk_App().pumpMessages = [&]
+    player_.pump = [&]
     {
         // A handler run by the pump starts a scene load while the send is running.
         bool sendRunning = false;
@@ -145,7 +166,7 @@ TEST_F(WorkersTest, WaitForWorkersStopsTheMainJob)
 {
     g_events.clear();
     bool asked = false;
-    qk_App().pumpMessages = [&]
+    player_.pump = [&]
     {
         if (!asked)
         {
@@ -161,7 +182,7 @@ TEST_F(WorkersTest, WaitForWorkersStopsTheMainJob)
 
 TEST_F(WorkersTest, UserAbortInsideAJobLooksOnlyAtFlags)
 {
-    qk_App().pumpMessages = [] { Sleep(1); }; // this pump leaves the queue alone
+    player_.pump = [] { Sleep(1); }; // this pump leaves the queue alone
     PostThreadMessageA(GetCurrentThreadId(), WM_KEYDOWN, VK_ESCAPE, 0);
     EXPECT_EQ(qk_RunWorkerThread(PostsAndAborts, nullptr, false, THREAD_PRIORITY_NORMAL), 2);
     MSG m;
@@ -170,7 +191,7 @@ TEST_F(WorkersTest, UserAbortInsideAJobLooksOnlyAtFlags)
 
 TEST_F(WorkersTest, EscapeInTheQueueWithoutAJob)
 {
-    qk_App().playState = 0;
+    qk_App().player.playState = 0;
     PostThreadMessageA(GetCurrentThreadId(), WM_KEYDOWN, 'A', 0);
     EXPECT_FALSE(qk_CheckUserAbort());
     MSG m;
@@ -179,13 +200,13 @@ TEST_F(WorkersTest, EscapeInTheQueueWithoutAJob)
     PostThreadMessageA(GetCurrentThreadId(), WM_TIMER, 1, 0);
     PostThreadMessageA(GetCurrentThreadId(), WM_KEYDOWN, VK_ESCAPE, 0);
     EXPECT_TRUE(qk_CheckUserAbort());
-    EXPECT_EQ(qk_App().userAbort, 1);
+    EXPECT_EQ(qk_App().player.userAbort, 1);
     EXPECT_TRUE(qk_CheckUserAbort()); // the flag stays
     EXPECT_TRUE(PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE));
     EXPECT_EQ(m.message, WM_TIMER); // other messages stay
 
-    qk_App().userAbort = 0;
-    qk_App().playState = -2;
+    qk_App().player.userAbort = 0;
+    qk_App().player.playState = -2;
     PostThreadMessageA(GetCurrentThreadId(), WM_KEYDOWN, VK_ESCAPE, 0);
     EXPECT_FALSE(qk_CheckUserAbort()); // quitting: the queue is not searched
 }

@@ -8,6 +8,7 @@
 #include "foundation/AppContext.h"
 #include "foundation/FieldReader.h"
 #include "foundation/ParamList.h"
+#include "foundation/ReadContext.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -29,23 +30,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return d;
     }();
     static char instance;
-    vn_AppContext& app = qk_App();
+    vn_ReadContext context;
     const int family = data[0] % 4;
-    app.readingKind = data[1] % 66;
-    app.fileVersion = data[2] % 140;
-    app.readingObject = family == 1 ? reinterpret_cast<vn_Object*>(&instance) : nullptr;
-    app.readingAlteration = family == 2 ? reinterpret_cast<vn_Alteration*>(&instance) : nullptr;
-    app.readingAnimation = family == 3 ? reinterpret_cast<vn_Animation*>(&instance) : nullptr;
-    app.merging = data[0] & 0x10;
-    app.mergePrefix.assign(1, 'M');
-    app.playerSceneExists = data[0] & 0x20;
+    context.scene = reinterpret_cast<CSceneMgr*>(&instance);
+    context.kind = data[1] % 66;
+    context.fileVersion = data[2] % 140;
+    context.object = family == 1 ? reinterpret_cast<vn_Object*>(&instance) : nullptr;
+    context.alteration = family == 2 ? reinterpret_cast<vn_Alteration*>(&instance) : nullptr;
+    context.animation = family == 3 ? reinterpret_cast<vn_Animation*>(&instance) : nullptr;
+    context.merging = data[0] & 0x10;
+    context.mergePrefix.assign(1, 'M');
+    qk_App().player.playerSceneExists = data[0] & 0x20;
 
     const std::string line(reinterpret_cast<const char*>(data + 3), size - 3);
     vn_ParamList list;
     list.InitFromDefs(int(defs.size()), defs.data());
     vn_FieldReader reader;
     reader.SetText(line.substr(0, line.find('\0')).c_str());
-    list.ReadValues(reader, reinterpret_cast<CSceneMgr*>(&instance));
+    list.ReadValues(reader, context);
     vn_ParamList copy(list);
     for (int i = 0; i < copy.Count(); ++i)
     {

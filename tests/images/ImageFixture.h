@@ -25,17 +25,17 @@ protected:
         o.maxTextureSize = MaxTexture();
         pl_D3D9SetOptions(o);
         d3d9test::DeviceTest::SetUp();
-        vn_AppContext& app = qk_App();
-        savedApp_ = app;
-        app.device = device;
-        app.backBufferWidth = int(d3d9test::kWidth);
-        app.backBufferHeight = int(d3d9test::kHeight);
-        app.backBufferFormat = D3DFMT_X8R8G8B8;
-        app.noStretch = false;
-        app.scenePackage = nullptr;
-        app.searchLists[VN_KIND_IMAGES] = {FixturePath("")};
+        savedApp_ = qk_App();
+        vn_DeviceFacts& facts = qk_App().deviceFacts;
+        facts.device = device;
+        facts.backBufferWidth = int(d3d9test::kWidth);
+        facts.backBufferHeight = int(d3d9test::kHeight);
+        facts.backBufferFormat = D3DFMT_X8R8G8B8;
+        facts.noStretch = false;
+        qk_App().player.scenePackage = nullptr;
+        qk_App().settings.searchLists[VN_KIND_IMAGES] = {FixturePath("")};
         mgr = new CImageMgr();
-        app.imageMgr = mgr;
+        facts.imageMgr = mgr;
     }
 
     void TearDown() override

@@ -257,10 +257,10 @@ TEST_F(ImageTest, CopyOntoTheBackBufferDrawsAQuad)
     EXPECT_FALSE(back.BlitFrom(&target, src, nullptr, 0, 100)); // no device scene is open
     ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0), D3D_OK);
     ASSERT_EQ(device->BeginScene(), D3D_OK);
-    qk_App().deviceScenes = 1;
+    qk_App().deviceFacts.deviceScenes = 1;
     EXPECT_FALSE(back.BlitFrom(&target, src, nullptr, VN_BLIT_STRETCH, 100));
     EXPECT_TRUE(back.BlitFrom(&target, src, nullptr, 0, 100));
-    qk_App().deviceScenes = 0;
+    qk_App().deviceFacts.deviceScenes = 0;
     ASSERT_EQ(device->EndScene(), D3D_OK);
     const auto px = ReadBackBuffer();
     ASSERT_FALSE(px.empty());

@@ -83,7 +83,7 @@ TEST_F(ImageTest, ReaderChoiceAndDamagedFiles)
 {
     // A TGA name that holds a bitmap is read as a bitmap: the first bytes decide first.
     const std::string dir = ScratchDir();
-    qk_App().searchLists[VN_KIND_IMAGES].push_back(dir);
+    qk_App().settings.searchLists[VN_KIND_IMAGES].push_back(dir);
     WriteFile(dir + "really_bmp.tga", ReadFixture("bmp_24bit.bmp"));
     vn_Image* img = mgr->LoadImage(VN_IMAGE_TEXTURE, "really_bmp.tga", 0, 1);
     ASSERT_TRUE(img);
@@ -131,7 +131,7 @@ TEST_F(ImageTest, GreyMapSamples)
     EXPECT_EQ(g, 252);
     // A maximum of 0 reads as 255, and text samples above the maximum are clamped.
     const std::string dir = ScratchDir();
-    qk_App().searchLists[VN_KIND_IMAGES].push_back(dir);
+    qk_App().settings.searchLists[VN_KIND_IMAGES].push_back(dir);
     const std::string text = "P2 2 1 0\n300 255\n";
     WriteFile(dir + "max0.pgm", std::vector<uint8_t>(text.begin(), text.end()));
     img = mgr->LoadImage(VN_IMAGE_SURFACE, "max0.pgm", 0, 1);
@@ -149,7 +149,7 @@ TEST_F(ImageTestPow2, LoadedTexturesFillTheirTexture)
     EXPECT_EQ(img->width, 16); // 13 x 7 stretched over 16 x 8
     EXPECT_EQ(img->height, 8);
     EXPECT_EQ(img->extraWidth, 0);
-    qk_App().noStretch = true;
+    qk_App().deviceFacts.noStretch = true;
     vn_Image* kept = mgr->LoadImage(VN_IMAGE_TEXTURE, "png_rgb.png", 0, 1);
     ASSERT_TRUE(kept);
     EXPECT_EQ(kept->width, 13);
@@ -199,7 +199,7 @@ TEST_F(ImageTest, TgaLayoutByteForByte)
         c.Lock();
         c.SetPixelRGBA(0, 0, 1, 2, 3, 255);
     }
-    qk_App().userName = std::string(50, 'u');
+    qk_App().settings.userName = std::string(50, 'u');
     const std::string dir = ScratchDir();
     const std::string name = "a.tga"; // five characters
     char cwd[4096] = "";
@@ -296,16 +296,16 @@ TEST_F(ImageTest, ImagesComeFromTheScenePackage)
     }
     CPackage package;
     ASSERT_TRUE(package.Open(path.c_str(), false));
-    qk_App().scenePackage = &package;
-    qk_App().userFileOpen = true;
+    qk_App().player.scenePackage = &package;
+    qk_App().player.userFileOpen = true;
     vn_Image* img = mgr->LoadImage(VN_IMAGE_TEXTURE, "inside.png", 0, 1);
     ASSERT_TRUE(img);
     ExpectPixels(img, "png_rgba.png", 0);
     // While a user file is open the disk is not searched.
     EXPECT_EQ(mgr->LoadImage(VN_IMAGE_TEXTURE, "png_rgb.png", 0, 1), nullptr);
     mgr->FreeAllImages();
-    qk_App().scenePackage = nullptr;
-    qk_App().userFileOpen = false;
+    qk_App().player.scenePackage = nullptr;
+    qk_App().player.userFileOpen = false;
     package.Close();
     std::remove(path.c_str());
 }
@@ -314,9 +314,9 @@ TEST_F(ImageTest, ScreenShotOfTheFrontBuffer)
 {
     ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF2040C0, 1.0f, 0), D3D_OK);
     ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
-    qk_App().displayWidth = int(d3d9test::kWidth);
-    qk_App().displayHeight = int(d3d9test::kHeight);
-    qk_App().windowed = false;
+    qk_App().deviceFacts.displayWidth = int(d3d9test::kWidth);
+    qk_App().deviceFacts.displayHeight = int(d3d9test::kHeight);
+    qk_App().settings.windowed = false;
     vn_Image* shot = qk_GetScreenShot(VN_IMAGE_TEXTURE, 21);
     ASSERT_TRUE(shot);
     EXPECT_EQ(shot->width, int(d3d9test::kWidth));

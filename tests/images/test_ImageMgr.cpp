@@ -11,9 +11,9 @@ TEST_F(ImageTest, CreationRefusesWhatCannotBeMade)
     D3DCAPS9 caps{};
     device->GetDeviceCaps(&caps);
     EXPECT_EQ(mgr->CreateImage(VN_IMAGE_TEXTURE, int(caps.MaxTextureWidth) + 1, 4, "huge", 0, 1), nullptr);
-    qk_App().device = nullptr;
+    qk_App().deviceFacts.device = nullptr;
     EXPECT_EQ(mgr->CreateImage(VN_IMAGE_TEXTURE, 8, 8, "nodevice", 0, 1), nullptr);
-    qk_App().device = device;
+    qk_App().deviceFacts.device = device;
     EXPECT_EQ(mgr->count, 0);
     EXPECT_EQ(mgr->bytesInUse, 0);
 }
@@ -118,14 +118,14 @@ TEST_F(ImageTest, TheBudgetEvictsOldestFirst)
     mgr->ReleaseImage(&sb, false);
     EXPECT_EQ(mgr->count, 2); // both cached at reference 0
     // Lower the budget: the next release or load frees the oldest idle image first.
-    qk_App().imageCacheBudget = uint64_t(mgr->bytesInUse - 1);
+    qk_App().settings.imageCacheBudget = uint64_t(mgr->bytesInUse - 1);
     vn_Image* c = mgr->CreateImage(VN_IMAGE_TEXTURE, 4, 4, "held", 21, 1);
     ASSERT_TRUE(c);
     EXPECT_FALSE(mgr->Owns(a));
-    EXPECT_TRUE(mgr->Owns(b) || mgr->bytesInUse >= int64_t(qk_App().imageCacheBudget));
+    EXPECT_TRUE(mgr->Owns(b) || mgr->bytesInUse >= int64_t(qk_App().settings.imageCacheBudget));
     EXPECT_TRUE(mgr->Owns(c)); // held images are never evicted
     EXPECT_GE(one, 0);
-    qk_App().imageCacheBudget = 0;
+    qk_App().settings.imageCacheBudget = 0;
     vn_Image* sc = c;
     mgr->ReleaseImage(&sc, false);
     EXPECT_EQ(mgr->count, 0);

@@ -41,7 +41,7 @@ protected:
     {
         ImageTest::SetUp();
         qk_InstallMovieTextures();
-        qk_App().playState = 0;
+        qk_App().player.playState = 0;
     }
 
     // Polls the reader until a frame was copied (the decode thread runs on its own).
@@ -148,7 +148,7 @@ TEST_F(MovieTest, PackagedMovieUsesAPrivateTemporaryFile)
 
 TEST_F(MovieTest, NotRunningShowsTheFirstFrameOnly)
 {
-    qk_App().playState = 1;
+    qk_App().player.playState = 1;
     vn_Image* img = mgr->CreateImage(VN_IMAGE_TEXTURE, 1, 1, nullptr, 22, 1);
     ASSERT_TRUE(img->OpenMovie(nullptr, FixturePath("../movies/testsrc_mjpeg.avi").c_str()));
     CAVIReader* r = img->movie;
@@ -177,7 +177,7 @@ TEST_F(MovieTest, NotRunningShowsTheFirstFrameOnly)
 
 TEST_F(MovieTest, SixteenBitDesktopsTakeR5G6B5)
 {
-    qk_App().desktopBits = 16;
+    qk_App().deviceFacts.desktopBits = 16;
     vn_Image* img = mgr->CreateImage(VN_IMAGE_TEXTURE, 1, 1, nullptr, 22, 1);
     ASSERT_TRUE(img->OpenMovie(nullptr, FixturePath("../movies/testsrc_mjpeg.avi").c_str()));
     EXPECT_EQ(img->format, 23);

@@ -7,13 +7,14 @@
 #include <vector>
 
 #include "ImageFixture.h"
-#include "images/RenderToImage.h"
+#include "foundation/PlayerSeam.h"
+#include "foundation/SceneSeam.h"
 
 namespace
 {
-// The test's scene: one view with a viewport, and a scene that draws two quads, the second one
-// behind the first (depth test on), so a missing or short depth buffer shows.
-class TestScene : public vn_SceneRenderAccess
+// The test's scene and player window: one view with a viewport, and a scene that draws two quads,
+// the second one behind the first (depth test on), so a missing or short depth buffer shows.
+class TestScene : public vn_SceneSeam, public vn_PlayerSeam
 {
 public:
     explicit TestScene(IDirect3DDevice9* d) : device(d) {}
@@ -88,11 +89,13 @@ protected:
     {
         ImageTest::SetUp();
         scene = std::make_unique<TestScene>(device);
-        qk_SceneRenderAccess() = scene.get();
+        qk_App().sceneSeam = scene.get();
+        qk_App().playerSeam = scene.get();
     }
     void TearDown() override
     {
-        qk_SceneRenderAccess() = nullptr;
+        qk_App().sceneSeam = nullptr;
+        qk_App().playerSeam = nullptr;
         scene.reset();
         ImageTest::TearDown();
     }

@@ -1,0 +1,41 @@
+// PlayerSeam.h - everything the foundation and the images ask of the application and the player
+// window, which live above them: the message pump, message boxes, the input devices' keys, the
+// main window's input, the cursor, and the player window's part in rendering into an image.
+//
+// The application implements this class once and installs it in qk_App().playerSeam at start-up
+// (tests install their own). Every entry has a default that acts as a process with no player
+// window: the thread's own messages are pumped, boxes go to the platform, no key is down.
+#pragma once
+
+#include "win32/WinTypes.h"
+
+class vn_PlayerSeam
+{
+public:
+    virtual ~vn_PlayerSeam() = default;
+
+    // CPlenwickApp::PumpMessages: one turn of the UI thread's message loop while it waits.
+    virtual void PumpMessages();
+    // Shows a message box on the window and returns the button chosen.
+    virtual int MessageBox(HWND window, const char* title, const char* text, UINT style);
+    // CControls::IsKeyDown: a key of the input devices' keyboard (device code 0..255) is down.
+    virtual bool IsKeyDown(int code);
+    // Enables or disables input to a window.
+    virtual void EnableWindow(HWND window, bool enable);
+    // The cursor's display count after raising (show) or lowering it by one, and its count now.
+    virtual int ShowCursor(bool show);
+    virtual int CursorCount();
+
+    // ---- Rendering a scene into an image (vn_RenderToImage, images/ImageMgr.h).
+    // Whether the device renders into textures of a format (asked for D3DFMT_R8G8B8,
+    // D3DFMT_A8R8G8B8, D3DFMT_X8R8G8B8, D3DFMT_R5G6B5 and D3DFMT_A1R5G5B5).
+    virtual bool CanRenderIntoFormat(int format);
+    // The player window's device scene bracket.
+    virtual void BeginScene();
+    virtual void EndScene();
+    // The mark set while a scene is rendered into an image.
+    virtual void SetImageRenderingMark(bool on);
+};
+
+// The installed player seam, or a default one when none is installed.
+vn_PlayerSeam& qk_PlayerSeam();

@@ -1,0 +1,95 @@
+// SceneSeam.h - everything the foundation and the images ask of the scene subsystem, which lives
+// above them.
+//
+// The scene subsystem implements this class once and installs it in qk_App().sceneSeam at start-up
+// (tests install their own). Without one, the object frames, the debug drawing and rendering into
+// an image answer false, and the image hooks do nothing. Every entry has a default that answers as
+// a scene with nothing in it, so an implementation overrides what it has. Entries without a scene
+// argument concern the player window's scene.
+#pragma once
+
+#include "d3dx9/D3DX9Math.h"
+
+class CSceneMgr;
+struct vn_Object;
+struct vn_Image;
+struct vn_ProcImage;
+struct vn_ViewLens;
+struct IDirect3DVertexBuffer9;
+struct HDC__;
+struct HFONT__;
+
+class vn_SceneSeam
+{
+public:
+    virtual ~vn_SceneSeam() = default;
+
+    // ---- Objects, for the frame helpers of Geometry.h (the plug-in entries of the same names).
+    // Kind code 0..64; -1 for null.
+    virtual int GetObjectType(vn_Object* object);
+    // The shape matrix below the placement; null for null.
+    virtual D3DXMATRIX* GetObjectLocalMatrix(vn_Object* object);
+    virtual bool GetObjectQuaternion(vn_Object* object, D3DXQUATERNION* out);
+    virtual bool GetObjectBasePoint(vn_Object* object, D3DXVECTOR3* out, int flags);
+    // The placement relative to the parent; made as identity when missing and create is set.
+    virtual D3DXMATRIX* GetObjectTransformMatrix(vn_Object* object, bool create);
+    virtual vn_Object* GetObjectParent(vn_Object* object);
+    virtual bool GetObjectAxisOffset(vn_Object* object, D3DXVECTOR3* out);
+
+    // ---- The player's scene: debug drawing (Geometry.h) and the views' lenses (DeviceChoices.h).
+    // The scene's current world matrix.
+    virtual D3DXMATRIX GetWorldMatrix();
+    // CSceneMgr::SetWorldTransform: the device's world transform and the scene's current matrix.
+    virtual void SetWorldTransform(const D3DXMATRIX& world);
+    // The scene manager's debug vertex buffer slot: 0 line, 1 quad outline, 2 triangle outline.
+    virtual IDirect3DVertexBuffer9** DebugVertexBuffer(int shape);
+    // The current view's lighting setting.
+    virtual bool ViewLighting();
+    // A view's lens (-1: the current view), or null.
+    virtual vn_ViewLens* ViewLens(int viewIndex);
+
+    // ---- Render states around drawing that is not the scene's own.
+    // CSceneMgr::ResetRenderStates of that scene (null: the player's scene).
+    virtual void ResetRenderStates(CSceneMgr* scene);
+    // After a copy drawn onto the back buffer: the player's current view's depth mode and material.
+    virtual void RestoreSceneState();
+
+    // ---- Rendering a scene into an image (vn_RenderToImage, images/ImageMgr.h); the player window's part is
+    // in vn_PlayerSeam.
+    virtual void SetRenderingIntoImage(CSceneMgr* scene, bool on);
+    // Keeps (and later puts back) the current view's render setting, camera vectors with their lens
+    // values and viewport.
+    virtual void SaveViewState(CSceneMgr* scene);
+    virtual void RestoreViewState(CSceneMgr* scene);
+    virtual D3DVIEWPORT9 ViewViewport(CSceneMgr* scene);
+    virtual void SetViewViewport(CSceneMgr* scene, const D3DVIEWPORT9& viewport);
+    // The camera object's settings into the current view (vn_Object::GetCameraSettings).
+    virtual void ApplyCameraSettings(CSceneMgr* scene, vn_Object* camera);
+    // The application setting that image rendering copies into the scene manager.
+    virtual void CopyApplicationSetting(CSceneMgr* scene);
+    virtual void DisableLights(CSceneMgr* scene);
+    virtual void SetupViewTransforms(CSceneMgr* scene);
+    virtual void SetWorldTransformFromView(CSceneMgr* scene);
+    virtual void ApplyViewRenderStates(CSceneMgr* scene);
+    virtual void RenderView(CSceneMgr* scene);
+    // Destroys a scene manager that an image's binding owns.
+    virtual void DestroyScene(CSceneMgr* scene);
+    // Renders the bound scene into the image again at the image's own size (once per frame for the
+    // images whose binding was used).
+    virtual bool RenderImageAgain(vn_Image* image);
+
+    // ---- The procedural image maker.
+    // Renders the procedural image of that name (of the scene's own library when lookInScene, else
+    // of the player's) and hands over its output with the definition's change time and byte size;
+    // null when no definition of that name exists or rendering fails.
+    virtual vn_Image* RenderProcImage(CSceneMgr* scene, const char* name, int kind, int mipLevels,
+                                      bool lookInScene, bool useDefinitionMap, int* fileTime, int* fileSize);
+    // The procedural image definition of that name (set 0 the player's, 1 the scene's), or null.
+    virtual vn_ProcImage* FindImageDefinition(CSceneMgr* scene, const char* name, int set);
+    // True when the scene's own image maker defines an image of that name (image-name merging).
+    virtual bool SceneHasProcImage(CSceneMgr* scene, const char* name);
+
+    // ---- Text (vn_TextBlit::CreateFontFromDescription): a GDI font made from a font description
+    // for that device context, which the caller selects and deletes; null when none is made.
+    virtual HFONT__* FontFromDescription(HDC__* dc, const char* description);
+};
