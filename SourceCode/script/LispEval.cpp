@@ -237,7 +237,7 @@ bool CLispEvaluator::LoopAborted(uint32_t pass)
         return true;
     }
     if (pass % kAbortCheckPasses != kAbortCheckPasses - 1) return false;
-    if (!qk_App().userAbort && !qk_CheckUserAbort()) return false;
+    if (!qk_App().player.userAbort && !qk_CheckUserAbort()) return false;
     ReportError("Stopped by the user (Escape)");
     return true;
 }
@@ -322,7 +322,7 @@ vn_LispCell* CLispEvaluator::EvaluateText(const vn_FileBuffer* text, const char*
     }
     int32_t length = text->size > 0 ? static_cast<int32_t>(text->size - 1) : 0;
     SetReaderText(reinterpret_cast<const char*>(text->data), length);
-    qk_App().userAbort = 0;
+    qk_App().player.userAbort = 0;
 
     vn_LispCell* last = nullptr;
     {

@@ -59,7 +59,7 @@ void AppendAtom(std::string& out, const vn_LispCell* c, bool quote)
     }
     case LISP_REAL:
     {
-        int decimals = qk_App().numberDecimals;
+        int decimals = qk_App().settings.numberDecimals;
         if (decimals < 0 || decimals > 20) decimals = 3;
         char buffer[80];
         int n = std::snprintf(buffer, sizeof buffer, "%.*f", decimals, static_cast<double>(c->value.real));

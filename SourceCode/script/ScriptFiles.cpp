@@ -79,7 +79,7 @@ bool UserPicked(const std::string& canonicalPath)
 
 std::string SceneFolderOf()
 {
-    const std::string& scene = qk_App().sceneFileName;
+    const std::string& scene = qk_App().player.sceneFileName;
     if (scene.empty()) return std::string();
     std::string slashed = pl_SlashPath(scene.c_str());
     size_t cut = slashed.rfind('/');
@@ -94,7 +94,7 @@ std::vector<std::string> ReadFolders()
     if (!data.empty()) folders.push_back(data);
     std::string scene = SceneFolderOf();
     if (!scene.empty()) folders.push_back(scene);
-    for (const std::vector<std::string>& list : qk_App().searchLists)
+    for (const std::vector<std::string>& list : qk_App().settings.searchLists)
         for (const std::string& folder : list)
             folders.push_back(folder);
     return folders;
@@ -217,7 +217,7 @@ std::string vn_ScriptDataFolder(bool create)
         root = std::string(home) + "/.local/share";
     }
     std::string vantrel = root + "/vantrel";
-    std::string folder = vantrel + "/" + vn_ScriptSceneFolderName(qk_App().sceneFileName.c_str());
+    std::string folder = vantrel + "/" + vn_ScriptSceneFolderName(qk_App().player.sceneFileName.c_str());
     if (create)
     {
         std::string partial;
@@ -299,7 +299,7 @@ bool vn_ScriptFindFile(const char* name, int kind, std::string* path)
     std::vector<std::string> folders;
     std::string scene = SceneFolderOf();
     if (!scene.empty()) folders.push_back(scene);
-    for (const std::string& folder : qk_App().searchLists[kListOfKind[kind]])
+    for (const std::string& folder : qk_App().settings.searchLists[kListOfKind[kind]])
         folders.push_back(folder);
     for (const std::string& folder : folders)
         if (ResolveIn(folder, relative, path)) return true;

@@ -17,7 +17,7 @@ enum vn_ScriptAccess : int
     VN_SCRIPT_WRITE = 1,
 };
 
-// The data folder of the current scene (qk_App().sceneFileName), ending with '/'; empty when
+// The data folder of the current scene (qk_App().player.sceneFileName), ending with '/'; empty when
 // there is no home folder to put it in. With create set the folder is made when missing.
 std::string vn_ScriptDataFolder(bool create);
 // The folder of the scene file, ending with '/'; empty without a scene.

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "foundation/AppContext.h"
 #include "foundation/FieldReader.h"
 #include "foundation/ParamList.h"
+#include "foundation/ReadContext.h"
 #include "scene/KindRegistry.h"
 
 struct vn_KindValuesRead
@@ -20,24 +20,19 @@ struct vn_KindValuesRead
     {
         kind.InitValues(list);
         static char instance; // the reader only asks which family's instance is being read
-        vn_AppContext& app = qk_App();
-        app.fileVersion = version;
-        app.readingKind = kind.kind;
-        if (family == vn_KindFamily::Object) app.readingObject = reinterpret_cast<vn_Object*>(&instance);
+        vn_ReadContext context;
+        context.fileVersion = version;
+        context.kind = kind.kind;
+        if (family == vn_KindFamily::Object) context.object = reinterpret_cast<vn_Object*>(&instance);
         if (family == vn_KindFamily::Alteration)
-            app.readingAlteration = reinterpret_cast<vn_Alteration*>(&instance);
+            context.alteration = reinterpret_cast<vn_Alteration*>(&instance);
         if (family == vn_KindFamily::Animation)
-            app.readingAnimation = reinterpret_cast<vn_Animation*>(&instance);
+            context.animation = reinterpret_cast<vn_Animation*>(&instance);
         vn_FieldReader reader;
         reader.SetText(line.c_str());
-        list.ReadValues(reader, nullptr);
+        list.ReadValues(reader, context);
         while (const char* field = reader.ReadField())
             left.emplace_back(field);
-        app.readingObject = nullptr;
-        app.readingAlteration = nullptr;
-        app.readingAnimation = nullptr;
-        app.readingKind = -1;
-        app.fileVersion = 0;
     }
     const vn_Param& operator[](int i) const { return *list.GetItem(i); }
 

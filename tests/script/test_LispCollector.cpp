@@ -190,7 +190,7 @@ TEST(LispCollector, ReclaimedFileCellClosesItsStream)
     char folder[] = "/tmp/vn_lispfileXXXXXX";
     ASSERT_NE(mkdtemp(folder), nullptr);
     setenv("XDG_DATA_HOME", folder, 1);
-    qk_App().sceneFileName = std::string(folder) + "/scene.vn";
+    qk_App().player.sceneFileName = std::string(folder) + "/scene.vn";
     {
         CLispEvaluator ev;
         ev.EvaluateString(
@@ -205,7 +205,7 @@ TEST(LispCollector, ReclaimedFileCellClosesItsStream)
         std::fclose(in);
         EXPECT_STREQ(buffer, "kept");
     }
-    qk_App().sceneFileName.clear();
+    qk_App().player.sceneFileName.clear();
     unsetenv("XDG_DATA_HOME");
     std::system((std::string("rm -rf ") + folder).c_str());
 }
@@ -223,13 +223,13 @@ TEST(LispCollector, EscapeStopsARunawayLoop)
                 while (!done)
                 {
                     std::this_thread::sleep_for(std::chrono::milliseconds(20));
-                    qk_App().userAbort = 1;
+                    qk_App().player.userAbort = 1;
                 }
             });
         vn_LispCell* r = ev.EvaluateString(loop, "test");
         done = true;
         escape.join();
-        qk_App().userAbort = 0;
+        qk_App().player.userAbort = 0;
         EXPECT_EQ(r, nullptr);
         EXPECT_NE(ev.ConsoleLine(1).find("Stopped by the user"), std::string::npos);
     }

@@ -91,7 +91,7 @@ TEST(LispExpressions, FixtureTable)
 {
     std::vector<ExpressionCase> cases = LoadCases();
     ASSERT_GT(cases.size(), 50u);
-    qk_App().numberDecimals = 3;
+    qk_App().settings.numberDecimals = 3;
     for (const ExpressionCase& c : cases)
     {
         SCOPED_TRACE(c.name);

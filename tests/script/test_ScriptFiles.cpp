@@ -30,8 +30,8 @@ protected:
         Write(root_ + "/textures/listed.txt", "listed");
         Write(root_ + "/outside/secret.txt", "secret");
         setenv("XDG_DATA_HOME", (root_ + "/data").c_str(), 1);
-        qk_App().sceneFileName = root_ + "/scenes/My Scene.vn";
-        qk_App().searchLists[VN_KIND_IMAGES] = {root_ + "/textures/"};
+        qk_App().player.sceneFileName = root_ + "/scenes/My Scene.vn";
+        qk_App().settings.searchLists[VN_KIND_IMAGES] = {root_ + "/textures/"};
         data_ = root_ + "/data/vantrel/My Scene/";
         ASSERT_EQ(vn_ScriptDataFolder(true), data_);
         // Links inside the data folder: one leading out, one staying in.
@@ -42,8 +42,8 @@ protected:
     }
     void TearDown() override
     {
-        qk_App().sceneFileName.clear();
-        qk_App().searchLists[VN_KIND_IMAGES].clear();
+        qk_App().player.sceneFileName.clear();
+        qk_App().settings.searchLists[VN_KIND_IMAGES].clear();
         unsetenv("XDG_DATA_HOME");
         std::system(("rm -rf '" + root_ + "'").c_str());
     }
