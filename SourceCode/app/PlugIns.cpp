@@ -63,7 +63,7 @@ bool HasExtension(const char* name, const char* extension)
 // itself when packages are not in use), else along the search paths.
 vn_FileBuffer* ReadPlugInFile(const char* name)
 {
-    if (CPackage* package = qk_App().scenePackage) return package->ReadEntry(name);
+    if (CPackage* package = qk_App().player.scenePackage) return package->ReadEntry(name);
     std::string found;
     if (!qk_FindFile(name, &found)) return nullptr;
     return qk_ReadWholeFile(found.c_str());

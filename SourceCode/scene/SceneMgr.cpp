@@ -157,7 +157,7 @@ int CSceneMgr::ClearScene()
         ResetViewRenderSettings(view);
         InitView(view);
     }
-    if (CImageMgr* images = qk_App().imageMgr)
+    if (CImageMgr* images = qk_App().deviceFacts.imageMgr)
     {
         images->FreeAllImages();
         return 1;
@@ -330,7 +330,7 @@ void CSceneMgr::DoDeleteObject(vn_Object* object, bool detachOnly)
         }
     // Render-to-image bindings seen from this object lose their camera.
     if (!detachOnly)
-        if (CImageMgr* images = qk_App().imageMgr)
+        if (CImageMgr* images = qk_App().deviceFacts.imageMgr)
             for (vn_Image* image : images->images)
                 if (image && image->renderToImage && image->renderToImage->camera == object)
                     image->renderToImage->camera = nullptr;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "foundation/AppContext.h"
+#include "foundation/SceneSeam.h"
 #include "foundation/DeviceChoices.h"
 #include "foundation/Geometry.h"
 #include "scene/SceneMgr.h"
@@ -205,10 +206,11 @@ bool MatrixScalingAboutPoint(vn_Matrix* out, const vn_Vector3* scale, const vn_V
     return out && scale && point && qk_BuildScaleAboutPoint(M(out), V(scale), V(point), nullptr);
 }
 
-// ---- The current view (through the scene's lens hook)
+// ---- The current view (through the scene seam)
 vn_ViewLens* CurrentLens()
 {
-    return qk_App().viewLens ? qk_App().viewLens(-1) : nullptr;
+    vn_SceneSeam* scene = qk_App().sceneSeam;
+    return scene ? scene->ViewLens(-1) : nullptr;
 }
 bool SetProjectionMatrix(const vn_Matrix* m, bool perspective)
 {

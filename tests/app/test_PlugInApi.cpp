@@ -19,6 +19,7 @@
 #include "app/ScriptHost.h"
 #include "foundation/AppContext.h"
 #include "foundation/DeviceChoices.h"
+#include "foundation/SceneSeam.h"
 #include "script/ApiTable.h"
 #include "script/ApiSceneVars.h"
 
@@ -47,7 +48,7 @@ std::map<std::string, std::vector<float>> RunMathPlugIn()
     std::string folder = pattern, log = folder + "/math.txt";
     setenv("VN_TEST_PLUGIN_LOG", log.c_str(), 1);
     setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
-    qk_App().searchLists[VN_KIND_PLUGINS] = {std::string(VN_TEST_PLUGIN_DIR) + "/"};
+    qk_App().settings.searchLists[VN_KIND_PLUGINS] = {std::string(VN_TEST_PLUGIN_DIR) + "/"};
     qk_ScriptHost().apiTable = vn_GetApiTable();
     {
         CPlugIns plugIns;
@@ -68,7 +69,7 @@ std::map<std::string, std::vector<float>> RunMathPlugIn()
         for (float v; fields >> v;)
             results[name].push_back(v);
     }
-    qk_App().searchLists[VN_KIND_PLUGINS].clear();
+    qk_App().settings.searchLists[VN_KIND_PLUGINS].clear();
     qk_ScriptHost() = vn_ScriptHost();
     unsetenv("VN_TEST_PLUGIN_LOG");
     unsetenv("XDG_RUNTIME_DIR");
@@ -147,7 +148,13 @@ TEST(PlugInApi, ProjectionRoundTripAndItsRefusals)
     }
     // Through the slot with the current view's lens.
     vn_ViewLens view;
-    qk_App().viewLens = [&](int) { return &view; };
+    struct Lens : vn_SceneSeam
+    {
+        vn_ViewLens* lens = nullptr;
+        vn_ViewLens* ViewLens(int) override { return lens; }
+    } scene;
+    scene.lens = &view;
+    qk_App().sceneSeam = &scene;
     auto set = VN_API_ENTRY(vn_PFN_SetProjectionMatrix, vn_GetApiTable(), VN_SLOT_SetProjectionMatrix);
     auto get = VN_API_ENTRY(vn_PFN_GetProjectionMatrix, vn_GetApiTable(), VN_SLOT_GetProjectionMatrix);
     EXPECT_TRUE(set(&m, true));
@@ -160,7 +167,7 @@ TEST(PlugInApi, ProjectionRoundTripAndItsRefusals)
     bad.m[2][2] = -1.0f;
     EXPECT_FALSE(set(&bad, true));
     EXPECT_FALSE(set(nullptr, true));
-    qk_App().viewLens = nullptr;
+    qk_App().sceneSeam = nullptr;
     EXPECT_FALSE(set(&m, true)); // no scene
 }
 

@@ -26,14 +26,14 @@ protected:
         log_ = folder_ + "/events.log";
         setenv("VN_TEST_PLUGIN_LOG", log_.c_str(), 1);
         setenv("XDG_RUNTIME_DIR", folder_.c_str(), 1);
-        qk_App().searchLists[VN_KIND_PLUGINS] = {std::string(VN_TEST_PLUGIN_DIR) + "/"};
+        qk_App().settings.searchLists[VN_KIND_PLUGINS] = {std::string(VN_TEST_PLUGIN_DIR) + "/"};
         qk_ScriptHost().apiTable = vn_GetApiTable();
         plugIns_.allowCode = [](const char*) { return true; };
     }
     void TearDown() override
     {
         plugIns_.UnloadAllPlugIns();
-        qk_App().searchLists[VN_KIND_PLUGINS].clear();
+        qk_App().settings.searchLists[VN_KIND_PLUGINS].clear();
         qk_ScriptHost() = vn_ScriptHost();
         unsetenv("VN_TEST_PLUGIN_LOG");
         unsetenv("XDG_RUNTIME_DIR");
@@ -161,7 +161,7 @@ TEST_F(PlugInsTest, LispPlugInIsEvaluatedOnce)
     std::string evaluated;
     qk_ScriptHost().evaluateText = [&](const char* text, uint32_t size) { evaluated.assign(text, size); };
     std::ofstream(folder_ + "/setup.lsp") << "(setq loaded 1)";
-    qk_App().searchLists[VN_KIND_PLUGINS].push_back(folder_ + "/");
+    qk_App().settings.searchLists[VN_KIND_PLUGINS].push_back(folder_ + "/");
     EXPECT_TRUE(plugIns_.LoadPlugIn("setup.LSP"));
     EXPECT_EQ(evaluated, "(setq loaded 1)");
     EXPECT_TRUE(plugIns_.LoadPlugIn("absent.lsp")); // a missing Lisp file still answers true

@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static bool ready = []
     {
         setenv("XDG_DATA_HOME", "/tmp/vn_fuzz_lisp", 1);
-        qk_App().sceneFileName = "/tmp/vn_fuzz_lisp/fuzz.vn";
+        qk_App().player.sceneFileName = "/tmp/vn_fuzz_lisp/fuzz.vn";
         return true;
     }();
     (void)ready;
