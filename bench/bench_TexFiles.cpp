@@ -204,7 +204,7 @@ void BM_MipChain(benchmark::State& state)
     pl_ImageData img;
     const auto& file = TheFiles().tga;
     pl_DecodeTga(file.data(), file.size(), img);
-    const std::vector<uint32_t> a = img.surfaces[0].argb;
+    const std::vector<uint32_t> a(img.surfaces[0].argb.begin(), img.surfaces[0].argb.end());
     for (auto _ : state)
     {
         std::vector<uint32_t> level;

@@ -17,7 +17,7 @@ struct Pixels
 {
     int w = 0;
     int h = 0;
-    std::vector<uint32_t> argb;
+    pl_Pixels argb;
 };
 
 // Lock pitches cover whole rows of blocks for compressed formats; LockRect hands them out as is.
@@ -109,7 +109,7 @@ DWORD FilterKind(DWORD filter, DWORD fallback)
     return kind >= D3DX_FILTER_NONE && kind <= D3DX_FILTER_BOX ? kind : fallback;
 }
 
-void ApplyColorKey(std::vector<uint32_t>& px, D3DCOLOR key)
+void ApplyColorKey(pl_Pixels& px, D3DCOLOR key)
 {
     if (!key) return;
     for (uint32_t& c : px)

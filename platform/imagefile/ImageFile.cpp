@@ -1,11 +1,19 @@
 // ImageFile.cpp - the decoded picture record, format detection and the pixel conversions.
 #include "imagefile/ImageFile.h"
 
+#include <algorithm>
+
 #include <cstring>
 
 #include "win32/Debug.h"
 
 void pl_ImageData::InitFlat(int w, int h)
+{
+    InitFlatUnset(w, h);
+    std::fill(surfaces[0].argb.begin(), surfaces[0].argb.end(), 0u);
+}
+
+void pl_ImageData::InitFlatUnset(int w, int h)
 {
     width = w;
     height = h;
@@ -16,7 +24,7 @@ void pl_ImageData::InitFlat(int w, int h)
     surfaces.assign(1, pl_ImageSurface{});
     surfaces[0].width = w;
     surfaces[0].height = h;
-    surfaces[0].argb.assign(size_t(w) * size_t(h), 0);
+    surfaces[0].argb.resize(size_t(w) * size_t(h));
 }
 
 bool pl_CheckImageSize(const char* reader, int64_t w, int64_t h, int64_t d)

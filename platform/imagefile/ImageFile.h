@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "d3d9/D3D9Layer.h"
@@ -39,6 +41,26 @@ enum pl_ImageResource : uint32_t
     PL_RES_CUBE = 5,
 };
 
+// Pixel storage whose growth leaves new pixels unset, for the readers that write every pixel (a
+// 16 MiB picture is not cleared only to be overwritten); InitFlat still clears.
+template <class T> struct pl_UnsetAllocator : std::allocator<T>
+{
+    template <class U> struct rebind
+    {
+        using other = pl_UnsetAllocator<U>;
+    };
+    pl_UnsetAllocator() = default;
+    template <class U> pl_UnsetAllocator(const pl_UnsetAllocator<U>&) {}
+    template <class U, class... A> void construct(U* p, A&&... args)
+    {
+        if constexpr (sizeof...(A) == 0)
+            ::new (static_cast<void*>(p)) U;
+        else
+            ::new (static_cast<void*>(p)) U(std::forward<A>(args)...);
+    }
+};
+using pl_Pixels = std::vector<uint32_t, pl_UnsetAllocator<uint32_t>>;
+
 // One stored picture: a 2D level of one face, or a whole level of a volume (depth slices one
 // after another).
 struct pl_ImageSurface
@@ -46,8 +68,8 @@ struct pl_ImageSurface
     int width = 0;
     int height = 0;
     int depth = 1;
-    std::vector<uint32_t> argb; // width x height x depth, 0xAARRGGBB
-    std::vector<uint8_t> raw;   // the file's own bytes in its format (DDS only), else empty
+    pl_Pixels argb;           // width x height x depth, 0xAARRGGBB
+    std::vector<uint8_t> raw; // the file's own bytes in its format (DDS only), else empty
 };
 
 struct pl_ImageData
@@ -70,6 +92,8 @@ struct pl_ImageData
     }
     // Sets a single 2D level of w x h pixels, all 0.
     void InitFlat(int w, int h);
+    // The same with the pixels unset, for a reader that writes every one of them.
+    void InitFlatUnset(int w, int h);
     uint32_t& Pixel(int x, int y) { return surfaces[0].argb[size_t(y) * width + x]; }
 };
 

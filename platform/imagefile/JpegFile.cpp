@@ -148,7 +148,8 @@ bool pl_DecodeJpeg(const uint8_t* data, size_t size, pl_ImageData& out)
     out.fileKind = PL_FILE_JPG;
     out.sourceBits = grey ? 8 : 24;
     out.format = grey ? D3DFMT_L8 : D3DFMT_X8R8G8B8;
-    out.InitFlat(int(info.output_width), int(info.output_height));
+    // Every row is written below (a cut file decodes to its end as grey), so no clearing first.
+    out.InitFlatUnset(int(info.output_width), int(info.output_height));
     while (info.output_scanline < info.output_height)
     {
         uint32_t* row = &out.Pixel(0, int(info.output_scanline));

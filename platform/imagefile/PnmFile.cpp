@@ -100,7 +100,7 @@ bool Decode(const uint8_t* d, size_t size, pl_ImageData& out, bool pgmRules)
         }
         const size_t bytes = M > 255 ? 2 : 1;
         if (samples * bytes > avail) return Fail("pixel data shorter than the header states");
-        std::vector<uint32_t>& px = out.surfaces[0].argb;
+        pl_Pixels& px = out.surfaces[0].argb;
         for (size_t i = 0; i < size_t(W) * H; ++i)
         {
             uint32_t v[3];
@@ -114,7 +114,7 @@ bool Decode(const uint8_t* d, size_t size, pl_ImageData& out, bool pgmRules)
         return true;
     }
 
-    std::vector<uint32_t>& px = out.surfaces[0].argb;
+    pl_Pixels& px = out.surfaces[0].argb;
     bool stopped = false;
     for (size_t i = 0; i < size_t(W) * H; ++i)
     {

@@ -119,7 +119,7 @@ bool pl_DecodeTga(const uint8_t* d, size_t size, pl_ImageData& out)
 
     const bool topDown = desc & 0x20, rightToLeft = desc & 0x10;
     const size_t total = size_t(w) * size_t(h);
-    std::vector<uint32_t>& px = out.surfaces[0].argb;
+    pl_Pixels& px = out.surfaces[0].argb;
     // Pixels in file order: x and y follow the stored order, then map by the origin bits.
     size_t n = 0, fx = 0, fy = 0;
     auto store = [&](uint32_t c)

@@ -115,7 +115,9 @@ TEST_F(TexCreate, TextureFromFileHoldsTheFilePixels)
         const auto px = Level(tex, 0, &w, &h);
         EXPECT_EQ(w, 13u);
         EXPECT_EQ(h, 7u);
-        EXPECT_EQ(px, Decoded(name).surfaces[0].argb);
+        const pl_ImageData file = Decoded(name);
+        const pl_Pixels& argb = file.surfaces[0].argb;
+        EXPECT_EQ(px, std::vector<uint32_t>(argb.begin(), argb.end()));
         tex->Release();
     }
 }
@@ -162,7 +164,9 @@ TEST_F(TexCreate, MipLevelsCubesAndVolumes)
     EXPECT_EQ(d.Format, D3DFMT_DXT5);
     const pl_ImageData file = Decoded("dds_dxt5_mips.dds");
     UINT w = 0, h = 0;
-    EXPECT_EQ(Level(tex, 2, &w, &h), file.Surface(0, 2).argb); // the file's own level, block for block
+    const pl_Pixels& level2 = file.Surface(0, 2).argb;
+    // The file's own level, block for block.
+    EXPECT_EQ(Level(tex, 2, &w, &h), std::vector<uint32_t>(level2.begin(), level2.end()));
     tex->Release();
 
     // A full chain made from a picture without levels: each level the box average of the one above.

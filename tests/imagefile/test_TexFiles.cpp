@@ -220,6 +220,25 @@ TEST(TexFiles, DamagedInputNeverOverreads)
     }
 }
 
+// The JPEG reader writes its pixels without clearing them first: a file cut short still gives every
+// pixel, opaque, the same on every decode (the missing part as the library fills it).
+TEST(TexFiles, CutJpegGivesEveryPixel)
+{
+    for (const char* name : {"jpeg_rgb.jpg", "jpeg_grey.jpg"})
+    {
+        const auto bytes = ReadFixture(name);
+        const std::vector<uint8_t> cut(bytes.begin(), bytes.end() - 40); // into the scan data
+        pl_ImageData first, second;
+        ASSERT_TRUE(pl_DecodeJpeg(cut.data(), cut.size(), first)) << name;
+        ASSERT_TRUE(pl_DecodeJpeg(cut.data(), cut.size(), second)) << name;
+        const auto& px = first.surfaces[0].argb;
+        ASSERT_EQ(px.size(), size_t(first.width) * size_t(first.height));
+        for (uint32_t c : px)
+            ASSERT_EQ(c >> 24, 0xFFu) << name;
+        EXPECT_TRUE(px == second.surfaces[0].argb) << name;
+    }
+}
+
 TEST(TexFiles, BmpPaletteIndexPastThePaletteIsBlack)
 {
     auto bytes = ReadFixture("bmp_8bit.bmp");
