@@ -108,13 +108,16 @@ std::string WrapMain(const std::string& glsl, const std::string& declarations, c
     return out;
 }
 
-// Half a pixel right and down, as the fixed-function draws have it.
-void HalfPixel(const DeviceState& s, GLuint program, GLint location)
+// Half a pixel right and down, as the fixed-function draws have it; sent when it changed.
+void HalfPixel(const DeviceState& s, GLuint program, GLint location, float sent[2])
 {
     if (location < 0) return;
     const D3DVIEWPORT9& vp = s.viewport;
-    glProgramUniform2f(program, location, vp.Width ? 1.0f / float(vp.Width) : 0.0f,
-                       vp.Height ? -(1.0f - 1.0f / 64.0f) / float(vp.Height) : 0.0f);
+    float x = vp.Width ? 1.0f / float(vp.Width) : 0.0f,
+          y = vp.Height ? -(1.0f - 1.0f / 64.0f) / float(vp.Height) : 0.0f;
+    if (x == sent[0] && y == sent[1]) return;
+    glProgramUniform2f(program, location, x, y);
+    sent[0] = x, sent[1] = y;
 }
 
 bool IsIntegerType(GLint type)
@@ -310,9 +313,14 @@ void ProgramPipeline::SetValue(const std::string& name, const float* rows, unsig
                                unsigned columns, unsigned elements)
 {
     Member& m = m_members[name];
-    m.rows.assign(rows, rows + size_t(rowCount) * 4 * elements);
+    size_t count = size_t(rowCount) * 4 * elements;
+    // Values set again unchanged leave the block as it is.
+    if (m.version && m.rows.size() == count && m.rowCount == rowCount && m.columns == columns &&
+        memcmp(m.rows.data(), rows, count * sizeof(float)) == 0)
+        return;
+    m.rows.assign(rows, rows + count);
     m.rowCount = rowCount, m.columns = columns, m.elements = elements;
-    ++m_version;
+    m.version = ++m_version;
 }
 
 bool ProgramPipeline::Build(Linked& linked, const std::string& vertex, const std::string& pixel,
@@ -375,9 +383,11 @@ bool ProgramPipeline::Link(std::string& log)
 void ProgramPipeline::Upload(Linked& linked)
 {
     if (!linked.block || linked.loaded == m_version) return;
-    std::vector<uint8_t> bytes(size_t(linked.blockSize), 0);
+    std::vector<uint8_t>& bytes = linked.image;
+    bytes.resize(size_t(linked.blockSize), 0);
     for (auto& [name, m] : m_members)
     {
+        if (m.version <= linked.loaded) continue; // already in the image
         auto found = linked.locations.find(name);
         if (found == linked.locations.end())
         {
@@ -456,7 +466,7 @@ bool ProgramPipeline::Prepare(const DrawInputs& inputs)
         }
         FFLoadUniforms(linked->program, key, inputs);
     }
-    HalfPixel(s, linked->program, linked->halfPixel);
+    HalfPixel(s, linked->program, linked->halfPixel, linked->halfPixel2);
     Upload(*linked);
     if (linked->block) glBindBufferBase(GL_UNIFORM_BUFFER, 0, linked->block);
     return true;

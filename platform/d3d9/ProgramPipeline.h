@@ -45,6 +45,7 @@ private:
     {
         std::vector<float> rows;
         unsigned rowCount = 0, columns = 0, elements = 1;
+        uint64_t version = 0; // m_version when the values last changed
     };
     struct Location
     {
@@ -55,7 +56,9 @@ private:
         GLuint program = 0, block = 0;
         GLint blockSize = 0, halfPixel = -1;
         bool failed = false;
-        uint64_t loaded = ~uint64_t(0);
+        uint64_t loaded = 0;        // the values' version the block holds
+        std::vector<uint8_t> image; // the block's bytes
+        float halfPixel2[2] = {};   // the offset last sent
         std::map<std::string, Location> locations;
     };
 
@@ -69,7 +72,7 @@ private:
     std::string m_vertex, m_pixel;
     Linked m_whole; // both stages programmable
     std::unordered_map<FFKey, Linked, FFKeyHash> m_variants;
-    uint64_t m_version = 0; // of the values
+    uint64_t m_version = 1; // of the values
     std::map<std::string, Member> m_members;
 };
 

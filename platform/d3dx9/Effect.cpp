@@ -43,12 +43,14 @@ struct Value : TypeShapeOf
     std::vector<std::unique_ptr<Value>> members; // element handles, made when asked for
     Value* parent = nullptr;                     // of an element: its array
     UINT index = 0;
+    bool dirty = true; // changed since the pass program last took the values
 
     UINT Count() const { return elements ? elements : 1; }
     UINT Stride() const { return rows * 4; }
     bool Numeric() const { return cls != D3DXPC_OBJECT; }
     // The values of this parameter or element: its own, or its place in the array.
     float* Cells() { return parent ? parent->data.data() + size_t(index) * Stride() : data.data(); }
+    void Changed() { (parent ? parent : this)->dirty = true; }
     UINT CellElements() const { return parent ? 1 : Count(); }
 };
 
@@ -594,6 +596,7 @@ public:
         if (*slot) (*slot)->Release();
         *slot = texture;
         m_changed = true;
+        m_texturesChanged = true;
         return D3D_OK;
     }
     HRESULT GetTexture(D3DXHANDLE h, IDirect3DBaseTexture9** texture) override
@@ -641,6 +644,7 @@ public:
             for (UINT c = 0; c < v->columns; ++c)
                 cells[size_t(e) * v->Stride() + c] = in[c];
         }
+        v->Changed();
         m_changed = true;
         return D3D_OK;
     }
@@ -824,7 +828,7 @@ public:
                 UseProgram();
             }
             else if (m_program && m_program->pipeline)
-                LoadValues(); // textures set since BeginPass reach the samplers too
+                LoadValues(false); // textures set since BeginPass reach the samplers too
         }
         m_changed = false;
         return D3D_OK;
@@ -1150,6 +1154,7 @@ private:
         Value* v = Numeric(h);
         if (!v) return D3DERR_INVALIDCALL;
         v->Cells()[0] = f;
+        v->Changed();
         m_changed = true;
         return D3D_OK;
     }
@@ -1171,6 +1176,7 @@ private:
             UINT per = v->rows * v->columns, e = i / per, r = i % per / v->columns, c = i % v->columns;
             cells[(size_t(e) * v->rows + r) * 4 + c] = read(i);
         }
+        v->Changed();
         m_changed = true;
         return D3D_OK;
     }
@@ -1199,6 +1205,7 @@ private:
                     cells[(size_t(e) * v->rows + r) * 4 + c] =
                         transpose ? values[e]->m[c][r] : values[e]->m[r][c];
         }
+        v->Changed();
         m_changed = true;
         return D3D_OK;
     }
@@ -1353,15 +1360,21 @@ private:
     }
 
     // The numeric parameters into the pass program's uniform block, the samplers onto their units.
-    void LoadValues()
+    // all: every value (a program just chosen); otherwise those changed since the last load.
+    void LoadValues(bool all = true)
     {
         if (!m_program || !m_program->pipeline) return;
-        for (const auto& [unit, name] : m_program->samplers)
-            if (Value* v = ParameterNamed(name)) ApplySampler(unit, *v);
+        if (all || m_texturesChanged)
+            for (const auto& [unit, name] : m_program->samplers)
+                if (Value* v = ParameterNamed(name)) ApplySampler(unit, *v);
+        m_texturesChanged = false;
         for (auto& v : m_parameters)
-            if (v->Numeric())
-                m_program->pipeline->SetValue(m_written.count(v->name) ? "vn_written_" + v->name : v->name,
-                                              v->data.data(), v->rows, v->columns, v->Count());
+        {
+            if (!v->Numeric() || !(all || v->dirty)) continue;
+            v->dirty = false;
+            m_program->pipeline->SetValue(m_written.count(v->name) ? "vn_written_" + v->name : v->name,
+                                          v->data.data(), v->rows, v->columns, v->Count());
+        }
     }
 
     // Sampler n takes the sampler parameter's texture and sampler_state assignments.
@@ -1545,6 +1558,7 @@ private:
     Program* m_program = nullptr;
     IDirect3DVertexShader9* m_previousShader = nullptr;
     bool m_changed = false;
+    bool m_texturesChanged = false;
     bool m_saveState = false;
     std::map<D3DRENDERSTATETYPE, DWORD> m_savedRender;
     std::map<std::pair<DWORD, DWORD>, DWORD> m_savedSampler, m_savedStage;
