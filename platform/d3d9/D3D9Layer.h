@@ -5,6 +5,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <string>
 
 #include "d3d9/D3D9.h"
 
@@ -89,6 +91,27 @@ bool pl_D3DEncodePixel(D3DFORMAT format, D3DCOLOR colour, void* pixel);
 // image files and texture loads store them).
 bool pl_D3DDecodeRect(D3DFORMAT format, const uint8_t* src, int pitch, int w, int h, uint32_t* dst);
 bool pl_D3DEncodeRect(D3DFORMAT format, const uint32_t* src, int w, int h, uint8_t* dst, int pitch);
+
+// A program of vertex and pixel GLSL that draws in place of the fixed-function pipeline (an
+// effect pass, a texture fill). Either text may be empty: that stage then comes from the
+// fixed-function generator for each draw's state. Inputs are named "a_<SEMANTIC><n>", varyings
+// "v_<SEMANTIC><n>", and the uniform block "_Global" (binding 0) is filled by member name. With
+// halfPixel the clip position gets the device's half-pixel offset, as fixed-function draws have it.
+class pl_D3D9Program
+{
+public:
+    virtual ~pl_D3D9Program() = default;
+    // Values of a uniform block member: per element, rows of four floats, rowCount x columns used.
+    virtual void SetValue(const std::string& name, const float* rows, unsigned rowCount, unsigned columns,
+                          unsigned elements = 1) = 0;
+    // Links now (the caller holds the device's GL context); false with the messages in log.
+    virtual bool Link(std::string& log) = 0;
+};
+std::unique_ptr<pl_D3D9Program> pl_D3D9CreateProgram(IDirect3DDevice9* device, std::string vertexGlsl,
+                                                     std::string pixelGlsl, bool halfPixel = true);
+// The device's draws use the program until this is called with null. The program must outlive
+// its use.
+void pl_D3D9SetProgram(IDirect3DDevice9* device, pl_D3D9Program* program);
 
 // Test hook: the device reports D3DERR_DEVICELOST from TestCooperativeLevel and Present for
 // lostCalls calls of TestCooperativeLevel, then D3DERR_DEVICENOTRESET until Reset succeeds.

@@ -486,3 +486,15 @@ void SetProgramOverride(IDirect3DDevice9* device, Pipeline* pipeline)
     if (device) static_cast<Device*>(device)->SetProgramOverride(pipeline);
 }
 } // namespace vn_d3d9
+
+std::unique_ptr<pl_D3D9Program> pl_D3D9CreateProgram(IDirect3DDevice9* device, std::string vertexGlsl,
+                                                     std::string pixelGlsl, bool halfPixel)
+{
+    return std::make_unique<vn_d3d9::ProgramPipeline>(device, std::move(vertexGlsl), std::move(pixelGlsl),
+                                                      halfPixel);
+}
+
+void pl_D3D9SetProgram(IDirect3DDevice9* device, pl_D3D9Program* program)
+{
+    vn_d3d9::SetProgramOverride(device, static_cast<vn_d3d9::ProgramPipeline*>(program));
+}

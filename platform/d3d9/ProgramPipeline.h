@@ -12,12 +12,13 @@
 #include <unordered_map>
 #include <vector>
 
+#include "d3d9/D3D9Layer.h"
 #include "d3d9/FixedFunction.h"
 #include "d3d9/Pipeline.h"
 
 namespace vn_d3d9
 {
-class ProgramPipeline final : public Pipeline
+class ProgramPipeline final : public Pipeline, public pl_D3D9Program
 {
 public:
     // Either text may be empty: that stage is the fixed-function one. With halfPixel the vertex
@@ -30,11 +31,11 @@ public:
     // Values of the uniform block's members: per element, rows of four floats, rows x columns
     // used. Integer and bool members take the values converted.
     void SetValue(const std::string& name, const float* rows, unsigned rowCount, unsigned columns,
-                  unsigned elements = 1);
+                  unsigned elements = 1) override;
 
     // Links the program now (holding the device's GL context), for the device's current state
     // where one stage is fixed-function. False with the compiler's and linker's messages in log.
-    bool Link(std::string& log);
+    bool Link(std::string& log) override;
 
     bool Prepare(const DrawInputs& inputs) override;
     void Invalidate() override {}

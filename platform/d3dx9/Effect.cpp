@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "d3d9/ProgramPipeline.h"
+#include "d3d9/D3D9Layer.h"
 #include "d3dx9/D3DX9Effect.h"
 #include "d3dx9/EffectCompile.h"
 #include "d3dx9/EffectInternal.h"
@@ -80,7 +80,7 @@ struct StageChoice
 
 struct Program
 {
-    std::unique_ptr<vn_d3d9::ProgramPipeline> pipeline;  // or:
+    std::unique_ptr<pl_D3D9Program> pipeline;            // or:
     IDirect3DVertexShader9* vertexShader = nullptr;      // an assembled vertex shader (not owned)
     std::vector<std::pair<DWORD, std::string>> samplers; // texture unit, sampler uniform name
 };
@@ -980,8 +980,7 @@ private:
                 }
                 const std::string& vertexGlsl = v >= 0 ? m_shaders[size_t(v)].glsl : std::string();
                 const std::string& pixelGlsl = p >= 0 ? m_shaders[size_t(p)].glsl : std::string();
-                program.pipeline =
-                    std::make_unique<vn_d3d9::ProgramPipeline>(m_device, vertexGlsl, pixelGlsl);
+                program.pipeline = pl_D3D9CreateProgram(m_device, vertexGlsl, pixelGlsl);
                 program.samplers = SamplerBindings(pixelGlsl);
                 if (!SamplerBindings(vertexGlsl).empty())
                 {
@@ -1030,7 +1029,7 @@ private:
         if (m_program->pipeline)
         {
             LoadValues();
-            vn_d3d9::SetProgramOverride(m_device, m_program->pipeline.get());
+            pl_D3D9SetProgram(m_device, m_program->pipeline.get());
         }
         else if (m_program->vertexShader)
         {
@@ -1042,7 +1041,7 @@ private:
     {
         if (!m_program || !m_device) return;
         if (m_program->pipeline)
-            vn_d3d9::SetProgramOverride(m_device, nullptr);
+            pl_D3D9SetProgram(m_device, nullptr);
         else if (m_program->vertexShader)
         {
             m_device->SetVertexShader(m_previousShader);

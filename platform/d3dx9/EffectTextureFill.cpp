@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "d3d9/ProgramPipeline.h"
+#include "d3d9/D3D9Layer.h"
 #include "d3dx9/D3DX9Effect.h"
 #include "win32/Debug.h"
 
@@ -48,7 +48,7 @@ const D3DRENDERSTATETYPE kSavedStates[] = {
 };
 
 // The "// vn_value" lines of a texture function: its effect parameters' initial values.
-void LoadValues(vn_d3d9::ProgramPipeline& program, const std::string& glsl)
+void LoadValues(pl_D3D9Program& program, const std::string& glsl)
 {
     const std::string key = "// vn_value ";
     for (size_t p = glsl.find(key); p != std::string::npos; p = glsl.find(key, p + 1))
@@ -123,11 +123,11 @@ bool RunFunction(IDirect3DDevice9* device, const std::string& glsl, UINT width, 
             quad[i].size[k] = size[k];
         }
     }
-    vn_d3d9::ProgramPipeline program(device, kFillVertex, glsl, false);
-    LoadValues(program, glsl);
-    vn_d3d9::SetProgramOverride(device, &program);
+    const std::unique_ptr<pl_D3D9Program> program = pl_D3D9CreateProgram(device, kFillVertex, glsl, false);
+    LoadValues(*program, glsl);
+    pl_D3D9SetProgram(device, program.get());
     HRESULT hr = device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof quad[0]);
-    vn_d3d9::SetProgramOverride(device, nullptr);
+    pl_D3D9SetProgram(device, nullptr);
 
     device->SetRenderTarget(0, oldTarget);
     device->SetDepthStencilSurface(oldDepth);
