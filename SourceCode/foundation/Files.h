@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "foundation/FileNames.h"
@@ -30,6 +31,13 @@ vn_FileBuffer* qk_ReadWholeFile(const char* path);
 bool qk_WriteFileBuffer(const vn_FileBuffer* buffer, const char* path);
 // Frees the buffer and clears *slot; nothing for a null slot or buffer.
 void qk_FreeFileBuffer(vn_FileBuffer** slot);
+// An owning pointer to a buffer, freed with qk_FreeFileBuffer, for code that holds one only while
+// it reads.
+struct vn_FileBufferFree
+{
+    void operator()(vn_FileBuffer* buffer) const { qk_FreeFileBuffer(&buffer); }
+};
+using vn_FileBufferPtr = std::unique_ptr<vn_FileBuffer, vn_FileBufferFree>;
 
 // Size in bytes and modification time (seconds since 1970) of a file; false when it is missing.
 bool qk_GetFileSizeAndTime(const char* path, uint64_t* size, int64_t* time);

@@ -138,8 +138,7 @@ void vn_Canvas::SelectPixelWriter()
 void vn_Canvas::AttachImage(vn_Image* img)
 {
     Unlock();
-    delete[] strokeMask;
-    strokeMask = nullptr;
+    strokeMask.reset();
     maskActive = false;
     image = img;
     width = img ? img->width : 0;
@@ -153,11 +152,9 @@ void vn_Canvas::AttachImage(vn_Image* img)
 void vn_Canvas::Destroy()
 {
     Unlock();
-    delete[] strokeMask;
-    strokeMask = nullptr;
-    delete[] dabs;
-    dabs = nullptr;
-    dabCapacity = dabCount = 0;
+    strokeMask.reset();
+    dabs.clear();
+    collectingDabs = false;
     qk_SetString(&dashName, nullptr);
     delete penPattern;
     penPattern = nullptr;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,8 @@ struct vn_CanvasRegion
     bool (*contains)(const void* region, int x, int y) = nullptr;
 };
 
+// Plug-ins reach a canvas only through the API's drawing calls on a locked image, never its fields;
+// the stroke mask and the dab queue are owned by the canvas.
 struct vn_Canvas
 {
     // Pen footprint (derived from shape and width).
@@ -44,11 +47,10 @@ struct vn_Canvas
     int spacingCounter = 0;
     bool smoothEdge = false;
     bool strokesSuspended = false;
-    uint8_t* strokeMask = nullptr;
+    std::unique_ptr<uint8_t[]> strokeMask; // width x height marks of the stroke drawn so far
     bool maskActive = false;
-    int* dabs = nullptr;
-    int dabCapacity = 0;
-    int dabCount = 0;
+    bool collectingDabs = false; // a soft stroke queues its dabs, drawn once it ends
+    std::vector<int> dabs;       // x, y of each queued dab
     int nesting = 0;
     int currentX = 0;
     int currentY = 0;

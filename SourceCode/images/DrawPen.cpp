@@ -136,35 +136,30 @@ void vn_Canvas::BeginStroke()
     const bool plain = penWidth == 1 || (softness == 0 && density == 100 && opacity == 100);
     if (plain && !smoothEdge) return;
     if (width <= 0 || height <= 0) return;
-    if (!strokeMask) strokeMask = new (std::nothrow) uint8_t[size_t(width) * height];
+    if (!strokeMask) strokeMask.reset(new (std::nothrow) uint8_t[size_t(width) * height]);
     if (!strokeMask)
     {
         vn_LogMessage("Canvas: no memory for a stroke mask of %i x %i.", width, height);
         return;
     }
-    memset(strokeMask, 0, size_t(width) * height);
+    memset(strokeMask.get(), 0, size_t(width) * height);
     maskActive = true;
     if (softness != 0)
     {
-        if (!dabs)
-        {
-            dabCapacity = 100;
-            dabs = new int[size_t(dabCapacity) * 2];
-        }
-        dabCount = 0;
+        collectingDabs = true;
+        dabs.clear();
     }
 }
 
 void vn_Canvas::EndStroke()
 {
     if (strokesSuspended) return;
-    if (dabs)
+    if (collectingDabs)
     {
-        if (strokeMask) memset(strokeMask, 0, size_t(width) * height);
+        if (strokeMask) memset(strokeMask.get(), 0, size_t(width) * height);
         StampPenDab(0, 0, true);
-        delete[] dabs;
-        dabs = nullptr;
-        dabCapacity = dabCount = 0;
+        dabs.clear();
+        collectingDabs = false;
     }
     maskActive = false;
     if (!smoothEdge || !strokeMask || !image) return;
@@ -258,19 +253,10 @@ bool vn_Canvas::ClipLine(int* x1, int* y1, int* x2, int* y2) const
 
 void vn_Canvas::StampPenDab(int x, int y, bool replay)
 {
-    if (dabs && !replay)
+    if (collectingDabs && !replay)
     {
-        if (dabCount == dabCapacity)
-        {
-            int* grown = new int[size_t(dabCapacity + 100) * 2];
-            memcpy(grown, dabs, size_t(dabCount) * 2 * sizeof(int));
-            delete[] dabs;
-            dabs = grown;
-            dabCapacity += 100;
-        }
-        dabs[dabCount * 2] = x;
-        dabs[dabCount * 2 + 1] = y;
-        ++dabCount;
+        dabs.push_back(x);
+        dabs.push_back(y);
         return;
     }
     ++nesting;
@@ -301,7 +287,7 @@ void vn_Canvas::StampPenDab(int x, int y, bool replay)
                     const double f = softness > 0 ? f0 : 1.0 - f0;
                     opacity = std::clamp(savedOpacity - int(f * std::abs(softness)), 1, 100);
                 }
-                const int n = replay ? dabCount : 1;
+                const int n = replay ? int(dabs.size() / 2) : 1;
                 for (int i = n - 1; i >= 0; --i)
                 {
                     const int px = (replay ? dabs[i * 2] : x) + c - cx;

@@ -80,7 +80,8 @@ bool vn_Image::LoadFromFile(const char* fileName)
         return false;
     }
     auto is = [fileName](const char* extension) { return qk_HasExtension(fileName, extension); };
-    vn_FileBuffer* buffer = vn_ReadImageFile(fileName);
+    const vn_FileBufferPtr file(vn_ReadImageFile(fileName));
+    vn_FileBuffer* buffer = file.get();
     if (!buffer && !IsMovie(fileName))
     {
         vn_LogMessage("Can't find image file(%s).", fileName);
@@ -134,7 +135,6 @@ bool vn_Image::LoadFromFile(const char* fileName)
         if (!OpenMovie(buffer, fileName)) vn_LogMessage("Can't find movie file(%s).", fileName);
     }
     fileSize = int(n);
-    qk_FreeFileBuffer(&buffer);
 
     if (!HasResource())
     {

@@ -50,11 +50,8 @@ void vn_Image::Destroy()
     VN_SAFE_RELEASE(savedTexture);
     VN_SAFE_RELEASE(savedCubeTexture);
     qk_SetString(&name, nullptr);
-    for (uint8_t*& b : backup)
-    {
-        delete[] b;
-        b = nullptr;
-    }
+    for (std::unique_ptr<uint8_t[]>& b : backup)
+        b.reset();
     if (renderToImage)
     {
         renderToImage->Free();
@@ -301,12 +298,11 @@ void vn_Image::BackupPixels()
             int pitch = 0;
             void* bits = nullptr;
             if (!Lock(nullptr, &pitch, &bits, 0, false, f)) return; // the resources stay in place
-            delete[] backup[f];
-            backup[f] = new uint8_t[size_t(level0Bytes)];
+            backup[f] = std::make_unique_for_overwrite<uint8_t[]>(size_t(level0Bytes));
             // The lock's rows are pitch apart; the backup keeps them packed.
             for (int y = 0; y < rows; ++y)
-                memcpy(backup[f] + size_t(y) * rowBytes, static_cast<uint8_t*>(bits) + size_t(y) * pitch,
-                       size_t(rowBytes));
+                memcpy(backup[f].get() + size_t(y) * rowBytes,
+                       static_cast<uint8_t*>(bits) + size_t(y) * pitch, size_t(rowBytes));
             Unlock(0, f);
         }
     }
@@ -331,12 +327,11 @@ void vn_Image::RestorePixels()
             if (backup[f] && Lock(nullptr, &pitch, &bits, 0, false, f))
             {
                 for (int y = 0; y < rows; ++y)
-                    memcpy(static_cast<uint8_t*>(bits) + size_t(y) * pitch, backup[f] + size_t(y) * rowBytes,
-                           size_t(rowBytes));
+                    memcpy(static_cast<uint8_t*>(bits) + size_t(y) * pitch,
+                           backup[f].get() + size_t(y) * rowBytes, size_t(rowBytes));
                 Unlock(0, f);
             }
-            delete[] backup[f];
-            backup[f] = nullptr;
+            backup[f].reset();
         }
     }
     GenerateMipmaps();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "d3d9/D3D9.h"
@@ -72,9 +73,11 @@ struct vn_RenderToImage
     void ReleaseTargets();
 };
 
-// Plug-ins and scripts hold vn_Image pointers and read the record's fields, so they stay plain C
-// types: name a char* the image owns, format an int holding a D3DFORMAT code (compared with the
-// D3DFMT_* names; 0 for the pseudo back-buffer image and images without pixels).
+// Plug-ins hold a vn_Image only as an opaque handle (include/vantrel/vn_plugin_api.h) and read
+// none of its fields. format stays an int because the image interfaces of the system pass format
+// codes as ints (the constructor, InitFromFile, the image hooks and the script calls); it holds a
+// D3DFORMAT code, compared with the D3DFMT_* names (0: images without pixels). The backups are
+// owned here; name is still set through qk_SetString.
 struct vn_Image
 {
     IDirect3DSurface9* surface = nullptr;
@@ -101,7 +104,7 @@ struct vn_Image
     CAVIReader* movie = nullptr;
     int refCount = 0;
     bool cached = false;
-    uint8_t* backup[6] = {};
+    std::unique_ptr<uint8_t[]> backup[6]; // level 0 of each face, kept across a device re-creation
     int sourceBits = 0;
     int fileSize = 0;
     int loadTime = 0;
