@@ -2,12 +2,14 @@
 // whole parameter lists.
 //
 // Parameters were added to the kinds over many file versions; a file of an older version lacks
-// the fields of later parameters, and a few values changed meaning. The tables below say, per
-// family and kind, which parameters an older file does not hold and how old values convert.
+// the fields of later parameters, and a few values changed meaning. One table of rules says, per
+// family, kinds and version, which slots an older file does not hold, how old values convert and
+// what is set once the list is read; a new kind or version adds rows, not code.
 
 #include <cfloat>
 #include <cstring>
 
+#include "Kinds.h"
 #include "ReadContext.h"
 #include "FieldReader.h"
 #include "Param.h"
@@ -163,118 +165,176 @@ enum Family : uint8_t
 };
 
 constexpr int END = -1;
+constexpr int kEveryVersion = 1 << 30;
 
-// A parameter of a kind in family is skipped in files below version `below` when its index is
-// listed, or is `from` or above. `zeroed` indexes are skipped with their value set to 0.
-struct SkipRule
+// What a rule does to the value at its slots.
+enum Action : uint8_t
+{
+    READ, // no rule: the value is read
+    // Before the value would be read: the file does not hold it.
+    SKIP,      // keeps the default
+    SKIP_ZERO, // becomes 0
+    SKIP_FROM, // this slot and every later one keep their defaults
+    SKIP_TRUE, // becomes true (tested after the unnamed-definition rule)
+    // Right after the value is read: its meaning changed.
+    SCALE,               // float times a
+    ADD,                 // float plus a
+    CURVE_Y,             // the curve's y values times a plus b
+    OLD_AMOUNTS,         // three amounts in the value and the next two fields: the last non-zero
+    ZERO_WITHOUT_AMOUNT, // integer 0 when old amount number a was 0
+    MAP_MOTION,          // choice numbers of the motion behaviours (kMotionChoices)
+    MAP_MATERIAL,        // choice numbers of the material behaviours (kMaterialChoices)
+    MAP_VIEW,            // choice numbers of the view behaviours (kViewChoices)
+    // After the whole list.
+    SET_INT,     // integer a
+    SET_TRUE,    // integer 0 with its bool byte 1
+    SET_FLOAT,   // float a
+    DIVIDE_BY,   // float divided by the float at slot a, when both exist and that is not 0
+    POSITIVE_OR, // a float of 0 or below becomes a
+};
+
+// A rule applies to the instances of its family whose kind is listed, in files of versions below
+// `below`, at the listed slots (parameter indexes).
+struct VersionRule
 {
     Family family;
-    int below;
     int kinds[10];
-    int indexes[11];
-    int from = 1 << 30;
-    int zeroed[3] = {END};
+    int below;
+    int slots[11];
+    Action action;
+    float a = 0.0f;
+    float b = 0.0f;
+    const char* reason = kAddedLater;
+    static constexpr const char* kAddedLater = "stored from that version on";
 };
 
-const SkipRule kSkipRules[] = {
+// Old choice numbers, indexed by the old number.
+constexpr int kMotionChoices[] = {0, 3, 7, 4, 5, 6, 1, 2};
+constexpr int kMaterialChoices[] = {0, 3, 1, 2};
+constexpr int kViewChoices[] = {3, 1, 2, 4, 5};
+
+// clang-format off
+const VersionRule kVersionRules[] = {
     // Objects.
-    {OBJECT, 135, {54, END}, {1, END}},
-    {OBJECT, 132, {40, 62, END}, {1, END}},
-    {OBJECT, 132, {43, END}, {3, END}},
-    {OBJECT, 117, {40, END}, {25, END}},
-    {OBJECT, 116, {40, END}, {13, 25, 26, END}},
-    {OBJECT, 114, {40, END}, {7, END}},
-    {OBJECT, 117, {43, END}, {25, END}},
-    {OBJECT, 116, {43, END}, {9, 14, 26, 27, END}},
-    {OBJECT, 114, {43, END}, {8, END}},
-    {OBJECT, 117, {62, END}, {24, END}},
-    {OBJECT, 116, {62, END}, {6, 7, 13, 24, 25, END}},
-    {OBJECT, 115, {40, 43, 54, 60, 61, 62, END}, {0, END}},
-    {OBJECT, 103, {30, END}, {5, END}},
-    {OBJECT, 91, {55, END}, {0, END}},
-    {OBJECT, 86, {57, END}, {19, 20, 34, 35, 36, END}},
-    {OBJECT, 77, {27, END}, {1, 2, 3, END}},
-    {OBJECT, 71, {50, END}, {0, END}},
-    {OBJECT, 70, {1, 38, 3, 8, 9, 10, 35, 37, END}, {20, END}},
-    {OBJECT, 69, {40, 43, END}, {17, 18, END}},
-    {OBJECT, 67, {30, END}, {5, 6, 7, 8, 9, END}},
-    {OBJECT, 64, {17, END}, {4, END}},
-    {OBJECT, 61, {13, END}, {0, END}},
-    {OBJECT, 61, {39, END}, {10, 12, END}},
-    {OBJECT, 49, {12, END}, {0, END}},
-    {OBJECT, 49, {18, 19, 44, END}, {1, END}},
-    {OBJECT, 40, {33, END}, {13, 14, 15, 16, END}},
-    {OBJECT, 38, {40, END}, {8, END}},
-    {OBJECT, 37, {40, 43, END}, {9, END}},
-    {OBJECT, 31, {4, 36, END}, {22, END}},
-    {OBJECT, 28, {31, END}, {5, END}},
-    {OBJECT, 20, {40, END}, {10, 11, END}},
-    {OBJECT, 19, {18, 19, END}, {0, END}},
-    {OBJECT, 10, {17, END}, {2, END}},
-    {OBJECT, 9, {34, END}, {14, 15, 16, 17, END}},
-    {OBJECT, 8, {1, END}, {6, END}},
-    {OBJECT, 8, {4, 36, END}, {12, 13, END}},
-    {OBJECT, 8, {3, 8, 9, 10, 35, END}, {10, 11, END}},
-    {OBJECT, 7, {4, END}, {4, 5, 8, 9, 10, 11, 14, 15, 16, 17, END}},
-    {OBJECT, 4, {17, END}, {0, 4, END}},
+    {OBJECT, {VN_OBJ_CURRENT, END}, 135, {1, END}, SKIP},
+    {OBJECT, {VN_OBJ_PARTICLE_SYSTEM, VN_OBJ_PROJECTILE, END}, 132, {1, END}, SKIP},
+    {OBJECT, {VN_OBJ_PLANE_PARTICLES, END}, 132, {3, END}, SKIP},
+    {OBJECT, {VN_OBJ_PARTICLE_SYSTEM, END}, 117, {25, END}, SKIP},
+    {OBJECT, {VN_OBJ_PARTICLE_SYSTEM, END}, 116, {13, 25, 26, END}, SKIP},
+    {OBJECT, {VN_OBJ_PARTICLE_SYSTEM, END}, 114, {7, END}, SKIP},
+    {OBJECT, {VN_OBJ_PLANE_PARTICLES, END}, 117, {25, END}, SKIP},
+    {OBJECT, {VN_OBJ_PLANE_PARTICLES, END}, 116, {9, 14, 26, 27, END}, SKIP},
+    {OBJECT, {VN_OBJ_PLANE_PARTICLES, END}, 114, {8, END}, SKIP},
+    {OBJECT, {VN_OBJ_PROJECTILE, END}, 117, {24, END}, SKIP},
+    {OBJECT, {VN_OBJ_PROJECTILE, END}, 116, {6, 7, 13, 24, 25, END}, SKIP},
+    {OBJECT, {VN_OBJ_PARTICLE_SYSTEM, VN_OBJ_PLANE_PARTICLES, VN_OBJ_CURRENT, VN_OBJ_MAGNET, VN_OBJ_GRAVITY, VN_OBJ_PROJECTILE, END}, 115, {0, END}, SKIP},
+    {OBJECT, {VN_OBJ_TEXT, END}, 103, {5, END}, SKIP},
+    {OBJECT, {VN_OBJ_JOINT, END}, 91, {0, END}, SKIP},
+    {OBJECT, {VN_OBJ_SPIRAL_STAIRCASE, END}, 86, {19, 20, 34, 35, 36, END}, SKIP},
+    {OBJECT, {VN_OBJ_LIGHT, END}, 77, {1, 2, 3, END}, SKIP},
+    {OBJECT, {VN_OBJ_RANDOM_PLACEMENT, END}, 71, {0, END}, SKIP},
+    {OBJECT, {VN_OBJ_SPHERE, VN_OBJ_CAPSULE, VN_OBJ_CYLINDER, VN_OBJ_PYRAMID, VN_OBJ_GENGON, VN_OBJ_CONE, VN_OBJ_TUBE, VN_OBJ_SPINDLE, END}, 70, {20, END}, SKIP},
+    {OBJECT, {VN_OBJ_PARTICLE_SYSTEM, VN_OBJ_PLANE_PARTICLES, END}, 69, {17, 18, END}, SKIP},
+    {OBJECT, {VN_OBJ_TEXT, END}, 67, {5, 6, 7, 8, 9, END}, SKIP},
+    {OBJECT, {VN_OBJ_LOFT, END}, 64, {4, END}, SKIP},
+    {OBJECT, {VN_OBJ_PRISM, END}, 61, {0, END}, SKIP},
+    {OBJECT, {VN_OBJ_PATH, END}, 61, {10, 12, END}, SKIP},
+    {OBJECT, {VN_OBJ_GROUP, END}, 49, {0, END}, SKIP},
+    {OBJECT, {VN_OBJ_POLAR_ARRAY, VN_OBJ_RECT_ARRAY, VN_OBJ_CLUMP_ARRAY, END}, 49, {1, END}, SKIP},
+    {OBJECT, {VN_OBJ_GEAR, END}, 40, {13, 14, 15, 16, END}, SKIP},
+    {OBJECT, {VN_OBJ_PARTICLE_SYSTEM, END}, 38, {8, END}, SKIP},
+    {OBJECT, {VN_OBJ_PARTICLE_SYSTEM, VN_OBJ_PLANE_PARTICLES, END}, 37, {9, END}, SKIP},
+    {OBJECT, {VN_OBJ_TORUS, VN_OBJ_SPRING, END}, 31, {22, END}, SKIP},
+    {OBJECT, {VN_OBJ_POINT, END}, 28, {5, END}, SKIP},
+    {OBJECT, {VN_OBJ_PARTICLE_SYSTEM, END}, 20, {10, 11, END}, SKIP},
+    {OBJECT, {VN_OBJ_POLAR_ARRAY, VN_OBJ_RECT_ARRAY, END}, 19, {0, END}, SKIP},
+    {OBJECT, {VN_OBJ_LOFT, END}, 10, {2, END}, SKIP},
+    {OBJECT, {VN_OBJ_FRAME, END}, 9, {14, 15, 16, 17, END}, SKIP},
+    {OBJECT, {VN_OBJ_SPHERE, END}, 8, {6, END}, SKIP},
+    {OBJECT, {VN_OBJ_TORUS, VN_OBJ_SPRING, END}, 8, {12, 13, END}, SKIP},
+    {OBJECT, {VN_OBJ_CYLINDER, VN_OBJ_PYRAMID, VN_OBJ_GENGON, VN_OBJ_CONE, VN_OBJ_TUBE, END}, 8, {10, 11, END}, SKIP},
+    {OBJECT, {VN_OBJ_TORUS, END}, 7, {4, 5, 8, 9, 10, 11, 14, 15, 16, 17, END}, SKIP},
+    {OBJECT, {VN_OBJ_LOFT, END}, 4, {0, 4, END}, SKIP},
     // Alterations.
-    {ALTERATION, 136, {15, END}, {1, END}},
-    {ALTERATION, 136, {33, END}, {3, END}},
-    {ALTERATION, 100, {46, END}, {END}, 5},
-    {ALTERATION, 98, {43, END}, {8, 9, END}},
-    {ALTERATION, 88, {10, END}, {5, END}},
-    {ALTERATION, 84, {52, END}, {10, END}},
-    {ALTERATION, 74, {38, END}, {6, END}},
-    {ALTERATION, 72, {32, END}, {3, END}, 1 << 30, {4, END}},
-    {ALTERATION, 62, {46, END}, {13, END}},
-    {ALTERATION, 53, {27, 28, END}, {END}, 1 << 30, {5, END}},
-    {ALTERATION, 51, {12, END}, {3, 4, END}},
-    {ALTERATION, 50, {46, END}, {1, END}},
-    {ALTERATION, 26, {12, END}, {2, END}},
-    {ALTERATION, 15, {10, END}, {4, 5, END}},
+    {ALTERATION, {VN_ALT_SIMPLIFY, END}, 136, {1, END}, SKIP},
+    {ALTERATION, {VN_ALT_DELETE_FACES_BY_SIZE, END}, 136, {3, END}, SKIP},
+    {ALTERATION, {VN_ALT_BRANCHER, END}, 100, {5, END}, SKIP_FROM},
+    {ALTERATION, {VN_ALT_IMAGE_PUSH, END}, 98, {8, 9, END}, SKIP},
+    {ALTERATION, {VN_ALT_LATHE, END}, 88, {5, END}, SKIP},
+    {ALTERATION, {VN_ALT_LIGHT_MAP, END}, 84, {10, END}, SKIP},
+    {ALTERATION, {VN_ALT_EXTRUDE_SUB_OBJECTS, END}, 74, {6, END}, SKIP},
+    {ALTERATION, {VN_ALT_SURFACE, END}, 72, {3, END}, SKIP},
+    {ALTERATION, {VN_ALT_SURFACE, END}, 72, {4, END}, SKIP_ZERO},
+    {ALTERATION, {VN_ALT_BRANCHER, END}, 62, {13, END}, SKIP},
+    {ALTERATION, {VN_ALT_SCALE, VN_ALT_ROTATE, END}, 53, {5, END}, SKIP_ZERO},
+    {ALTERATION, {VN_ALT_SELECT_SUB_OBJECTS, END}, 51, {3, 4, END}, SKIP},
+    {ALTERATION, {VN_ALT_BRANCHER, END}, 50, {1, END}, SKIP},
+    {ALTERATION, {VN_ALT_SELECT_SUB_OBJECTS, END}, 26, {2, END}, SKIP},
+    {ALTERATION, {VN_ALT_LATHE, END}, 15, {4, 5, END}, SKIP},
     // Behaviours.
-    {BEHAVIOUR, 138, {30, END}, {6, END}},
-    {BEHAVIOUR, 138, {56, END}, {4, END}},
-    {BEHAVIOUR, 138, {31, END}, {5, END}},
-    {BEHAVIOUR, 132, {62, END}, {8, END}},
-    {BEHAVIOUR, 130, {54, END}, {3, 4, END}},
-    {BEHAVIOUR, 128, {28, END}, {6, END}},
-    {BEHAVIOUR, 128, {45, 47, END}, {7, END}},
-    {BEHAVIOUR, 127, {52, END}, {8, 9, 10, END}},
-    {BEHAVIOUR, 126, {12, 53, 62, END}, {5, END}},
-    {BEHAVIOUR, 126, {63, END}, {4, END}},
-    {BEHAVIOUR, 125, {51, END}, {4, END}},
-    {BEHAVIOUR, 124, {51, END}, {5, END}},
-    {BEHAVIOUR, 121, {43, END}, {9, END}},
-    {BEHAVIOUR, 120, {10, END}, {14, END}},
-    {BEHAVIOUR, 120, {42, END}, {6, 7, END}},
-    {BEHAVIOUR, 120, {51, END}, {8, 9, END}},
-    {BEHAVIOUR, 119, {45, END}, {3, END}},
-    {BEHAVIOUR, 112, {18, END}, {6, END}},
-    {BEHAVIOUR, 110, {51, END}, {22, END}},
-    {BEHAVIOUR, 104, {44, END}, {8, END}},
-    {BEHAVIOUR, 97, {43, END}, {8, END}},
-    {BEHAVIOUR, 96, {47, END}, {4, END}},
-    {BEHAVIOUR, 95, {44, END}, {17, 18, 25, END}},
-    {BEHAVIOUR, 93, {42, END}, {9, END}},
-    {BEHAVIOUR, 92, {34, END}, {8, END}},
-    {BEHAVIOUR, 85, {42, END}, {3, 4, END}},
-    {BEHAVIOUR, 63, {3, END}, {5, 6, 7, END}},
-    {BEHAVIOUR, 59, {10, END}, {7, END}},
+    {BEHAVIOUR, {VN_BEH_MATERIAL_OPACITY_ADJUST, END}, 138, {6, END}, SKIP},
+    {BEHAVIOUR, {VN_BEH_EDIT_BOX_TEXT_ENTRY, END}, 138, {4, END}, SKIP},
+    {BEHAVIOUR, {VN_BEH_OPACITY_ADJUST_OBJECT, END}, 138, {5, END}, SKIP},
+    {BEHAVIOUR, {VN_BEH_MOUSE_BUTTON_TRIGGER, END}, 132, {8, END}, SKIP},
+    {BEHAVIOUR, {VN_BEH_SET_OBJECT_COLOR, END}, 130, {3, 4, END}, SKIP},
+    {BEHAVIOUR, {VN_BEH_RANGE_TRIGGER, END}, 128, {6, END}, SKIP},
+    {BEHAVIOUR, {VN_BEH_VELOCITY_TRIGGER, VN_BEH_COLLISION_TRIGGER, END}, 128, {7, END}, SKIP},
+    {BEHAVIOUR, {VN_BEH_EXAMINE_VIEW_CONTROL, END}, 127, {8, 9, 10, END}, SKIP},
+    {BEHAVIOUR, {VN_BEH_TRIGGER_ANIMATION, VN_BEH_KEYBOARD_TRIGGER, VN_BEH_MOUSE_BUTTON_TRIGGER, END}, 126, {5, END}, SKIP},
+    {BEHAVIOUR, {VN_BEH_MOUSE_OVER_TRIGGER, END}, 126, {4, END}, SKIP},
+    {BEHAVIOUR, {VN_BEH_FIRST_PERSON_VIEW_CONTROL, END}, 125, {4, END}, SKIP},
+    {BEHAVIOUR, {VN_BEH_FIRST_PERSON_VIEW_CONTROL, END}, 124, {5, END}, SKIP},
+    {BEHAVIOUR, {VN_BEH_VIEW_FOLLOW_OBJECT, END}, 121, {9, END}, SKIP},
+    {BEHAVIOUR, {VN_BEH_PLAY_SOUND, END}, 120, {14, END}, SKIP},
+    {BEHAVIOUR, {VN_BEH_RIGID_BODY, END}, 120, {6, 7, END}, SKIP},
+    {BEHAVIOUR, {VN_BEH_FIRST_PERSON_VIEW_CONTROL, END}, 120, {8, 9, END}, SKIP},
+    {BEHAVIOUR, {VN_BEH_VELOCITY_TRIGGER, END}, 119, {3, END}, SKIP},
+    {BEHAVIOUR, {VN_BEH_OBJECT_ANIMATION_ON_OFF, END}, 112, {6, END}, SKIP},
+    {BEHAVIOUR, {VN_BEH_FIRST_PERSON_VIEW_CONTROL, END}, 110, {22, END}, SKIP},
+    {BEHAVIOUR, {VN_BEH_4_WHEEL_CAR_CONTROLS, END}, 104, {8, END}, SKIP},
+    {BEHAVIOUR, {VN_BEH_VIEW_FOLLOW_OBJECT, END}, 97, {8, END}, SKIP},
+    {BEHAVIOUR, {VN_BEH_COLLISION_TRIGGER, END}, 96, {4, END}, SKIP},
+    {BEHAVIOUR, {VN_BEH_4_WHEEL_CAR_CONTROLS, END}, 95, {17, 18, 25, END}, SKIP},
+    {BEHAVIOUR, {VN_BEH_RIGID_BODY, END}, 93, {9, END}, SKIP},
+    {BEHAVIOUR, {VN_BEH_LIGHT_COLOR_CHANGE, END}, 92, {8, END}, SKIP},
+    {BEHAVIOUR, {VN_BEH_RIGID_BODY, END}, 85, {3, 4, END}, SKIP},
+    {BEHAVIOUR, {VN_BEH_ALIGN_TO_VIEWPORT, END}, 63, {5, 6, 7, END}, SKIP},
+    {BEHAVIOUR, {VN_BEH_PLAY_SOUND, END}, 59, {7, END}, SKIP},
     // Play Sound files before version 55 hold none of the parameters 5 to 12.
-    {BEHAVIOUR, 55, {10, END}, {5, 6, 7, 8, 9, 10, 11, 12, END}},
-    {BEHAVIOUR, 46, {6, END}, {8, END}},
-    {BEHAVIOUR, 46, {7, END}, {9, END}},
-    {BEHAVIOUR, 45, {0, 1, 2, END}, {11, END}},
-    {BEHAVIOUR, 43, {26, END}, {13, END}},
-    {BEHAVIOUR, 42, {21, 22, 8, 17, 18, END}, {2, END}},
-    {BEHAVIOUR, 36, {0, 1, 2, END}, {2, 13, END}},
-    {BEHAVIOUR, 36, {13, 14, 15, END}, {2, 14, END}},
-    {BEHAVIOUR, 36, {6, 7, 9, END}, {2, END}},
-    {BEHAVIOUR, 35, {20, END}, {2, 6, 12, END}},
-    {BEHAVIOUR, 34, {19, END}, {2, 6, END}},
-    {BEHAVIOUR, 25, {9, END}, {5, 6, END}},
+    {BEHAVIOUR, {VN_BEH_PLAY_SOUND, END}, 55, {5, 6, 7, 8, 9, 10, 11, 12, END}, SKIP},
+    {BEHAVIOUR, {VN_BEH_OBJECT_PROPERTY_VAR, END}, 46, {8, END}, SKIP},
+    {BEHAVIOUR, {VN_BEH_OBJECT_ALTERATION_VAR, END}, 46, {9, END}, SKIP},
+    {BEHAVIOUR, {VN_BEH_MOVE, VN_BEH_SCALE, VN_BEH_ROTATE, END}, 45, {11, END}, SKIP},
+    {BEHAVIOUR, {VN_BEH_EXPLODE, END}, 43, {13, END}, SKIP},
+    {BEHAVIOUR, {VN_BEH_VIEW_MOVE, VN_BEH_VIEW_ROTATE, VN_BEH_OBJECT_ALTERATION_ON_OFF, VN_BEH_OBJECT_SHOW_HIDE_ON_OFF, VN_BEH_OBJECT_ANIMATION_ON_OFF, END}, 42, {2, END}, SKIP},
+    {BEHAVIOUR, {VN_BEH_MOVE, VN_BEH_SCALE, VN_BEH_ROTATE, END}, 36, {2, 13, END}, SKIP},
+    {BEHAVIOUR, {VN_BEH_WV_WRAP_MOVE, VN_BEH_WV_WRAP_SCALE, VN_BEH_WV_WRAP_ROTATE, END}, 36, {2, 14, END}, SKIP},
+    {BEHAVIOUR, {VN_BEH_OBJECT_PROPERTY_VAR, VN_BEH_OBJECT_ALTERATION_VAR, VN_BEH_FOLLOW_PATH, END}, 36, {2, END}, SKIP},
+    {BEHAVIOUR, {VN_BEH_VIEW_FOLLOW_PATH, END}, 35, {2, 6, 12, END}, SKIP},
+    {BEHAVIOUR, {VN_BEH_VIEW_CAMERA_MATCH, END}, 34, {2, 6, END}, SKIP},
+    {BEHAVIOUR, {VN_BEH_FOLLOW_PATH, END}, 25, {5, 6, END}, SKIP},
+    {OBJECT, {VN_OBJ_TEAPOT, END}, 47, {1, 2, 3, 4, END}, SKIP_TRUE, 0, 0, "older teapots have every part"},
+    // Conversions right after a value is read.
+    {ALTERATION, {VN_ALT_VOLUME_SELECT_SUB_OBJECTS, END}, 108, {4, 5, 6, 7, 8, 9, END}, SCALE, 100.0f, 0, "older files hold one hundredth of these values"},
+    {ALTERATION, {VN_ALT_INFLATE, END}, 75, {2, END}, SCALE, 0.0025f, 0, "older files hold the amount in another unit (times 0.0025, then 5)"},
+    {ALTERATION, {VN_ALT_INFLATE, END}, 75, {2, END}, SCALE, 5.0f, 0, "older files hold the amount in another unit (times 0.0025, then 5)"},
+    {OBJECT, {VN_OBJ_CYLINDER, VN_OBJ_PYRAMID, VN_OBJ_GENGON, VN_OBJ_CONE, VN_OBJ_TUBE, VN_OBJ_SPINDLE, END}, 47, {3, END}, ADD, -90.0f, 0, "older files hold the start angle 90 degrees higher"},
+    {BEHAVIOUR, {VN_BEH_ROTATE, VN_BEH_WV_WRAP_ROTATE, END}, 65, {10, END}, CURVE_Y, 0.5f, -0.5f, "older files hold the rotation curve's values in another range"},
+    {BEHAVIOUR, {VN_BEH_MOVE, VN_BEH_SCALE, VN_BEH_ROTATE, VN_BEH_WV_WRAP_MOVE, VN_BEH_WV_WRAP_SCALE, VN_BEH_WV_WRAP_ROTATE, END}, 39, {4, END}, OLD_AMOUNTS, 0, 0, "older files hold an amount per axis: the last non-zero one stays"},
+    {BEHAVIOUR, {VN_BEH_MOVE, VN_BEH_SCALE, VN_BEH_ROTATE, VN_BEH_WV_WRAP_MOVE, VN_BEH_WV_WRAP_SCALE, VN_BEH_WV_WRAP_ROTATE, END}, 39, {5, END}, ZERO_WITHOUT_AMOUNT, 0, 0, "an axis whose old amount was 0 is off"},
+    {BEHAVIOUR, {VN_BEH_MOVE, VN_BEH_SCALE, VN_BEH_ROTATE, VN_BEH_WV_WRAP_MOVE, VN_BEH_WV_WRAP_SCALE, VN_BEH_WV_WRAP_ROTATE, END}, 39, {6, END}, ZERO_WITHOUT_AMOUNT, 1, 0, "an axis whose old amount was 0 is off"},
+    {BEHAVIOUR, {VN_BEH_MOVE, VN_BEH_SCALE, VN_BEH_ROTATE, VN_BEH_WV_WRAP_MOVE, VN_BEH_WV_WRAP_SCALE, VN_BEH_WV_WRAP_ROTATE, END}, 39, {7, END}, ZERO_WITHOUT_AMOUNT, 2, 0, "an axis whose old amount was 0 is off"},
+    {BEHAVIOUR, {VN_BEH_MOVE, VN_BEH_SCALE, VN_BEH_ROTATE, VN_BEH_OBJECT_PROPERTY_VAR, VN_BEH_OBJECT_ALTERATION_VAR, VN_BEH_FOLLOW_PATH, VN_BEH_WV_WRAP_MOVE, VN_BEH_WV_WRAP_SCALE, VN_BEH_WV_WRAP_ROTATE, END}, 41, {1, END}, MAP_MOTION, 0, 0, "older files number the choices in another order"},
+    {BEHAVIOUR, {VN_BEH_PLAY_SOUND, VN_BEH_TRIGGER_ANIMATION, VN_BEH_WATER_RIPPLES, VN_BEH_UV_WOBBLE, VN_BEH_MATERIAL_STAGE_IMAGE, VN_BEH_EXPLODE, VN_BEH_MATERIAL_OPACITY_ADJUST, END}, 41, {1, END}, MAP_MATERIAL, 0, 0, "older files number the choices in another order"},
+    {BEHAVIOUR, {VN_BEH_OBJECT_SHOW_HIDE_ON_OFF, VN_BEH_OBJECT_ANIMATION_ON_OFF, VN_BEH_VIEW_CAMERA_MATCH, VN_BEH_VIEW_FOLLOW_PATH, VN_BEH_VIEW_MOVE, VN_BEH_VIEW_ROTATE, END}, 41, {1, END}, MAP_VIEW, 0, 0, "older files number the choices in another order"},
+    // After the whole list.
+    {OBJECT, {VN_OBJ_LIGHT, END}, 77, {1, END}, SET_INT, 0, 0, "older lights hold no value here: 0"},
+    {OBJECT, {VN_OBJ_LIGHT, END}, 77, {2, 3, 4, END}, SET_TRUE, 0, 0, "older lights hold no value here: on"},
+    {OBJECT, {VN_OBJ_2D_TEXT_BLIT, END}, 131, {2, END}, DIVIDE_BY, 3, 0, "older files hold the height as a multiple of the width"},
+    {OBJECT, {VN_OBJ_LIGHT, END}, 79, {16, END}, SET_FLOAT, 1.0f, 0, "older lights hold no value here: 1"},
+    {OBJECT, {VN_OBJ_CAMERA, END}, kEveryVersion, {8, END}, POSITIVE_OR, 40.0f, 0, "a value of 0 or below is taken as 40, in every version"},
 };
+// clang-format on
 
 bool Listed(const int* list, int value)
 {
@@ -283,112 +343,113 @@ bool Listed(const int* list, int value)
     return false;
 }
 
-bool IsKind(int kind, std::initializer_list<int> kinds)
-{
-    for (int k : kinds)
-        if (k == kind) return true;
-    return false;
-}
-
-// The skip rules that apply to one instance of a file; most lists of a current file have none.
-struct ActiveRules
-{
-    ActiveRules(Family family, int kind, int version)
-    {
-        if (family == NO_FAMILY) return;
-        for (const SkipRule& rule : kSkipRules)
-            if (rule.family == family && version < rule.below && Listed(rule.kinds, kind) && count < kMax)
-                rules[count++] = &rule;
-    }
-    // 0: read the value; 1: skip it; 2: skip it with the value set to 0.
-    int Action(int index) const
-    {
-        int action = 0;
-        for (int r = 0; r < count; ++r)
-        {
-            if (Listed(rules[r]->zeroed, index)) return 2;
-            if (Listed(rules[r]->indexes, index) || index >= rules[r]->from) action = 1;
-        }
-        return action;
-    }
-    static constexpr int kMax = 16; // more than any kind has
-    const SkipRule* rules[kMax] = {};
-    int count = 0;
-};
-
-// Old choice numbers of the motion behaviours' first parameter, indexed by the old number.
 int MapChoice(int value, const int* map, int size)
 {
     return value >= 0 && value < size ? map[value] : value;
 }
 
-struct ReadState
+// The rules that apply to one instance of a file; most lists of a current file have none.
+class ActiveRules
 {
-    float a = 0, b = 0, c = 0; // the old motion amounts (behaviours below version 39)
-};
+public:
+    ActiveRules(Family family, int kind, int version)
+    {
+        if (family == NO_FAMILY) return;
+        for (const VersionRule& rule : kVersionRules)
+            if (rule.family == family && version < rule.below && Listed(rule.kinds, kind) && m_Count < kMax)
+                m_Rules[m_Count++] = &rule;
+    }
 
-void Convert(vn_ParamList& list, vn_FieldReader& reader, Family family, int kind, int version, int i,
-             ReadState& state)
-{
-    vn_Param* p = list.GetItem(i);
-    vn_ParamRecordOps& ops = qk_ParamRecordOps();
-    if (family == ALTERATION)
+    // The skip action for the slot: SKIP_ZERO before the other skips, SKIP_TRUE only when no other
+    // applies; READ when none does.
+    Action Skip(int slot) const
     {
-        if (kind == 55 && version < 108 && i >= 4 && i <= 9) p->value.f *= 100.0f;
-        if (kind == 19 && version < 75 && i == 2) p->value.f = p->value.f * 0.0025f * 5.0f;
-        return;
-    }
-    if (family == OBJECT)
-    {
-        if (IsKind(kind, {3, 8, 9, 10, 35, 37}) && version < 47 && i == 3) p->value.f -= 90.0f;
-        return;
-    }
-    if (family != BEHAVIOUR) return;
-    if (IsKind(kind, {2, 15}) && version < 65 && i == 10 && p->curve && ops.mapCurveY)
-        ops.mapCurveY(p->curve, 0.5f, -0.5f);
-    if (IsKind(kind, {0, 1, 2, 13, 14, 15}) && version < 39)
-    {
-        if (i == 4)
+        Action skip = READ;
+        for (int r = 0; r < m_Count; ++r)
         {
-            state.a = p->value.f;
-            reader.ReadFloat(&state.b);
-            reader.ReadFloat(&state.c);
-            if (state.c != 0) p->value.f = state.c;
-            if (state.b != 0) p->value.f = state.b;
+            const VersionRule& rule = *m_Rules[r];
+            if (rule.action == READ || rule.action > SKIP_TRUE) continue;
+            const bool at = rule.action == SKIP_FROM ? slot >= rule.slots[0] : Listed(rule.slots, slot);
+            if (!at) continue;
+            if (rule.action == SKIP_ZERO) return SKIP_ZERO;
+            if (rule.action != SKIP_TRUE || skip == READ) skip = rule.action;
         }
-        else if ((i == 5 && state.a == 0) || (i == 6 && state.b == 0) || (i == 7 && state.c == 0))
-            p->value.i = 0;
+        return skip;
     }
-    if (version < 41 && i == 1)
-    {
-        static const int kMotion[] = {0, 3, 7, 4, 5, 6, 1, 2};
-        static const int kMaterial[] = {0, 3, 1, 2};
-        static const int kView[] = {3, 1, 2, 4, 5};
-        if (IsKind(kind, {0, 1, 2, 6, 7, 9, 13, 14, 15}))
-            p->value.i = MapChoice(p->value.i, kMotion, 8);
-        else if (IsKind(kind, {10, 12, 23, 24, 25, 26, 30}))
-            p->value.i = MapChoice(p->value.i, kMaterial, 4);
-        else if (IsKind(kind, {17, 18, 19, 20, 21, 22}))
-            p->value.i = MapChoice(p->value.i, kView, 5);
-    }
-}
 
-void FinalRules(vn_ParamList& list, int kind, int version)
-{
-    auto at = [&](int i) { return list.GetItem(i); };
-    if (kind == 27 && version < 77)
+    // The conversions of the value just read at the slot, in table order.
+    void Convert(vn_ParamList& list, vn_FieldReader& reader, int slot)
     {
-        if (at(1)) at(1)->value.i = 0;
-        for (int i : {2, 3, 4})
-            if (at(i)) at(i)->value.i = 0, at(i)->value.b = 1;
+        for (int r = 0; r < m_Count; ++r)
+        {
+            const VersionRule& rule = *m_Rules[r];
+            if (rule.action < SCALE || rule.action > MAP_VIEW || !Listed(rule.slots, slot)) continue;
+            vn_Param* p = list.GetItem(slot);
+            vn_ParamRecordOps& ops = qk_ParamRecordOps();
+            switch (rule.action)
+            {
+            case SCALE: p->value.f *= rule.a; break;
+            case ADD: p->value.f += rule.a; break;
+            case CURVE_Y:
+                if (p->curve && ops.mapCurveY) ops.mapCurveY(p->curve, rule.a, rule.b);
+                break;
+            case OLD_AMOUNTS:
+                m_Amounts[0] = p->value.f;
+                reader.ReadFloat(&m_Amounts[1]);
+                reader.ReadFloat(&m_Amounts[2]);
+                if (m_Amounts[2] != 0) p->value.f = m_Amounts[2];
+                if (m_Amounts[1] != 0) p->value.f = m_Amounts[1];
+                break;
+            case ZERO_WITHOUT_AMOUNT:
+                if (m_Amounts[int(rule.a)] == 0) p->value.i = 0;
+                break;
+            case MAP_MOTION: p->value.i = MapChoice(p->value.i, kMotionChoices, 8); break;
+            case MAP_MATERIAL: p->value.i = MapChoice(p->value.i, kMaterialChoices, 4); break;
+            case MAP_VIEW: p->value.i = MapChoice(p->value.i, kViewChoices, 5); break;
+            default: break;
+            }
+        }
     }
-    // Older 2D text blits kept their height as a multiple of the width; a zero width divides
-    // nothing.
-    if (kind == 64 && version < 131 && at(2) && at(3) && at(3)->value.f != 0.0f)
-        at(2)->value.f /= at(3)->value.f;
-    if (kind == 27 && version < 79 && at(16)) at(16)->value.f = 1.0f;
-    if (kind == 28 && at(8) && at(8)->value.f <= 0.0f) at(8)->value.f = 40.0f;
-}
+
+    // The rules for the whole list, once every value is read.
+    void Finish(vn_ParamList& list) const
+    {
+        for (int r = 0; r < m_Count; ++r)
+        {
+            const VersionRule& rule = *m_Rules[r];
+            if (rule.action < SET_INT) continue;
+            for (const int* slot = rule.slots; *slot != END; ++slot)
+            {
+                vn_Param* p = list.GetItem(*slot);
+                if (!p) continue;
+                switch (rule.action)
+                {
+                case SET_INT: p->value.i = int32_t(rule.a); break;
+                case SET_TRUE:
+                    p->value.i = 0;
+                    p->value.b = 1;
+                    break;
+                case SET_FLOAT: p->value.f = rule.a; break;
+                case DIVIDE_BY:
+                    // A zero divisor divides nothing.
+                    if (const vn_Param* by = list.GetItem(int(rule.a)); by && by->value.f != 0.0f)
+                        p->value.f /= by->value.f;
+                    break;
+                case POSITIVE_OR:
+                    if (p->value.f <= 0.0f) p->value.f = rule.a;
+                    break;
+                default: break;
+                }
+            }
+        }
+    }
+
+private:
+    static constexpr int kMax = 32; // more than any kind has in any version
+    const VersionRule* m_Rules[kMax] = {};
+    int m_Count = 0;
+    float m_Amounts[3] = {}; // the old motion amounts (OLD_AMOUNTS)
+};
 } // namespace
 
 void vn_ParamList::ReadValues(vn_FieldReader& reader, const vn_ReadContext& context)
@@ -401,16 +462,14 @@ void vn_ParamList::ReadValues(vn_FieldReader& reader, const vn_ReadContext& cont
         family = ALTERATION;
     else if (context.animation)
         family = BEHAVIOUR;
-    const int kind = context.kind;
-    ReadState state;
-    const ActiveRules rules(family, kind, version);
+    ActiveRules rules(family, context.kind, version);
     const int count = Count();
     for (int i = 0; i < count;)
     {
         vn_Param* p = GetItem(i);
-        const int action = rules.Action(i);
-        if (action == 2) p->value.i = 0;
-        if (action != 0)
+        const Action skip = rules.Skip(i);
+        if (skip == SKIP_ZERO) p->value.i = 0;
+        if (skip == SKIP || skip == SKIP_ZERO || skip == SKIP_FROM)
         {
             ++i;
             continue;
@@ -420,7 +479,7 @@ void vn_ParamList::ReadValues(vn_FieldReader& reader, const vn_ReadContext& cont
             ++i;
             continue;
         }
-        if (family == OBJECT && kind == 5 && version < 47 && i >= 1 && i <= 4)
+        if (skip == SKIP_TRUE)
         {
             p->value.i = 0;
             p->value.b = 1;
@@ -449,8 +508,8 @@ void vn_ParamList::ReadValues(vn_FieldReader& reader, const vn_ReadContext& cont
             }
         }
         p->ReadFromFields(reader, context);
-        Convert(*this, reader, family, kind, version, i, state);
+        rules.Convert(*this, reader, i);
         ++i;
     }
-    if (family == OBJECT) FinalRules(*this, kind, version);
+    rules.Finish(*this);
 }

@@ -1,4 +1,4 @@
-// The iterative circle routines: statuses and limits from the Parts' examples, and answers against
+// The iterative circle routines: statuses and limits from the documented examples, and answers against
 // brute-force searches over the circle.
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-// Plane contact tests: tables of the Parts' examples, the oracle's half-space check and ODE.
+// Plane contact tests: tables of the documented examples, the oracle's half-space check and ODE.
 #include <gtest/gtest.h>
 
 #include <cmath>
