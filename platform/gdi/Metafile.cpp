@@ -38,6 +38,23 @@ int16_t I16(const uint8_t* p)
     return int16_t(pl_Le16(p));
 }
 
+// Walks the record chain (EMF: type, size in bytes; WMF: size in words, function): true when it
+// reaches its end record (EMF type 14, WMF function 0) inside the bytes. `at` is where the walk
+// stopped.
+bool ChainIsWhole(const uint8_t* b, size_t size, bool wmf, size_t& at)
+{
+    at = 0;
+    while (at + (wmf ? 6 : 8) <= size)
+    {
+        const uint8_t* r = b + at;
+        const uint64_t n = wmf ? uint64_t(pl_Le32(r)) * 2 : pl_Le32(r + 4);
+        if (n < (wmf ? 6u : 8u) || (!wmf && n % 4) || n > size - at) return false;
+        at += size_t(n);
+        if (wmf ? pl_Le16(r + 4) == 0 : pl_Le32(r) == U_EMR_EOF) return true;
+    }
+    return false;
+}
+
 constexpr int kMaxPicture = 16384; // pixels along a side of a played picture's frame
 
 // Logical coordinates to the destination: window -> viewport (when a mapping mode with extents
@@ -534,6 +551,11 @@ HENHMETAFILE SetEnhMetaFileBits(UINT size, const BYTE* data)
         pl_Log("GDI: the enhanced metafile's header is damaged");
         return nullptr;
     }
+    size_t at = 0;
+    if (!ChainIsWhole(data, size, false, at) || pl_Le32(data + 48) > size)
+        pl_Log("GDI: the enhanced metafile is cut short or damaged at byte %zu of %u (it states %u); "
+               "the records before are played",
+               at, size, pl_Le32(data + 48));
     auto* mf = new HENHMETAFILE__;
     mf->bytes.assign(data, data + size);
     ENHMETAHEADER& h = mf->header;
@@ -561,6 +583,12 @@ HENHMETAFILE SetWinMetaFileBits(UINT size, const BYTE* data, HDC, const void*)
         pl_Log("GDI: the bytes are not a Windows metafile");
         return nullptr;
     }
+    size_t at = 0;
+    const uint64_t stated = uint64_t(pl_Le32(data + 6)) * 2; // the file's size in words
+    if (!ChainIsWhole(data + 18, size - 18, true, at) || stated > size)
+        pl_Log("GDI: the Windows metafile is cut short or damaged at byte %zu of %u (it states %llu); "
+               "the records before are played",
+               at + 18, size, (unsigned long long)stated);
     auto* mf = new HENHMETAFILE__;
     mf->wmf = true;
     mf->bytes.assign(data + 18, data + size);

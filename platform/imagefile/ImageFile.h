@@ -2,7 +2,9 @@
 // entry points and the rectangle conversions between Direct3D formats.
 //
 // A reader takes the whole file in memory and never reads outside it: damaged input gives false
-// and one line in the platform log. Pixels are kept as 32-bit 0xAARRGGBB values (in memory the
+// and one line in the platform log. One exception: a JPEG cut short or damaged inside its picture
+// data gives true with the rows it holds (the rest as the JPEG library fills them, grey) and one
+// log line. Pixels are kept as 32-bit 0xAARRGGBB values (in memory the
 // A8R8G8B8 layout: blue, green, red, alpha), rows top-down and tightly packed.
 #pragma once
 
@@ -113,6 +115,7 @@ bool pl_DecodeBmp(const uint8_t* data, size_t size, pl_ImageData& out);
 bool pl_DecodeTga(const uint8_t* data, size_t size, pl_ImageData& out);
 bool pl_DecodeDds(const uint8_t* data, size_t size, pl_ImageData& out);
 bool pl_DecodePng(const uint8_t* data, size_t size, pl_ImageData& out);
+// A file cut inside its picture data gives true, the partial picture and a log line.
 bool pl_DecodeJpeg(const uint8_t* data, size_t size, pl_ImageData& out);
 // Portable anymaps P1 to P6 (bitmap, grey and colour, text and raw).
 bool pl_DecodePnm(const uint8_t* data, size_t size, pl_ImageData& out);

@@ -16,6 +16,7 @@ struct ErrorMgr
 {
     jpeg_error_mgr pub;
     jmp_buf jump;
+    char firstWarning[JMSG_LENGTH_MAX]; // the first damage the library reported, for the log
 };
 
 void OnError(j_common_ptr info)
@@ -26,14 +27,26 @@ void OnError(j_common_ptr info)
     longjmp(reinterpret_cast<ErrorMgr*>(info->err)->jump, 1);
 }
 
-void OnMessage(j_common_ptr, int) {} // warnings and traces stay quiet
+// Traces stay quiet; the first warning (damaged data the library decodes past) is kept so the
+// reader can log it once.
+void OnMessage(j_common_ptr info, int level)
+{
+    ErrorMgr* err = reinterpret_cast<ErrorMgr*>(info->err);
+    if (level < 0 && info->err->num_warnings++ == 0) info->err->format_message(info, err->firstWarning);
+}
 
 // Memory source: the whole file is one buffer; running out gives an end-of-image marker, as the
-// library's own sources do, so a cut file decodes what it holds.
+// library's own sources do, so a cut file decodes what it holds. The source notes that it ran out.
 const JOCTET kEoi[2] = {0xFF, JPEG_EOI};
+struct Source
+{
+    jpeg_source_mgr pub;
+    bool ranOut;
+};
 void SrcInit(j_decompress_ptr) {}
 boolean SrcFill(j_decompress_ptr info)
 {
+    reinterpret_cast<Source*>(info->src)->ranOut = true;
     info->src->next_input_byte = kEoi;
     info->src->bytes_in_buffer = 2;
     return TRUE;
@@ -111,7 +124,8 @@ bool pl_DecodeJpeg(const uint8_t* data, size_t size, pl_ImageData& out)
     info.err = jpeg_std_error(&err.pub);
     err.pub.error_exit = OnError;
     err.pub.emit_message = OnMessage;
-    jpeg_source_mgr src{};
+    Source source{};
+    jpeg_source_mgr& src = source.pub;
     if (setjmp(err.jump))
     {
         jpeg_destroy_decompress(&info);
@@ -165,6 +179,14 @@ bool pl_DecodeJpeg(const uint8_t* data, size_t size, pl_ImageData& out)
             }
     }
     jpeg_finish_decompress(&info);
+    // A cut or damaged file keeps what it holds (the library fills the rest in): one line says so.
+    if (source.ranOut && info.err->num_warnings > 0)
+        pl_Log("JPEG: the file is cut short inside its picture data (%zu bytes); the picture is partial (%s)",
+               size, err.firstWarning);
+    else if (source.ranOut)
+        pl_Log("JPEG: the file ends without its end marker (%zu bytes)", size);
+    else if (info.err->num_warnings > 0)
+        pl_Log("JPEG: damaged picture data, decoded past it (%s)", err.firstWarning);
     jpeg_destroy_decompress(&info);
     return true;
 }

@@ -10,6 +10,7 @@
 
 #include <tiffio.h>
 
+#include <algorithm>
 #include <bit>
 #include <fstream>
 #include <iterator>
@@ -18,7 +19,9 @@
 #include <string>
 #include <vector>
 
+#include "../images/FixtureFiles.h"
 #include "imagefile/ImageFile.h"
+#include "win32/Debug.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 // The sanitizer runtime's allocation hooks (its public interface).
@@ -397,4 +400,102 @@ TEST(ReaderRules, TiffLabRefusedAndHugeHeadersBounded)
             return DecodeTiff(huge, image);
         },
         size_t(64) << 20);
+}
+
+namespace
+{
+std::string g_logged;
+void CaptureLog(const char* line)
+{
+    g_logged += line;
+    g_logged += '\n';
+}
+
+// Collects the platform log lines while it lives.
+struct LogCapture
+{
+    LogCapture()
+    {
+        g_logged.clear();
+        pl_SetLogSink(CaptureLog);
+    }
+    ~LogCapture() { pl_SetLogSink(nullptr); }
+};
+
+// Offset of the first scan's data (just past the start-of-scan segment), or 0.
+size_t ScanStart(const std::vector<uint8_t>& jpeg)
+{
+    for (size_t i = 2; i + 3 < jpeg.size(); ++i)
+        if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xDA) return i + 2 + (size_t(jpeg[i + 2]) << 8 | jpeg[i + 3]);
+    return 0;
+}
+} // namespace
+
+// A JPEG cut inside its picture data keeps the rows it holds, the rest filled in by the library,
+// and says so in the log; a file that only lacks its end marker is whole and says that.
+TEST(ReaderRules, JpegCutShort)
+{
+    const int w = 64, h = 64;
+    std::vector<uint8_t> rgb;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            for (int c = 0; c < 3; ++c)
+                rgb.push_back(uint8_t((x * 7 + y * 13 + c * 50 + (x * y) % 31) & 0xFF));
+    std::vector<uint8_t> whole;
+    ASSERT_TRUE(pl_EncodeJpeg(rgb.data(), w, h, 90, whole));
+    pl_ImageData full;
+    {
+        LogCapture log;
+        ASSERT_TRUE(pl_DecodeJpeg(whole.data(), whole.size(), full));
+        EXPECT_EQ(g_logged, "");
+    }
+    const size_t scan = ScanStart(whole);
+    ASSERT_GT(scan, 0u);
+    const std::vector<uint8_t> progressive = ReadFixture("jpeg_progressive.jpg"); // written by Pillow
+    ASSERT_GT(ScanStart(progressive), 0u);
+    struct Case
+    {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        const char* logged;
+        bool partial; // of the 64 x 64 picture: the top rows whole, the bottom ones filled in
+    };
+    const Case cases[] = {
+        {"cut in the scan",
+         {whole.begin(), whole.begin() + long(scan + (whole.size() - scan) / 2)},
+         "cut short",
+         true},
+        {"no end marker", {whole.begin(), whole.end() - 2}, "end marker", false},
+        {"progressive cut in its first scan",
+         {progressive.begin(), progressive.begin() + long(ScanStart(progressive) + 3)},
+         "cut short",
+         false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        LogCapture log;
+        pl_ImageData image;
+        ASSERT_TRUE(pl_DecodeJpeg(c.bytes.data(), c.bytes.size(), image)) << g_logged;
+        EXPECT_NE(g_logged.find(c.logged), std::string::npos) << g_logged;
+        EXPECT_EQ(std::count(g_logged.begin(), g_logged.end(), '\n'), 1) << g_logged;
+        ASSERT_GT(image.width, 0);
+        ASSERT_EQ(image.surfaces[0].argb.size(), size_t(image.width) * image.height);
+        if (c.partial)
+        {
+            ASSERT_EQ(image.width, w);
+            ASSERT_EQ(image.height, h);
+            // The first row of blocks is in the file and decodes as in the whole file; the last
+            // row lies past the cut, so each of its blocks is the same flat colour.
+            for (int y = 0; y < 8; ++y)
+                for (int x = 0; x < w; ++x)
+                    ASSERT_EQ(image.Pixel(x, y), full.Pixel(x, y)) << x << "," << y;
+            for (int x = 1; x < w; ++x)
+                EXPECT_EQ(image.Pixel(x, h - 1), image.Pixel(0, h - 1)) << x;
+        }
+        if (std::string(c.what) == "no end marker")
+        {
+            EXPECT_EQ(image.surfaces[0].argb, full.surfaces[0].argb);
+        }
+    }
 }
