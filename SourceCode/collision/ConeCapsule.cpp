@@ -231,14 +231,15 @@ int IntersectConeCapsule(const float* base, float height, float radius, const fl
     if (!points && !depth && !normal) return 1;
 
     // Contact candidates.
-    int count = 0;
-    double best = 0;
-    Vec3 bestN, bestP[2];
-    int source = 0; // candidate letter of the best: 'a', 'g', ...
-    auto limit = [&]() { return count == 2 ? best * 0.99 : best; };
+    HeldContact<2> held;
+    int source = 0; // candidate letter of the held contact: 'a', 'g', ...
+    auto limit = [&]() { return held.Threshold(); };
     auto take = [&](double d, const Vec3& n, const Vec3& pt, int from)
-    { count = 1, best = d, bestN = n, bestP[0] = pt, source = from; };
-    auto passes = [&](double d) { return d >= 0 && (count == 0 || d <= limit()); };
+    {
+        held.SetOne(pt, n, d);
+        source = from;
+    };
+    auto passes = [&](double d) { return d >= 0 && (held.count == 0 || d <= limit()); };
 
     const double tol = GetIntersectShapeTolerance();
     if (std::fabs(dz) < tol && x < R && H - (A.z - rc) >= 0)
@@ -256,9 +257,8 @@ int IntersectConeCapsule(const float* base, float height, float radius, const fl
             if (n < 2 && ylo <= yy && yy <= yhi) found[n++] = {x, yy, z};
         if (n > 0)
         {
-            count = n, best = d, bestN = {0, 0, -1}, source = 'a';
-            for (int i = 0; i < n; ++i)
-                bestP[i] = found[i];
+            held.Set(found, n, {0, 0, -1}, d);
+            source = 'a';
         }
     }
 
@@ -271,7 +271,7 @@ int IntersectConeCapsule(const float* base, float height, float radius, const fl
         if (which == 0 && rho < R)
         {
             const double f = H - (A.z - rc);
-            if (f > 0 && (count == 0 || f < limit())) take(f, {0, 0, -1}, {x, A.y, A.z - rc}, 'b');
+            if (f > 0 && (held.count == 0 || f < limit())) take(f, {0, 0, -1}, {x, A.y, A.z - rc}, 'b');
         }
         {
             const Vec3 v = E.z < 0 ? -E : E;
@@ -346,7 +346,7 @@ int IntersectConeCapsule(const float* base, float height, float radius, const fl
                 const Vec3 P = Sp + dir * t;
                 const double h = Dot(m, Sp);
                 const double d = std::fabs(h);
-                if ((count == 0 || d <= limit()) && 0 <= P.z - sn * h && P.z - sn * h <= H && h >= 0)
+                if ((held.count == 0 || d <= limit()) && 0 <= P.z - sn * h && P.z - sn * h <= H && h >= 0)
                     take(d, m, P, 'g');
             }
         }
@@ -375,17 +375,11 @@ int IntersectConeCapsule(const float* base, float height, float radius, const fl
                         n = {n.x * cs / lxy, n.y * cs / lxy, sn};
                 }
                 const bool runsThere = (Q.y > 0 && dy > 0) || (Q.y < 0 && dy < 0);
-                if (ok && (count == 0 || Length(w) <= limit()) && !(source == 'g' && runsThere))
+                if (ok && (held.count == 0 || Length(w) <= limit()) && !(source == 'g' && runsThere))
                     take(Length(w), n, C, 'h');
             }
         }
     }
 
-    if (count == 0) return 0;
-    StoreIf(depth, best);
-    StoreIf(normal, X * bestN.x + Y * bestN.y + Z * bestN.z);
-    if (points)
-        for (int i = 0; i < count; ++i)
-            Store(points + 3 * i, T + X * bestP[i].x + Y * bestP[i].y + Z * bestP[i].z);
-    return count;
+    return held.Write(T, X, Y, Z, points, depth, normal);
 }

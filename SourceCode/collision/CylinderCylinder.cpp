@@ -126,6 +126,21 @@ struct CylinderPair
         q = cache[idx];
         return true;
     }
+    // Calls f(view, cap, rim point, how far along the other's axis it lies) for each cap's rim
+    // point that exists, view B's caps first; true as soon as f is.
+    template <class F> bool ForEachRimPoint(F f)
+    {
+        for (int vi : {0, 1})
+        {
+            const View& v = views[vi];
+            for (int cap = 0; cap < 2; ++cap)
+            {
+                Vec3 Q;
+                if (RimPoint(v, cap, Q) && f(v, cap, Q, Dot(Q - v.lo, dir))) return true;
+            }
+        }
+        return false;
+    }
     bool Overlaps()
     {
         for (int vi : {1, 0})
@@ -158,18 +173,11 @@ struct CylinderPair
                     if (-h1 <= x + h2 && x - h2 <= h1) return true;
                 }
         }
-        for (int vi : {0, 1})
-        {
-            const View& v = views[vi];
-            for (int cap = 0; cap < 2; ++cap)
-            {
-                Vec3 Q;
-                if (!RimPoint(v, cap, Q)) continue;
-                const double proj = Dot(Q - v.lo, dir);
-                if (proj > 0 && proj < v.Lother && LengthSq(Q - v.lo) - proj * proj < v.Rother * v.Rother)
-                    return true;
-            }
-        }
+        const bool rimInside = ForEachRimPoint(
+            [&](const View& v, int, const Vec3& Q, double proj) {
+                return proj > 0 && proj < v.Lother && LengthSq(Q - v.lo) - proj * proj < v.Rother * v.Rother;
+            });
+        if (rimInside) return true;
         return MidpointInsideBoth(L1, R1, E2lo, E2hi, R2);
     }
 
@@ -421,28 +429,23 @@ struct CylinderPair
     // Rule 5: a cap rim against the other's side.
     void CapRimAgainstSide()
     {
-        for (int vi : {0, 1})
-        {
-            const View& v = views[vi];
-            for (int cap = 0; cap < 2; ++cap)
+        ForEachRimPoint(
+            [&](const View& v, int cap, const Vec3& Q, double proj)
             {
-                Vec3 Q;
-                if (!RimPoint(v, cap, Q)) continue;
-                const double proj = Dot(Q - v.lo, dir);
-                if (proj < 0 || proj > v.Lother) continue;
+                if (proj < 0 || proj > v.Lother) return false;
                 const Vec3 F = v.lo + dir * proj;
                 Vec3 n = Q - F;
-                if (!NormalizeIf(n)) continue;
+                if (!NormalizeIf(n)) return false;
                 if (n.x * Q.x + n.y * Q.y > 0) n = -n;
-                if ((cap == 0 && n.z < 0) || (cap == 1 && n.z > 0)) continue;
+                if ((cap == 0 && n.z < 0) || (cap == 1 && n.z > 0)) return false;
                 const Vec3 E = F + n * v.Rother;
                 const double d = Length(E - Q);
-                if (!(d > 0) || !best.Accepts(d)) continue;
+                if (!(d > 0) || !best.Accepts(d)) return false;
                 const Vec3 p = v.mirrored ? ToFrame1(v, E - n * d) : E;
                 best.Set(5, &p, 1, v.mirrored ? DirToFrame1(v, -n) : n, d);
                 best.selfCap = v.selfCapBase + cap;
-            }
-        }
+                return false;
+            });
     }
 
     // Rule 6: rim against rim.
