@@ -27,6 +27,10 @@ int ReadBytes(GifFileType* gif, GifByteType* out, int n)
     return n;
 }
 
+// An LZW code stands for at most 4096 pixels and takes at least 3 bits: a screen that needs more
+// pixels than this for each byte of the file is not a picture, and is refused before it is made.
+constexpr uint64_t kLzwPixelsPerByte = 4096 * 8 / 3;
+
 bool Fail(GifFileType* gif, const char* why)
 {
     pl_Log("GIF: %s", why);
@@ -45,6 +49,8 @@ bool pl_DecodeGif(const uint8_t* data, size_t size, pl_ImageData& out)
     if (!gif) return Fail(nullptr, "damaged header");
     const int w = gif->SWidth, h = gif->SHeight;
     if (!pl_CheckImageSize("GIF", w, h)) return Fail(gif, "bad logical screen");
+    if (uint64_t(w) * uint64_t(h) > uint64_t(size) * kLzwPixelsPerByte)
+        return Fail(gif, "logical screen larger than the file can describe");
     out = pl_ImageData{};
     out.fileKind = PL_FILE_GIF;
     out.format = D3DFMT_R5G6B5;

@@ -125,7 +125,7 @@ bool pl_DecodePgm(const uint8_t* data, size_t size, pl_ImageData& out);
 bool pl_DecodeGif(const uint8_t* data, size_t size, pl_ImageData& out);
 bool pl_DecodeTiff(const uint8_t* data, size_t size, pl_ImageData& out);
 bool pl_DecodePcx(const uint8_t* data, size_t size, pl_ImageData& out);
-// PICT: only the picture frame is read; the surface stays blank.
+// PICT: only the picture frame is read; the surface has the frame's size and no pixels.
 bool pl_DecodePict(const uint8_t* data, size_t size, pl_ImageData& out);
 
 // The texture-file formats by their first bytes (BMP, PNG, JPEG, DDS, anymaps) and else TGA; what

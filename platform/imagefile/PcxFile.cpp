@@ -60,6 +60,10 @@ bool pl_DecodePcx(const uint8_t* d, size_t size, pl_ImageData& out)
     if (int64_t(bpl) * 8 < w * bpp) return Fail("bytes per line too few for the width");
     const int bits = bpp * planes;
     const int W = int(w), H = int(h);
+    // Each run of up to 63 bytes takes 2 stored bytes: rows that need more than the stream can give
+    // are refused before the picture is made.
+    if (uint64_t(bpl) * uint64_t(planes) * uint64_t(H) > uint64_t(size - 128) * 63 / 2 + 63)
+        return Fail("run-length data too short for the picture");
 
     uint32_t pal[256];
     for (int i = 0; i < 16; ++i)

@@ -28,6 +28,11 @@ bool pl_DecodePict(const uint8_t* d, size_t size, pl_ImageData& out)
     out.fileKind = PL_FILE_PICT;
     out.format = D3DFMT_UNKNOWN; // the image keeps the format asked for
     out.sourceBits = 0;
-    out.InitFlat(right - left, bottom - top);
+    // Only the size is known: no pixels are made (the image layer makes its own blank picture).
+    out.width = right - left;
+    out.height = bottom - top;
+    out.surfaces.assign(1, pl_ImageSurface{});
+    out.surfaces[0].width = out.width;
+    out.surfaces[0].height = out.height;
     return true;
 }

@@ -4,6 +4,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstring>
 #include <vector>
@@ -34,6 +35,24 @@ void OnError(png_structp png, png_const_charp msg)
 }
 
 void OnWarning(png_structp, png_const_charp) {}
+
+// Deflate gives at most 1032 bytes for each byte it stores (runs of 258 bytes in 2 bits at best).
+constexpr uint64_t kDeflateBytesPerByte = 1032;
+
+// Bytes of the file's picture data chunks (IDAT), as far as the file holds them.
+uint64_t PictureDataBytes(const uint8_t* d, size_t size)
+{
+    uint64_t total = 0;
+    for (size_t pos = 8; pos + 8 <= size;)
+    {
+        const uint64_t length = uint64_t(pl_Be16(d + pos)) << 16 | pl_Be16(d + pos + 2);
+        const uint64_t held = std::min<uint64_t>(length, size - pos - 8);
+        if (memcmp(d + pos + 4, "IDAT", 4) == 0) total += held;
+        if (held < length || memcmp(d + pos + 4, "IEND", 4) == 0) break;
+        pos += size_t(length) + 12;
+    }
+    return total;
+}
 } // namespace
 
 bool pl_DecodePng(const uint8_t* data, size_t size, pl_ImageData& out)
@@ -65,10 +84,14 @@ bool pl_DecodePng(const uint8_t* data, size_t size, pl_ImageData& out)
         const bool trns = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
         const int sourceBits = depth * png_get_channels(png, info);
         if (!pl_CheckImageSize("PNG", w, h)) png_error(png, "image too large");
+        // The picture is made only when the compressed data can hold its samples.
+        if ((uint64_t(w) * h * uint64_t(sourceBits) + 7) / 8 >
+            PictureDataBytes(data, size) * kDeflateBytesPerByte + kDeflateBytesPerByte)
+            png_error(png, "picture data too short for the picture");
         const bool alpha = (colour & PNG_COLOR_MASK_ALPHA) || trns;
         const bool grey = !(colour & PNG_COLOR_MASK_COLOR);
         png_set_expand(png);
-        if (depth == 16) png_set_strip_16(png);
+        if (depth == 16) png_set_scale_16(png); // rounds: (v * 255 + 32767) / 65535
         if (grey) png_set_gray_to_rgb(png);
         png_set_bgr(png);
         if (!alpha) png_set_filler(png, 0xFF, PNG_FILLER_AFTER);

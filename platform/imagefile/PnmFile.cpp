@@ -70,26 +70,35 @@ bool Decode(const uint8_t* d, size_t size, pl_ImageData& out, bool pgmRules)
     if (!pl_CheckImageSize("PNM", w, h)) return false;
     const int W = int(w), H = int(h);
     const int channels = colour ? 3 : 1;
+    const uint32_t M = uint32_t(maxv);
+    const size_t samples = size_t(W) * H * channels;
+    // The picture is made only when the file can hold it: raw samples all present, text samples
+    // one character at least, with a blank before each (bitmap digits may touch).
+    size_t dataAt = c.pos;
+    if (raw)
+    {
+        // One blank character ends the header; the samples follow it.
+        if (c.pos >= size || !IsSpace(d[c.pos])) return Fail("no blank after the header");
+        dataAt = c.pos + 1;
+        const size_t need = bitmap ? (size_t(W) + 7) / 8 * size_t(H) : samples * (M > 255 ? 2 : 1);
+        if (need > size - dataAt) return Fail("pixel data shorter than the header states");
+    }
+    else if (samples > (bitmap ? size - c.pos : (size - c.pos) / 2))
+        return Fail("fewer text samples than the header states");
     out = pl_ImageData{};
     out.fileKind = kind == 2 || kind == 5 ? PL_FILE_PGM : PL_FILE_PPM;
     out.sourceBits = bitmap ? 1 : 8 * channels;
     out.format = colour ? D3DFMT_X8R8G8B8 : D3DFMT_R5G6B5;
     out.InitFlat(W, H);
-    const uint32_t M = uint32_t(maxv);
-    auto grey = [M](uint32_t v) { return (v > M ? M : v) * 255 / M; };
-    const size_t samples = size_t(W) * H * channels;
+    // Samples scale to 8 bits rounded to the nearest: (v * 255 + 32767) / 65535 for 16 bits.
+    auto grey = [M](uint32_t v) { return ((v > M ? M : v) * 255 + M / 2) / M; };
 
     if (raw)
     {
-        // One blank character ends the header; the samples follow it.
-        if (c.pos >= size || !IsSpace(d[c.pos])) return Fail("no blank after the header");
-        ++c.pos;
-        const uint8_t* p = d + c.pos;
-        const size_t avail = size - c.pos;
+        const uint8_t* p = d + dataAt;
         if (bitmap)
         {
             const size_t stride = (size_t(W) + 7) / 8;
-            if (stride * H > avail) return Fail("pixel data shorter than the header states");
             for (int y = 0; y < H; ++y)
                 for (int x = 0; x < W; ++x)
                 {
@@ -99,7 +108,6 @@ bool Decode(const uint8_t* d, size_t size, pl_ImageData& out, bool pgmRules)
             return true;
         }
         const size_t bytes = M > 255 ? 2 : 1;
-        if (samples * bytes > avail) return Fail("pixel data shorter than the header states");
         pl_Pixels& px = out.surfaces[0].argb;
         for (size_t i = 0; i < size_t(W) * H; ++i)
         {

@@ -90,6 +90,15 @@ bool pl_DecodeTga(const uint8_t* d, size_t size, pl_ImageData& out)
     }
     const bool alpha = alphaBits > 0;
 
+    // The picture is made only when the file can hold it: every pixel stored uncompressed, or at
+    // most 128 pixels for each run-length packet of 1 + pb bytes.
+    const size_t pb = size_t(bits + 7) / 8;
+    const size_t total = size_t(w) * size_t(h);
+    if (pos > size) return Fail("image identifier past the end of the file");
+    if (!rle && total * pb > size - pos) return Fail("pixel data shorter than the header states");
+    if (rle && total > ((size - pos) / (1 + pb) + 1) * 128)
+        return Fail("run-length data too short for the picture");
+
     out = pl_ImageData{};
     out.fileKind = PL_FILE_TGA;
     out.sourceBits = bits;
@@ -105,7 +114,6 @@ bool pl_DecodeTga(const uint8_t* d, size_t size, pl_ImageData& out)
     else
         out.format = bits == 16 && alpha ? D3DFMT_A1R5G5B5 : D3DFMT_X1R5G5B5;
 
-    const size_t pb = size_t(bits + 7) / 8;
     auto decodeOne = [&](const uint8_t* s) -> uint32_t
     {
         if (base == 1)
@@ -118,7 +126,6 @@ bool pl_DecodeTga(const uint8_t* d, size_t size, pl_ImageData& out)
     };
 
     const bool topDown = desc & 0x20, rightToLeft = desc & 0x10;
-    const size_t total = size_t(w) * size_t(h);
     pl_Pixels& px = out.surfaces[0].argb;
     // Pixels in file order: x and y follow the stored order, then map by the origin bits.
     size_t n = 0, fx = 0, fy = 0;
@@ -132,7 +139,6 @@ bool pl_DecodeTga(const uint8_t* d, size_t size, pl_ImageData& out)
     };
     if (!rle)
     {
-        if (pos + total * pb > size) return Fail("pixel data shorter than the header states");
         if (base == 2 && bits == 32 && alpha && !rightToLeft)
         {
             // Stored as the picture is kept: whole rows.

@@ -499,3 +499,185 @@ TEST(ReaderRules, JpegCutShort)
         }
     }
 }
+
+namespace
+{
+// PNG chunk check value (the CRC-32 of zlib and PNG).
+uint32_t Crc32(const std::string& bytes)
+{
+    uint32_t c = 0xFFFFFFFFu;
+    for (unsigned char b : bytes)
+    {
+        c ^= b;
+        for (int k = 0; k < 8; ++k)
+            c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1)));
+    }
+    return ~c;
+}
+void PutBe32(std::string& s, uint32_t v)
+{
+    for (int k = 3; k >= 0; --k)
+        s += char((v >> (8 * k)) & 0xFF);
+}
+void PngChunk(std::string& s, const char* type, const std::string& data)
+{
+    PutBe32(s, uint32_t(data.size()));
+    const std::string body = type + data;
+    s += body;
+    PutBe32(s, Crc32(body));
+}
+
+// The output of a Python 3 script (standard library only), or empty.
+std::string Python(const std::string& script)
+{
+    const std::string path = ScratchDir() + "script.py";
+    std::ofstream(path) << script;
+    FILE* pipe = popen(("/usr/bin/python3 " + path).c_str(), "r");
+    std::string out;
+    if (!pipe) return out;
+    char buffer[4096];
+    for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        out.append(buffer, n);
+    pclose(pipe);
+    return out;
+}
+} // namespace
+
+// Every reader refuses a header that promises a 16000 x 4000 picture over a few bytes before it
+// makes the picture: uncompressed data must all be there, compressed data can give at most a
+// stated number of pixels for each byte.
+TEST(ReaderRules, HugeHeadersCostNoMemoryInEveryReader)
+{
+    using Decoder = bool (*)(const uint8_t*, size_t, pl_ImageData&);
+    struct Case
+    {
+        const char* what;
+        Decoder decode;
+        std::string file;
+    };
+    std::vector<Case> cases;
+    auto tga = [](int type, size_t data)
+    {
+        std::string s(18, '\0');
+        s[2] = char(type);
+        s[12] = char(16000 & 0xFF), s[13] = char(16000 >> 8), s[14] = char(4000 & 0xFF),
+        s[15] = char(4000 >> 8);
+        s[16] = 24;
+        for (size_t i = 0; i < data; i += 4)
+            s += std::string("\xFF\x10\x20\x30", 4); // run packets of 128 pixels when coded
+        return s;
+    };
+    cases.push_back({"TGA", pl_DecodeTga, tga(2, 2600)});
+    cases.push_back({"TGA run-length", pl_DecodeTga, tga(10, 1500)});
+    std::string pcx(128, '\0');
+    pcx[0] = 0x0A, pcx[1] = 5, pcx[2] = 1, pcx[3] = 8;
+    pcx[8] = char(15999 & 0xFF), pcx[9] = char(15999 >> 8), pcx[10] = char(3999 & 0xFF),
+    pcx[11] = char(3999 >> 8);
+    pcx[65] = 1;
+    pcx[66] = char(16000 & 0xFF), pcx[67] = char(16000 >> 8);
+    pcx += std::string(1500, char(0xFF)); // runs of 63 bytes
+    pcx += std::string(768, '\0');
+    cases.push_back({"PCX", pl_DecodePcx, pcx});
+    std::string gif = "GIF89a";
+    Put16(gif, 16000);
+    Put16(gif, 4000);
+    gif += std::string("\0\0\0;", 4);
+    cases.push_back({"GIF", pl_DecodeGif, gif});
+    std::string png = "\x89PNG\r\n\x1a\n";
+    std::string ihdr;
+    PutBe32(ihdr, 16000);
+    PutBe32(ihdr, 4000);
+    ihdr += std::string("\x08\x06\0\0\0", 5); // 8-bit RGBA
+    PngChunk(png, "IHDR", ihdr);
+    PngChunk(png, "IDAT", std::string(2000, 'x'));
+    PngChunk(png, "IEND", "");
+    cases.push_back({"PNG", pl_DecodePng, png});
+    const std::string pnmHeader = "16000 4000\n255\n";
+    cases.push_back({"PPM raw", pl_DecodePnm, "P6\n" + pnmHeader + std::string(2600, 'x')});
+    std::string text;
+    for (int i = 0; i < 1300; ++i)
+        text += "7 ";
+    cases.push_back({"PGM text", pl_DecodePgm, "P2\n" + pnmHeader + text});
+    cases.push_back({"PPM text", pl_DecodePnm, "P3\n" + pnmHeader + text});
+    cases.push_back({"PBM text", pl_DecodePnm, "P1\n16000 4000\n" + std::string(2600, '1')});
+    std::string dds = "DDS ";
+    Put32(dds, 124);
+    Put32(dds, 0x1 | 0x2 | 0x4 | 0x1000);
+    Put32(dds, 4000);
+    Put32(dds, 16000);
+    for (int i = 0; i < 3 + 11; ++i)
+        Put32(dds, 0);
+    Put32(dds, 32);
+    Put32(dds, 0x40 | 0x1); // RGB with alpha
+    Put32(dds, 0);
+    Put32(dds, 32);
+    for (uint32_t m : {0x00FF0000u, 0x0000FF00u, 0x000000FFu, 0xFF000000u})
+        Put32(dds, m);
+    Put32(dds, 0x1000);
+    for (int i = 0; i < 4; ++i)
+        Put32(dds, 0);
+    dds += std::string(2600, 'x');
+    cases.push_back({"DDS", pl_DecodeDds, dds});
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ExpectBoundedFailure(
+            [&c]
+            {
+                pl_ImageData image;
+                return c.decode(reinterpret_cast<const uint8_t*>(c.file.data()), c.file.size(), image);
+            },
+            size_t(64) << 20);
+    }
+}
+
+// A PICT gives its frame's size and makes no pixels (the image layer makes its own blank one).
+TEST(ReaderRules, PictMakesNoPixels)
+{
+    std::string pict(512, '\0');
+    for (int v : {0, 0, 0, 4000, 16000})
+        pict += char(v >> 8), pict += char(v & 0xFF);
+    pict += std::string("\0\x11\x01\xFF", 4);
+    pl_ImageData image;
+    ASSERT_TRUE(pl_DecodePict(reinterpret_cast<const uint8_t*>(pict.data()), pict.size(), image));
+    EXPECT_EQ(image.width, 16000);
+    EXPECT_EQ(image.height, 4000);
+    ASSERT_EQ(image.surfaces.size(), 1u);
+    EXPECT_TRUE(image.surfaces[0].argb.empty());
+}
+
+// 16-bit samples round to 8 bits, (v * 255 + 32767) / 65535, in anymaps and PNG alike (the values
+// are those where rounding differs from keeping the high byte or truncating).
+TEST(ReaderRules, SixteenBitSamplesRound)
+{
+    const uint32_t values[] = {0, 511, 33023, 65024, 65535};
+    std::string pgm = "P5\n5 1\n65535\n";
+    for (uint32_t v : values)
+        pgm += char(v >> 8), pgm += char(v & 0xFF);
+    const std::string png = Python(R"(import struct, sys, zlib
+values = [0, 511, 33023, 65024, 65535]
+raw = b"\0" + b"".join(struct.pack(">H", v) for v in values)
+def chunk(kind, data):
+    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+sys.stdout.buffer.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", 5, 1, 16, 0, 0, 0, 0)) +
+                        chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b""))
+)");
+    ASSERT_FALSE(png.empty());
+    using Decoder = bool (*)(const uint8_t*, size_t, pl_ImageData&);
+    const struct
+    {
+        const char* what;
+        Decoder decode;
+        const std::string& file;
+    } cases[] = {{"PNM", pl_DecodePnm, pgm}, {"PGM", pl_DecodePgm, pgm}, {"PNG", pl_DecodePng, png}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        pl_ImageData image;
+        ASSERT_TRUE(c.decode(reinterpret_cast<const uint8_t*>(c.file.data()), c.file.size(), image));
+        ASSERT_EQ(image.width, 5);
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(image.Pixel(i, 0) & 0xFFFFFFu, ((values[i] * 255 + 32767) / 65535) * 0x010101u)
+                << values[i];
+    }
+}
