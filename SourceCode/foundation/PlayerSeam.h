@@ -1,13 +1,31 @@
 // PlayerSeam.h - everything the foundation and the images ask of the application and the player
 // window, which live above them: the message pump, message boxes, the input devices' keys, the
-// main window's input, the cursor, and the player window's part in rendering into an image.
+// main window's input, the cursor, the player window's part in rendering into an image, and what
+// the scene reads of the player window (device, limits, clocks, buttons, stereo, network, sound,
+// scene events).
 //
 // The application implements this class once and installs it in qk_App().playerSeam at start-up
 // (tests install their own). Every entry has a default that acts as a process with no player
 // window: the thread's own messages are pumped, boxes go to the platform, no key is down.
 #pragma once
 
+#include <cstdint>
+
+#include "d3d9/D3D9.h"
+#include "d3dx9/D3DX9Math.h"
 #include "win32/WinTypes.h"
+
+class CSceneMgr;
+class CInternet;
+
+// The player's stereo rendering: on, its settings enabled, the eye separation, the eye drawn.
+struct vn_StereoState
+{
+    bool on = false;
+    bool enabled = false;
+    float separation = 0.0f;
+    int eye = 0;
+};
 
 class vn_PlayerSeam
 {
@@ -35,6 +53,49 @@ public:
     virtual void EndScene();
     // The mark set while a scene is rendered into an image.
     virtual void SetImageRenderingMark(bool on);
+
+    // ---- What the scene reads of the player window. The defaults are a window without a scene:
+    // the device of qk_App().deviceFacts, nothing playing, no limits (so meshes stay in system
+    // memory), no clock, buttons, stereo, network or sound.
+    virtual IDirect3DDevice9* Device();
+    virtual int BackBufferWidth();
+    virtual int BackBufferHeight();
+    // 0 running, 1 stopped, -2 quit requested; and the pause flag.
+    virtual int PlayState();
+    virtual bool Paused();
+    // The system variables "MaxVerticies" and "MaxIndicies": the device's mesh limits, which a
+    // script may lower.
+    virtual uint32_t MaxVertices();
+    virtual uint32_t MaxIndices();
+    // CMainApplication::DeviceCreateVertexBuffer: a managed-pool buffer on the player's device,
+    // a failure reported there.
+    virtual HRESULT DeviceCreateVertexBuffer(UINT length, DWORD usage, DWORD fvf,
+                                             IDirect3DVertexBuffer9** buffer);
+    // The scene clock (ms, paused time excluded) and this frame's step.
+    virtual uint32_t SceneClock();
+    virtual uint32_t FrameStep();
+    virtual bool LeftButtonHeld();
+    virtual bool RightButtonHeld();
+    virtual bool ShiftHeld();
+    // Set while the scene is rendered into an image.
+    virtual bool RenderingToImage();
+    virtual vn_StereoState Stereo();
+    // The network session (null without one), its "NetSendViewChange" setting and a send to every
+    // player (false when refused or not connected).
+    virtual CInternet* Internet();
+    virtual bool NetSendViewChange();
+    virtual bool SendNetMessage(uint32_t kind, const void* payload, uint32_t bytes);
+    // CSound::UpdateListener; false without a sound system.
+    virtual bool UpdateListener(const D3DXVECTOR3& position, const D3DXVECTOR3& front,
+                                const D3DXVECTOR3& top);
+    virtual bool HasSoundSystem();
+    // Frees the Lisp code of the named scene events; CMainApplication::FireSceneEnd.
+    virtual void ClearSceneEvents();
+    virtual void FireSceneEnd();
+    // The player window's scene manager, or null.
+    virtual CSceneMgr* Scene();
+    // The objects the player window remembers are weak handles; this forgets them.
+    virtual void ForgetObjects();
 };
 
 // The installed player seam, or a default one when none is installed.

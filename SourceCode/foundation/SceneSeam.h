@@ -43,6 +43,10 @@ public:
     virtual void SetWorldTransform(const D3DXMATRIX& world);
     // The scene manager's debug vertex buffer slot: 0 line, 1 quad outline, 2 triangle outline.
     virtual IDirect3DVertexBuffer9** DebugVertexBuffer(int shape);
+    // The scene manager's screen-vertex buffer slot of the canvas on the back buffer: 0 rectangles
+    // and triangles, 1 lines (each 4 vertices of position with reciprocal w and colour). The canvas
+    // makes a buffer on first use and the scene keeps it.
+    virtual IDirect3DVertexBuffer9** CanvasVertexBuffer(int which);
     // The current view's lighting setting.
     virtual bool ViewLighting();
     // A view's lens (-1: the current view), or null.

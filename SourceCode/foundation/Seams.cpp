@@ -3,6 +3,7 @@
 #include "foundation/AppContext.h"
 #include "foundation/PlayerSeam.h"
 #include "foundation/SceneSeam.h"
+#include "foundation/Utility.h"
 #include "foundation/Workers.h"
 #include "win32/Cursor.h"
 #include "win32/MessageBox.h"
@@ -46,6 +47,10 @@ D3DXMATRIX vn_SceneSeam::GetWorldMatrix()
 }
 void vn_SceneSeam::SetWorldTransform(const D3DXMATRIX&) {}
 IDirect3DVertexBuffer9** vn_SceneSeam::DebugVertexBuffer(int)
+{
+    return nullptr;
+}
+IDirect3DVertexBuffer9** vn_SceneSeam::CanvasVertexBuffer(int)
 {
     return nullptr;
 }
@@ -130,6 +135,99 @@ bool vn_PlayerSeam::CanRenderIntoFormat(int)
 void vn_PlayerSeam::BeginScene() {}
 void vn_PlayerSeam::EndScene() {}
 void vn_PlayerSeam::SetImageRenderingMark(bool) {}
+
+IDirect3DDevice9* vn_PlayerSeam::Device()
+{
+    return qk_App().deviceFacts.device;
+}
+int vn_PlayerSeam::BackBufferWidth()
+{
+    return qk_App().deviceFacts.backBufferWidth;
+}
+int vn_PlayerSeam::BackBufferHeight()
+{
+    return qk_App().deviceFacts.backBufferHeight;
+}
+int vn_PlayerSeam::PlayState()
+{
+    return qk_App().player.playState;
+}
+bool vn_PlayerSeam::Paused()
+{
+    return false;
+}
+uint32_t vn_PlayerSeam::MaxVertices()
+{
+    return 0;
+}
+uint32_t vn_PlayerSeam::MaxIndices()
+{
+    return 0;
+}
+HRESULT vn_PlayerSeam::DeviceCreateVertexBuffer(UINT length, DWORD usage, DWORD fvf,
+                                                IDirect3DVertexBuffer9** buffer)
+{
+    IDirect3DDevice9* device = Device();
+    if (!device || !buffer) return D3DERR_INVALIDCALL;
+    HRESULT hr = device->CreateVertexBuffer(length, usage, fvf, D3DPOOL_MANAGED, buffer, nullptr);
+    VN_DXERR(hr);
+    return hr;
+}
+uint32_t vn_PlayerSeam::SceneClock()
+{
+    return 0;
+}
+uint32_t vn_PlayerSeam::FrameStep()
+{
+    return 0;
+}
+bool vn_PlayerSeam::LeftButtonHeld()
+{
+    return false;
+}
+bool vn_PlayerSeam::RightButtonHeld()
+{
+    return false;
+}
+bool vn_PlayerSeam::ShiftHeld()
+{
+    return false;
+}
+bool vn_PlayerSeam::RenderingToImage()
+{
+    return false;
+}
+vn_StereoState vn_PlayerSeam::Stereo()
+{
+    return vn_StereoState{};
+}
+CInternet* vn_PlayerSeam::Internet()
+{
+    return nullptr;
+}
+bool vn_PlayerSeam::NetSendViewChange()
+{
+    return false;
+}
+bool vn_PlayerSeam::SendNetMessage(uint32_t, const void*, uint32_t)
+{
+    return false;
+}
+bool vn_PlayerSeam::UpdateListener(const D3DXVECTOR3&, const D3DXVECTOR3&, const D3DXVECTOR3&)
+{
+    return false;
+}
+bool vn_PlayerSeam::HasSoundSystem()
+{
+    return false;
+}
+void vn_PlayerSeam::ClearSceneEvents() {}
+void vn_PlayerSeam::FireSceneEnd() {}
+CSceneMgr* vn_PlayerSeam::Scene()
+{
+    return nullptr;
+}
+void vn_PlayerSeam::ForgetObjects() {}
 
 vn_PlayerSeam& qk_PlayerSeam()
 {

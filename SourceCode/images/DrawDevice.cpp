@@ -4,6 +4,7 @@
 
 #include "d3d9/D3D9Layer.h"
 #include "foundation/AppContext.h"
+#include "foundation/SceneSeam.h"
 #include "foundation/Utility.h"
 #include "images/Draw.h"
 #include "images/ImageDevice.h"
@@ -27,9 +28,17 @@ bool DrawScreen(D3DPRIMITIVETYPE type, UINT primitives, const ScreenVertex* v, i
     IDirect3DDevice9* device = qk_App().deviceFacts.device;
     if (!device) return false;
     vn_ResetSceneRenderStates();
-    IDirect3DVertexBuffer9* vb = nullptr;
-    HRESULT hr = device->CreateVertexBuffer(4 * sizeof(ScreenVertex), D3DUSAGE_WRITEONLY, kScreenFVF,
-                                            D3DPOOL_MANAGED, &vb, nullptr);
+    // The scene keeps one buffer per shape family (made here on first use); without a scene the
+    // draw makes its own.
+    vn_SceneSeam* scene = qk_App().sceneSeam;
+    IDirect3DVertexBuffer9** kept =
+        scene ? scene->CanvasVertexBuffer(type == D3DPT_LINELIST ? 1 : 0) : nullptr;
+    IDirect3DVertexBuffer9* vb = kept ? *kept : nullptr;
+    HRESULT hr = D3D_OK;
+    if (!vb)
+        hr = device->CreateVertexBuffer(4 * sizeof(ScreenVertex), D3DUSAGE_WRITEONLY, kScreenFVF,
+                                        D3DPOOL_MANAGED, &vb, nullptr);
+    if (kept && !*kept && hr == D3D_OK) *kept = vb;
     bool ok = !VN_DRAW_FAILED(hr);
     void* data = nullptr;
     if (ok && !VN_DRAW_FAILED(hr = vb->Lock(0, 0, &data, 0)))
@@ -57,7 +66,7 @@ bool DrawScreen(D3DPRIMITIVETYPE type, UINT primitives, const ScreenVertex* v, i
     if (blend) device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
     device->SetRenderState(D3DRS_CULLMODE, cull);
     device->SetStreamSource(0, nullptr, 0, 0);
-    if (vb) vb->Release();
+    if (vb && !kept) vb->Release();
     vn_RestoreSceneState();
     return ok;
 }

@@ -3,26 +3,107 @@
 #include "scene/SceneSeams.h"
 
 #include <cstdlib>
+#include <memory>
 #include <mutex>
 
 #include <ode/ode.h>
 
+#include "foundation/AppContext.h"
+#include "foundation/SceneSeam.h"
 #include "scene/SceneMgr.h"
 #include "scene/ScenePhysics.h"
 
 namespace
 {
-vn_ScenePlayer* g_player = nullptr;
+// The scene seam of the player's manager: what the foundation and the images ask of the scene.
+class PlayerSceneSeam final : public vn_SceneSeam
+{
+public:
+    CSceneMgr* scene = nullptr;
+
+    int GetObjectType(vn_Object* object) override { return object ? object->kind : -1; }
+    D3DXMATRIX* GetObjectLocalMatrix(vn_Object* object) override { return object ? &object->local : nullptr; }
+    bool GetObjectQuaternion(vn_Object* object, D3DXQUATERNION* out) override
+    {
+        if (!object || !out) return false;
+        *out = object->rotation;
+        return true;
+    }
+    // Flag 1 asks for the pivot point (the base point plus the pivot offset) instead of the bare
+    // base point.
+    bool GetObjectBasePoint(vn_Object* object, D3DXVECTOR3* out, int flags) override
+    {
+        if (!object || !out) return false;
+        if (flags & 1)
+            object->GetPivotPoint(out, 0, false);
+        else
+            *out = object->basePoint;
+        return true;
+    }
+    D3DXMATRIX* GetObjectTransformMatrix(vn_Object* object, bool create) override
+    {
+        if (!object) return nullptr;
+        if (!object->animMatrix && create)
+        {
+            object->animMatrix = std::make_unique<D3DXMATRIX>();
+            D3DXMatrixIdentity(object->animMatrix.get());
+        }
+        return object->animMatrix.get();
+    }
+    vn_Object* GetObjectParent(vn_Object* object) override { return object ? object->parent : nullptr; }
+    bool GetObjectAxisOffset(vn_Object* object, D3DXVECTOR3* out) override
+    {
+        if (!object || !out) return false;
+        *out = object->pivotOffset;
+        return true;
+    }
+    D3DXMATRIX GetWorldMatrix() override { return scene->worldMatrix; }
+    void SetWorldTransform(const D3DXMATRIX& world) override { scene->SetWorldTransform(world); }
+    IDirect3DVertexBuffer9** DebugVertexBuffer(int shape) override { return scene->DebugVertexBuffer(shape); }
+    IDirect3DVertexBuffer9** CanvasVertexBuffer(int which) override
+    {
+        return scene->CanvasVertexBuffer(which);
+    }
+    bool ViewLighting() override { return scene->View(-1).Lighting != 0; }
+    vn_ViewLens* ViewLens(int viewIndex) override { return scene->ViewLens(viewIndex); }
+    void ResetRenderStates(CSceneMgr* target) override { (target ? target : scene)->ResetRenderStates(); }
+    void RestoreSceneState() override { scene->RestoreSceneState(); }
+    void SetRenderingIntoImage(CSceneMgr* target, bool on) override { target->renderingIntoImage = on; }
+    void SaveViewState(CSceneMgr* target) override { target->SaveViewState(); }
+    void RestoreViewState(CSceneMgr* target) override { target->RestoreViewState(); }
+    D3DVIEWPORT9 ViewViewport(CSceneMgr* target) override { return target->View(-1).viewport; }
+    void SetViewViewport(CSceneMgr* target, const D3DVIEWPORT9& viewport) override
+    {
+        target->View(-1).viewport = viewport;
+    }
+    void ApplyCameraSettings(CSceneMgr* target, vn_Object* camera) override
+    {
+        target->ApplyCameraSettings(camera);
+    }
+    void CopyApplicationSetting(CSceneMgr*) override {}
+    void DisableLights(CSceneMgr* target) override { target->DisableLights(); }
+    void SetupViewTransforms(CSceneMgr* target) override { target->SetupViewTransforms(-1); }
+    void SetWorldTransformFromView(CSceneMgr* target) override
+    {
+        target->SetWorldTransform(target->View(-1).lastWorld);
+    }
+    void ApplyViewRenderStates(CSceneMgr* target) override
+    {
+        target->ApplyViewRenderStates(target->currentView);
+    }
+    void RenderView(CSceneMgr* target) override { target->RenderView(target->currentView, true); }
+    void DestroyScene(CSceneMgr* target) override { delete target; }
+};
 } // namespace
 
 vn_ScenePlayer* qk_ScenePlayer()
 {
-    return g_player;
+    return qk_App().playerSeam;
 }
 
 void qk_SetScenePlayer(vn_ScenePlayer* player)
 {
-    g_player = player;
+    qk_App().playerSeam = player;
 }
 
 vn_SceneHooks& qk_SceneHooks()
@@ -45,4 +126,13 @@ bool qk_OpenPhysicsLibrary()
     return open;
 }
 
-void qk_InstallSceneSeams(CSceneMgr*) {}
+void qk_InstallSceneSeams(CSceneMgr* scene)
+{
+    static PlayerSceneSeam seam;
+    seam.scene = scene;
+    vn_AppContext& app = qk_App();
+    if (scene)
+        app.sceneSeam = &seam;
+    else if (app.sceneSeam == &seam)
+        app.sceneSeam = nullptr;
+}

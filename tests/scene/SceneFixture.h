@@ -29,7 +29,6 @@ public:
     vn_StereoState stereo;
 
     IDirect3DDevice9* Device() override { return device; }
-    const D3DCAPS9* Caps() override { return &caps; }
     int BackBufferWidth() override { return 640; }
     int BackBufferHeight() override { return 480; }
     int PlayState() override { return playState; }
