@@ -258,3 +258,27 @@ TEST_F(EffectPasses, APassThatDoesNotLinkFailsCreation)
     EXPECT_NE(Messages(errors).find("does not link"), std::string::npos) << Messages(errors);
     if (errors) errors->Release();
 }
+
+// A vertex shader's clip position gets the half-pixel offset, as fixed-function draws do: across a
+// whole-target quad, pixel i reads the coordinate of Direct3D's pixel centre, i / width, where GL's
+// own centre would give (i + 0.5) / width.
+TEST_F(EffectPasses, VertexShaderDrawsTakeDirect3DPixelCentres)
+{
+    const std::string text = R"(
+struct V { float4 Pos : POSITION; float2 Tex : TEXCOORD0; };
+V VS(float4 p : POSITION, float2 t : TEXCOORD0) { V o; o.Pos = p; o.Tex = t; return o; }
+// Half a pixel apart the fractions differ by a quarter.
+float4 PS(float2 t : TEXCOORD0) : COLOR { return float4(frac(t.x * 320 + 0.125), frac(t.y * 240 + 0.125), 0, 1); }
+technique T { pass P { ZEnable = false; CullMode = None;
+    VertexShader = compile vs_2_0 VS(); PixelShader = compile ps_2_0 PS(); } }
+)";
+    ID3DXEffect* effect = Create(text);
+    ASSERT_NE(effect, nullptr);
+    DrawPasses(effect, D3DFVF_XYZ | D3DFVF_TEX1, kFullQuad, sizeof kFullQuad[0]);
+    std::vector<D3DCOLOR> pixels = ReadBackBuffer();
+    ASSERT_FALSE(pixels.empty());
+    // Pixel (10, 10): 0.125 in both; pixel (11, 11): 0.625 in both (GL's centres: 0.375, 0.875).
+    EXPECT_TRUE(Near(At(pixels, 10, 10), 0xFF202000, 3, false)) << std::hex << At(pixels, 10, 10);
+    EXPECT_TRUE(Near(At(pixels, 11, 11), 0xFF9F9F00, 3, false)) << std::hex << At(pixels, 11, 11);
+    EXPECT_EQ(effect->Release(), 0u);
+}
