@@ -1,5 +1,5 @@
 // WaveHeader.cpp - the "fmt " and "data" chunks of a WAVE sound in memory.
-#include "SystemServices.h"
+#include "foundation/WaveHeader.h"
 
 #include <cstring>
 

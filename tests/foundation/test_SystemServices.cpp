@@ -8,7 +8,10 @@
 #include <sys/stat.h>
 
 #include "foundation/PlayerSeam.h"
-#include "foundation/SystemServices.h"
+#include "foundation/PlayerInput.h"
+#include "foundation/Settings.h"
+#include "foundation/ShellMail.h"
+#include "foundation/WaveHeader.h"
 #include "test_FilesFixture.h"
 #include "win32/Cursor.h"
 #include "win32/FileSystem.h"

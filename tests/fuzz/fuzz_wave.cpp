@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "foundation/SystemServices.h"
+#include "foundation/WaveHeader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -1,18 +1,12 @@
-// SystemServices.cpp - settings values, file types, the viewer's location, shell open, the
-// cursor and modifier keys.
-#include "SystemServices.h"
+// Settings.cpp - settings values, file types and the viewer's location in the settings store.
+#include "foundation/Settings.h"
 
 #include <cstdio>
 #include <cstring>
 #include <string>
 
-#include "foundation/AppContext.h"
-#include "foundation/PlayerSeam.h"
 #include "foundation/Utility.h"
-#include "win32/Cursor.h"
 #include "win32/FileSystem.h"
-#include "win32/Messages.h"
-#include "win32/Shell.h"
 
 namespace
 {
@@ -127,22 +121,6 @@ void qk_GetViewerInstallPath(char* out, size_t capacity, int kind)
     snprintf(out, capacity, "%s", path.c_str());
 }
 
-bool qk_ShellOpen(const char* target, const char* parameters)
-{
-    const intptr_t result = reinterpret_cast<intptr_t>(
-        ShellExecuteA(qk_App().player.playerWindow, "open", target, parameters, nullptr, SW_SHOWNORMAL));
-    switch (result)
-    {
-    case 0:
-    case 2:
-    case 3:
-    case 5:
-    case 8:
-    case 11: return false;
-    default: return !(result >= 26 && result <= 32);
-    }
-}
-
 DWORD qk_RegReadDword(HKEY key, const char* valueName, DWORD* out, DWORD defaultValue)
 {
     DWORD value = 0, type = 0, size = sizeof value;
@@ -174,51 +152,4 @@ bool qk_RegReadBool(HKEY key, const char* valueName, uint8_t* out, uint8_t defau
 HRESULT qk_RegWriteBool(HKEY key, const char* valueName, uint8_t value)
 {
     return qk_RegWriteDword(key, valueName, value ? 1 : 0);
-}
-
-void qk_ShowCursor(bool show)
-{
-    vn_PlayerSeam& player = qk_PlayerSeam();
-    const int count = player.CursorCount();
-    if (show && count < 0)
-        player.ShowCursor(true);
-    else if (!show && count >= 0)
-        player.ShowCursor(false);
-}
-
-bool qk_RestoreCursor()
-{
-    vn_PlayerSeam& player = qk_PlayerSeam();
-    while (player.CursorCount() < 0)
-        player.ShowCursor(true);
-    return false;
-}
-
-namespace
-{
-// The input devices' keyboard codes of the keys asked for by their virtual key.
-enum : int
-{
-    DIK_ESCAPE = 0x01,
-    DIK_LCONTROL = 0x1D,
-    DIK_LSHIFT = 0x2A,
-    DIK_RSHIFT = 0x36,
-    DIK_LMENU = 0x38,
-    DIK_RCONTROL = 0x9D,
-    DIK_RMENU = 0xB8,
-};
-} // namespace
-
-bool qk_IsVirtualKeyDown(int virtualKey)
-{
-    if (qk_App().player.playState != 0) return false;
-    vn_PlayerSeam& keys = qk_PlayerSeam();
-    switch (WPARAM(virtualKey))
-    {
-    case VK_SHIFT: return keys.IsKeyDown(DIK_LSHIFT) || keys.IsKeyDown(DIK_RSHIFT);
-    case VK_CONTROL: return keys.IsKeyDown(DIK_LCONTROL) || keys.IsKeyDown(DIK_RCONTROL);
-    case VK_MENU: return keys.IsKeyDown(DIK_LMENU) || keys.IsKeyDown(DIK_RMENU);
-    case VK_ESCAPE: return keys.IsKeyDown(DIK_ESCAPE);
-    default: return false;
-    }
 }

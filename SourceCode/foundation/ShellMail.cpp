@@ -1,9 +1,11 @@
-// Mail.cpp - sending one mail through the desktop's mail program.
-#include "SystemServices.h"
+// ShellMail.cpp - shell open, and sending one mail through the desktop's mail program.
+#include "foundation/ShellMail.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "foundation/AppContext.h"
 #include "foundation/Utility.h"
 #include "win32/MessageBox.h"
 #include "win32/Shell.h"
@@ -76,5 +78,21 @@ bool qk_SendMail(const char* subject, const char* text, const char* recipientNam
     case 3: NoMailProgram(); return false;
     case 5: Report(12); return false;
     default: Report(2); return false;
+    }
+}
+
+bool qk_ShellOpen(const char* target, const char* parameters)
+{
+    const intptr_t result = reinterpret_cast<intptr_t>(
+        ShellExecuteA(qk_App().player.playerWindow, "open", target, parameters, nullptr, SW_SHOWNORMAL));
+    switch (result)
+    {
+    case 0:
+    case 2:
+    case 3:
+    case 5:
+    case 8:
+    case 11: return false;
+    default: return !(result >= 26 && result <= 32);
     }
 }

@@ -1,0 +1,53 @@
+// PlayerInput.cpp - the cursor's display count and the modifier keys, through the player seam.
+#include "foundation/PlayerInput.h"
+
+#include "foundation/AppContext.h"
+#include "foundation/PlayerSeam.h"
+#include "win32/Messages.h"
+
+void qk_ShowCursor(bool show)
+{
+    vn_PlayerSeam& player = qk_PlayerSeam();
+    const int count = player.CursorCount();
+    if (show && count < 0)
+        player.ShowCursor(true);
+    else if (!show && count >= 0)
+        player.ShowCursor(false);
+}
+
+bool qk_RestoreCursor()
+{
+    vn_PlayerSeam& player = qk_PlayerSeam();
+    while (player.CursorCount() < 0)
+        player.ShowCursor(true);
+    return false;
+}
+
+namespace
+{
+// The input devices' keyboard codes of the keys asked for by their virtual key.
+enum : int
+{
+    DIK_ESCAPE = 0x01,
+    DIK_LCONTROL = 0x1D,
+    DIK_LSHIFT = 0x2A,
+    DIK_RSHIFT = 0x36,
+    DIK_LMENU = 0x38,
+    DIK_RCONTROL = 0x9D,
+    DIK_RMENU = 0xB8,
+};
+} // namespace
+
+bool qk_IsVirtualKeyDown(int virtualKey)
+{
+    if (qk_App().player.playState != 0) return false;
+    vn_PlayerSeam& keys = qk_PlayerSeam();
+    switch (WPARAM(virtualKey))
+    {
+    case VK_SHIFT: return keys.IsKeyDown(DIK_LSHIFT) || keys.IsKeyDown(DIK_RSHIFT);
+    case VK_CONTROL: return keys.IsKeyDown(DIK_LCONTROL) || keys.IsKeyDown(DIK_RCONTROL);
+    case VK_MENU: return keys.IsKeyDown(DIK_LMENU) || keys.IsKeyDown(DIK_RMENU);
+    case VK_ESCAPE: return keys.IsKeyDown(DIK_ESCAPE);
+    default: return false;
+    }
+}
