@@ -46,7 +46,8 @@ const char* pl_D3DFormatName(D3DFORMAT format)
 
 namespace
 {
-// Widens an n-bit channel to 8 bits by repeating its top bits, so the largest value becomes 255.
+// Widens an n-bit channel to 8 bits by repeating its top bits, so the largest value becomes 255;
+// 16-bit channels narrow to the nearest 8-bit value.
 inline uint32_t Expand(uint32_t v, int bits)
 {
     switch (bits)
@@ -58,7 +59,7 @@ inline uint32_t Expand(uint32_t v, int bits)
     case 5: return (v << 3) | (v >> 2);
     case 6: return (v << 2) | (v >> 4);
     case 10: return v >> 2;
-    case 16: return v >> 8;
+    case 16: return (v * 255 + 32767) / 65535;
     default: return v;
     }
 }

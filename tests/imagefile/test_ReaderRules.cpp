@@ -681,3 +681,28 @@ sys.stdout.buffer.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBB
                 << values[i];
     }
 }
+
+// The pixel unpacker narrows 16-bit channels by the same rounding, and gives back 8-bit values
+// widened as v * 257 unchanged.
+TEST(ReaderRules, SixteenBitChannelsRoundInTheUnpacker)
+{
+    const uint16_t values[] = {0, 511, 33023, 65024, 65535, 100 * 257};
+    uint8_t l16[sizeof values];
+    uint8_t wide[4 * sizeof values];
+    for (size_t i = 0; i < std::size(values); ++i)
+    {
+        l16[2 * i] = uint8_t(values[i]), l16[2 * i + 1] = uint8_t(values[i] >> 8);
+        for (int k = 0; k < 4; ++k) // red, green, blue, alpha: all the same value
+            wide[8 * i + 2 * k] = uint8_t(values[i]), wide[8 * i + 2 * k + 1] = uint8_t(values[i] >> 8);
+    }
+    const int n = int(std::size(values));
+    uint32_t grey[std::size(values)], colour[std::size(values)];
+    ASSERT_TRUE(pl_UnpackRect(D3DFMT_L16, l16, 2 * n, n, 1, grey));
+    ASSERT_TRUE(pl_UnpackRect(D3DFMT_A16B16G16R16, wide, 8 * n, n, 1, colour));
+    for (int i = 0; i < n; ++i)
+    {
+        const uint32_t want = (uint32_t(values[i]) * 255 + 32767) / 65535;
+        EXPECT_EQ(grey[i], 0xFF000000u | want * 0x010101u) << values[i];
+        EXPECT_EQ(colour[i], want * 0x01010101u) << values[i];
+    }
+}
