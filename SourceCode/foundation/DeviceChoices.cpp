@@ -245,18 +245,34 @@ bool qk_FitTextureSize(UINT* width, UINT* height, D3DFORMAT* format)
     return false;
 }
 
+namespace
+{
+// Closest a perspective near plane may come to the eye; lenses with 0 or less get it.
+constexpr float kMinNearDistance = 0.001f;
+} // namespace
+
 const D3DXMATRIX& qk_BuildViewProjection(vn_ViewLens& lens, float farExtension)
 {
     float aspect = lens.viewportHeight ? float(lens.viewportWidth) / float(lens.viewportHeight) : 1.0f;
     float farPlane = lens.farDistance + 2.0f * farExtension;
+    // Lenses from files and scripts are checked: a perspective lens needs 0 < near < far, an
+    // orthographic one a height above 0 and far beyond near; otherwise the last matrix stays.
     if (lens.perspective)
     {
-        D3DXMatrixPerspectiveFovRH(&lens.perspectiveProjection, lens.fieldOfView, aspect, lens.nearDistance,
-                                   farPlane);
+        float nearPlane = lens.nearDistance > 0.0f ? lens.nearDistance : kMinNearDistance;
+        if (farPlane > nearPlane)
+            D3DXMatrixPerspectiveFovRH(&lens.perspectiveProjection, lens.fieldOfView, aspect, nearPlane,
+                                       farPlane);
+        else
+            vn_LogMessage("Projection: far %g not beyond near %g; kept", double(farPlane), double(nearPlane));
         return lens.perspectiveProjection;
     }
-    D3DXMatrixOrthoRH(&lens.orthoProjection, lens.orthoHeight * aspect, lens.orthoHeight, lens.nearDistance,
-                      farPlane);
+    if (lens.orthoHeight > 0.0f && farPlane > lens.nearDistance)
+        D3DXMatrixOrthoRH(&lens.orthoProjection, lens.orthoHeight * aspect, lens.orthoHeight,
+                          lens.nearDistance, farPlane);
+    else
+        vn_LogMessage("Projection: orthographic height %g or depth range unusable; kept",
+                      double(lens.orthoHeight));
     return lens.orthoProjection;
 }
 

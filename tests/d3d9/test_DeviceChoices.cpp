@@ -1,6 +1,7 @@
 // The device and display-mode choices: choice boxes filled from the Direct3D object, mode texts,
 // texture size fitting, projections against the published D3DX formulas, lighting constants.
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -304,4 +305,33 @@ TEST_F(Choices, LightingShaderConstants)
     EXPECT_FLOAT_EQ(c[2][3], 3.0f);
     EXPECT_FLOAT_EQ(c[8][3], 2.0f); // total = world x view x projection, transposed
     EXPECT_FLOAT_EQ(c[10][3], 6.0f);
+}
+
+TEST(ViewProjection, LensesAreCheckedBeforeTheyBecomeMatrices)
+{
+    vn_ViewLens lens;
+    lens.viewportWidth = 640;
+    lens.viewportHeight = 480;
+    lens.nearDistance = -32000.0f; // a Camera's "Min Z Plane" may be read this low
+    lens.farDistance = 500.0f;
+    const D3DXMATRIX& made = qk_BuildViewProjection(lens, 0.0f);
+    for (int r = 0; r < 4; ++r)
+        for (float f : made.m[r])
+            EXPECT_TRUE(std::isfinite(f));
+    EXPECT_LT(made._33, 0.0f) << "a perspective depth that grows away from the eye";
+    const D3DXMATRIX kept = lens.perspectiveProjection;
+    lens.nearDistance = 10.0f;
+    lens.farDistance = 5.0f;
+    qk_BuildViewProjection(lens, 0.0f);
+    EXPECT_EQ(std::memcmp(&kept, &lens.perspectiveProjection, sizeof kept), 0) << "far before near: kept";
+    lens.perspective = false;
+    lens.orthoHeight = 0.0f;
+    lens.nearDistance = -100.0f;
+    lens.farDistance = 100.0f;
+    const D3DXMATRIX ortho = lens.orthoProjection;
+    qk_BuildViewProjection(lens, 0.0f);
+    EXPECT_EQ(std::memcmp(&ortho, &lens.orthoProjection, sizeof ortho), 0) << "no height: kept";
+    lens.orthoHeight = 25.0f;
+    qk_BuildViewProjection(lens, 0.0f);
+    EXPECT_NEAR(lens.orthoProjection._22, 2.0f / 25.0f, 1e-6f);
 }
