@@ -7,6 +7,8 @@
 #include <algorithm>
 
 #include "SceneFixture.h"
+#include "foundation/AppContext.h"
+#include "images/ImageMgr.h"
 #include "scene/ScenePhysics.h"
 
 using scenetest::SceneTest;
@@ -170,4 +172,21 @@ TEST_F(SceneMgrTest, ArraysDropTheirGeneratedCopiesWhenDeleted)
     scene->DeleteObject(&slot, false);
     EXPECT_EQ(scene->objectCount, before - 5);
     EXPECT_TRUE(scene->objects.empty());
+}
+
+TEST_F(SceneMgrTest, RenderToImageBindingsLoseADeletedCamera)
+{
+    CImageMgr images;
+    qk_App().deviceFacts.imageMgr = &images;
+    vn_Object* camera = scene->CreateObject(VN_OBJ_CAMERA, true);
+    vn_Image* image = new vn_Image();
+    image->renderToImage = new vn_RenderToImage();
+    image->renderToImage->Init(scene, camera, 0);
+    images.images.push_back(image);
+    vn_Object* slot = camera;
+    scene->DeleteObject(&slot, false);
+    EXPECT_EQ(image->renderToImage->camera, nullptr);
+    images.images.clear();
+    delete image;
+    qk_App().deviceFacts.imageMgr = nullptr;
 }
