@@ -1,12 +1,14 @@
 // DeviceChoices.h - the device and display-mode choices of the device dialogs (adapter, hardware
-// or software rendering, display mode, multisample count), display-mode texts, texture size
-// fitting, view projections and the constants of the built-in lighting shader.
+// or software rendering, display mode, multisample count), display-mode texts and texture size
+// fitting. The views' projections are in Projection.h.
 #pragma once
 
 #include <cstdint>
 
 #include "d3d9/D3D9.h"
 #include "d3dx9/D3DX9Math.h"
+// Transitional: users that took vn_ViewLens from here still build; include Projection.h.
+#include "foundation/Projection.h"
 
 // A choice box of a dialog: entries of a text and a 32-bit item value. The dialogs' combo boxes
 // implement it; the routines below only fill it.
@@ -28,20 +30,6 @@ public:
 constexpr uint32_t VN_MODES_32BIT = 0x20;
 constexpr uint32_t VN_MODES_16BIT = 0x10;
 
-// What projection building needs of a scene view, and the two matrices it writes there.
-struct vn_ViewLens
-{
-    UINT viewportWidth = 0;
-    UINT viewportHeight = 0;
-    bool perspective = true;
-    float fieldOfView = 0.785398f; // radians
-    float nearDistance = 1.0f;
-    float farDistance = 1000.0f;
-    float orthoHeight = 100.0f;
-    D3DXMATRIX perspectiveProjection;
-    D3DXMATRIX orthoProjection;
-};
-
 bool qk_FillAdapterCombo(vn_ChoiceBox* box, int selectedAdapter);
 bool qk_FillRenderModeCombo(vn_ChoiceBox* box, int adapter, int selectedMode);
 bool qk_IsDisplayModeSupported(int adapter, int width, int height);
@@ -53,10 +41,3 @@ bool qk_FillMultisampleCombo(vn_ChoiceBox* box, int adapter, int deviceType, boo
                              int height, int depth, int selectedCount);
 // Finds the texture size (and format) the device accepts that is at least the requested size.
 bool qk_FitTextureSize(UINT* width, UINT* height, D3DFORMAT* format);
-// Builds a view's projection matrix into the lens and returns it (no device needed).
-const D3DXMATRIX& qk_BuildViewProjection(vn_ViewLens& lens, float farExtension);
-// Builds the projection of a view (-1: the current one) and sets it on the device; returns the
-// DirectX report's result: false when setting worked.
-bool qk_SetViewProjection(float farExtension, int viewIndex);
-bool qk_SetLightingShaderConstants(D3DXVECTOR3* lightDirection, const D3DXMATRIX* world,
-                                   const D3DXMATRIX* view, const D3DXMATRIX* projection);

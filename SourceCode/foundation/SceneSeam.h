@@ -14,7 +14,7 @@ class CSceneMgr;
 struct vn_Object;
 struct vn_Image;
 struct vn_ProcImage;
-struct vn_ViewLens;
+struct vn_ViewLens; // foundation/Projection.h
 struct IDirect3DVertexBuffer9;
 struct HDC__;
 struct HFONT__;
