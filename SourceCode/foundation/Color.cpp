@@ -1,5 +1,5 @@
 // Color.cpp - the HLS model in 0..255 units; every real-to-integer conversion truncates.
-#include "Color.h"
+#include "foundation/Color.h"
 
 #include <algorithm>
 

@@ -1,16 +1,16 @@
 // ColorRamp.cpp - colour ramps: presets, the text form, channel evaluation and the lookup table.
-#include "ColorRamp.h"
+#include "foundation/ColorRamp.h"
 
 #include <algorithm>
 #include <cmath>
 #include <ctime>
 
-#include "AppContext.h"
-#include "Color.h"
-#include "FieldReader.h"
-#include "Geometry.h"
-#include "Param.h"
-#include "Utility.h"
+#include "foundation/AppContext.h"
+#include "foundation/Color.h"
+#include "foundation/FieldReader.h"
+#include "foundation/Geometry.h"
+#include "foundation/Param.h"
+#include "foundation/Utility.h"
 #include "win32/CRuntime.h"
 
 namespace

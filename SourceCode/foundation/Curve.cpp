@@ -1,14 +1,14 @@
 // Curve.cpp - response curves: presets, the text field, evaluation.
-#include "Curve.h"
+#include "foundation/Curve.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 
-#include "FieldReader.h"
-#include "Geometry.h"
-#include "Param.h"
-#include "Utility.h"
+#include "foundation/FieldReader.h"
+#include "foundation/Geometry.h"
+#include "foundation/Param.h"
+#include "foundation/Utility.h"
 
 namespace
 {

@@ -3,16 +3,16 @@
 // The evaluator splits the text at its loosest operators (sums, then products, then powers) and
 // evaluates each part as a sub-expression one level deeper, so an expression is read the way a
 // person reads it off the box. Work happens on spans of the caller's buffer: nothing is copied.
-#include "Evaluator.h"
+#include "foundation/Evaluator.h"
 
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
-#include "Noise.h"
-#include "TextFormat.h"
-#include "Utility.h"
+#include "foundation/Noise.h"
+#include "foundation/TextFormat.h"
+#include "foundation/Utility.h"
 #include "win32/CRuntime.h"
 
 namespace

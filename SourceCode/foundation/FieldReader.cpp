@@ -1,5 +1,5 @@
 // FieldReader.cpp - cutting a line into fields and converting them.
-#include "FieldReader.h"
+#include "foundation/FieldReader.h"
 
 #include <climits>
 #include <cstdint>

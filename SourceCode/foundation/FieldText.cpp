@@ -1,5 +1,5 @@
 // FieldText.cpp - the writing side of the fields: numbers and matrices as field text.
-#include "FieldReader.h"
+#include "foundation/FieldReader.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,5 +1,5 @@
 // FileNames.cpp - file-name texts: extensions, numbered names, asset tags, name checks.
-#include "FileNames.h"
+#include "foundation/FileNames.h"
 
 #include <cctype>
 #include <cstdio>

@@ -1,5 +1,5 @@
 // FileSearch.cpp - finding a file next to the scene or along the search lists, file listings.
-#include "Files.h"
+#include "foundation/Files.h"
 
 #include <cstring>
 #include <deque>

@@ -1,5 +1,5 @@
 // Files.cpp - whole files in memory and the small file services.
-#include "Files.h"
+#include "foundation/Files.h"
 
 #include <cerrno>
 #include <cstdlib>

@@ -1,5 +1,5 @@
 // GameDescription.cpp - reading the game description "Game.des".
-#include "GameDescription.h"
+#include "foundation/GameDescription.h"
 
 #include <cstring>
 

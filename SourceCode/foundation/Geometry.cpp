@@ -1,6 +1,6 @@
 // Geometry.cpp - tolerance tests, distances, angles, normals, closest points, the uniform spline
 // and the fast square root. The matrix helpers are in GeometryMatrix.cpp.
-#include "Geometry.h"
+#include "foundation/Geometry.h"
 
 #include <algorithm>
 #include <atomic>

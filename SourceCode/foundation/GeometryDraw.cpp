@@ -1,12 +1,12 @@
 // GeometryDraw.cpp - debug drawing of world-space line strips with the player's device. Nothing
 // in the system calls these; they are for the developer looking at a shape.
-#include "Geometry.h"
+#include "foundation/Geometry.h"
 
 #include <cstring>
 
-#include "AppContext.h"
-#include "SceneSeam.h"
-#include "Utility.h"
+#include "foundation/AppContext.h"
+#include "foundation/SceneSeam.h"
+#include "foundation/Utility.h"
 #include "d3d9/D3D9.h"
 
 namespace

@@ -1,13 +1,13 @@
 // GeometryMatrix.cpp - matrix helpers of Geometry: transforms about a pivot, direction frames,
 // bounding boxes, precise affine inverses and scene object frames.
-#include "Geometry.h"
+#include "foundation/Geometry.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "AppContext.h"
-#include "Kinds.h"
-#include "SceneSeam.h"
+#include "foundation/AppContext.h"
+#include "foundation/Kinds.h"
+#include "foundation/SceneSeam.h"
 
 namespace
 {

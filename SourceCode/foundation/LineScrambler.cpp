@@ -1,5 +1,5 @@
 // LineScrambler.cpp - the scrambling of single lines of the text files.
-#include "LineScrambler.h"
+#include "foundation/LineScrambler.h"
 
 #include <cstdint>
 #include <cstring>

@@ -3,14 +3,14 @@
 // Coordinates arrive as floats and the octave loops keep the point in floats; everything else is
 // computed in double precision. Every lattice and table index is reduced with a non-negative
 // modulo (non-finite coordinates count as 0), so no coordinate can index outside a table.
-#include "Noise.h"
+#include "foundation/Noise.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <mutex>
 
-#include "Geometry.h"
+#include "foundation/Geometry.h"
 #include "win32/CRuntime.h"
 
 namespace

@@ -1,5 +1,5 @@
 // Package.cpp - opening, reading, adding to and compacting package files.
-#include "Package.h"
+#include "foundation/Package.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

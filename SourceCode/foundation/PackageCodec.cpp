@@ -4,7 +4,7 @@
 // big-endian 16-bit control word followed by one item per bit, bit 15 first: a literal byte
 // (bit 0), a back reference of 3..18 bytes at distance 1..4095 (bit 1, two bytes), or a run of
 // 16..4111 equal bytes (bit 1, four bytes, distance field 0).
-#include "Package.h"
+#include "foundation/Package.h"
 
 #include <algorithm>
 #include <cstring>

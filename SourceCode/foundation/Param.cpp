@@ -1,8 +1,8 @@
 // Param.cpp - typed parameter values: made from texts, copied, freed, exchanged with plug-ins.
-#include "Param.h"
+#include "foundation/Param.h"
 
-#include "ColorRamp.h"
-#include "Curve.h"
+#include "foundation/ColorRamp.h"
+#include "foundation/Curve.h"
 
 #include <cmath>
 #include <cstdio>
@@ -10,11 +10,11 @@
 #include <cstring>
 #include <limits>
 
-#include "AppContext.h"
-#include "ReadContext.h"
-#include "SceneSeam.h"
-#include "TextFormat.h"
-#include "Utility.h"
+#include "foundation/AppContext.h"
+#include "foundation/ReadContext.h"
+#include "foundation/SceneSeam.h"
+#include "foundation/TextFormat.h"
+#include "foundation/Utility.h"
 #include "win32/CRuntime.h"
 #include "win32/Names.h"
 

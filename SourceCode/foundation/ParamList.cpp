@@ -1,5 +1,5 @@
 // ParamList.cpp - the parameter values of one instance.
-#include "ParamList.h"
+#include "foundation/ParamList.h"
 
 #include <bit>
 #include <cstring>

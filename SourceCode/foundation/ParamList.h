@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "Param.h"
+#include "foundation/Param.h"
 
 class vn_ParamList
 {

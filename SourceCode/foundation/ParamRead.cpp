@@ -9,13 +9,13 @@
 #include <cfloat>
 #include <cstring>
 
-#include "Kinds.h"
-#include "ReadContext.h"
-#include "FieldReader.h"
-#include "Param.h"
-#include "ParamList.h"
-#include "TextFormat.h"
-#include "Utility.h"
+#include "foundation/Kinds.h"
+#include "foundation/ReadContext.h"
+#include "foundation/FieldReader.h"
+#include "foundation/Param.h"
+#include "foundation/ParamList.h"
+#include "foundation/TextFormat.h"
+#include "foundation/Utility.h"
 
 // ---------------------------------------------------------------------------------------------
 // One value.

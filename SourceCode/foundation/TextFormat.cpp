@@ -1,5 +1,5 @@
 // TextFormat.cpp - number texts, wide text, and the exchange between dialog boxes and fields.
-#include "TextFormat.h"
+#include "foundation/TextFormat.h"
 
 #include <charconv>
 #include <cmath>
@@ -7,10 +7,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "AppContext.h"
-#include "Color.h"
-#include "Evaluator.h"
-#include "Utility.h"
+#include "foundation/AppContext.h"
+#include "foundation/Color.h"
+#include "foundation/Evaluator.h"
+#include "foundation/Utility.h"
 
 namespace
 {

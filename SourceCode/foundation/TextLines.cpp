@@ -1,5 +1,5 @@
 // TextLines.cpp - the line readers of the text files, script blocks and the search-path lines.
-#include "TextLines.h"
+#include "foundation/TextLines.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,5 +1,5 @@
 // Utility.cpp - the log, the DirectX error report, owned strings and message boxes.
-#include "Utility.h"
+#include "foundation/Utility.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -9,8 +9,8 @@
 #include <string>
 #include <sys/stat.h>
 
-#include "AppContext.h"
-#include "PlayerSeam.h"
+#include "foundation/AppContext.h"
+#include "foundation/PlayerSeam.h"
 #include "win32/Debug.h"
 
 namespace

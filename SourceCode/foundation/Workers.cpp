@@ -1,5 +1,5 @@
 // Workers.cpp - the two worker channels and the waiting pump.
-#include "Workers.h"
+#include "foundation/Workers.h"
 
 #include <atomic>
 
