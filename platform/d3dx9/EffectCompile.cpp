@@ -58,9 +58,20 @@ bool MatrixSwizzle(const std::string& text, size_t p, std::vector<std::pair<int,
     return !cells.empty() && cells.size() <= 4 && (end >= text.size() || !IsWordChar(text[end]));
 }
 
+// One-component vector types ("float1") read as their scalar: glslang's HLSL front end crashes
+// on a one-component vector passed to mul(), where a scalar gives a compile error it reports.
+std::string OneComponentAsScalar(const std::string& word)
+{
+    for (const char* scalar : {"float", "half", "double", "int", "uint", "bool", "min16float", "min16int"})
+        if (word.size() == strlen(scalar) + 1 && word.back() == '1' &&
+            word.compare(0, word.size() - 1, scalar) == 0)
+            return scalar;
+    return word;
+}
+
 // What glslang reads differently from Direct3D's compiler, rewritten before it reads it: matrix
 // swizzles of more than one element ("View._m02_m12_m22" becomes a vector of indexed elements),
-// and SamplerState declared where a sampler is meant.
+// SamplerState declared where a sampler is meant, and one-component vectors as scalars.
 std::string RewriteForGlslang(const std::string& in)
 {
     std::string out;
@@ -134,7 +145,7 @@ std::string RewriteForGlslang(const std::string& in)
             while (k < in.size() && IsWordChar(in[k]))
                 ++k;
             std::string word = in.substr(i, k - i);
-            out += word == "SamplerState" ? "sampler" : word;
+            out += word == "SamplerState" ? "sampler" : OneComponentAsScalar(word);
             i = k;
             continue;
         }
