@@ -69,6 +69,53 @@ std::string OneComponentAsScalar(const std::string& word)
     return word;
 }
 
+// The type of a declaration that has a semantic but no name ("float4 : POSITION"), or "": such a
+// parameter is an error, but glslang's HLSL front end crashes on it in an entry point. Types are
+// the built-in scalar, vector and matrix names and the text's own structs.
+std::string UnnamedDeclaration(const std::string& text)
+{
+    auto builtin = [](const std::string& w)
+    {
+        static const char* const kScalars[] = {"float", "half", "double",     "int",
+                                               "uint",  "bool", "min16float", "min16int"};
+        for (const char* scalar : kScalars)
+        {
+            const size_t n = strlen(scalar);
+            if (w.compare(0, n, scalar) != 0) continue;
+            const std::string rest = w.substr(n);
+            if (rest.empty() || (rest.size() == 1 && rest[0] >= '1' && rest[0] <= '4') ||
+                (rest.size() == 3 && rest[0] >= '1' && rest[0] <= '4' && rest[1] == 'x' && rest[2] >= '1' &&
+                 rest[2] <= '4'))
+                return true;
+        }
+        return false;
+    };
+    std::vector<std::string> structs;
+    std::string previous;
+    for (size_t i = 0; i < text.size();)
+    {
+        if (!IsWordChar(text[i]) || (i > 0 && IsWordChar(text[i - 1])))
+        {
+            ++i;
+            continue;
+        }
+        size_t k = i;
+        while (k < text.size() && IsWordChar(text[k]))
+            ++k;
+        const std::string word = text.substr(i, k - i);
+        if (previous == "struct") structs.push_back(word);
+        const size_t next = text.find_first_not_of(" \t\r\n", k);
+        const bool colon = next != std::string::npos && text[next] == ':' &&
+                           (next + 1 >= text.size() || text[next + 1] != ':');
+        if (colon && previous != "struct" &&
+            (builtin(word) || std::find(structs.begin(), structs.end(), word) != structs.end()))
+            return word;
+        previous = word;
+        i = k;
+    }
+    return "";
+}
+
 // What glslang reads differently from Direct3D's compiler, rewritten before it reads it: matrix
 // swizzles of more than one element ("View._m02_m12_m22" becomes a vector of indexed elements),
 // SamplerState declared where a sampler is meant, and one-component vectors as scalars.
@@ -193,6 +240,11 @@ bool CompileHLSL(const std::string& source, const std::string& entry, ShaderStag
     EShLanguage language = stage == ShaderStage::Vertex ? EShLangVertex : EShLangFragment;
     glslang::TShader shader(language);
     const std::string rewritten = RewriteForGlslang(source);
+    if (const std::string unnamed = UnnamedDeclaration(rewritten); !unnamed.empty())
+    {
+        log += "error: a " + unnamed + " declared without a name\n";
+        return false;
+    }
     const char* text = rewritten.c_str();
     int length = int(rewritten.size());
     shader.setStringsWithLengths(&text, &length, 1);
