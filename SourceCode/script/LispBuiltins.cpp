@@ -69,7 +69,7 @@ const TableRow kTable[] = {
     {"unless", "unless", Builtin_unless},
     {"when", "when", Builtin_when},
     {"while", "while", Builtin_while},
-    // Part 7.105, numbers
+    // Numbers
     {"%", "percent", Builtin_percent},
     {"*", "multiply", Builtin_multiply},
     {"+", "plus", Builtin_plus},
@@ -108,7 +108,7 @@ const TableRow kTable[] = {
     {"tan", "tan", Builtin_tan},
     {"tanh", "tanh", Builtin_tanh},
     {"zerop", "zerop", Builtin_zerop},
-    // Part 7.106, strings, files and time
+    // Strings, files and time
     {"ascii", "ascii", Builtin_ascii},
     {"atof", "atof", Builtin_atof},
     {"atoi", "atoi", Builtin_atoi},
@@ -138,7 +138,7 @@ const TableRow kTable[] = {
     {"timeseconds", "timeseconds", Builtin_timeseconds},
     {"timestring", "timestring", Builtin_timestring},
     {"totalmstime", "totalmstime", Builtin_totalmstime},
-    // Part 7.107, scene objects
+    // Scene objects
     {"addchildobject", "addchildobject", Builtin_NotYet},
     {"addobjecttoinventory", "addobjecttoinventory", Builtin_NotYet},
     {"addobjecttoscene", "addobjecttoscene", Builtin_NotYet},
@@ -174,7 +174,7 @@ const TableRow kTable[] = {
     {"pickobjectatpoint", "pickobjectatpoint", Builtin_NotYet},
     {"setinventorymode", "setinventorymode", Builtin_NotYet},
     {"setobjectmaterialbyindex", "setobjectmaterialbyindex", Builtin_NotYet},
-    // Part 7.108, object placement and properties
+    // Object placement and properties
     {"addobjectoffset", "addobjectoffset", Builtin_NotYet},
     {"addobjectphysicsforce", "addobjectphysicsforce", Builtin_NotYet},
     {"addobjectphysicstwist", "addobjectphysicstwist", Builtin_NotYet},
@@ -226,7 +226,7 @@ const TableRow kTable[] = {
     {"setobjectwrapvarbydesc", "setobjectwrapvarbydesc", Builtin_NotYet},
     {"setobjectxdata", "setobjectxdata", Builtin_NotYet},
     {"setobjectyawpitchroll", "setobjectyawpitchroll", Builtin_NotYet},
-    // Part 7.109, behaviours, alterations and materials
+    // Behaviours, alterations and materials
     {"addalterationtoobject", "addalterationtoobject", Builtin_NotYet},
     {"addanimationtoobject", "addanimationtoobject", Builtin_NotYet},
     {"alterationonoff", "alterationonoff", Builtin_NotYet},
@@ -243,7 +243,7 @@ const TableRow kTable[] = {
     {"setstageimagebyindex", "setstageimagebyindex", Builtin_NotYet},
     {"stopanimation", "stopanimation", Builtin_NotYet},
     {"triggeranimation", "triggeranimation", Builtin_NotYet},
-    // Part 7.110, images and drawing
+    // Images and drawing
     {"blurimage", "blurimage", Builtin_NotYet},
     {"drawarc", "drawarc", Builtin_NotYet},
     {"drawcircle", "drawcircle", Builtin_NotYet},
@@ -276,7 +276,7 @@ const TableRow kTable[] = {
     {"setdrawpenxormode", "setdrawpenxormode", Builtin_NotYet},
     {"setimagesize", "setimagesize", Builtin_NotYet},
     {"unlockimage", "unlockimage", Builtin_NotYet},
-    // Part 7.111, sound, network, input and timers
+    // Sound, network, input and timers
     {"getcursorobject", "getcursorobject", Builtin_NotYet},
     {"getcursorpos", "getcursorpos", Builtin_NotYet},
     {"getsoundfrequency", "getsoundfrequency", Builtin_NotYet},
@@ -306,7 +306,7 @@ const TableRow kTable[] = {
     {"stopallsounds", "stopallsounds", Builtin_NotYet},
     {"stopsound", "stopsound", Builtin_NotYet},
     {"unsetkeyboardkeydown", "unsetkeyboardkeydown", Builtin_NotYet},
-    // Part 7.112, scene, view, display and system
+    // Scene, view, display and system
     {"addtosearchpath", "addtosearchpath", Builtin_NotYet},
     {"callfunction", "callfunction", Builtin_NotYet},
     {"calljavascript", "calljavascript", Builtin_NotYet},

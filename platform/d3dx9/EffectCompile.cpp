@@ -58,15 +58,37 @@ bool MatrixSwizzle(const std::string& text, size_t p, std::vector<std::pair<int,
     return !cells.empty() && cells.size() <= 4 && (end >= text.size() || !IsWordChar(text[end]));
 }
 
+// HLSL's built-in scalar type names, which vector ("float3") and matrix ("float4x3") names extend.
+constexpr const char* kHlslScalars[] = {"float", "half", "double",     "int",
+                                        "uint",  "bool", "min16float", "min16int"};
+
+// The scalar a built-in scalar, vector or matrix type name is made of, with what follows it
+// ("", "3", "4x3"); false when word is no such name.
+bool SplitBuiltinType(const std::string& word, const char*& scalar, std::string& shape)
+{
+    for (const char* s : kHlslScalars)
+    {
+        const size_t n = strlen(s);
+        if (word.compare(0, n, s) != 0) continue;
+        shape = word.substr(n);
+        auto dim = [](char c) { return c >= '1' && c <= '4'; };
+        if (shape.empty() || (shape.size() == 1 && dim(shape[0])) ||
+            (shape.size() == 3 && dim(shape[0]) && shape[1] == 'x' && dim(shape[2])))
+        {
+            scalar = s;
+            return true;
+        }
+    }
+    return false;
+}
+
 // One-component vector types ("float1") read as their scalar: glslang's HLSL front end crashes
 // on a one-component vector passed to mul(), where a scalar gives a compile error it reports.
 std::string OneComponentAsScalar(const std::string& word)
 {
-    for (const char* scalar : {"float", "half", "double", "int", "uint", "bool", "min16float", "min16int"})
-        if (word.size() == strlen(scalar) + 1 && word.back() == '1' &&
-            word.compare(0, word.size() - 1, scalar) == 0)
-            return scalar;
-    return word;
+    const char* scalar = nullptr;
+    std::string shape;
+    return SplitBuiltinType(word, scalar, shape) && shape == "1" ? scalar : word;
 }
 
 // The type of a declaration that has a semantic but no name ("float4 : POSITION"), or "": such a
@@ -76,19 +98,9 @@ std::string UnnamedDeclaration(const std::string& text)
 {
     auto builtin = [](const std::string& w)
     {
-        static const char* const kScalars[] = {"float", "half", "double",     "int",
-                                               "uint",  "bool", "min16float", "min16int"};
-        for (const char* scalar : kScalars)
-        {
-            const size_t n = strlen(scalar);
-            if (w.compare(0, n, scalar) != 0) continue;
-            const std::string rest = w.substr(n);
-            if (rest.empty() || (rest.size() == 1 && rest[0] >= '1' && rest[0] <= '4') ||
-                (rest.size() == 3 && rest[0] >= '1' && rest[0] <= '4' && rest[1] == 'x' && rest[2] >= '1' &&
-                 rest[2] <= '4'))
-                return true;
-        }
-        return false;
+        const char* scalar = nullptr;
+        std::string shape;
+        return SplitBuiltinType(w, scalar, shape);
     };
     std::vector<std::string> structs;
     std::string previous;

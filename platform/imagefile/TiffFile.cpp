@@ -105,7 +105,7 @@ void PlaceOriented(int orientation, const std::vector<uint32_t>& stored, uint32_
                    pl_ImageData& out)
 {
     const bool swap = orientation >= 5 && orientation <= 8;
-    out.InitFlat(int(swap ? h : w), int(swap ? w : h));
+    out.InitFlatUnset(int(swap ? h : w), int(swap ? w : h));
     for (uint32_t r = 0; r < h; ++r)
         for (uint32_t c = 0; c < w; ++c)
         {
