@@ -34,15 +34,32 @@ constexpr uint8_t kPerm[256] = {
     137, 214, 145, 93,  92,  100, 245, 0,   216, 186, 60,  83,  105, 97,  204, 52,
 };
 
+// A table cell that another thread may rewrite while this one reads it: relaxed atomic loads and
+// stores (plain moves on the machines we build for), so the sharing below is no data race.
+template <typename T> class SharedCell
+{
+public:
+    operator T() const { return value.load(std::memory_order_relaxed); }
+    SharedCell& operator=(T v)
+    {
+        value.store(v, std::memory_order_relaxed);
+        return *this;
+    }
+
+private:
+    std::atomic<T> value{};
+};
+static_assert(std::atomic<float>::is_always_lock_free && std::atomic<int32_t>::is_always_lock_free);
+
 // Process-wide tables. Builders hold the mutex; readers do not, so a generator that reseeds the
 // shared tables while another thread samples them changes that thread's values mid-stream, as
 // the design has it.
 std::mutex g_sharedMutex;
-int32_t g_P[514];
-float g_G1[514];
-float g_G2[514][2];
-float g_G3[514][3];
-float g_lattice[65][65][65];
+SharedCell<int32_t> g_P[514];
+SharedCell<float> g_G1[514];
+SharedCell<float> g_G2[514][2];
+SharedCell<float> g_G3[514][3];
+SharedCell<float> g_lattice[65][65][65];
 float g_image[256][256];
 std::atomic<bool> g_imageBuilt{false};
 float g_kernel[401];
@@ -182,9 +199,12 @@ void CNoise::ResetNoiseImage()
     g_imageBuilt.store(false);
 }
 
-const int32_t* CNoise::PerlinPermutation()
+std::array<int32_t, 514> CNoise::PerlinPermutation()
 {
-    return g_P;
+    std::array<int32_t, 514> p;
+    for (int i = 0; i < 514; ++i)
+        p[size_t(i)] = g_P[i];
+    return p;
 }
 
 double CNoise::Weight(double i) const
@@ -203,26 +223,33 @@ void CNoise::InitPerlin()
     {
         g_P[i] = i;
         g_G1[i] = PerlinRandom();
+        float g2[2], g3[3];
+        for (float& c : g2)
+            c = PerlinRandom();
+        NormalizeFast(g2);
+        for (float& c : g3)
+            c = PerlinRandom();
+        NormalizeFast(g3);
         for (int j = 0; j < 2; ++j)
-            g_G2[i][j] = PerlinRandom();
-        NormalizeFast(g_G2[i]);
+            g_G2[i][j] = g2[j];
         for (int j = 0; j < 3; ++j)
-            g_G3[i][j] = PerlinRandom();
-        NormalizeFast(g_G3[i]);
+            g_G3[i][j] = g3[j];
     }
     while (--i)
     {
         const int j = crt_rand() % 256;
-        std::swap(g_P[i], g_P[j]);
+        const int32_t t = g_P[i];
+        g_P[i] = int32_t(g_P[j]);
+        g_P[j] = t;
     }
     for (i = 0; i < 258; ++i)
     {
-        g_P[256 + i] = g_P[i];
-        g_G1[256 + i] = g_G1[i];
-        g_G2[256 + i][0] = g_G2[i][0];
-        g_G2[256 + i][1] = g_G2[i][1];
+        g_P[256 + i] = int32_t(g_P[i]);
+        g_G1[256 + i] = float(g_G1[i]);
+        g_G2[256 + i][0] = float(g_G2[i][0]);
+        g_G2[256 + i][1] = float(g_G2[i][1]);
         for (int j = 0; j < 3; ++j)
-            g_G3[256 + i][j] = g_G3[i][j];
+            g_G3[256 + i][j] = float(g_G3[i][j]);
     }
     perlinBuilt = true;
 }
@@ -283,7 +310,8 @@ void CNoise::InitLattice()
     for (int x = 0; x < 65; ++x)
         for (int y = 0; y < 65; ++y)
             for (int z = 0; z < 65; ++z)
-                if (x == 64 || y == 64 || z == 64) g_lattice[x][y][z] = g_lattice[x & 63][y & 63][z & 63];
+                if (x == 64 || y == 64 || z == 64)
+                    g_lattice[x][y][z] = float(g_lattice[x & 63][y & 63][z & 63]);
     latticeBuilt = true;
 }
 
@@ -350,7 +378,7 @@ double CNoise::Perlin2D(float x, float y)
     const int i = g_P[cx.b0], j = g_P[cx.b1];
     const int b00 = g_P[i + cy.b0], b10 = g_P[j + cy.b0], b01 = g_P[i + cy.b1], b11 = g_P[j + cy.b1];
     const double sx = SCurve(cx.r0), sy = SCurve(cy.r0);
-    auto dot = [](const float* g, double rx, double ry) { return rx * g[0] + ry * g[1]; };
+    auto dot = [](const SharedCell<float>* g, double rx, double ry) { return rx * g[0] + ry * g[1]; };
     const double a = Lerp(sx, dot(g_G2[b00], cx.r0, cy.r0), dot(g_G2[b10], cx.r1, cy.r0));
     const double b = Lerp(sx, dot(g_G2[b01], cx.r0, cy.r1), dot(g_G2[b11], cx.r1, cy.r1));
     return 0.73 * Lerp(sy, a, b) + 0.5;
@@ -363,7 +391,7 @@ double CNoise::Perlin3D(float x, float y, float z)
     const int i = g_P[cx.b0], j = g_P[cx.b1];
     const int b00 = g_P[i + cy.b0], b10 = g_P[j + cy.b0], b01 = g_P[i + cy.b1], b11 = g_P[j + cy.b1];
     const double sx = SCurve(cx.r0), sy = SCurve(cy.r0), sz = SCurve(cz.r0);
-    auto dot = [](const float* g, double rx, double ry, double rz)
+    auto dot = [](const SharedCell<float>* g, double rx, double ry, double rz)
     { return rx * g[0] + ry * g[1] + rz * g[2]; };
     auto plane = [&](int bz, double rz)
     {

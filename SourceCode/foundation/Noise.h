@@ -7,6 +7,7 @@
 // fractal mode and parameters directly and then ask for 1D, 2D or 3D noise.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -100,7 +101,7 @@ public:
     // test starts from a known state; the next image noise builds it again.
     static void ResetNoiseImage();
     // The shared Perlin permutation (514 entries: 0..255 permuted, then the first 258 repeated).
-    static const int32_t* PerlinPermutation();
+    static std::array<int32_t, 514> PerlinPermutation();
 
     struct Impulse
     {

@@ -8,14 +8,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <cmath>
 #include <cstdio>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "foundation/Noise.h"
@@ -160,13 +163,43 @@ TEST(Noise, PerlinTableIsAPermutation)
 {
     CNoise n(12345, CNoise::BASIS_PERLIN);
     n.Perlin1D(0.5f);
-    const int32_t* p = CNoise::PerlinPermutation();
-    std::set<int32_t> seen(p, p + 256);
+    const std::array<int32_t, 514> p = CNoise::PerlinPermutation();
+    std::set<int32_t> seen(p.begin(), p.begin() + 256);
     EXPECT_EQ(seen.size(), 256u);
     EXPECT_EQ(*seen.begin(), 0);
     EXPECT_EQ(*seen.rbegin(), 255);
     for (int i = 0; i < 258; ++i)
         EXPECT_EQ(p[256 + i], p[i]);
+}
+
+// One generator reseeds the shared Perlin tables and lattice while another samples them: the
+// sampler may see either filling, mid-stream, but every value stays a noise value (run under
+// ThreadSanitizer this reports no race).
+TEST(Noise, SharedTablesRebuiltWhileAnotherThreadSamples)
+{
+    std::atomic<bool> stop{false};
+    std::thread rebuilder(
+        [&stop]
+        {
+            CNoise r(1, CNoise::BASIS_PERLIN);
+            for (int32_t seed = 2; !stop.load(); ++seed)
+            {
+                r.SetSeed(seed);
+                r.InitPerlin();
+                r.InitLattice();
+            }
+        });
+    CNoise perlin(7, CNoise::BASIS_PERLIN), lattice(7, CNoise::BASIS_LATTICE);
+    int bad = 0;
+    for (int i = 0; i < 20000; ++i)
+    {
+        const float x = 0.37f * float(i), y = 0.11f * float(i), z = 0.05f * float(i);
+        const double p = perlin.Perlin3D(x, y, z), l = lattice.LatticeNoise3D(x, y, z);
+        if (!(p >= -0.5 && p <= 1.5) || !(l >= 0.0 && l <= 1.0)) ++bad;
+    }
+    stop = true;
+    rebuilder.join();
+    EXPECT_EQ(bad, 0);
 }
 
 TEST(Noise, EdgeCasesOfTheDispatchers)
