@@ -6,9 +6,6 @@
 #include <cstdint>
 
 #include "d3d9/D3D9.h"
-#include "d3dx9/D3DX9Math.h"
-// Transitional: users that took vn_ViewLens from here still build; include Projection.h.
-#include "foundation/Projection.h"
 
 // A choice box of a dialog: entries of a text and a 32-bit item value. The dialogs' combo boxes
 // implement it; the routines below only fill it.

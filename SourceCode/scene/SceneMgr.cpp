@@ -9,6 +9,7 @@
 
 #include "foundation/AppContext.h"
 #include "foundation/DeviceChoices.h"
+#include "foundation/Projection.h"
 #include "foundation/Utility.h"
 #include "foundation/Workers.h"
 #include "images/ImageMgr.h"

@@ -12,6 +12,7 @@
 
 #include "d3dx9/D3DX9Intersect.h"
 #include "foundation/DeviceChoices.h"
+#include "foundation/Projection.h"
 #include "foundation/Geometry.h"
 #include "foundation/TextFormat.h"
 #include "foundation/Utility.h"

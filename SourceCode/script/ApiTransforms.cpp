@@ -7,6 +7,7 @@
 #include "foundation/AppContext.h"
 #include "foundation/SceneSeam.h"
 #include "foundation/DeviceChoices.h"
+#include "foundation/Projection.h"
 #include "foundation/Geometry.h"
 #include "scene/SceneMgr.h"
 #include "scene/Views.h"

@@ -19,6 +19,7 @@
 #include "app/ScriptHost.h"
 #include "foundation/AppContext.h"
 #include "foundation/DeviceChoices.h"
+#include "foundation/Projection.h"
 #include "foundation/SceneSeam.h"
 #include "script/ApiTable.h"
 #include "script/ApiSceneVars.h"

@@ -8,6 +8,7 @@
 #include "D3D9Fixture.h"
 #include "foundation/AppContext.h"
 #include "foundation/DeviceChoices.h"
+#include "foundation/Projection.h"
 #include "foundation/SceneSeam.h"
 
 using namespace d3d9test;
