@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "BenchDevice.h"
+#include "bench/BenchDevice.h"
 #include "d3d9/D3D9.h"
 #include "d3dx9/D3DX9Effect.h"
 

@@ -13,7 +13,7 @@
 #include <cstring>
 #include <vector>
 
-#include "BenchDevice.h"
+#include "bench/BenchDevice.h"
 #include "d3d9/D3D9.h"
 #include "d3d9/D3D9Layer.h"
 #include "d3d9/FixedFunction.h"

@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "BenchDevice.h"
+#include "bench/BenchDevice.h"
 #include "d3d9/D3D9.h"
 #include "d3d9/D3D9Layer.h"
 

@@ -1,5 +1,5 @@
 // D3DX9Matrix.cpp - matrix routines of the D3DX maths (row vectors, right-handed cameras).
-#include "D3DX9Math.h"
+#include "d3dx9/D3DX9Math.h"
 
 #include <cmath>
 #include <cstring>

@@ -1,5 +1,5 @@
 // D3DX9Quaternion.cpp - quaternion routines of the D3DX maths.
-#include "D3DX9Math.h"
+#include "d3dx9/D3DX9Math.h"
 
 #include <cmath>
 

@@ -1,5 +1,5 @@
 // CRuntime.cpp - per-thread C runtime random generator.
-#include "CRuntime.h"
+#include "win32/CRuntime.h"
 
 namespace
 {

@@ -1,5 +1,5 @@
 // Cursor.cpp - the mouse cursor's display count over SDL.
-#include "Cursor.h"
+#include "win32/Cursor.h"
 
 #include <SDL.h>
 #include <atomic>

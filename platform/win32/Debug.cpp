@@ -1,5 +1,5 @@
 // Debug.cpp - debugger output and the platform log sink.
-#include "Debug.h"
+#include "win32/Debug.h"
 
 #include <atomic>
 #include <cstdio>

@@ -1,5 +1,5 @@
 // Errors.cpp - the calling thread's last error.
-#include "Errors.h"
+#include "win32/Errors.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 // Errors.h - the calling thread's last error and the system error codes the layer returns.
 #pragma once
 
-#include "WinTypes.h"
+#include "win32/WinTypes.h"
 
 constexpr LONG ERROR_SUCCESS = 0;
 constexpr LONG ERROR_FILE_NOT_FOUND = 2;

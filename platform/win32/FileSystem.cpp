@@ -1,5 +1,5 @@
 // FileSystem.cpp - Windows-style paths on a Linux file system.
-#include "FileSystem.h"
+#include "win32/FileSystem.h"
 
 #include <algorithm>
 #include <cerrno>

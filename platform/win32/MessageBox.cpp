@@ -1,6 +1,6 @@
 // MessageBox.cpp - message boxes: an SDL box when a display is there; otherwise the text goes
 // to the log and standard error and the box gives its default answer.
-#include "MessageBox.h"
+#include "win32/MessageBox.h"
 
 #include <SDL.h>
 #include <algorithm>
@@ -9,7 +9,7 @@
 #include <cstring>
 #include <vector>
 
-#include "Debug.h"
+#include "win32/Debug.h"
 
 namespace
 {

@@ -2,7 +2,7 @@
 // standard error and the box gives its default answer.
 #pragma once
 
-#include "WinTypes.h"
+#include "win32/WinTypes.h"
 
 constexpr UINT MB_OK = 0x0;
 constexpr UINT MB_OKCANCEL = 0x1;

@@ -1,5 +1,5 @@
 // Messages.cpp - per-thread message queues, posting and the pump primitives.
-#include "Messages.h"
+#include "win32/Messages.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -10,7 +10,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
-#include "Time.h"
+#include "win32/Time.h"
 
 namespace
 {

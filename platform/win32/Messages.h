@@ -6,7 +6,7 @@
 // the pump that takes them out handles them).
 #pragma once
 
-#include "WinTypes.h"
+#include "win32/WinTypes.h"
 
 struct MSG
 {

@@ -1,5 +1,5 @@
 // Registry.cpp - the settings store that stands in for the registry.
-#include "Registry.h"
+#include "win32/Registry.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -14,7 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "Debug.h"
+#include "win32/Debug.h"
 
 namespace
 {

@@ -9,8 +9,8 @@
 
 #include <string>
 
-#include "Errors.h"
-#include "WinTypes.h"
+#include "win32/Errors.h"
+#include "win32/WinTypes.h"
 
 struct HKEY__;
 using HKEY = HKEY__*;

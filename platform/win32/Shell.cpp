@@ -1,5 +1,5 @@
 // Shell.cpp - opening documents and addresses, and starting programs, without a shell.
-#include "Shell.h"
+#include "win32/Shell.h"
 
 #include <cctype>
 #include <cerrno>
@@ -9,8 +9,8 @@
 #include <thread>
 #include <unistd.h>
 
-#include "Debug.h"
-#include "FileSystem.h"
+#include "win32/Debug.h"
+#include "win32/FileSystem.h"
 
 extern char** environ;
 

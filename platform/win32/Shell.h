@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "WinTypes.h"
+#include "win32/WinTypes.h"
 
 constexpr int SW_HIDE = 0;
 constexpr int SW_SHOWNORMAL = 1;

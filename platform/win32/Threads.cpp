@@ -1,13 +1,13 @@
 // Threads.cpp - worker threads over pthreads.
-#include "Threads.h"
+#include "win32/Threads.h"
 
 #include <condition_variable>
 #include <mutex>
 #include <pthread.h>
 #include <sys/resource.h>
 
-#include "Debug.h"
-#include "Messages.h"
+#include "win32/Debug.h"
+#include "win32/Messages.h"
 
 struct pl_Thread
 {

@@ -1,7 +1,7 @@
 // Threads.h - worker threads with Windows priorities, started suspended or running.
 #pragma once
 
-#include "WinTypes.h"
+#include "win32/WinTypes.h"
 
 constexpr int THREAD_PRIORITY_IDLE = -15;
 constexpr int THREAD_PRIORITY_LOWEST = -2;

@@ -1,5 +1,5 @@
 // Time.cpp - the millisecond clocks over CLOCK_MONOTONIC.
-#include "Time.h"
+#include "win32/Time.h"
 
 #include <ctime>
 

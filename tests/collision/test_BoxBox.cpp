@@ -1,6 +1,6 @@
 // IntersectBoxBox and IntersectBoxAabb: the worked examples, stacked equal boxes, random pairs
 // against the oracle, and depth and normal against ODE for boxes with a parallel face pair.
-#include "PairHarness.h"
+#include "tests/collision/PairHarness.h"
 #include "collision/BoxBox.h"
 #include "collision/Collision.h"
 

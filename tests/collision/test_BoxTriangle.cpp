@@ -1,5 +1,5 @@
 // IntersectBoxTriangle: the worked examples and random pairs against the oracle.
-#include "PairHarness.h"
+#include "tests/collision/PairHarness.h"
 #include "collision/BoxTriangle.h"
 
 using namespace pairs;

@@ -1,5 +1,5 @@
 // IntersectCapsuleAabb: the worked examples and random pairs against the oracle.
-#include "PairHarness.h"
+#include "tests/collision/PairHarness.h"
 #include "collision/CapsuleAabb.h"
 
 using namespace pairs;

@@ -1,6 +1,6 @@
 // IntersectCapsuleCapsule: the worked examples, random pairs against the oracle, and depth and
 // normal against ODE.
-#include "PairHarness.h"
+#include "tests/collision/PairHarness.h"
 #include "collision/CapsuleCapsule.h"
 
 using namespace pairs;

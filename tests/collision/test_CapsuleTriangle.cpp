@@ -1,5 +1,5 @@
 // IntersectCapsuleTriangle: the worked examples and random pairs against the oracle.
-#include "PairHarness.h"
+#include "tests/collision/PairHarness.h"
 #include "collision/CapsuleTriangle.h"
 
 using namespace pairs;

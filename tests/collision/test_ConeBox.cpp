@@ -2,7 +2,7 @@
 // pairs against the oracle.
 #include <gtest/gtest.h>
 
-#include "ConeCases.h"
+#include "tests/collision/ConeCases.h"
 #include "collision/Cone.h"
 
 using namespace oracle;

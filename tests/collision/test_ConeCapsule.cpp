@@ -1,7 +1,7 @@
 // Cone against capsule: the worked placements and random pairs against the oracle.
 #include <gtest/gtest.h>
 
-#include "ConeCases.h"
+#include "tests/collision/ConeCases.h"
 #include "collision/Cone.h"
 
 using namespace oracle;

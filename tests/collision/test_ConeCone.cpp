@@ -2,7 +2,7 @@
 // axes, apexes touching) against the oracle.
 #include <gtest/gtest.h>
 
-#include "ConeCases.h"
+#include "tests/collision/ConeCases.h"
 #include "collision/Cone.h"
 #include "collision/ConeCommon.h"
 

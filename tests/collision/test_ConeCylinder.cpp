@@ -1,7 +1,7 @@
 // Cone against cylinder: worked configurations and random pairs against the oracle.
 #include <gtest/gtest.h>
 
-#include "ConeCases.h"
+#include "tests/collision/ConeCases.h"
 #include "collision/Cone.h"
 #include "collision/ConeCommon.h"
 

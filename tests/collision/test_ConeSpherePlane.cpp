@@ -2,7 +2,7 @@
 // and contacts against the oracle on random pairs.
 #include <gtest/gtest.h>
 
-#include "ConeCases.h"
+#include "tests/collision/ConeCases.h"
 #include "collision/Collision.h"
 #include "collision/Cone.h"
 

@@ -1,7 +1,7 @@
 // IntersectCylinderBox: the worked examples, random pairs against the oracle, and the answer and
 // depth against ODE. The test reverses the usual roles: the normal points from the cylinder
 // towards the box and the points lie on the cylinder, so the box is the shape that moves.
-#include "PairHarness.h"
+#include "tests/collision/PairHarness.h"
 #include "collision/CylinderBox.h"
 
 using namespace pairs;

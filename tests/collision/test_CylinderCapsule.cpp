@@ -1,6 +1,6 @@
 // IntersectCylinderCapsule: the worked examples, a capsule tilted just off the axis, and random
 // pairs against the oracle.
-#include "PairHarness.h"
+#include "tests/collision/PairHarness.h"
 
 #include <utility>
 #include "collision/CylinderCapsule.h"

@@ -1,6 +1,6 @@
 // IntersectCylinderCylinder: the worked examples, random pairs against the oracle, and the answer
 // and depth against ODE.
-#include "PairHarness.h"
+#include "tests/collision/PairHarness.h"
 #include "collision/CylinderCylinder.h"
 
 using namespace pairs;

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "D3D9Fixture.h"
+#include "tests/d3d9/D3D9Fixture.h"
 
 namespace d3d9test
 {

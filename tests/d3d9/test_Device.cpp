@@ -5,7 +5,7 @@
 #include <cstring>
 #include <thread>
 
-#include "D3D9Fixture.h"
+#include "tests/d3d9/D3D9Fixture.h"
 
 using namespace d3d9test;
 

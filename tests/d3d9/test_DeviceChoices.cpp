@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "D3D9Fixture.h"
+#include "tests/d3d9/D3D9Fixture.h"
 #include "foundation/AppContext.h"
 #include "foundation/DeviceChoices.h"
 #include "foundation/Projection.h"

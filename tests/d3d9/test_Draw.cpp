@@ -1,7 +1,7 @@
 // Clears, draws and read-back on a 640 x 480 back buffer, compared at probe points.
 #include <cstring>
 
-#include "D3D9Fixture.h"
+#include "tests/d3d9/D3D9Fixture.h"
 
 using namespace d3d9test;
 

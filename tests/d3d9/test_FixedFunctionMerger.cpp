@@ -1,7 +1,7 @@
 // test_FixedFunctionMerger.cpp - the output merger with the generated programs: blend factors,
 // z-pass stencil volumes drawn in two culled passes and in one two-sided pass, stencil wrap, the
 // colour write mask, Direct3D's defaults after Reset, and the same picture with the state filter off.
-#include "FFFixture.h"
+#include "tests/d3d9/FFFixture.h"
 
 using namespace d3d9test;
 

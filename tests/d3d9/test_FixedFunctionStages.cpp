@@ -1,7 +1,7 @@
 // test_FixedFunctionStages.cpp - the texture stage combiner: every colour operation with known
 // texel, diffuse and factor values, argument modifiers, TEMP and the result argument, the alpha
 // test, and the program cache.
-#include "FFFixture.h"
+#include "tests/d3d9/FFFixture.h"
 #include "d3d9/Buffer.h"
 #include "d3d9/FixedFunction.h"
 #include "d3d9/Texture.h"

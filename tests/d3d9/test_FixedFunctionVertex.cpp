@@ -1,7 +1,7 @@
 // test_FixedFunctionVertex.cpp - the vertex side against closed forms: lights of each type at
 // known distances and angles, specular, fog modes at known depths, flat shading, world-space clip
 // planes, vertex blending with known weights, texture transforms and point sprites.
-#include "FFFixture.h"
+#include "tests/d3d9/FFFixture.h"
 
 using namespace d3d9test;
 

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <functional>
 
-#include "D3D9Fixture.h"
+#include "tests/d3d9/D3D9Fixture.h"
 
 using namespace d3d9test;
 

@@ -1,7 +1,7 @@
 // Resource creation, descriptions, locks and reference counts: all in CPU memory.
 #include <cstring>
 
-#include "D3D9Fixture.h"
+#include "tests/d3d9/D3D9Fixture.h"
 
 using namespace d3d9test;
 

@@ -3,7 +3,7 @@
 // and a change of one render state must not send the raster groups it does not belong to.
 #include <functional>
 
-#include "FFFixture.h"
+#include "tests/d3d9/FFFixture.h"
 #include "d3d9/Device.h"
 
 using namespace d3d9test;

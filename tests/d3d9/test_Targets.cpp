@@ -1,7 +1,7 @@
 // Render targets, render-to-texture, read-back paths, presenting and the front buffer.
 #include <cstring>
 
-#include "D3D9Fixture.h"
+#include "tests/d3d9/D3D9Fixture.h"
 
 using namespace d3d9test;
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "EffectFixture.h"
+#include "tests/d3dx9/EffectFixture.h"
 
 using d3d9test::At;
 using d3d9test::Near;

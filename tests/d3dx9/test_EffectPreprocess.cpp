@@ -8,7 +8,7 @@
 #include <map>
 #include <string>
 
-#include "EffectFixture.h"
+#include "tests/d3dx9/EffectFixture.h"
 #include "d3dx9/EffectPreprocess.h"
 
 using vn_d3dx9::PreprocessEffect;

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "../fuzz/EffectSeedInclude.h"
-#include "EffectFixture.h"
+#include "tests/d3dx9/EffectFixture.h"
 
 using d3d9test::Near;
 

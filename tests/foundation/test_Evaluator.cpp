@@ -9,7 +9,7 @@
 
 #include "foundation/Evaluator.h"
 #include "foundation/Noise.h"
-#include "test_EvaluatorOracle.h"
+#include "tests/foundation/test_EvaluatorOracle.h"
 #include "win32/CRuntime.h"
 
 namespace

@@ -9,7 +9,7 @@
 #include <sys/stat.h>
 
 #include "foundation/Files.h"
-#include "test_FilesFixture.h"
+#include "tests/foundation/test_FilesFixture.h"
 #include "win32/FileSystem.h"
 
 namespace fs = std::filesystem;

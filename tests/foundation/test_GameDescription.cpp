@@ -5,7 +5,7 @@
 
 #include "foundation/GameDescription.h"
 #include "foundation/Package.h"
-#include "test_PackageData.h"
+#include "tests/foundation/test_PackageData.h"
 
 namespace
 {

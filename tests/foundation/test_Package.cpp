@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "foundation/Package.h"
-#include "test_PackageData.h"
+#include "tests/foundation/test_PackageData.h"
 
 namespace fs = std::filesystem;
 

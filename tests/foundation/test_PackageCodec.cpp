@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "foundation/Package.h"
-#include "test_PackageData.h"
+#include "tests/foundation/test_PackageData.h"
 
 namespace
 {

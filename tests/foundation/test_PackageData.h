@@ -7,7 +7,7 @@
 
 #include "foundation/Files.h"
 #include "foundation/Package.h"
-#include "test_FilesFixture.h"
+#include "tests/foundation/test_FilesFixture.h"
 
 // Scene-file-like lines: references, runs of commas and short runs of equal bytes.
 inline std::string SceneText(size_t size, unsigned seed = 1)

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "foundation/Package.h"
-#include "test_PackageData.h"
+#include "tests/foundation/test_PackageData.h"
 
 extern char** environ;
 

@@ -10,7 +10,7 @@
 #include <map>
 
 #include "foundation/Package.h"
-#include "test_PackageData.h"
+#include "tests/foundation/test_PackageData.h"
 
 namespace fs = std::filesystem;
 

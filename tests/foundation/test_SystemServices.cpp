@@ -12,7 +12,7 @@
 #include "foundation/Settings.h"
 #include "foundation/ShellMail.h"
 #include "foundation/WaveHeader.h"
-#include "test_FilesFixture.h"
+#include "tests/foundation/test_FilesFixture.h"
 #include "win32/Cursor.h"
 #include "win32/FileSystem.h"
 

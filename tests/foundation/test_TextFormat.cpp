@@ -8,7 +8,7 @@
 #include "foundation/AppContext.h"
 #include "foundation/TextFormat.h"
 #include "foundation/Utility.h"
-#include "test_EvaluatorOracle.h"
+#include "tests/foundation/test_EvaluatorOracle.h"
 
 namespace
 {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "foundation/TextLines.h"
-#include "test_FilesFixture.h"
+#include "tests/foundation/test_FilesFixture.h"
 
 namespace
 {

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <string>
 
-#include "EffectSeedInclude.h"
-#include "FuzzDevice.h"
+#include "tests/fuzz/EffectSeedInclude.h"
+#include "tests/fuzz/FuzzDevice.h"
 #include "d3dx9/D3DX9Effect.h"
 #include "foundation/Utility.h"
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "FuzzDevice.h"
+#include "tests/fuzz/FuzzDevice.h"
 #include "d3d9/D3D9.h"
 #include "d3dx9/D3DX9Tex.h"
 #include "foundation/Utility.h"

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "../d3d9/D3D9Fixture.h"
-#include "FixtureFiles.h"
+#include "tests/images/FixtureFiles.h"
 #include "d3d9/D3D9Layer.h"
 #include "foundation/AppContext.h"
 #include "images/Draw.h"

@@ -1,6 +1,6 @@
 // test_Canvas.cpp - canvas pixel access in every format, wrapping, blending, and the image lock,
 // GDI view and copies built on it.
-#include "ImageFixture.h"
+#include "tests/images/ImageFixture.h"
 
 #include <cstring>
 

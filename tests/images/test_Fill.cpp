@@ -1,6 +1,6 @@
 // test_Fill.cpp - canvas fills against hand-worked pixel masks: rectangles, checkers, triangles,
 // polygons in both GDI fill rules, round rectangles, ellipses and flood fill.
-#include "ImageFixture.h"
+#include "tests/images/ImageFixture.h"
 
 #include "gdi/Shapes.h"
 

@@ -1,5 +1,5 @@
 // test_Filter.cpp - the box blur and its gains, normal and bump maps, alpha from a colour range.
-#include "ImageFixture.h"
+#include "tests/images/ImageFixture.h"
 
 #include "d3d9/D3D9Layer.h"
 

@@ -1,6 +1,6 @@
 // test_ImageFiles.cpp - loading images by format into the image manager and saving them; the files
 // written are read back by Pillow, the BMP and TGA layouts byte for byte.
-#include "ImageFixture.h"
+#include "tests/images/ImageFixture.h"
 
 #include <cstdio>
 #include <fstream>

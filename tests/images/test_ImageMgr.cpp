@@ -1,6 +1,6 @@
 // test_ImageMgr.cpp - image records and the manager: creation, sizes the device accepts, reference
 // counts, the cache budget, purging, copies and the backup around a device re-creation.
-#include "ImageFixture.h"
+#include "tests/images/ImageFixture.h"
 
 #include "images/ImageAcquire.h"
 

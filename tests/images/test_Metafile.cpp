@@ -1,6 +1,6 @@
 // test_Metafile.cpp - metafiles written from the public record layouts (fixtures/metafiles,
 // Python struct) played into images and probed; placeable and plain WMF agree; damaged files fail.
-#include "ImageFixture.h"
+#include "tests/images/ImageFixture.h"
 
 #include "foundation/Files.h"
 #include "gdi/Metafile.h"

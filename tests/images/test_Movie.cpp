@@ -1,7 +1,7 @@
 // test_Movie.cpp - movie textures: frame 0 against ffmpeg's own decoding, looping and the end
 // event, packaged movies through a private temporary file, the first frame only while the scene
 // is not running, and 16-bit desktops.
-#include "ImageFixture.h"
+#include "tests/images/ImageFixture.h"
 
 #include <cstdio>
 #include <sys/stat.h>

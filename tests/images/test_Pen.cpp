@@ -1,6 +1,6 @@
 // test_Pen.cpp - canvas pens: the text form, footprints, lines with spacing and dashes, soft
 // strokes, arcs, curves and the bounds on hostile values.
-#include "ImageFixture.h"
+#include "tests/images/ImageFixture.h"
 
 #include <set>
 #include <utility>

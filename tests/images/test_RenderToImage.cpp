@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "ImageFixture.h"
+#include "tests/images/ImageFixture.h"
 #include "foundation/PlayerSeam.h"
 #include "foundation/SceneSeam.h"
 

@@ -1,6 +1,6 @@
 // test_Text.cpp - fonts through fontconfig with our aliases, GDI's LOGFONT heights, text extents
 // against FreeType's own metrics, TextOut modes and the canvas text with its alignment.
-#include "ImageFixture.h"
+#include "tests/images/ImageFixture.h"
 
 #include <cmath>
 #include <cstring>

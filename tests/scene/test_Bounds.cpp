@@ -4,7 +4,7 @@
 #include <cmath>
 #include <random>
 
-#include "SceneFixture.h"
+#include "tests/scene/SceneFixture.h"
 
 using scenetest::SceneTest;
 

@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "KindReading.h"
+#include "tests/scene/KindReading.h"
 #include "foundation/Curve.h"
 #include "scene/KindRegistry.h"
 

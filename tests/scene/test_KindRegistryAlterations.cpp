@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "KindReading.h"
+#include "tests/scene/KindReading.h"
 #include "scene/KindRegistry.h"
 
 namespace

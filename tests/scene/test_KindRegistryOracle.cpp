@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "KindReading.h"
+#include "tests/scene/KindReading.h"
 #include "foundation/ColorRamp.h"
 #include "foundation/Curve.h"
 #include "scene/KindRegistry.h"

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "SceneFixture.h"
+#include "tests/scene/SceneFixture.h"
 #include "d3dx9/D3DX9Mesh.h"
 
 using scenetest::SceneTest;

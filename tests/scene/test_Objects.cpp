@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "SceneFixture.h"
+#include "tests/scene/SceneFixture.h"
 #include "scene/Handles.h"
 
 using scenetest::SceneTest;

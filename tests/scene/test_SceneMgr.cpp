@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "SceneFixture.h"
+#include "tests/scene/SceneFixture.h"
 #include "foundation/AppContext.h"
 #include "images/ImageMgr.h"
 #include "scene/ScenePhysics.h"

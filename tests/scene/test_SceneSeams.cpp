@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "SceneFixture.h"
+#include "tests/scene/SceneFixture.h"
 #include "foundation/AppContext.h"
 #include "foundation/Geometry.h"
 #include "foundation/SceneSeam.h"

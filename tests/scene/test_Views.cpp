@@ -10,7 +10,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <string>
 
-#include "SceneFixture.h"
+#include "tests/scene/SceneFixture.h"
 
 using scenetest::SceneTest;
 
