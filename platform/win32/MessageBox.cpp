@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -86,8 +87,19 @@ int pl_DefaultMessageBoxAnswer(UINT style)
     }
 }
 
-int MessageBoxA(HWND, const char* text, const char* caption, UINT style)
+namespace
 {
+std::atomic<pl_MessageBoxPresenter> g_presenter{nullptr};
+}
+
+void pl_SetMessageBoxPresenter(pl_MessageBoxPresenter presenter)
+{
+    g_presenter.store(presenter);
+}
+
+int MessageBoxA(HWND window, const char* text, const char* caption, UINT style)
+{
+    if (pl_MessageBoxPresenter presenter = g_presenter.load()) return presenter(window, text, caption, style);
     if (HasDisplay())
     {
         const int answer = ShowSdlBox(text, caption, style);

@@ -39,3 +39,8 @@ constexpr int IDNO = 7;
 int pl_DefaultMessageBoxAnswer(UINT style);
 
 int MessageBoxA(HWND window, const char* text, const char* caption, UINT style);
+
+// Test hook: while a presenter is installed MessageBoxA hands every box to it and gives its
+// answer (tests answer from a queue); null puts the platform's boxes back.
+using pl_MessageBoxPresenter = int (*)(HWND window, const char* text, const char* caption, UINT style);
+void pl_SetMessageBoxPresenter(pl_MessageBoxPresenter presenter);

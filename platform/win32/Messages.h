@@ -23,20 +23,52 @@ using WNDPROC = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
 // Message numbers (published values).
 constexpr UINT WM_NULL = 0x0000;
 constexpr UINT WM_DESTROY = 0x0002;
+constexpr UINT WM_MOVE = 0x0003;
 constexpr UINT WM_SIZE = 0x0005;
+constexpr UINT WM_ACTIVATE = 0x0006;
+constexpr UINT WM_SETFOCUS = 0x0007;
 constexpr UINT WM_CLOSE = 0x0010;
 constexpr UINT WM_QUIT = 0x0012;
+constexpr UINT WM_ERASEBKGND = 0x0014;
+constexpr UINT WM_SYSCOLORCHANGE = 0x0015;
+constexpr UINT WM_ACTIVATEAPP = 0x001C;
+constexpr UINT WM_SETCURSOR = 0x0020;
+constexpr UINT WM_MOUSEACTIVATE = 0x0021;
+constexpr UINT WM_NCHITTEST = 0x0084;
 constexpr UINT WM_KEYDOWN = 0x0100;
 constexpr UINT WM_KEYUP = 0x0101;
 constexpr UINT WM_CHAR = 0x0102;
 constexpr UINT WM_SYSKEYDOWN = 0x0104;
 constexpr UINT WM_SYSKEYUP = 0x0105;
+constexpr UINT WM_SYSCHAR = 0x0106;
+constexpr UINT WM_SYSCOMMAND = 0x0112;
 constexpr UINT WM_TIMER = 0x0113;
 constexpr UINT WM_MOUSEMOVE = 0x0200;
 constexpr UINT WM_LBUTTONDOWN = 0x0201;
 constexpr UINT WM_LBUTTONUP = 0x0202;
 constexpr UINT WM_RBUTTONDOWN = 0x0204;
 constexpr UINT WM_RBUTTONUP = 0x0205;
+constexpr UINT WM_MBUTTONDOWN = 0x0207;
+constexpr UINT WM_MBUTTONUP = 0x0208;
+constexpr UINT WM_MOUSEWHEEL = 0x020A;
+constexpr UINT WM_ENTERSIZEMOVE = 0x0231;
+constexpr UINT WM_EXITSIZEMOVE = 0x0232;
+constexpr UINT WM_DROPFILES = 0x0233;
+// The application framework's idle kick, dropped by the pump.
+constexpr UINT WM_KICKIDLE = 0x036A;
+
+// Key and button flags of the mouse messages' wParam.
+constexpr WPARAM MK_LBUTTON = 0x0001;
+constexpr WPARAM MK_RBUTTON = 0x0002;
+constexpr WPARAM MK_SHIFT = 0x0004;
+constexpr WPARAM MK_CONTROL = 0x0008;
+constexpr WPARAM MK_MBUTTON = 0x0010;
+// WM_ACTIVATE's low word and WM_SIZE's wParam.
+constexpr WPARAM WA_INACTIVE = 0;
+constexpr WPARAM WA_ACTIVE = 1;
+constexpr WPARAM SIZE_RESTORED = 0;
+constexpr WPARAM SIZE_MINIMIZED = 1;
+constexpr WPARAM SIZE_MAXIMIZED = 2;
 constexpr UINT WM_USER = 0x0400;
 constexpr UINT WM_APP = 0x8000;
 
@@ -48,6 +80,20 @@ constexpr WPARAM VK_SHIFT = 0x10;
 constexpr WPARAM VK_CONTROL = 0x11;
 constexpr WPARAM VK_MENU = 0x12;
 constexpr WPARAM VK_ESCAPE = 0x1B;
+
+// A mouse message's position: x in the low 16 bits, y in the high 16 bits, both signed.
+inline LPARAM pl_MakePointParam(int x, int y)
+{
+    return LPARAM(uint32_t(uint16_t(int16_t(x))) | (uint32_t(uint16_t(int16_t(y))) << 16));
+}
+inline int pl_PointParamX(LPARAM p)
+{
+    return int16_t(uint16_t(uint32_t(p) & 0xFFFF));
+}
+inline int pl_PointParamY(LPARAM p)
+{
+    return int16_t(uint16_t(uint32_t(p) >> 16));
+}
 
 DWORD GetCurrentThreadId();
 
@@ -69,6 +115,18 @@ LRESULT DispatchMessageA(const MSG* msg);
 // Waits until a message is waiting for the calling thread or the time has passed; TRUE when
 // one is waiting.
 BOOL pl_WaitForMessage(DWORD milliseconds);
+
+// Timers of the calling thread's windows: a WM_TIMER (wParam the identifier) is posted when one
+// is due and none of it is waiting. Intervals are at least 10 ms, so a loop that waits on a timer
+// waits and never spins. Setting an identifier again re-arms it.
+UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT milliseconds, void* procedure);
+BOOL KillTimer(HWND window, UINT_PTR id);
+constexpr UINT kMinimumTimerMs = 10;
+
+// The thread's source of window events (SDL events turned into window messages): called by
+// PeekMessageA, GetMessageA and pl_WaitForMessage on the thread that installed it, before they
+// look at the queue. Null removes it.
+void pl_SetMessageSource(void (*source)());
 
 // The window table: a window's procedure and the thread whose queue gets its messages.
 void pl_RegisterWindow(HWND window, WNDPROC procedure, DWORD threadId);

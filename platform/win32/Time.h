@@ -1,4 +1,4 @@
-// Time.h - the millisecond clocks and sleeping.
+// Time.h - the millisecond clocks and sleeping, and a scripted clock for tests.
 #pragma once
 
 #include "win32/WinTypes.h"
@@ -7,3 +7,9 @@
 DWORD timeGetTime();
 DWORD GetTickCount();
 void Sleep(DWORD milliseconds);
+
+// Test hook: while the scripted clock is on, timeGetTime and GetTickCount give its value, and
+// Sleep (and a message wait with a time-out) advance it instead of waiting.
+void pl_SetScriptedClock(bool on, DWORD start = 0);
+bool pl_ScriptedClockOn();
+void pl_AdvanceScriptedClock(DWORD milliseconds);

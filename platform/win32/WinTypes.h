@@ -17,6 +17,7 @@ using COLORREF = uint32_t;
 using LPARAM = intptr_t;
 using WPARAM = uintptr_t;
 using LRESULT = intptr_t;
+using UINT_PTR = uintptr_t;
 
 #ifndef TRUE
 #define TRUE 1

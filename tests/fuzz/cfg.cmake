@@ -1,0 +1,1 @@
+vn_add_fuzzer(cfg LIBS vn_app)
