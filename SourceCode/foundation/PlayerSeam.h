@@ -54,6 +54,12 @@ public:
     // The mark set while a scene is rendered into an image.
     virtual void SetImageRenderingMark(bool on);
 
+    // ---- Progress of long work on the scene's thread (CMainApplication::UpdateProgressBar).
+    // Shows done of total unless suppressed; false when the user asked to stop.
+    virtual bool UpdateProgressBar(int total, int done);
+    // While on, progress reports are not shown (the image maker sets it around each operation).
+    virtual void SetSuppressProgress(bool on);
+
     // ---- What the scene reads of the player window. The defaults are a window without a scene:
     // the device of qk_App().deviceFacts, nothing playing, no limits (so meshes stay in system
     // memory), no clock, buttons, stereo, network or sound.

@@ -135,6 +135,11 @@ bool vn_PlayerSeam::CanRenderIntoFormat(int)
 void vn_PlayerSeam::BeginScene() {}
 void vn_PlayerSeam::EndScene() {}
 void vn_PlayerSeam::SetImageRenderingMark(bool) {}
+bool vn_PlayerSeam::UpdateProgressBar(int, int)
+{
+    return true;
+}
+void vn_PlayerSeam::SetSuppressProgress(bool) {}
 
 IDirect3DDevice9* vn_PlayerSeam::Device()
 {

@@ -522,6 +522,7 @@ void CImageMgr::FreeAllImages()
         delete img;
     count = 0;
     bytesInUse = 0;
+    ++generation;
 }
 
 bool CImageMgr::AddRenderToImage(vn_Image* image)

@@ -199,6 +199,9 @@ public:
     int64_t bytesInUse = 0;
     int64_t peakBytes = 0;
     std::vector<vn_Image*>* renderToImages = nullptr;
+    // Raised by FreeAllImages, so holders of an image can tell that it is gone (an address alone
+    // may be reused by a later image).
+    uint32_t generation = 0;
 
     CImageMgr();
     ~CImageMgr();

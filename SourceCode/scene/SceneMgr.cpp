@@ -89,6 +89,8 @@ CSceneMgr::CSceneMgr(bool registerKinds) : ownsKindTables(registerKinds), kinds(
         ResetViewRenderSettings(view);
         InitView(view);
     }
+    if (const vn_SceneHooks& hooks = qk_SceneHooks(); hooks.makeImageLibrary)
+        textureMaker = hooks.makeImageLibrary(this);
 }
 
 CSceneMgr::~CSceneMgr()
@@ -112,6 +114,12 @@ CSceneMgr::~CSceneMgr()
     FreeShapeLinks();
     InvalidateObjectLists();
     physics.reset();
+    if (textureMaker)
+    {
+        if (const vn_SceneHooks& hooks = qk_SceneHooks(); hooks.freeImageLibrary)
+            hooks.freeImageLibrary(textureMaker);
+        textureMaker = nullptr;
+    }
 }
 
 CSceneMgr::NestingScope::NestingScope(CSceneMgr* scene, int& counter) : m_counter(counter)
@@ -152,6 +160,9 @@ int CSceneMgr::ClearScene()
     DeleteAllObjects();
     DeleteAllMaterials(true, false);
     DeleteAllLights();
+    if (textureMaker)
+        if (const vn_SceneHooks& hooks = qk_SceneHooks(); hooks.clearImageLibrary)
+            hooks.clearImageLibrary(textureMaker);
     ResetDefaults();
     for (int view = 0; view < 4; ++view)
     {

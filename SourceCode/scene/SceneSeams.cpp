@@ -93,6 +93,25 @@ public:
     }
     void RenderView(CSceneMgr* target) override { target->RenderView(target->currentView, true); }
     void DestroyScene(CSceneMgr* target) override { delete target; }
+    vn_Image* RenderProcImage(CSceneMgr* target, const char* name, int kind, int mipLevels, bool lookInScene,
+                              bool useDefinitionMap, int* fileTime, int* fileSize) override
+    {
+        const vn_SceneHooks& hooks = qk_SceneHooks();
+        if (!hooks.renderProcImage) return nullptr;
+        return hooks.renderProcImage(target ? target : scene, name, kind, mipLevels, lookInScene,
+                                     useDefinitionMap, fileTime, fileSize);
+    }
+    vn_ProcImage* FindImageDefinition(CSceneMgr* target, const char* name, int set) override
+    {
+        const vn_SceneHooks& hooks = qk_SceneHooks();
+        return hooks.findImageDefinition ? hooks.findImageDefinition(target ? target : scene, name, set)
+                                         : nullptr;
+    }
+    bool SceneHasProcImage(CSceneMgr* target, const char* name) override
+    {
+        const vn_SceneHooks& hooks = qk_SceneHooks();
+        return hooks.sceneHasProcImage && hooks.sceneHasProcImage(target ? target : scene, name);
+    }
 };
 } // namespace
 

@@ -16,7 +16,12 @@
 #include "foundation/PlayerSeam.h"
 
 class CSceneMgr;
+class CTextureMaker;
 struct vn_Object;
+struct vn_Image;
+struct vn_ProcImage;
+struct vn_FileBuffer;
+struct vn_ReadContext;
 
 // The player window as the scene sees it is the one player seam (foundation/PlayerSeam.h).
 using vn_ScenePlayer = vn_PlayerSeam;
@@ -34,6 +39,23 @@ struct vn_SceneHooks
     // Behaviour resets and activations (the behaviours' subsystem).
     std::function<void(vn_Object*, bool raiseStart)> resetAnimations;
     std::function<bool(vn_Object*, int event)> activateAnimations;
+
+    // The procedural image maker (imagemaker/). Each manager's image library is made by its
+    // constructor, emptied by ClearScene and destroyed with it; without the hooks a manager has
+    // no library. The image-maker entries of the scene seam reach the maker through the rest.
+    std::function<CTextureMaker*(CSceneMgr*)> makeImageLibrary;
+    std::function<void(CTextureMaker*)> clearImageLibrary;
+    std::function<void(CTextureMaker*)> freeImageLibrary;
+    // Reads the lines after a "BT" line up to its "ET" into the scene's library with the read's
+    // context (file version, merging); lineCounter counts the lines read. False when nothing
+    // could be read.
+    std::function<bool(CSceneMgr*, vn_FileBuffer*, int* lineCounter, vn_ReadContext* context)> readImageBlock;
+    // vn_SceneSeam::RenderProcImage, FindImageDefinition and SceneHasProcImage.
+    std::function<vn_Image*(CSceneMgr*, const char* name, int kind, int mipLevels, bool lookInScene,
+                            bool useDefinitionMap, int* fileTime, int* fileSize)>
+        renderProcImage;
+    std::function<vn_ProcImage*(CSceneMgr*, const char* name, int set)> findImageDefinition;
+    std::function<bool(CSceneMgr*, const char* name)> sceneHasProcImage;
 };
 vn_SceneHooks& qk_SceneHooks();
 
