@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "TestPlugInFolder.h"
 #include "app/PlugIns.h"
 #include "app/ScriptHost.h"
 #include "foundation/AppContext.h"
@@ -20,34 +21,16 @@ class PlugInsTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/vn_pluginsXXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder_ = pattern;
-        log_ = folder_ + "/events.log";
-        setenv("VN_TEST_PLUGIN_LOG", log_.c_str(), 1);
-        setenv("XDG_RUNTIME_DIR", folder_.c_str(), 1);
-        qk_App().settings.searchLists[VN_KIND_PLUGINS] = {std::string(VN_TEST_PLUGIN_DIR) + "/"};
-        qk_ScriptHost().apiTable = vn_GetApiTable();
+        plugInFolder_.Begin();
+        folder_ = plugInFolder_.folder;
         plugIns_.allowCode = [](const char*) { return true; };
     }
     void TearDown() override
     {
         plugIns_.UnloadAllPlugIns();
-        qk_App().settings.searchLists[VN_KIND_PLUGINS].clear();
-        qk_ScriptHost() = vn_ScriptHost();
-        unsetenv("VN_TEST_PLUGIN_LOG");
-        unsetenv("XDG_RUNTIME_DIR");
-        std::system(("rm -rf '" + folder_ + "'").c_str());
+        plugInFolder_.End();
     }
-    std::vector<std::string> Events()
-    {
-        std::vector<std::string> lines;
-        std::ifstream in(log_);
-        for (std::string line; std::getline(in, line);)
-            lines.push_back(line);
-        std::remove(log_.c_str());
-        return lines;
-    }
+    std::vector<std::string> Events() { return plugInFolder_.TakeLines(); }
     // Files in the private folder (the copies).
     int Copies()
     {
@@ -59,7 +42,8 @@ protected:
         if (p) pclose(p);
         return n;
     }
-    std::string folder_, log_;
+    TestPlugInFolder plugInFolder_;
+    std::string folder_;
     CPlugIns plugIns_;
 };
 } // namespace

@@ -59,6 +59,12 @@ void vnCB_SceneLoop(int frameDeltaMs)
     Log("sceneloop %d", frameDeltaMs);
 }
 
+bool vnCB_InputEvent(int type, int code)
+{
+    Log("input %d %d", type, code);
+    return true;
+}
+
 bool vnCB_ProgressBar(const char* text, int percent)
 {
     Log("progress %s %d", text, percent);
