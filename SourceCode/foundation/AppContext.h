@@ -51,6 +51,8 @@ struct vn_Settings
     vn_ColorRamp* defaultRamp = nullptr; // "GRADECOLOR"; colour ramp preset 10 copies it
     std::string exeBaseName = "vantrelviewer";
     std::string userName;
+    bool retryMissingImages = false;     // a stage whose image failed to load tries again on each draw
+    bool backgroundImageLoading = false; // stage images load one per frame after the scene is up
 };
 
 // The Direct3D object and the device: the copy of the capabilities that the foundation reads, the

@@ -77,6 +77,11 @@ public:
     // a failure reported there.
     virtual HRESULT DeviceCreateVertexBuffer(UINT length, DWORD usage, DWORD fvf,
                                              IDirect3DVertexBuffer9** buffer);
+    // The system variable "MaxTextureStages" (the device's simultaneous textures, which a script
+    // may lower), the "BumpMap" flag and the player window's lighting vertex shader of bump passes.
+    virtual int MaxTextureStages();
+    virtual bool BumpMapping();
+    virtual IDirect3DVertexShader9* LightingVertexShader();
     // The scene clock (ms, paused time excluded) and this frame's step.
     virtual uint32_t SceneClock();
     virtual uint32_t FrameStep();

@@ -1,5 +1,7 @@
 // Seams.cpp - the defaults of the scene and player seams: a scene with nothing in it, a process
 // with no player window.
+#include <algorithm>
+
 #include "foundation/AppContext.h"
 #include "foundation/PlayerSeam.h"
 #include "foundation/SceneSeam.h"
@@ -178,6 +180,24 @@ HRESULT vn_PlayerSeam::DeviceCreateVertexBuffer(UINT length, DWORD usage, DWORD 
     VN_DXERR(hr);
     return hr;
 }
+int vn_PlayerSeam::MaxTextureStages()
+{
+    IDirect3DDevice9* device = Device();
+    D3DCAPS9 caps{};
+    if (!device || device->GetDeviceCaps(&caps) != D3D_OK) return 0;
+    return int(std::min<DWORD>(caps.MaxSimultaneousTextures, 8));
+}
+
+bool vn_PlayerSeam::BumpMapping()
+{
+    return false;
+}
+
+IDirect3DVertexShader9* vn_PlayerSeam::LightingVertexShader()
+{
+    return nullptr;
+}
+
 uint32_t vn_PlayerSeam::SceneClock()
 {
     return 0;

@@ -281,7 +281,7 @@ bool vn_Object::ComputeBounds(bool force)
     if (!guard.Ok("ComputeBounds")) return false;
     animBoxMin.reset();
     animBoxMax.reset();
-    if (collisionVolume) collisionVolume->recompute = 1;
+    if (collisionVolume) collisionVolume->valid = 0;
     const bool ownTurn = !scene || !scene->boundsUpdateObject || scene->boundsUpdateObject == this;
     if (ownTurn)
     {

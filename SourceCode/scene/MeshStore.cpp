@@ -430,13 +430,13 @@ bool vn_Object::NextVertex()
 
 namespace
 {
-template <typename T> bool Read(const uint8_t* at, T* out)
+template <typename T> bool LoadElement(const uint8_t* at, T* out)
 {
     if (!at || !out) return false;
     std::memcpy(out, at, sizeof(T));
     return true;
 }
-template <typename T> bool Write(uint8_t* at, const T* value)
+template <typename T> bool StoreElement(uint8_t* at, const T* value)
 {
     if (!at || !value) return false;
     std::memcpy(at, value, sizeof(T));
@@ -447,52 +447,52 @@ template <typename T> bool Write(uint8_t* at, const T* value)
 bool vn_Object::GetPositionAtCursor(D3DXVECTOR3* out) const
 {
     if (!verticesLocked || !vertexCursor || posOffset < 0) return false;
-    return Read(ElementAt(uint32_t((vertexCursor - vertexBase) / stride), posOffset, 12), out);
+    return LoadElement(ElementAt(uint32_t((vertexCursor - vertexBase) / stride), posOffset, 12), out);
 }
 
 bool vn_Object::SetPositionAtCursor(const D3DXVECTOR3* value)
 {
     if (!verticesLocked || !vertexCursor || posOffset < 0) return false;
-    return Write(ElementAt(uint32_t((vertexCursor - vertexBase) / stride), posOffset, 12), value);
+    return StoreElement(ElementAt(uint32_t((vertexCursor - vertexBase) / stride), posOffset, 12), value);
 }
 
 bool vn_Object::SetNormalAtCursor(const D3DXVECTOR3* value)
 {
     if (!verticesLocked || !vertexCursor || normalOffset < 0) return false;
-    return Write(ElementAt(uint32_t((vertexCursor - vertexBase) / stride), normalOffset, 12), value);
+    return StoreElement(ElementAt(uint32_t((vertexCursor - vertexBase) / stride), normalOffset, 12), value);
 }
 
 bool vn_Object::GetVertexPosition(uint32_t i, D3DXVECTOR3* out) const
 {
-    return Read(ElementAt(i, posOffset, 12), out);
+    return LoadElement(ElementAt(i, posOffset, 12), out);
 }
 bool vn_Object::SetVertexPosition(uint32_t i, const D3DXVECTOR3* value)
 {
-    return Write(ElementAt(i, posOffset, 12), value);
+    return StoreElement(ElementAt(i, posOffset, 12), value);
 }
 bool vn_Object::GetVertexNormal(uint32_t i, D3DXVECTOR3* out) const
 {
-    return Read(ElementAt(i, normalOffset, 12), out);
+    return LoadElement(ElementAt(i, normalOffset, 12), out);
 }
 bool vn_Object::SetVertexNormal(uint32_t i, const D3DXVECTOR3* value)
 {
-    return Write(ElementAt(i, normalOffset, 12), value);
+    return StoreElement(ElementAt(i, normalOffset, 12), value);
 }
 bool vn_Object::GetVertexDiffuse(uint32_t i, D3DCOLOR* out) const
 {
-    return Read(ElementAt(i, diffuseOffset, 4), out);
+    return LoadElement(ElementAt(i, diffuseOffset, 4), out);
 }
 bool vn_Object::SetVertexDiffuse(uint32_t i, D3DCOLOR value)
 {
-    return Write(ElementAt(i, diffuseOffset, 4), &value);
+    return StoreElement(ElementAt(i, diffuseOffset, 4), &value);
 }
 bool vn_Object::GetVertexSpecular(uint32_t i, D3DCOLOR* out) const
 {
-    return Read(ElementAt(i, specularOffset, 4), out);
+    return LoadElement(ElementAt(i, specularOffset, 4), out);
 }
 bool vn_Object::SetVertexSpecular(uint32_t i, D3DCOLOR value)
 {
-    return Write(ElementAt(i, specularOffset, 4), &value);
+    return StoreElement(ElementAt(i, specularOffset, 4), &value);
 }
 
 bool vn_Object::GetVertexTexCoord(int set, uint32_t i, float* u, float* v) const
@@ -530,7 +530,7 @@ bool vn_Object::SetVertexBlendWeight(int n, uint32_t i, float weight)
     if (n < 1 || n > 5 || position < D3DFVF_XYZB1 || position > D3DFVF_XYZB5) return false;
     int weights = int((position - D3DFVF_XYZRHW) / 2);
     if (n > weights || (fvf & D3DFVF_LASTBETA_UBYTE4)) return false;
-    return Write(ElementAt(i, 12 + 4 * (n - 1), 4), &weight);
+    return StoreElement(ElementAt(i, 12 + 4 * (n - 1), 4), &weight);
 }
 
 bool vn_Object::GetScreenVertex(uint32_t i, float* x, float* y, float* z, float* rhw) const

@@ -175,6 +175,12 @@ bool qk_KindRegistersAsUser(int kind)
     }
 }
 
+uint32_t qk_DefaultKindFvf(int kind)
+{
+    const bool known = kind >= 0 && kind < VN_OBJECT_KIND_COUNT;
+    return known && kind >= VN_OBJ_LINE ? kKindDefaults[kind].fvf : kPosNormalColour;
+}
+
 // ---- Construction
 
 vn_Object::vn_Object(CSceneMgr* owner) : scene(owner)
@@ -201,7 +207,7 @@ vn_Object* vn_Object::ConstructKind(int kindCode, CSceneMgr* scene, bool whiteCo
     object->kind = kindCode;
     object->flags = VN_OF_VISIBLE;
     bool known = kindCode >= 0 && kindCode < VN_OBJECT_KIND_COUNT;
-    object->fvf = known && kindCode >= VN_OBJ_LINE ? kKindDefaults[kindCode].fvf : kPosNormalColour;
+    object->fvf = qk_DefaultKindFvf(kindCode);
     object->collisionShape =
         known && kindCode <= VN_OBJ_ROUNDED_FRAME ? int(kKindDefaults[kindCode].shape) : int(VN_SHAPE_BOX);
     object->friction = 500.0f;
@@ -667,25 +673,4 @@ void vn_Animation::Destroy()
     keys.reset();
     kindData.reset();
     blendMatrices.reset();
-}
-
-vn_Material::vn_Material(CSceneMgr* owner) : scene(owner)
-{
-    deviceMaterial.Diffuse = {1.0f, 1.0f, 1.0f, 0.0f};
-    deviceMaterial.Ambient = {0.5f, 0.5f, 0.5f, 0.0f};
-    deviceMaterial.Specular = {0.45f, 0.45f, 0.45f, 0.0f};
-    deviceMaterial.Emissive = {0.0f, 0.0f, 0.0f, 0.0f};
-    deviceMaterial.Power = 25.0f;
-    if (owner) insertedMark = owner->insertMode;
-    serial = qk_RegisterHandle(this);
-}
-
-void vn_Material::Destroy()
-{
-    name.clear();
-    lightName.clear();
-    light = nullptr;
-    effectFile.clear();
-    techniqueName.clear();
-    effectStash.clear();
 }

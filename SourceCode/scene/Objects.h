@@ -19,10 +19,14 @@
 #include "foundation/Kinds.h"
 #include "foundation/ParamList.h"
 #include "scene/Handles.h"
+#include "scene/Materials.h"
+#include "scene/MeshEdit.h"
+#include "scene/TextureMapping.h"
 
 class CSceneMgr;
+class vn_FieldReader;
+struct vn_ReadContext;
 struct vn_Object;
-struct vn_Material;
 struct vn_Alteration;
 struct vn_Animation;
 struct vn_LightMap;
@@ -30,6 +34,8 @@ struct dxBody;
 struct dxGeom;
 
 constexpr int kNoKind = VN_OBJ_NONE;
+// Material slots an object may have: face attributes are 32-bit, but no mesh needs more groups.
+constexpr int VN_MAX_MATERIAL_SLOTS = 0x10000;
 
 // Object flags (`flags`).
 enum vn_ObjectFlag : uint32_t
@@ -112,25 +118,23 @@ struct vn_SkinData
     void ReleaseResources();
 };
 
-// One texture mapping (read from UVWRAP records; its fields come with the mapping operations).
-struct vn_UVWrap
-{
-    std::string name;
-};
-
-// The display settings of one object (OBJVARS records).
+// The display settings of one object (OBJVARS records), overriding the view's while the object
+// is drawn. The field names are the property names scripts and plug-ins use.
 struct vn_ObjectVars
 {
-    int fillMode = 3;
-    int shadeMode = 2;
-    uint8_t lighting = 1;
-    uint32_t ambient = 0;
-    uint8_t specular = 1;
-    uint8_t cameraSpecular = 1;
-    uint8_t dithering = 1;
-    uint8_t neverCull = 0;
-    int depthBuffer = 1;
-    uint8_t fog = 1;
+    int FillMode = 0;  // device fill mode, 0 = the view's
+    int ShadeMode = 0; // device shade mode, 0 = the view's
+    uint8_t Lighting = 1;
+    uint32_t AmbientColor = 0; // ARGB
+    uint8_t SpecHighlights = 1;
+    uint8_t CamSpecHighlights = 1;
+    uint8_t Dithering = 1;
+    uint8_t NeverCull = 0;
+    uint8_t ZBuffer = 1;
+    uint8_t FogEnabled = 1;
+
+    // Reads the OBJVARS fields after the keyword; fields the file's version lacks keep their values.
+    bool Read(vn_FieldReader& reader, const vn_ReadContext& context);
 };
 
 // Measured collision sizes, the collision volume and the inventory settings are records of the
@@ -138,12 +142,26 @@ struct vn_ObjectVars
 struct vn_CollisionSizes : vn_KindData
 {
 };
+// The collision volume's extra placement of the collision shape (OBJECT records fill offset,
+// scale and rotation); centre caches the volume's centre until the bounds change.
 struct vn_CollisionVolume
 {
-    uint8_t recompute = 0;
+    D3DXVECTOR3 centre{0, 0, 0};
+    uint8_t valid = 0;
+    D3DXVECTOR3 offset{0, 0, 0};
+    D3DXQUATERNION rotation{0, 0, 0, 1};
+    D3DXVECTOR3 scale{1, 1, 1};
 };
+// An object's inventory settings (OBJECT records of inventory objects, the cursor behaviours).
 struct vn_InventoryData : vn_KindData
 {
+    float cursorSize = 1.0f;
+    float inventorySize = 1.0f;
+    float cursorOffsetX = 0.0f, cursorOffsetY = 0.0f; // percent of the viewport
+    D3DXVECTOR3 cursorAngles{0, 0, 0};                // radians
+    uint8_t spinWhileMoving = 1;
+    uint8_t addToInventory = 1;
+    uint8_t defaultCursor = 0;
 };
 
 // Matrices whose presence means something.
@@ -292,6 +310,75 @@ struct vn_Object
     // The vertex size of the present store (the declaration's, tangent bytes included).
     uint32_t StoreStride() const;
 
+    // ---- Mesh editing (MeshEdit.cpp)
+    // The second half of the faces (and with duplicateVertices of the vertices) becomes the back
+    // side of the first; the caller allocated both halves and locked vertices and indices.
+    // materialSlot -1 gives each back face its front face's attribute.
+    bool AddBackFaces(bool duplicateVertices, int materialSlot);
+    // Tangent and binormal elements on the D3DX mesh, computed from set 0; false when already there.
+    bool AddTangentFrame();
+    // Positions by m, normals by the inverse transpose of m's rotation part (then normalised).
+    bool TransformGeometry(const D3DXMATRIX& m);
+    // Rebuilds the mesh without the listed vertices (selection modes 2, 3) or faces (the others).
+    bool DeleteSubObjects(const std::vector<int>* faceList, const std::vector<int>* vertexList,
+                          int selectionMode);
+    // Drops the vertices no face uses, compacting the vertices and renumbering the faces.
+    bool RemoveUnusedVertices();
+    // Cuts two triangles against each other (vn_TrianglePairResult).
+    static int IntersectTrianglePair(vn_TrianglePair* record, bool boxTest, int splitFlags);
+    // The placement at a distance along this Line or Path for a mover (or none); roll may be null.
+    bool GetPathTransform(float distance, float angle, bool orient, bool absolute, bool smoothCorners,
+                          bool curve, bool reverse, vn_Object* mover, D3DXMATRIX* out, D3DXMATRIX* roll);
+    // Ordering of pointers to vn_VertexPair records, nearest first (for qsort).
+    static int OrderPairsByDistance(const void* a, const void* b);
+
+    // ---- Texture mappings (TextureMapping.cpp)
+    // Appends a wrap with the defaults and returns it.
+    vn_UVWrap* AddUVWrap();
+    // Planar mapping of one vertex (-1: the vertex at the lock cursor), normalised to the box.
+    bool ApplyPlanarUV(int vertex, const D3DXVECTOR3& position, const vn_UVWrap& wrap,
+                       const D3DXVECTOR3& centre, const D3DXVECTOR3& boxMin, const D3DXVECTOR3& boxMax,
+                       const D3DXMATRIX& m, const D3DXMATRIX& r);
+    // Planar mapping in world units.
+    bool ApplyPlanarUVUnscaled(int vertex, const D3DXVECTOR3& position, const vn_UVWrap& wrap,
+                               const D3DXVECTOR3& centre, const D3DXVECTOR3& boxMin,
+                               const D3DXVECTOR3& boxMax, const D3DXMATRIX& m, const D3DXMATRIX& r);
+    // Box mapping: the first of the six directions within 45 degrees of the normal chooses the
+    // projection (the nearest direction when none is).
+    bool ApplyBoxUV(int vertex, const D3DXVECTOR3& position, const D3DXVECTOR3& normal,
+                    const D3DXVECTOR3 directions[6], const vn_UVWrap& wrap, const D3DXVECTOR3& centre,
+                    const D3DXVECTOR3& boxMin, const D3DXVECTOR3& boxMax, const D3DXMATRIX& m,
+                    const D3DXMATRIX& r, const D3DXMATRIX& n);
+    // Rotates set `set` about (0.5, 0.5) by degrees: every vertex (attribute -1) or every vertex of
+    // the faces of one attribute, each once.
+    bool RotateTexCoords(int attribute, int set, float angle);
+    bool ApplyUVWrapsToVertex(int vertex, int uAxis, int vAxis, float a, float b, const vn_WrapMatrices& m,
+                              const vn_WrapMatrices& r, float offsetU, float offsetV, bool filterByAttribute,
+                              int attribute);
+    bool ApplyFlatUVWraps(const vn_WrapMatrices& m, const vn_WrapMatrices& r, float width, float height);
+    bool ApplyUVWrapsToPoint(int vertex, float x, float y, const vn_WrapMatrices& m, const vn_WrapMatrices& r,
+                             bool filterByAttribute, int attribute);
+    // Zeroes the coordinates of the front or back half that no wrap covers.
+    void ClearUnwrappedTexCoords(const vn_WrapMatrices& m);
+    // Frees both arrays and marks the wraps that took part applied.
+    void FreeUVWrapMatrices(vn_WrapMatrices& m, vn_WrapMatrices& r);
+
+    // ---- Scene records (ObjectRecords.cpp)
+    // Reads the OBJECT fields after the keyword into this object. False (the object untouched)
+    // for a kind outside the registry: the caller skips the record and what hangs on it.
+    bool Read(vn_FieldReader& reader, const vn_ReadContext& context);
+    // Display settings from the current view's, unless the object has them.
+    void CreateObjectVars();
+
+    // ---- Materials (Materials.cpp)
+    uint32_t MaterialCount() const { return uint32_t(materials.size()); }
+    // Stores the material in slot (growing the slots), then gives the object a default UV wrap
+    // when it has none. False for a slot outside 0..VN_MAX_MATERIAL_SLOTS - 1.
+    bool SetMaterial(vn_Material* material, int slot);
+    bool SetMaterialSlotCount(int count, bool force);
+    bool SetStageTexCoordIndex(const vn_TextureStage* stage, int attribute, int position, int deviceStage);
+    bool SetMaterialTexCoordIndices(const vn_Material* material, int attribute);
+
     // ---- Matrices, pivots, bounds, bakes (Bounds.cpp)
     bool GetHierarchyMatrix(D3DXMATRIX* out) const;
     bool ApplyAnimatedTransforms(D3DXMATRIX* m, bool* anyApplied) const;
@@ -417,6 +504,8 @@ private:
 
 // The user variables' and the kind table's view of the position kinds.
 bool qk_IsPointLikeKind(int kind);
+// The vertex format a new object of the kind starts with.
+uint32_t qk_DefaultKindFvf(int kind);
 // Kinds whose template child registers them as a user (Reference, the particle kinds, Flock).
 bool qk_KindRegistersAsUser(int kind);
 
@@ -500,30 +589,5 @@ struct vn_Animation
     uint64_t serial = 0;
     void SetKind(int newKind);
     void CopyFrom(const vn_Animation& source);
-    void Destroy();
-};
-
-struct vn_Material
-{
-    explicit vn_Material(CSceneMgr* owner);
-    ~vn_Material()
-    {
-        Destroy();
-        qk_ReleaseMaterialHandle(serial);
-    }
-    CSceneMgr* scene = nullptr;
-    std::string name;
-    std::string lightName;
-    vn_Object* light = nullptr; // not owned; cleared when the object is deleted
-    D3DMATERIAL9 deviceMaterial{};
-    float opacity = 100.0f;
-    float specularLevel = 100.0f;
-    uint8_t additive = 0;
-    uint8_t twoSided = 0;
-    uint8_t insertedMark = 0;
-    std::string effectFile;
-    std::string techniqueName;
-    std::vector<std::string> effectStash;
-    uint64_t serial = 0;
     void Destroy();
 };

@@ -95,6 +95,10 @@ public:
     bool DeleteMaterial(vn_Material** slot, std::vector<vn_Object*>* list, bool free);
     void DeleteAllMaterials(bool recreateDefault, bool viaDelete);
 
+    // Appends a stage to the background queue unless it is listed; a freed stage leaves it.
+    void QueueBackgroundImage(vn_TextureStage* stage);
+    void ForgetBackgroundImage(const vn_TextureStage* stage);
+
     // ---- Views (Views.cpp)
     void InitView(int view);
     bool ResetViewRenderSettings(int view);
@@ -209,6 +213,11 @@ public:
     vn_Curve sceneCurve{3};
     int spareOption = 10;
     uint8_t spareFlag = 0;
+    // 14. Background image loading: stages waiting for their image (listed once each), and the
+    // number the load queued. The phase flag is set while the loader's second image pass runs.
+    std::vector<vn_TextureStage*> backgroundImageQueue;
+    int backgroundImageCount = 0;
+    uint8_t secondImagePass = 0;
     // 9. Inventory (weak handles)
     uint64_t cursorObject = 0, defaultCursorObject = 0;
     uint8_t inventoryMode = 0;
@@ -223,6 +232,7 @@ public:
     uint64_t overlayObject = 0; // weak handle
     uint64_t dragObject = 0;    // weak handle
     std::vector<int> subSelection[2];
+    int stagesInUse = 0; // texture stages the last material application set
     // 16. Working members
     int autoNameCounter = 0;
     vn_Object* boundsUpdateObject = nullptr;

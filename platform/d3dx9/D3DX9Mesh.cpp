@@ -3,11 +3,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstring>
 #include <new>
 #include <vector>
 
 #include "d3d9/VertexFormat.h"
+#include "d3dx9/D3DX9Math.h"
 
 namespace
 {
@@ -103,7 +105,11 @@ public:
     }
     HRESULT UnlockAttributeBuffer() override { return D3D_OK; }
     HRESULT CloneMeshFVF(DWORD options, DWORD fvf, IDirect3DDevice9* device, ID3DXMesh** clone) override;
+    HRESULT CloneMesh(DWORD options, const D3DVERTEXELEMENT9* declaration, IDirect3DDevice9* device,
+                      ID3DXMesh** clone) override;
 
+    HRESULT CloneInto(DWORD options, DWORD fvf, std::vector<D3DVERTEXELEMENT9> declaration,
+                      IDirect3DDevice9* device, ID3DXMesh** clone);
     UINT IndexSize() const { return (m_options & D3DXMESH_32BIT) ? 4 : 2; }
     const std::vector<D3DVERTEXELEMENT9>& Declaration() const { return m_declaration; }
 
@@ -158,6 +164,28 @@ HRESULT CpuMesh::CloneMeshFVF(DWORD options, DWORD fvf, IDirect3DDevice9* device
     if (clone) *clone = nullptr;
     std::vector<D3DVERTEXELEMENT9> declaration;
     if (!clone || !device || !vn_d3d9::ElementsFromFVF(fvf, declaration)) return D3DERR_INVALIDCALL;
+    return CloneInto(options, fvf, std::move(declaration), device, clone);
+}
+
+HRESULT CpuMesh::CloneMesh(DWORD options, const D3DVERTEXELEMENT9* declaration, IDirect3DDevice9* device,
+                           ID3DXMesh** clone)
+{
+    if (clone) *clone = nullptr;
+    std::vector<D3DVERTEXELEMENT9> copy;
+    if (!clone || !device || !CopyDeclaration(declaration, copy)) return D3DERR_INVALIDCALL;
+    // A declaration that an FVF gives keeps that FVF.
+    DWORD fvf = 0;
+    std::vector<D3DVERTEXELEMENT9> fromFvf;
+    if (m_fvf && vn_d3d9::ElementsFromFVF(m_fvf, fromFvf) && fromFvf.size() == copy.size() &&
+        std::equal(copy.begin(), copy.end(), fromFvf.begin(),
+                   [](const auto& x, const auto& y) { return std::memcmp(&x, &y, sizeof x) == 0; }))
+        fvf = m_fvf;
+    return CloneInto(options, fvf, std::move(copy), device, clone);
+}
+
+HRESULT CpuMesh::CloneInto(DWORD options, DWORD fvf, std::vector<D3DVERTEXELEMENT9> declaration,
+                           IDirect3DDevice9* device, ID3DXMesh** clone)
+{
     CpuMesh* made = nullptr;
     HRESULT hr = MakeMesh(m_faces, m_vertices, options, fvf, declaration, device, &made);
     if (hr != D3D_OK) return hr;
@@ -248,4 +276,133 @@ HRESULT D3DXCreateMesh(DWORD faces, DWORD vertices, DWORD options, const D3DVERT
     HRESULT hr = MakeMesh(faces, vertices, options, 0, std::move(copy), device, &made);
     if (mesh) *mesh = made;
     return hr;
+}
+
+namespace
+{
+// The first stream-0 element of a usage and index, or null.
+const D3DVERTEXELEMENT9* FindElement(const D3DVERTEXELEMENT9* declaration, BYTE usage, BYTE index)
+{
+    for (UINT i = 0; i < MAX_FVF_DECL_SIZE && declaration[i].Stream != 0xFF; ++i)
+        if (declaration[i].Stream == 0 && declaration[i].Usage == usage && declaration[i].UsageIndex == index)
+            return &declaration[i];
+    return nullptr;
+}
+
+D3DXVECTOR3 LoadVector(const uint8_t* vertex, const D3DVERTEXELEMENT9* element)
+{
+    D3DXVECTOR3 v(0, 0, 0);
+    if (element) std::memcpy(&v, vertex + element->Offset, 12);
+    return v;
+}
+
+// Any unit vector perpendicular to n (n of unit length).
+D3DXVECTOR3 Perpendicular(const D3DXVECTOR3& n)
+{
+    D3DXVECTOR3 axis = std::fabs(n.x) < 0.9f ? D3DXVECTOR3(1, 0, 0) : D3DXVECTOR3(0, 1, 0);
+    D3DXVECTOR3 t = axis - n * D3DXVec3Dot(&axis, &n);
+    D3DXVec3Normalize(&t, &t);
+    return t;
+}
+
+// Length below which a summed frame vector counts as none.
+constexpr float kNoDirection = 1e-12f;
+} // namespace
+
+HRESULT D3DXComputeTangent(ID3DXMesh* mesh, DWORD texStage, DWORD tangentIndex, DWORD binormalIndex, DWORD,
+                           const DWORD*)
+{
+    if (!mesh || texStage > 7 || tangentIndex > 0xFF || binormalIndex > 0xFF) return D3DERR_INVALIDCALL;
+    D3DVERTEXELEMENT9 declaration[MAX_FVF_DECL_SIZE];
+    if (mesh->GetDeclaration(declaration) != D3D_OK) return D3DERR_INVALIDCALL;
+    const D3DVERTEXELEMENT9* position = FindElement(declaration, D3DDECLUSAGE_POSITION, 0);
+    const D3DVERTEXELEMENT9* normal = FindElement(declaration, D3DDECLUSAGE_NORMAL, 0);
+    const D3DVERTEXELEMENT9* coords = FindElement(declaration, D3DDECLUSAGE_TEXCOORD, BYTE(texStage));
+    const D3DVERTEXELEMENT9* tangent = FindElement(declaration, D3DDECLUSAGE_TANGENT, BYTE(tangentIndex));
+    const D3DVERTEXELEMENT9* binormal = FindElement(declaration, D3DDECLUSAGE_BINORMAL, BYTE(binormalIndex));
+    auto isFloat3 = [](const D3DVERTEXELEMENT9* e) { return e && e->Type == D3DDECLTYPE_FLOAT3; };
+    if (!isFloat3(position) || !isFloat3(tangent) || !coords ||
+        (coords->Type != D3DDECLTYPE_FLOAT2 && coords->Type != D3DDECLTYPE_FLOAT3 &&
+         coords->Type != D3DDECLTYPE_FLOAT4))
+        return D3DERR_INVALIDCALL;
+    if (normal && !isFloat3(normal)) normal = nullptr;
+    if (binormal && !isFloat3(binormal)) binormal = nullptr;
+
+    const DWORD vertices = mesh->GetNumVertices();
+    const DWORD faces = mesh->GetNumFaces();
+    const DWORD stride = mesh->GetNumBytesPerVertex();
+    const bool wide = (mesh->GetOptions() & D3DXMESH_32BIT) != 0;
+    void* vertexData = nullptr;
+    void* indexData = nullptr;
+    if (mesh->LockVertexBuffer(0, &vertexData) != D3D_OK) return D3DERR_INVALIDCALL;
+    if (mesh->LockIndexBuffer(0, &indexData) != D3D_OK)
+    {
+        mesh->UnlockVertexBuffer();
+        return D3DERR_INVALIDCALL;
+    }
+    uint8_t* bytes = static_cast<uint8_t*>(vertexData);
+    std::vector<D3DXVECTOR3> tangents(vertices, D3DXVECTOR3(0, 0, 0));
+    std::vector<D3DXVECTOR3> binormals(vertices, D3DXVECTOR3(0, 0, 0));
+    auto indexAt = [&](size_t n) -> DWORD
+    {
+        if (wide) return static_cast<const uint32_t*>(indexData)[n];
+        return static_cast<const uint16_t*>(indexData)[n];
+    };
+    auto uvOf = [&](DWORD v)
+    {
+        float uv[2];
+        std::memcpy(uv, bytes + size_t(v) * stride + coords->Offset, 8);
+        return D3DXVECTOR2(uv[0], uv[1]);
+    };
+    for (DWORD f = 0; f < faces; ++f)
+    {
+        DWORD i[3] = {indexAt(size_t(f) * 3), indexAt(size_t(f) * 3 + 1), indexAt(size_t(f) * 3 + 2)};
+        if (i[0] >= vertices || i[1] >= vertices || i[2] >= vertices) continue;
+        D3DXVECTOR3 p0 = LoadVector(bytes + size_t(i[0]) * stride, position);
+        D3DXVECTOR3 e1 = LoadVector(bytes + size_t(i[1]) * stride, position) - p0;
+        D3DXVECTOR3 e2 = LoadVector(bytes + size_t(i[2]) * stride, position) - p0;
+        D3DXVECTOR2 t0 = uvOf(i[0]);
+        D3DXVECTOR2 d1 = uvOf(i[1]) - t0;
+        D3DXVECTOR2 d2 = uvOf(i[2]) - t0;
+        float area = d1.x * d2.y - d2.x * d1.y;
+        if (std::fabs(area) < kNoDirection) continue;
+        D3DXVECTOR3 t = (e1 * d2.y - e2 * d1.y) / area;
+        D3DXVECTOR3 b = (e2 * d1.x - e1 * d2.x) / area;
+        // Each face adds its unit directions, so a large face does not drown its neighbours.
+        if (D3DXVec3LengthSq(&t) > kNoDirection) D3DXVec3Normalize(&t, &t);
+        if (D3DXVec3LengthSq(&b) > kNoDirection) D3DXVec3Normalize(&b, &b);
+        for (DWORD v : i)
+        {
+            tangents[v] += t;
+            binormals[v] += b;
+        }
+    }
+    for (DWORD v = 0; v < vertices; ++v)
+    {
+        uint8_t* vertex = bytes + size_t(v) * stride;
+        D3DXVECTOR3 n = LoadVector(vertex, normal);
+        const bool hasNormal = normal && D3DXVec3LengthSq(&n) > kNoDirection;
+        if (hasNormal) D3DXVec3Normalize(&n, &n);
+        D3DXVECTOR3 t = tangents[v];
+        if (hasNormal) t -= n * D3DXVec3Dot(&n, &t);
+        if (D3DXVec3LengthSq(&t) > kNoDirection)
+            D3DXVec3Normalize(&t, &t);
+        else
+            t = hasNormal ? Perpendicular(n) : D3DXVECTOR3(1, 0, 0);
+        std::memcpy(vertex + tangent->Offset, &t, 12);
+        if (!binormal) continue;
+        D3DXVECTOR3 b = binormals[v];
+        if (hasNormal) b -= n * D3DXVec3Dot(&n, &b);
+        b -= t * D3DXVec3Dot(&t, &b);
+        if (D3DXVec3LengthSq(&b) > kNoDirection)
+            D3DXVec3Normalize(&b, &b);
+        else if (hasNormal)
+            D3DXVec3Cross(&b, &n, &t);
+        else
+            b = D3DXVECTOR3(0, 1, 0);
+        std::memcpy(vertex + binormal->Offset, &b, 12);
+    }
+    mesh->UnlockIndexBuffer();
+    mesh->UnlockVertexBuffer();
+    return D3D_OK;
 }

@@ -49,6 +49,9 @@ struct ID3DXMesh : IUnknown
     // A new mesh of another vertex format: elements the two formats share are copied, the others
     // zeroed; indices are converted to the clone's width, attributes copied.
     virtual HRESULT CloneMeshFVF(DWORD options, DWORD fvf, IDirect3DDevice9* device, ID3DXMesh** clone) = 0;
+    // The same with a declaration (FVF 0 unless the declaration is one an FVF gives).
+    virtual HRESULT CloneMesh(DWORD options, const D3DVERTEXELEMENT9* declaration, IDirect3DDevice9* device,
+                              ID3DXMesh** clone) = 0;
 
 protected:
     ~ID3DXMesh() = default;
@@ -67,3 +70,12 @@ HRESULT D3DXCreateMeshFVF(DWORD faces, DWORD vertices, DWORD options, DWORD fvf,
                           ID3DXMesh** mesh);
 HRESULT D3DXCreateMesh(DWORD faces, DWORD vertices, DWORD options, const D3DVERTEXELEMENT9* declaration,
                        IDirect3DDevice9* device, ID3DXMesh** mesh);
+
+// Tangents (and binormals when the declaration has them) of every vertex from the coordinates of
+// set texStage: each face's tangent along increasing u, summed per vertex, made orthogonal to the
+// vertex normal and normalised; the binormal completes the frame along increasing v. Faces whose
+// coordinates span no area add nothing; a vertex left without a tangent gets one perpendicular to
+// its normal. wrap and adjacency are accepted and not used (seams are not welded).
+// D3DERR_INVALIDCALL without a mesh, a float3 position, the coordinate set or a float3 tangent.
+HRESULT D3DXComputeTangent(ID3DXMesh* mesh, DWORD texStage, DWORD tangentIndex, DWORD binormalIndex,
+                           DWORD wrap, const DWORD* adjacency);
