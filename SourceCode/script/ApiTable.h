@@ -34,7 +34,9 @@ bool vn_LensFromProjection(const vn_Matrix* m, bool perspective, vn_ProjectionLe
 extern "C" bool vn_DecomposeViewMatrix(const vn_Matrix* view, float tolerance, vn_Vector3* eye,
                                        vn_Vector3* target, vn_Vector3* up);
 
-// Fills the entries of each family into the table.
+// Fills the entries of each family into the table; the stubs of the families not provided yet
+// come first, so a family built later takes its slots over.
+void vn_FillStubEntries(vn_ApiEntry* table);
 void vn_FillTransformEntries(vn_ApiEntry* table);
 void vn_FillSceneVarEntries(vn_ApiEntry* table);
 void vn_FillObjectMatrixEntries(vn_ApiEntry* table);

@@ -1,0 +1,501 @@
+// ApiStubs.cpp - the table entries of the families this player does not provide yet. Each stub has
+// its entry's own signature (so a plug-in that calls it through the declared type is called
+// correctly), logs one line naming the entry the first time it is called, and answers the failure
+// value of its entry: false, -1 for counts and indexes (0 where the entry's family counts so), null
+// for handles and texts, 0 for floats (the material opacity -1), nothing for void entries.
+#include <atomic>
+#include <type_traits>
+
+#include "foundation/Utility.h"
+#include "script/ApiTable.h"
+
+namespace
+{
+// Failure values that are not plain constants.
+struct Nothing // a void entry
+{
+};
+struct EmptyText // "" in place of null (the scene name without a scene)
+{
+};
+struct IndexOrZero // the parameter-index lookups: 0 for a null argument, else -1 (no such parameter)
+{
+};
+constexpr Nothing kNothing;
+constexpr EmptyText kEmptyText;
+constexpr IndexOrZero kIndexOrZero;
+
+const char* g_names[VN_API_SLOT_COUNT];
+std::atomic<bool> g_logged[VN_API_SLOT_COUNT];
+
+void LogNotBuilt(int slot)
+{
+    if (!g_logged[slot].exchange(true)) vn_LogMessage("%s: not built in this player yet", g_names[slot]);
+}
+
+template <int Slot, auto Failure, class Entry> struct Stub;
+template <int Slot, auto Failure, class R, class... A> struct Stub<Slot, Failure, R (*)(A...)>
+{
+    static R Call(A... args)
+    {
+        LogNotBuilt(Slot);
+        using F = std::remove_cv_t<decltype(Failure)>;
+        if constexpr (std::is_same_v<F, Nothing>)
+            ((void)args, ...);
+        else if constexpr (std::is_same_v<F, EmptyText>)
+            return "";
+        else if constexpr (std::is_same_v<F, IndexOrZero>)
+            return ((std::is_pointer_v<A> && !args) || ...) ? 0 : -1;
+        else
+        {
+            ((void)args, ...);
+            return static_cast<R>(Failure);
+        }
+    }
+};
+
+struct StubEntry
+{
+    int slot;
+    const char* name;
+    vn_ApiEntry entry;
+};
+
+#define VN_STUB(name, failure)                                                                               \
+    StubEntry                                                                                                \
+    {                                                                                                        \
+        VN_SLOT_##name, "vn_" #name, vn_ApiEntryOf(&Stub<VN_SLOT_##name, failure, vn_PFN_##name>::Call)      \
+    }
+} // namespace
+
+void vn_FillStubEntries(vn_ApiEntry* table)
+{
+    // In slot order; each answers its entry's failure value.
+    static const StubEntry stubs[] = {
+        VN_STUB(GetLocalIPAddress, false),                  // 0
+        VN_STUB(NetworkConnect, false),                     // 2
+        VN_STUB(NetworkHost, false),                        // 3
+        VN_STUB(NetworkIsConnected, false),                 // 4
+        VN_STUB(NetworkIsHosting, false),                   // 5
+        VN_STUB(NetworkKillPlayer, false),                  // 6
+        VN_STUB(NetworkSendChatMessage, false),             // 7
+        VN_STUB(NetworkSendDataMessage, false),             // 8
+        VN_STUB(NetworkTerminate, false),                   // 9
+        VN_STUB(GetCurveFloatParameter, 0.0f),              // 10
+        VN_STUB(GetCurvePointCount, 0),                     // 11
+        VN_STUB(GetCurvePoints, false),                     // 12
+        VN_STUB(GetCurveType, 0),                           // 13
+        VN_STUB(GetCurveIntParameter, 0),                   // 14
+        VN_STUB(SetCurveFloatParameter, false),             // 15
+        VN_STUB(SetCurvePoints, false),                     // 16
+        VN_STUB(SetCurveType, false),                       // 17
+        VN_STUB(SetCurveIntParameter, false),               // 18
+        VN_STUB(GetColorRampReversed, false),               // 19
+        VN_STUB(GetColorRampPointCount, 0),                 // 20
+        VN_STUB(GetColorRampPoints, false),                 // 21
+        VN_STUB(GetColorRampChannelSmooth, false),          // 22
+        VN_STUB(GetColorRampMode, 0),                       // 23
+        VN_STUB(SetColorRampReversed, false),               // 24
+        VN_STUB(SetColorRampPoints, false),                 // 25
+        VN_STUB(SetColorRampChannelSmooth, false),          // 26
+        VN_STUB(SetColorRampMode, false),                   // 27
+        VN_STUB(GetD3DDevice, nullptr),                     // 28
+        VN_STUB(GetImage, nullptr),                         // 29
+        VN_STUB(GetBackBufferImage, nullptr),               // 30
+        VN_STUB(LockImage, false),                          // 31
+        VN_STUB(UnlockImage, false),                        // 32
+        VN_STUB(SetDrawColor, false),                       // 33
+        VN_STUB(SetDrawFillColor, false),                   // 34
+        VN_STUB(SetDrawOpacity, false),                     // 35
+        VN_STUB(SetDrawPenWidth, false),                    // 36
+        VN_STUB(SetDrawPenSoftness, false),                 // 37
+        VN_STUB(SetDrawPenDensity, false),                  // 38
+        VN_STUB(SetDrawPenStepping, false),                 // 39
+        VN_STUB(SetDrawPenShape, false),                    // 40
+        VN_STUB(SetDrawPenXorMode, false),                  // 41
+        VN_STUB(SetDrawPenTiled, false),                    // 42
+        VN_STUB(SetDrawPenClamping, false),                 // 43
+        VN_STUB(DrawPixelWithPen, false),                   // 44
+        VN_STUB(DrawPixel, false),                          // 45
+        VN_STUB(GetPixel, false),                           // 46
+        VN_STUB(DrawLine, false),                           // 47
+        VN_STUB(DrawArc, false),                            // 48
+        VN_STUB(DrawCircle, false),                         // 49
+        VN_STUB(DrawRectangle, false),                      // 50
+        VN_STUB(DrawFilledRectangle, false),                // 51
+        VN_STUB(DrawFilledTriangle, false),                 // 52
+        VN_STUB(DrawText, false),                           // 53
+        VN_STUB(BlurImage, false),                          // 54
+        VN_STUB(FillImage, false),                          // 55
+        VN_STUB(GetImageWidth, -1),                         // 56
+        VN_STUB(GetImageHeight, -1),                        // 57
+        VN_STUB(PickObjectAtPoint, nullptr),                // 58
+        VN_STUB(IsKeyboardKeyDown, false),                  // 59
+        VN_STUB(GetMainWindowHandle, nullptr),              // 60
+        VN_STUB(FreeImageMemory, false),                    // 61
+        VN_STUB(ProgressBarStart, false),                   // 68
+        VN_STUB(ProgressBarPercent, false),                 // 69
+        VN_STUB(ProgressBarEnd, false),                     // 70
+        VN_STUB(ClearScene, false),                         // 71
+        VN_STUB(GetCurrentSceneName, kEmptyText),           // 101
+        VN_STUB(PromptForCD, false),                        // 102
+        VN_STUB(GetObjectByName, nullptr),                  // 104
+        VN_STUB(InsertScene, false),                        // 105
+        VN_STUB(CallJavaScript, false),                     // 106
+        VN_STUB(GetObjectNumberVertexes, -1),               // 107
+        VN_STUB(GetObjectNumberFaces, -1),                  // 108
+        VN_STUB(GetObjectType, -1),                         // 109
+        VN_STUB(GetObjectAnimationType, -1),                // 110
+        VN_STUB(GetObjectAlterationType, -1),               // 111
+        VN_STUB(GetObjectParent, nullptr),                  // 112
+        VN_STUB(GetObjectNumberMaterials, -1),              // 113
+        VN_STUB(GetObjectMaterialByIndex, false),           // 114
+        VN_STUB(SetObjectMaterialByIndex, false),           // 115
+        VN_STUB(AddMaterialFromInfo, false),                // 116
+        VN_STUB(AddMaterial, false),                        // 117
+        VN_STUB(AddMaterialTextureStage, false),            // 118
+        VN_STUB(AddMaterialTextureStageFromInfo, false),    // 119
+        VN_STUB(SetMaterialByIndex, false),                 // 120
+        VN_STUB(SetMaterial, false),                        // 121
+        VN_STUB(GetMaterial, false),                        // 122
+        VN_STUB(SetMaterialTextureStageByIndex, false),     // 123
+        VN_STUB(SetMaterialTextureStage, false),            // 124
+        VN_STUB(GetMaterialTextureStageByIndex, false),     // 125
+        VN_STUB(GetMaterialTextureStage, false),            // 126
+        VN_STUB(GetObjectWrapVarByDesc, false),             // 127
+        VN_STUB(GetObjectWrapVarByDescAtIndex, false),      // 128
+        VN_STUB(SetObjectWrapVarByDesc, false),             // 129
+        VN_STUB(SetObjectWrapVarByDescAtIndex, false),      // 130
+        VN_STUB(GetObjectWrapNameByIndex, nullptr),         // 131
+        VN_STUB(AddWrapToObject, false),                    // 132
+        VN_STUB(GetDirectXInterface, nullptr),              // 140
+        VN_STUB(StopAllSounds, false),                      // 141
+        VN_STUB(GetObjectVarIndexByDesc, kIndexOrZero),     // 142
+        VN_STUB(GetAlterationVarIndexByDesc, kIndexOrZero), // 143
+        VN_STUB(GetAnimationVarIndexByDesc, kIndexOrZero),  // 144
+        VN_STUB(GetSoundVolume, -1),                        // 145
+        VN_STUB(SetSoundFrequency, false),                  // 146
+        VN_STUB(GetSoundFrequency, 0),                      // 147
+        VN_STUB(GetSoundVolumeByHandle, -1),                // 148
+        VN_STUB(SetSoundFrequencyByHandle, false),          // 149
+        VN_STUB(GetSoundFrequencyByHandle, 0),              // 150
+        VN_STUB(RenderSceneToImage, false),                 // 152
+        VN_STUB(SaveImageToFile, false),                    // 153
+        VN_STUB(SetSoundPosition, false),                   // 154
+        VN_STUB(ReleaseSound, false),                       // 155
+        VN_STUB(ReleaseSoundByHandle, false),               // 156
+        VN_STUB(ReleaseImage, false),                       // 157
+        VN_STUB(GetCommandLineParms, nullptr),              // 158
+        VN_STUB(PromptUserForObject, nullptr),              // 166
+        VN_STUB(PromptUserFor2DPoint, false),               // 168
+        VN_STUB(PromptUserFor3DPoint, false),               // 169
+        VN_STUB(PauseAnimation, false),                     // 170
+        VN_STUB(SetImageSize, false),                       // 171
+        VN_STUB(OpenFileSelectDialog, nullptr),             // 172
+        VN_STUB(GetObjectLocation, false),                  // 179
+        VN_STUB(SetObjectLocation, false),                  // 180
+        VN_STUB(AddObjectOffset, false),                    // 181
+        VN_STUB(GetObjectRotation, false),                  // 182
+        VN_STUB(SetObjectRotation, false),                  // 183
+        VN_STUB(AddObjectRotation, false),                  // 184
+        VN_STUB(GetObjectYawPitchRoll, false),              // 185
+        VN_STUB(SetObjectYawPitchRoll, false),              // 186
+        VN_STUB(AddObjectYawPitchRoll, false),              // 187
+        VN_STUB(GetObjectScale, false),                     // 188
+        VN_STUB(SetObjectScale, false),                     // 189
+        VN_STUB(ScaleObject, false),                        // 190
+        VN_STUB(GetObjectRotationQuaternion, false),        // 191
+        VN_STUB(SetObjectRotationQuaternion, false),        // 192
+        VN_STUB(AddObjectRotationQuaternion, false),        // 193
+        VN_STUB(GetObjectAxesAndLocation, false),           // 194
+        VN_STUB(SetObjectAxesAndLocation, false),           // 195
+        VN_STUB(RotateObjectAboutAxis, false),              // 196
+        VN_STUB(SetStageImageByIndex, false),               // 197
+        VN_STUB(GetMaterialByIndex, false),                 // 198
+        VN_STUB(AddObjectToScene, nullptr),                 // 199
+        VN_STUB(AddAnimationToObject, false),               // 200
+        VN_STUB(AddAlterationToObject, false),              // 201
+        VN_STUB(AddAnimationToObjectByType, false),         // 202
+        VN_STUB(AddAlterationToObjectByType, false),        // 203
+        VN_STUB(DeleteObjectFromScene, false),              // 204
+        VN_STUB(GetSceneNumberObjects, 0),                  // 205
+        VN_STUB(GetSceneNumberMaterials, 0),                // 206
+        VN_STUB(GetObjectByIndex, nullptr),                 // 207
+        VN_STUB(GetSceneBounds, false),                     // 208
+        VN_STUB(ConvertWorldToScreen, false),               // 211
+        VN_STUB(SetKeyFrameAnimationTime, false),           // 212
+        VN_STUB(SetObjectMeshSize, false),                  // 213
+        VN_STUB(AddObjectFace, false),                      // 214
+        VN_STUB(AddObjectVertex, false),                    // 215
+        VN_STUB(MakeUniqueObjectName, false),               // 216
+        VN_STUB(AddChildObject, false),                     // 217
+        VN_STUB(GetNextChildObject, nullptr),               // 218
+        VN_STUB(AddObjectPhysicsForce, false),              // 219
+        VN_STUB(AddObjectPhysicsTwist, false),              // 220
+        VN_STUB(GetObjectCombinedMatrix, false),            // 221
+        VN_STUB(LockObjectVertices, false),                 // 227
+        VN_STUB(UnlockObjectVertices, false),               // 228
+        VN_STUB(LockObjectIndices, false),                  // 229
+        VN_STUB(UnlockObjectIndices, false),                // 230
+        VN_STUB(LockObjectAttributes, false),               // 231
+        VN_STUB(UnlockObjectAttributes, false),             // 232
+        VN_STUB(UnsetKeyboardKeyDown, false),               // 233
+        VN_STUB(SetKeyboardKeyDown, false),                 // 234
+        VN_STUB(GetObjectNumberTexCoordSets, 0),            // 236
+        VN_STUB(SetObjectNumberTexCoordSets, false),        // 237
+        VN_STUB(SetObjectVertexTexCoord, false),            // 238
+        VN_STUB(GetObjectVertexTexCoord, false),            // 239
+        VN_STUB(GetKeyTransformPositionKeyCount, -1),       // 240
+        VN_STUB(GetKeyTransformRotationKeyCount, -1),       // 241
+        VN_STUB(GetKeyTransformScaleKeyCount, -1),          // 242
+        VN_STUB(GetKeyTransformMatrixKeyCount, -1),         // 243
+        VN_STUB(SetKeyTransformPositionKeyCount, false),    // 244
+        VN_STUB(SetKeyTransformRotationKeyCount, false),    // 245
+        VN_STUB(SetKeyTransformScaleKeyCount, false),       // 246
+        VN_STUB(SetKeyTransformMatrixKeyCount, false),      // 247
+        VN_STUB(SetKeyTransformPositionKey, false),         // 248
+        VN_STUB(SetKeyTransformScaleKey, false),            // 249
+        VN_STUB(SetKeyTransformRotationKey, false),         // 250
+        VN_STUB(SetKeyTransformMatrixKey, false),           // 251
+        VN_STUB(GetKeyTransformPositionKey, false),         // 252
+        VN_STUB(GetKeyTransformScaleKey, false),            // 253
+        VN_STUB(GetKeyTransformRotationKey, false),         // 254
+        VN_STUB(GetKeyTransformMatrixKey, false),           // 255
+        VN_STUB(GetSearchPath, nullptr),                    // 256
+        VN_STUB(AddToSearchPath, false),                    // 257
+        VN_STUB(DeleteFromSearchPath, false),               // 258
+        VN_STUB(GetDisplayModes, false),                    // 259
+        VN_STUB(GetMaxNumberAASamples, -1),                 // 260
+        VN_STUB(IsInFullScreenMode, false),                 // 261
+        VN_STUB(SetDisplayMode, false),                     // 262
+        VN_STUB(GetObjectNumberAlterations, 0),             // 263
+        VN_STUB(GetObjectNumberAnimations, 0),              // 264
+        VN_STUB(GetObjectAnimationNameByIndex, nullptr),    // 265
+        VN_STUB(GetObjectAlterationNameByIndex, nullptr),   // 266
+        VN_STUB(GetAlterationSelection, false),             // 267
+        VN_STUB(GetAlterationBoneWeights, false),           // 268
+        VN_STUB(SetAlterationSelection, false),             // 269
+        VN_STUB(SetAlterationBoneWeights, false),           // 270
+        VN_STUB(GetObjectEventCode, nullptr),               // 271
+        VN_STUB(GetSceneEventCode, nullptr),                // 272
+        VN_STUB(SetObjectEventCode, false),                 // 273
+        VN_STUB(SetSceneEventCode, false),                  // 274
+        VN_STUB(ExecuteLispCode, false),                    // 275
+        VN_STUB(GetLispVariable, false),                    // 276
+        VN_STUB(SetLispVariable, false),                    // 277
+        VN_STUB(GetCurrentDisplayMode, false),              // 278
+        VN_STUB(GetHowSceneRunning, -1),                    // 279
+        VN_STUB(GetNextLispVariableName, nullptr),          // 280
+        VN_STUB(GetObjectVertexPosition, false),            // 281
+        VN_STUB(SetObjectVertexPosition, false),            // 282
+        VN_STUB(SetObjectOpacity, false),                   // 283
+        VN_STUB(GetObjectFacePositions, false),             // 284
+        VN_STUB(SetObjectFacePositions, false),             // 285
+        VN_STUB(GetObjectFaceIndices, false),               // 286
+        VN_STUB(SetObjectFaceIndices, false),               // 287
+        VN_STUB(GetObjectFaceNormals, false),               // 288
+        VN_STUB(SetObjectFaceNormals, false),               // 289
+        VN_STUB(GetObjectVertexNormal, false),              // 290
+        VN_STUB(SetObjectVertexNormal, false),              // 291
+        VN_STUB(GetObjectVertexDiffuseColor, false),        // 292
+        VN_STUB(SetObjectVertexDiffuseColor, false),        // 293
+        VN_STUB(GetObjectVertexSpecularColor, false),       // 294
+        VN_STUB(SetObjectVertexSpecularColor, false),       // 295
+        VN_STUB(GetObjectIndex, false),                     // 296
+        VN_STUB(SetObjectIndex, false),                     // 297
+        VN_STUB(GetObjectFaceAttribute, false),             // 298
+        VN_STUB(SetObjectFaceAttribute, false),             // 299
+        VN_STUB(GetObjectBoundsRadius, 0.0f),               // 300
+        VN_STUB(GetObjectLinearVelocity, 0.0f),             // 301
+        VN_STUB(GetObjectBounds, false),                    // 302
+        VN_STUB(GetObjectBoundsCenterPoint, false),         // 303
+        VN_STUB(GetObjectBasePoint, false),                 // 304
+        VN_STUB(GetObjectXYZAxisVector, false),             // 305
+        VN_STUB(GetDistanceToCamera, 0.0f),                 // 307
+        VN_STUB(GetObjectOverInfo, nullptr),                // 309
+        VN_STUB(GetObjectVar, false),                       // 310
+        VN_STUB(SetObjectVar, false),                       // 311
+        VN_STUB(GetObjectVarByDesc, false),                 // 312
+        VN_STUB(SetObjectVarByDesc, false),                 // 313
+        VN_STUB(GetAlterationVar, false),                   // 314
+        VN_STUB(SetAlterationVar, false),                   // 315
+        VN_STUB(GetAlterationVarByDesc, false),             // 316
+        VN_STUB(SetAlterationVarByDesc, false),             // 317
+        VN_STUB(GetAnimationVar, false),                    // 318
+        VN_STUB(SetAnimationVar, false),                    // 319
+        VN_STUB(GetAnimationVarByDesc, false),              // 320
+        VN_STUB(SetAnimationVarByDesc, false),              // 321
+        VN_STUB(SetObjectNormalOnOff, false),               // 322
+        VN_STUB(SetObjectSpecColOnOff, false),              // 323
+        VN_STUB(SetObjectDiffColOnOff, false),              // 324
+        VN_STUB(SetObjectCollisionOnOff, false),            // 325
+        VN_STUB(SetObjectGroundOnOff, false),               // 326
+        VN_STUB(SetObjectDiffColor, false),                 // 327
+        VN_STUB(SetObjectSpecColor, false),                 // 328
+        VN_STUB(GetObjectDiffColor, false),                 // 329
+        VN_STUB(GetObjectSpecColor, false),                 // 330
+        VN_STUB(GetObjectXData, false),                     // 331
+        VN_STUB(SetObjectXData, false),                     // 332
+        VN_STUB(SaveSceneState, false),                     // 333
+        VN_STUB(LoadSceneState, false),                     // 334
+        VN_STUB(GetCursorObject, false),                    // 335
+        VN_STUB(GetObjectName, false),                      // 336
+        VN_STUB(SetCursorObject, false),                    // 337
+        VN_STUB(DeleteMaterialFromScene, false),            // 340
+        VN_STUB(DeleteStageByIndex, false),                 // 341
+        VN_STUB(GetImageBits, nullptr),                     // 342
+        VN_STUB(GetImageFormat, 0),                         // 343
+        VN_STUB(GetCursorPos, false),                       // 344
+        VN_STUB(SetCursorPos, false),                       // 345
+        VN_STUB(IsMouseButtonDown, false),                  // 346
+        VN_STUB(GetJoystickState, false),                   // 347
+        VN_STUB(SetJoystickProperties, false),              // 348
+        VN_STUB(DrawDebugPoint, false),                     // 349
+        VN_STUB(DrawDebugLine, false),                      // 350
+        VN_STUB(DrawDebugQuad, false),                      // 351
+        VN_STUB(DrawDebugTriangle, false),                  // 352
+        VN_STUB(SetPointTolerance, kNothing),               // 353
+        VN_STUB(SetShapeTolerance, kNothing),               // 354
+        VN_STUB(GetPointTolerance, 0.0f),                   // 355
+        VN_STUB(GetShapeTolerance, 0.0f),                   // 356
+        VN_STUB(ObjectIntersectObject, false),              // 357
+        VN_STUB(IsPointEqual, false),                       // 358
+        VN_STUB(IsPointOnPlane, false),                     // 359
+        VN_STUB(IsPointOnRay, false),                       // 360
+        VN_STUB(IsPointOnSegment, false),                   // 361
+        VN_STUB(IsPointOnLine, false),                      // 362
+        VN_STUB(IsPointInTriangle, false),                  // 363
+        VN_STUB(IsPointInSphere, false),                    // 364
+        VN_STUB(IsPointInAabb, false),                      // 365
+        VN_STUB(IsPointNearSegment, false),                 // 366
+        VN_STUB(IsPointInCylinder, false),                  // 367
+        VN_STUB(IsPointInCone, false),                      // 368
+        VN_STUB(IsPointInBox, false),                       // 369
+        VN_STUB(IntersectRayRay, false),                    // 370
+        VN_STUB(IntersectRaySegment, false),                // 371
+        VN_STUB(IntersectRayLine, false),                   // 372
+        VN_STUB(IntersectSegmentSegment, false),            // 373
+        VN_STUB(IntersectSegmentLine, false),               // 374
+        VN_STUB(IntersectLineLine, false),                  // 375
+        VN_STUB(IntersectCylinderPlane, 0),                 // 376
+        VN_STUB(IntersectCylinderCylinder, 0),              // 377
+        VN_STUB(IntersectCylinderSphere, 0),                // 378
+        VN_STUB(IntersectCylinderTriangle, 0),              // 379
+        VN_STUB(IntersectCylinderAabb, false),              // 380
+        VN_STUB(IntersectCylinderBox, 0),                   // 381
+        VN_STUB(IntersectCylinderCapsule, 0),               // 382
+        VN_STUB(IntersectPlanePlane, false),                // 383
+        VN_STUB(IntersectPlaneTriangle, 0),                 // 384
+        VN_STUB(IntersectCapsuleAabb, false),               // 385
+        VN_STUB(IntersectCapsulePlane, 0),                  // 386
+        VN_STUB(IntersectCapsuleSphere, 0),                 // 387
+        VN_STUB(IntersectCapsuleTriangle, 0),               // 388
+        VN_STUB(IntersectCapsuleCapsule, 0),                // 389
+        VN_STUB(IntersectBoxPlane, 0),                      // 390
+        VN_STUB(IntersectBoxTriangle, 0),                   // 391
+        VN_STUB(IntersectBoxSphere, 0),                     // 392
+        VN_STUB(IntersectBoxCapsule, 0),                    // 393
+        VN_STUB(IntersectBoxBox, 0),                        // 394
+        VN_STUB(IntersectBoxAabb, false),                   // 395
+        VN_STUB(IntersectConePlane, 0),                     // 396
+        VN_STUB(IntersectConeTriangle, 0),                  // 397
+        VN_STUB(IntersectConeBox, 0),                       // 398
+        VN_STUB(IntersectConeAabb, false),                  // 399
+        VN_STUB(IntersectConeSphere, 0),                    // 400
+        VN_STUB(IntersectConeCapsule, 0),                   // 401
+        VN_STUB(IntersectConeCylinder, 0),                  // 402
+        VN_STUB(IntersectConeCone, 0),                      // 403
+        VN_STUB(IntersectLineTriangle, false),              // 404
+        VN_STUB(IntersectLinePlane, false),                 // 405
+        VN_STUB(IntersectLineAabb, false),                  // 406
+        VN_STUB(IntersectLineBox, 0),                       // 407
+        VN_STUB(IntersectLineCylinder, 0),                  // 408
+        VN_STUB(IntersectLineCone, 0),                      // 409
+        VN_STUB(IntersectLineCapsule, 0),                   // 410
+        VN_STUB(IntersectSegmentQuad, false),               // 411
+        VN_STUB(IntersectSegmentTriangle, false),           // 412
+        VN_STUB(IntersectSegmentPlane, false),              // 413
+        VN_STUB(IntersectSegmentBox, 0),                    // 414
+        VN_STUB(IntersectSegmentCylinder, 0),               // 415
+        VN_STUB(IntersectSegmentCone, 0),                   // 416
+        VN_STUB(IntersectSegmentCapsule, 0),                // 417
+        VN_STUB(IntersectSegmentAabb, false),               // 418
+        VN_STUB(ProjectPointOntoPlane, false),              // 419
+        VN_STUB(IntersectRayTriangle, false),               // 420
+        VN_STUB(IntersectRayAabb, false),                   // 421
+        VN_STUB(IntersectRayBox, 0),                        // 422
+        VN_STUB(IntersectRayCylinder, 0),                   // 423
+        VN_STUB(IntersectRayCone, 0),                       // 424
+        VN_STUB(IntersectRayCapsule, 0),                    // 425
+        VN_STUB(IntersectRaySphere, 0),                     // 426
+        VN_STUB(IntersectSegmentSphere, 0),                 // 427
+        VN_STUB(IntersectLineSphere, 0),                    // 428
+        VN_STUB(IntersectSpherePlane, false),               // 429
+        VN_STUB(IntersectSphereTriangle, 0),                // 430
+        VN_STUB(IntersectSphereSphere, 0),                  // 431
+        VN_STUB(IntersectSphereAabb, false),                // 432
+        VN_STUB(IntersectAabbAabb, false),                  // 433
+        VN_STUB(IntersectAabbPlane, false),                 // 434
+        VN_STUB(IntersectAabbTriangle, 0),                  // 435
+        VN_STUB(IsPointInObject, -1),                       // 436
+        VN_STUB(IntersectRayObject, false),                 // 437
+        VN_STUB(IntersectSegmentObject, -1),                // 438
+        VN_STUB(IntersectLineObject, -1),                   // 439
+        VN_STUB(IntersectSphereObject, -1),                 // 440
+        VN_STUB(IntersectPlaneObject, -1),                  // 441
+        VN_STUB(IntersectAabbObject, -1),                   // 442
+        VN_STUB(IntersectCapsuleObject, -1),                // 443
+        VN_STUB(IntersectCylinderObject, -1),               // 444
+        VN_STUB(IntersectConeObject, -1),                   // 445
+        VN_STUB(IntersectBoxObject, -1),                    // 446
+        VN_STUB(IntersectTriangleObject, 0),                // 447
+        VN_STUB(IntersectObjectMeshes, 0),                  // 448
+        VN_STUB(IntersectTriangleTriangle, 0),              // 449
+        VN_STUB(EmptyInventory, false),                     // 450
+        VN_STUB(AddObjectToInventory, false),               // 451
+        VN_STUB(DeleteObjectInInventory, false),            // 452
+        VN_STUB(IsObjectInInventory, false),                // 453
+        VN_STUB(IsInInventoryMode, false),                  // 454
+        VN_STUB(GetInventoryCount, 0),                      // 455
+        VN_STUB(SetInventoryMode, false),                   // 456
+        VN_STUB(SetTimer, false),                           // 459
+        VN_STUB(KillTimer, false),                          // 460
+        VN_STUB(Sleep, 0),                                  // 461
+        VN_STUB(LimitFrameMs, false),                       // 463
+        VN_STUB(UnloadPlugin, false),                       // 464
+        VN_STUB(LoadPlugin, false),                         // 465
+        VN_STUB(FindFile, false),                           // 466
+        VN_STUB(IsAnimationRunning, false),                 // 468
+        VN_STUB(GetMaterialOpacity, -1.0f),                 // 469
+        VN_STUB(SetMaterialOpacity, false),                 // 470
+        VN_STUB(TriggerAnimation, 0),                       // 471
+        VN_STUB(ResetAnimation, false),                     // 472
+        VN_STUB(StopAnimation, false),                      // 473
+        VN_STUB(AnimationOnOff, false),                     // 474
+        VN_STUB(ObjectOnOff, false),                        // 475
+        VN_STUB(AlterationOnOff, false),                    // 476
+        VN_STUB(CreateObject, false),                       // 477
+        VN_STUB(CreateLightMaps, false),                    // 478
+        VN_STUB(PlaySound, false),                          // 479
+        VN_STUB(SetSoundVolume, false),                     // 480
+        VN_STUB(IsSoundPlaying, false),                     // 481
+        VN_STUB(StopSound, false),                          // 482
+        VN_STUB(LoadSound, nullptr),                        // 483
+        VN_STUB(GetSound, nullptr),                         // 484
+        VN_STUB(PlaySoundByHandle, false),                  // 485
+        VN_STUB(SetSoundVolumeByHandle, false),             // 486
+        VN_STUB(IsSoundPlayingByHandle, false),             // 487
+        VN_STUB(StopSoundByHandle, false),                  // 488
+        VN_STUB(SetSoundPositionByHandle, false),           // 489
+        VN_STUB(Restart, false),                            // 491
+        VN_STUB(ExitScene, false),                          // 492
+        VN_STUB(LoadScene, false),                          // 493
+        VN_STUB(CloneObject, nullptr),                      // 495
+        VN_STUB(ReadFileFromPackage, false),                // 496
+    };
+    for (const StubEntry& stub : stubs)
+    {
+        g_names[stub.slot] = stub.name;
+        table[stub.slot] = stub.entry;
+    }
+}

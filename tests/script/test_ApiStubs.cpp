@@ -1,0 +1,88 @@
+// The entries of the families not provided yet, called by a C plug-in (a shared object loaded
+// with dlopen) through their declared types: each answers its entry's failure value, a float
+// result in the float register, and logs one line naming the entry the first time.
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "foundation/Utility.h"
+#include "script/ApiTable.h"
+
+namespace
+{
+using SetApi = bool (*)(vn_ApiEntry*);
+using StubAnswers = int (*)(float*, int);
+
+std::string ReadAll(FILE* f)
+{
+    std::string text;
+    std::rewind(f);
+    for (int c; (c = std::fgetc(f)) != EOF;)
+        text += static_cast<char>(c);
+    return text;
+}
+
+size_t Count(const std::string& text, const std::string& what)
+{
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
+}
+} // namespace
+
+TEST(ApiStubs, APlugInGetsEachEntrysFailureValueThroughItsOwnType)
+{
+    void* module = dlopen(VN_TEST_STUB_PLUGIN, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(module, nullptr) << dlerror();
+    auto setApi = reinterpret_cast<SetApi>(dlsym(module, "vnCB_SetAPIWrapperPointer"));
+    auto answers = reinterpret_cast<StubAnswers>(dlsym(module, "vn_test_StubAnswers"));
+    ASSERT_TRUE(setApi && answers);
+    setApi(vn_GetApiTable());
+    std::vector<float> got(32, 99.0f);
+    ASSERT_EQ(answers(got.data(), int(got.size())), 19);
+    got.resize(19);
+    const std::vector<float> expected = {
+        0,  // GetObjectVar(null ...): false
+        0,  // GetObjectVarIndexByDesc(null, name): 0 for a null argument
+        -1, // GetObjectVarIndexByDesc(object, name): -1, no such parameter
+        0,  // GetSceneNumberObjects: 0
+        -1, // GetObjectNumberVertexes: -1
+        -1, // GetMaterialOpacity: -1.0 in the float register
+        0,  // GetDistanceToCamera: 0.0
+        1,  // GetCurrentSceneName: "" rather than null
+        1,  // GetObjectByName: null
+        0,  // GetPointTolerance after the void SetPointTolerance: 0.0
+        0,  // IntersectBoxBox: no contacts
+        -1, // IntersectSegmentObject(null ...): -1
+        0,  // PlaySound with eleven arguments, seven of them in float registers: false
+        0,  // GetSoundFrequency: 0
+        0,  // TriggerAnimation: 0
+        -1, // GetKeyTransformPositionKeyCount: -1
+        0,  // GetMaterial: false
+        1,  // GetImageBits: null
+        5,  // the kind output is left alone
+    };
+    EXPECT_EQ(got, expected);
+    dlclose(module);
+}
+
+TEST(ApiStubs, AStubLogsItsEntryOnce)
+{
+    FILE* log = std::tmpfile();
+    ASSERT_NE(log, nullptr);
+    qk_SetLogStream(log);
+    auto bounds = VN_API_ENTRY(vn_PFN_GetObjectBounds, vn_GetApiTable(), VN_SLOT_GetObjectBounds);
+    vn_Vector3 min, max;
+    EXPECT_FALSE(bounds(nullptr, &min, &max));
+    EXPECT_FALSE(bounds(nullptr, &min, &max));
+    std::fflush(log);
+    const std::string text = ReadAll(log);
+    qk_SetLogStream(nullptr);
+    std::fclose(log);
+    EXPECT_EQ(Count(text, "vn_GetObjectBounds: not built in this player yet"), 1u) << text;
+}
