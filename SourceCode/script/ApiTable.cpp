@@ -3,12 +3,26 @@
 // Every slot holds a function of its entry's own type: the entries built, the stubs of the
 // positions without a function in this system, and for the families not provided yet a typed stub
 // that answers the entry's failure value (ApiStubs.cpp).
+#include <cstddef>
 #include <cstdlib>
 #include <mutex>
 
 #include "foundation/Utility.h"
 #include "script/ApiTable.h"
 #include "win32/Time.h"
+
+// The records that cross the interface keep their byte layouts.
+static_assert(sizeof(vn_MaterialInfo) == 296 && offsetof(vn_MaterialInfo, diffuse) == 256 &&
+              offsetof(vn_MaterialInfo, power) == 272 && offsetof(vn_MaterialInfo, additive) == 284 &&
+              offsetof(vn_MaterialInfo, secondPercent) == 288 &&
+              offsetof(vn_MaterialInfo, drawOption) == 292);
+static_assert(sizeof(vn_TextureStageInfo) == 844 && offsetof(vn_TextureStageInfo, imageName) == 256 &&
+              offsetof(vn_TextureStageInfo, kind) == 768 && offsetof(vn_TextureStageInfo, invert) == 780 &&
+              offsetof(vn_TextureStageInfo, keepV) == 784 &&
+              offsetof(vn_TextureStageInfo, coordGeneration) == 788 &&
+              offsetof(vn_TextureStageInfo, rotationCentreU) == 796 &&
+              offsetof(vn_TextureStageInfo, magFilter) == 816 &&
+              offsetof(vn_TextureStageInfo, mipBias) == 828 && offsetof(vn_TextureStageInfo, wordB) == 840);
 
 extern "C"
 {
