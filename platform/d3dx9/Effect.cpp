@@ -3,7 +3,6 @@
 // linked at creation, and a pass applies its states (render, sampler, texture stage, light,
 // material, transform, shader constant) to the device, saved first and put back at End.
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -16,6 +15,7 @@
 #include "d3dx9/EffectCompile.h"
 #include "d3dx9/EffectInternal.h"
 #include "d3dx9/EffectParse.h"
+#include "d3dx9/EffectPixelAssembly.h"
 #include "d3dx9/EffectPreprocess.h"
 #include "d3dx9/EffectStates.h"
 #include "win32/Debug.h"
@@ -65,6 +65,7 @@ struct Shader
     std::string profile, glsl;
     std::vector<DWORD> function;
     bool drawable = true;                        // Direct3D 9 runs its profile
+    bool pixelConstants = false;                 // reads the device's pixel shader constants (asm)
     IDirect3DVertexShader9* assembled = nullptr; // an asm block's vertex shader on the device
 };
 
@@ -83,6 +84,7 @@ struct Program
     std::unique_ptr<pl_D3D9Program> pipeline;            // or:
     IDirect3DVertexShader9* vertexShader = nullptr;      // an assembled vertex shader (not owned)
     std::vector<std::pair<DWORD, std::string>> samplers; // texture unit, sampler uniform name
+    bool pixelConstants = false;                         // loads the device's pixel shader constants
 };
 
 struct Pass
@@ -297,13 +299,33 @@ std::set<std::string> CopyWrittenGlobals(std::string& hlsl, const std::vector<Fx
     return written;
 }
 
+// Whether a pass or shader parameter holds a pixel shader asm block.
+bool HasPixelAssembly(const FxEffect& fx)
+{
+    for (const FxParameter& p : fx.parameters)
+        for (const FxShader& sh : p.shaders)
+            if (sh.assembly && SameNoCase(p.type, "pixelshader")) return true;
+    for (const FxTechnique& t : fx.techniques)
+        for (const FxPass& p : t.passes)
+            for (const FxState& s : p.states)
+                if (s.assembly && SameNoCase(s.name, "PixelShader")) return true;
+    return false;
+}
+
+// The shader model of pixel shader assembly by its version line (1 for ps_1_x, else 2).
+int AsmModel(const std::string& text)
+{
+    size_t at = text.find_first_not_of(" \t\r\n");
+    return at != std::string::npos && text.compare(at, 4, "ps_1") == 0 ? 1 : 2;
+}
+
 bool ProfileRunsOnD3D9(const std::string& profile)
 {
     // vs_1_1 .. vs_3_0, ps_1_1 .. ps_3_0 (and the _sw forms); later models are Direct3D 10's.
     return profile.size() >= 4 && profile[3] >= '1' && profile[3] <= '3';
 }
 
-class Effect final : public ID3DXEffect
+class Effect final : public VN_Counted<ID3DXEffect>
 {
 public:
     Effect(IDirect3DDevice9* device) : m_device(device)
@@ -327,6 +349,9 @@ public:
     {
         m_hlsl = fx.hlsl;
         m_written = CopyWrittenGlobals(m_hlsl, fx.parameters);
+        if (HasPixelAssembly(fx))
+            m_hlsl += "\nfloat4 " + std::string(kPixelConstants) + "[" + std::to_string(kPixelConstantCount) +
+                      "];\n";
         for (const FxParameter& fp : fx.parameters)
         {
             auto v = std::make_unique<Value>();
@@ -383,7 +408,7 @@ public:
                     std::string where = "pass \"" + fp.name + "\"";
                     if (!s.entry.empty() || s.assembly)
                     {
-                        choice.shader = CompileShader(s, stage, where, log);
+                        choice.shader = CompileShader(s, stage, where, log, &fp.states);
                         if (choice.shader == -2) return false;
                     }
                     else if (!SameNoCase(s.value, "NULL") && !s.value.empty() && s.value != "0")
@@ -425,14 +450,6 @@ public:
             return false;
         }
         return true;
-    }
-
-    ULONG AddRef() override { return ++m_refs; }
-    ULONG Release() override
-    {
-        ULONG left = --m_refs;
-        if (left == 0) delete this;
-        return left;
     }
 
     HRESULT GetDesc(D3DXEFFECT_DESC* desc) override
@@ -865,36 +882,60 @@ private:
     // ---- Building ----------------------------------------------------------------------------
     // Compiles one shader (once per profile, entry and arguments); its index, -1 for none and -2
     // (with the messages in log) when it does not compile.
-    int CompileShader(const FxShader& sh, ShaderStage stage, const std::string& where, std::string& log)
+    int CompileShader(const FxShader& sh, ShaderStage stage, const std::string& where, std::string& log,
+                      const std::vector<FxState>* passStates = nullptr)
     {
         ++m_functions;
         std::string key = std::to_string(int(stage)) + "|" + sh.profile + "|" + sh.entry + "|";
         for (const std::string& a : sh.arguments)
             key += a + ",";
+        AsmSampler kinds[kAsmSamplers] = {};
+        const bool pixelAssembly = sh.assembly && stage == ShaderStage::Pixel;
+        if (pixelAssembly)
+        {
+            SamplerKinds(passStates, kinds);
+            for (AsmSampler k : kinds)
+                key += char('0' + int(k));
+        }
         if (sh.assembly) key += "asm:" + sh.text;
         auto known = m_shaderKeys.find(key);
         if (known != m_shaderKeys.end()) return known->second;
         Shader shader;
         shader.stage = stage;
         shader.profile = sh.profile;
-        if (sh.assembly) return AssembleShader(sh, stage, where, log);
+        if (sh.assembly && !pixelAssembly) return AssembleShader(sh, stage, where, log);
         std::string hlsl = m_hlsl, entry = sh.entry, messages;
+        std::string name = sh.entry + " (" + sh.profile + ")";
+        if (pixelAssembly)
+        {
+            // Pixel shader assembly as an HLSL function of its own, compiled as the others are.
+            entry = "vn_asm_ps" + std::to_string(m_shaders.size());
+            name = "the asm block from line " + std::to_string(sh.line);
+            std::string function;
+            if (!TranslatePixelAssembly(sh.text, entry, kinds, sh.line, function, messages))
+            {
+                log += "error: " + name + " in " + where + " is not translated:\n" + messages;
+                return -2;
+            }
+            hlsl += "\n" + function;
+            shader.pixelConstants = true;
+        }
         if (!sh.arguments.empty() && !BindArguments(hlsl, entry, sh.arguments, messages))
         {
-            log += "error: " + sh.entry + " (" + sh.profile + ") in " + where + ": " + messages;
+            log += "error: " + name + " in " + where + ": " + messages;
             return -2;
         }
-        int model = sh.profile.size() >= 4 && isdigit(static_cast<unsigned char>(sh.profile[3]))
+        int model = pixelAssembly ? AsmModel(sh.text)
+                    : sh.profile.size() >= 4 && isdigit(static_cast<unsigned char>(sh.profile[3]))
                         ? sh.profile[3] - '0'
                         : 2;
         if (!CompileHLSL(hlsl, entry, stage, shader.glsl, messages, model))
         {
-            log += "error: " + sh.entry + " (" + sh.profile + ") in " + where + " does not compile:\n" +
-                   messages;
+            log += "error: " + name + " in " + where + " does not compile:\n" + messages;
             return -2;
         }
         shader.function = InputFunction(shader.glsl, stage == ShaderStage::Vertex);
-        shader.drawable = ProfileRunsOnD3D9(sh.profile);
+        shader.drawable = pixelAssembly || ProfileRunsOnD3D9(sh.profile);
         if (!shader.drawable)
             pl_Log("D3DX: %s (%s) in %s is of a profile Direct3D 9 does not run", sh.entry.c_str(),
                    sh.profile.c_str(), where.c_str());
@@ -904,20 +945,30 @@ private:
         return index;
     }
 
+    // The texture kind of each sampler unit as the pass binds it (Sampler[n] = (S), Texture[n] =
+    // <T>), for pixel shader assembly that does not declare its samplers.
+    void SamplerKinds(const std::vector<FxState>* states, AsmSampler (&kinds)[kAsmSamplers])
+    {
+        for (const FxState& s : states ? *states : std::vector<FxState>())
+        {
+            if (!(SameNoCase(s.name, "Sampler") || SameNoCase(s.name, "Texture")) || s.index >= kAsmSamplers)
+                continue;
+            Value* v = ParameterNamed(s.value);
+            if (!v) continue;
+            AsmSampler& k = kinds[s.index < 0 ? 0 : s.index];
+            if (v->type == D3DXPT_SAMPLERCUBE || v->type == D3DXPT_TEXTURECUBE)
+                k = AsmSampler::Cube;
+            else if (v->type == D3DXPT_SAMPLER3D || v->type == D3DXPT_TEXTURE3D)
+                k = AsmSampler::Volume;
+        }
+    }
+
     // An asm block: vertex shader text through the assembler onto the device (drawn with the
-    // fixed-function pixel side); pixel shader assembly is not translated, so its pass cannot draw.
+    // fixed-function pixel side).
     int AssembleShader(const FxShader& sh, ShaderStage stage, const std::string& where, std::string& log)
     {
         Shader shader;
         shader.stage = stage;
-        if (stage == ShaderStage::Pixel)
-        {
-            pl_Log("D3DX: pixel shader assembly in %s is not translated; its technique does not validate",
-                   where.c_str());
-            shader.drawable = false;
-            m_shaders.push_back(std::move(shader));
-            return int(m_shaders.size() - 1);
-        }
         LPD3DXBUFFER tokens = nullptr, errors = nullptr;
         HRESULT hr =
             D3DXAssembleShader(sh.text.data(), UINT(sh.text.size()), nullptr, nullptr, 0, &tokens, &errors);
@@ -982,6 +1033,7 @@ private:
                 const std::string& pixelGlsl = p >= 0 ? m_shaders[size_t(p)].glsl : std::string();
                 program.pipeline = pl_D3D9CreateProgram(m_device, vertexGlsl, pixelGlsl);
                 program.samplers = SamplerBindings(pixelGlsl);
+                program.pixelConstants = p >= 0 && m_shaders[size_t(p)].pixelConstants;
                 if (!SamplerBindings(vertexGlsl).empty())
                 {
                     log += "error: pass \"" + pass.name +
@@ -1367,6 +1419,14 @@ private:
             for (const auto& [unit, name] : m_program->samplers)
                 if (Value* v = ParameterNamed(name)) ApplySampler(unit, *v);
         m_texturesChanged = false;
+        if (m_program->pixelConstants)
+        {
+            // Pixel shader assembly reads the device's constants (PixelShaderConstant states and
+            // the caller's SetPixelShaderConstantF).
+            float registers[kPixelConstantCount * 4] = {};
+            m_device->GetPixelShaderConstantF(0, registers, kPixelConstantCount);
+            m_program->pipeline->SetValue(kPixelConstants, registers, 1, 4, kPixelConstantCount);
+        }
         for (auto& v : m_parameters)
         {
             if (!v->Numeric() || !(all || v->dirty)) continue;
@@ -1542,7 +1602,6 @@ private:
         return false;
     }
 
-    std::atomic<ULONG> m_refs{1};
     IDirect3DDevice9* m_device;
     std::string m_hlsl;
     std::set<std::string> m_written; // globals the shaders write, read through their renamed uniform

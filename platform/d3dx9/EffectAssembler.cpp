@@ -1,5 +1,4 @@
 // EffectAssembler.cpp - D3DXAssembleShader for vertex shaders, and the D3DX buffer object.
-#include <atomic>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -11,22 +10,14 @@
 
 namespace
 {
-class Buffer final : public ID3DXBuffer
+class Buffer final : public VN_Counted<ID3DXBuffer>
 {
 public:
     explicit Buffer(size_t size) : m_bytes(size) {}
-    ULONG AddRef() override { return ++m_refs; }
-    ULONG Release() override
-    {
-        ULONG left = --m_refs;
-        if (left == 0) delete this;
-        return left;
-    }
     void* GetBufferPointer() override { return m_bytes.data(); }
     DWORD GetBufferSize() override { return DWORD(m_bytes.size()); }
 
 private:
-    std::atomic<ULONG> m_refs{1};
     std::vector<uint8_t> m_bytes;
 };
 

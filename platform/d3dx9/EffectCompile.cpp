@@ -1,371 +1,175 @@
-// EffectCompile.cpp - HLSL to GLSL through glslang and SPIRV-Cross (see EffectCompile.h).
+// EffectCompile.cpp - CompileHLSL through the compiler process: glslang's HLSL front end can crash
+// on hostile shader text, so it runs in vantrel-hlslc (EffectCompileServer.cpp), started on the
+// first compile and kept for the next ones; a compile that ends that process is a compile error.
 #include "d3dx9/EffectCompile.h"
 
-#include <glslang/Public/ResourceLimits.h>
-#include <glslang/Public/ShaderLang.h>
-#include <glslang/SPIRV/GlslangToSpv.h>
-#include <spirv_cross/spirv_glsl.hpp>
+#include <fcntl.h>
+#include <limits.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
-#include <algorithm>
-#include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <mutex>
-#include <vector>
+
+#include "d3dx9/EffectCompileWire.h"
+#include "win32/Debug.h"
+
+extern char** environ;
 
 namespace vn_d3dx9
 {
 namespace
 {
-std::once_flag g_init;
+// A shader compiles in milliseconds, a large one under the sanitizers in a few seconds; a process
+// still silent after this long is taken to hang on its text.
+constexpr int kCompileTimeoutMs = 60000;
+constexpr const char kHelperName[] = "vantrel-hlslc";
 
-std::string Upper(std::string s)
+struct CompilerProcess
 {
-    for (char& c : s)
-        c = char(toupper(static_cast<unsigned char>(c)));
-    return s;
-}
+    pid_t pid = -1;
+    int fd = -1;
+    pid_t owner = -1; // the process that started it (a forked child starts its own)
+};
 
-// A semantic without its index gets index 0 ("TEXCOORD" is "TEXCOORD0"), so both stages agree.
-std::string SemanticName(std::string semantic)
-{
-    semantic = Upper(semantic);
-    if (semantic.empty() || !isdigit(static_cast<unsigned char>(semantic.back()))) semantic += "0";
-    return semantic;
-}
-bool IsWordChar(char c)
-{
-    return isalnum(static_cast<unsigned char>(c)) || c == '_';
-}
+std::mutex g_lock;
+CompilerProcess g_compiler;
 
-// A matrix member swizzle at text[p] (just after the '.'): "_m02_m12" (from zero) or "_13_23"
-// (from one); the row and column of each element, and the end of the swizzle.
-bool MatrixSwizzle(const std::string& text, size_t p, std::vector<std::pair<int, int>>& cells, size_t& end)
+// The helper beside the running program (an installed player), else where the build made it.
+std::string HelperPath()
 {
-    cells.clear();
-    size_t i = p;
-    while (i < text.size() && text[i] == '_')
+    char self[PATH_MAX];
+    ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n > 0)
     {
-        bool zero = i + 1 < text.size() && text[i + 1] == 'm';
-        size_t d = i + (zero ? 2 : 1);
-        if (d + 1 >= text.size() + 0 || !isdigit(static_cast<unsigned char>(text[d])) ||
-            !isdigit(static_cast<unsigned char>(text[d + 1])))
-            return false;
-        int row = text[d] - '0' - (zero ? 0 : 1), column = text[d + 1] - '0' - (zero ? 0 : 1);
-        if (row < 0 || row > 3 || column < 0 || column > 3) return false;
-        cells.emplace_back(row, column);
-        i = d + 2;
+        std::string dir(self, size_t(n));
+        dir.erase(dir.rfind('/') + 1);
+        std::string beside = dir + kHelperName;
+        if (access(beside.c_str(), X_OK) == 0) return beside;
     }
-    end = i;
-    return !cells.empty() && cells.size() <= 4 && (end >= text.size() || !IsWordChar(text[end]));
+    return VN_HLSLC_PATH;
 }
 
-// HLSL's built-in scalar type names, which vector ("float3") and matrix ("float4x3") names extend.
-constexpr const char* kHlslScalars[] = {"float", "half", "double",     "int",
-                                        "uint",  "bool", "min16float", "min16int"};
-
-// The scalar a built-in scalar, vector or matrix type name is made of, with what follows it
-// ("", "3", "4x3"); false when word is no such name.
-bool SplitBuiltinType(const std::string& word, const char*& scalar, std::string& shape)
+// The status of an ended process in words.
+std::string HowItEnded(int status)
 {
-    for (const char* s : kHlslScalars)
+    if (WIFSIGNALED(status)) return "signal " + std::to_string(WTERMSIG(status));
+    if (WIFEXITED(status)) return "exit status " + std::to_string(WEXITSTATUS(status));
+    return "status " + std::to_string(status);
+}
+
+// Closes the socket and collects the process (killed first when asked); how it ended, if known.
+std::string Stop(CompilerProcess& c, bool kill)
+{
+    std::string how;
+    if (c.fd >= 0) close(c.fd);
+    if (c.pid > 0)
     {
-        const size_t n = strlen(s);
-        if (word.compare(0, n, s) != 0) continue;
-        shape = word.substr(n);
-        auto dim = [](char c) { return c >= '1' && c <= '4'; };
-        if (shape.empty() || (shape.size() == 1 && dim(shape[0])) ||
-            (shape.size() == 3 && dim(shape[0]) && shape[1] == 'x' && dim(shape[2])))
+        if (kill) ::kill(c.pid, SIGKILL);
+        int status = 0;
+        pid_t r;
+        while ((r = waitpid(c.pid, &status, 0)) < 0 && errno == EINTR)
         {
-            scalar = s;
-            return true;
         }
+        if (r == c.pid) how = HowItEnded(status);
     }
-    return false;
+    c = CompilerProcess{};
+    return how;
 }
 
-// One-component vector types ("float1") read as their scalar: glslang's HLSL front end crashes
-// on a one-component vector passed to mul(), where a scalar gives a compile error it reports.
-std::string OneComponentAsScalar(const std::string& word)
+bool Start(CompilerProcess& c, std::string& why)
 {
-    const char* scalar = nullptr;
-    std::string shape;
-    return SplitBuiltinType(word, scalar, shape) && shape == "1" ? scalar : word;
-}
-
-// The type of a declaration that has a semantic but no name ("float4 : POSITION"), or "": such a
-// parameter is an error, but glslang's HLSL front end crashes on it in an entry point. Types are
-// the built-in scalar, vector and matrix names and the text's own structs.
-std::string UnnamedDeclaration(const std::string& text)
-{
-    auto builtin = [](const std::string& w)
+    int pair[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0)
     {
-        const char* scalar = nullptr;
-        std::string shape;
-        return SplitBuiltinType(w, scalar, shape);
-    };
-    std::vector<std::string> structs;
-    std::string previous;
-    for (size_t i = 0; i < text.size();)
-    {
-        if (!IsWordChar(text[i]) || (i > 0 && IsWordChar(text[i - 1])))
-        {
-            ++i;
-            continue;
-        }
-        size_t k = i;
-        while (k < text.size() && IsWordChar(text[k]))
-            ++k;
-        const std::string word = text.substr(i, k - i);
-        if (previous == "struct") structs.push_back(word);
-        const size_t next = text.find_first_not_of(" \t\r\n", k);
-        const bool colon = next != std::string::npos && text[next] == ':' &&
-                           (next + 1 >= text.size() || text[next + 1] != ':');
-        if (colon && previous != "struct" &&
-            (builtin(word) || std::find(structs.begin(), structs.end(), word) != structs.end()))
-            return word;
-        previous = word;
-        i = k;
+        why = strerror(errno);
+        return false;
     }
-    return "";
-}
-
-// What glslang reads differently from Direct3D's compiler, rewritten before it reads it: matrix
-// swizzles of more than one element ("View._m02_m12_m22" becomes a vector of indexed elements),
-// SamplerState declared where a sampler is meant, and one-component vectors as scalars.
-std::string RewriteForGlslang(const std::string& in)
-{
-    std::string out;
-    out.reserve(in.size());
-    size_t i = 0;
-    while (i < in.size())
+    const std::string path = HelperPath();
+    // The child's standard input is its end of the socket, its output goes nowhere, and it holds
+    // none of the caller's other files; its signals start at their defaults.
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_adddup2(&files, pair[1], 0);
+    posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addclosefrom_np(&files, 3);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t all, none;
+    sigfillset(&all);
+    sigemptyset(&none);
+    posix_spawnattr_setsigdefault(&attributes, &all);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    char* argv[] = {const_cast<char*>(kHelperName), nullptr};
+    pid_t pid = -1;
+    int failed = posix_spawn(&pid, path.c_str(), &files, &attributes, argv, environ);
+    posix_spawn_file_actions_destroy(&files);
+    posix_spawnattr_destroy(&attributes);
+    close(pair[1]);
+    if (failed != 0)
     {
-        char c = in[i];
-        if (c == '/' && i + 1 < in.size() && (in[i + 1] == '/' || in[i + 1] == '*'))
-        {
-            size_t end = in[i + 1] == '/' ? in.find('\n', i) : in.find("*/", i + 2);
-            end = end == std::string::npos ? in.size() : (in[i + 1] == '/' ? end : end + 2);
-            out.append(in, i, end - i);
-            i = end;
-            continue;
-        }
-        if (c == '"')
-        {
-            size_t end = in.find('"', i + 1);
-            end = end == std::string::npos ? in.size() : end + 1;
-            out.append(in, i, end - i);
-            i = end;
-            continue;
-        }
-        std::vector<std::pair<int, int>> cells;
-        size_t end = 0;
-        if (c == '.' && !out.empty() && (IsWordChar(out.back()) || out.back() == ']' || out.back() == ')') &&
-            !isdigit(static_cast<unsigned char>(out.back())) && MatrixSwizzle(in, i + 1, cells, end) &&
-            cells.size() > 1)
-        {
-            // The matrix expression before the '.': names, members and indices.
-            size_t b = out.size();
-            while (b > 0)
-            {
-                char d = out[b - 1];
-                if (IsWordChar(d) || d == '.')
-                    --b;
-                else if (d == ']' || d == ')')
-                {
-                    char open = d == ']' ? '[' : '(';
-                    int depth = 0;
-                    size_t k = b;
-                    while (k > 0)
-                    {
-                        --k;
-                        if (out[k] == d)
-                            ++depth;
-                        else if (out[k] == open && --depth == 0)
-                            break;
-                    }
-                    if (depth != 0) break;
-                    b = k;
-                    if (open == '(') break; // a parenthesised expression ends the walk
-                }
-                else
-                    break;
-            }
-            std::string base = out.substr(b);
-            out.erase(b);
-            out += "float" + std::to_string(cells.size()) + "(";
-            for (size_t n = 0; n < cells.size(); ++n)
-                out += (n ? ", " : "") + base + "[" + std::to_string(cells[n].first) + "][" +
-                       std::to_string(cells[n].second) + "]";
-            out += ")";
-            i = end;
-            continue;
-        }
-        if (IsWordChar(c) && (out.empty() || !IsWordChar(out.back())))
-        {
-            size_t k = i;
-            while (k < in.size() && IsWordChar(in[k]))
-                ++k;
-            std::string word = in.substr(i, k - i);
-            out += word == "SamplerState" ? "sampler" : OneComponentAsScalar(word);
-            i = k;
-            continue;
-        }
-        out += c, ++i;
+        close(pair[0]);
+        why = path + ": " + strerror(failed);
+        return false;
     }
-    return out;
-}
-
-// "in vecN vn_VPOS;" becomes the pixel's position: Direct3D's pixel centres lie on whole numbers,
-// GL's on halves, and both count rows from the top here.
-void PixelPosition(std::string& glsl)
-{
-    size_t at = glsl.find(" vn_VPOS;");
-    if (at == std::string::npos) return;
-    size_t lineStart = glsl.rfind('\n', at);
-    lineStart = lineStart == std::string::npos ? 0 : lineStart + 1;
-    std::string type = glsl.substr(lineStart, at - lineStart);
-    type = type.substr(type.rfind(' ') == std::string::npos ? 0 : type.rfind(' ') + 1);
-    std::string value = type == "float"  ? "(gl_FragCoord.x - 0.5)"
-                        : type == "vec2" ? "(gl_FragCoord.xy - vec2(0.5))"
-                        : type == "vec3" ? "vec3(gl_FragCoord.xy - vec2(0.5), 0.0)"
-                                         : "vec4(gl_FragCoord.xy - vec2(0.5), 0.0, 0.0)";
-    glsl.replace(lineStart, glsl.find('\n', at) - lineStart, "#define vn_VPOS " + value);
+    c.pid = pid, c.fd = pair[0], c.owner = getpid();
+    return true;
 }
 } // namespace
 
 bool CompileHLSL(const std::string& source, const std::string& entry, ShaderStage stage, std::string& glsl,
                  std::string& log, int shaderModel)
 {
-    // glslang takes a missing entry point for an empty shader: look for the function first.
-    bool found = false;
-    for (size_t p = source.find(entry); p != std::string::npos && !found; p = source.find(entry, p + 1))
+    HlslRequest request{uint32_t(stage), uint32_t(shaderModel), entry, source};
+    const std::string payload = EncodeRequest(request);
+    if (payload.size() > kMaxHlslFrame)
     {
-        bool startsWord =
-            p == 0 || !(isalnum(static_cast<unsigned char>(source[p - 1])) || source[p - 1] == '_');
-        size_t after = source.find_first_not_of(" \t\r\n", p + entry.size());
-        found = startsWord && after != std::string::npos && source[after] == '(';
-    }
-    if (entry.empty() || !found)
-    {
-        log += "error: entry point \"" + entry + "\" not found\n";
+        log += "error: the shader text is too large to compile\n";
         return false;
     }
-    std::call_once(g_init, [] { glslang::InitializeProcess(); });
-    EShLanguage language = stage == ShaderStage::Vertex ? EShLangVertex : EShLangFragment;
-    glslang::TShader shader(language);
-    const std::string rewritten = RewriteForGlslang(source);
-    if (const std::string unnamed = UnnamedDeclaration(rewritten); !unnamed.empty())
+    std::lock_guard<std::mutex> hold(g_lock);
+    if (g_compiler.fd >= 0 && g_compiler.owner != getpid())
     {
-        log += "error: a " + unnamed + " declared without a name\n";
-        return false;
+        // Inherited through fork: the parent's process and socket stay the parent's.
+        close(g_compiler.fd);
+        g_compiler = CompilerProcess{};
     }
-    const char* text = rewritten.c_str();
-    int length = int(rewritten.size());
-    shader.setStringsWithLengths(&text, &length, 1);
-    shader.setEntryPoint(entry.c_str());
-    shader.setSourceEntryPoint(entry.c_str());
-    shader.setEnvInput(glslang::EShSourceHlsl, language, glslang::EShClientOpenGL, 100);
-    shader.setEnvClient(glslang::EShClientOpenGL, glslang::EShTargetOpenGL_450);
-    shader.setEnvTarget(glslang::EShTargetSpv, glslang::EShTargetSpv_1_0);
-    shader.setEnvTargetHlslFunctionality1(); // keeps the semantics on the interface variables
-    shader.setAutoMapLocations(true);
-    shader.setAutoMapBindings(true);
-    shader.setHlslIoMapping(true);
-    EShMessages messages = EShMessages(EShMsgReadHlsl | EShMsgSpvRules | EShMsgHlslLegalization |
-                                       (stage == ShaderStage::Pixel ? int(EShMsgHlslDX9Compatible) : 0));
-    if (!shader.parse(GetDefaultResources(), 100, false, messages))
+    std::string why;
+    // A process that ended since the last compile (or was never started) is started again once.
+    for (int attempt = 0; attempt < 2; ++attempt)
     {
-        log += shader.getInfoLog();
-        return false;
-    }
-    glslang::TProgram program;
-    program.addShader(&shader);
-    if (!program.link(messages) || !program.mapIO())
-    {
-        log += program.getInfoLog();
-        return false;
-    }
-    std::vector<uint32_t> spirv;
-    glslang::SpvOptions options;
-    options.validate = false;
-    glslang::GlslangToSpv(*program.getIntermediate(language), spirv, &options);
-    try
-    {
-        spirv_cross::CompilerGLSL compiler(std::move(spirv));
-        spirv_cross::ShaderResources resources = compiler.get_shader_resources();
-        std::string position;
-        // Interface variables by semantic; a vertex shader's POSITION output is the clip position.
-        auto name = [&](const spirv_cross::SmallVector<spirv_cross::Resource>& list, bool output)
+        if (g_compiler.fd < 0 && !Start(g_compiler, why))
         {
-            for (const spirv_cross::Resource& r : list)
-            {
-                std::string semantic =
-                    compiler.get_decoration_string(r.id, spv::DecorationHlslSemanticGOOGLE);
-                if (semantic.empty()) continue;
-                std::string upper = SemanticName(semantic);
-                bool vertexIn = stage == ShaderStage::Vertex && !output;
-                bool isPosition = upper == "POSITION0" || upper == "SV_POSITION0";
-                if (stage == ShaderStage::Vertex && output && isPosition)
-                {
-                    compiler.set_name(r.id, "vn_position");
-                    position = "vn_position";
-                    continue;
-                }
-                if (stage == ShaderStage::Pixel && output)
-                {
-                    // Colour outputs go to the targets of their index; a depth output is the depth.
-                    if (upper.compare(0, 5, "COLOR") == 0 || upper.compare(0, 9, "SV_TARGET") == 0)
-                    {
-                        unsigned index = unsigned(upper.back() - '0');
-                        compiler.set_name(r.id, "o_COLOR" + std::to_string(index));
-                        compiler.set_decoration(r.id, spv::DecorationLocation, index);
-                    }
-                    continue;
-                }
-                if (stage == ShaderStage::Pixel && (upper == "VPOS0" || (isPosition && shaderModel >= 3)))
-                {
-                    // The pixel position: read from the fragment coordinate below.
-                    compiler.set_name(r.id, "vn_VPOS");
-                    compiler.unset_decoration(r.id, spv::DecorationLocation);
-                    continue;
-                }
-                // A pixel shader's POSITION input (below model 3) is no varying the vertex side
-                // writes: it reads zero when the stages are joined.
-                compiler.set_name(r.id, (vertexIn ? "a_" : "v_") + upper);
-                compiler.unset_decoration(r.id, spv::DecorationLocation);
-            }
-        };
-        name(resources.stage_inputs, false);
-        name(resources.stage_outputs, true);
-        // Samplers keep their units; their uniform locations would clash between the stages.
-        for (const spirv_cross::Resource& r : resources.sampled_images)
-            compiler.unset_decoration(r.id, spv::DecorationLocation);
-        for (const spirv_cross::Resource& r : resources.separate_images)
-            compiler.unset_decoration(r.id, spv::DecorationLocation);
-        spirv_cross::CompilerGLSL::Options glslOptions;
-        glslOptions.version = 450;
-        glslOptions.es = false;
-        glslOptions.vertex.fixup_clipspace = false;
-        compiler.set_common_options(glslOptions);
-        glsl = compiler.compile();
-        if (!position.empty())
-        {
-            // The POSITION output becomes gl_Position: drop its declaration and write through.
-            size_t at = glsl.find("out vec4 vn_position;");
-            if (at != std::string::npos)
-            {
-                size_t lineStart = glsl.rfind('\n', at);
-                lineStart = lineStart == std::string::npos ? 0 : lineStart + 1;
-                glsl.erase(lineStart, glsl.find('\n', at) + 1 - lineStart);
-            }
-            for (size_t p = glsl.find("vn_position"); p != std::string::npos; p = glsl.find("vn_position", p))
-                glsl.replace(p, 11, "gl_Position");
+            pl_Log("D3DX: the HLSL compiler %s could not be started: %s", kHelperName, why.c_str());
+            log += "error: the HLSL compiler could not be started (" + why + ")\n";
+            return false;
         }
-        PixelPosition(glsl);
-        return true;
+        if (SendFrame(g_compiler.fd, payload)) break;
+        Stop(g_compiler, true);
+        if (attempt == 1)
+        {
+            log += "error: the HLSL compiler takes no requests\n";
+            return false;
+        }
     }
-    catch (const std::exception& e)
+    std::string answer;
+    HlslReply reply;
+    if (!ReceiveFrame(g_compiler.fd, answer, kCompileTimeoutMs, why) || !DecodeReply(answer, reply))
     {
-        log += e.what();
+        const bool timedOut = why == "no answer in time";
+        std::string how = Stop(g_compiler, true);
+        if (timedOut) how = "stopped after " + std::to_string(kCompileTimeoutMs / 1000) + " s";
+        pl_Log("D3DX: the HLSL compiler failed on \"%s\" (%s)", entry.c_str(), how.c_str());
+        log += "error: the HLSL compiler failed on this shader (" + how + ")\n";
         return false;
     }
+    glsl = std::move(reply.glsl);
+    log += reply.log;
+    return reply.ok;
 }
 } // namespace vn_d3dx9

@@ -74,5 +74,35 @@ protected:
         t->UnlockRect(0);
         return t;
     }
+    IDirect3DCubeTexture9* FlatCube(D3DCOLOR colour)
+    {
+        IDirect3DCubeTexture9* t = nullptr;
+        EXPECT_EQ(device->CreateCubeTexture(2, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &t, nullptr), D3D_OK);
+        for (int f = 0; f < 6; ++f)
+        {
+            D3DLOCKED_RECT lr{};
+            t->LockRect(D3DCUBEMAP_FACES(f), 0, &lr, nullptr, 0);
+            for (int y = 0; y < 2; ++y)
+                for (int x = 0; x < 2; ++x)
+                    reinterpret_cast<D3DCOLOR*>(static_cast<uint8_t*>(lr.pBits) + y * lr.Pitch)[x] = colour;
+            t->UnlockRect(D3DCUBEMAP_FACES(f), 0);
+        }
+        return t;
+    }
+    IDirect3DVolumeTexture9* FlatVolume(D3DCOLOR colour)
+    {
+        IDirect3DVolumeTexture9* t = nullptr;
+        EXPECT_EQ(device->CreateVolumeTexture(2, 2, 2, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &t, nullptr),
+                  D3D_OK);
+        D3DLOCKED_BOX lb{};
+        t->LockBox(0, &lb, nullptr, 0);
+        for (int z = 0; z < 2; ++z)
+            for (int y = 0; y < 2; ++y)
+                for (int x = 0; x < 2; ++x)
+                    reinterpret_cast<D3DCOLOR*>(static_cast<uint8_t*>(lb.pBits) + z * lb.SlicePitch +
+                                                y * lb.RowPitch)[x] = colour;
+        t->UnlockBox(0);
+        return t;
+    }
 };
 } // namespace fxtest

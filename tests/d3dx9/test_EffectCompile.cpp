@@ -1,9 +1,13 @@
 // test_EffectCompile.cpp - HLSL functions of an effect compiled into GLSL: the POSITION output is
-// the clip position, the stages' varyings meet by semantic and link in a real GL context, and a
-// function that does not compile gives false with the compiler's messages.
+// the clip position, the stages' varyings meet by semantic and link in a real GL context, a
+// function that does not compile gives false with the compiler's messages, and text on which the
+// compiler itself crashes is a compile error of that shader alone.
 #include <SDL.h>
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 
@@ -95,4 +99,44 @@ TEST(EffectCompile, AFunctionThatDoesNotCompileGivesItsMessages)
     log.clear();
     EXPECT_FALSE(CompileHLSL(kEffect, "Missing", ShaderStage::Pixel, glsl, log));
     EXPECT_FALSE(log.empty());
+}
+
+// glslang's HLSL front end dereferences null on a dangling operator in a call's arguments; the
+// compiler process ends, the compile fails with a message, and the next compile gets a new one.
+TEST(EffectCompile, TextThatCrashesTheCompilerIsACompileError)
+{
+    const char crasher[] = "sampler S;\n"
+                           "float4 PS(float2 tex : TEXCOORD0) : COLOR { return tex2D(S, tex-------); }\n";
+    for (int round = 0; round < 2; ++round)
+    {
+        std::string glsl, log;
+        EXPECT_FALSE(CompileHLSL(crasher, "PS", ShaderStage::Pixel, glsl, log));
+        EXPECT_NE(log.find("error: "), std::string::npos) << log;
+        log.clear();
+        EXPECT_TRUE(CompileHLSL(kEffect, "MainPS", ShaderStage::Pixel, glsl, log)) << log;
+        EXPECT_NE(glsl.find("o_COLOR0"), std::string::npos) << glsl;
+    }
+}
+
+// A child forked after the parent's first compile starts its own compiler process: the two never
+// read each other's answers.
+TEST(EffectCompile, AForkedChildCompilesApartFromItsParent)
+{
+    std::string glsl, log;
+    ASSERT_TRUE(CompileHLSL(kEffect, "MainVS", ShaderStage::Vertex, glsl, log)) << log;
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        std::string childGlsl, childLog;
+        bool ok = CompileHLSL(kEffect, "MainPS", ShaderStage::Pixel, childGlsl, childLog) &&
+                  childGlsl.find("o_COLOR0") != std::string::npos;
+        _exit(ok ? 0 : 1);
+    }
+    std::string again;
+    EXPECT_TRUE(CompileHLSL(kEffect, "MainVS", ShaderStage::Vertex, again, log)) << log;
+    EXPECT_EQ(again, glsl);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }

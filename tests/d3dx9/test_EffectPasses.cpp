@@ -27,37 +27,6 @@ using fxtest::Messages;
 
 class EffectPasses : public fxtest::EffectDeviceTest
 {
-protected:
-    IDirect3DCubeTexture9* FlatCube(D3DCOLOR colour)
-    {
-        IDirect3DCubeTexture9* t = nullptr;
-        EXPECT_EQ(device->CreateCubeTexture(2, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &t, nullptr), D3D_OK);
-        for (int f = 0; f < 6; ++f)
-        {
-            D3DLOCKED_RECT lr{};
-            t->LockRect(D3DCUBEMAP_FACES(f), 0, &lr, nullptr, 0);
-            for (int y = 0; y < 2; ++y)
-                for (int x = 0; x < 2; ++x)
-                    reinterpret_cast<D3DCOLOR*>(static_cast<uint8_t*>(lr.pBits) + y * lr.Pitch)[x] = colour;
-            t->UnlockRect(D3DCUBEMAP_FACES(f), 0);
-        }
-        return t;
-    }
-    IDirect3DVolumeTexture9* FlatVolume(D3DCOLOR colour)
-    {
-        IDirect3DVolumeTexture9* t = nullptr;
-        EXPECT_EQ(device->CreateVolumeTexture(2, 2, 2, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &t, nullptr),
-                  D3D_OK);
-        D3DLOCKED_BOX lb{};
-        t->LockBox(0, &lb, nullptr, 0);
-        for (int z = 0; z < 2; ++z)
-            for (int y = 0; y < 2; ++y)
-                for (int x = 0; x < 2; ++x)
-                    reinterpret_cast<D3DCOLOR*>(static_cast<uint8_t*>(lb.pBits) + z * lb.SlicePitch +
-                                                y * lb.RowPitch)[x] = colour;
-        t->UnlockBox(0);
-        return t;
-    }
 };
 
 // Four samplers (2D at a register, cube, volume, 2D by order): each channel of the result comes
@@ -281,4 +250,25 @@ technique T { pass P { ZEnable = false; CullMode = None;
     EXPECT_TRUE(Near(At(pixels, 10, 10), 0xFF202000, 3, false)) << std::hex << At(pixels, 10, 10);
     EXPECT_TRUE(Near(At(pixels, 11, 11), 0xFF9F9F00, 3, false)) << std::hex << At(pixels, 11, 11);
     EXPECT_EQ(effect->Release(), 0u);
+}
+
+// A sampler written at register(s0) in the pixel shader beside a compiled vertex shader: both
+// stages' blocks of globals stay at one binding, so the pass links and draws.
+TEST_F(EffectPasses, ASamplerAtRegisterZeroBesideAVertexShaderLinks)
+{
+    ID3DXEffect* effect = Create(R"(
+float4 Tint = {1, 0.5, 1, 1};
+texture Map;
+sampler MapSampler : register(s0) = sampler_state { Texture = <Map>; };
+float4 VS(float4 p : POSITION) : POSITION { return p; }
+float4 PS() : COLOR { return tex2D(MapSampler, float2(0.5, 0.5)) * Tint; }
+technique T { pass P { ZEnable = false; CullMode = None;
+    VertexShader = compile vs_2_0 VS(); PixelShader = compile ps_2_0 PS(); } }
+)");
+    ASSERT_NE(effect, nullptr);
+    IDirect3DTexture9* map = Flat2D(0xFF80FF40);
+    EXPECT_EQ(effect->SetTexture("Map", map), D3D_OK);
+    EXPECT_TRUE(Near(DrawnMiddle(effect), 0xFF808040, 2, false)) << std::hex << DrawnMiddle(effect);
+    EXPECT_EQ(effect->Release(), 0u);
+    map->Release();
 }

@@ -132,10 +132,12 @@ technique Runs { pass P { ZEnable = false; CullMode = None;
 )");
     ASSERT_NE(effect, nullptr);
     EXPECT_EQ(effect->ValidateTechnique("Newer"), D3DERR_INVALIDCALL);
-    EXPECT_EQ(effect->ValidateTechnique("PixelAssembly"), D3DERR_INVALIDCALL);
+    EXPECT_EQ(effect->ValidateTechnique("PixelAssembly"), D3D_OK); // translated
     EXPECT_EQ(effect->ValidateTechnique("Runs"), D3D_OK);
     D3DXHANDLE next = nullptr;
     ASSERT_EQ(effect->FindNextValidTechnique(nullptr, &next), D3D_OK);
+    EXPECT_EQ(next, effect->GetTechniqueByName("PixelAssembly"));
+    ASSERT_EQ(effect->FindNextValidTechnique(next, &next), D3D_OK);
     EXPECT_EQ(next, effect->GetTechniqueByName("Runs"));
     EXPECT_EQ(effect->FindNextValidTechnique(next, &next), S_FALSE);
     EXPECT_EQ(next, nullptr);

@@ -1,0 +1,217 @@
+// test_EffectPixelAssembly.cpp - pixel shader assembly in effect asm blocks (ps_1_1 .. ps_1_4,
+// ps_2_0) drawn on the 640 x 480 device and probed: a table of instructions and modifiers against
+// their published results, texture reads of 2D and cube samplers on their units, constants from
+// def, pass states and the caller, beside the fixed-function vertex side and a compiled vertex
+// shader, and what is not translated failing creation with its line.
+#include <cstring>
+#include <string>
+
+#include "EffectFixture.h"
+
+using d3d9test::At;
+using d3d9test::Near;
+using fxtest::Messages;
+
+namespace
+{
+// A quad over the whole target as a pre-transformed one, white, texture coordinates 0..1.
+const d3d9test::Vertex kScreenQuad[] = {{0, 0, 0.5f, 1, 0xFFFFFFFF, 0, 0},
+                                        {640, 0, 0.5f, 1, 0xFFFFFFFF, 1, 0},
+                                        {0, 480, 0.5f, 1, 0xFFFFFFFF, 0, 1},
+                                        {640, 480, 0.5f, 1, 0xFFFFFFFF, 1, 1}};
+} // namespace
+
+class EffectPixelAssembly : public fxtest::EffectDeviceTest
+{
+protected:
+    D3DCOLOR DrawnScreenMiddle(ID3DXEffect* effect, const d3d9test::Vertex* quad = kScreenQuad)
+    {
+        DrawPasses(effect, d3d9test::kVertexFVF, quad, sizeof quad[0]);
+        std::vector<D3DCOLOR> pixels = ReadBackBuffer();
+        return pixels.empty() ? 0 : At(pixels, 320, 240);
+    }
+};
+
+// Each body runs after "def c0, 0.25, 0.5, 0.75, 1.0" and "def c1, 0.5, 0.25, 1.0, 0.0"; the
+// colour it leaves in r0 (ps_1_x) or oC0 (ps_2_0) is as Direct3D's instruction reference gives it.
+TEST_F(EffectPixelAssembly, InstructionsAndModifiersGiveTheirPublishedResults)
+{
+    struct Case
+    {
+        const char* version;
+        const char* body;
+        D3DCOLOR expected;
+    };
+    const Case cases[] = {
+        {"ps_1_1", "mov r0, c0", 0xFF4080BF},
+        {"ps_1_1", "add r0, c0, c1", 0xFFBFBFFF},             // 0.75, 0.75, 1.75 -> 1 (saturated target), 1
+        {"ps_1_1", "sub r0, c0, c1", 0x00004000},             // -0.25, 0.25, -0.25, 1: written clamped
+        {"ps_1_1", "mul r0, c0, c1", 0x002020BF},             // 0.125, 0.125, 0.75, 0
+        {"ps_1_1", "mad r0, c0, c1, c0", 0xFF609FFF},         // 0.375, 0.625, 1.5, 1
+        {"ps_1_1", "lrp r0, c1, c0, c1", 0x006050BF},         // c1 * c0 + (1 - c1) * c1
+        {"ps_1_1", "dp3 r0, c0, c1", 0xFFFFFFFF},             // 0.125 + 0.125 + 0.75 = 1.0
+        {"ps_1_1", "mul_x2 r0, c0, c1", 0x004040FF},          // 0.25, 0.25, 1.5, 0
+        {"ps_1_1", "mov r0, 1-c0", 0x00BF8040},               // 0.75, 0.5, 0.25, 0
+        {"ps_1_1", "mov r0, c0_bx2", 0xFF000080},             // -0.5, 0, 0.5, 1
+        {"ps_1_1", "mov r0, c0.a", 0xFFFFFFFF},               // replicated alpha
+        {"ps_1_1", "mov r0, c1\nmov r0.a, c0.b", 0xBF8040FF}, // alpha written alone
+        {"ps_1_1", "mov r0, c0\n+mov r0.a, c1.b", 0xFF4080BF},
+        {"ps_1_1", "mov r1, c1\ncnd r0, r1.a, c0, c1", 0x008040FF}, // r1.a = 0 is not over 0.5
+        {"ps_1_4", "mov r1, c0\ncnd r0, r1, c1, c0", 0xFF4080FF},   // per component in ps_1_4
+        {"ps_2_0", "sub r1, c0, c1\ncmp r0, r1, c0, c1\nmov oC0, r0", 0xFF8080FF},
+        {"ps_2_0", "max r0, c0, c1\nmin r0, r0, c0.b\nmov oC0, r0", 0xBF8080BF},
+        {"ps_2_0", "rcp r0, c0.x\nmul r0, r0, c0.x\nmov oC0, r0", 0xFFFFFFFF},
+        {"ps_2_0", "rsq r0.x, c0.x\nmul r0, r0.x, c0.x\nmov oC0, r0", 0x80808080}, // 2 * 0.25
+        {"ps_2_0", "mul_sat r0, c0, c0_abs\nadd oC0, r0, c1.w", 0xFF10408F},
+        {"ps_2_0", "dp4 r0, c0, c1\nmul oC0, r0, c0.x", 0x40404040}, // 1.0 * 0.25
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.version) + ": " + c.body);
+        const std::string text =
+            std::string("technique T { pass P { ZEnable = false; CullMode = None; Lighting = false;\n"
+                        "    AlphaBlendEnable = false;\n"
+                        "    VertexShader = NULL; PixelShader = asm {\n") +
+            c.version + "\ndef c0, 0.25, 0.5, 0.75, 1.0\ndef c1, 0.5, 0.25, 1.0, 0.0\n" + c.body +
+            "\n}; } }\n";
+        ID3DXEffect* effect = Create(text);
+        ASSERT_NE(effect, nullptr);
+        EXPECT_TRUE(Near(DrawnScreenMiddle(effect), c.expected, 2, false))
+            << std::hex << DrawnScreenMiddle(effect);
+        effect->Release();
+    }
+}
+
+// The common ps_1_1 pattern: the stage's texture read by "tex t0", modulated by the diffuse colour
+// the fixed-function vertex side hands over.
+TEST_F(EffectPixelAssembly, TextureTimesDiffuseOnTheFixedFunctionVertexSide)
+{
+    ID3DXEffect* effect = Create(R"(
+texture Base;
+sampler BaseSampler = sampler_state { Texture = <Base>; MinFilter = Point; MagFilter = Point; };
+technique T
+{
+    pass P
+    {
+        ZEnable = false;
+        CullMode = None;
+        Sampler[0] = (BaseSampler);
+        VertexShader = NULL;
+        PixelShader = asm
+        {
+            ps_1_1
+            tex t0          // the base texture
+            mul r0, t0, v0  ; times the diffuse colour
+        };
+    }
+}
+)");
+    ASSERT_NE(effect, nullptr);
+    IDirect3DTexture9* base = Flat2D(0xFF80C040);
+    EXPECT_EQ(effect->SetTexture("Base", base), D3D_OK);
+    d3d9test::Vertex quad[4];
+    memcpy(quad, kScreenQuad, sizeof quad);
+    for (auto& v : quad)
+        v.colour = 0xFF8080FF;
+    EXPECT_TRUE(Near(DrawnScreenMiddle(effect, quad), 0xFF406040, 2, false))
+        << std::hex << DrawnScreenMiddle(effect, quad);
+    EXPECT_EQ(effect->Release(), 0u);
+    base->Release();
+}
+
+// ps_2_0 with declared samplers: a 2D one on unit 0 and a cube one on unit 1, each read through its
+// own unit, the sum scaled by a constant the pass sets and one the caller sets on the device; the
+// vertex side is a compiled vertex shader of the same effect.
+TEST_F(EffectPixelAssembly, DeclaredSamplersAndConstantsBesideACompiledVertexShader)
+{
+    ID3DXEffect* effect = Create(R"(
+float4 Scale = {0.5, 0.5, 0.5, 1};
+float4x4 Unused;
+texture Flat;
+texture Sky;
+sampler FlatSampler = sampler_state { Texture = <Flat>; };
+samplerCUBE SkySampler = sampler_state { Texture = <Sky>; };
+struct VS_OUT { float4 Pos : POSITION; float2 Tex : TEXCOORD0; float3 Dir : TEXCOORD1; };
+VS_OUT VS(float4 p : POSITION)
+{
+    VS_OUT o;
+    o.Pos = p;
+    o.Tex = p.xy * 0.5 + 0.5;
+    o.Dir = float3(0, 0, 1);
+    return o;
+}
+technique T
+{
+    pass P
+    {
+        ZEnable = false;
+        CullMode = None;
+        Sampler[0] = (FlatSampler);
+        Sampler[1] = (SkySampler);
+        PixelShaderConstant[2] = <Scale>;
+        VertexShader = compile vs_2_0 VS();
+        PixelShader = asm
+        {
+            ps_2_0
+            dcl t0.xy
+            dcl t1.xyz
+            dcl_2d s0
+            dcl_cube s1
+            texld r0, t0, s0
+            texld r1, t1, s1
+            add r0, r0, r1
+            mul r0, r0, c2
+            mul r0.rgb, r0, c3
+            mov oC0, r0
+        };
+    }
+}
+)");
+    ASSERT_NE(effect, nullptr);
+    IDirect3DTexture9* flat = Flat2D(0xFF400000);
+    IDirect3DCubeTexture9* sky = FlatCube(0xFF008000);
+    EXPECT_EQ(effect->SetTexture("Flat", flat), D3D_OK);
+    EXPECT_EQ(effect->SetTexture("Sky", sky), D3D_OK);
+    const float blue[4] = {1, 1, 0, 1}; // c3: the caller's, keeps red and green
+    ASSERT_EQ(device->SetPixelShaderConstantF(3, blue, 1), D3D_OK);
+    // (0x40, 0x80, 0) * 0.5 * (1, 1, 0)
+    EXPECT_TRUE(Near(DrawnMiddle(effect), 0xFF204000, 2, false)) << std::hex << DrawnMiddle(effect);
+    float after[4] = {};
+    device->GetPixelShaderConstantF(2, after, 1);
+    EXPECT_EQ(after[0], 0.0f); // the pass's constant was put back at End
+    EXPECT_EQ(effect->Release(), 0u);
+    flat->Release();
+    sky->Release();
+}
+
+// What is not translated, or is no pixel shader assembly, fails creation with the block's line.
+TEST_F(EffectPixelAssembly, UntranslatedAssemblyFailsCreationWithItsLine)
+{
+    struct Case
+    {
+        const char* body;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"ps_1_1\ntex t0\ntexbem t1, t0\nmov r0, t1", "(5): error: \"texbem\" is not translated"},
+        {"ps_2_0\nfrob r0, c0\nmov oC0, r0", "(4): error: unknown instruction \"frob\""},
+        {"ps_1_1\nmov r0, q7", "(4): error: no such register \"q7\""},
+        {"vs_1_1\nmov oPos, v0", "(3): error: a ps_ version expected"},
+        {"ps_2_0\nmov oC0, c0.xqz", "(4): error: bad swizzle"},
+        {"ps_2_0\nadd r0, c0\nmov oC0, r0", "(4): error: \"add\" takes 3 operands"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.body);
+        const std::string text =
+            std::string("technique T\n{ pass P { PixelShader = asm {\n") + c.body + "\n}; } }\n";
+        ID3DXEffect* effect = nullptr;
+        LPD3DXBUFFER errors = nullptr;
+        EXPECT_EQ(D3DXCreateEffect(device, text.data(), UINT(text.size()), nullptr, nullptr, 0, nullptr,
+                                   &effect, &errors),
+                  D3DERR_INVALIDCALL);
+        EXPECT_EQ(effect, nullptr);
+        EXPECT_NE(Messages(errors).find(c.message), std::string::npos) << Messages(errors);
+        if (errors) errors->Release();
+    }
+}
