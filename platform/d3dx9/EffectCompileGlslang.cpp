@@ -130,9 +130,110 @@ std::string UnnamedDeclaration(const std::string& text)
     return "";
 }
 
+// The end of the postfix expression starting at text[p]: a name followed by members, indices and
+// call arguments ("In.Weights", "Get(x).yz", "w[2]"), or a parenthesised group; p when none.
+size_t PostfixEnd(const std::string& text, size_t p)
+{
+    auto group = [&](size_t at, char open, char close)
+    {
+        int depth = 0;
+        for (size_t k = at; k < text.size(); ++k)
+        {
+            if (text[k] == open) ++depth;
+            if (text[k] == close && --depth == 0) return k + 1;
+        }
+        return std::string::npos;
+    };
+    size_t i = p;
+    if (i < text.size() && text[i] == '(')
+        i = group(i, '(', ')');
+    else if (i < text.size() && (isalpha(static_cast<unsigned char>(text[i])) || text[i] == '_'))
+        while (i < text.size() && IsWordChar(text[i]))
+            ++i;
+    else
+        return p;
+    while (i != std::string::npos && i < text.size())
+    {
+        size_t next = text.find_first_not_of(" \t", i);
+        if (next == std::string::npos) break;
+        if (text[next] == '.' && next + 1 < text.size() && IsWordChar(text[next + 1]))
+        {
+            i = next + 1;
+            while (i < text.size() && IsWordChar(text[i]))
+                ++i;
+        }
+        else if (text[next] == '[')
+            i = group(next, '[', ']');
+        else if (text[next] == '(')
+            i = group(next, '(', ')');
+        else
+            break;
+    }
+    return i == std::string::npos ? p : i;
+}
+
+// Direct3D's compiler takes a vector cast to an array ("float w[4] = (float[4])In.Weights;", as
+// skinning shaders write it); glslang does not. Such a cast becomes the list of the elements
+// ("{In.Weights[0], ...}"), which glslang takes as an initialiser.
+std::string ArrayCasts(const std::string& in)
+{
+    constexpr unsigned kMaxElements = 16; // a matrix's elements; longer lists are left to glslang
+    std::string out;
+    size_t i = 0;
+    while (i < in.size())
+    {
+        const char* scalar = nullptr;
+        std::string shape;
+        size_t typeStart = in[i] == '(' ? in.find_first_not_of(" \t", i + 1) : std::string::npos;
+        size_t typeEnd = typeStart;
+        while (typeEnd != std::string::npos && typeEnd < in.size() && IsWordChar(in[typeEnd]))
+            ++typeEnd;
+        if (typeStart == std::string::npos || typeEnd == typeStart ||
+            !SplitBuiltinType(in.substr(typeStart, typeEnd - typeStart), scalar, shape))
+        {
+            out += in[i++];
+            continue;
+        }
+        // "(type [ N ] )" then the operand.
+        size_t open = in.find_first_not_of(" \t", typeEnd), close = std::string::npos,
+               after = std::string::npos;
+        unsigned count = 0;
+        if (open != std::string::npos && in[open] == '[')
+        {
+            size_t digits = in.find_first_not_of(" \t", open + 1), k = digits;
+            while (k < in.size() && isdigit(static_cast<unsigned char>(in[k])))
+                count = count * 10 + unsigned(in[k++] - '0'), count = count > 1000 ? 1000 : count;
+            close = k > digits ? in.find_first_not_of(" \t", k) : std::string::npos;
+            if (close != std::string::npos && in[close] == ']')
+                after = in.find_first_not_of(" \t", close + 1);
+        }
+        if (after == std::string::npos || in[after] != ')' || count == 0 || count > kMaxElements)
+        {
+            out += in[i++];
+            continue;
+        }
+        size_t operand = in.find_first_not_of(" \t", after + 1);
+        size_t end = operand == std::string::npos ? operand : PostfixEnd(in, operand);
+        constexpr size_t kMaxOperand = 1024; // the operand is written once per element
+        if (operand == std::string::npos || end == operand || end - operand > kMaxOperand)
+        {
+            out += in[i++];
+            continue;
+        }
+        const std::string value = in.substr(operand, end - operand);
+        out += "{";
+        for (unsigned n = 0; n < count; ++n)
+            out += (n ? ", " : "") + value + "[" + std::to_string(n) + "]";
+        out += "}";
+        i = end;
+    }
+    return out;
+}
+
 // What glslang reads differently from Direct3D's compiler, rewritten before it reads it: matrix
 // swizzles of more than one element ("View._m02_m12_m22" becomes a vector of indexed elements),
-// SamplerState declared where a sampler is meant, and one-component vectors as scalars.
+// SamplerState declared where a sampler is meant, and one-component vectors as scalars (array
+// casts go first, in ArrayCasts).
 std::string RewriteForGlslang(const std::string& in)
 {
     std::string out;
@@ -253,7 +354,7 @@ bool CompileHLSLInProcess(const std::string& source, const std::string& entry, S
     std::call_once(g_init, [] { glslang::InitializeProcess(); });
     EShLanguage language = stage == ShaderStage::Vertex ? EShLangVertex : EShLangFragment;
     glslang::TShader shader(language);
-    const std::string rewritten = RewriteForGlslang(source);
+    const std::string rewritten = RewriteForGlslang(ArrayCasts(source));
     if (const std::string unnamed = UnnamedDeclaration(rewritten); !unnamed.empty())
     {
         log += "error: a " + unnamed + " declared without a name\n";

@@ -1,6 +1,6 @@
 // test_EffectReader.cpp - effect texts in the forms files use, created and drawn: expressions and
 // constructors as annotation and initial values, registers after parameters, SamplerState,
-// matrix member swizzles, a shader that writes a global, an asm vertex shader on the
+// matrix member swizzles, a shader that writes a global, vector casts to arrays, an asm vertex shader on the
 // fixed-function pixel side, and techniques that this device cannot run skipped by validation.
 #include <cstring>
 #include <fstream>
@@ -184,4 +184,33 @@ TEST_F(EffectReader, FuzzSeedsAreCreated)
         if (errors) errors->Release();
         if (effect) effect->Release();
     }
+}
+
+// A vector cast to an array, as skinning shaders write their weights and indices.
+TEST_F(EffectReader, VectorCastToAnArray)
+{
+    ID3DXEffect* effect = Create(R"(
+float4 Weights = {0.25, 0.5, 0.125, 0.125};
+float4 Indices = {2, 1, 0, 3};
+float4 Palette[4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+struct OUT { float4 Pos : POSITION; float4 Colour : COLOR0; };
+OUT VS(float4 p : POSITION)
+{
+    OUT o;
+    float w[4] = (float[4])Weights;
+    int index[4] = (int[4]) Indices;
+    o.Pos = p;
+    o.Colour = w[0] * Palette[index[0]] + w[1] * Palette[index[1]] + (w[2] + w[3]) * Palette[index[2]];
+    o.Colour.a = 1;
+    return o;
+}
+float4 PS(float4 c : COLOR0) : COLOR { return c; }
+technique T { pass P { ZEnable = false; CullMode = None;
+    VertexShader = compile vs_2_0 VS(); PixelShader = compile ps_2_0 PS(); } }
+)");
+    ASSERT_NE(effect, nullptr);
+    // 0.25 blue, 0.5 green, 0.25 red
+    D3DCOLOR middle = DrawnMiddle(effect);
+    EXPECT_TRUE(Near(middle, 0xFF408040, 2, false)) << std::hex << middle;
+    EXPECT_EQ(effect->Release(), 0u);
 }
