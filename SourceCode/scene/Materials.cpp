@@ -111,15 +111,15 @@ int Grey(int r, int g, int b)
 }
 
 // The thresholded or grey value of kinds 3 and 10: grey x f truncated, inverted when asked.
-int ScaledGrey(int r, int g, int b, float f, bool invert)
+int ScaledGrey(int r, int g, int b, double f, bool invert)
 {
-    int v = int(float(Grey(r, g, b)) * f);
+    int v = int(double(Grey(r, g, b)) * f);
     v = std::clamp(v, 0, 255);
     return invert ? 255 - v : v;
 }
 
 // The pixel pass of a stage kind over one A8R8G8B8 pixel.
-uint32_t PassArgb(uint32_t pixel, int kind, float f, bool invert)
+uint32_t PassArgb(uint32_t pixel, int kind, double f, bool invert)
 {
     int a = int(pixel >> 24), r = int((pixel >> 16) & 0xFF), g = int((pixel >> 8) & 0xFF),
         b = int(pixel & 0xFF);
@@ -128,7 +128,7 @@ uint32_t PassArgb(uint32_t pixel, int kind, float f, bool invert)
     case VN_STAGE_GREY_PASS:
     {
         int grey = Grey(r, g, b);
-        return (uint32_t(std::clamp(int(f * 255.0f), 0, 255)) << 24) | uint32_t(grey * 0x010101);
+        return (uint32_t(std::clamp(int(f * 255.0), 0, 255)) << 24) | uint32_t(grey * 0x010101);
     }
     case VN_STAGE_CUTOUT: return ScaledGrey(r, g, b, f, invert) > 128 ? 0xFFFFFFFFu : 0u;
     case VN_STAGE_GREY_ALPHA:
@@ -137,7 +137,7 @@ uint32_t PassArgb(uint32_t pixel, int kind, float f, bool invert)
         return v * 0x01010101u;
     }
     default: // kinds 0 and 1: alpha scaled
-        a = std::clamp(int(float(a) * f), 0, 255);
+        a = std::clamp(int(double(a) * f), 0, 255);
         return (uint32_t(a) << 24) | (pixel & 0xFFFFFF);
     }
 }
@@ -148,7 +148,7 @@ int Expand5(int c)
 }
 
 // The same over one A1R5G5B5 pixel.
-uint16_t PassA1(uint16_t pixel, int kind, float f, bool invert)
+uint16_t PassA1(uint16_t pixel, int kind, double f, bool invert)
 {
     const int r = Expand5((pixel >> 10) & 0x1F), g = Expand5((pixel >> 5) & 0x1F), b = Expand5(pixel & 0x1F);
     switch (kind)
@@ -156,7 +156,7 @@ uint16_t PassA1(uint16_t pixel, int kind, float f, bool invert)
     case VN_STAGE_CUTOUT: return ScaledGrey(r, g, b, f, invert) > 128 ? 0xFFFF : 0;
     default:
         // One alpha bit: it stays set while the scaled alpha is at least half.
-        if ((pixel & 0x8000) && float(255) * f < 128.0f) return uint16_t(pixel & 0x7FFF);
+        if ((pixel & 0x8000) && 255.0 * f < 128.0) return uint16_t(pixel & 0x7FFF);
         return pixel;
     }
 }
@@ -332,7 +332,7 @@ bool MakeFormat(vn_TextureStage& stage, int format)
 }
 
 // The kind's pixel pass over level 0; false when the image cannot be locked.
-bool PixelPass(vn_Image& image, int kind, float f, bool invert)
+bool PixelPass(vn_Image& image, int kind, double f, bool invert)
 {
     int pitch = 0;
     void* bits = nullptr;
@@ -385,13 +385,14 @@ bool vn_TextureStage::PrepareImage()
         image->Blur(blur + 1, blur + 1, 100, false, true);
         prepared = true;
     }
-    const float f = percent * 0.01f;
+    // The strength in double: 40 % of 255 is 102, as the percent says, not 101.99.
+    const double f = double(percent) * 0.01;
     const bool hasAlpha = image->format == kFormatArgb || image->format == kFormatA1;
     bool pixelPass = false;
     switch (kind)
     {
     case VN_STAGE_BUMP:
-        image->ConvertFormat(kFormatNormalMap, f, invert != 0);
+        image->ConvertFormat(kFormatNormalMap, float(f), invert != 0);
         prepared = true;
         break;
     case VN_STAGE_GREY_ALPHA:

@@ -35,6 +35,8 @@ public:
     bool Paused() override { return false; }
     uint32_t MaxVertices() override { return maxVertices; }
     uint32_t MaxIndices() override { return maxIndices; }
+    int maxTextureStages = 8;
+    int MaxTextureStages() override { return maxTextureStages; }
     HRESULT DeviceCreateVertexBuffer(UINT length, DWORD usage, DWORD fvf,
                                      IDirect3DVertexBuffer9** buffer) override
     {
