@@ -43,6 +43,8 @@ public:
 
     // Stores the seed; every table built from it is rebuilt at its next use.
     void SetSeed(int32_t seed);
+    // The octave count, at most 128 (the spectral weights hold 129 entries).
+    void SetOctaves(float count) { octaves = count > 128.0f ? 128.0f : count; }
 
     // Noise by the fractal mode.
     double Noise1D(float x);

@@ -23,12 +23,74 @@ template <int Mode> bool Region(vn_ProcImage* image, vn_ImageLayerItem* item)
 {
     return qk_RegionOperation(Mode, image, item);
 }
+template <int Mode> bool Adjust(vn_ProcImage* image, vn_ImageLayerItem* item)
+{
+    return qk_AdjustOperation(Mode, image, item);
+}
+template <int Mode> bool Brick(vn_ProcImage* image, vn_ImageLayerItem* item)
+{
+    return qk_BrickOperation(Mode, image, item);
+}
+template <int Mode> bool Noise(vn_ProcImage* image, vn_ImageLayerItem* item)
+{
+    return qk_NoiseOperation(Mode, image, item);
+}
+bool Blur(vn_ProcImage* image, vn_ImageLayerItem* item)
+{
+    return qk_BlurOperation(image, item, false);
+}
+bool BlurAlpha(vn_ProcImage* image, vn_ImageLayerItem* item)
+{
+    return qk_BlurOperation(image, item, true);
+}
 } // namespace
 
 vn_ImageOpHandler qk_ImageOpHandlerFor(int number)
 {
     switch (number)
     {
+    // Fills and gradients.
+    case 0: return qk_GradientFillOp;
+    case 2: return qk_RandomBandsOp;
+    case 3: return qk_RandomPixelsOp;
+    case 4: return qk_SolidFillOp;
+    case 76: return qk_ScreenDotsOp;
+    case 92: return qk_BrightnessRampOp;
+    case 110: return qk_FloodFillOp;
+    case 136: return qk_AlphaGradientOp;
+    // Noise textures.
+    case 24: return Noise<0>;
+    case 27: return Noise<1>;
+    case 78: return Noise<2>;
+    case 103: return Noise<3>;
+    case 6: return Noise<4>;
+    case 51: return Noise<5>;
+    case 130: return Noise<6>;
+    // Bricks and blocks.
+    case 7: return Brick<0>;
+    case 8: return Brick<1>;
+    case 26: return qk_BevelledBlocksOp;
+    // Colour adjustments.
+    case 84: return Adjust<0>;
+    case 83: return Adjust<1>;
+    case 87: return Adjust<2>;
+    case 90: return Adjust<3>;
+    case 91: return Adjust<4>;
+    case 86: return Adjust<5>;
+    case 89: return Adjust<6>;
+    case 85: return Adjust<7>;
+    case 88: return Adjust<8>;
+    case 131: return Adjust<9>;
+    case 143: return Adjust<10>;
+    case 107: return qk_CombineImageOp;
+    case 108: return qk_ReplaceColorRangeOp;
+    // Whole-image routines.
+    case 69: return Blur;
+    case 74: return qk_BevelEdgesOp;
+    case 93: return qk_FlipImageOp;
+    case 129: return qk_AlphaFromColorRangeOp;
+    case 135: return BlurAlpha;
+    // Regions.
     case 115: return Region<0>;
     case 116: return Region<1>;
     case 120: return Region<2>;

@@ -1,0 +1,179 @@
+// OpsBricks.cpp - brick walls (coloured from images, or per brick from a ramp over a bump image)
+// and bevelled blocks, each drawn by walking the image with counters.
+#include <algorithm>
+#include <vector>
+
+#include "foundation/TextFormat.h"
+#include "images/ImageMgr.h"
+#include "imagemaker/OpDrawing.h"
+#include "imagemaker/Ops.h"
+#include "win32/CRuntime.h"
+
+namespace
+{
+enum BrickMode : int
+{
+    kBricks = 0,
+    kBumpBricks = 1,
+};
+
+void FillBrickColours(std::vector<uint32_t>& table, vn_ColorRamp* ramp)
+{
+    for (uint32_t& c : table)
+        c = qk_RampColor(ramp, float(crt_rand()) / 32767.0f);
+}
+} // namespace
+
+bool qk_BrickOperation(int mode, vn_ProcImage* image, vn_ImageLayerItem* item)
+{
+    int seed = 0;
+    vn_ColorRamp* ramp = nullptr;
+    if (mode == kBumpBricks)
+    {
+        seed = item->NextInt();
+        ramp = item->NextRamp();
+    }
+    vn_ProcImage* brickImage = item->NextImage();
+    vn_ProcImage* mortarImage = item->NextImage();
+    // Lengths are at least one pixel whatever the file or a size-relative default gave.
+    int length = std::max(item->NextInt(), 1);
+    int height = std::max(item->NextInt(), 1);
+    const int mortar = std::max(item->NextInt(), 0);
+    const int offset = item->NextInt();
+    const int lengthChange = item->NextInt();
+    const int heightChange = item->NextInt();
+    const int opacity = item->NextInt();
+    vn_Image* out = image->EnsureOutput();
+    vn_Image* brickOut = qk_NestedOutput(brickImage);
+    vn_Image* mortarOut = qk_NestedOutput(mortarImage);
+    if (!out || !brickOut || !mortarOut) return false;
+    const int W = image->width, H = image->height;
+    std::vector<uint32_t> table;
+    if (mode == kBumpBricks)
+    {
+        crt_srand(uint32_t(seed));
+        table.resize(size_t(std::max(W, 1)));
+        FillBrickColours(table, ramp);
+    }
+    vn_OpCanvas c(out, opacity);
+    vn_OpCanvas bc(brickOut);
+    vn_OpCanvas mc(mortarOut);
+    int column = length, row = height, brick = 0;
+    bool inBrick = true, inCourse = true, odd = false;
+    for (int y = 0; y < H; ++y)
+    {
+        if (!qk_ImageProgress(H, y)) break;
+        for (int x = 0; x < W; ++x)
+        {
+            if (image->InRegion(x, y))
+            {
+                int r = 0, g = 0, b = 0;
+                if ((!inBrick || !inCourse) && mortar != 0)
+                {
+                    if (mc.Inside(x, y)) mc.ReadPixelRGB(x, y, &r, &g, &b);
+                }
+                else
+                {
+                    if (bc.Inside(x, y)) bc.ReadPixelRGB(x, y, &r, &g, &b);
+                    if (mode == kBumpBricks)
+                    {
+                        const uint32_t t = table[size_t(brick)];
+                        r = std::min(r + int(t & 0xFF), 255);
+                        g = std::min(g + int(t >> 8 & 0xFF), 255);
+                        b = std::min(b + int(t >> 16 & 0xFF), 255);
+                    }
+                }
+                qk_WritePixel(c, opacity, x, y, r, g, b);
+            }
+            if (--column != 0) continue;
+            if (!(x == W - 1 && inBrick))
+            {
+                inBrick = !inBrick;
+                if (!inBrick && mortar != 0)
+                {
+                    column = mortar;
+                    continue;
+                }
+            }
+            ++brick;
+            if (brick >= W || x + length >= W) brick = 0;
+            column = length;
+        }
+        if (--row == 0)
+        {
+            if (mortar != 0) inCourse = !inCourse;
+            if (inCourse)
+            {
+                length = std::max(length + lengthChange, 1);
+                height = std::max(height + heightChange, 1);
+                if (mortar == 0) odd = !odd;
+                row = height;
+                if (mode == kBumpBricks)
+                {
+                    // The last course repeats the first one's colours, so the wall tiles.
+                    if (y + height >= H) crt_srand(uint32_t(seed));
+                    FillBrickColours(table, ramp);
+                }
+            }
+            else
+            {
+                odd = !odd;
+                row = mortar;
+            }
+        }
+        brick = 0;
+        column = odd && length > 1 ? std::max(1, qk_TruncToInt32(length * offset * 0.01)) : length;
+    }
+    return true;
+}
+
+bool qk_BevelledBlocksOp(vn_ProcImage* image, vn_ImageLayerItem* item)
+{
+    const int w = item->NextInt();
+    const int h = item->NextInt();
+    const int rings = std::max(item->NextInt(), 1);
+    const float edge = float(item->NextInt()) * 0.01f;
+    const int opacity = item->NextInt();
+    if (w <= 0 || h <= 0) return false;
+    vn_Image* out = image->EnsureOutput();
+    if (!out) return false;
+    vn_OpCanvas c(out, opacity);
+    const int across = image->width / w + 1, down = image->height / h + 1;
+    const int total = across * down;
+    int done = 0;
+    for (int by = 0; by < down; ++by)
+        for (int bx = 0; bx < across; ++bx)
+        {
+            if (!qk_ImageProgress(total, done++)) return true;
+            int left = bx * w, top = by * h, right = left + w, bottom = top + h;
+            for (int r = 0; r < rings; ++r)
+            {
+                const float k = std::min(1.0f, float(r) / float(rings) + edge);
+                auto plot = [&](int x, int y)
+                {
+                    if (!c.Inside(x, y)) return;
+                    int cr = 0, cg = 0, cb = 0;
+                    c.ReadPixelRGB(x, y, &cr, &cg, &cb);
+                    c.SetPenColor(std::min(qk_TruncToInt32(cr * k), 255),
+                                  std::min(qk_TruncToInt32(cg * k), 255),
+                                  std::min(qk_TruncToInt32(cb * k), 255), 255);
+                    c.DrawPoint(x, y);
+                };
+                for (int y = top; y <= bottom; ++y)
+                {
+                    if (y == top || y == bottom)
+                        for (int x = left; x <= right; ++x)
+                            plot(x, y);
+                    else
+                    {
+                        plot(left, y);
+                        if (right != left) plot(right, y);
+                    }
+                }
+                if (w < r || h < r) break;
+                ++left, ++top, --right, --bottom;
+                if (right < left || bottom < top) break;
+            }
+        }
+    return true;
+}
