@@ -35,6 +35,10 @@ template <int Mode> bool Noise(vn_ProcImage* image, vn_ImageLayerItem* item)
 {
     return qk_NoiseOperation(Mode, image, item);
 }
+template <bool Grain> bool Wood(vn_ProcImage* image, vn_ImageLayerItem* item)
+{
+    return qk_WoodOperation(Grain, image, item);
+}
 bool Blur(vn_ProcImage* image, vn_ImageLayerItem* item)
 {
     return qk_BlurOperation(image, item, false);
@@ -66,10 +70,19 @@ vn_ImageOpHandler qk_ImageOpHandlerFor(int number)
     case 6: return Noise<4>;
     case 51: return Noise<5>;
     case 130: return Noise<6>;
+    // Clouds, wood, marble, camouflage.
+    case 12: return qk_CloudsOp;
+    case 19: return qk_FractalRampOp;
+    case 20: return Wood<false>;
+    case 105: return Wood<true>;
+    case 104: return qk_ThresholdNoiseOp;
+    case 23: return qk_MarbleOp;
+    case 9: return qk_CamouflageOp;
     // Bricks and blocks.
     case 7: return Brick<0>;
     case 8: return Brick<1>;
     case 26: return qk_BevelledBlocksOp;
+    case 35: return qk_WeaveOp;
     // Colour adjustments.
     case 84: return Adjust<0>;
     case 83: return Adjust<1>;

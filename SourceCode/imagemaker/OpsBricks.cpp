@@ -177,3 +177,76 @@ bool qk_BevelledBlocksOp(vn_ProcImage* image, vn_ImageLayerItem* item)
         }
     return true;
 }
+
+bool qk_WeaveOp(vn_ProcImage* image, vn_ImageLayerItem* item)
+{
+    // Strand widths divide the image into cells: widths at least 1, gaps at least 0.
+    const int a = std::max(item->NextInt(), 1);
+    const int ag = std::max(item->NextInt(), 0);
+    const int b = std::max(item->NextInt(), 1);
+    const int bg = std::max(item->NextInt(), 0);
+    vn_ProcImage* rowImage = item->NextImage();
+    vn_ProcImage* columnImage = item->NextImage();
+    const bool shadeAcross = item->NextBool();
+    const float acrossLift = float(item->NextInt()) * 0.01f;
+    const bool shadeAlong = item->NextBool();
+    const float alongLift = float(item->NextInt()) * 0.01f;
+    const int opacity = item->NextInt();
+    vn_Image* out = image->EnsureOutput();
+    vn_Image* rowOut = qk_NestedOutput(rowImage);
+    vn_Image* columnOut = qk_NestedOutput(columnImage);
+    if (!out || !rowOut || !columnOut) return false;
+    vn_OpCanvas c(out, opacity);
+    vn_OpCanvas rc(rowOut);
+    vn_OpCanvas cc(columnOut);
+    const int px = b + bg, py = a + ag;
+    const float ha = float(a + 2 * ag) / 2.0f, hb = float(b + 2 * bg) / 2.0f;
+    const int across = image->width / px + 1, down = image->height / py + 1;
+    auto tent = [](int v, int size)
+    { return v <= size / 2 ? float(v) / (size * 0.5f) : 1.0f - float(v - size / 2) / (size * 0.5f); };
+    bool top = true;
+    for (int cy = 0; cy < down; ++cy)
+    {
+        const bool rowStart = top;
+        for (int cx = 0; cx < across; ++cx)
+        {
+            if (!qk_ImageProgress(across * down, cy * across + cx)) return true;
+            for (int i = 0; i < py; ++i)
+                for (int j = 0; j < px; ++j)
+                {
+                    if (j >= b && i >= a) continue; // the gap corner stays
+                    const int X = cx * px + j, Y = cy * py + i;
+                    if (X >= image->width || Y >= image->height) continue;
+                    bool column;
+                    float along, acrossFactor;
+                    if (top)
+                    {
+                        column = j < b;
+                        along = column ? (i <= a / 2 ? float(ag + i) / ha : 1.0f - float(i - a / 2) / ha)
+                                       : float(j - b) / hb;
+                        acrossFactor = column ? tent(j, b) : tent(i, a);
+                    }
+                    else
+                    {
+                        column = i >= a;
+                        along = column ? float(i - a) / ha
+                                       : (j <= b / 2 ? float(bg + j) / hb : 1.0f - float(j - b / 2) / hb);
+                        acrossFactor = column ? tent(j, b) : tent(i, a);
+                    }
+                    int ch[3] = {0, 0, 0};
+                    vn_OpCanvas& src = column ? cc : rc;
+                    if (src.Inside(X, Y)) src.ReadPixelRGB(X, Y, &ch[0], &ch[1], &ch[2]);
+                    if (shadeAcross)
+                        for (int& v : ch)
+                            v = qk_TruncToInt32(v * std::min(1.0f, acrossFactor + acrossLift));
+                    if (shadeAlong)
+                        for (int& v : ch)
+                            v = qk_TruncToInt32(v * std::min(1.0f, along + alongLift));
+                    c.SetPixelRGBA(X, Y, qk_ClampByte(ch[0]), qk_ClampByte(ch[1]), qk_ClampByte(ch[2]), 255);
+                }
+            top = !top;
+        }
+        top = !rowStart;
+    }
+    return true;
+}

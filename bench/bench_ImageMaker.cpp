@@ -1,0 +1,328 @@
+// bench_ImageMaker.cpp - procedural images of 1024 x 1024 rendered through vn_ProcImage::Render
+// (A8R8G8B8 and R5G6B5, opacity 100 and 50) beside plain single loops of the same formulas into a
+// std::vector<uint32_t> (same CNoise, ramp table, brick walk, summed-area blur; no canvas, region
+// or progress), in the same run. Items processed are pixels.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "d3d9/D3D9.h"
+#include "foundation/AppContext.h"
+#include "foundation/ColorRamp.h"
+#include "foundation/Noise.h"
+#include "foundation/Package.h"
+#include "foundation/Utility.h"
+#include "images/ImageMgr.h"
+#include "imagemaker/TextureMaker.h"
+
+namespace
+{
+constexpr int kSide = 1024;
+
+struct Maker
+{
+    std::unique_ptr<CTextureMaker> registry, library;
+    CImageMgr* images = nullptr;
+
+    Maker()
+    {
+        qk_SetLogFolder("");
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION);
+        D3DPRESENT_PARAMETERS pp{};
+        pp.BackBufferWidth = pp.BackBufferHeight = 64;
+        pp.BackBufferFormat = D3DFMT_X8R8G8B8;
+        pp.BackBufferCount = 1;
+        pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
+        pp.Windowed = TRUE;
+        IDirect3DDevice9* device = nullptr;
+        if (!d3d || d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_MIXED_VERTEXPROCESSING, &pp,
+                                      &device) != D3D_OK)
+            std::abort();
+        vn_DeviceFacts& facts = qk_App().deviceFacts;
+        facts.device = device;
+        facts.backBufferWidth = facts.backBufferHeight = 64;
+        facts.backBufferFormat = D3DFMT_X8R8G8B8;
+        images = new CImageMgr();
+        facts.imageMgr = images;
+        qk_App().player.playState = -2;
+        qk_InstallImageMaker();
+        registry = std::make_unique<CTextureMaker>(nullptr, true);
+        registry->cacheBaseName.clear();
+        qk_SetImageRegistry(registry.get());
+        library = std::make_unique<CTextureMaker>(nullptr, false, registry.get());
+    }
+};
+
+Maker& TheMaker()
+{
+    static Maker maker;
+    return maker;
+}
+
+vn_ImageLayerItem* Add(vn_ProcImage* image, int op)
+{
+    Maker& m = TheMaker();
+    image->AppendItem(m.registry->FindOperation(op), m.library.get());
+    return image->items.back().get();
+}
+
+vn_ProcImage* Fresh(const char* name, int format)
+{
+    Maker& m = TheMaker();
+    if (vn_ProcImage* old = m.library->FindItem(name)) old->items.clear();
+    vn_ProcImage* img = m.library->FindItem(name) ? m.library->FindItem(name) : m.library->CreateImage(name);
+    img->width = img->height = kSide;
+    img->format = format;
+    return img;
+}
+
+void RenderLoop(benchmark::State& state, vn_ProcImage* img)
+{
+    Maker& m = TheMaker();
+    for (auto _ : state)
+    {
+        int counter = 0;
+        img->Render(true, nullptr, VN_IMAGE_TEXTURE, m.library.get(), 1, &counter);
+    }
+    img->FreeImages();
+    state.SetItemsProcessed(int64_t(state.iterations()) * kSide * kSide);
+}
+
+int FormatArg(const benchmark::State& state)
+{
+    return state.range(0) ? D3DFMT_R5G6B5 : D3DFMT_A8R8G8B8;
+}
+
+void SetNoise(vn_ImageLayerItem* item, int opacity)
+{
+    item->params.GetItem(0)->value.i = 7;    // seed
+    item->params.GetItem(3)->value.i = 0;    // basis
+    item->params.GetItem(4)->value.i = 1;    // fBm
+    item->params.GetItem(5)->value.f = 4.0f; // octaves
+    item->params.GetItem(11)->value.i = opacity;
+}
+
+void BM_FractalNoise(benchmark::State& state)
+{
+    vn_ProcImage* img = Fresh("Noise", FormatArg(state));
+    SetNoise(Add(img, 24), int(state.range(1)));
+    RenderLoop(state, img);
+}
+
+void BM_FractalNoiseReference(benchmark::State& state)
+{
+    std::unique_ptr<vn_ColorRamp, void (*)(vn_ColorRamp*)> ramp(qk_ParamRecordOps().newRamp(2),
+                                                                qk_ParamRecordOps().freeRamp);
+    std::vector<uint32_t> pixels(size_t(kSide) * kSide);
+    for (auto _ : state)
+    {
+        CNoise noise(7, 0);
+        noise.fractalMode = 1;
+        noise.H = float(50 - 1) / 99.0f * 0.5f;
+        noise.lacunarity = float(50 - 1) / 99.0f + 0.5f;
+        noise.offset = noise.gain = 2.0f;
+        noise.SetOctaves(4.0f);
+        for (int x = 0; x < kSide; ++x)
+            for (int y = 0; y < kSide; ++y)
+            {
+                const float n = float(noise.Noise2D(float(x) * 0.25f, float(y) * 0.25f));
+                if (n >= 0.0f && n <= 1.0f) pixels[size_t(y) * kSide + x] = ramp->Lookup(n);
+            }
+        benchmark::DoNotOptimize(pixels.data());
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kSide * kSide);
+}
+
+void BM_Bricks(benchmark::State& state)
+{
+    vn_ProcImage* img = Fresh("Bricks", FormatArg(state));
+    vn_ImageLayerItem* item = Add(img, 7);
+    item->params.GetItem(8)->value.i = int(state.range(1));
+    RenderLoop(state, img);
+}
+
+void BM_BricksReference(benchmark::State& state)
+{
+    std::vector<uint32_t> brick(size_t(kSide) * kSide, 0x000080), mortar(size_t(kSide) * kSide, 0x808080);
+    std::vector<uint32_t> pixels(size_t(kSide) * kSide);
+    for (auto _ : state)
+    {
+        int L = 50, K = 15, M = 3, column = L, row = K;
+        bool inBrick = true, inCourse = true, odd = false;
+        for (int y = 0; y < kSide; ++y)
+        {
+            for (int x = 0; x < kSide; ++x)
+            {
+                const size_t i = size_t(y) * kSide + x;
+                pixels[i] = (!inBrick || !inCourse) ? mortar[i] : brick[i];
+                if (--column != 0) continue;
+                if (!(x == kSide - 1 && inBrick))
+                {
+                    inBrick = !inBrick;
+                    if (!inBrick)
+                    {
+                        column = M;
+                        continue;
+                    }
+                }
+                column = L;
+            }
+            if (--row == 0)
+            {
+                inCourse = !inCourse;
+                if (inCourse)
+                    row = K;
+                else
+                    odd = !odd, row = M;
+            }
+            column = odd ? std::max(1, L * 50 / 100) : L;
+        }
+        benchmark::DoNotOptimize(pixels.data());
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kSide * kSide);
+}
+
+void BM_Blur(benchmark::State& state)
+{
+    vn_ProcImage* img = Fresh("Blur", FormatArg(state));
+    vn_ImageLayerItem* blur = Add(img, 69);
+    blur->params.GetItem(0)->value.i = 4;
+    blur->params.GetItem(1)->value.i = 4;
+    blur->params.GetItem(3)->value.i = int(state.range(1));
+    RenderLoop(state, img);
+}
+
+void BM_BlurReference(benchmark::State& state)
+{
+    constexpr int a = 4, n = (2 * a + 1) * (2 * a + 1);
+    std::vector<uint32_t> src(size_t(kSide) * kSide), dst(src.size());
+    for (size_t i = 0; i < src.size(); ++i)
+        src[i] = uint32_t(i * 2654435761u);
+    std::vector<uint32_t> table(size_t(kSide + 1) * (kSide + 1));
+    for (auto _ : state)
+    {
+        for (int c = 0; c < 3; ++c)
+        {
+            for (int y = 0; y < kSide; ++y)
+            {
+                uint32_t run = 0;
+                for (int x = 0; x < kSide; ++x)
+                {
+                    run += src[size_t(y) * kSide + x] >> (8 * c) & 0xFF;
+                    table[size_t(y + 1) * (kSide + 1) + x + 1] = table[size_t(y) * (kSide + 1) + x + 1] + run;
+                }
+            }
+            for (int y = 0; y < kSide; ++y)
+                for (int x = 0; x < kSide; ++x)
+                {
+                    const int x0 = std::max(x - a, 0), x1 = std::min(x + a + 1, kSide);
+                    const int y0 = std::max(y - a, 0), y1 = std::min(y + a + 1, kSide);
+                    const uint32_t sum =
+                        table[size_t(y1) * (kSide + 1) + x1] - table[size_t(y0) * (kSide + 1) + x1] -
+                        table[size_t(y1) * (kSide + 1) + x0] + table[size_t(y0) * (kSide + 1) + x0];
+                    dst[size_t(y) * kSide + x] |= (sum / n) << (8 * c);
+                }
+        }
+        benchmark::DoNotOptimize(dst.data());
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kSide * kSide);
+}
+
+vn_ProcImage* Stack(const char* name, int format, int opacity)
+{
+    vn_ProcImage* img = Fresh(name, format);
+    Add(img, 4)->params.GetItem(0)->value.color = 0x204060;
+    Add(img, 0)->params.GetItem(2)->value.i = opacity;
+    vn_ImageLayerItem* tint = Add(img, 78);
+    tint->params.GetItem(0)->value.i = 5;
+    tint->params.GetItem(8)->value.i = opacity;
+    Add(img, 88)->params.GetItem(1)->value.i = 30;
+    return img;
+}
+
+void BM_Stack(benchmark::State& state)
+{
+    RenderLoop(state, Stack("Stack", FormatArg(state), int(state.range(1))));
+}
+
+void BM_StackReference(benchmark::State& state)
+{
+    std::unique_ptr<vn_ColorRamp, void (*)(vn_ColorRamp*)> ramp(qk_ParamRecordOps().newRamp(10),
+                                                                qk_ParamRecordOps().freeRamp);
+    std::vector<uint32_t> pixels(size_t(kSide) * kSide);
+    for (auto _ : state)
+    {
+        CNoise noise(5, 0);
+        noise.SetOctaves(3.0f);
+        for (int x = 0; x < kSide; ++x)
+        {
+            const uint32_t g = ramp->Lookup(float(x) / kSide);
+            for (int y = 0; y < kSide; ++y)
+            {
+                const int fx = x < kSide / 2 ? x : kSide - x - 1, fy = y < kSide / 2 ? y : kSide - y - 1;
+                const float n = float(noise.Noise2D(float(fx) * 0.1f, float(fy) * 0.1f));
+                uint32_t c = g;
+                if (n >= 0.0f && n <= 0.5f)
+                {
+                    const int r = std::min(int((c & 0xFF) * n), 255),
+                              gg = std::min(int((c >> 8 & 0xFF) * n), 255),
+                              b = std::min(int((c >> 16 & 0xFF) * n), 255);
+                    c = uint32_t(r | gg << 8 | b << 16);
+                }
+                int ch[3] = {int(c & 0xFF), int(c >> 8 & 0xFF), int(c >> 16 & 0xFF)};
+                for (int& v : ch)
+                    v = std::clamp(v < 128 ? v - int(v * 0.3) : v + int(v * 0.3), 0, 255);
+                pixels[size_t(y) * kSide + x] = uint32_t(ch[0] | ch[1] << 8 | ch[2] << 16);
+            }
+        }
+        benchmark::DoNotOptimize(pixels.data());
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kSide * kSide);
+}
+
+void BM_CacheHit(benchmark::State& state)
+{
+    Maker& m = TheMaker();
+    char path[] = "/tmp/vn_bench_cacheXXXXXX";
+    const int fd = mkstemp(path);
+    if (fd >= 0) close(fd);
+    std::remove(path);
+    CPackage package;
+    package.readFromPackage = true;
+    if (!package.Open(path, true)) std::abort();
+    qk_App().player.cachePackage = &package;
+    m.library->cacheBaseName = "bench";
+    vn_ProcImage* img = Stack("Cached", FormatArg(state), 100);
+    img->stamp = 42;
+    int counter = 0;
+    img->Render(true, nullptr, VN_IMAGE_TEXTURE, m.library.get(), 1, &counter); // writes the entry
+    RenderLoop(state, img);
+    qk_App().player.cachePackage = nullptr;
+    m.library->cacheBaseName.clear();
+    package.Close();
+    std::remove(path);
+}
+} // namespace
+
+// Arguments: format (0 A8R8G8B8, 1 R5G6B5), opacity.
+BENCHMARK(BM_FractalNoise)
+    ->Args({0, 100})
+    ->Args({1, 100})
+    ->Args({0, 50})
+    ->Args({1, 50})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FractalNoiseReference)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Bricks)->Args({0, 100})->Args({1, 100})->Args({0, 50})->Args({1, 50})->Unit(
+    benchmark::kMillisecond);
+BENCHMARK(BM_BricksReference)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Blur)->Args({0, 100})->Args({1, 100})->Args({0, 50})->Args({1, 50})->Unit(
+    benchmark::kMillisecond);
+BENCHMARK(BM_BlurReference)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Stack)->Args({0, 100})->Args({1, 100})->Args({0, 50})->Args({1, 50})->Unit(
+    benchmark::kMillisecond);
+BENCHMARK(BM_StackReference)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CacheHit)->Args({0, 100})->Args({1, 100})->Unit(benchmark::kMillisecond);

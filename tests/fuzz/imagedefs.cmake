@@ -1,0 +1,1 @@
+vn_add_fuzzer(imagedefs LIBS vn_imagemaker)
