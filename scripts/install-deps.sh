@@ -17,6 +17,8 @@ packages=(
   # tests and benchmarks only (peers and fixture makers, never linked into the player)
   libgtest-dev libgmock-dev libbenchmark-dev libglm-dev libnoise-dev libmuparser-dev
   python3-pil imagemagick ffmpeg libstb-dev clang libclang-rt-14-dev
+  # the sound fixtures' maker and measures
+  sox
   # a comma-decimal locale, so the locale-independence test of the number readers runs
   locales-all
   # the Lisp interpreter's test oracle and benchmark peer

@@ -56,6 +56,7 @@ struct vn_Sound
     uint32_t bufferSize = 0; // bytes of PCM data
     uint32_t pausedPosition = 0;
     uint8_t paused = 0;
+    bool stopped = false; // stopped since its last start (music then no longer counts as starting)
     int32_t coneOutsideVolume = 0;
     float minDistance = 0.0f;
     float maxDistance = 0.0f;

@@ -13,20 +13,10 @@
 #include <cstdint>
 
 #include "d3d9/Unknown.h"
+#include "win32/Guid.h"
 #include "win32/WinTypes.h"
 
 constexpr DWORD DIRECTINPUT_VERSION = 0x0800;
-
-struct GUID
-{
-    uint32_t Data1 = 0;
-    uint16_t Data2 = 0;
-    uint16_t Data3 = 0;
-    uint8_t Data4[8] = {};
-};
-using REFGUID = const GUID&;
-using REFIID = const GUID&;
-bool operator==(const GUID& a, const GUID& b);
 
 extern const GUID IID_IDirectInput8A;
 extern const GUID GUID_SysKeyboard;

@@ -22,6 +22,10 @@ inline uint16_t pl_Be16(const uint8_t* p)
     return uint16_t(p[0] << 8 | p[1]);
 }
 
+inline uint32_t pl_Be32(const uint8_t* p)
+{
+    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
+}
 inline void pl_PutLe16(uint8_t* p, uint32_t v)
 {
     p[0] = uint8_t(v);
