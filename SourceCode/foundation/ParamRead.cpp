@@ -63,8 +63,11 @@ bool vn_Param::ReadFromFields(vn_FieldReader& reader, const vn_ReadContext& cont
     if (qk_IsFloatParamType(type))
     {
         float v = 0.0f;
+        // Only an "R" field is the random marker; an overflowing number saturates to the same
+        // value and is clamped like any other.
+        const bool marker = reader.PeekChar() == 'R';
         if (!reader.ReadFloat(&v)) return false;
-        if (v != FLT_MAX && definition)
+        if (!marker && definition)
         {
             if (v < definition->minimum) v = definition->minimum;
             if (v > definition->maximum) v = definition->maximum;

@@ -17,6 +17,8 @@
 
 class CSceneMgr;
 class CInternet;
+struct vn_FileBuffer;
+struct vn_Object;
 
 // The player's stereo rendering: on, its settings enabled, the eye separation, the eye drawn.
 struct vn_StereoState
@@ -107,6 +109,37 @@ public:
     virtual CSceneMgr* Scene();
     // The objects the player window remembers are weak handles; this forgets them.
     virtual void ForgetObjects();
+
+    // ---- Loading a scene (the progress text, the scene event table, the player's flags; the
+    // progress itself is UpdateProgressBar above).
+    // CMainApplication::SetProgressText: the loading text (null clears it) of a phase.
+    virtual void SetProgressText(const char* text, int phase);
+    // The index 0..46 of a scene event named so (without regard to case); 47 when none is.
+    virtual int SceneEventIndex(const char* name);
+    // The slot holding the Lisp code of a scene event (0..46), or null without an event table.
+    virtual vn_FileBuffer** SceneEventCode(int event);
+    // Runs Lisp code (or, with null code, the event table's own) as scene event `event` for the
+    // named object; false when the result is nil (a veto). True without a player window.
+    virtual bool FireSceneEvent(int event, const vn_FileBuffer* code, const char* objectName);
+    // Sets a Lisp text variable of the scene scripts ("vObject").
+    virtual void SetLispVariable(const char* name, const char* value);
+    // Calls every loaded plug-in's SceneObjectPick callback in load order.
+    virtual void PlugInsObjectPick(vn_Object* object);
+    // Leaves full screen before a message is shown; false when the device cannot be made again.
+    virtual bool LeaveFullScreen();
+    // CPlenwickApp::RequestQuit.
+    virtual void RequestQuit();
+    // The player plays a scene appended to its own executable.
+    virtual bool PlaysAppendedScene();
+    // The asset-loading flag (set while the scene loads images) and the load-aborted flag.
+    virtual void SetAssetLoading(bool on);
+    virtual void SetLoadAborted(bool on);
+    // The mouse position in the player window's client area.
+    virtual void MousePosition(int* x, int* y);
+    // The device capability flags "WBuffer" and "StencilBuffer", "PixelFog", "VertexFog",
+    // "RangeFog", and the game variables' antialiasing mode.
+    virtual bool DeviceFlag(const char* name);
+    virtual int AntialiasMode();
 };
 
 // The installed player seam, or a default one when none is installed.

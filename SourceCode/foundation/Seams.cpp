@@ -254,6 +254,50 @@ CSceneMgr* vn_PlayerSeam::Scene()
 }
 void vn_PlayerSeam::ForgetObjects() {}
 
+void vn_PlayerSeam::SetProgressText(const char*, int) {}
+int vn_PlayerSeam::SceneEventIndex(const char*)
+{
+    return 47;
+}
+vn_FileBuffer** vn_PlayerSeam::SceneEventCode(int)
+{
+    return nullptr;
+}
+bool vn_PlayerSeam::FireSceneEvent(int, const vn_FileBuffer*, const char*)
+{
+    return true;
+}
+void vn_PlayerSeam::SetLispVariable(const char*, const char*) {}
+void vn_PlayerSeam::PlugInsObjectPick(vn_Object*) {}
+bool vn_PlayerSeam::LeaveFullScreen()
+{
+    return true;
+}
+void vn_PlayerSeam::RequestQuit()
+{
+    qk_WaitForWorkers(false);
+    qk_App().player.playState = -2;
+}
+bool vn_PlayerSeam::PlaysAppendedScene()
+{
+    return false;
+}
+void vn_PlayerSeam::SetAssetLoading(bool) {}
+void vn_PlayerSeam::SetLoadAborted(bool) {}
+void vn_PlayerSeam::MousePosition(int* x, int* y)
+{
+    if (x) *x = 0;
+    if (y) *y = 0;
+}
+bool vn_PlayerSeam::DeviceFlag(const char*)
+{
+    return false;
+}
+int vn_PlayerSeam::AntialiasMode()
+{
+    return 0;
+}
+
 vn_PlayerSeam& qk_PlayerSeam()
 {
     static vn_PlayerSeam none;

@@ -7,10 +7,12 @@
 #include <cstring>
 #include <unordered_set>
 
+#include "foundation/AppContext.h"
 #include "foundation/FileNames.h"
 #include "foundation/TextLines.h"
 #include "foundation/TextFormat.h"
 #include "foundation/Utility.h"
+#include "images/ImageMgr.h"
 #include "scene/Handles.h"
 #include "scene/KindRegistry.h"
 #include "scene/SceneMgr.h"
@@ -289,6 +291,7 @@ void vn_Object::CopyFrom(const vn_Object* source, bool setParent)
     sourceFaceAttributes = source->sourceFaceAttributes;
     sourceDiffuse = source->sourceDiffuse;
     sourceSpecular = source->sourceSpecular;
+    linePoints = source->linePoints;
     name = source->name;
     params = source->params ? std::make_unique<vn_ParamList>(*source->params) : nullptr;
     objectVars = CopyOwned(source->objectVars);
@@ -608,6 +611,17 @@ bool vn_Object::GetCameraSettings(bool* perspective, float* fieldOfView, float* 
 
 // ---- Minimal alteration, behaviour and material records
 
+namespace
+{
+// An image an alteration or behaviour holds goes back to the image manager with it.
+void ReleaseHeldImage(vn_Image** slot)
+{
+    if (!*slot) return;
+    if (CImageMgr* images = qk_App().deviceFacts.imageMgr) images->ReleaseImage(slot, false);
+    *slot = nullptr;
+}
+} // namespace
+
 void vn_TransformKeys::CopyFrom(const vn_TransformKeys& source)
 {
     positions = source.positions;
@@ -634,6 +648,7 @@ void vn_Alteration::CopyFrom(const vn_Alteration& source)
     centre = source.centre;
     entries = CopyOwned(source.entries);
     imageName = source.imageName;
+    record = CopyOwned(source.record);
 }
 
 void vn_Alteration::Destroy()
@@ -643,6 +658,8 @@ void vn_Alteration::Destroy()
     entries.reset();
     kindData.reset();
     imageName.clear();
+    record.reset();
+    ReleaseHeldImage(&image);
 }
 
 void vn_Animation::SetKind(int newKind)
@@ -664,6 +681,7 @@ void vn_Animation::CopyFrom(const vn_Animation& source)
         keys = std::make_unique<vn_TransformKeys>();
         keys->CopyFrom(*source.keys);
     }
+    record = CopyOwned(source.record);
 }
 
 void vn_Animation::Destroy()
@@ -673,4 +691,6 @@ void vn_Animation::Destroy()
     keys.reset();
     kindData.reset();
     blendMatrices.reset();
+    record.reset();
+    ReleaseHeldImage(&image);
 }

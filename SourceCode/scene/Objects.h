@@ -30,6 +30,7 @@ struct vn_Object;
 struct vn_Alteration;
 struct vn_Animation;
 struct vn_LightMap;
+struct vn_Image;
 struct dxBody;
 struct dxGeom;
 
@@ -255,6 +256,9 @@ struct vn_Object
     bool RebuildGeometry(int view = -1, bool flag = true, float scale = 1.0f);
     void DestroyPhysics();
     void ReleaseLightMap();
+    // Draws the object in a view through the render pass's drawing (vn_SceneHooks::drawObject);
+    // false when there is none.
+    bool Draw(int view, bool force);
 
     // ---- Mesh storage (MeshStore.cpp)
     void ComputeVertexLayout();
@@ -460,6 +464,7 @@ struct vn_Object
     std::vector<uint32_t> sourceFaces; // three per face
     std::vector<uint32_t> sourceFaceAttributes;
     std::vector<D3DCOLOR> sourceDiffuse, sourceSpecular;
+    std::vector<D3DXVECTOR3> linePoints; // a Line's points read from the scene file ("N", "CkH")
     D3DXVECTOR3 boxMin{0, 0, 0}, boxMax{0, 0, 0};
     std::unique_ptr<D3DXVECTOR3> animBoxMin, animBoxMax;
     D3DXQUATERNION rotation{0, 0, 0, 1};
@@ -511,6 +516,17 @@ bool qk_KindRegistersAsUser(int kind);
 
 // ---- Minimal records of the alteration, behaviour and material issues (completed there).
 
+// A MODIFIER or ANIMATION line as the scene reader found it, kept for the subsystem that parses
+// it: the rest of the line after the kind and own name, with the read's file version and merge
+// settings.
+struct vn_RawRecord
+{
+    std::string text;
+    int fileVersion = 0;
+    bool merging = false;
+    std::string mergePrefix;
+};
+
 // Key tracks of a Key Transform behaviour.
 struct vn_TransformKeys
 {
@@ -557,6 +573,8 @@ struct vn_Alteration
     std::unique_ptr<std::vector<int32_t>> entries; // kinds 12, 53, 55, 56
     std::unique_ptr<vn_KindData> kindData;         // the shadow record of kind 48
     std::string imageName;                         // the image of kind 43
+    std::unique_ptr<vn_RawRecord> record;          // the scene line, until it is parsed
+    vn_Image* image = nullptr;                     // the image its image parameter names (held)
     uint64_t serial = 0;
     void SetKind(int newKind);
     void CopyFrom(const vn_Alteration& source);
@@ -586,6 +604,8 @@ struct vn_Animation
     uint8_t paused = 0;
     std::unique_ptr<vn_TransformKeys> keys;
     std::unique_ptr<vn_KindData> kindData;
+    std::unique_ptr<vn_RawRecord> record; // the scene line, until it is parsed
+    vn_Image* image = nullptr;            // the image its image parameter names (held)
     uint64_t serial = 0;
     void SetKind(int newKind);
     void CopyFrom(const vn_Animation& source);

@@ -14,13 +14,27 @@
 
 #include "foundation/Curve.h"
 #include "scene/Objects.h"
+#include "scene/SceneReader.h"
 #include "scene/Views.h"
 
 class vn_ScenePhysics;
 class CTextureMaker;
 class vn_KindRegistry;
+class vn_FieldReader;
 struct vn_ViewLens;
 struct vn_KindDef;
+struct vn_FileBuffer;
+struct vn_ReadContext;
+struct vn_Image;
+struct vn_TextureStage;
+
+// One object of the inventory ring: the object (a weak handle) and the matrix of its last ring
+// draw, which the inventory pick tests against.
+struct vn_InventoryEntry
+{
+    uint64_t object = 0;
+    D3DXMATRIX matrix;
+};
 
 // One entry of the sorted name index: the offset of the object's name key (folded unless names
 // compare byte for byte) in the index's own key text, so no entry points into an object's name.
@@ -136,10 +150,70 @@ public:
     // After drawing that is not the scene's: the current view's depth mode and material again.
     void RestoreSceneState();
 
-    // ---- Device state stand-ins (the render pass fills them)
+    // ---- Reading a scene file (SceneReader.cpp)
+    // Loads a scene file into this manager; the player's manager loads on the main worker when
+    // onWorker is set. False only when the file cannot be found.
+    bool LoadScene(const char* fileName, bool onWorker);
+    bool DoLoadScene(const char* fileName);
+    // Reads the records of the buffer from its position to its end (or, with a parent, to the
+    // CHILDEND of that block). False when the load was stopped or an insert clash stopped it.
+    bool ReadSceneFile(vn_FileBuffer* file, vn_Object* parent);
+    void ResolveReferences(std::vector<vn_Object*>* list = nullptr, vn_Object* parent = nullptr);
+    int BuildObjects(std::vector<vn_Object*>* list = nullptr, vn_Object* parent = nullptr);
+    // The read under way (null between loads): the file version, merge settings, the instance
+    // whose values are read.
+    vn_ReadContext* readContext = nullptr;
+    // REFOBJECT positions waiting for their objects (ResolveReferences).
+    std::vector<vn_PendingReference> pendingReferences;
+    // Set when the user (or a nesting too deep to follow) stopped the read under way.
+    uint8_t loadStopped = 0;
+    // "BT" .. "ET" blocks kept as read while no image maker reads them.
+    std::vector<std::string> imageDefinitions;
+    // Lines read by the outermost ReadSceneFile of the load under way.
+    int64_t linesRead = 0;
+
+    // ---- The scene record (SceneRecord.cpp)
+    void ReadSceneRecord(vn_FieldReader& reader);
+
+    // ---- View settings records (ViewSettings.cpp): the readers take the fields after the
+    // keyword; the writers write the whole line (short keyword first) of one view.
+    void ReadViewSettings(vn_FieldReader& reader);
+    void ReadFogSettings(vn_FieldReader& reader);
+    void ReadViewportSettings(vn_FieldReader& reader);
+    void WriteViewSettings(std::string& line, int view);
+    void WriteFogSettings(std::string& line, int view);
+    void WriteViewportSettings(std::string& line, int view);
+    // The file version of the read under way (0 outside a read).
+    int FileVersion() const;
+
+    // ---- Load passes (LoadPasses.cpp)
+    bool LoadSceneImages();
+    bool LoadAnimationImages(vn_Object* object, bool load, int* counter);
+    void StepBackgroundLoader();
+    void LoadStageImageThread(vn_TextureStage* stage);
+    void RebuildPathsAndBones(std::vector<vn_Object*>* list = nullptr);
+    void ResolveAnimationReferences(std::vector<vn_Object*>* list = nullptr);
+    // Set while the main worker loads a queued image (the progress display stays quiet).
+    bool backgroundLoading = false;
+    uint8_t loadPhase2 = 0, pathsPhase = 0;
+
+    // ---- Inventory (Inventory.cpp)
+    bool AddInventoryObject(vn_Object* object);
+    vn_InventoryEntry* FindInventoryEntry(vn_Object* object);
+    bool RemoveInventoryObject(vn_Object* object);
+    bool SelectInventoryObject(vn_Object* object);
+    bool EmptyInventory();
+    vn_Object* PickInventoryObject(const D3DXVECTOR3& direction, const D3DXVECTOR3& origin);
+    bool DrawInventory(int view);
+    bool DrawCursorObject();
+    std::unique_ptr<std::vector<vn_InventoryEntry>> inventory;
+    float ringAngle = 0.0f;
+    vn_Image* inventoryImage = nullptr;
+
+    // ---- Device states (RenderStates.cpp; the render pass adds the rest)
     void SetWorldTransform(const D3DXMATRIX& world);
     void ResetRenderStates();
-    void ApplyViewRenderStates(int view);
+    bool ApplyViewRenderStates(int view);
     void DisableLights();
     void RenderView(int view, bool intoImage);
     // The canvas's screen-vertex buffers, made once (0 rectangles and triangles, 1 lines).

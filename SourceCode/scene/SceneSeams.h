@@ -10,6 +10,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "d3d9/D3D9.h"
 #include "d3dx9/D3DX9Math.h"
@@ -21,6 +23,9 @@ struct vn_Object;
 struct vn_Image;
 struct vn_ProcImage;
 struct vn_FileBuffer;
+class vn_FieldReader;
+struct vn_Alteration;
+struct vn_Animation;
 struct vn_ReadContext;
 
 // The player window as the scene sees it is the one player seam (foundation/PlayerSeam.h).
@@ -56,6 +61,21 @@ struct vn_SceneHooks
         renderProcImage;
     std::function<vn_ProcImage*(CSceneMgr*, const char* name, int set)> findImageDefinition;
     std::function<bool(CSceneMgr*, const char* name)> sceneHasProcImage;
+
+    // Reading a scene file: the rest of a MODIFIER or ANIMATION line after the keyword, into a
+    // fresh instance of the current object (the mesh alterations and the behaviours). Without
+    // them the instance keeps its kind, own name and the raw rest of the line (vn_RawRecord).
+    std::function<void(vn_Alteration*, vn_FieldReader&, const vn_ReadContext&)> readAlteration;
+    std::function<void(vn_Animation*, vn_FieldReader&, const vn_ReadContext&)> readAnimation;
+    // After the file is read: the image maker's per-load counter is cleared.
+    std::function<void(CSceneMgr*)> endImageReading;
+    // The scene's own image definition of that name exists and renders the scene itself.
+    std::function<bool(CSceneMgr*, const char* name)> imageRendersScene;
+    // vn_CreateLightMaps: the light maps of a scene, computed after it is built.
+    std::function<void(CSceneMgr*)> createLightMaps;
+    // vn_Object::Draw: the object drawing of the render pass (view, force); false when nothing
+    // was drawn.
+    std::function<bool(vn_Object*, int view, bool force)> drawObject;
 };
 vn_SceneHooks& qk_SceneHooks();
 

@@ -629,52 +629,7 @@ bool CSceneMgr::SetOverlayCamera(int view)
     return true;
 }
 
-// ---- Device state (the render pass completes these)
-
-void CSceneMgr::SetWorldTransform(const D3DXMATRIX& world)
-{
-    worldMatrix = world;
-    View(-1).lastWorld = world;
-    if (IDirect3DDevice9* device = Device())
-        qk_ReportDXError(device->SetTransform(D3DTS_WORLD, &world), "SceneMgr", __LINE__);
-}
-
-void CSceneMgr::ResetRenderStates()
-{
-    IDirect3DDevice9* device = Device();
-    if (!device) return;
-    device->SetVertexShader(nullptr);
-    device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
-    device->SetRenderState(D3DRS_ALPHATESTENABLE, FALSE);
-    D3DXMATRIX identity;
-    D3DXMatrixIdentity(&identity);
-    for (DWORD stage = 0; stage < 8; ++stage)
-    {
-        device->SetTexture(stage, nullptr);
-        device->SetTransform(D3DTRANSFORMSTATETYPE(D3DTS_TEXTURE0 + stage), &identity);
-        device->SetTextureStageState(stage, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_DISABLE);
-        device->SetTextureStageState(stage, D3DTSS_TEXCOORDINDEX, stage);
-        device->SetTextureStageState(stage, D3DTSS_COLOROP, stage == 0 ? D3DTOP_MODULATE : D3DTOP_DISABLE);
-        device->SetTextureStageState(stage, D3DTSS_ALPHAOP, stage == 0 ? D3DTOP_SELECTARG1 : D3DTOP_DISABLE);
-    }
-    if (defaultMaterial) device->SetMaterial(&defaultMaterial->deviceMaterial);
-    currentMaterial = nullptr;
-}
-
-void CSceneMgr::ApplyViewRenderStates(int view)
-{
-    IDirect3DDevice9* device = Device();
-    if (!device || view < 0 || view > 3) return;
-    const vn_View& v = views[view];
-    device->SetRenderState(D3DRS_FILLMODE, DWORD(v.FillMode));
-    device->SetRenderState(D3DRS_SHADEMODE, DWORD(v.ShadeMode));
-    device->SetRenderState(D3DRS_LIGHTING, v.Lighting && v.FillMode == 3);
-    device->SetRenderState(D3DRS_AMBIENT, v.AmbientColor);
-    device->SetRenderState(D3DRS_SPECULARENABLE, v.SpecHighlights);
-    device->SetRenderState(D3DRS_LOCALVIEWER, v.CamSpecHighlights);
-    device->SetRenderState(D3DRS_DITHERENABLE, v.Dithering);
-    device->SetRenderState(D3DRS_FOGENABLE, v.FogEnabled);
-}
+// ---- Device state (the render pass completes these; RenderStates.cpp has the resets)
 
 void CSceneMgr::DisableLights()
 {
@@ -756,21 +711,6 @@ void CSceneMgr::ApplyCameraSettings(vn_Object* camera)
     if (camera->GetCameraSettings(&perspective, &v.FieldOfView, &v.MinZPlane, &v.MaxZPlane, &v.Eye, &v.Target,
                                   &v.Up, &v.ViewHeight))
         v.Perspective = perspective;
-}
-
-void CSceneMgr::SetDeviceZEnable(int mode)
-{
-    IDirect3DDevice9* device = Device();
-    if (!device) return;
-    DWORD value = D3DZB_FALSE;
-    if (mode == 1) value = D3DZB_TRUE;
-    if (mode == 2)
-    {
-        D3DCAPS9 caps{};
-        device->GetDeviceCaps(&caps);
-        value = (caps.RasterCaps & D3DPRASTERCAPS_WBUFFER) ? D3DZB_USEW : D3DZB_TRUE;
-    }
-    qk_ReportDXError(device->SetRenderState(D3DRS_ZENABLE, value), "SceneMgr", __LINE__);
 }
 
 void CSceneMgr::RestoreSceneState()

@@ -1,0 +1,287 @@
+// SceneLoad.cpp - loading a scene: finding the file, reading it, resolving references, loading
+// images and building the objects, with progress and the user's stop at every step.
+#include <cstring>
+#include <string>
+
+#include "foundation/AppContext.h"
+#include "foundation/FileNames.h"
+#include "foundation/Files.h"
+#include "foundation/Package.h"
+#include "foundation/ReadContext.h"
+#include "foundation/Utility.h"
+#include "foundation/Workers.h"
+#include "scene/KindRegistry.h"
+#include "scene/SceneMgr.h"
+#include "scene/SceneSeams.h"
+#include "win32/Names.h"
+#include "win32/Threads.h"
+
+namespace
+{
+// Files older than this store behaviour references as numbers.
+constexpr int kNamedReferencesVersion = 132;
+// Files older than this place a Reference by its own matrix alone.
+constexpr int kReferenceMatrixVersion = 6;
+
+// Progress phases of the player's display.
+enum ProgressPhase : int
+{
+    kPhaseObjects = 1,
+    kPhaseImages = 4,
+};
+
+vn_FileBuffer* ReadSceneBuffer(const char* name, vn_NameSource source)
+{
+    if (CPackage* package = qk_App().player.scenePackage) return package->ReadEntry(name);
+    std::string path;
+    return qk_FindFile(name, &path, source) ? qk_ReadWholeFile(path.c_str()) : nullptr;
+}
+
+void SetProgressText(const char* text, int phase)
+{
+    if (vn_ScenePlayer* player = qk_ScenePlayer()) player->SetProgressText(text, phase);
+}
+
+// The load flags of a manager, kept around a load nested in another (an External Ref built while
+// its scene builds), so the outer load goes on in its own phase.
+struct LoadFlags
+{
+    uint8_t loading, reading, resolving, building, loadStopped;
+    int objectsRead, objectsBuilt;
+    vn_ReadContext* context;
+    explicit LoadFlags(const CSceneMgr& s)
+        : loading(s.loading), reading(s.reading), resolving(s.resolving), building(s.building),
+          loadStopped(s.loadStopped), objectsRead(s.objectsRead), objectsBuilt(s.objectsBuilt),
+          context(s.readContext)
+    {
+    }
+    void Restore(CSceneMgr& s) const
+    {
+        s.loading = loading, s.reading = reading, s.resolving = resolving, s.building = building;
+        s.loadStopped = loadStopped, s.objectsRead = objectsRead, s.objectsBuilt = objectsBuilt;
+        s.readContext = context;
+    }
+};
+
+struct LoadJob
+{
+    CSceneMgr* scene;
+    std::string name;
+};
+
+UINT LoadSceneThreadProc(void* argument)
+{
+    auto* job = static_cast<LoadJob*>(argument);
+    const bool ok = job->scene->DoLoadScene(job->name.c_str());
+    qk_EndWorkerThread(ok ? 1 : 0, true);
+}
+
+// Every object below list whose template position is not one of holder's.
+template <typename Visit>
+void ForEachListed(std::vector<vn_Object*>& list, vn_Object* holder, int depth, Visit visit)
+{
+    if (depth > kMaxChildNesting + 8) return;
+    for (size_t i = 0; i < list.size(); ++i)
+    {
+        vn_Object* object = list[i];
+        if (!object || (holder && holder->IsTemplateChild(int(i)))) continue;
+        visit(object);
+        ForEachListed(object->children, object, depth + 1, visit);
+    }
+}
+} // namespace
+
+bool CSceneMgr::LoadScene(const char* fileName, bool onWorker)
+{
+    if (!fileName) return false;
+    vn_ScenePlayer* player = qk_ScenePlayer();
+    if (onWorker && player && player->Scene() == this)
+    {
+        LoadJob job{this, fileName};
+        return qk_RunWorkerThread(LoadSceneThreadProc, &job, true, THREAD_PRIORITY_NORMAL) != 0;
+    }
+    return DoLoadScene(fileName);
+}
+
+bool CSceneMgr::DoLoadScene(const char* fileName)
+{
+    if (!fileName) return false;
+    const bool merging = mergeMode != 0;
+    // Scenes inserted or referenced by a scene are looked up as the scene's names are.
+    const vn_NameSource source = merging ? VN_NAME_FROM_SCENE : VN_NAME_FROM_USER;
+    std::string name = fileName;
+    vn_FileBufferPtr file(ReadSceneBuffer(name.c_str(), source));
+    if (!file && qk_HasExtension(name.c_str(), "scn"))
+    {
+        std::vector<char> other(name.size() + 8, '\0');
+        std::memcpy(other.data(), name.c_str(), name.size());
+        qk_SetFileExtension(other.data(), other.size(), "tvs");
+        name = other.data();
+        file.reset(ReadSceneBuffer(name.c_str(), source));
+    }
+    if (!file)
+    {
+        vn_LogMessage("Can't load or find 3D Scene file (%s).", fileName);
+        return false;
+    }
+    vn_ScenePlayer* player = qk_ScenePlayer();
+    const bool playerScene = player && player->Scene() == this;
+    if (!merging)
+    {
+        sceneFileName = name;
+        if (playerScene)
+        {
+            qk_App().player.sceneFileName = name;
+            qk_App().player.playerSceneExists = true;
+        }
+    }
+
+    const LoadFlags outer(*this);
+    vn_ReadContext context;
+    context.scene = this;
+    context.fileVersion = 0;
+    context.merging = merging;
+    context.keepNames = false;
+    context.mergePrefix = mergePrefix;
+    context.imageLibraryFlags[0] = extRefTarget != nullptr;
+    context.imageLibraryFlags[1] = useMatchingImages != 0;
+    readContext = &context;
+    loading = reading = 1;
+    loadStopped = 0;
+    lastGroundObject = lastCollisionObject = 0;
+    objectsRead = 0;
+
+    auto stopped = [this] { return loadStopped || qk_CheckUserAbort(); };
+    SetProgressText("Reading 3D Scene.", kPhaseObjects);
+    if (!stopped()) ReadSceneFile(file.get(), extRefTarget ? extRefTarget : loadParent);
+    SetProgressText(nullptr, 0);
+    file.reset();
+    reading = 0;
+    if (const auto& end = qk_SceneHooks().endImageReading) end(this);
+
+    resolving = 1;
+    if (!stopped()) ResolveReferences();
+    resolving = 0;
+    if (!stopped()) RebuildShapeLinks();
+
+    if (!extRefTarget && !stopped())
+    {
+        building = 1;
+        objectsBuilt = 0;
+        SetProgressText("Creating 3D Textures.", kPhaseImages);
+        if (!stopped()) LoadSceneImages();
+        SetProgressText("Creating 3D objects.", kPhaseObjects);
+        if (!stopped() && context.fileVersion < kNamedReferencesVersion) ResolveAnimationReferences();
+        if (!stopped()) BuildObjects();
+        if (!stopped())
+        {
+            pathsPhase = 1;
+            RebuildPathsAndBones();
+            pathsPhase = 0;
+        }
+        building = 0;
+        SetProgressText(nullptr, 0);
+        if (!stopped())
+        {
+            loadPhase2 = 1;
+            LoadSceneImages();
+            loadPhase2 = 0;
+        }
+        if (!stopped())
+            for (vn_View& view : views)
+            {
+                if (view.cameraName.empty()) continue;
+                view.ViewCameraObject = FindObjectByName(view.cameraName.c_str());
+                view.cameraName.clear();
+            }
+        if (!stopped())
+        {
+            ResetNameIndex();
+            InvalidateObjectLists();
+            ResetViewports();
+            ApplyViewRenderStates(currentView);
+        }
+        if (!stopped())
+            if (const auto& lightMaps = qk_SceneHooks().createLightMaps)
+            {
+                CSceneMgr* application = player && player->Scene() ? player->Scene() : this;
+                lightMaps(application);
+            }
+    }
+    const bool aborted = stopped();
+    outer.Restore(*this);
+    if (aborted)
+    {
+        ClearScene();
+        if (player) player->SetLoadAborted(true);
+    }
+    return true;
+}
+
+void CSceneMgr::ResolveReferences(std::vector<vn_Object*>* list, vn_Object*)
+{
+    // With a list, only the placeholders of its subtree are resolved; the others wait.
+    std::vector<uint64_t> inList;
+    if (list)
+    {
+        ForEachListed(*list, nullptr, 0, [&](vn_Object* object) { inList.push_back(qk_HandleOf(object)); });
+        std::sort(inList.begin(), inList.end());
+    }
+    std::vector<vn_PendingReference> waiting;
+    for (vn_PendingReference& pending : pendingReferences)
+    {
+        if (list && !std::binary_search(inList.begin(), inList.end(), pending.holder))
+        {
+            waiting.push_back(std::move(pending));
+            continue;
+        }
+        vn_Object* holder = qk_ObjectFromHandle(pending.holder);
+        if (!holder || pending.position < 0 || size_t(pending.position) >= holder->children.size()) continue;
+        if (holder->children[size_t(pending.position)]) continue;
+        // A placeholder elsewhere than a template position is dropped; the position stays empty.
+        if (!holder->IsTemplateChild(pending.position)) continue;
+        std::string lookup = pending.name;
+        if (!lookup.empty() && lookup[0] == '@') lookup[0] = '_';
+        vn_Object* found = FindObjectByName(lookup.c_str());
+        if (!found) continue;
+        if (holder->IsSelfOrAncestor(found))
+        {
+            vn_LogMessage("Scene file: %s cannot take %s, which holds it; the position stays empty",
+                          holder->Name(), found->Name());
+            continue;
+        }
+        holder->SetChild(pending.position, found, false, true);
+        if (holder->kind == VN_OBJ_REFERENCE && pending.position == 0 && readContext &&
+            readContext->fileVersion < kReferenceMatrixVersion)
+            holder->local = holder->local * found->local;
+    }
+    pendingReferences = std::move(waiting);
+}
+
+int CSceneMgr::BuildObjects(std::vector<vn_Object*>* list, vn_Object* parent)
+{
+    std::vector<vn_Object*>& objectsHere = list ? *list : (parent ? parent->children : objects);
+    vn_ScenePlayer* player = qk_ScenePlayer();
+    for (size_t i = 0; i < objectsHere.size() && !loadStopped; ++i)
+    {
+        vn_Object* object = objectsHere[i];
+        if (!object || (parent && parent->IsTemplateChild(int(i)))) continue;
+        if (player && !player->UpdateProgressBar(objectsRead, objectsBuilt))
+        {
+            loadStopped = 1;
+            break;
+        }
+        ++objectsBuilt;
+        if (!(object->flags & VN_OF_REBUILD_REQUEST)) BuildObjects(&object->children, object);
+        object->RebuildGeometry();
+        // A Mesh that no generator could give geometry is shown as what it is, a Group. Without
+        // generators nothing has geometry yet, so nothing is converted.
+        if (qk_SceneHooks().rebuildGeometry && object->kind == VN_OBJ_MESH && !object->HasStore())
+        {
+            object->kind = VN_OBJ_GROUP;
+            object->params = std::make_unique<vn_ParamList>();
+            if (const vn_KindDef* group = ObjectKind(VN_OBJ_GROUP)) group->InitValues(*object->params);
+        }
+    }
+    return objectsBuilt;
+}

@@ -1,0 +1,1244 @@
+// SceneReader.cpp - the scene file: its lines and keywords, the records it reads itself (user
+// variables, matrices, key tracks, entry lists, stored meshes in text and binary blocks, Lisp
+// blocks, children and references), and the dispatch of the others to their readers.
+//
+// The reader trusts nothing it reads: every count is checked against what the file still holds
+// before anything is allocated, every block against its announced size and the bytes left, and a
+// record that does not fit is skipped with a log line, keeping what came before.
+#include "scene/SceneReader.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+#include <unordered_map>
+
+#include "foundation/AppContext.h"
+#include "foundation/FieldReader.h"
+#include "foundation/FileNames.h"
+#include "foundation/ReadContext.h"
+#include "foundation/TextLines.h"
+#include "foundation/Utility.h"
+#include "scene/KindRegistry.h"
+#include "scene/SceneMgr.h"
+#include "scene/SceneSeams.h"
+#include "win32/Bytes.h"
+#include "win32/MessageBox.h"
+#include "win32/Names.h"
+
+namespace
+{
+enum class Key
+{
+    None,
+    Version,
+    Settings,
+    Scene,
+    Fog,
+    Viewport,
+    Material,
+    Stage,
+    EffectValue,
+    Images,
+    Alteration,
+    Entries,
+    Weights,
+    Variable,
+    Animation,
+    PoseMatrix,
+    OffsetMatrix,
+    KeyTracks,
+    UVWrap,
+    ObjectVars,
+    ChildStart,
+    Ignored,
+    Object,
+    RefObject,
+    ChildEnd,
+    Positions,
+    BinPositions,
+    BinLinePoints,
+    LinePoints,
+    Faces,
+    BinFaces,
+    BinAttributes,
+    Attributes,
+    Specular,
+    Diffuse,
+    BinDiffuse,
+    BinSpecular,
+    Normals,
+    BinNormals,
+    TexCoords,
+    BinTexCoords16,
+    BinTexCoords32,
+};
+
+// The keywords, long and short forms; each is compared exactly (case matters, whole field).
+const std::unordered_map<std::string_view, Key>& Keywords()
+{
+    static const std::unordered_map<std::string_view, Key> table = {
+        {"A", Key::Version},
+        {"VER", Key::Version},
+        {"SETTINGS", Key::Settings},
+        {"B", Key::Settings},
+        {"SCENE", Key::Scene},
+        {"L", Key::Scene},
+        {"FOGSETTINGS", Key::Fog},
+        {"C", Key::Fog},
+        {"VPSETTINGS", Key::Viewport},
+        {"K", Key::Viewport},
+        {"MATERIAL", Key::Material},
+        {"D", Key::Material},
+        {"MSTAGE", Key::Stage},
+        {"E", Key::Stage},
+        {"y", Key::EffectValue},
+        {"BT", Key::Images},
+        {"J", Key::Alteration},
+        {"MODIFIER", Key::Alteration},
+        {"X", Key::Entries},
+        {"u", Key::Weights},
+        {"s", Key::Variable},
+        {"W", Key::Animation},
+        {"ANIMATION", Key::Animation},
+        {"x", Key::PoseMatrix},
+        {"z", Key::OffsetMatrix},
+        {"v", Key::KeyTracks},
+        {"F", Key::UVWrap},
+        {"UVWRAP", Key::UVWrap},
+        {"G", Key::ObjectVars},
+        {"OBJVARS", Key::ObjectVars},
+        {"T", Key::ChildStart},
+        {"CHILDSTART", Key::ChildStart},
+        {"w", Key::Ignored},
+        {"H", Key::Object},
+        {"OBJECT", Key::Object},
+        {"V", Key::RefObject},
+        {"REFOBJECT", Key::RefObject},
+        {"U", Key::ChildEnd},
+        {"CHILDEND", Key::ChildEnd},
+        {"M", Key::Positions},
+        {"MESHVERTEXES", Key::Positions},
+        {"CkA", Key::BinPositions},
+        {"CkH", Key::BinLinePoints},
+        {"N", Key::LinePoints},
+        {"O", Key::Faces},
+        {"MESHINDEXES", Key::Faces},
+        {"CkD", Key::BinFaces},
+        {"CkE", Key::BinAttributes},
+        {"t", Key::Attributes},
+        {"R", Key::Specular},
+        {"MESHSPECCOLS", Key::Specular},
+        {"S", Key::Diffuse},
+        {"MESHDIFFCOLS", Key::Diffuse},
+        {"CkF", Key::BinDiffuse},
+        {"CkG", Key::BinSpecular},
+        {"P", Key::Normals},
+        {"MESHNORMALS", Key::Normals},
+        {"CkC", Key::BinNormals},
+        {"Q", Key::TexCoords},
+        {"MESHUVCOORDS", Key::TexCoords},
+        {"CkB", Key::BinTexCoords16},
+        {"CkI", Key::BinTexCoords32},
+    };
+    return table;
+}
+
+bool IsLispBlockKeyword(const char* keyword)
+{
+    return keyword[0] == 'Y' || std::strncmp(keyword, "LISPSTART", 9) == 0;
+}
+
+// The scene events an object's own handlers take, and the slot of each.
+vn_FileBuffer** ObjectHandlerSlot(vn_Object* object, int event)
+{
+    switch (event)
+    {
+    case 36: return &object->onPick;
+    case 37: return &object->onAni;
+    case 16: return &object->onAniStop;
+    case 38: return &object->onColis;
+    case 39: return &object->onNewGround;
+    default: return nullptr;
+    }
+}
+
+// The scene events a scene file may give code to.
+bool IsSceneFileEvent(int event)
+{
+    return event == 17 || (event >= 26 && event <= 42) || event == 44 || event == 45 || event == 46;
+}
+
+// A number field's leading decimal digits, stopped before they overflow (a damaged file's
+// "99999999999" is no event of the table).
+int LeadingNumber(const char* text)
+{
+    int value = 0;
+    for (const char* p = text; *p >= '0' && *p <= '9'; ++p)
+    {
+        if (value > (INT_MAX - 9) / 10) return INT_MAX;
+        value = value * 10 + (*p - '0');
+    }
+    return value;
+}
+
+bool LineContinues(const vn_FieldReader& reader)
+{
+    return reader.PeekChar() != '\0';
+}
+
+// The own name of an alteration or behaviour: the kind's name for an empty field, the kind's
+// name and the rest after '~', the kind's name and two digits, else the text.
+std::string OwnName(const char* stored, const char* kindName)
+{
+    if (!stored || !*stored) return kindName;
+    if (stored[0] == '~') return std::string(kindName) + (stored + 1);
+    if (std::strlen(stored) == 2 && stored[0] >= '0' && stored[0] <= '9' && stored[1] >= '0' &&
+        stored[1] <= '9')
+        return std::string(kindName) + stored;
+    return stored;
+}
+
+// What a MODIFIER or ANIMATION line holds until its subsystem parses it: the kind, the own name
+// (from version 16) and the rest of the line.
+template <typename Instance>
+void KeepRawRecord(Instance* instance, vn_FieldReader& reader, const vn_ReadContext& context,
+                   const char* kindName)
+{
+    if (context.fileVersion >= 16)
+    {
+        const char* stored = reader.ReadField();
+        instance->name = OwnName(stored, kindName);
+    }
+    auto record = std::make_unique<vn_RawRecord>();
+    // The rest of the line, fields and commas as they stood.
+    std::string rest;
+    for (bool first = true; LineContinues(reader); first = false)
+    {
+        const char* field = reader.ReadField();
+        if (!first) rest += ',';
+        rest += field ? field : "";
+    }
+    record->text = std::move(rest);
+    record->fileVersion = context.fileVersion;
+    record->merging = context.merging;
+    record->mergePrefix = context.mergePrefix;
+    instance->record = std::move(record);
+}
+
+// The OBJECT record's fields after the keyword: kind, name, flags ... (the object records'
+// reader). Until that reader is linked this reads the kind and the name.
+void ReadObjectRecord(vn_Object* object, vn_FieldReader& reader, const vn_ReadContext& context)
+{
+    int kind = 0;
+    reader.ReadInt(&kind);
+    object->kind = kind;
+    object->params = std::make_unique<vn_ParamList>();
+    if (const vn_KindDef* def = object->scene->ObjectKind(kind)) def->InitValues(*object->params);
+    char* name = nullptr;
+    reader.ReadString(&name);
+    if (name)
+    {
+        qk_ApplyMergePrefix(context, &name);
+        qk_SanitizeName(name, true);
+        object->name = name;
+        free(name);
+    }
+    else
+        object->name = object->KindName();
+}
+
+// Reading state shared by every level of one file's read.
+struct ReadShared
+{
+    CSceneMgr* scene = nullptr;
+    vn_FileBuffer* file = nullptr;
+    vn_ReadContext* context = nullptr;
+    char* line = nullptr;
+    int lineCounter = 0;
+    int depth = 0;
+    bool stopped = false;              // the user stopped the load, or nesting ran too deep
+    std::vector<uint64_t> meshObjects; // objects whose stored mesh records were read
+};
+
+// One call of the reader: the top of the file, or one CHILDSTART block.
+class LevelReader
+{
+public:
+    LevelReader(ReadShared& shared, vn_Object* parent, bool insideBlock)
+        : m_(shared), scene_(*shared.scene), file_(*shared.file), context_(*shared.context), parent_(parent),
+          insideBlock_(insideBlock)
+    {
+    }
+    bool Run();
+
+private:
+    // The next line into m_.line; false at the end of the file. Every line read is counted.
+    bool NextLine();
+    uint32_t BytesLeft() const { return file_.size > file_.position ? file_.size - file_.position : 0; }
+    bool Dispatch(Key key, vn_FieldReader& reader, const char* keyword);
+    void ReadVersion(vn_FieldReader& reader, bool* endRead);
+    void ReadMaterial(vn_FieldReader& reader);
+    void ReadEffectValue();
+    void ReadImageBlock();
+    void ReadAlteration(vn_FieldReader& reader);
+    void ReadAnimation(vn_FieldReader& reader);
+    void ReadEntries(vn_FieldReader& reader, bool weights);
+    void ReadVariable();
+    void ReadKeyTracks(vn_FieldReader& reader);
+    void ReadObject(vn_FieldReader& reader);
+    bool ReadChildren();
+    void ReadReference(vn_FieldReader& reader);
+    void ReadLispBlock(vn_FieldReader& reader);
+    // Text mesh records.
+    void ReadTextPositions(vn_FieldReader& reader);
+    void ReadTextLinePoints(vn_FieldReader& reader);
+    void ReadTextFaces();
+    void ReadTextNormals();
+    void ReadTextTexCoords(vn_FieldReader& reader);
+    void ReadTextColours(vn_FieldReader& reader, bool diffuse);
+    void ReadTextAttributes(vn_FieldReader& reader);
+    // Binary blocks.
+    void ReadBinary(Key key, vn_FieldReader& reader);
+    // Skips n lines of a record that cannot be used, keeping the line count exact.
+    void SkipLines(uint64_t n);
+    // A text record's count: non-negative and no more lines than the file still holds.
+    bool CountFits(int count, uint64_t linesPerItem, const char* what);
+    void MarkMesh() { m_.meshObjects.push_back(qk_HandleOf(object_)); }
+
+    ReadShared& m_;
+    CSceneMgr& scene_;
+    vn_FileBuffer& file_;
+    vn_ReadContext& context_;
+    vn_Object* parent_;
+    bool insideBlock_;
+    vn_Object* object_ = nullptr;
+    vn_Material* material_ = nullptr;
+    vn_Alteration* alteration_ = nullptr;
+    vn_Animation* animation_ = nullptr;
+};
+
+bool LevelReader::NextLine()
+{
+    if (m_.lineCounter == INT_MAX) return false; // the counter would overflow
+    if (!qk_ReadBufferLine(&file_, m_.line, kSceneLineBytes)) return false;
+    ++m_.lineCounter;
+    return true;
+}
+
+void LevelReader::SkipLines(uint64_t n)
+{
+    for (uint64_t i = 0; i < n && NextLine(); ++i)
+    {
+    }
+}
+
+bool LevelReader::CountFits(int count, uint64_t linesPerItem, const char* what)
+{
+    // Each line takes at least its terminator, so a file cannot hold more lines than bytes.
+    if (count >= 0 && uint64_t(count) * linesPerItem <= BytesLeft()) return true;
+    vn_LogMessage("Scene file: %s count %d does not fit the %u bytes left; record skipped", what, count,
+                  BytesLeft());
+    return false;
+}
+
+bool LevelReader::Run()
+{
+    vn_ScenePlayer* player = qk_ScenePlayer();
+    while (!m_.stopped && NextLine())
+    {
+        if (player && !player->UpdateProgressBar(int(std::min<uint32_t>(file_.size, INT_MAX)),
+                                                 int(std::min<uint32_t>(file_.position, INT_MAX))))
+        {
+            m_.stopped = true;
+            return false;
+        }
+        const char* text = m_.line;
+        if (!text[0] || text[0] == ';') continue;
+        vn_FieldReader reader;
+        if (!reader.SetText(text)) continue;
+        const char* field = reader.ReadField();
+        if (!field) continue;
+        const std::string keyword = field;
+        Key key = Key::None;
+        if (auto found = Keywords().find(keyword); found != Keywords().end()) key = found->second;
+        if (key == Key::ChildEnd)
+        {
+            if (insideBlock_) return true;
+            continue;
+        }
+        if (key == Key::None && IsLispBlockKeyword(keyword.c_str()))
+        {
+            ReadLispBlock(reader);
+            continue;
+        }
+        if (key == Key::Version)
+        {
+            bool endRead = false;
+            ReadVersion(reader, &endRead);
+            if (endRead) return true;
+            continue;
+        }
+        if (!Dispatch(key, reader, keyword.c_str())) return false;
+        if (scene_.insertMode && scene_.insertClash) return false;
+    }
+    return !m_.stopped;
+}
+
+void LevelReader::ReadVersion(vn_FieldReader& reader, bool* endRead)
+{
+    int version = 0;
+    reader.ReadInt(&version);
+    context_.fileVersion = version;
+    if (version <= kNewestSceneVersion) return;
+    vn_ScenePlayer* player = qk_ScenePlayer();
+    *endRead = true;
+    if (player && !player->LeaveFullScreen())
+    {
+        m_.stopped = true;
+        return;
+    }
+    const char* first = player && player->PlaysAppendedScene()
+                            ? "This exe/scr was created with a viewer that was older than a scene."
+                            : "This user file is newer than your current viewer.";
+    std::string text = std::string(first) + "\nPlease get the newest viewer from the Vantrel web site.";
+    qk_MessageBox(nullptr, "Vantrel", text.c_str(), MB_OK | MB_ICONHAND);
+    if (player)
+        player->RequestQuit();
+    else
+        qk_App().player.playState = -2;
+}
+
+bool LevelReader::Dispatch(Key key, vn_FieldReader& reader, const char* keyword)
+{
+    const bool merging = context_.merging;
+    switch (key)
+    {
+    case Key::Settings:
+        if (!merging) scene_.ReadViewSettings(reader);
+        break;
+    case Key::Scene:
+        if (!merging) scene_.ReadSceneRecord(reader);
+        break;
+    case Key::Fog:
+        if (!merging) scene_.ReadFogSettings(reader);
+        break;
+    case Key::Viewport:
+        if (!merging) scene_.ReadViewportSettings(reader);
+        break;
+    case Key::Material: ReadMaterial(reader); break;
+    case Key::Stage:
+        // The texture stages are read with the materials' records.
+        break;
+    case Key::EffectValue:
+        if (material_) ReadEffectValue();
+        break;
+    case Key::Images: ReadImageBlock(); break;
+    case Key::Alteration:
+        if (object_) ReadAlteration(reader);
+        break;
+    case Key::Entries:
+    case Key::Weights:
+        if (alteration_) ReadEntries(reader, key == Key::Weights);
+        break;
+    case Key::Variable:
+        if (object_) ReadVariable();
+        break;
+    case Key::Animation:
+        if (object_) ReadAnimation(reader);
+        break;
+    case Key::PoseMatrix:
+    case Key::OffsetMatrix:
+        if (object_)
+        {
+            auto matrix = std::make_unique<D3DXMATRIX>();
+            qk_ReadMatrixFields(&reader, matrix.get());
+            (key == Key::PoseMatrix ? object_->storedPoseMatrix : object_->offsetMatrix) = std::move(matrix);
+        }
+        break;
+    case Key::KeyTracks:
+        if (object_ && animation_) ReadKeyTracks(reader);
+        break;
+    case Key::UVWrap:
+        if (object_) object_->uvWraps.push_back(std::make_unique<vn_UVWrap>());
+        break;
+    case Key::ObjectVars:
+        if (object_ && !object_->objectVars) object_->objectVars = std::make_unique<vn_ObjectVars>();
+        break;
+    case Key::ChildStart:
+        if (object_ && !ReadChildren()) return false;
+        break;
+    case Key::Object: ReadObject(reader); break;
+    case Key::RefObject:
+        if (insideBlock_ && parent_) ReadReference(reader);
+        break;
+    case Key::Positions:
+        if (object_) ReadTextPositions(reader);
+        break;
+    case Key::LinePoints:
+        if (object_) ReadTextLinePoints(reader);
+        break;
+    case Key::Faces:
+        if (object_) ReadTextFaces();
+        break;
+    case Key::Normals:
+        if (object_) ReadTextNormals();
+        break;
+    case Key::TexCoords:
+        if (object_) ReadTextTexCoords(reader);
+        break;
+    case Key::Specular:
+    case Key::Diffuse:
+        if (object_) ReadTextColours(reader, key == Key::Diffuse);
+        break;
+    case Key::Attributes:
+        if (object_) ReadTextAttributes(reader);
+        break;
+    case Key::BinPositions:
+    case Key::BinLinePoints:
+    case Key::BinFaces:
+    case Key::BinAttributes:
+    case Key::BinDiffuse:
+    case Key::BinSpecular:
+    case Key::BinNormals:
+    case Key::BinTexCoords16:
+    case Key::BinTexCoords32:
+        if (object_) ReadBinary(key, reader);
+        break;
+    default: (void)keyword; break;
+    }
+    return true;
+}
+
+// ---- Materials and effect values
+
+void LevelReader::ReadMaterial(vn_FieldReader& reader)
+{
+    vn_Material* material = scene_.CreateMaterial();
+    char* name = nullptr;
+    reader.ReadString(&name);
+    if (name)
+    {
+        qk_ApplyMergePrefix(context_, &name);
+        if (scene_.insertMode && scene_.FindMaterialByName(name)) scene_.insertClash = 1;
+        material->name = name;
+        free(name);
+    }
+    material_ = material;
+    // In insert mode the file's "<Default>" is not kept: the scene has its own. It is forgotten
+    // here too, so its stages and effect values are not read into a freed material.
+    if (scene_.insertMode && pl_CompareNoCase(material->name.c_str(), "<Default>") == 0)
+    {
+        scene_.DeleteMaterial(&material, nullptr, true);
+        material_ = nullptr;
+    }
+}
+
+void LevelReader::ReadEffectValue()
+{
+    // "name,value..." as the line holds it, kept until the material's effect takes it.
+    const char* comma = std::strchr(m_.line, ',');
+    material_->effectStash.emplace_back(comma ? comma + 1 : "");
+}
+
+// ---- Image definitions
+
+void LevelReader::ReadImageBlock()
+{
+    std::vector<std::string> lines;
+    lines.emplace_back(m_.line);
+    while (NextLine())
+    {
+        lines.emplace_back(m_.line);
+        if (std::strncmp(m_.line, "ET", 2) == 0 && (m_.line[2] == '\0' || m_.line[2] == ',')) break;
+    }
+    if (const auto& read = qk_SceneHooks().readImageDefinitions)
+        read(&scene_, lines, context_);
+    else
+        scene_.imageDefinitions.insert(scene_.imageDefinitions.end(), lines.begin(), lines.end());
+}
+
+// ---- Alterations, behaviours and their sub-lines
+
+void LevelReader::ReadAlteration(vn_FieldReader& reader)
+{
+    auto alteration = std::make_unique<vn_Alteration>(&scene_);
+    int kind = -1;
+    reader.ReadInt(&kind);
+    alteration->kind = kind;
+    context_.alteration = alteration.get();
+    context_.kind = kind;
+    if (const auto& read = qk_SceneHooks().readAlteration)
+        read(alteration.get(), reader, context_);
+    else
+    {
+        const vn_KindDef* def = scene_.kinds ? scene_.kinds->Kind(vn_KindFamily::Alteration, kind) : nullptr;
+        KeepRawRecord(alteration.get(), reader, context_, def ? def->name : "");
+    }
+    context_.alteration = nullptr;
+    context_.kind = -1;
+    if (alteration->kind == VN_ALT_SHADOW) object_->flags |= VN_OF_SHADOW;
+    alteration_ = alteration.get();
+    object_->alterations.push_back(std::move(alteration));
+}
+
+void LevelReader::ReadAnimation(vn_FieldReader& reader)
+{
+    auto animation = std::make_unique<vn_Animation>(&scene_);
+    int kind = -1;
+    reader.ReadInt(&kind);
+    animation->kind = kind;
+    context_.animation = animation.get();
+    context_.kind = kind;
+    if (const auto& read = qk_SceneHooks().readAnimation)
+        read(animation.get(), reader, context_);
+    else
+    {
+        const vn_KindDef* def = scene_.kinds ? scene_.kinds->Kind(vn_KindFamily::Animation, kind) : nullptr;
+        KeepRawRecord(animation.get(), reader, context_, def ? def->name : "");
+    }
+    context_.animation = nullptr;
+    context_.kind = -1;
+    animation_ = animation.get();
+    object_->animations.push_back(std::move(animation));
+}
+
+void LevelReader::ReadEntries(vn_FieldReader& reader, bool weights)
+{
+    if (!alteration_->entries) alteration_->entries = std::make_unique<std::vector<int32_t>>();
+    std::vector<int32_t>& list = *alteration_->entries;
+    while (LineContinues(reader))
+    {
+        if (!weights)
+        {
+            // Integers up to the line's end or its first empty field.
+            if (reader.PeekChar() == ',') break;
+            int value = 0;
+            reader.ReadInt(&value);
+            list.push_back(value);
+            continue;
+        }
+        float value = 0.0f;
+        reader.ReadFloat(&value);
+        // A weight of the block's scale, truncated; beyond the integer range it saturates.
+        const double scaled = std::trunc(double(value) * 5000000.0);
+        list.push_back(scaled >= double(INT32_MAX)   ? INT32_MAX
+                       : scaled <= double(INT32_MIN) ? INT32_MIN
+                                                     : int32_t(scaled));
+    }
+}
+
+void LevelReader::ReadVariable()
+{
+    // "s,name,value": the value is the rest of the line, commas and all.
+    const char* name = std::strchr(m_.line, ',');
+    if (!name) return;
+    ++name;
+    const char* value = std::strchr(name, ',');
+    if (!value) return;
+    const std::string variable(name, size_t(value - name));
+    object_->SetVariable(variable.c_str(), value + 1);
+}
+
+void LevelReader::ReadKeyTracks(vn_FieldReader& reader)
+{
+    int counts[4] = {0, 0, 0, 0};
+    for (int& count : counts)
+        reader.ReadInt(&count);
+    uint64_t total = 0;
+    for (int count : counts)
+        total += count < 0 ? uint64_t(1) << 40 : uint64_t(count);
+    // Every key takes one line: more keys than the file has bytes cannot be.
+    if (total > BytesLeft())
+    {
+        vn_LogMessage("Scene file: key counts %d, %d, %d, %d do not fit the file; key record skipped",
+                      counts[0], counts[1], counts[2], counts[3]);
+        return;
+    }
+    if (LineContinues(reader) && reader.PeekChar() != 'I')
+    {
+        auto matrix = std::make_unique<D3DXMATRIX>();
+        qk_ReadMatrixFields(&reader, matrix.get());
+        object_->offsetMatrix = std::move(matrix);
+    }
+    auto keys = std::make_unique<vn_TransformKeys>();
+    keys->positions.resize(size_t(counts[0]));
+    keys->rotations.resize(size_t(counts[1]));
+    keys->scales.resize(size_t(counts[2]));
+    keys->matrices.resize(size_t(counts[3]));
+    for (auto& key : keys->matrices)
+        D3DXMatrixIdentity(&key.matrix);
+    // Key lines are read as they come: an empty or ';' line is a key too (it reads as zeros).
+    auto keyLine = [&](vn_FieldReader& line) { return NextLine() && line.SetText(m_.line); };
+    bool more = true;
+    for (auto& key : keys->positions)
+    {
+        vn_FieldReader line;
+        if (!(more = more && keyLine(line))) break;
+        line.ReadFloat(&key.time), line.ReadFloat(&key.x), line.ReadFloat(&key.y), line.ReadFloat(&key.z);
+    }
+    for (auto& key : keys->rotations)
+    {
+        vn_FieldReader line;
+        if (!(more = more && keyLine(line))) break;
+        line.ReadFloat(&key.time), line.ReadFloat(&key.x), line.ReadFloat(&key.y), line.ReadFloat(&key.z);
+        line.ReadFloat(&key.w);
+    }
+    for (auto& key : keys->scales)
+    {
+        vn_FieldReader line;
+        if (!(more = more && keyLine(line))) break;
+        line.ReadFloat(&key.time), line.ReadFloat(&key.x), line.ReadFloat(&key.y), line.ReadFloat(&key.z);
+    }
+    for (auto& key : keys->matrices)
+    {
+        vn_FieldReader line;
+        if (!(more = more && keyLine(line))) break;
+        line.ReadFloat(&key.time);
+        qk_ReadMatrixFields(&line, &key.matrix);
+    }
+    animation_->keys = std::move(keys);
+}
+
+// ---- Objects, children, references
+
+void LevelReader::ReadObject(vn_FieldReader& reader)
+{
+    // The kind decides what the record holds; a code outside the registry is no object, and
+    // what hangs on it (alterations, behaviours, meshes) has nowhere to go.
+    int kind = -1;
+    {
+        vn_FieldReader peek;
+        peek.SetText(m_.line);
+        peek.ReadField();
+        peek.ReadInt(&kind);
+    }
+    ++scene_.objectsRead;
+    if (kind < 0 || kind >= VN_OBJECT_KIND_COUNT)
+    {
+        vn_LogMessage("Scene file: object kind %d is not known; the object and its records are skipped",
+                      kind);
+        object_ = nullptr;
+        alteration_ = nullptr;
+        animation_ = nullptr;
+        return;
+    }
+    vn_Object* object = nullptr;
+    vn_Object* holder = parent_ ? parent_ : scene_.loadParent;
+    if (holder)
+    {
+        object = scene_.CreateObject(kNoKind, false);
+        holder->AddChild(object, true, false, true, -1);
+    }
+    else if (scene_.targetObject)
+    {
+        object = scene_.targetObject;
+        scene_.ResetNameIndex();
+    }
+    else
+    {
+        object = scene_.CreateObject(kNoKind, true);
+        scene_.lastCreatedObject = object;
+    }
+    context_.object = object;
+    context_.kind = kind;
+    scene_.paramOwner = object;
+    ReadObjectRecord(object, reader, context_);
+    scene_.paramOwner = nullptr;
+    context_.object = nullptr;
+    context_.kind = -1;
+    if (scene_.loadParent) object->flags &= ~uint32_t(VN_OF_NO_BAKE);
+    object_ = object;
+}
+
+bool LevelReader::ReadChildren()
+{
+    if (m_.depth >= kMaxChildNesting)
+    {
+        vn_LogMessage("Scene file: children nest deeper than %d levels; reading ends", kMaxChildNesting);
+        m_.stopped = true;
+        return false;
+    }
+    ++m_.depth;
+    LevelReader children(m_, object_, true);
+    const bool ok = children.Run();
+    --m_.depth;
+    return ok;
+}
+
+void LevelReader::ReadReference(vn_FieldReader& reader)
+{
+    const char* field = reader.ReadField();
+    std::string name = field ? field : "";
+    const std::string& prefix = context_.mergePrefix;
+    if (context_.merging && !prefix.empty() && prefix[0] != '~') name = prefix + "-" + name;
+    vn_PendingReference pending;
+    pending.holder = qk_HandleOf(parent_);
+    pending.position = int(parent_->children.size());
+    pending.name = std::move(name);
+    parent_->AddChild(nullptr, false, false, false, -1);
+    scene_.pendingReferences.push_back(std::move(pending));
+}
+
+void LevelReader::ReadLispBlock(vn_FieldReader& reader)
+{
+    const char* field = reader.ReadField();
+    int event = kSceneEventCount;
+    vn_ScenePlayer* player = qk_ScenePlayer();
+    if (field && field[0] >= '0' && field[0] <= '9')
+        event = LeadingNumber(field);
+    else if (field && player)
+        event = player->SceneEventIndex(field);
+    vn_FileBuffer** slot = nullptr;
+    if (object_) slot = ObjectHandlerSlot(object_, event);
+    if (!slot && !context_.merging && IsSceneFileEvent(event) && player) slot = player->SceneEventCode(event);
+    // Without a destination the block's lines are read as ordinary lines.
+    if (!slot) return;
+    scene_.hasSceneLisp = 1;
+    qk_ReadLispBlock(slot, &m_.lineCounter, &file_, m_.line, kSceneLineBytes, context_.merging);
+}
+
+// ---- Stored meshes in text form
+
+void LevelReader::ReadTextPositions(vn_FieldReader& reader)
+{
+    int faces = 0, vertices = 0;
+    reader.ReadInt(&faces);
+    reader.ReadInt(&vertices);
+    // Three indices per face follow in some form, a byte each at the least.
+    if (!CountFits(faces, 3, "face") || !CountFits(vertices, 1, "vertex")) return;
+    object_->sourceFaceCount = uint32_t(faces);
+    object_->sourceVertexCount = uint32_t(vertices);
+    if (vertices == 0) return;
+    std::vector<D3DXVECTOR3> positions(size_t(vertices), D3DXVECTOR3(0, 0, 0));
+    for (D3DXVECTOR3& p : positions)
+    {
+        if (!NextLine()) break;
+        vn_FieldReader line;
+        line.SetText(m_.line);
+        line.ReadFloat(&p.x), line.ReadFloat(&p.y), line.ReadFloat(&p.z);
+    }
+    object_->sourcePositions = std::move(positions);
+    MarkMesh();
+}
+
+void LevelReader::ReadTextLinePoints(vn_FieldReader& reader)
+{
+    int count = 0;
+    reader.ReadInt(&count);
+    if (!CountFits(count, 1, "point")) return;
+    if (object_->kind != VN_OBJ_LINE)
+    {
+        // Only a Line has a point list; the points are passed over.
+        SkipLines(uint64_t(count));
+        return;
+    }
+    if (!object_->HasStore()) object_->vertexCount = uint32_t(count);
+    if (count == 0) return;
+    object_->linePoints.assign(size_t(count), D3DXVECTOR3(0, 0, 0));
+    for (D3DXVECTOR3& p : object_->linePoints)
+    {
+        if (!NextLine()) break;
+        vn_FieldReader line;
+        line.SetText(m_.line);
+        line.ReadFloat(&p.x), line.ReadFloat(&p.y), line.ReadFloat(&p.z);
+    }
+}
+
+void LevelReader::ReadTextFaces()
+{
+    const uint64_t n = uint64_t(object_->sourceFaceCount) * 3;
+    if (n == 0) return;
+    if (n > BytesLeft())
+    {
+        vn_LogMessage("Scene file: %u faces do not fit the file; record skipped", object_->sourceFaceCount);
+        return;
+    }
+    std::vector<uint32_t> faces(n, 0);
+    for (uint32_t& index : faces)
+    {
+        if (!NextLine()) break;
+        vn_FieldReader line;
+        line.SetText(m_.line);
+        line.ReadUInt(&index);
+    }
+    object_->sourceFaces = std::move(faces);
+    MarkMesh();
+}
+
+void LevelReader::ReadTextNormals()
+{
+    const uint32_t n = object_->sourceVertexCount;
+    if (n == 0) return;
+    if (n > BytesLeft()) return;
+    std::vector<D3DXVECTOR3> normals(n, D3DXVECTOR3(0, 0, 0));
+    for (D3DXVECTOR3& p : normals)
+    {
+        if (!NextLine()) break;
+        vn_FieldReader line;
+        line.SetText(m_.line);
+        line.ReadFloat(&p.x), line.ReadFloat(&p.y), line.ReadFloat(&p.z);
+    }
+    object_->sourceNormals = std::move(normals);
+    MarkMesh();
+}
+
+void LevelReader::ReadTextTexCoords(vn_FieldReader& reader)
+{
+    int set = 0, count = 0;
+    reader.ReadInt(&set);
+    reader.ReadInt(&count);
+    if (!CountFits(count, 1, "texture coordinate")) return;
+    if (set < 0 || set > 7)
+    {
+        vn_LogMessage("Scene file: texture coordinate set %d is not one of 0..7; record skipped", set);
+        SkipLines(uint64_t(count));
+        return;
+    }
+    object_->sourceTexCoordCount = uint32_t(count);
+    std::vector<D3DXVECTOR4> coords(size_t(count), D3DXVECTOR4(0, 0, 0, 0));
+    for (D3DXVECTOR4& c : coords)
+    {
+        if (!NextLine()) break;
+        vn_FieldReader line;
+        line.SetText(m_.line);
+        line.ReadFloat(&c.x), line.ReadFloat(&c.y), line.ReadFloat(&c.z), line.ReadFloat(&c.w);
+    }
+    object_->sourceTexCoords[set] = std::move(coords);
+    MarkMesh();
+}
+
+// Colour components are cut to 0..255, so one component cannot spill into its neighbours.
+D3DCOLOR OpaqueFromComponents(int r, int g, int b)
+{
+    r = std::clamp(r, 0, 255), g = std::clamp(g, 0, 255), b = std::clamp(b, 0, 255);
+    return 0xFF000000u | uint32_t(r) << 16 | uint32_t(g) << 8 | uint32_t(b);
+}
+
+void LevelReader::ReadTextColours(vn_FieldReader& reader, bool diffuse)
+{
+    int count = 0;
+    reader.ReadInt(&count);
+    if (!CountFits(count, 1, "colour")) return;
+    std::vector<D3DCOLOR> colours(size_t(count), 0xFF000000u);
+    for (D3DCOLOR& c : colours)
+    {
+        if (!NextLine()) break;
+        vn_FieldReader line;
+        line.SetText(m_.line);
+        int r = 0, g = 0, b = 0;
+        line.ReadInt(&r), line.ReadInt(&g), line.ReadInt(&b);
+        c = OpaqueFromComponents(r, g, b);
+    }
+    (diffuse ? object_->sourceDiffuseCount : object_->sourceSpecularCount) = uint32_t(count);
+    (diffuse ? object_->sourceDiffuse : object_->sourceSpecular) = std::move(colours);
+    MarkMesh();
+}
+
+// Value 0 goes to every face, then value i to face i; values past the faces are not used.
+template <typename Next> void FillAttributes(vn_Object* object, uint32_t values, Next next)
+{
+    const uint32_t faces = object->sourceFaceCount;
+    std::vector<uint32_t> attributes(faces, 0);
+    for (uint32_t i = 0; i < values; ++i)
+    {
+        const uint32_t value = next(i);
+        if (i == 0)
+            std::fill(attributes.begin(), attributes.end(), value);
+        else if (i < faces)
+            attributes[i] = value;
+    }
+    object->sourceFaceAttributes = std::move(attributes);
+}
+
+void LevelReader::ReadTextAttributes(vn_FieldReader& reader)
+{
+    int count = 0;
+    reader.ReadInt(&count);
+    if (!CountFits(count, 1, "attribute")) return;
+    if (object_->sourceFaceCount == 0) return;
+    FillAttributes(object_, uint32_t(count),
+                   [&](uint32_t)
+                   {
+                       unsigned value = 0;
+                       if (NextLine())
+                       {
+                           vn_FieldReader line;
+                           line.SetText(m_.line);
+                           line.ReadUInt(&value);
+                       }
+                       return uint32_t(value);
+                   });
+    MarkMesh();
+}
+
+// ---- Binary blocks
+
+// The block's bytes follow the record line; consumed is how many the reader moves past.
+struct Block
+{
+    const uint8_t* data = nullptr;
+    uint32_t size = 0;
+};
+
+void LevelReader::ReadBinary(Key key, vn_FieldReader& reader)
+{
+    int announced = 0;
+    reader.ReadInt(&announced);
+    const uint32_t left = BytesLeft();
+    if (announced < 0 || uint32_t(announced) > left)
+    {
+        // The file ends inside the block: nothing of it can be read.
+        vn_LogMessage("Scene file: a block of %d bytes does not fit the %u bytes left; reading ends",
+                      announced, left);
+        file_.position = file_.size;
+        return;
+    }
+    const Block block{file_.data + file_.position, uint32_t(announced)};
+    vn_Object* object = object_;
+    // Consumes the block and checks that it holds at least need bytes.
+    auto take = [&](uint64_t need) -> bool
+    {
+        file_.position += block.size;
+        if (need <= block.size) return true;
+        vn_LogMessage(
+            "Scene file: a block of %u bytes is shorter than its %llu bytes of elements; record skipped",
+            block.size, static_cast<unsigned long long>(need));
+        return false;
+    };
+    float o[3] = {0, 0, 0}, s[3] = {0, 0, 0};
+    auto readFrame = [&](int n)
+    {
+        for (int i = 0; i < n; ++i)
+            reader.ReadFloat(&o[i]);
+        for (int i = 0; i < n; ++i)
+            reader.ReadFloat(&s[i]);
+    };
+    auto decode16 = [&](std::vector<D3DXVECTOR3>& out, uint32_t count)
+    {
+        out.assign(count, D3DXVECTOR3(0, 0, 0));
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            const uint8_t* p = block.data + size_t(i) * 6;
+            out[i] = D3DXVECTOR3(qk_Dequantise16(pl_Le16(p), o[0], s[0]),
+                                 qk_Dequantise16(pl_Le16(p + 2), o[1], s[1]),
+                                 qk_Dequantise16(pl_Le16(p + 4), o[2], s[2]));
+        }
+    };
+    switch (key)
+    {
+    case Key::BinPositions:
+    {
+        int faces = 0, vertices = 0;
+        reader.ReadInt(&faces);
+        reader.ReadInt(&vertices);
+        readFrame(3);
+        if (vertices == 0) return; // nothing follows
+        if (faces < 0 || vertices < 0 || uint64_t(faces) * 3 > left)
+        {
+            vn_LogMessage("Scene file: mesh counts %d faces, %d vertices do not fit the file; record skipped",
+                          faces, vertices);
+            file_.position += block.size;
+            return;
+        }
+        if (!take(uint64_t(vertices) * 6)) return;
+        object->sourceFaceCount = uint32_t(faces);
+        object->sourceVertexCount = uint32_t(vertices);
+        decode16(object->sourcePositions, uint32_t(vertices));
+        MarkMesh();
+        return;
+    }
+    case Key::BinLinePoints:
+    {
+        int count = 0;
+        reader.ReadInt(&count);
+        readFrame(3);
+        if (count == 0) return;
+        if (count < 0 || !take(uint64_t(count) * 6)) return;
+        if (object->kind != VN_OBJ_LINE) return; // only a Line has points; the block is passed over
+        if (!object->HasStore()) object->vertexCount = uint32_t(count);
+        decode16(object->linePoints, uint32_t(count));
+        return;
+    }
+    case Key::BinFaces:
+    {
+        int largest = 0;
+        reader.ReadInt(nullptr);
+        reader.ReadInt(&largest);
+        const uint64_t n = uint64_t(object->sourceFaceCount) * 3;
+        if (n == 0) return;
+        const uint32_t width = uint32_t(largest) <= 0xFF ? 1 : uint32_t(largest) <= 0xFFFF ? 2 : 4;
+        if (!take(n * width)) return;
+        std::vector<uint32_t> faces(n);
+        for (uint64_t i = 0; i < n; ++i)
+        {
+            const uint8_t* p = block.data + i * width;
+            faces[i] = width == 1 ? p[0] : width == 2 ? pl_Le16(p) : pl_Le32(p);
+        }
+        object->sourceFaces = std::move(faces);
+        MarkMesh();
+        return;
+    }
+    case Key::BinAttributes:
+    {
+        int count = 0;
+        reader.ReadInt(&count);
+        if (object->sourceFaceCount == 0) return;
+        if (count < 0 || !take(uint64_t(count))) return;
+        FillAttributes(object, uint32_t(count), [&](uint32_t i) { return uint32_t(block.data[i]); });
+        MarkMesh();
+        return;
+    }
+    case Key::BinDiffuse:
+    case Key::BinSpecular:
+    {
+        int count = 0;
+        reader.ReadInt(&count);
+        if (count == 0) return;
+        if (count < 0 || !take(uint64_t(count) * 3)) return;
+        std::vector<D3DCOLOR> colours(static_cast<size_t>(count), 0u);
+        for (int i = 0; i < count; ++i)
+        {
+            const uint8_t* p = block.data + size_t(i) * 3;
+            colours[size_t(i)] = OpaqueFromComponents(p[0], p[1], p[2]);
+        }
+        const bool diffuse = key == Key::BinDiffuse;
+        (diffuse ? object->sourceDiffuseCount : object->sourceSpecularCount) = uint32_t(count);
+        (diffuse ? object->sourceDiffuse : object->sourceSpecular) = std::move(colours);
+        MarkMesh();
+        return;
+    }
+    case Key::BinNormals:
+    {
+        reader.ReadInt(nullptr);
+        reader.ReadInt(nullptr);
+        readFrame(3);
+        const uint32_t n = object->sourceVertexCount;
+        if (n == 0) return;
+        if (block.size == 0)
+        {
+            object->sourceNormals.clear();
+            return;
+        }
+        if (!take(uint64_t(n) * 6)) return;
+        decode16(object->sourceNormals, n);
+        MarkMesh();
+        return;
+    }
+    case Key::BinTexCoords16:
+    case Key::BinTexCoords32:
+    {
+        int set = 0, count = 0;
+        reader.ReadInt(&set);
+        reader.ReadInt(&count);
+        readFrame(2);
+        if (count == 0) return;
+        const bool wide = key == Key::BinTexCoords32;
+        const uint32_t entry = wide ? 8 : 4;
+        if (count < 0 || !take(uint64_t(count) * entry)) return;
+        if (set < 0 || set > 7)
+        {
+            vn_LogMessage("Scene file: texture coordinate set %d is not one of 0..7; block skipped", set);
+            return;
+        }
+        std::vector<D3DXVECTOR4> coords(static_cast<size_t>(count), D3DXVECTOR4(0, 0, 0, 0));
+        for (int i = 0; i < count; ++i)
+        {
+            const uint8_t* p = block.data + size_t(i) * entry;
+            const float u =
+                wide ? qk_Dequantise32(pl_Le32(p), o[0], s[0]) : qk_Dequantise16(pl_Le16(p), o[0], s[0]);
+            const float v = wide ? qk_Dequantise32(pl_Le32(p + 4), o[1], s[1])
+                                 : qk_Dequantise16(pl_Le16(p + 2), o[1], s[1]);
+            coords[size_t(i)] = D3DXVECTOR4(u, v, 0, 0);
+        }
+        object->sourceTexCoordCount = uint32_t(count);
+        object->sourceTexCoords[set] = std::move(coords);
+        MarkMesh();
+        return;
+    }
+    default: return;
+    }
+}
+
+// After reading: a stored mesh whose records disagree is cut to what agrees, so no generator
+// reads past an array. Faces naming a vertex that does not exist are dropped; arrays that are
+// not one entry per vertex (normals read before a new vertex list) or per face are removed.
+void CheckStoredMesh(vn_Object* object)
+{
+    const uint32_t vertices = uint32_t(object->sourcePositions.size());
+    if (object->sourceVertexCount != vertices)
+    {
+        vn_LogMessage("Scene file: object %s holds %u of its %u vertices", object->Name(), vertices,
+                      object->sourceVertexCount);
+        object->sourceVertexCount = vertices;
+    }
+    if (!object->sourceNormals.empty() && object->sourceNormals.size() != vertices)
+        object->sourceNormals.clear();
+    if (object->sourceFaces.size() != size_t(object->sourceFaceCount) * 3)
+    {
+        object->sourceFaces.clear();
+        object->sourceFaceCount = 0;
+    }
+    std::vector<uint32_t> kept;
+    std::vector<uint32_t> keptAttributes;
+    const bool withAttributes = object->sourceFaceAttributes.size() == object->sourceFaceCount;
+    for (uint32_t f = 0; f < object->sourceFaceCount; ++f)
+    {
+        const uint32_t* face = &object->sourceFaces[size_t(f) * 3];
+        if (face[0] >= vertices || face[1] >= vertices || face[2] >= vertices) continue;
+        kept.insert(kept.end(), face, face + 3);
+        if (withAttributes) keptAttributes.push_back(object->sourceFaceAttributes[f]);
+    }
+    if (kept.size() != object->sourceFaces.size())
+    {
+        vn_LogMessage("Scene file: object %s has %u faces naming missing vertices; they are dropped",
+                      object->Name(), object->sourceFaceCount - uint32_t(kept.size() / 3));
+        object->sourceFaces = std::move(kept);
+        object->sourceFaceCount = uint32_t(object->sourceFaces.size() / 3);
+        if (withAttributes) object->sourceFaceAttributes = std::move(keptAttributes);
+    }
+    if (!object->sourceFaceAttributes.empty() &&
+        object->sourceFaceAttributes.size() != object->sourceFaceCount)
+        object->sourceFaceAttributes.clear();
+    if (object->sourceDiffuse.size() != object->sourceDiffuseCount)
+        object->sourceDiffuseCount = uint32_t(object->sourceDiffuse.size());
+    if (object->sourceSpecular.size() != object->sourceSpecularCount)
+        object->sourceSpecularCount = uint32_t(object->sourceSpecular.size());
+}
+} // namespace
+
+bool CSceneMgr::ReadSceneFile(vn_FileBuffer* file, vn_Object* parent)
+{
+    if (!file) return false;
+    vn_ReadContext local;
+    vn_ReadContext* context = readContext;
+    if (!context)
+    {
+        local.scene = this;
+        local.merging = mergeMode != 0;
+        local.mergePrefix = mergePrefix;
+        context = &local;
+    }
+    // The records' readers ask the manager for the read under way.
+    vn_ReadContext* const previous = readContext;
+    readContext = context;
+    std::vector<char> line(kSceneLineBytes, '\0');
+    ReadShared shared;
+    shared.scene = this;
+    shared.file = file;
+    shared.context = context;
+    shared.line = line.data();
+    LevelReader level(shared, parent, false);
+    const bool ok = level.Run();
+    linesRead = shared.lineCounter;
+    if (shared.stopped) loadStopped = 1;
+    readContext = previous;
+    std::sort(shared.meshObjects.begin(), shared.meshObjects.end());
+    shared.meshObjects.erase(std::unique(shared.meshObjects.begin(), shared.meshObjects.end()),
+                             shared.meshObjects.end());
+    for (uint64_t handle : shared.meshObjects)
+        if (vn_Object* object = qk_ObjectFromHandle(handle)) CheckStoredMesh(object);
+    return ok;
+}
