@@ -145,3 +145,20 @@ void CSceneMgr::ResolveAnimationReferences(std::vector<vn_Object*>* list)
         if (!object->children.empty()) ResolveAnimationReferences(&object->children);
     }
 }
+
+bool CSceneMgr::LoadSceneImages()
+{
+    vn_ScenePlayer* player = qk_ScenePlayer();
+    int total = 0, done = 0;
+    for (int pass = 0; pass < 2 && !qk_CheckUserAbort(); ++pass)
+    {
+        const bool load = pass == 1;
+        for (size_t i = 0; i < objects.size() && !qk_CheckUserAbort(); ++i)
+        {
+            if (!objects[i]) continue;
+            LoadAnimationImages(objects[i], load, load ? &done : &total);
+            if (load && player) player->UpdateProgressBar(total, done);
+        }
+    }
+    return true;
+}
