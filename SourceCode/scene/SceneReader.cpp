@@ -522,7 +522,8 @@ void LevelReader::ReadMaterial(vn_FieldReader& reader)
     if (name)
     {
         qk_ApplyMergePrefix(context_, &name);
-        if (scene_.insertMode && scene_.FindMaterialByName(name)) scene_.insertClash = 1;
+        const bool isDefault = pl_CompareNoCase(name, "<Default>") == 0;
+        if (scene_.insertMode && !isDefault && scene_.FindMaterialByName(name)) scene_.insertClash = 1;
         material->name = name;
         free(name);
     }

@@ -205,6 +205,8 @@ void CSceneMgr::ReadViewportSettings(vn_FieldReader& reader)
         v->SetName(text);
     }
     reader.ReadBool(&v->keptFlags[kFlag7]);
+    // Groups A, B and C follow one another; each is there only when the line goes on.
+    bool groupC = false;
     if (LineContinues(reader))
     {
         reader.ReadBool(&v->keptBool4);
@@ -216,17 +218,16 @@ void CSceneMgr::ReadViewportSettings(vn_FieldReader& reader)
         {
             reader.ReadFloat(&v->CameraHtFromGround);
             reader.ReadFloat(&v->CameraDistFromWall);
-            if (LineContinues(reader))
-            {
-                reader.ReadBool(&v->keptFlags[kFlag9]);
-                reader.ReadBool(&v->keptFlags[kFlag10]);
-            }
-            else
-                v->keptFlags[kFlag9] = v->keptFlags[kFlag10] = 0;
+            groupC = LineContinues(reader);
         }
-        else
-            v->keptFlags[kFlag9] = v->keptFlags[kFlag10] = 0;
     }
+    if (groupC)
+    {
+        reader.ReadBool(&v->keptFlags[kFlag9]);
+        reader.ReadBool(&v->keptFlags[kFlag10]);
+    }
+    else
+        v->keptFlags[kFlag9] = v->keptFlags[kFlag10] = 0;
     if (v->keptFloat3 == 0.0f) v->keptFloat3 = 5.0f;
     if (version >= kSmoothRetargetVersion)
     {
@@ -311,7 +312,7 @@ void CSceneMgr::WriteViewportSettings(std::string& line, int view)
     AppendInt(line, v.keptBool2);
     AppendInt(line, v.FixedPlane);
     AppendInt(line, v.keptFlags[kFlag5]);
-    AppendName(line, v.ViewCameraObject ? v.ViewCameraObject->Name() : "");
+    AppendName(line, v.ViewCameraObject ? v.ViewCameraObject->Name() : v.cameraName.c_str());
     AppendFloat(line, v.ViewHeight);
     AppendFloat(line, v.FieldOfView);
     AppendFloat(line, v.MinZPlane);

@@ -127,6 +127,9 @@ TEST(Param, ReadFromFields)
     EXPECT_EQ(read(6, "0", "5000", 0, 3).first->p.value.i, 5000);     // choices are not clamped
     EXPECT_EQ(read(1, "0", "R", 0, 1).first->p.value.f, FLT_MAX);
     EXPECT_EQ(read(1, "0", "7.5", 0, 1).first->p.value.f, 1.0f);
+    // An overflowing number saturates like the marker's value but is no marker: it is clamped.
+    EXPECT_EQ(read(1, "0", "1e999", 0, 1).first->p.value.f, 1.0f);
+    EXPECT_EQ(read(1, "0", "-1e999", 0, 1).first->p.value.f, 0.0f);
     EXPECT_EQ(read(2, "0", "4").first->p.value.b, 1);
     EXPECT_EQ(read(4, "0", "1,2,3").first->p.value.color, 0x030201u);
     EXPECT_EQ(read(4, "0", "300,300,300").first->p.value.i, -32001);

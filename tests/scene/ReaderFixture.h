@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -64,6 +65,7 @@ public:
     {
         firedEvents.push_back(event);
         firedObjects.push_back(object ? object : "");
+        if (onFire) onFire();
         return !vetoPick;
     }
     void SetLispVariable(const char* name, const char* value) override { lispVariables[name] = value; }
@@ -80,6 +82,9 @@ public:
     std::map<std::string, std::string> lispVariables;
     int quitRequests = 0, plugInPicks = 0, assetLoadingSets = 0;
     bool loadAborted = false, backgroundLoading = false, vetoPick = false;
+    std::function<void()> onFire;
+    std::map<std::string, bool> flags;
+    bool DeviceFlag(const char* name) override { return flags[name]; }
     int mouseX = 0, mouseY = 0;
     uint32_t frameStep = 0;
     int width = 640, height = 480;

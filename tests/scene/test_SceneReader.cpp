@@ -249,9 +249,11 @@ TEST_F(ReaderTest, FaceIndexWidthFollowsTheLargestIndex)
         for (uint32_t index : {0u, c.largest, 1u})
             for (uint32_t b = 0; b < c.width; ++b)
                 faces.push_back(uint8_t(index >> (8 * b)));
-        const std::string text = "H,7,Mesh\nM,1,0,0\n" +
-                                 BlockRecord("CkD", ",0," + std::to_string(c.largest), faces) +
-                                 "H,12,After\n";
+        const std::vector<uint8_t> positions(size_t(c.largest + 1) * 6, 0);
+        const std::string text =
+            "H,7,Mesh\n" +
+            BlockRecord("CkA", ",1," + std::to_string(c.largest + 1) + ",0,0,0,1,1,1", positions) +
+            BlockRecord("CkD", ",0," + std::to_string(c.largest), faces) + "H,12,After\n";
         ASSERT_TRUE(Read(text));
         EXPECT_EQ(Object("Mesh")->sourceFaces, (std::vector<uint32_t>{0, c.largest, 1}));
         EXPECT_NE(Object("After"), nullptr);
