@@ -132,6 +132,11 @@ void qk_EndSecondWorkerThread(uint8_t result)
     pl_ExitThread(result);
 }
 
+bool qk_MainWorkerBusy()
+{
+    return g_main.thread.load() != nullptr;
+}
+
 bool vn_SecondWorkerStopRequested()
 {
     return g_second.stopRequest != 0;

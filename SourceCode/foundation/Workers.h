@@ -21,6 +21,8 @@ uint8_t qk_RunWorkerThread(vn_WorkerJob job, void* argument, bool disableWindow,
 // The same on the second channel; starting it stops a running second-channel job only.
 uint8_t qk_RunSecondWorkerThread(vn_WorkerJob job, void* argument, int priority);
 [[noreturn]] void qk_EndSecondWorkerThread(uint8_t result);
+// True while a main-channel job runs.
+bool qk_MainWorkerBusy();
 // True once qk_WaitForWorkers asked the second-channel job to stop.
 bool vn_SecondWorkerStopRequested();
 

@@ -368,8 +368,7 @@ bool CSceneMgr::DrawCursorObject()
         facing._41 = facing._42 = facing._43 = 0.0f;
         m = m * facing;
     }
-    if (settings.cursorAngles.x != 0.0f || settings.cursorAngles.y != 0.0f ||
-        settings.cursorAngles.z != 0.0f)
+    if (settings.cursorAngles.x != 0.0f || settings.cursorAngles.y != 0.0f || settings.cursorAngles.z != 0.0f)
     {
         D3DXMATRIX rx, ry, rz;
         D3DXMatrixRotationX(&rx, settings.cursorAngles.x);

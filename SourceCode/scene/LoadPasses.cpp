@@ -10,6 +10,7 @@
 #include "images/ImageAcquire.h"
 #include "images/ImageMgr.h"
 #include "scene/KindRegistry.h"
+#include "scene/Materials.h"
 #include "scene/SceneMgr.h"
 #include "scene/SceneSeams.h"
 #include "win32/Threads.h"
@@ -149,10 +150,37 @@ void CSceneMgr::ResolveAnimationReferences(std::vector<vn_Object*>* list)
 bool CSceneMgr::LoadSceneImages()
 {
     vn_ScenePlayer* player = qk_ScenePlayer();
+    const auto& rendersScene = qk_SceneHooks().imageRendersScene;
     int total = 0, done = 0;
     for (int pass = 0; pass < 2 && !qk_CheckUserAbort(); ++pass)
     {
         const bool load = pass == 1;
+        for (size_t m = 0; m < materials.size() && !qk_CheckUserAbort(); ++m)
+        {
+            vn_Material* material = materials[m];
+            for (size_t i = 0; material && i < material->stages.size(); ++i)
+            {
+                vn_TextureStage* stage = material->stages[i].get();
+                if (!stage || stage->imageName.empty() || stage->image) continue;
+                if (!load)
+                {
+                    ++total;
+                    continue;
+                }
+                // An image that renders the scene waits until the objects exist.
+                if (building && rendersScene && rendersScene(this, stage->imageName.c_str())) continue;
+                if (qk_App().settings.backgroundImageLoading)
+                {
+                    QueueBackgroundImage(stage);
+                    continue;
+                }
+                if (player) player->SetAssetLoading(true);
+                stage->LoadImage();
+                if (player) player->SetAssetLoading(false);
+                ++done;
+                if (player) player->UpdateProgressBar(total, done);
+            }
+        }
         for (size_t i = 0; i < objects.size() && !qk_CheckUserAbort(); ++i)
         {
             if (!objects[i]) continue;
@@ -161,4 +189,41 @@ bool CSceneMgr::LoadSceneImages()
         }
     }
     return true;
+}
+
+namespace
+{
+struct StageJob
+{
+    CSceneMgr* scene;
+    vn_TextureStage* stage;
+};
+
+UINT StageImageJob(void* argument)
+{
+    auto* job = static_cast<StageJob*>(argument);
+    job->scene->LoadStageImageThread(job->stage);
+    return 1;
+}
+} // namespace
+
+void CSceneMgr::StepBackgroundLoader()
+{
+    if (backgroundImageQueue.empty() || qk_MainWorkerBusy()) return;
+    vn_TextureStage* stage = backgroundImageQueue.front();
+    backgroundImageQueue.erase(backgroundImageQueue.begin());
+    StageJob job{this, stage};
+    qk_RunWorkerThread(StageImageJob, &job, false, THREAD_PRIORITY_IDLE);
+}
+
+void CSceneMgr::LoadStageImageThread(vn_TextureStage* stage)
+{
+    vn_ScenePlayer* player = qk_ScenePlayer();
+    CSceneMgr* application = player && player->Scene() ? player->Scene() : this;
+    application->backgroundLoading = true;
+    if (player) player->SetSuppressProgress(true);
+    if (stage) stage->LoadImage();
+    if (player) player->SetSuppressProgress(false);
+    application->backgroundLoading = false;
+    qk_EndWorkerThread(1, true);
 }

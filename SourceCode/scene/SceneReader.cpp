@@ -22,6 +22,8 @@
 #include "foundation/TextLines.h"
 #include "foundation/Utility.h"
 #include "scene/KindRegistry.h"
+#include "scene/Materials.h"
+#include "scene/TextureMapping.h"
 #include "scene/SceneMgr.h"
 #include "scene/SceneSeams.h"
 #include "win32/Bytes.h"
@@ -30,6 +32,11 @@
 
 namespace
 {
+// Files up to this version begin a UVWRAP record with its texture-coordinate set.
+constexpr int kMappingSetVersion = 89;
+// Files older than this flipped the cylindrical and planar mappings of kind 8 the other way.
+constexpr int kMappingFlipVersion = 94;
+
 enum class Key
 {
     None,
@@ -228,28 +235,6 @@ void KeepRawRecord(Instance* instance, vn_FieldReader& reader, const vn_ReadCont
     instance->record = std::move(record);
 }
 
-// The OBJECT record's fields after the keyword: kind, name, flags ... (the object records'
-// reader). Until that reader is linked this reads the kind and the name.
-void ReadObjectRecord(vn_Object* object, vn_FieldReader& reader, const vn_ReadContext& context)
-{
-    int kind = 0;
-    reader.ReadInt(&kind);
-    object->kind = kind;
-    object->params = std::make_unique<vn_ParamList>();
-    if (const vn_KindDef* def = object->scene->ObjectKind(kind)) def->InitValues(*object->params);
-    char* name = nullptr;
-    reader.ReadString(&name);
-    if (name)
-    {
-        qk_ApplyMergePrefix(context, &name);
-        qk_SanitizeName(name, true);
-        object->name = name;
-        free(name);
-    }
-    else
-        object->name = object->KindName();
-}
-
 // Reading state shared by every level of one file's read.
 struct ReadShared
 {
@@ -281,6 +266,8 @@ private:
     bool Dispatch(Key key, vn_FieldReader& reader, const char* keyword);
     void ReadVersion(vn_FieldReader& reader, bool* endRead);
     void ReadMaterial(vn_FieldReader& reader);
+    void ReadStage(vn_FieldReader& reader);
+    void ReadMapping(vn_FieldReader& reader);
     void ReadEffectValue();
     void ReadImageBlock();
     void ReadAlteration(vn_FieldReader& reader);
@@ -430,7 +417,7 @@ bool LevelReader::Dispatch(Key key, vn_FieldReader& reader, const char* keyword)
         break;
     case Key::Material: ReadMaterial(reader); break;
     case Key::Stage:
-        // The texture stages are read with the materials' records.
+        if (material_) ReadStage(reader);
         break;
     case Key::EffectValue:
         if (material_) ReadEffectValue();
@@ -462,10 +449,14 @@ bool LevelReader::Dispatch(Key key, vn_FieldReader& reader, const char* keyword)
         if (object_ && animation_) ReadKeyTracks(reader);
         break;
     case Key::UVWrap:
-        if (object_) object_->uvWraps.push_back(std::make_unique<vn_UVWrap>());
+        if (object_) ReadMapping(reader);
         break;
     case Key::ObjectVars:
-        if (object_ && !object_->objectVars) object_->objectVars = std::make_unique<vn_ObjectVars>();
+        if (object_)
+        {
+            object_->CreateObjectVars();
+            if (object_->objectVars) object_->objectVars->Read(reader, context_);
+        }
         break;
     case Key::ChildStart:
         if (object_ && !ReadChildren()) return false;
@@ -517,16 +508,7 @@ bool LevelReader::Dispatch(Key key, vn_FieldReader& reader, const char* keyword)
 void LevelReader::ReadMaterial(vn_FieldReader& reader)
 {
     vn_Material* material = scene_.CreateMaterial();
-    char* name = nullptr;
-    reader.ReadString(&name);
-    if (name)
-    {
-        qk_ApplyMergePrefix(context_, &name);
-        const bool isDefault = pl_CompareNoCase(name, "<Default>") == 0;
-        if (scene_.insertMode && !isDefault && scene_.FindMaterialByName(name)) scene_.insertClash = 1;
-        material->name = name;
-        free(name);
-    }
+    material->Read(reader, context_);
     material_ = material;
     // In insert mode the file's "<Default>" is not kept: the scene has its own. It is forgotten
     // here too, so its stages and effect values are not read into a freed material.
@@ -534,6 +516,45 @@ void LevelReader::ReadMaterial(vn_FieldReader& reader)
     {
         scene_.DeleteMaterial(&material, nullptr, true);
         material_ = nullptr;
+    }
+}
+
+void LevelReader::ReadStage(vn_FieldReader& reader)
+{
+    // A material holds at most eight stages; a ninth record is passed over.
+    if (vn_TextureStage* stage = material_->AddNewStage()) stage->Read(reader, context_);
+}
+
+void LevelReader::ReadMapping(vn_FieldReader& reader)
+{
+    int set = 0;
+    const bool leadingSet = context_.fileVersion <= kMappingSetVersion;
+    if (leadingSet) reader.ReadInt(&set);
+    vn_UVWrap* wrap = object_->AddUVWrap();
+    if (!wrap) return;
+    wrap->Read(reader, context_);
+    if (leadingSet) wrap->coordIndex = set >= 0 && set <= 7 ? set : 0;
+    if (context_.fileVersion >= kMappingFlipVersion || wrap->type != VN_UVWRAP_GENERATED) return;
+    switch (object_->kind)
+    {
+    case VN_OBJ_CYLINDER:
+    case VN_OBJ_PYRAMID:
+    case VN_OBJ_GENGON:
+    case VN_OBJ_CONE:
+    case VN_OBJ_TUBE:
+    case VN_OBJ_SPINDLE:
+        wrap->flipU = !wrap->flipU;
+        wrap->flipW = !wrap->flipW;
+        break;
+    case VN_OBJ_PLANE:
+    case VN_OBJ_DISK:
+    case VN_OBJ_DONUT:
+    case VN_OBJ_STAR:
+    case VN_OBJ_CIRCLE:
+    case VN_OBJ_POLYGON:
+    case VN_OBJ_ARC:
+    case VN_OBJ_RECTANGLE: wrap->flipV = !wrap->flipV; break;
+    default: break;
     }
 }
 
@@ -548,17 +569,19 @@ void LevelReader::ReadEffectValue()
 
 void LevelReader::ReadImageBlock()
 {
-    std::vector<std::string> lines;
-    lines.emplace_back(m_.line);
+    // The image maker reads the block itself, counting its lines; without one the lines are kept.
+    if (const auto& read = qk_SceneHooks().readImageBlock)
+    {
+        read(&scene_, &file_, &m_.lineCounter, &context_);
+        return;
+    }
+    std::vector<std::string>& kept = scene_.imageDefinitions;
+    kept.emplace_back(m_.line);
     while (NextLine())
     {
-        lines.emplace_back(m_.line);
+        kept.emplace_back(m_.line);
         if (std::strncmp(m_.line, "ET", 2) == 0 && (m_.line[2] == '\0' || m_.line[2] == ',')) break;
     }
-    if (const auto& read = qk_SceneHooks().readImageDefinitions)
-        read(&scene_, lines, context_);
-    else
-        scene_.imageDefinitions.insert(scene_.imageDefinitions.end(), lines.begin(), lines.end());
 }
 
 // ---- Alterations, behaviours and their sub-lines
@@ -746,10 +769,17 @@ void LevelReader::ReadObject(vn_FieldReader& reader)
     context_.object = object;
     context_.kind = kind;
     scene_.paramOwner = object;
-    ReadObjectRecord(object, reader, context_);
+    const bool read = object->Read(reader, context_);
     scene_.paramOwner = nullptr;
     context_.object = nullptr;
     context_.kind = -1;
+    if (!read && object != scene_.targetObject)
+    {
+        vn_Object* slot = object;
+        scene_.DeleteObject(&slot, false);
+        object_ = nullptr;
+        return;
+    }
     if (scene_.loadParent) object->flags &= ~uint32_t(VN_OF_NO_BAKE);
     object_ = object;
 }
