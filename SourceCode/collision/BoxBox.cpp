@@ -143,18 +143,7 @@ void FaceContacts(const Vec3& h1, const Pose2& p, Best& best)
                 ToFace(i, ns, S, Ss, St);
                 ToFace(i, ns, sides[k], es, et);
                 const double L = lens[k];
-                if (std::fabs(es) > kEps)
-                    for (double bnd : {-hs, hs})
-                    {
-                        const double tp = (bnd - Ss) / es;
-                        if (tp >= 0 && tp <= L && std::fabs(St + tp * et) <= ht) add(bnd, St + tp * et);
-                    }
-                if (std::fabs(et) > kEps)
-                    for (double bnd : {-ht, ht})
-                    {
-                        const double tp = (bnd - St) / et;
-                        if (tp >= 0 && tp <= L && std::fabs(Ss + tp * es) <= hs) add(Ss + tp * es, bnd);
-                    }
+                ForSegmentFaceEdgeCrossings(Ss, St, es, et, L, hs, ht, kEps, add);
                 if (std::fabs(Ss) < hs && std::fabs(St) < ht) add(Ss, St);
                 S = S + sides[k] * L;
             }

@@ -72,3 +72,24 @@ inline Vec3 FromFace(int k, double ns, double u, double v, double height)
 }
 
 } // namespace vn_col
+
+// Where the segment (u, v) + t (du, dv), t in 0..len, crosses the edges of the face rectangle
+// |u| <= hu, |v| <= hv: add(u, v) at each crossing, the two u edges first, then the two v edges.
+// A direction component within eps of 0 crosses no edge across it.
+template <typename Add>
+void ForSegmentFaceEdgeCrossings(double u, double v, double du, double dv, double len, double hu, double hv,
+                                 double eps, Add&& add)
+{
+    if (std::fabs(du) > eps)
+        for (double edge : {-hu, hu})
+        {
+            const double t = (edge - u) / du;
+            if (t >= 0 && t <= len && std::fabs(v + dv * t) <= hv) add(edge, v + dv * t);
+        }
+    if (std::fabs(dv) > eps)
+        for (double edge : {-hv, hv})
+        {
+            const double t = (edge - v) / dv;
+            if (t >= 0 && t <= len && std::fabs(u + du * t) <= hu) add(u + du * t, edge);
+        }
+}

@@ -105,6 +105,27 @@ inline double ConeHi(const Vec3& base, const Vec3& apex, double r, int k)
     return std::max(base[k] + r, apex[k]);
 }
 
+// The point p's nearest points on the two side generators of a cone in the plane of its axis and
+// p (cone frame: apex at the origin, axis +z, generator g = (s cos, s sin, c) at slant t in 0..L):
+// visit(g, t, n, dist) for each generator p reaches, n the unit direction from it to p. Nothing is
+// visited for p on the axis or on a generator.
+template <typename Visit>
+void ForNearestSideGenerators(const Vec3& p, double s, double c, double L, Visit&& visit)
+{
+    const double rho = std::hypot(p.x, p.y);
+    if (rho < kEps) return;
+    const Vec3 g0{p.x * s / rho, p.y * s / rho, c};
+    for (const Vec3& g : {g0, Vec3{-g0.x, -g0.y, c}})
+    {
+        const double t = Dot(p, g);
+        if (t < 0 || t > L) continue;
+        const Vec3 o = p - g * t;
+        const double dist = Length(o);
+        if (!(dist > 0)) continue;
+        visit(g, t, o / dist, dist);
+    }
+}
+
 // True when p lies inside the cone of base centre b, unit axis ax, height h and base radius r
 // (strictly inside the radius when strictRadius, on it too otherwise; the base and apex planes
 // count as inside).

@@ -381,23 +381,13 @@ struct ConeConePair
         if (status7 > 0)
         {
             const Vec3 E = E7;
-            const double rhoE = std::hypot(E.x, E.y);
-            if (rhoE >= kEps)
-            {
-                const Vec3 g0{E.x * s1 / rhoE, E.y * s1 / rhoE, c1};
-                for (const Vec3& g : {g0, Vec3{-g0.x, -g0.y, c1}})
-                {
-                    const double t = Dot(E, g);
-                    if (t < 0 || t > L1) continue;
-                    const Vec3 o = E - g * t;
-                    const double dist = Length(o);
-                    if (!(dist > 0)) continue;
-                    const Vec3 n = o / dist;
-                    if (Dot(n, D2) >= -s2 && Dot(E - B2, n) >= -0.01 * r2 &&
-                        t * (n.x * g.x + n.y * g.y) <= 0 && held.AcceptsSingle(dist))
-                        held.SetOne(9, dist, n, E);
-                }
-            }
+            ForNearestSideGenerators(E, s1, c1, L1,
+                                     [&](const Vec3& g, double t, const Vec3& n, double dist)
+                                     {
+                                         if (Dot(n, D2) >= -s2 && Dot(E - B2, n) >= -0.01 * r2 &&
+                                             t * (n.x * g.x + n.y * g.y) <= 0 && held.AcceptsSingle(dist))
+                                             held.SetOne(9, dist, n, E);
+                                     });
         }
     }
 

@@ -334,21 +334,14 @@ struct ConeCylinderPair
             if (!ran9[i]) Run9(i, nullptr);
             if (status9[i] <= 0) continue;
             const Vec3 D = D9[i];
-            const double rhoD = std::hypot(D.x, D.y);
-            if (rhoD < kEps) continue;
-            const Vec3 g0{D.x * s / rhoD, D.y * s / rhoD, c};
-            for (const Vec3& g : {g0, Vec3{-g0.x, -g0.y, c}})
-            {
-                const double t = Dot(D, g);
-                if (t < 0 || t > L) continue;
-                const Vec3 o = D - g * t;
-                const double dist = Length(o);
-                if (!(dist > 0)) continue;
-                const Vec3 n = o / dist;
-                const bool facing = i == 0 ? Dot(n, a) <= 0 : Dot(n, a) >= 0;
-                if (facing && Dot(D - E[i], n) >= 0 && t * (n.x * g.x + n.y * g.y) <= 0)
-                    Single(7, dist, n, D, i);
-            }
+            ForNearestSideGenerators(D, s, c, L,
+                                     [&](const Vec3& g, double t, const Vec3& n, double dist)
+                                     {
+                                         const bool facing = i == 0 ? Dot(n, a) <= 0 : Dot(n, a) >= 0;
+                                         if (facing && Dot(D - E[i], n) >= 0 &&
+                                             t * (n.x * g.x + n.y * g.y) <= 0)
+                                             Single(7, dist, n, D, i);
+                                     });
         }
     }
 

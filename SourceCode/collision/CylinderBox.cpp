@@ -283,18 +283,7 @@ struct CylinderBoxPair
             {
                 if (np < 8) buf[np++] = FromFace(k, n[k], p, q, height);
             };
-            if (std::fabs(dp) > kEps)
-                for (double p : {-A, A})
-                {
-                    const double t = (p - a) / dp;
-                    if (t >= 0 && t <= L && std::fabs(b + dq * t) <= B) add(p, b + dq * t);
-                }
-            if (std::fabs(dq) > kEps)
-                for (double q : {-B, B})
-                {
-                    const double t = (q - b) / dq;
-                    if (t >= 0 && t <= L && std::fabs(a + dp * t) <= A) add(a + dp * t, q);
-                }
+            ForSegmentFaceEdgeCrossings(a, b, dp, dq, L, A, B, kEps, add);
             for (double t : {0.0, L})
             {
                 if (np >= 2) break;

@@ -252,11 +252,11 @@ D3DXMATRIX* D3DXMatrixRotationYawPitchRoll(D3DXMATRIX* out, float yaw, float pit
 
 // ---- Composite transforms
 
-D3DXMATRIX* D3DXMatrixAffineTransformation(D3DXMATRIX* out, float scaling, const D3DXVECTOR3* rotationCenter,
-                                           const D3DXQUATERNION* rotation, const D3DXVECTOR3* translation)
+// The rotation about a centre and the translation that end both affine builders, after m.
+static D3DXMATRIX* RotateAndTranslate(D3DXMATRIX* out, D3DXMATRIX m, const D3DXVECTOR3* rotationCenter,
+                                      const D3DXQUATERNION* rotation, const D3DXVECTOR3* translation)
 {
-    D3DXMATRIX m, t;
-    D3DXMatrixScaling(&m, scaling, scaling, scaling);
+    D3DXMATRIX t;
     if (rotation)
     {
         if (rotationCenter)
@@ -276,6 +276,14 @@ D3DXMATRIX* D3DXMatrixAffineTransformation(D3DXMATRIX* out, float scaling, const
     }
     *out = m;
     return out;
+}
+
+D3DXMATRIX* D3DXMatrixAffineTransformation(D3DXMATRIX* out, float scaling, const D3DXVECTOR3* rotationCenter,
+                                           const D3DXQUATERNION* rotation, const D3DXVECTOR3* translation)
+{
+    D3DXMATRIX m;
+    D3DXMatrixScaling(&m, scaling, scaling, scaling);
+    return RotateAndTranslate(out, m, rotationCenter, rotation, translation);
 }
 
 D3DXMATRIX* D3DXMatrixTransformation(D3DXMATRIX* out, const D3DXVECTOR3* scalingCenter,
@@ -301,25 +309,7 @@ D3DXMATRIX* D3DXMatrixTransformation(D3DXMATRIX* out, const D3DXVECTOR3* scaling
             D3DXMatrixMultiply(
                 &m, &m, D3DXMatrixTranslation(&t, scalingCenter->x, scalingCenter->y, scalingCenter->z));
     }
-    if (rotation)
-    {
-        if (rotationCenter)
-            D3DXMatrixMultiply(
-                &m, &m,
-                D3DXMatrixTranslation(&t, -rotationCenter->x, -rotationCenter->y, -rotationCenter->z));
-        D3DXMatrixMultiply(&m, &m, D3DXMatrixRotationQuaternion(&t, rotation));
-        if (rotationCenter)
-            D3DXMatrixMultiply(
-                &m, &m, D3DXMatrixTranslation(&t, rotationCenter->x, rotationCenter->y, rotationCenter->z));
-    }
-    if (translation)
-    {
-        m._41 += translation->x;
-        m._42 += translation->y;
-        m._43 += translation->z;
-    }
-    *out = m;
-    return out;
+    return RotateAndTranslate(out, m, rotationCenter, rotation, translation);
 }
 
 // ---- Cameras (right-handed; depth 0..1)

@@ -48,6 +48,8 @@ struct HRGN__
     int tag = kRegionTag;
     pixman_region32_t region;
 };
+// A new region of the given boxes (y-x banded, as pixman wants them); null when pixman refuses.
+HRGN pl_RegionFromBoxes(const std::vector<pixman_box32_t>& boxes);
 
 struct HDC__
 {

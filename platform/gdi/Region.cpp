@@ -87,6 +87,11 @@ HRGN CreatePolygonRgn(const POINT* points, int count, int fillMode)
         }
         previous.swap(row);
     }
+    return pl_RegionFromBoxes(boxes);
+}
+
+HRGN pl_RegionFromBoxes(const std::vector<pixman_box32_t>& boxes)
+{
     auto* r = new HRGN__;
     if (!pixman_region32_init_rects(&r->region, boxes.data(), int(boxes.size())))
     {

@@ -15,17 +15,6 @@ namespace
 // eye anyway); it keeps hostile sizes from exhausting memory.
 constexpr int64_t kMaxRows = 1 << 16;
 
-HRGN FromBoxes(const std::vector<pixman_box32_t>& boxes)
-{
-    auto* r = new HRGN__;
-    if (!pixman_region32_init_rects(&r->region, boxes.data(), int(boxes.size())))
-    {
-        pixman_region32_fini(&r->region);
-        delete r;
-        return nullptr;
-    }
-    return r;
-}
 } // namespace
 
 HRGN CreateRectRgn(int left, int top, int right, int bottom)
@@ -34,7 +23,7 @@ HRGN CreateRectRgn(int left, int top, int right, int bottom)
     if (top > bottom) std::swap(top, bottom);
     std::vector<pixman_box32_t> boxes;
     if (left < right && top < bottom) boxes.push_back({left, top, right, bottom});
-    return FromBoxes(boxes);
+    return pl_RegionFromBoxes(boxes);
 }
 
 HRGN CreateRoundRectRgn(int left, int top, int right, int bottom, int cw, int ch)
@@ -69,7 +58,7 @@ HRGN CreateRoundRectRgn(int left, int top, int right, int bottom, int cw, int ch
         else
             boxes.push_back({x1, int32_t(y), x2, int32_t(y + 1)});
     }
-    return FromBoxes(boxes);
+    return pl_RegionFromBoxes(boxes);
 }
 
 HRGN CreateEllipticRgn(int left, int top, int right, int bottom)
