@@ -201,11 +201,12 @@ bool CPackage::ReadDirectory(uint64_t sourceSize)
 {
     uint8_t header[kHeaderSize];
     if (!ReadAt(0, header, sizeof header)) return false;
-    version = int32_t(pl_Le32(header + 0));
-    entryCount = int32_t(pl_Le32(header + 4));
-    directoryOffset = pl_Le32(header + 8);
-    packageFlags = pl_Le32(header + 12);
-    reserved = int32_t(pl_Le32(header + 16));
+    pl_ByteCursor h(header, sizeof header);
+    version = h.s32();
+    entryCount = h.s32();
+    directoryOffset = h.u32();
+    packageFlags = h.u32();
+    reserved = h.s32();
 
     // The directory lies between its offset and the end of the file; every record needs its
     // 32 bytes there, so the count can't claim more than that.
@@ -218,28 +219,26 @@ bool CPackage::ReadDirectory(uint64_t sourceSize)
     std::vector<uint8_t> bytes(room);
     if (!ReadAt(directoryOffset, bytes.data(), bytes.size())) return false;
     std::vector<vn_PackageEntry> records(static_cast<size_t>(entryCount));
-    size_t at = 0;
+    pl_ByteCursor in(bytes.data(), bytes.size());
     for (vn_PackageEntry& r : records)
     {
-        if (bytes.size() - at < size_t(kRecordSize)) return false;
-        const uint8_t* p = bytes.data() + at;
-        r.nameLength = int32_t(pl_Le32(p + 4));
-        r.dataOffset = pl_Le32(p + 8);
-        r.unpackedSize = int32_t(pl_Le32(p + 12));
-        r.storedSize = int32_t(pl_Le32(p + 16));
-        r.reserved = int32_t(pl_Le32(p + 20));
-        r.tag = int32_t(pl_Le32(p + 24));
-        r.flags = pl_Le32(p + 28);
-        at += kRecordSize;
-        if (r.nameLength < 0 || r.nameLength > kMaxNameRead || bytes.size() - at < size_t(r.nameLength))
-            return false;
+        in.skip(4);
+        r.nameLength = in.s32();
+        r.dataOffset = in.u32();
+        r.unpackedSize = in.s32();
+        r.storedSize = in.s32();
+        r.reserved = in.s32();
+        r.tag = in.s32();
+        r.flags = in.u32();
+        if (!in.ok() || r.nameLength < 0 || r.nameLength > kMaxNameRead) return false;
+        const uint8_t* name = in.take(size_t(r.nameLength));
+        if (!name) return false;
         r.name.resize(size_t(r.nameLength));
         for (int i = 0; i < r.nameLength; ++i)
-            r.name[size_t(i)] = char(DecodeNameByte(bytes[at + size_t(i)]));
-        at += size_t(r.nameLength);
+            r.name[size_t(i)] = char(DecodeNameByte(name[i]));
     }
     directory_ = std::move(records);
-    diskDirectoryEnd_ = directoryOffset + at;
+    diskDirectoryEnd_ = directoryOffset + in.at();
     SortDirectory();
     return true;
 }

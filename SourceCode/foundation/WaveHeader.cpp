@@ -13,21 +13,23 @@ bool qk_ParseWaveHeader(const uint8_t* image, size_t length, const uint8_t** for
     if (data) *data = nullptr;
     if (dataSize) *dataSize = 0;
     if (formatSize) *formatSize = 0;
-    if (!image || length < 12 || memcmp(image, "RIFF", 4) != 0 || memcmp(image + 8, "WAVE", 4) != 0)
-        return false;
+    pl_ByteCursor riff(image, length);
+    const uint8_t* riffId = riff.take(4);
+    const uint32_t riffSize = riff.u32();
+    const uint8_t* waveId = riff.take(4);
+    if (!riff.ok() || memcmp(riffId, "RIFF", 4) != 0 || memcmp(waveId, "WAVE", 4) != 0) return false;
     const bool wantFormat = format != nullptr || formatSize != nullptr;
     const bool wantData = data != nullptr || dataSize != nullptr;
     bool haveFormat = false;
     bool haveData = false;
     // The walk ends where the RIFF size says, or at the end of the bytes held if that is sooner.
-    const uint64_t riffEnd = 12 + uint64_t(pl_Le32(image + 4)) - 4;
-    uint64_t pos = 12;
-    while (pos < riffEnd && pos + 8 <= length)
+    const uint64_t riffEnd = uint64_t(riffSize) + 8;
+    while (riff.at() < riffEnd && riff.need(8))
     {
-        const uint8_t* chunk = image + pos;
-        const uint32_t size = pl_Le32(chunk + 4);
-        const uint64_t held = length - (pos + 8);
-        if (memcmp(chunk, "fmt ", 4) == 0 && wantFormat && !haveFormat)
+        const uint8_t* id = riff.take(4);
+        const uint32_t size = riff.u32();
+        const size_t held = riff.left();
+        if (memcmp(id, "fmt ", 4) == 0 && wantFormat && !haveFormat)
         {
             if (size < 14 || size > held)
             {
@@ -35,12 +37,12 @@ bool qk_ParseWaveHeader(const uint8_t* image, size_t length, const uint8_t** for
                               static_cast<unsigned long long>(held));
                 return false;
             }
-            if (format) *format = chunk + 8;
+            if (format) *format = riff.here();
             if (formatSize) *formatSize = size;
             haveFormat = true;
             if (!wantData || haveData) return true;
         }
-        else if (memcmp(chunk, "data", 4) == 0 && wantData && !haveData)
+        else if (memcmp(id, "data", 4) == 0 && wantData && !haveData)
         {
             uint32_t usable = size;
             if (size > held)
@@ -49,12 +51,12 @@ bool qk_ParseWaveHeader(const uint8_t* image, size_t length, const uint8_t** for
                               static_cast<unsigned long long>(held));
                 usable = uint32_t(held);
             }
-            if (data) *data = chunk + 8;
+            if (data) *data = riff.here();
             if (dataSize) *dataSize = usable;
             haveData = true;
             if (!wantFormat || haveFormat) return true;
         }
-        pos += 8 + uint64_t(size) + (size & 1);
+        riff.skip(uint64_t(size) + (size & 1));
     }
     return false;
 }

@@ -276,14 +276,13 @@ void Player::Dib(const uint8_t* info, size_t infoSize, const uint8_t* bits, size
 
 void PlayEmf(Player& pl, const std::vector<uint8_t>& b)
 {
-    size_t off = 0;
+    pl_ByteCursor in(b.data(), b.size());
     std::vector<POINT> pts;
-    while (off + 8 <= b.size())
+    while (in.need(8))
     {
-        const uint8_t* r = b.data() + off;
+        const uint8_t* r = in.here();
         const uint32_t type = pl_Le32(r), size = pl_Le32(r + 4);
-        if (size < 8 || size % 4 || size > b.size() - off) break;
-        off += size;
+        if (size < 8 || size % 4 || !in.skip(size)) break;
         // Only the record types libuemf knows are checked (and played); the others are skipped.
         if (type < U_EMR_MIN || type > U_EMR_MAX || !U_emf_record_safe(reinterpret_cast<const char*>(r)))
             continue;
@@ -414,7 +413,7 @@ void PlayEmf(Player& pl, const std::vector<uint8_t>& b)
 
 void PlayWmf(Player& pl, const std::vector<uint8_t>& b)
 {
-    size_t off = 0;
+    pl_ByteCursor in(b.data(), b.size());
     std::vector<POINT> pts;
     auto freeSlot = [&]()
     {
@@ -422,13 +421,12 @@ void PlayWmf(Player& pl, const std::vector<uint8_t>& b)
             if (!pl.objects[i]) return i;
         return pl.objects.size();
     };
-    while (off + 6 <= b.size())
+    while (in.need(6))
     {
-        const uint8_t* r = b.data() + off;
+        const uint8_t* r = in.here();
         const uint64_t size = uint64_t(pl_Le32(r)) * 2;
         const uint16_t fn = pl_Le16(r + 4);
-        if (size < 6 || size > b.size() - off) break;
-        off += size;
+        if (size < 6 || !in.skip(size)) break;
         const uint8_t* p = r + 6;
         const uint64_t words = (size - 6) / 2;
         auto w = [&](uint64_t i) { return I16(p + 2 * i); };
@@ -536,6 +534,22 @@ void PlayWmf(Player& pl, const std::vector<uint8_t>& b)
         }
     }
 }
+// The window origin and extent that a WMF's leading window records set: the scan ends at the end
+// record, or at the first other record once an extent is known.
+void ScanWmfWindow(const std::vector<uint8_t>& b, double& orgX, double& orgY, double& extX, double& extY)
+{
+    pl_ByteCursor in(b.data(), b.size());
+    while (in.need(6))
+    {
+        const uint8_t* r = in.here();
+        const uint64_t n = uint64_t(pl_Le32(r)) * 2;
+        const uint16_t fn = pl_Le16(r + 4);
+        if (n < 6 || !in.skip(n)) break;
+        if (fn == 0 || (extX != 0 && fn != 0x020B && fn != 0x020C)) break;
+        if (n >= 10 && fn == 0x020B) orgY = I16(r + 6), orgX = I16(r + 8);
+        if (n >= 10 && fn == 0x020C) extY = I16(r + 6), extX = I16(r + 8);
+    }
+}
 } // namespace
 
 HENHMETAFILE SetEnhMetaFileBits(UINT size, const BYTE* data)
@@ -594,17 +608,7 @@ HENHMETAFILE SetWinMetaFileBits(UINT size, const BYTE* data, HDC, const void*)
     mf->bytes.assign(data + 18, data + size);
     // The frame is the window rectangle, its units taken as screen pixels.
     double orgX = 0, orgY = 0, extX = 0, extY = 0;
-    for (size_t off = 0; off + 6 <= mf->bytes.size();)
-    {
-        const uint8_t* r = mf->bytes.data() + off;
-        const uint64_t n = uint64_t(pl_Le32(r)) * 2;
-        if (n < 6 || n > mf->bytes.size() - off) break;
-        const uint16_t fn = pl_Le16(r + 4);
-        if (fn == 0 || (extX != 0 && fn != 0x020B && fn != 0x020C)) break;
-        if (n >= 10 && fn == 0x020B) orgY = I16(r + 6), orgX = I16(r + 8);
-        if (n >= 10 && fn == 0x020C) extY = I16(r + 6), extX = I16(r + 8);
-        off += n;
-    }
+    ScanWmfWindow(mf->bytes, orgX, orgY, extX, extY);
     ENHMETAHEADER& h = mf->header;
     h.iType = 1;
     h.dSignature = U_ENHMETA_SIGNATURE;
@@ -640,17 +644,7 @@ BOOL PlayEnhMetaFile(HDC dc, HENHMETAFILE mf, const RECT* rect)
         pl.m.scaled = false; // the window rectangle maps straight onto the target
         // Scan the window once more so the picture fills the rectangle.
         double orgX = 0, orgY = 0, extX = 0, extY = 0;
-        for (size_t off = 0; off + 6 <= mf->bytes.size();)
-        {
-            const uint8_t* r = mf->bytes.data() + off;
-            const uint64_t n = uint64_t(pl_Le32(r)) * 2;
-            if (n < 6 || n > mf->bytes.size() - off) break;
-            const uint16_t fn = pl_Le16(r + 4);
-            if (n >= 10 && fn == 0x020B) orgY = I16(r + 6), orgX = I16(r + 8);
-            if (n >= 10 && fn == 0x020C) extY = I16(r + 6), extX = I16(r + 8);
-            if (fn == 0 || (extX != 0 && fn != 0x020B && fn != 0x020C)) break;
-            off += n;
-        }
+        ScanWmfWindow(mf->bytes, orgX, orgY, extX, extY);
         if (extX == 0 || extY == 0) return TRUE;
         pl.m.frameX = orgX, pl.m.frameY = orgY, pl.m.sx = dw / extX, pl.m.sy = dh / extY;
         PlayWmf(pl, mf->bytes);

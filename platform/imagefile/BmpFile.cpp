@@ -4,6 +4,7 @@
 
 #include <bit>
 
+#include "win32/Bytes.h"
 #include "win32/Debug.h"
 
 namespace
@@ -118,27 +119,32 @@ bool DecodeRle(const uint8_t* p, size_t n, bool four, const uint32_t* pal, int w
 bool pl_DecodeBmp(const uint8_t* d, size_t size, pl_ImageData& out)
 {
     if (!d || size < 26 || d[0] != 'B' || d[1] != 'M') return Fail("not a bitmap file");
-    const uint32_t offBits = pl_Le32(d + 10);
-    const uint32_t hdr = pl_Le32(d + 14);
+    pl_ByteCursor in(d, size);
+    in.skip(10);
+    const uint32_t offBits = in.u32();
+    const uint32_t hdr = in.u32();
     int64_t w = 0, h = 0;
     int bits = 0;
     uint32_t comp = BI_RGB, clrUsed = 0;
     size_t palEntry = 4;
     if (hdr == 12)
     {
-        w = pl_Le16(d + 18);
-        h = int16_t(pl_Le16(d + 20));
-        bits = pl_Le16(d + 24);
+        w = in.u16();
+        h = int16_t(in.u16());
+        in.skip(2); // planes
+        bits = in.u16();
         palEntry = 3;
     }
     else if (hdr >= 40 && hdr <= 124)
     {
         if (size < 14 + size_t(hdr)) return Fail("information header past the end of the file");
-        w = int32_t(pl_Le32(d + 18));
-        h = int32_t(pl_Le32(d + 22));
-        bits = pl_Le16(d + 28);
-        comp = pl_Le32(d + 30);
-        clrUsed = pl_Le32(d + 46);
+        w = in.s32();
+        h = in.s32();
+        in.skip(2); // planes
+        bits = in.u16();
+        comp = in.u32();
+        in.skip(12); // image size, resolution
+        clrUsed = in.u32();
     }
     else
         return Fail("unknown information header size");
@@ -153,11 +159,12 @@ bool pl_DecodeBmp(const uint8_t* d, size_t size, pl_ImageData& out)
     if (comp == BI_BITFIELDS || comp == BI_ALPHABITFIELDS)
     {
         if (bits != 16 && bits != 32) return Fail("bit fields need 16 or 32 bits");
-        const size_t at = 54;
         const size_t count = hdr >= 56 ? 4 : (comp == BI_ALPHABITFIELDS ? 4 : 3);
-        if (size < at + count * 4) return Fail("bit fields past the end of the file");
-        rMask = pl_Le32(d + at), gMask = pl_Le32(d + at + 4), bMask = pl_Le32(d + at + 8);
-        if (count == 4) aMask = pl_Le32(d + at + 12);
+        pl_ByteCursor fields(d, size);
+        fields.seek(54);
+        rMask = fields.u32(), gMask = fields.u32(), bMask = fields.u32();
+        if (count == 4) aMask = fields.u32();
+        if (!fields.ok()) return Fail("bit fields past the end of the file");
         if (hdr == 40) afterHeader += count * 4;
     }
     else if (comp == BI_RGB || comp == BI_RLE8 || comp == BI_RLE4)
