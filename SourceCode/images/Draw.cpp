@@ -108,7 +108,7 @@ void vn_Canvas::Reset()
     density = 100;
     opacity = 100;
     smoothEdge = false;
-    qk_SetString(&dashName, "Solid");
+    dashName = "Solid";
     dashCount = 0;
     UpdatePenMetrics();
 }
@@ -155,7 +155,7 @@ void vn_Canvas::Destroy()
     strokeMask.reset();
     dabs.clear();
     collectingDabs = false;
-    qk_SetString(&dashName, nullptr);
+    dashName.clear();
     delete penPattern;
     penPattern = nullptr;
     delete fillPattern;

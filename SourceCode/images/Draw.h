@@ -40,7 +40,7 @@ struct vn_Canvas
     // Dashes.
     int dashLengths[10] = {};
     int dashCount = 0;
-    char* dashName = nullptr;
+    std::string dashName;
     int dashIndex = 0;
     int dashRemaining = 0;
     bool inGap = false;

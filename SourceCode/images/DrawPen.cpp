@@ -86,7 +86,7 @@ std::string vn_Canvas::FormatPenText() const
     snprintf(buf, sizeof buf, "%i|%i|%i|%i|%i|", penShape, smoothEdge ? -penWidth : penWidth, spacing,
              softness, density);
     std::string out = buf;
-    if (dashName) out += dashName;
+    out += dashName;
     for (int i = 0; i < dashCount; ++i)
     {
         snprintf(buf, sizeof buf, "%c%i", '|', dashLengths[i]);
@@ -115,7 +115,7 @@ void vn_Canvas::ParseDashes(const char* text)
                 dashLengths[dashCount++] = std::clamp(v, -kMaxDash, kMaxDash);
             }
             else if (token[0] != '0' && dashCount == 0)
-                qk_SetString(&dashName, token.c_str());
+                dashName = token;
         }
         if (!end) break;
         p = end + 1;

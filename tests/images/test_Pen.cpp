@@ -62,7 +62,7 @@ TEST_F(PenTest, PenTextRoundTripsAndBoundsValues)
     EXPECT_EQ(c.spacing, 0);
     EXPECT_EQ(c.softness, 100);
     EXPECT_EQ(c.density, 1);
-    EXPECT_STREQ(c.dashName, "Dotted");
+    EXPECT_EQ(c.dashName, "Dotted");
     ASSERT_EQ(c.dashCount, 2);
     EXPECT_EQ(c.FormatPenText(), "0|1|0|100|1|Dotted|2|-1");
     // Hostile widths and dash lengths stay bounded.
