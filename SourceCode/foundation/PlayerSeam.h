@@ -29,6 +29,45 @@ struct vn_StereoState
     int eye = 0;
 };
 
+// The application's switches and the look of its loading bar, which scripts and plug-ins read and
+// change by name (the system variables "ExitOnEscapeKey" ... "ProgressBarBkColor"). Colours are
+// 0x00BBGGRR as scripts give them.
+struct vn_PlayerSwitches
+{
+    bool exitOnEscapeKey = false;
+    bool statOnF2Key = false;
+    bool modeOnF3Key = false;
+    bool modeDlgOnF4Key = false;
+    bool netSendViewChange = false;
+    bool netRecvViewChange = false;
+    bool progressBarOn = false;
+    bool progressBarDrawText = false;
+    bool progressBarDrawFrame = false;
+    bool progressBarDrawBack = false;
+    float progressBarWidth = 0.0f;
+    float progressBarHeight = 0.0f;
+    float progressBarX = 0.0f;
+    float progressBarY = 0.0f;
+    uint32_t progressBarColor = 0;
+    uint32_t progressBarTextColor = 0;
+    uint32_t progressBarFrameColor = 0;
+    uint32_t progressBarBkColor = 0;
+};
+
+// The thirteen device options of the player window ("StencilBuffer", "WBuffer", "Shaders",
+// "RenderImage15", "RenderImage16", "RenderImage32", "RenderImage32A", "RenderImage24", "BumpMap",
+// "PixelFog", "VertexFog", "WFog", "RangeFog"), each with whether the device offers it (taken when
+// the device was last created). A change takes effect when the device is made again.
+struct vn_DeviceOptionSet
+{
+    static constexpr int kCount = 13;
+    bool enabled[kCount] = {};
+    bool available[kCount] = {};
+};
+
+// The program's version text: four numbers separated by dots.
+inline constexpr const char* kVn_VersionText = "2.0.0.955";
+
 class vn_PlayerSeam
 {
 public:
@@ -107,6 +146,22 @@ public:
     virtual void FireSceneEnd();
     // The player window's scene manager, or null.
     virtual CSceneMgr* Scene();
+
+    // ---- What scripts and plug-ins change by name (vn_SetSceneVar). The defaults are a process
+    // without an application: no switches, no device options, nothing changes.
+    // The application's switches and loading-bar look (NetSendViewChange reads its switch); null
+    // without an application.
+    virtual vn_PlayerSwitches* Switches();
+    // The player window's device options; null without a player window.
+    virtual vn_DeviceOptionSet* DeviceOptions();
+    virtual void SetPaused(bool paused);
+    // Lower limits for the mesh sizes and texture stages (the caller checked them against the
+    // current ones).
+    virtual void SetMaxVertices(uint32_t count);
+    virtual void SetMaxIndices(uint32_t count);
+    virtual void SetMaxTextureStages(int count);
+    // The program's version text (kVn_VersionText).
+    virtual const char* VersionText();
     // The objects the player window remembers are weak handles; this forgets them.
     virtual void ForgetObjects();
 

@@ -35,6 +35,9 @@ public:
     virtual D3DXMATRIX* GetObjectTransformMatrix(vn_Object* object, bool create);
     virtual vn_Object* GetObjectParent(vn_Object* object);
     virtual bool GetObjectAxisOffset(vn_Object* object, D3DXVECTOR3* out);
+    // vn_Object::ApplyAnimatedTransforms: m carried by the animation and physics matrices of the
+    // object and its parents and by its offset matrix; false for null.
+    virtual bool ApplyAnimatedTransforms(vn_Object* object, D3DXMATRIX* m);
 
     // ---- The player's scene: debug drawing (Geometry.h) and the views' lenses (DeviceChoices.h).
     // The scene's current world matrix.

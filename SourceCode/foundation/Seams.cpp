@@ -40,6 +40,10 @@ bool vn_SceneSeam::GetObjectAxisOffset(vn_Object*, D3DXVECTOR3*)
 {
     return false;
 }
+bool vn_SceneSeam::ApplyAnimatedTransforms(vn_Object*, D3DXMATRIX*)
+{
+    return false;
+}
 
 D3DXMATRIX vn_SceneSeam::GetWorldMatrix()
 {
@@ -232,7 +236,24 @@ CInternet* vn_PlayerSeam::Internet()
 }
 bool vn_PlayerSeam::NetSendViewChange()
 {
-    return false;
+    const vn_PlayerSwitches* switches = Switches();
+    return switches && switches->netSendViewChange;
+}
+vn_PlayerSwitches* vn_PlayerSeam::Switches()
+{
+    return nullptr;
+}
+vn_DeviceOptionSet* vn_PlayerSeam::DeviceOptions()
+{
+    return nullptr;
+}
+void vn_PlayerSeam::SetPaused(bool) {}
+void vn_PlayerSeam::SetMaxVertices(uint32_t) {}
+void vn_PlayerSeam::SetMaxIndices(uint32_t) {}
+void vn_PlayerSeam::SetMaxTextureStages(int) {}
+const char* vn_PlayerSeam::VersionText()
+{
+    return kVn_VersionText;
 }
 bool vn_PlayerSeam::SendNetMessage(uint32_t, const void*, uint32_t)
 {

@@ -29,13 +29,17 @@ public:
         *out = object->rotation;
         return true;
     }
-    // Flag 1 asks for the pivot point (the base point plus the pivot offset) instead of the bare
-    // base point.
+    // Flag 1 asks for the base point as the pivot rule of the object's kind finds it (the box centre
+    // for Boolean and External Ref objects), without the pivot offset, which the frames add
+    // themselves; else the bare base point.
     bool GetObjectBasePoint(vn_Object* object, D3DXVECTOR3* out, int flags) override
     {
         if (!object || !out) return false;
         if (flags & 1)
+        {
             object->GetPivotPoint(out, 0, false);
+            *out -= object->pivotOffset;
+        }
         else
             *out = object->basePoint;
         return true;
@@ -56,6 +60,10 @@ public:
         if (!object || !out) return false;
         *out = object->pivotOffset;
         return true;
+    }
+    bool ApplyAnimatedTransforms(vn_Object* object, D3DXMATRIX* m) override
+    {
+        return object && m && object->ApplyAnimatedTransforms(m, nullptr);
     }
     D3DXMATRIX GetWorldMatrix() override { return scene->worldMatrix; }
     void SetWorldTransform(const D3DXMATRIX& world) override { scene->SetWorldTransform(world); }

@@ -1,9 +1,13 @@
 // ApiObjectMatrices.cpp - plug-in entries that read and write an object's own matrices and
 // placement records: its rotation quaternion, pivot offset, local, transform and offset
-// matrices, the animated-matrix flag and its reference points.
+// matrices, the animated-matrix flag and its reference points (slot 494, which the placement
+// entries use as pivots).
 #include <cstring>
 
+#include "foundation/AppContext.h"
+#include "foundation/SceneSeam.h"
 #include "scene/Objects.h"
+#include "scene/Views.h"
 #include "script/ApiScene.h"
 #include "script/ApiTable.h"
 
@@ -81,16 +85,13 @@ bool GetObjectOffsetMatrix(vn_Object* object, vn_Matrix* out)
     std::memcpy(out, &m, sizeof *out);
     return object->offsetMatrix != nullptr;
 }
-// The transform matrix: the extra placement kept with the object (physics drives it too).
+// The transform matrix: the placement kept with the object below its parents' (the one the frame
+// helpers and the placement entries read), through the scene seam.
 vn_Matrix* GetObjectTransformMatrix(vn_Object* object, bool noCreate)
 {
-    if (!object) return nullptr;
-    if (!object->physMatrix)
-    {
-        if (noCreate) return nullptr;
-        object->physMatrix = std::make_unique<D3DXMATRIX>(Identity());
-    }
-    return reinterpret_cast<vn_Matrix*>(object->physMatrix.get());
+    vn_SceneSeam* objects = qk_App().sceneSeam;
+    if (!object || !objects) return nullptr;
+    return reinterpret_cast<vn_Matrix*>(objects->GetObjectTransformMatrix(object, !noCreate));
 }
 bool SetObjectOffset(vn_Object* object, float x, float y, float z)
 {
@@ -101,7 +102,9 @@ bool SetObjectOffset(vn_Object* object, float x, float y, float z)
     m->m[3][2] = z;
     return true;
 }
-bool GetObjectBoundsPoint(vn_Object* object, vn_Vector3* out, int kind)
+} // namespace
+
+extern "C" bool vn_GetObjectBoundsPoint(vn_Object* object, vn_Vector3* out, int kind)
 {
     if (!object || !out) return false;
     D3DXVECTOR3 p;
@@ -112,13 +115,19 @@ bool GetObjectBoundsPoint(vn_Object* object, vn_Vector3* out, int kind)
     case 2: p = object->pivotOffset + object->basePoint; break;
     case 3: p = (object->boxMin + object->boxMax) * 0.5f; break;
     case 4: p = object->centre; break;
-    case 5: return false; // the view's grid centre: not kept by the views of this player yet
+    case 5:
+    {
+        CSceneMgr* scene = nullptr;
+        const vn_View* view = vn_ApiCurrentView(&scene);
+        if (!view) return false;
+        p = view->PlaneOrigin; // the centre of the view's grid
+        break;
+    }
     default: return true;
     }
     std::memcpy(out, &p, sizeof *out);
     return true;
 }
-} // namespace
 
 void vn_FillObjectMatrixEntries(vn_ApiEntry* table)
 {
@@ -135,5 +144,5 @@ void vn_FillObjectMatrixEntries(vn_ApiEntry* table)
     put(VN_SLOT_GetObjectOffsetMatrix, &GetObjectOffsetMatrix);
     put(VN_SLOT_GetObjectTransformMatrix, &GetObjectTransformMatrix);
     put(VN_SLOT_SetObjectOffset, &SetObjectOffset);
-    put(VN_SLOT_GetObjectBoundsPoint, &GetObjectBoundsPoint);
+    put(VN_SLOT_GetObjectBoundsPoint, &vn_GetObjectBoundsPoint);
 }

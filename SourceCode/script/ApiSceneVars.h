@@ -1,14 +1,7 @@
 // ApiSceneVars.h - the rules of the system variables that do not need the player window.
 #pragma once
 
-// The thirteen device options of the player window ("StencilBuffer" ... "RangeFog"), each with
-// whether the device offers it.
-struct vn_DeviceOptionSet
-{
-    static constexpr int kCount = 13;
-    bool enabled[kCount] = {};
-    bool available[kCount] = {};
-};
+#include "foundation/PlayerSeam.h"
 
 // Setting a device option through vn_SetSceneVar: turning on an option the device lacks is
 // refused, every other change is stored; the answer is false either way (the device must be

@@ -192,24 +192,6 @@ void vn_FillStubEntries(vn_ApiEntry* table)
         VN_STUB(PauseAnimation, false),                     // 170
         VN_STUB(SetImageSize, false),                       // 171
         VN_STUB(OpenFileSelectDialog, nullptr),             // 172
-        VN_STUB(GetObjectLocation, false),                  // 179
-        VN_STUB(SetObjectLocation, false),                  // 180
-        VN_STUB(AddObjectOffset, false),                    // 181
-        VN_STUB(GetObjectRotation, false),                  // 182
-        VN_STUB(SetObjectRotation, false),                  // 183
-        VN_STUB(AddObjectRotation, false),                  // 184
-        VN_STUB(GetObjectYawPitchRoll, false),              // 185
-        VN_STUB(SetObjectYawPitchRoll, false),              // 186
-        VN_STUB(AddObjectYawPitchRoll, false),              // 187
-        VN_STUB(GetObjectScale, false),                     // 188
-        VN_STUB(SetObjectScale, false),                     // 189
-        VN_STUB(ScaleObject, false),                        // 190
-        VN_STUB(GetObjectRotationQuaternion, false),        // 191
-        VN_STUB(SetObjectRotationQuaternion, false),        // 192
-        VN_STUB(AddObjectRotationQuaternion, false),        // 193
-        VN_STUB(GetObjectAxesAndLocation, false),           // 194
-        VN_STUB(SetObjectAxesAndLocation, false),           // 195
-        VN_STUB(RotateObjectAboutAxis, false),              // 196
         VN_STUB(SetStageImageByIndex, false),               // 197
         VN_STUB(GetMaterialByIndex, false),                 // 198
         VN_STUB(AddObjectToScene, nullptr),                 // 199
@@ -222,7 +204,6 @@ void vn_FillStubEntries(vn_ApiEntry* table)
         VN_STUB(GetSceneNumberMaterials, 0),                // 206
         VN_STUB(GetObjectByIndex, nullptr),                 // 207
         VN_STUB(GetSceneBounds, false),                     // 208
-        VN_STUB(ConvertWorldToScreen, false),               // 211
         VN_STUB(SetKeyFrameAnimationTime, false),           // 212
         VN_STUB(SetObjectMeshSize, false),                  // 213
         VN_STUB(AddObjectFace, false),                      // 214
@@ -232,7 +213,6 @@ void vn_FillStubEntries(vn_ApiEntry* table)
         VN_STUB(GetNextChildObject, nullptr),               // 218
         VN_STUB(AddObjectPhysicsForce, false),              // 219
         VN_STUB(AddObjectPhysicsTwist, false),              // 220
-        VN_STUB(GetObjectCombinedMatrix, false),            // 221
         VN_STUB(LockObjectVertices, false),                 // 227
         VN_STUB(UnlockObjectVertices, false),               // 228
         VN_STUB(LockObjectIndices, false),                  // 229

@@ -67,6 +67,7 @@ vn_ApiEntry* BuildTable()
     vn_FillTransformEntries(table);
     vn_FillSceneVarEntries(table);
     vn_FillObjectMatrixEntries(table);
+    vn_FillPlacementEntries(table);
     return table;
 }
 } // namespace

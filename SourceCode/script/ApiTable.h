@@ -34,9 +34,15 @@ bool vn_LensFromProjection(const vn_Matrix* m, bool perspective, vn_ProjectionLe
 extern "C" bool vn_DecomposeViewMatrix(const vn_Matrix* view, float tolerance, vn_Vector3* eye,
                                        vn_Vector3* target, vn_Vector3* up);
 
+// Slot 494: a reference point of the object by kind (0 and 1 base point, 2 pivot offset plus base
+// point, 3 centre of the static box, 4 vertex centre, 5 the current view's grid centre; other kinds
+// answer true without writing). False for a null argument, and for kind 5 without a scene.
+extern "C" bool vn_GetObjectBoundsPoint(vn_Object* object, vn_Vector3* out, int kind);
+
 // Fills the entries of each family into the table; the stubs of the families not provided yet
 // come first, so a family built later takes its slots over.
 void vn_FillStubEntries(vn_ApiEntry* table);
 void vn_FillTransformEntries(vn_ApiEntry* table);
 void vn_FillSceneVarEntries(vn_ApiEntry* table);
 void vn_FillObjectMatrixEntries(vn_ApiEntry* table);
+void vn_FillPlacementEntries(vn_ApiEntry* table);

@@ -9,6 +9,7 @@
 #include "foundation/DeviceChoices.h"
 #include "foundation/Projection.h"
 #include "foundation/Geometry.h"
+#include "scene/Objects.h"
 #include "scene/SceneMgr.h"
 #include "scene/Views.h"
 #include "script/ApiScene.h"
@@ -294,10 +295,28 @@ bool IsCameraAnimating()
     return vn_ApiCurrentView(&scene) && scene->transition.mode != 0;
 }
 
-// Camera objects need the object model's camera settings; until then they fail.
-bool NoCamera(vn_Object*)
+// Slot 151: a Camera object's settings become the current view's; 308: the view becomes the
+// camera's placement and lens.
+bool MatchCameraToView(vn_Object* camera)
 {
-    return false;
+    CSceneMgr* scene = nullptr;
+    if (!camera || camera->kind != VN_OBJ_CAMERA || !vn_ApiCurrentView(&scene)) return false;
+    scene->ApplyCameraSettings(camera);
+    scene->SetupViewTransforms(scene->currentView);
+    return true;
+}
+bool MatchViewToCamera(vn_Object* camera)
+{
+    CSceneMgr* scene = nullptr;
+    return camera && vn_ApiCurrentView(&scene) && scene->SetCameraObjectFromView(camera, -1);
+}
+// Slot 211: a world point's window position in the current view.
+bool ConvertWorldToScreen(const vn_Vector3* point, int* x, int* y)
+{
+    CSceneMgr* scene = nullptr;
+    if (!point || !x || !y || !vn_ApiCurrentView(&scene)) return false;
+    scene->WorldToScreen(x, y, V(point), -1, false);
+    return true;
 }
 } // namespace
 
@@ -411,6 +430,7 @@ void vn_FillTransformEntries(vn_ApiEntry* table)
     put(VN_SLOT_SetViewSettings, &SetViewSettings);
     put(VN_SLOT_GetViewSettings, &GetViewSettings);
     put(VN_SLOT_IsCameraAnimating, &IsCameraAnimating);
-    put(VN_SLOT_MatchCameraToView, &NoCamera);
-    put(VN_SLOT_MatchViewToCamera, &NoCamera);
+    put(VN_SLOT_MatchCameraToView, &MatchCameraToView);
+    put(VN_SLOT_MatchViewToCamera, &MatchViewToCamera);
+    put(VN_SLOT_ConvertWorldToScreen, &ConvertWorldToScreen);
 }

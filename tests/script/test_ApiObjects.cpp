@@ -6,6 +6,7 @@
 
 #include "../scene/SceneFixture.h"
 #include "scene/Objects.h"
+#include "scene/SceneSeams.h"
 #include "script/ApiTable.h"
 
 namespace
@@ -17,8 +18,13 @@ protected:
     {
         player_.scene = &scene_;
         qk_SetScenePlayer(&player_);
+        qk_InstallSceneSeams(&scene_);
     }
-    void TearDown() override { qk_SetScenePlayer(nullptr); }
+    void TearDown() override
+    {
+        qk_InstallSceneSeams(nullptr);
+        qk_SetScenePlayer(nullptr);
+    }
     template <class T> T Entry(int slot) { return VN_API_ENTRY(T, vn_GetApiTable(), slot); }
     scenetest::FakePlayer player_;
     CSceneMgr scene_{false};

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "../scene/SceneFixture.h"
+#include "foundation/PlayerSeam.h"
 #include "script/ApiTable.h"
 
 namespace
@@ -141,4 +142,146 @@ TEST_F(SceneVarsTest, ViewEntriesWorkOnTheCurrentView)
     EXPECT_FALSE(animating());
     EXPECT_FALSE(getView(&back));
     EXPECT_FALSE(setSettings(nullptr, nullptr, nullptr, 1, 1, 2, false));
+}
+
+namespace
+{
+// A player window with the application's switches, device options, limits and a version text.
+class AppPlayer : public scenetest::FakePlayer
+{
+public:
+    vn_PlayerSwitches switches;
+    vn_DeviceOptionSet options;
+    bool paused = false;
+    int textureStages = 8;
+    const char* version = kVn_VersionText;
+    vn_PlayerSwitches* Switches() override { return &switches; }
+    vn_DeviceOptionSet* DeviceOptions() override { return &options; }
+    bool Paused() override { return paused; }
+    void SetPaused(bool on) override { paused = on; }
+    void SetMaxVertices(uint32_t count) override { maxVertices = count; }
+    void SetMaxIndices(uint32_t count) override { maxIndices = count; }
+    int MaxTextureStages() override { return textureStages; }
+    void SetMaxTextureStages(int count) override { textureStages = count; }
+    const char* VersionText() override { return version; }
+};
+
+class AppVarsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        player_.scene = &scene_;
+        qk_SetScenePlayer(&player_);
+    }
+    void TearDown() override { qk_SetScenePlayer(nullptr); }
+    float Number(const char* name)
+    {
+        float value = 0;
+        int kind = -1;
+        EXPECT_TRUE(get_(name, &kind, &value)) << name;
+        EXPECT_EQ(kind, VN_VALUE_FLOAT) << name;
+        return value;
+    }
+    vn_PFN_GetSceneVar get_ = VN_API_ENTRY(vn_PFN_GetSceneVar, vn_GetApiTable(), VN_SLOT_GetSceneVar);
+    vn_PFN_SetSceneVar set_ = VN_API_ENTRY(vn_PFN_SetSceneVar, vn_GetApiTable(), VN_SLOT_SetSceneVar);
+    AppPlayer player_;
+    CSceneMgr scene_{false};
+};
+} // namespace
+
+TEST_F(AppVarsTest, SwitchesAndTheLoadingBarAreTheApplications)
+{
+    uint8_t on = 1, got = 0;
+    int kind = -1;
+    EXPECT_TRUE(set_("ExitOnEscapeKey", VN_VALUE_BOOL, &on));
+    EXPECT_TRUE(player_.switches.exitOnEscapeKey);
+    int32_t one = 1;
+    EXPECT_TRUE(set_("NetSendViewChange", VN_VALUE_INT, &one));
+    EXPECT_TRUE(player_.vn_PlayerSeam::NetSendViewChange()); // the seam reads the same switch
+    EXPECT_TRUE(get_("netsendviewchange", &kind, &got));
+    EXPECT_EQ(kind, VN_VALUE_BOOL);
+    EXPECT_EQ(got, 1);
+    float width = 320.5f;
+    EXPECT_TRUE(set_("ProgressBarWidth", VN_VALUE_FLOAT, &width));
+    EXPECT_EQ(player_.switches.progressBarWidth, 320.5f);
+    // The bar's colours are kept as given (0x00BBGGRR), not swapped as the view's are.
+    uint32_t red = 0x000000FF, colour = 0;
+    EXPECT_TRUE(set_("ProgressBarColor", VN_VALUE_COLOR, &red));
+    EXPECT_EQ(player_.switches.progressBarColor, 0x000000FFu);
+    EXPECT_TRUE(get_("ProgressBarColor", &kind, &colour));
+    EXPECT_EQ(colour, 0x000000FFu);
+    EXPECT_TRUE(set_("ScenePaused", VN_VALUE_BOOL, &on));
+    EXPECT_TRUE(player_.paused);
+    // Without a scene only the background colour of the bar is read.
+    player_.switches.progressBarBkColor = 0x00123456;
+    player_.scene = nullptr;
+    EXPECT_FALSE(get_("ProgressBarColor", &kind, &colour));
+    EXPECT_TRUE(get_("ProgressBarBkColor", &kind, &colour));
+    EXPECT_EQ(colour, 0x00123456u);
+    EXPECT_TRUE(get_("ExitOnEscapeKey", &kind, &got));
+    EXPECT_FALSE(set_("ExitOnEscapeKey", VN_VALUE_BOOL, &on)); // every set needs the scene
+}
+
+TEST_F(AppVarsTest, DeviceOptionsTurnOffButNotOnBeyondTheDevice)
+{
+    player_.options.available[0] = true; // StencilBuffer offered
+    player_.options.enabled[0] = true;
+    uint8_t on = 1, off = 0, got = 9;
+    int kind = -1;
+    EXPECT_FALSE(set_("WBuffer", VN_VALUE_BOOL, &on)); // not offered: refused
+    EXPECT_FALSE(player_.options.enabled[1]);
+    EXPECT_FALSE(set_("StencilBuffer", VN_VALUE_BOOL, &off)); // stored, still false
+    EXPECT_FALSE(player_.options.enabled[0]);
+    EXPECT_TRUE(get_("StencilBuffer", &kind, &got));
+    EXPECT_EQ(got, 0);
+    EXPECT_FALSE(set_("StencilBuffer", VN_VALUE_BOOL, &on));
+    EXPECT_TRUE(player_.options.enabled[0]);
+    player_.options.enabled[12] = true;
+    EXPECT_TRUE(get_("RangeFog", &kind, &got));
+    EXPECT_EQ(got, 1);
+}
+
+TEST_F(AppVarsTest, LimitsAreOnlyLoweredAndEveryCallAnswersFalse)
+{
+    struct Case
+    {
+        const char* name;
+        int32_t value;
+        uint32_t expect;
+    } cases[] = {
+        {"MaxTextureStages", 4, 4},        {"MaxTextureStages", 0, 4},    {"MaxTextureStages", 9, 4},
+        {"MaxVerticies", 2048, 2048},      {"MaxVerticies", 1023, 2048},  {"MaxVerticies", 4096, 2048},
+        {"MaxIndicies", 0x10000, 0x10000}, {"MaxIndicies", 512, 0x10000},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_FALSE(set_(c.name, VN_VALUE_INT, &c.value)) << c.name << " " << c.value;
+        int32_t got = 0;
+        int kind = -1;
+        EXPECT_TRUE(get_(c.name, &kind, &got));
+        EXPECT_EQ(kind, VN_VALUE_INT);
+        EXPECT_EQ(static_cast<uint32_t>(got), c.expect) << c.name << " " << c.value;
+    }
+}
+
+TEST_F(AppVarsTest, VersionNumbersComeFromTheVersionText)
+{
+    EXPECT_FLOAT_EQ(Number("VersionNumber"), 2.0f);
+    EXPECT_FLOAT_EQ(Number("MajorNumber"), 2.0f);
+    EXPECT_FLOAT_EQ(Number("MinorNumber"), 0.0f);
+    EXPECT_FLOAT_EQ(Number("PatchNumber"), 0.0f);
+    EXPECT_FLOAT_EQ(Number("BuildNumber"), 955.0f);
+    player_.version = "3.25.7.1024";
+    EXPECT_FLOAT_EQ(Number("VersionNumber"), 3.25f);
+    EXPECT_FLOAT_EQ(Number("MinorNumber"), 25.0f);
+    EXPECT_FLOAT_EQ(Number("PatchNumber"), 7.0f);
+    player_.version = "7";
+    EXPECT_FLOAT_EQ(Number("MajorNumber"), -666.0f);
+    EXPECT_FLOAT_EQ(Number("BuildNumber"), -666.0f);
+    player_.version = "4.5";
+    EXPECT_FLOAT_EQ(Number("BuildNumber"), 5.0f);
+    EXPECT_FLOAT_EQ(Number("MinorNumber"), -666.0f);
+    float value = 1.0f;
+    EXPECT_FALSE(set_("BuildNumber", VN_VALUE_FLOAT, &value)); // read-only
 }
