@@ -50,8 +50,10 @@ TEST_F(SeamsTest, FrameHelpersReachObjects)
     D3DXVECTOR3 p;
     ASSERT_TRUE(seam->GetObjectBasePoint(box, &p, 0));
     EXPECT_EQ(p, D3DXVECTOR3(1, 2, 3));
-    ASSERT_TRUE(seam->GetObjectBasePoint(box, &p, 1)); // with the pivot
-    EXPECT_EQ(p, D3DXVECTOR3(1, 2, 4));
+    // Flag 1: the base point by the kind's pivot rule, without the offset, which the pivot frame
+    // adds once (its origin is the object's origin plus the pivot offset).
+    ASSERT_TRUE(seam->GetObjectBasePoint(box, &p, 1));
+    EXPECT_EQ(p, D3DXVECTOR3(1, 2, 3));
     D3DXMATRIX world;
     EXPECT_EQ(seam->GetObjectTransformMatrix(box, false), nullptr) << "no placement until one is made";
     D3DXMATRIX* placement = seam->GetObjectTransformMatrix(box, true);
@@ -59,6 +61,9 @@ TEST_F(SeamsTest, FrameHelpersReachObjects)
     D3DXMatrixTranslation(placement, 0, 0, 5);
     ASSERT_TRUE(qk_GetObjectMatrices(box, nullptr, nullptr, nullptr, &world, nullptr));
     EXPECT_FLOAT_EQ(world._43, 5.0f);
+    D3DXMATRIX frame;
+    ASSERT_TRUE(qk_GetObjectFrameMatrix(box, &frame, 0));
+    EXPECT_EQ(D3DXVECTOR3(frame._41, frame._42, frame._43), D3DXVECTOR3(1, 2, 4));
 }
 
 TEST_F(SeamsTest, DebugLinesUseTheScenesBuffers)
