@@ -29,15 +29,16 @@ IDirect3DDevice9* PlayerDevice()
     return player ? player->Device() : nullptr;
 }
 
-// Copies one vertex's bytes between two locked stores of the same stride; false when either end
-// lies outside what its lock holds.
+// Copies one vertex's bytes between two locked stores (the shorter vertex's bytes when a kept
+// declaration made the strides differ); false when either end lies outside what its lock holds.
 bool CopyVertexBytes(const vn_Object& from, uint32_t source, vn_Object& to, uint32_t target)
 {
-    if (from.stride != to.stride || from.stride <= 0 || !from.vertexBase || !to.vertexBase) return false;
-    const uint64_t bytes = uint32_t(from.stride);
-    const uint64_t at = uint64_t(source) * bytes, into = uint64_t(target) * bytes;
+    if (from.stride <= 0 || to.stride <= 0 || !from.vertexBase || !to.vertexBase) return false;
+    const uint64_t bytes = uint32_t(std::min(from.stride, to.stride));
+    const uint64_t at = uint64_t(source) * uint32_t(from.stride),
+                   into = uint64_t(target) * uint32_t(to.stride);
     if (at + bytes > from.lockedVertexBytes || into + bytes > to.lockedVertexBytes) return false;
-    std::memcpy(to.vertexBase + into, from.vertexBase + at, size_t(bytes));
+    std::memmove(to.vertexBase + into, from.vertexBase + at, size_t(bytes));
     return true;
 }
 
@@ -479,7 +480,10 @@ bool vn_Object::RemoveUnusedVertices()
     LockVertices();
     LockIndices();
     LockFaceAttributes();
-    std::memcpy(vertexBase, bytes.data(), std::min<size_t>(bytes.size(), lockedVertexBytes));
+    const uint32_t newBytes = uint32_t(stride), common = std::min(vertexBytes, newBytes);
+    for (uint32_t v = 0; v < kept; ++v)
+        if (uint64_t(v) * newBytes + common <= lockedVertexBytes)
+            std::memcpy(vertexBase + size_t(v) * newBytes, &bytes[size_t(v) * vertexBytes], common);
     uint32_t target = 0;
     for (uint32_t f = 0; f < oldFaces; ++f)
     {

@@ -555,3 +555,34 @@ TEST_F(MaterialTest, StageCoordinateSetFromTheWraps)
     ASSERT_TRUE(o->SetStageTexCoordIndex(&stage, 0, 0, 0));
     EXPECT_EQ(StageState(0, D3DTSS_TEXCOORDINDEX), DWORD(D3DTSS_TCI_SPHEREMAP | 3));
 }
+
+TEST_F(MaterialTest, BumpAndBlurPreparations)
+{
+    vn_TextureStage bump(0, scene);
+    bump.imageName = "stage_opaque.png";
+    bump.kind = VN_STAGE_BUMP;
+    ASSERT_TRUE(bump.LoadImage());
+    ASSERT_NE(bump.image, nullptr);
+    EXPECT_EQ(bump.image->format, 63) << "a normal map";
+    EXPECT_EQ(bump.image->mipLevels, 1) << "loaded without mip levels";
+    EXPECT_TRUE(bump.image->options.prepared);
+    bump.Free();
+    vn_TextureStage blurred(0, scene);
+    blurred.imageName = "stage_opaque.png";
+    blurred.blur = 1;
+    blurred.mipFilter = D3DTEXF_NONE;
+    ASSERT_TRUE(blurred.LoadImage());
+    ASSERT_NE(blurred.image, nullptr);
+    EXPECT_TRUE(blurred.image->options.prepared);
+    EXPECT_EQ(blurred.image->options.blur, 1);
+    EXPECT_NE(Pixels(blurred.image), Expected("stage_opaque.png"));
+    // A second stage asking for the same preparation shares the prepared image.
+    vn_TextureStage same(1, scene);
+    same.imageName = "stage_opaque.png";
+    same.blur = 1;
+    same.mipFilter = D3DTEXF_NONE;
+    ASSERT_TRUE(same.LoadImage());
+    EXPECT_EQ(same.image, blurred.image);
+    same.Free();
+    blurred.Free();
+}

@@ -555,3 +555,33 @@ TEST(VertexPairs, SortNearestFirst)
     EXPECT_EQ(order[0], &pairs[1]);
     EXPECT_EQ(vn_Object::OrderPairsByDistance(&order[1], &order[2]), 0);
 }
+
+TEST_F(MeshEditTest, AKeptTangentDeclarationGivesTheStride)
+{
+    // A mesh whose declaration already carries a tangent (12 bytes, no binormal) keeps it: the
+    // vertex is as wide as its declaration says, not the format plus 24.
+    vn_Object* o = scene->CreateObject(VN_OBJ_MESH, true);
+    o->fvf = kPosNormalTex;
+    const D3DVERTEXELEMENT9 declaration[] = {
+        {0, 0, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 0},
+        {0, 12, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_NORMAL, 0},
+        {0, 24, D3DDECLTYPE_FLOAT2, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 0},
+        {0, 32, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TANGENT, 0},
+        D3DDECL_END(),
+    };
+    ASSERT_EQ(D3DXCreateMesh(1, 3, D3DXMESH_MANAGED, declaration, player.device, &o->mesh), D3D_OK);
+    o->faceCount = 1;
+    o->vertexCount = 3;
+    o->indexCount = 3;
+    o->ComputeVertexLayout();
+    ASSERT_TRUE(o->AddTangentFrame());
+    EXPECT_EQ(o->stride, 44);
+    ASSERT_TRUE(o->LockVertices());
+    EXPECT_EQ(o->lockedVertexBytes, 3u * 44u);
+    const D3DXVECTOR3 p(1, 2, 3);
+    ASSERT_TRUE(o->SetVertexPosition(2, &p));
+    D3DXVECTOR3 back;
+    ASSERT_TRUE(o->GetVertexPosition(2, &back));
+    EXPECT_EQ(back, p);
+    o->UnlockVertices(true);
+}

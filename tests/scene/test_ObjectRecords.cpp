@@ -224,3 +224,60 @@ TEST_F(ObjectRecordTest, ObjectVarsByVersion)
         EXPECT_EQ(o->objectVars->NeverCull, c.neverCull);
     }
 }
+
+TEST_F(ObjectRecordTest, DamagedLinesInEveryRecordReader)
+{
+    // Each reader takes each line at the version gates without reading past what the line holds.
+    std::string longLine(100000, '7');
+    std::string garbage;
+    for (int i = 0; i < 4000; ++i)
+        garbage += char((i * 37 + 11) % 255 + 1);
+    std::string commas(5000, ',');
+    const std::string lines[] = {
+        "",
+        "2",
+        "2,Name,1e30,1e-30,1e999,99999999999,-99999999999,R,R,R,R",
+        "28,C,1,4,82,1e999,1e999,1e999,1e999,1e999,1e999,1e999,1e999,1e999,1e999,1e999,1e999,1e999,1e999",
+        "2,S,262145,0,82,0,0,0,0,0,0,0,0,0,0,0,0,1,1,1,1,1,1,1,1,1e30,1e30,2147483647",
+        longLine,
+        "2," + longLine,
+        garbage,
+        "2," + commas,
+        std::string("2,Zero\0Byte,1", 13),
+    };
+    const int versions[] = {0, 4, 47, 89, 90, 107, 133, 137, 138};
+    for (const std::string& line : lines)
+        for (int version : versions)
+        {
+            SCOPED_TRACE(testing::Message() << "version " << version << ", line of " << line.size());
+            vn_FieldReader reader;
+            vn_ReadContext context;
+            context.scene = scene;
+            context.fileVersion = version;
+            ASSERT_TRUE(reader.SetText(line.c_str()));
+            vn_Object* o = scene->CreateObject(kNoKind, true);
+            if (o->Read(reader, context))
+            {
+                EXPECT_LE(o->MaterialCount(), uint32_t(VN_MAX_MATERIAL_SLOTS));
+                EXPECT_TRUE(o->stride >= 0 && o->stride <= 256);
+            }
+            o->CreateObjectVars();
+            ASSERT_TRUE(reader.SetText(line.c_str()));
+            o->objectVars->Read(reader, context);
+            ASSERT_TRUE(reader.SetText(line.c_str()));
+            vn_UVWrap wrap;
+            wrap.Read(reader, context);
+            EXPECT_TRUE(wrap.coordIndex >= 0 && wrap.coordIndex <= 7);
+            ASSERT_TRUE(reader.SetText(line.c_str()));
+            vn_Material material(scene);
+            material.Read(reader, context);
+            EXPECT_TRUE(material.deviceMaterial.Diffuse.r >= 0.0f &&
+                        material.deviceMaterial.Diffuse.r <= 1.0f);
+            ASSERT_TRUE(reader.SetText(line.c_str()));
+            vn_TextureStage stage(0, scene);
+            stage.Read(reader, context);
+            EXPECT_TRUE(stage.kind >= 0 && stage.kind < VN_STAGE_KIND_COUNT);
+            EXPECT_TRUE(stage.coordSet >= 0 && stage.coordSet <= 7);
+            EXPECT_GE(stage.blur, 0);
+        }
+}
