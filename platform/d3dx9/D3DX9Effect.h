@@ -100,7 +100,15 @@ protected:
     ~ID3DXInclude() = default;
 };
 
-struct ID3DXEffectPool;
+// Parameters declared "shared" are one value in every effect created with the same pool: a value
+// set through one effect is what the others read and draw with.
+struct ID3DXEffectPool : IUnknown
+{
+protected:
+    ~ID3DXEffectPool() = default;
+};
+using LPD3DXEFFECTPOOL = ID3DXEffectPool*;
+HRESULT D3DXCreateEffectPool(ID3DXEffectPool** pool);
 
 // Begin flags: without this one the device states the passes set are put back at End.
 constexpr DWORD D3DXFX_DONOTSAVESTATE = 0x1;
@@ -190,8 +198,9 @@ using LPD3DXEFFECT = ID3DXEffect*;
 // Preprocesses effect text (the macro list defined first, includes through the include
 // interface), reads it, compiles every pass's shaders, links every pass's programs and gives the
 // effect. A text that does not preprocess or parse, a shader that does not compile or a pass
-// that does not link gives D3DERR_INVALIDCALL, the messages in *errors and a log line. Pools are
-// ignored.
+// that does not link gives D3DERR_INVALIDCALL, the messages in *errors and a log line. With a
+// pool, shared parameters take the pool's value (the first effect's initial value), and one
+// declared with another type than the pool holds fails creation.
 HRESULT D3DXCreateEffect(IDirect3DDevice9* device, const void* data, UINT length, const D3DXMACRO* defines,
                          ID3DXInclude* include, DWORD flags, ID3DXEffectPool* pool, ID3DXEffect** effect,
                          LPD3DXBUFFER* errors);

@@ -15,7 +15,7 @@
 #include "d3dx9/EffectCompile.h"
 #include "d3dx9/EffectInternal.h"
 #include "d3dx9/EffectParse.h"
-#include "d3dx9/EffectPixelAssembly.h"
+#include "d3dx9/EffectAssemblyHLSL.h"
 #include "d3dx9/EffectPreprocess.h"
 #include "d3dx9/EffectStates.h"
 #include "win32/Debug.h"
@@ -30,6 +30,20 @@ bool SameNoCase(const std::string& a, const char* b)
     return b && pl_CompareNoCase(a.c_str(), b) == 0;
 }
 
+// A shared parameter's value as an effect pool holds it; version counts the changes.
+struct PoolValue : TypeShapeOf
+{
+    UINT elements = 0;
+    std::vector<float> data;
+    std::vector<IDirect3DBaseTexture9*> textures; // holds references
+    uint64_t version = 1;
+    ~PoolValue()
+    {
+        for (IDirect3DBaseTexture9* t : textures)
+            if (t) t->Release();
+    }
+};
+
 struct Value : TypeShapeOf
 {
     std::string name, semantic;
@@ -40,17 +54,55 @@ struct Value : TypeShapeOf
     std::vector<int> shaders;                     // per element, of shader parameters: compiled shader
     std::vector<std::unique_ptr<Value>> annotations;
     std::vector<FxState> sampler;
-    std::vector<std::unique_ptr<Value>> members; // element handles, made when asked for
+    std::vector<std::unique_ptr<Value>> members; // element handles, made when asked for (of a
+                                                 // struct array: every element, made with it)
+    std::vector<std::unique_ptr<Value>> fields;  // of a struct (not an array of them): its members
+    std::string path;                            // a struct field's uniform ("Sun.Colour", "Lamps[1].Dir")
     Value* parent = nullptr;                     // of an element: its array
     UINT index = 0;
     bool dirty = true; // changed since the pass program last took the values
 
     UINT Count() const { return elements ? elements : 1; }
     UINT Stride() const { return rows * 4; }
-    bool Numeric() const { return cls != D3DXPC_OBJECT; }
+    bool Numeric() const { return cls != D3DXPC_OBJECT && cls != D3DXPC_STRUCT; }
     // The values of this parameter or element: its own, or its place in the array.
     float* Cells() { return parent ? parent->data.data() + size_t(index) * Stride() : data.data(); }
-    void Changed() { (parent ? parent : this)->dirty = true; }
+    std::shared_ptr<PoolValue> pooled; // of a shared parameter in a pool
+    uint64_t seen = 0;                 // the pool's version the values are of
+
+    void Changed()
+    {
+        Value* root = parent ? parent : this;
+        root->dirty = true;
+        root->Push();
+    }
+    // A shared parameter's values into the pool, and the pool's into it when they changed there.
+    void Push()
+    {
+        if (!pooled) return;
+        pooled->data = data;
+        for (size_t i = 0; i < textures.size() && i < pooled->textures.size(); ++i)
+        {
+            if (textures[i]) textures[i]->AddRef();
+            if (pooled->textures[i]) pooled->textures[i]->Release();
+            pooled->textures[i] = textures[i];
+        }
+        seen = ++pooled->version;
+    }
+    void Pull()
+    {
+        Value* root = parent ? parent : this;
+        if (!root->pooled || root->seen == root->pooled->version) return;
+        root->data = root->pooled->data;
+        for (size_t i = 0; i < root->textures.size() && i < root->pooled->textures.size(); ++i)
+        {
+            if (root->pooled->textures[i]) root->pooled->textures[i]->AddRef();
+            if (root->textures[i]) root->textures[i]->Release();
+            root->textures[i] = root->pooled->textures[i];
+        }
+        root->seen = root->pooled->version;
+        root->dirty = true;
+    }
     UINT CellElements() const { return parent ? 1 : Count(); }
 };
 
@@ -66,7 +118,11 @@ struct Shader
     std::vector<DWORD> function;
     bool drawable = true;                        // Direct3D 9 runs its profile
     bool pixelConstants = false;                 // reads the device's pixel shader constants (asm)
+    bool vertexConstants = false;                // reads the device's vertex shader constants (asm)
     IDirect3DVertexShader9* assembled = nullptr; // an asm block's vertex shader on the device
+    std::string assembly;                        // its text, translated when a pixel shader joins it
+    int line = 0;
+    bool translated = false;
 };
 
 // A pass's VertexShader or PixelShader: none, one shader, or an element of a shader array chosen
@@ -85,6 +141,7 @@ struct Program
     IDirect3DVertexShader9* vertexShader = nullptr;      // an assembled vertex shader (not owned)
     std::vector<std::pair<DWORD, std::string>> samplers; // texture unit, sampler uniform name
     bool pixelConstants = false;                         // loads the device's pixel shader constants
+    bool vertexConstants = false;                        // and the vertex shader constants
 };
 
 struct Pass
@@ -124,6 +181,56 @@ std::vector<std::pair<DWORD, std::string>> SamplerBindings(const std::string& gl
         out.emplace_back(DWORD(strtoul(line.c_str() + key.size(), nullptr, 10)), name);
     }
     return out;
+}
+
+// Direct3D 9 gives vertex shaders four samplers of their own; here they read texture units 4 to
+// 7 (the device binds the eight units of its fixed-function stages), so a pass whose pixel shader
+// also reads s4 to s7 fails to link with a message.
+constexpr DWORD kVertexSamplers = 4;
+constexpr DWORD kVertexSamplerBase = 8 - kVertexSamplers;
+
+// The prefix of a vertex shader's sampler uniforms, so that a sampler both stages read keeps a
+// binding per stage.
+constexpr const char kVertexSamplerPrefix[] = "vn_vs_";
+
+// A vertex shader's samplers ("layout(binding = N) uniform sampler...", N from register(sN) or
+// by order) moved onto the vertex units and renamed with kVertexSamplerPrefix; false with a
+// message past the fourth.
+bool VertexSamplerUnits(std::string& glsl, std::string& log)
+{
+    std::vector<std::string> names;
+    const std::string key = "layout(binding = ";
+    for (size_t p = glsl.find(key); p != std::string::npos; p = glsl.find(key, p + 1))
+    {
+        size_t eol = glsl.find('\n', p);
+        size_t sampler = glsl.find(" uniform sampler", p);
+        if (sampler == std::string::npos || (eol != std::string::npos && sampler > eol)) continue;
+        char* end = nullptr;
+        unsigned long unit = strtoul(glsl.c_str() + p + key.size(), &end, 10);
+        if (unit >= kVertexSamplers)
+        {
+            log += "a vertex shader reads samplers s0 to s3 only\n";
+            return false;
+        }
+        const size_t digits = p + key.size();
+        glsl.replace(digits, size_t(end - (glsl.c_str() + digits)),
+                     std::to_string(kVertexSamplerBase + unit));
+        size_t semi = glsl.find(';', p);
+        size_t space = semi == std::string::npos ? semi : glsl.rfind(' ', semi);
+        if (space != std::string::npos && space > p)
+            names.push_back(glsl.substr(space + 1, semi - space - 1));
+    }
+    auto word = [](char c) { return isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+    for (const std::string& name : names)
+        for (size_t at = glsl.find(name); at != std::string::npos; at = glsl.find(name, at + 1))
+        {
+            if ((at > 0 && word(glsl[at - 1])) ||
+                (at + name.size() < glsl.size() && word(glsl[at + name.size()])))
+                continue;
+            glsl.insert(at, kVertexSamplerPrefix);
+            at += strlen(kVertexSamplerPrefix);
+        }
+    return true;
 }
 
 std::unique_ptr<Value> MakeAnnotation(const FxAnnotation& a)
@@ -299,16 +406,43 @@ std::set<std::string> CopyWrittenGlobals(std::string& hlsl, const std::vector<Fx
     return written;
 }
 
-// Whether a pass or shader parameter holds a pixel shader asm block.
-bool HasPixelAssembly(const FxEffect& fx)
+// The numeric values a struct holds, in declaration order (elements, then fields), or v itself.
+template <class Visit> void ForEachLeaf(Value& v, Visit visit)
+{
+    if (v.cls != D3DXPC_STRUCT)
+    {
+        visit(v);
+        return;
+    }
+    for (auto& e : v.members)
+        if (e) ForEachLeaf(*e, visit);
+    for (auto& f : v.fields)
+        ForEachLeaf(*f, visit);
+}
+
+// The value of v or below it (elements, fields) whose handle is h.
+Value* FindBelow(Value& v, D3DXHANDLE h)
+{
+    if (reinterpret_cast<D3DXHANDLE>(&v) == h) return &v;
+    for (auto& e : v.members)
+        if (e)
+            if (Value* found = FindBelow(*e, h)) return found;
+    for (auto& f : v.fields)
+        if (Value* found = FindBelow(*f, h)) return found;
+    return nullptr;
+}
+
+// Whether a pass or shader parameter holds an asm block of the stage ("PixelShader",
+// "VertexShader").
+bool HasAssembly(const FxEffect& fx, const char* stage)
 {
     for (const FxParameter& p : fx.parameters)
         for (const FxShader& sh : p.shaders)
-            if (sh.assembly && SameNoCase(p.type, "pixelshader")) return true;
+            if (sh.assembly && SameNoCase(p.type, stage)) return true;
     for (const FxTechnique& t : fx.techniques)
         for (const FxPass& p : t.passes)
             for (const FxState& s : p.states)
-                if (s.assembly && SameNoCase(s.name, "PixelShader")) return true;
+                if (s.assembly && SameNoCase(s.name, stage)) return true;
     return false;
 }
 
@@ -325,12 +459,21 @@ bool ProfileRunsOnD3D9(const std::string& profile)
     return profile.size() >= 4 && profile[3] >= '1' && profile[3] <= '3';
 }
 
+// The shared parameters of the effects created with it, by name.
+class EffectPool final : public VN_Counted<ID3DXEffectPool>
+{
+public:
+    std::map<std::string, std::shared_ptr<PoolValue>> values;
+};
+
 class Effect final : public VN_Counted<ID3DXEffect>
 {
 public:
-    Effect(IDirect3DDevice9* device) : m_device(device)
+    Effect(IDirect3DDevice9* device, ID3DXEffectPool* pool)
+        : m_device(device), m_pool(static_cast<EffectPool*>(pool))
     {
         if (m_device) m_device->AddRef();
+        if (m_pool) m_pool->AddRef();
     }
     ~Effect()
     {
@@ -343,19 +486,35 @@ public:
         for (Shader& shader : m_shaders)
             if (shader.assembled) shader.assembled->Release();
         if (m_device) m_device->Release();
+        m_parameters.clear(); // their pool values go before the pool
+        if (m_pool) m_pool->Release();
     }
 
     bool Build(const FxEffect& fx, std::string& log)
     {
         m_hlsl = fx.hlsl;
         m_written = CopyWrittenGlobals(m_hlsl, fx.parameters);
-        if (HasPixelAssembly(fx))
+        // The device's constants that translated assembly reads, in every stage's block alike.
+        if (HasAssembly(fx, "PixelShader"))
             m_hlsl += "\nfloat4 " + std::string(kPixelConstants) + "[" + std::to_string(kPixelConstantCount) +
                       "];\n";
+        if (HasAssembly(fx, "VertexShader"))
+            m_hlsl += "\nfloat4 " + std::string(kVertexConstants) + "[" +
+                      std::to_string(kVertexConstantCount) + "];\n";
         for (const FxParameter& fp : fx.parameters)
         {
             auto v = std::make_unique<Value>();
             v->name = fp.name, v->semantic = fp.semantic, v->sampler = fp.sampler, v->text = fp.text;
+            if (const FxStruct* type = StructNamed(fx, fp.type))
+            {
+                v->elements = fp.elements;
+                if (!MakeStruct(*v, *type, fx, fp.name, 0, log)) return false;
+                size_t k = 0;
+                ForEachLeaf(*v, [&](Value& leaf) { FillValues(leaf, fp.values, k); });
+                v->annotations = MakeAnnotations(fp.annotations);
+                m_parameters.push_back(std::move(v));
+                continue;
+            }
             if (!TypeShape(fp.type, *v))
             {
                 log += "error: parameter \"" + fp.name + "\" has the unsupported type \"" + fp.type + "\"\n";
@@ -376,12 +535,9 @@ public:
                 }
                 v->shaders.resize(v->Count(), -1);
             }
-            // Initial values fill the elements in order: element, row, column.
             size_t k = 0;
-            for (UINT e = 0; e < v->Count(); ++e)
-                for (UINT r = 0; r < v->rows; ++r)
-                    for (UINT c = 0; c < v->columns && k < fp.values.size(); ++c)
-                        v->data[(size_t(e) * v->rows + r) * 4 + c] = fp.values[k++];
+            FillValues(*v, fp.values, k);
+            if (fp.shared && m_pool && !BindShared(*v, log)) return false;
             v->annotations = MakeAnnotations(fp.annotations);
             m_parameters.push_back(std::move(v));
         }
@@ -470,6 +626,14 @@ public:
         desc->Columns = v->cls == D3DXPC_OBJECT ? 0 : v->columns;
         desc->Elements = v->elements;
         desc->Annotations = UINT(v->annotations.size());
+        if (v->cls == D3DXPC_STRUCT)
+        {
+            const Value& first = v->fields.empty() && !v->members.empty() ? *v->members[0] : *v;
+            desc->StructMembers = UINT(first.fields.size());
+            ForEachLeaf(*v, [&](Value& leaf)
+                        { desc->Bytes += leaf.rows * leaf.columns * 4 * leaf.CellElements(); });
+            return D3D_OK;
+        }
         UINT one = v->cls == D3DXPC_OBJECT ? UINT(sizeof(void*)) : v->rows * v->columns * 4;
         desc->Bytes = one * v->Count();
         return D3D_OK;
@@ -492,15 +656,23 @@ public:
     }
     D3DXHANDLE GetParameter(D3DXHANDLE parent, UINT index) override
     {
+        if (Value* v = parent ? FindValue(parent) : nullptr; v && v->cls == D3DXPC_STRUCT && !v->elements)
+            return index < v->fields.size() ? Handle(v->fields[index].get()) : nullptr;
         if (parent) return GetParameterElement(parent, index);
         return index < m_parameters.size() ? Handle(m_parameters[index].get()) : nullptr;
     }
     D3DXHANDLE GetParameterByName(D3DXHANDLE parent, const char* name) override
     {
-        if (parent || !name) return nullptr;
-        for (auto& v : m_parameters)
-            if (v->name == name) return Handle(v.get());
-        return nullptr;
+        if (!name) return nullptr;
+        if (parent)
+        {
+            Value* v = FindValue(parent);
+            if (!v || v->cls != D3DXPC_STRUCT || v->elements) return nullptr;
+            for (auto& f : v->fields)
+                if (f->name == name) return Handle(f.get());
+            return nullptr;
+        }
+        return Handle(ByPath(name));
     }
     D3DXHANDLE GetParameterBySemantic(D3DXHANDLE parent, const char* semantic) override
     {
@@ -513,6 +685,7 @@ public:
     {
         Value* v = FindValue(parameter);
         if (!v || v->parent || index >= v->elements) return nullptr;
+        if (v->cls == D3DXPC_STRUCT) return Handle(v->members[index].get()); // made with the array
         if (v->members.empty()) v->members.resize(v->elements);
         auto& member = v->members[index];
         if (!member)
@@ -612,6 +785,7 @@ public:
         if (texture) texture->AddRef();
         if (*slot) (*slot)->Release();
         *slot = texture;
+        if (Value* v = FindValue(h)) (v->parent ? v->parent : v)->Push();
         m_changed = true;
         m_texturesChanged = true;
         return D3D_OK;
@@ -724,6 +898,11 @@ public:
     {
         Value* v = FindValue(h);
         if (!v || !data) return D3DERR_INVALIDCALL;
+        if (v->cls == D3DXPC_STRUCT)
+            return StructBytes(*v, bytes,
+                               [&](Value& leaf, UINT at, UINT n) {
+                                   return SetValue(Handle(&leaf), static_cast<const uint8_t*>(data) + at, n);
+                               });
         if (v->type >= D3DXPT_TEXTURE && v->type <= D3DXPT_TEXTURECUBE && bytes >= sizeof(void*))
         {
             IDirect3DBaseTexture9* texture;
@@ -750,6 +929,10 @@ public:
     {
         Value* v = FindValue(h);
         if (!v || !data) return D3DERR_INVALIDCALL;
+        if (v->cls == D3DXPC_STRUCT)
+            return StructBytes(*v, bytes,
+                               [&](Value& leaf, UINT at, UINT n)
+                               { return GetValue(Handle(&leaf), static_cast<uint8_t*>(data) + at, n); });
         if (v->type >= D3DXPT_TEXTURE && v->type <= D3DXPT_TEXTURECUBE && bytes >= sizeof(void*))
         {
             IDirect3DBaseTexture9* texture = nullptr;
@@ -934,6 +1117,11 @@ private:
             log += "error: " + name + " in " + where + " does not compile:\n" + messages;
             return -2;
         }
+        if (stage == ShaderStage::Vertex && !VertexSamplerUnits(shader.glsl, messages))
+        {
+            log += "error: " + name + " in " + where + ": " + messages;
+            return -2;
+        }
         shader.function = InputFunction(shader.glsl, stage == ShaderStage::Vertex);
         shader.drawable = pixelAssembly || ProfileRunsOnD3D9(sh.profile);
         if (!shader.drawable)
@@ -943,6 +1131,123 @@ private:
         int index = int(m_shaders.size() - 1);
         m_shaderKeys[key] = index;
         return index;
+    }
+
+    // A shared parameter takes the pool's value, made from this one when the pool has none.
+    bool BindShared(Value& v, std::string& log)
+    {
+        std::shared_ptr<PoolValue>& slot = m_pool->values[v.name];
+        if (!slot)
+        {
+            slot = std::make_shared<PoolValue>();
+            static_cast<TypeShapeOf&>(*slot) = v;
+            slot->elements = v.elements, slot->data = v.data;
+            slot->textures.assign(v.textures.size(), nullptr);
+        }
+        else if (slot->cls != v.cls || slot->type != v.type || slot->rows != v.rows ||
+                 slot->columns != v.columns || slot->elements != v.elements)
+        {
+            log += "error: shared parameter \"" + v.name + "\" is of another type in the effect pool\n";
+            return false;
+        }
+        v.pooled = slot;
+        v.Pull();
+        return true;
+    }
+
+    static const FxStruct* StructNamed(const FxEffect& fx, const std::string& type)
+    {
+        for (const FxStruct& s : fx.structs)
+            if (s.name == type) return &s;
+        return nullptr;
+    }
+
+    // Initial values fill a numeric value's elements in order (element, row, column) from
+    // values[k] on.
+    static void FillValues(Value& v, const std::vector<float>& values, size_t& k)
+    {
+        for (UINT e = 0; e < v.Count(); ++e)
+            for (UINT r = 0; r < v.rows; ++r)
+                for (UINT c = 0; c < v.columns && k < values.size(); ++c)
+                    v.data[(size_t(e) * v.rows + r) * 4 + c] = values[k++];
+    }
+
+    // A struct-typed value: its fields (for an array of structs, each element with its fields),
+    // named for the uniforms they fill ("Sun.Colour", "Lamps[1].Dir"). Members are numeric or
+    // structs themselves; false with a message for others.
+    bool MakeStruct(Value& v, const FxStruct& type, const FxEffect& fx, const std::string& path, int depth,
+                    std::string& log)
+    {
+        constexpr int kMaxDepth = 8; // structs within structs; a type naming itself stops here
+        if (depth > kMaxDepth)
+        {
+            log += "error: struct \"" + type.name + "\" nests too deeply\n";
+            return false;
+        }
+        v.cls = D3DXPC_STRUCT, v.type = D3DXPT_VOID, v.rows = v.columns = 0;
+        auto fill = [&](Value& target, const std::string& at)
+        {
+            for (const FxMember& m : type.members)
+            {
+                // Arrays of structs within structs multiply: the values made stay bounded.
+                constexpr size_t kMaxStructValues = 65536;
+                m_structValues += std::max(m.elements, 1u);
+                if (m_structValues > kMaxStructValues)
+                {
+                    log += "error: struct \"" + type.name + "\" holds too many values\n";
+                    return false;
+                }
+                auto f = std::make_unique<Value>();
+                f->name = m.name, f->semantic = m.semantic, f->elements = m.elements;
+                f->path = at + "." + m.name;
+                if (const FxStruct* inner = StructNamed(fx, m.type))
+                {
+                    if (!MakeStruct(*f, *inner, fx, f->path, depth + 1, log)) return false;
+                }
+                else if (!TypeShape(m.type, *f) || !f->Numeric())
+                {
+                    log += "error: member \"" + m.name + "\" of struct \"" + type.name +
+                           "\" has the unsupported type \"" + m.type + "\"\n";
+                    return false;
+                }
+                else
+                    f->data.assign(size_t(f->Count()) * f->Stride(), 0.0f);
+                target.fields.push_back(std::move(f));
+            }
+            return true;
+        };
+        if (!v.elements) return fill(v, path);
+        for (UINT e = 0; e < v.elements; ++e)
+        {
+            auto element = std::make_unique<Value>();
+            element->cls = D3DXPC_STRUCT, element->type = D3DXPT_VOID, element->rows = element->columns = 0;
+            element->name = v.name + "[" + std::to_string(e) + "]";
+            element->parent = &v, element->index = e;
+            if (!fill(*element, path + "[" + std::to_string(e) + "]")) return false;
+            v.members.push_back(std::move(element));
+        }
+        return true;
+    }
+
+    // An assembled vertex shader's text as an HLSL vertex function, compiled once; false (with the
+    // messages logged) when it is not translated.
+    bool TranslateAssembled(Shader& shader)
+    {
+        if (!shader.translated)
+        {
+            shader.translated = true;
+            std::string function, messages;
+            const std::string entry = "vn_asm_vs" + std::to_string(&shader - m_shaders.data());
+            if (TranslateVertexAssembly(shader.assembly, entry, shader.line, function, messages) &&
+                CompileHLSL(m_hlsl + "\n" + function, entry, ShaderStage::Vertex, shader.glsl, messages, 2))
+                shader.vertexConstants = true;
+            else
+            {
+                shader.glsl.clear();
+                pl_Log("D3DX: vertex shader assembly from line %d: %s", shader.line, messages.c_str());
+            }
+        }
+        return shader.vertexConstants;
     }
 
     // The texture kind of each sampler unit as the pass binds it (Sampler[n] = (S), Texture[n] =
@@ -989,6 +1294,7 @@ private:
             log += "error: the asm block in " + where + " is no vertex shader this device runs\n";
             return -2;
         }
+        shader.assembly = sh.text, shader.line = sh.line;
         m_shaders.push_back(std::move(shader));
         return int(m_shaders.size() - 1);
     }
@@ -1015,31 +1321,41 @@ private:
                 if (v < 0 && p < 0) continue; // wholly fixed-function
                 if (pass.programs.count({v, p})) continue;
                 Program program;
-                if (v >= 0 && m_shaders[size_t(v)].assembled)
+                if (v >= 0 && m_shaders[size_t(v)].assembled && p < 0)
                 {
                     // The device's own vertex shader path, with the fixed-function pixel side.
-                    if (p >= 0)
-                    {
-                        pl_Log("D3DX: pass \"%s\" joins an assembled vertex shader with a compiled pixel "
-                               "shader, which is not drawn; its technique does not validate",
-                               pass.name.c_str());
-                        pass.drawable = false;
-                    }
                     program.vertexShader = m_shaders[size_t(v)].assembled;
                     pass.programs[{v, p}] = std::move(program);
+                    continue;
+                }
+                if (v >= 0 && m_shaders[size_t(v)].assembled && !TranslateAssembled(m_shaders[size_t(v)]))
+                {
+                    // Beside a pixel shader the assembly runs as HLSL; what is not translated
+                    // leaves the pass undrawable.
+                    pl_Log("D3DX: the vertex shader assembly of pass \"%s\" is not translated; its technique "
+                           "does not validate",
+                           pass.name.c_str());
+                    pass.drawable = false;
                     continue;
                 }
                 const std::string& vertexGlsl = v >= 0 ? m_shaders[size_t(v)].glsl : std::string();
                 const std::string& pixelGlsl = p >= 0 ? m_shaders[size_t(p)].glsl : std::string();
                 program.pipeline = pl_D3D9CreateProgram(m_device, vertexGlsl, pixelGlsl);
                 program.samplers = SamplerBindings(pixelGlsl);
-                program.pixelConstants = p >= 0 && m_shaders[size_t(p)].pixelConstants;
-                if (!SamplerBindings(vertexGlsl).empty())
+                for (const auto& [unit, name] : SamplerBindings(vertexGlsl))
                 {
-                    log += "error: pass \"" + pass.name +
-                           "\": samplers read by a vertex shader are not supported\n";
-                    return false;
+                    for (const auto& pixelSampler : program.samplers)
+                        if (pixelSampler.first == unit)
+                        {
+                            log += "error: pass \"" + pass.name + "\": pixel sampler s" +
+                                   std::to_string(unit) + " is on the unit of vertex sampler \"" + name +
+                                   "\"\n";
+                            return false;
+                        }
+                    program.samplers.emplace_back(unit, name.substr(strlen(kVertexSamplerPrefix)));
                 }
+                program.pixelConstants = p >= 0 && m_shaders[size_t(p)].pixelConstants;
+                program.vertexConstants = v >= 0 && m_shaders[size_t(v)].vertexConstants;
                 std::string messages;
                 if (m_device && !program.pipeline->Link(messages))
                 {
@@ -1108,17 +1424,39 @@ private:
         return it == pass.programs.end() ? nullptr : &it->second;
     }
 
+    // A struct's bytes as D3DX lays them out: each numeric value's elements packed in order. The
+    // caller's buffer must hold them all.
+    template <class Each> HRESULT StructBytes(Value& v, UINT bytes, Each each)
+    {
+        UINT need = 0;
+        ForEachLeaf(v, [&](Value& leaf) { need += leaf.rows * leaf.columns * 4 * leaf.CellElements(); });
+        if (bytes < need) return D3DERR_INVALIDCALL;
+        UINT at = 0;
+        HRESULT hr = D3D_OK;
+        ForEachLeaf(v,
+                    [&](Value& leaf)
+                    {
+                        UINT n = leaf.rows * leaf.columns * 4 * leaf.CellElements();
+                        if (SUCCEEDED(hr)) hr = each(leaf, at, n);
+                        at += n;
+                    });
+        return hr;
+    }
+
     // ---- Finding -----------------------------------------------------------------------------
-    // A handle of ours first; otherwise the handle is taken as a name.
+    // A handle of ours first; otherwise the handle is taken as a name. A shared parameter comes
+    // with the pool's values.
     Value* FindValue(D3DXHANDLE h)
+    {
+        Value* v = FindValueIn(h);
+        if (v) v->Pull();
+        return v;
+    }
+    Value* FindValueIn(D3DXHANDLE h)
     {
         if (!h) return nullptr;
         for (auto& v : m_parameters)
-        {
-            if (Handle(v.get()) == h) return v.get();
-            for (auto& m : v->members)
-                if (m && Handle(m.get()) == h) return m.get();
-        }
+            if (Value* found = FindBelow(*v, h)) return found;
         auto inList = [&](std::vector<std::unique_ptr<Value>>& list) -> Value*
         {
             for (auto& a : list)
@@ -1134,9 +1472,45 @@ private:
                 if (Value* a = inList(p->annotations)) return a;
         }
         if (FindTechnique(h, false) || FindPass(h, false)) return nullptr;
-        for (auto& v : m_parameters)
-            if (v->name == h) return v.get();
-        return nullptr;
+        return ByPath(h);
+    }
+
+    // A parameter by its name, or a part of one by the path written in HLSL ("Sun.Colour",
+    // "Lamps[1].Dir", "Bones[3]").
+    Value* ByPath(const char* text)
+    {
+        if (!text) return nullptr;
+        const std::string path = text;
+        size_t at = path.find_first_of(".[");
+        std::string head = path.substr(0, at);
+        Value* v = nullptr;
+        for (auto& p : m_parameters)
+            if (p->name == head) v = p.get();
+        while (v && at != std::string::npos)
+        {
+            if (path[at] == '[')
+            {
+                size_t close = path.find(']', at);
+                if (close == std::string::npos || close == at + 1) return nullptr;
+                char* end = nullptr;
+                unsigned long index = strtoul(path.c_str() + at + 1, &end, 10);
+                if (end != path.c_str() + close || index >= v->elements) return nullptr;
+                v = FindValue(GetParameterElement(Handle(v), UINT(index)));
+                at = close + 1 < path.size() ? close + 1 : std::string::npos;
+                if (at != std::string::npos && path[at] != '.' && path[at] != '[') return nullptr;
+                continue;
+            }
+            size_t next = path.find_first_of(".[", at + 1);
+            const std::string name =
+                path.substr(at + 1, next == std::string::npos ? std::string::npos : next - at - 1);
+            Value* field = nullptr;
+            if (v->cls == D3DXPC_STRUCT && !v->elements)
+                for (auto& f : v->fields)
+                    if (f->name == name) field = f.get();
+            v = field;
+            at = next;
+        }
+        return v;
     }
     Technique* FindTechnique(D3DXHANDLE h, bool byName = true)
     {
@@ -1163,9 +1537,7 @@ private:
     {
         for (auto& v : m_parameters)
         {
-            if (Handle(v.get()) == h) return true;
-            for (auto& m : v->members)
-                if (m && Handle(m.get()) == h) return true;
+            if (FindBelow(*v, h)) return true;
             for (auto& a : v->annotations)
                 if (Handle(a.get()) == h) return true;
         }
@@ -1288,7 +1660,11 @@ private:
     {
         std::string name = ReferenceName(text);
         for (auto& v : m_parameters)
-            if (v->name == name) return v.get();
+            if (v->name == name)
+            {
+                v->Pull();
+                return v.get();
+            }
         return nullptr;
     }
 
@@ -1419,6 +1795,12 @@ private:
             for (const auto& [unit, name] : m_program->samplers)
                 if (Value* v = ParameterNamed(name)) ApplySampler(unit, *v);
         m_texturesChanged = false;
+        if (m_program->vertexConstants)
+        {
+            float registers[kVertexConstantCount * 4] = {};
+            m_device->GetVertexShaderConstantF(0, registers, kVertexConstantCount);
+            m_program->pipeline->SetValue(kVertexConstants, registers, 1, 4, kVertexConstantCount);
+        }
         if (m_program->pixelConstants)
         {
             // Pixel shader assembly reads the device's constants (PixelShaderConstant states and
@@ -1427,13 +1809,18 @@ private:
             m_device->GetPixelShaderConstantF(0, registers, kPixelConstantCount);
             m_program->pipeline->SetValue(kPixelConstants, registers, 1, 4, kPixelConstantCount);
         }
-        for (auto& v : m_parameters)
-        {
-            if (!v->Numeric() || !(all || v->dirty)) continue;
-            v->dirty = false;
-            m_program->pipeline->SetValue(m_written.count(v->name) ? "vn_written_" + v->name : v->name,
-                                          v->data.data(), v->rows, v->columns, v->Count());
-        }
+        for (auto& p : m_parameters)
+            p->Pull();
+        for (auto& p : m_parameters)
+            ForEachLeaf(*p,
+                        [&](Value& v)
+                        {
+                            if (!v.Numeric() || !(all || v.dirty)) return;
+                            v.dirty = false;
+                            const std::string& name = v.path.empty() ? v.name : v.path;
+                            m_program->pipeline->SetValue(m_written.count(name) ? "vn_written_" + name : name,
+                                                          v.data.data(), v.rows, v.columns, v.Count());
+                        });
     }
 
     // Sampler n takes the sampler parameter's texture and sampler_state assignments.
@@ -1603,13 +1990,15 @@ private:
     }
 
     IDirect3DDevice9* m_device;
+    EffectPool* m_pool; // holds a reference
     std::string m_hlsl;
     std::set<std::string> m_written; // globals the shaders write, read through their renamed uniform
     std::vector<std::unique_ptr<Value>> m_parameters;
     std::vector<std::unique_ptr<Technique>> m_techniques;
     std::vector<Shader> m_shaders;
     std::map<std::string, int> m_shaderKeys;
-    UINT m_functions = 0; // compile statements and asm blocks
+    UINT m_functions = 0;      // compile statements and asm blocks
+    size_t m_structValues = 0; // field elements made for struct-typed parameters
     Technique* m_current = nullptr;
     bool m_begun = false;
     Pass* m_pass = nullptr;
@@ -1632,7 +2021,7 @@ private:
 } // namespace
 
 HRESULT D3DXCreateEffect(IDirect3DDevice9* device, const void* data, UINT length, const D3DXMACRO* defines,
-                         ID3DXInclude* include, DWORD, ID3DXEffectPool*, ID3DXEffect** effect,
+                         ID3DXInclude* include, DWORD, ID3DXEffectPool* pool, ID3DXEffect** effect,
                          LPD3DXBUFFER* errors)
 {
     if (errors) *errors = nullptr;
@@ -1647,7 +2036,7 @@ HRESULT D3DXCreateEffect(IDirect3DDevice9* device, const void* data, UINT length
             log += error + "\n";
         else
         {
-            auto* e = new Effect(device);
+            auto* e = new Effect(device, pool);
             if (e->Build(fx, log))
             {
                 *effect = e;
@@ -1659,4 +2048,11 @@ HRESULT D3DXCreateEffect(IDirect3DDevice9* device, const void* data, UINT length
     pl_Log("D3DX: effect not created: %s", log.c_str());
     GiveErrors(log, errors);
     return D3DERR_INVALIDCALL;
+}
+
+HRESULT D3DXCreateEffectPool(ID3DXEffectPool** pool)
+{
+    if (!pool) return D3DERR_INVALIDCALL;
+    *pool = new EffectPool;
+    return D3D_OK;
 }

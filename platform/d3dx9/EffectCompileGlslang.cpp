@@ -372,8 +372,8 @@ bool CompileHLSLInProcess(const std::string& source, const std::string& entry, S
     shader.setAutoMapLocations(true);
     shader.setAutoMapBindings(true);
     shader.setHlslIoMapping(true);
-    EShMessages messages = EShMessages(EShMsgReadHlsl | EShMsgSpvRules | EShMsgHlslLegalization |
-                                       (stage == ShaderStage::Pixel ? int(EShMsgHlslDX9Compatible) : 0));
+    EShMessages messages =
+        EShMessages(EShMsgReadHlsl | EShMsgSpvRules | EShMsgHlslLegalization | int(EShMsgHlslDX9Compatible));
     if (!shader.parse(GetDefaultResources(), 100, false, messages))
     {
         log += shader.getInfoLog();
@@ -393,7 +393,11 @@ bool CompileHLSLInProcess(const std::string& source, const std::string& entry, S
     try
     {
         spirv_cross::CompilerGLSL compiler(std::move(spirv));
-        spirv_cross::ShaderResources resources = compiler.get_shader_resources();
+        // Only what the function reads is declared: the DX9-compatible reading gives every sampler
+        // of the text a binding, and a sampler the other stage reads elsewhere must not clash.
+        const auto active = compiler.get_active_interface_variables();
+        compiler.set_enabled_interface_variables(active);
+        spirv_cross::ShaderResources resources = compiler.get_shader_resources(active);
         std::string position;
         // Interface variables by semantic; a vertex shader's POSITION output is the clip position.
         auto name = [&](const spirv_cross::SmallVector<spirv_cross::Resource>& list, bool output)

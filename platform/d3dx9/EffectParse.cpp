@@ -126,7 +126,9 @@ public:
             bool ok;
             if (w == "technique" || w == "technique9" || w == "technique10")
                 ok = Technique();
-            else if (w == "struct" || w == "typedef")
+            else if (w == "struct")
+                ok = Struct();
+            else if (w == "typedef")
                 ok = SkipStatement();
             else if (w == ";")
                 ++m_p, ok = true;
@@ -480,14 +482,83 @@ private:
         return out;
     }
 
+    static bool IsModifier(const std::string& w)
+    {
+        return w == "uniform" || w == "extern" || w == "shared" || w == "const" || w == "static" ||
+               w == "row_major" || w == "column_major" || w == "volatile";
+    }
+
+    // "[N]" after a name, repeated (sizes multiply); elements stays 0 without one.
+    bool ArraySize(unsigned& elements)
+    {
+        while (Is("["))
+        {
+            ++m_p;
+            if (m_p >= m_t.size() || m_t[m_p].kind != Token::Number) return Fail("an array size expected");
+            long n = strtol(m_t[m_p++].text.c_str(), nullptr, 0);
+            if (n <= 0 || n > 65536) return Fail("an array size of 1 to 65536 expected");
+            elements = elements ? unsigned(std::min<long>(long(elements) * n, 65536)) : unsigned(n);
+            if (!Expect("]")) return false;
+        }
+        return true;
+    }
+
+    // "struct Name { type member [N] : SEMANTIC; ... };": the members are kept for parameters of
+    // the type, the text stays for the compiler. A struct of another shape (methods, a variable
+    // declared with it) is skipped as before.
+    bool Struct()
+    {
+        const size_t start = m_p++;
+        FxStruct s;
+        if (m_p >= m_t.size() || m_t[m_p].kind != Token::Word) return m_p = start, SkipStatement();
+        s.name = m_t[m_p++].text;
+        if (!Is("{")) return m_p = start, SkipStatement();
+        ++m_p;
+        while (m_p < m_t.size() && !Is("}"))
+        {
+            std::vector<std::string> words;
+            while (m_p < m_t.size() && m_t[m_p].kind == Token::Word)
+                words.push_back(m_t[m_p++].text);
+            if (words.size() < 2) return m_p = start, SkipStatement();
+            FxMember m;
+            for (size_t i = 0; i + 1 < words.size(); ++i)
+                if (!IsModifier(words[i]) && words[i] != "linear" && words[i] != "nointerpolation" &&
+                    words[i] != "centroid" && words[i] != "noperspective")
+                    m.type = words[i];
+            m.name = words.back();
+            for (;;)
+            {
+                if (!ArraySize(m.elements)) return false;
+                while (Is(":"))
+                {
+                    ++m_p;
+                    if (!Word(m.semantic)) return false;
+                }
+                s.members.push_back(m);
+                if (!Is(",")) break;
+                ++m_p;
+                m.elements = 0, m.semantic.clear();
+                if (!Word(m.name)) return false;
+            }
+            if (!Is(";")) return m_p = start, SkipStatement();
+            ++m_p;
+        }
+        if (!Expect("}")) return false;
+        if (!Is(";")) return m_p = start, SkipStatement();
+        ++m_p;
+        m_effect.structs.push_back(s);
+        return true;
+    }
+
     bool Declaration()
     {
         size_t declarationBegin = m_t[m_p].begin;
-        bool isStatic = false;
+        bool isStatic = false, isShared = false;
         std::vector<std::string> words;
         while (m_p < m_t.size() && m_t[m_p].kind == Token::Word)
         {
             if (m_t[m_p].text == "static") isStatic = true;
+            if (m_t[m_p].text == "shared") isShared = true;
             words.push_back(m_t[m_p++].text);
         }
         if (Is("<") && words.size() == 1) // a template-like type: vector<float, 4>, texture2D<...>
@@ -508,10 +579,7 @@ private:
         }
         std::string type;
         for (size_t i = 0; i + 1 < words.size(); ++i)
-            if (words[i] != "uniform" && words[i] != "extern" && words[i] != "shared" &&
-                words[i] != "const" && words[i] != "static" && words[i] != "row_major" &&
-                words[i] != "column_major" && words[i] != "volatile")
-                type = words[i];
+            if (!IsModifier(words[i])) type = words[i];
         const std::string lower = Lower(type);
         // Textures, shaders and string objects belong to the effect alone; the compiler does not
         // know them.
@@ -525,17 +593,9 @@ private:
             FxParameter p;
             p.type = type;
             p.name = name;
+            p.shared = isShared;
             p.nameAt = m_t[m_p - 1].begin;
-            while (Is("["))
-            {
-                ++m_p;
-                if (m_p >= m_t.size() || m_t[m_p].kind != Token::Number)
-                    return Fail("an array size expected");
-                long n = strtol(m_t[m_p++].text.c_str(), nullptr, 0);
-                if (n <= 0 || n > 65536) return Fail("an array size of 1 to 65536 expected");
-                p.elements = p.elements ? unsigned(std::min<long>(long(p.elements) * n, 65536)) : unsigned(n);
-                if (!Expect("]")) return false;
-            }
+            if (!ArraySize(p.elements)) return false;
             while (Is(":"))
             {
                 ++m_p;

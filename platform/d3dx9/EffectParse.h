@@ -39,8 +39,22 @@ struct FxParameter
     std::vector<FxState> sampler;  // sampler_state assignments
     std::vector<FxShader> shaders; // compiled shaders of a shader-typed parameter, per element
     std::string text;              // initial value of a string
+    bool shared = false;           // one value in every effect of the caller's pool
     size_t nameAt = 0;             // where the name stands in the HLSL
     size_t declarationEnd = 0;     // just after the declaration's ';'
+};
+
+// A struct's member as declared ("float3 Dir : DIRECTION;", "float4 Row[3];").
+struct FxMember
+{
+    std::string type, name, semantic;
+    unsigned elements = 0;
+};
+
+struct FxStruct
+{
+    std::string name;
+    std::vector<FxMember> members;
 };
 
 struct FxPass
@@ -59,6 +73,7 @@ struct FxTechnique
 
 struct FxEffect
 {
+    std::vector<FxStruct> structs; // the text's struct types, for struct-typed parameters
     std::vector<FxParameter> parameters;
     std::vector<FxTechnique> techniques;
     std::string hlsl;

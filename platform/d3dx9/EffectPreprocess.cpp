@@ -574,6 +574,7 @@ private:
         if (!Expand(text, disabled, 0, line, expanded)) return false;
         m_expr = expanded;
         m_at = 0;
+        m_depth = 0;
         m_exprError.clear();
         value = Ternary();
         Skip();
@@ -584,6 +585,7 @@ private:
 
     std::string m_expr, m_exprError;
     size_t m_at = 0;
+    int m_depth = 0; // of parentheses, unary operators and conditionals being read
     size_t m_expansions = 0;
 
     void Skip()
@@ -611,8 +613,28 @@ private:
         m_at = m_expr.size();
         return 0;
     }
+    // One level of nesting for the reader below it; false (the expression failed) past the limit,
+    // so that hostile text cannot run the stack out.
+    bool Enter()
+    {
+        constexpr int kMaxNesting = 256; // far beyond what a condition written by hand holds
+        if (m_depth >= kMaxNesting)
+        {
+            Fail("#if expression nested too deeply");
+            return false;
+        }
+        ++m_depth;
+        return true;
+    }
+    struct Nested
+    {
+        int& depth;
+        ~Nested() { --depth; }
+    };
     int64_t Primary()
     {
+        if (!Enter()) return 0;
+        Nested leave{m_depth};
         Skip();
         if (m_at >= m_expr.size()) return Fail("an expression expected in #if");
         char c = m_expr[m_at];
@@ -712,6 +734,8 @@ private:
     }
     int64_t Ternary()
     {
+        if (!Enter()) return 0;
+        Nested leave{m_depth};
         int64_t c = Binary(0);
         if (!Take("?")) return c;
         int64_t a = Ternary();

@@ -36,6 +36,20 @@ protected:
         return effect;
     }
 
+    // The messages of an effect text whose creation must fail.
+    std::string FailedMessages(const std::string& text)
+    {
+        ID3DXEffect* effect = nullptr;
+        LPD3DXBUFFER errors = nullptr;
+        EXPECT_EQ(D3DXCreateEffect(device, text.data(), UINT(text.size()), nullptr, nullptr, 0, nullptr,
+                                   &effect, &errors),
+                  D3DERR_INVALIDCALL);
+        EXPECT_EQ(effect, nullptr);
+        std::string messages = Messages(errors);
+        if (errors) errors->Release();
+        return messages;
+    }
+
     // Clears to black and draws every pass of the current technique with the vertices given.
     void DrawPasses(ID3DXEffect* effect, DWORD fvf, const void* vertices, UINT stride, UINT triangles = 2)
     {

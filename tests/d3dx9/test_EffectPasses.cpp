@@ -272,3 +272,48 @@ technique T { pass P { ZEnable = false; CullMode = None;
     EXPECT_EQ(effect->Release(), 0u);
     map->Release();
 }
+
+// A vertex shader reading a texture (a height map's colour here) through its own sampler, beside
+// a pixel shader reading another texture at register(s0): each reads its own.
+TEST_F(EffectPasses, SamplersReadByTheVertexShaderAndThePixelShader)
+{
+    ID3DXEffect* effect = Create(R"(
+texture Height;
+texture Detail;
+sampler HeightSampler : register(s0) = sampler_state { Texture = <Height>; MinFilter = Point; MagFilter = Point; MipFilter = None; };
+sampler DetailSampler : register(s1) = sampler_state { Texture = <Detail>; MinFilter = Point; MagFilter = Point; };
+struct OUT { float4 Pos : POSITION; float4 Colour : COLOR0; };
+OUT VS(float4 p : POSITION)
+{
+    OUT o;
+    o.Pos = p;
+    o.Colour = tex2Dlod(HeightSampler, float4(0.5, 0.5, 0, 0));
+    return o;
+}
+float4 PS(float4 c : COLOR0) : COLOR
+{
+    // The height map read again here: each stage reads it through a binding of its own.
+    return c + tex2D(DetailSampler, float2(0.5, 0.5)) + tex2D(HeightSampler, float2(0.5, 0.5)) * 0.25;
+}
+technique T { pass P { ZEnable = false; CullMode = None;
+    VertexShader = compile vs_3_0 VS(); PixelShader = compile ps_3_0 PS(); } }
+)");
+    ASSERT_NE(effect, nullptr);
+    IDirect3DTexture9* height = Flat2D(0xFF800000);
+    IDirect3DTexture9* detail = Flat2D(0xFF000040);
+    EXPECT_EQ(effect->SetTexture("Height", height), D3D_OK);
+    EXPECT_EQ(effect->SetTexture("Detail", detail), D3D_OK);
+    // (0.5, 0, 0) + (0, 0, 0.25) + 0.25 * (0.5, 0, 0)
+    EXPECT_TRUE(Near(DrawnMiddle(effect), 0xFFA00040, 2, false)) << std::hex << DrawnMiddle(effect);
+    EXPECT_EQ(effect->Release(), 0u);
+    height->Release();
+    detail->Release();
+
+    // A vertex shader has four samplers.
+    const char five[] =
+        "sampler S : register(s4);\n"
+        "float4 VS(float4 p : POSITION) : POSITION { return p + tex2Dlod(S, float4(0, 0, 0, 0)); }\n"
+        "technique T { pass P { VertexShader = compile vs_3_0 VS(); } }\n";
+    const std::string messages = FailedMessages(five);
+    EXPECT_NE(messages.find("samplers s0 to s3"), std::string::npos) << messages;
+}

@@ -127,6 +127,22 @@ TEST(EffectPreprocess, DamagedTextsAreRefusedWithTheirLine)
         EXPECT_FALSE(PreprocessEffect(c.text, nullptr, nullptr, out, log));
         EXPECT_NE(log.find(c.message), std::string::npos) << log;
     }
+    // Conditions nested past any written by hand are refused, not read until the stack runs out
+    // (found by the effect fuzz target; its input kept in its corpus).
+    std::string conditional;
+    for (int k = 0; k < 3000; ++k)
+        conditional += "1 ? ";
+    conditional += "1";
+    for (int k = 0; k < 3000; ++k)
+        conditional += " : 0";
+    for (const std::string& deep :
+         {"#if " + std::string(5000, '(') + "1" + std::string(5000, ')') + "\n#endif\n",
+          "#if " + std::string(5000, '!') + "1\n#endif\n", "#if " + conditional + "\n#endif\n"})
+    {
+        std::string out, log;
+        EXPECT_FALSE(PreprocessEffect(deep, nullptr, nullptr, out, log));
+        EXPECT_NE(log.find("nested too deeply"), std::string::npos) << log.substr(0, 200);
+    }
     // Includes that include themselves stop at the nesting limit.
     MapInclude include;
     include.files["self.fxh"] = "#include \"self.fxh\"\n";

@@ -1,4 +1,4 @@
-// test_EffectPixelAssembly.cpp - pixel shader assembly in effect asm blocks (ps_1_1 .. ps_1_4,
+// test_EffectAssembly.cpp - shader assembly in effect asm blocks (ps_1_1 .. ps_1_4,
 // ps_2_0) drawn on the 640 x 480 device and probed: a table of instructions and modifiers against
 // their published results, texture reads of 2D and cube samplers on their units, constants from
 // def, pass states and the caller, beside the fixed-function vertex side and a compiled vertex
@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "EffectFixture.h"
+#include "tests/d3dx9/EffectFixture.h"
 
 using d3d9test::At;
 using d3d9test::Near;
@@ -21,7 +21,7 @@ const d3d9test::Vertex kScreenQuad[] = {{0, 0, 0.5f, 1, 0xFFFFFFFF, 0, 0},
                                         {640, 480, 0.5f, 1, 0xFFFFFFFF, 1, 1}};
 } // namespace
 
-class EffectPixelAssembly : public fxtest::EffectDeviceTest
+class EffectAssembly : public fxtest::EffectDeviceTest
 {
 protected:
     D3DCOLOR DrawnScreenMiddle(ID3DXEffect* effect, const d3d9test::Vertex* quad = kScreenQuad)
@@ -34,7 +34,7 @@ protected:
 
 // Each body runs after "def c0, 0.25, 0.5, 0.75, 1.0" and "def c1, 0.5, 0.25, 1.0, 0.0"; the
 // colour it leaves in r0 (ps_1_x) or oC0 (ps_2_0) is as Direct3D's instruction reference gives it.
-TEST_F(EffectPixelAssembly, InstructionsAndModifiersGiveTheirPublishedResults)
+TEST_F(EffectAssembly, InstructionsAndModifiersGiveTheirPublishedResults)
 {
     struct Case
     {
@@ -84,7 +84,7 @@ TEST_F(EffectPixelAssembly, InstructionsAndModifiersGiveTheirPublishedResults)
 
 // The common ps_1_1 pattern: the stage's texture read by "tex t0", modulated by the diffuse colour
 // the fixed-function vertex side hands over.
-TEST_F(EffectPixelAssembly, TextureTimesDiffuseOnTheFixedFunctionVertexSide)
+TEST_F(EffectAssembly, TextureTimesDiffuseOnTheFixedFunctionVertexSide)
 {
     ID3DXEffect* effect = Create(R"(
 texture Base;
@@ -122,7 +122,7 @@ technique T
 // ps_2_0 with declared samplers: a 2D one on unit 0 and a cube one on unit 1, each read through its
 // own unit, the sum scaled by a constant the pass sets and one the caller sets on the device; the
 // vertex side is a compiled vertex shader of the same effect.
-TEST_F(EffectPixelAssembly, DeclaredSamplersAndConstantsBesideACompiledVertexShader)
+TEST_F(EffectAssembly, DeclaredSamplersAndConstantsBesideACompiledVertexShader)
 {
     ID3DXEffect* effect = Create(R"(
 float4 Scale = {0.5, 0.5, 0.5, 1};
@@ -185,7 +185,7 @@ technique T
 }
 
 // What is not translated, or is no pixel shader assembly, fails creation with the block's line.
-TEST_F(EffectPixelAssembly, UntranslatedAssemblyFailsCreationWithItsLine)
+TEST_F(EffectAssembly, UntranslatedAssemblyFailsCreationWithItsLine)
 {
     struct Case
     {
@@ -205,13 +205,45 @@ TEST_F(EffectPixelAssembly, UntranslatedAssemblyFailsCreationWithItsLine)
         SCOPED_TRACE(c.body);
         const std::string text =
             std::string("technique T\n{ pass P { PixelShader = asm {\n") + c.body + "\n}; } }\n";
-        ID3DXEffect* effect = nullptr;
-        LPD3DXBUFFER errors = nullptr;
-        EXPECT_EQ(D3DXCreateEffect(device, text.data(), UINT(text.size()), nullptr, nullptr, 0, nullptr,
-                                   &effect, &errors),
-                  D3DERR_INVALIDCALL);
-        EXPECT_EQ(effect, nullptr);
-        EXPECT_NE(Messages(errors).find(c.message), std::string::npos) << Messages(errors);
-        if (errors) errors->Release();
+        const std::string messages = FailedMessages(text);
+        EXPECT_NE(messages.find(c.message), std::string::npos) << messages;
     }
+}
+
+// An asm vertex shader beside a compiled pixel shader: the assembly runs as HLSL, with its def
+// constants, the device's constants (a pass state and the caller's) and relative addressing.
+TEST_F(EffectAssembly, AssembledVertexShaderBesideACompiledPixelShader)
+{
+    ID3DXEffect* effect = Create(R"(
+float4 Tint = {1, 0.5, 0.25, 1};
+float4 Extra = {0.5, 1, 0, 0};
+float4 PS(float4 c : COLOR0, float2 t : TEXCOORD0) : COLOR { return c * Tint + float4(t, 0, 1); }
+technique T
+{
+    pass P
+    {
+        ZEnable = false;
+        CullMode = None;
+        VertexShaderConstant[4] = <Extra>;
+        VertexShader = asm
+        {
+            vs_1_1
+            dcl_position v0
+            def c5, 0.25, 0.5, 0, 1
+            m4x4 oPos, v0, c0     // the caller's matrix
+            mov a0.x, c5.w        ; a0 = 1
+            mov oD0, c[a0.x + 3]  ; c4
+            mov oT0.xy, c5
+        };
+        PixelShader = compile ps_2_0 PS();
+    }
+}
+)");
+    ASSERT_NE(effect, nullptr);
+    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    ASSERT_EQ(device->SetVertexShaderConstantF(0, identity, 4), D3D_OK);
+    EXPECT_EQ(effect->ValidateTechnique("T"), D3D_OK);
+    // (0.5, 1, 0) * (1, 0.5, 0.25) + (0.25, 0.5, 0)
+    EXPECT_TRUE(Near(DrawnMiddle(effect), 0xFFBFFF00, 2, false)) << std::hex << DrawnMiddle(effect);
+    EXPECT_EQ(effect->Release(), 0u);
 }

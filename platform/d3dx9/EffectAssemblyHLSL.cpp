@@ -1,5 +1,5 @@
-// EffectPixelAssembly.cpp - pixel shader assembly as an HLSL function (see EffectPixelAssembly.h).
-#include "d3dx9/EffectPixelAssembly.h"
+// EffectAssemblyHLSL.cpp - shader assembly as an HLSL function (see EffectAssemblyHLSL.h).
+#include "d3dx9/EffectAssemblyHLSL.h"
 
 #include <cctype>
 #include <cstdlib>
@@ -24,8 +24,9 @@ std::string Lower(std::string s)
 struct Operand
 {
     bool negate = false, invert = false;
-    std::string file; // "r", "t", "v", "c", "s", "oc", "odepth"
+    std::string file; // "r", "t", "v", "c", "s", "a", "oc", "odepth", "opos", "od", "ot", "ofog", "opts"
     int index = 0;
+    char relative = 0;    // "c[a0.x + 5]": the address register's component
     std::string modifier; // "bias", "bx2", "x2", "dz", "dw", "abs" (or "")
     std::string swizzle;  // letters as xyzw, "" for all
 };
@@ -42,20 +43,25 @@ struct Instruction
 class Translator
 {
 public:
-    Translator(const AsmSampler (&kinds)[kAsmSamplers], std::string& log) : m_kinds(kinds), m_log(log) {}
+    Translator(bool vertex, const AsmSampler (&kinds)[kAsmSamplers], std::string& log)
+        : m_vertex(vertex), m_kinds(kinds), m_log(log)
+    {
+    }
 
     bool Run(const std::string& text, const std::string& entry, int firstLine, std::string& hlsl)
     {
         m_entry = entry;
+        m_firstLine = firstLine;
         std::vector<Instruction> list;
         if (!Split(text, firstLine, list)) return false;
         if (list.empty() || !Version(list.front()))
-            return Fail(list.empty() ? firstLine : list.front().line, "a ps_ version expected");
-        if (m_major == 1) m_used.insert("vn_r0"); // the colour, black unless written
+            return Fail(list.empty() ? firstLine : list.front().line,
+                        m_vertex ? "a vs_ version expected" : "a ps_ version expected");
+        if (m_major == 1 && !m_vertex) m_used.insert("vn_r0"); // the colour, black unless written
         for (size_t i = 1; i < list.size(); ++i)
             if (!Translate(list[i])) return false;
         hlsl = Assemble(entry);
-        return true;
+        return !hlsl.empty();
     }
 
 private:
@@ -159,6 +165,16 @@ private:
     bool Version(const Instruction& ins)
     {
         const std::string& v = ins.op;
+        if (m_vertex)
+        {
+            if (v == "vs_1_1" || v == "vs.1.1")
+                m_major = 1, m_minor = 1;
+            else if (v == "vs_2_0" || v == "vs_2_x" || v == "vs.2.0")
+                m_major = 2, m_minor = 0;
+            else
+                return false;
+            return ins.operands.empty();
+        }
         if (v == "ps_1_1" || v == "ps_1_2" || v == "ps_1_3" || v == "ps.1.1" || v == "ps.1.2" ||
             v == "ps.1.3")
             m_major = 1, m_minor = v[5] - '0';
@@ -177,20 +193,38 @@ private:
         size_t p = 0;
         if (t.compare(0, 1, "-") == 0) o.negate = true, p = 1;
         if (t.compare(p, 2, "1-") == 0) o.invert = true, p += 2;
-        size_t dot = t.find('.', p);
+        const size_t close = t.rfind(']');
+        size_t dot = t.find('.', close == std::string::npos ? p : close);
         std::string body = t.substr(p, dot == std::string::npos ? std::string::npos : dot - p);
-        if (dot != std::string::npos)
+        if (size_t open = body.find('['); open != std::string::npos)
         {
-            for (char c : t.substr(dot + 1))
+            // Relative addressing: "c[a0.x + 5]", "c5[a0.x]", "c[5 + a0.x]".
+            if (body.back() != ']' || !m_vertex) return Fail(line, "bad register \"" + text + "\"");
+            std::string inside;
+            for (char c : body.substr(open + 1, body.size() - open - 2))
+                if (!isspace(static_cast<unsigned char>(c))) inside += c;
+            size_t a0 = inside.find("a0.");
+            if (a0 == std::string::npos || a0 + 3 >= inside.size() || !strchr("xyzw", inside[a0 + 3]))
+                return Fail(line, "bad relative address in \"" + text + "\"");
+            o.relative = inside[a0 + 3];
+            inside.erase(a0, 4);
+            int offset = 0;
+            if (!inside.empty())
             {
-                const char* letters = "xyzwrgba";
-                const char* at = strchr(letters, c);
-                if (!at) return Fail(line, "bad swizzle in \"" + text + "\"");
-                o.swizzle += "xyzw"[(at - letters) % 4];
+                char* end = nullptr;
+                offset = int(strtol(inside.c_str(), &end, 10));
+                if (*end) return Fail(line, "bad relative address in \"" + text + "\"");
             }
-            if (o.swizzle.empty() || o.swizzle.size() > 4)
-                return Fail(line, "bad swizzle in \"" + text + "\"");
+            std::string head = body.substr(0, open);
+            size_t digits = head.find_first_of("0123456789");
+            o.file = head.substr(0, digits);
+            o.index = (digits == std::string::npos ? 0 : atoi(head.c_str() + digits)) + offset;
+            if (o.file != "c" || o.index < -1024 || o.index > 1024)
+                return Fail(line, "bad relative address in \"" + text + "\"");
+            if (dot != std::string::npos && !Swizzle(line, text, t.substr(dot + 1), o)) return false;
+            return true;
         }
+        if (dot != std::string::npos && !Swizzle(line, text, t.substr(dot + 1), o)) return false;
         size_t under = body.find('_');
         if (under != std::string::npos)
         {
@@ -201,21 +235,60 @@ private:
         }
         size_t digits = body.find_first_of("0123456789");
         o.file = body.substr(0, digits);
-        if (o.file == "odepth" && digits == std::string::npos) return true;
-        if (digits == std::string::npos || body.size() - digits > 2)
+        if (digits == std::string::npos &&
+            (m_vertex ? o.file == "opos" || o.file == "ofog" || o.file == "opts" : o.file == "odepth"))
+            return true;
+        if (digits == std::string::npos || body.size() - digits > 3)
             return Fail(line, "bad register \"" + text + "\"");
         o.index = atoi(body.c_str() + digits);
-        static const std::map<std::string, int> limits = {{"r", 32}, {"t", 8},  {"v", 2},
-                                                          {"c", 32}, {"s", 16}, {"oc", 4}};
+        static const std::map<std::string, int> pixel = {{"r", 32}, {"t", 8},  {"v", 2},
+                                                         {"c", 32}, {"s", 16}, {"oc", 4}};
+        static const std::map<std::string, int> vertex = {{"r", 32}, {"v", 16}, {"c", 256},
+                                                          {"a", 1},  {"od", 2}, {"ot", 8}};
+        const auto& limits = m_vertex ? vertex : pixel;
         auto limit = limits.find(o.file);
         if (limit == limits.end() || o.index >= limit->second)
             return Fail(line, "no such register \"" + text + "\"");
         return true;
     }
 
+    bool Swizzle(int line, const std::string& text, const std::string& letters, Operand& o)
+    {
+        for (char c : letters)
+        {
+            const char* names = "xyzwrgba";
+            const char* at = strchr(names, c);
+            if (!at || !c) return Fail(line, "bad swizzle in \"" + text + "\"");
+            o.swizzle += "xyzw"[(at - names) % 4];
+        }
+        if (o.swizzle.empty() || o.swizzle.size() > 4) return Fail(line, "bad swizzle in \"" + text + "\"");
+        return true;
+    }
+
     // The register as an HLSL name, recording that it is used.
     std::string Name(const Operand& o)
     {
+        if (m_vertex)
+        {
+            if (o.file == "opos" || o.file == "ofog" || o.file == "opts" || o.file == "od" || o.file == "ot")
+            {
+                std::string field =
+                    o.file.substr(1) + (o.file == "od" || o.file == "ot" ? std::to_string(o.index) : "");
+                m_outputs.insert(field);
+                return "vn_out." + field;
+            }
+            if (o.file == "v")
+            {
+                m_vertexInputs.insert(o.index);
+                return "vn_in_v" + std::to_string(o.index);
+            }
+            if (o.file == "c" && o.relative)
+            {
+                m_used.insert("vn_a0");
+                return std::string(kVertexConstants) + "[clamp(int(vn_a0." + o.relative + ") + " +
+                       std::to_string(o.index) + ", 0, " + std::to_string(kVertexConstantCount - 1) + ")]";
+            }
+        }
         if (o.file == "odepth")
         {
             m_depth = true;
@@ -236,8 +309,7 @@ private:
     {
         Operand o;
         if (!ParseOperand(line, text, o)) return false;
-        if (o.file == "oc" || o.file == "odepth" || o.file == "s")
-            return Fail(line, "\"" + text + "\" cannot be read");
+        if (o.file[0] == 'o' || o.file == "s") return Fail(line, "\"" + text + "\" cannot be read");
         out = Name(o);
         if (o.modifier == "bias")
             out = "(" + out + " - 0.5)";
@@ -268,13 +340,14 @@ private:
     {
         Operand o;
         if (!ParseOperand(line, text, o)) return false;
-        if (o.negate || o.invert || !o.modifier.empty() ||
-            (o.file != "r" && o.file != "oc" && o.file != "odepth" &&
-             !(o.file == "t" && m_major == 1 && m_minor < 4)))
+        const bool writable = m_vertex ? o.file == "r" || o.file == "a" || o.file[0] == 'o'
+                                       : o.file == "r" || o.file == "oc" || o.file == "odepth" ||
+                                             (o.file == "t" && m_major == 1 && m_minor < 4);
+        if (o.negate || o.invert || !o.modifier.empty() || o.relative || !writable)
             return Fail(line, "\"" + text + "\" cannot be written");
         name = Name(o);
         mask = o.swizzle;
-        if (o.file == "odepth") mask.clear();
+        if (o.file == "odepth" || o.file == "ofog" || o.file == "opts") mask.clear();
         for (size_t k = 1; k < mask.size(); ++k)
             if (mask[k] <= mask[k - 1]) return Fail(line, "bad write mask in \"" + text + "\"");
         return true;
@@ -284,7 +357,7 @@ private:
     {
         if (ins.scale != 1.0f) value = "(" + value + ") * " + std::to_string(ins.scale);
         if (ins.saturate) value = "saturate(" + value + ")";
-        if (dest == "vn_out.depth")
+        if (dest == "vn_out.depth" || dest == "vn_out.fog" || dest == "vn_out.pts")
             m_body += "    " + dest + " = (" + value + ").x;\n";
         else if (mask.empty())
             m_body += "    " + dest + " = " + value + ";\n";
@@ -352,6 +425,23 @@ private:
             if (!need(1)) return false;
             Operand o;
             if (!ParseOperand(ins.line, a[0], o)) return false;
+            if (m_vertex && o.file == "v")
+            {
+                // "dcl_texcoord1 v3": the input's semantic, index 0 unless written.
+                std::string usage = ins.op.size() > 4 ? ins.op.substr(4) : "";
+                size_t digits = usage.find_first_of("0123456789");
+                std::string index = digits == std::string::npos ? "0" : usage.substr(digits);
+                usage = usage.substr(0, digits);
+                static const std::set<std::string> usages = {
+                    "position", "blendweight", "blendindices", "normal", "psize", "texcoord", "tangent",
+                    "binormal", "tessfactor",  "positiont",    "color",  "fog",   "depth",    "sample"};
+                if (!usages.count(usage)) return Fail(ins.line, "unknown input usage \"" + ins.op + "\"");
+                std::string semantic;
+                for (char c : usage)
+                    semantic += char(toupper(static_cast<unsigned char>(c)));
+                m_semantics[o.index] = semantic + index;
+                return true;
+            }
             if (o.file == "s")
             {
                 if (ins.op == "dcl_cube")
@@ -375,7 +465,7 @@ private:
                 char* end = nullptr;
                 double d = strtod(a[size_t(k)].c_str(), &end);
                 if (end == a[size_t(k)].c_str()) return Fail(ins.line, "def takes four numbers");
-                if (m_major == 1) d = d < -1 ? -1 : d > 1 ? 1 : d; // ps_1_x constants lie in [-1, 1]
+                if (m_major == 1 && !m_vertex) d = d < -1 ? -1 : d > 1 ? 1 : d; // ps_1_x constants: [-1, 1]
                 v += (k > 1 ? ", " : "") + std::to_string(d);
             }
             m_defined[o.index] = v + ")";
@@ -396,6 +486,8 @@ private:
             return true;
         };
         // Texture instructions.
+        if (m_vertex && (op.compare(0, 3, "tex") == 0 || op == "bem"))
+            return Fail(ins.line, "\"" + op + "\" is not translated");
         if (m_major == 1 && m_minor < 4 && (op == "tex" || op == "texcoord" || op == "texkill"))
         {
             if (!need(1)) return false;
@@ -444,10 +536,12 @@ private:
             return Fail(ins.line, "\"" + op + "\" is not translated");
         // Arithmetic.
         static const std::map<std::string, size_t> arity = {
-            {"mov", 1},    {"add", 2},    {"sub", 2},  {"mul", 2},  {"mad", 3},  {"lrp", 3},  {"dp3", 2},
-            {"dp4", 2},    {"cnd", 3},    {"cmp", 3},  {"min", 2},  {"max", 2},  {"rcp", 1},  {"rsq", 1},
-            {"exp", 1},    {"log", 1},    {"pow", 2},  {"frc", 1},  {"abs", 1},  {"nrm", 1},  {"crs", 2},
-            {"dp2add", 3}, {"sincos", 1}, {"m4x4", 2}, {"m4x3", 2}, {"m3x4", 2}, {"m3x3", 2}, {"m3x2", 2}};
+            {"mov", 1},  {"add", 2},  {"sub", 2},  {"mul", 2},    {"mad", 3},    {"lrp", 3},
+            {"dp3", 2},  {"dp4", 2},  {"cnd", 3},  {"cmp", 3},    {"min", 2},    {"max", 2},
+            {"rcp", 1},  {"rsq", 1},  {"exp", 1},  {"log", 1},    {"pow", 2},    {"frc", 1},
+            {"abs", 1},  {"nrm", 1},  {"crs", 2},  {"dp2add", 3}, {"sincos", 1}, {"m4x4", 2},
+            {"m4x3", 2}, {"m3x4", 2}, {"m3x3", 2}, {"m3x2", 2},   {"slt", 2},    {"sge", 2},
+            {"expp", 1}, {"logp", 1}, {"lit", 1},  {"dst", 2},    {"sgn", 3},    {"mova", 1}};
         auto found = arity.find(op);
         if (found == arity.end()) return Fail(ins.line, "unknown instruction \"" + ins.op + "\"");
         size_t count = found->second;
@@ -455,8 +549,28 @@ private:
         if (!sources(1, count)) return false;
         auto scalar = [&](const std::string& v) { return "(" + v + ").w"; };
         std::string value;
-        if (op == "mov")
+        if (op == "mov" && dest == "vn_a0")
+            value = "floor(" + s[0] + ")"; // vs_1_1 takes the address rounded down
+        else if (op == "mova")
+            value = "round(" + s[0] + ")";
+        else if (op == "mov")
             value = s[0];
+        else if (op == "slt")
+            value = "float4(" + s[0] + " < " + s[1] + ")";
+        else if (op == "sge")
+            value = "float4(" + s[0] + " >= " + s[1] + ")";
+        else if (op == "expp")
+            value = "float4(exp2(floor(" + scalar(s[0]) + ")), frac(" + scalar(s[0]) + "), exp2(" +
+                    scalar(s[0]) + "), 1.0)";
+        else if (op == "logp")
+            value = Rep("log2(abs(" + scalar(s[0]) + "))");
+        else if (op == "lit")
+            value = "float4(1.0, max((" + s[0] + ").x, 0.0), (" + s[0] + ").x > 0.0 ? pow(max((" + s[0] +
+                    ").y, 0.0), clamp((" + s[0] + ").w, -128.0, 128.0)) : 0.0, 1.0)";
+        else if (op == "dst")
+            value = "float4(1.0, (" + s[0] + ").y * (" + s[1] + ").y, (" + s[0] + ").z, (" + s[1] + ").w)";
+        else if (op == "sgn")
+            value = "sign(" + s[0] + ")";
         else if (op == "add")
             value = s[0] + " + " + s[1];
         else if (op == "sub")
@@ -513,7 +627,7 @@ private:
             {
                 Operand row = m;
                 row.index = m.index + k;
-                if (k < columns && row.index >= (m.file == "c" ? 32 : 32))
+                if (k < columns && row.index >= (m_vertex && m.file == "c" ? int(kVertexConstantCount) : 32))
                     return Fail(ins.line, "the matrix of \"" + op + "\" runs past the registers");
                 std::string part = k < columns ? "dot((" + s[0] + ")" + (rows == 3 ? ".xyz" : "") + ", " +
                                                      Name(row) + (rows == 3 ? ".xyz" : "") + ")"
@@ -538,6 +652,7 @@ private:
             out += std::string(type) + " vn_asm_s" + std::to_string(unit) + " : register(s" +
                    std::to_string(unit) + ");\n";
         }
+        if (m_vertex) return AssembleVertex(entry, out);
         if (m_major == 1) m_colours.insert(0); // r0 is the colour
         if (m_replicate) out += "float4 " + entry + "_rep(float v) { return float4(v, v, v, v); }\n";
         out += "struct vn_out_" + entry + "\n{\n";
@@ -583,6 +698,53 @@ private:
         return out;
     }
 
+    // The vertex shader's function: its declared inputs, the outputs it writes.
+    std::string AssembleVertex(const std::string& entry, std::string out)
+    {
+        for (int v : m_vertexInputs)
+            if (!m_semantics.count(v))
+            {
+                Fail(m_firstLine, "v" + std::to_string(v) + " is read but not declared");
+                return "";
+            }
+        out += "struct vn_out_" + entry + "\n{\n";
+        for (const std::string& f : m_outputs)
+        {
+            if (f == "pos")
+                out += "    float4 pos : POSITION;\n";
+            else if (f == "fog")
+                out += "    float fog : FOG;\n";
+            else if (f == "pts")
+                out += "    float pts : PSIZE;\n";
+            else
+                out += "    float4 " + f + (f[0] == 'd' ? " : COLOR" : " : TEXCOORD") + f.substr(1) + ";\n";
+        }
+        out += "};\nvn_out_" + entry + " " + entry + "(";
+        bool first = true;
+        for (const auto& [v, semantic] : m_semantics)
+        {
+            out += std::string(first ? "" : ", ") + "float4 vn_in_v" + std::to_string(v) + " : " + semantic;
+            first = false;
+        }
+        out += ")\n{\n    vn_out_" + entry + " vn_out = (vn_out_" + entry + ")0;\n";
+        for (const std::string& n : m_used)
+        {
+            const int index = atoi(n.c_str() + 4);
+            std::string init = "0.0";
+            if (n[3] == 'c')
+                init = m_defined.count(index)
+                           ? m_defined[index]
+                           : std::string(kVertexConstants) + "[" + std::to_string(index) + "]";
+            out += "    float4 " + n + " = " + init + ";\n";
+        }
+        return out + m_body + "    return vn_out;\n}\n";
+    }
+
+    const bool m_vertex;
+    int m_firstLine = 0;
+    std::set<int> m_vertexInputs;           // vN read
+    std::map<int, std::string> m_semantics; // of the declared inputs
+    std::set<std::string> m_outputs;        // "pos", "d0", "t1", "fog", "pts" written
     const AsmSampler (&m_kinds)[kAsmSamplers];
     std::string& m_log;
     int m_major = 0, m_minor = 0;
@@ -597,10 +759,17 @@ private:
 };
 } // namespace
 
+bool TranslateVertexAssembly(const std::string& text, const std::string& entry, int firstLine,
+                             std::string& hlsl, std::string& log)
+{
+    const AsmSampler none[kAsmSamplers] = {};
+    return Translator(true, none, log).Run(text, entry, firstLine, hlsl);
+}
+
 bool TranslatePixelAssembly(const std::string& text, const std::string& entry,
                             const AsmSampler (&kinds)[kAsmSamplers], int firstLine, std::string& hlsl,
                             std::string& log)
 {
-    return Translator(kinds, log).Run(text, entry, firstLine, hlsl);
+    return Translator(false, kinds, log).Run(text, entry, firstLine, hlsl);
 }
 } // namespace vn_d3dx9
