@@ -2,7 +2,9 @@
 // in the state package, regions, random values and filters.
 #include <unistd.h>
 
+#include <ctime>
 #include <filesystem>
+#include <fstream>
 
 #include "foundation/AppContext.h"
 #include "foundation/Package.h"
@@ -313,4 +315,40 @@ TEST(Channels, CombinationsAndGain)
     for (int a : {0, 64, 127, 128, 200, 255})
         EXPECT_NEAR(qk_GainByte(0.5, a), a, 1);
     EXPECT_EQ(qk_GainByte(0.0, 30), 127);
+}
+
+TEST_F(RenderTest, ImageFilesTouchedAfterTheStampDiscardTheEntry)
+{
+    OpenCache();
+    const std::filesystem::path file = dir / "touched.bmp";
+    {
+        std::ofstream(file) << "x";
+    }
+    qk_App().settings.searchLists[VN_KIND_IMAGES].push_back(dir.string() + "/");
+    vn_ProcImage* img = Define("Touched", 8, 8);
+    Add(img, 93);
+    qk_SetString(&Add(img, 112)->params.GetItem(0)->text, "touched.bmp");
+    const int32_t now = int32_t(int64_t(std::time(nullptr)) - kStampEpoch);
+    img->stamp = now + 1000; // the file is older than the stamp
+    ASSERT_FALSE(img->ReferencedFileChanged(img->stamp));
+    RenderIt(img);
+    RenderIt(img);
+    EXPECT_EQ(g_Calls, 1);
+    img->stamp = now - 1000; // the file changed after the stamp
+    EXPECT_TRUE(img->ReferencedFileChanged(img->stamp));
+    RenderIt(img);
+    RenderIt(img);
+    EXPECT_EQ(g_Calls, 3);
+}
+
+TEST_F(RenderTest, AnAbortEndsTheItemsAndWritesNoEntry)
+{
+    OpenCache();
+    vn_ProcImage* img = Define("Stopped", 8, 8);
+    Add(img, 93);
+    qk_App().player.userAbort = true;
+    EXPECT_TRUE(RenderIt(img));
+    qk_App().player.userAbort = false;
+    EXPECT_EQ(g_Calls, 0);
+    EXPECT_EQ(package->FindEntry("scene_Stopped"), nullptr);
 }
