@@ -8,6 +8,7 @@
 
 #include <vorbis/vorbisfile.h>
 
+#include "app/SoundMemory.h"
 #include "dmusic/DMusic.h"
 #include "dsound/DSound.h"
 #include "foundation/FileNames.h"
@@ -63,55 +64,6 @@ bool SameVector(const float a[3], const float b[3])
     return true;
 }
 
-// ---- vorbisfile over a sound file held in memory.
-struct MemoryFile
-{
-    const uint8_t* data = nullptr;
-    size_t size = 0;
-    size_t position = 0;
-};
-
-size_t SoundMemoryRead(void* destination, size_t itemSize, size_t itemCount, void* source)
-{
-    auto* file = static_cast<MemoryFile*>(source);
-    // An item size of 0 reads nothing; a product past the address space reads what remains.
-    if (itemSize == 0 || file->position >= file->size) return 0;
-    size_t wanted = itemCount > SIZE_MAX / itemSize ? SIZE_MAX : itemSize * itemCount;
-    size_t bytes = std::min(wanted, file->size - file->position);
-    std::memcpy(destination, file->data + file->position, bytes);
-    file->position += bytes;
-    return bytes / itemSize;
-}
-
-int SoundMemorySeek(void* source, ogg_int64_t offset, int origin)
-{
-    auto* file = static_cast<MemoryFile*>(source);
-    int64_t base = 0;
-    switch (origin)
-    {
-    case SEEK_SET: base = 0; break;
-    case SEEK_CUR: base = int64_t(file->position); break;
-    case SEEK_END: base = int64_t(file->size); break;
-    default: return 0; // the current position
-    }
-    // A target anywhere from the start to the end itself (reading there gives nothing).
-    if ((offset > 0 && base > INT64_MAX - offset)) return -1;
-    int64_t target = base + offset;
-    if (target < 0 || uint64_t(target) > file->size) return -1;
-    file->position = size_t(target);
-    return 0;
-}
-
-long SoundMemoryTell(void* source)
-{
-    return long(static_cast<MemoryFile*>(source)->position);
-}
-
-int SoundMemoryClose(void*)
-{
-    return 0;
-}
-
 // The whole of a new buffer, locked for filling; false (reported) when refused.
 bool LockWhole(IDirectSoundBuffer8* buffer, void** data, DWORD* bytes)
 {
@@ -124,6 +76,47 @@ bool LockWhole(IDirectSoundBuffer8* buffer, void** data, DWORD* bytes)
     return true;
 }
 } // namespace
+
+// ---- vorbisfile over a sound file held in memory.
+
+size_t SoundMemoryRead(void* destination, size_t itemSize, size_t itemCount, void* source)
+{
+    auto* file = static_cast<vn_SoundMemory*>(source);
+    if (itemSize == 0 || file->position >= file->size) return 0;
+    size_t wanted = itemCount > SIZE_MAX / itemSize ? SIZE_MAX : itemSize * itemCount;
+    size_t bytes = std::min(wanted, file->size - file->position);
+    std::memcpy(destination, file->data + file->position, bytes);
+    file->position += bytes;
+    return bytes / itemSize;
+}
+
+int SoundMemorySeek(void* source, int64_t offset, int origin)
+{
+    auto* file = static_cast<vn_SoundMemory*>(source);
+    int64_t base = 0;
+    switch (origin)
+    {
+    case SEEK_SET: base = 0; break;
+    case SEEK_CUR: base = int64_t(file->position); break;
+    case SEEK_END: base = int64_t(file->size); break;
+    default: return 0;
+    }
+    if (offset > 0 && base > INT64_MAX - offset) return -1;
+    int64_t target = base + offset;
+    if (target < 0 || uint64_t(target) > file->size) return -1;
+    file->position = size_t(target);
+    return 0;
+}
+
+long SoundMemoryTell(void* source)
+{
+    return long(static_cast<vn_SoundMemory*>(source)->position);
+}
+
+int SoundMemoryClose(void*)
+{
+    return 0;
+}
 
 CSound::CSound() : m_Switches([] { return vn_SoundSwitches{}; }) {}
 
@@ -338,8 +331,11 @@ bool CSound::LoadWave(vn_Sound* sound)
 
 bool CSound::LoadOgg(vn_Sound* sound)
 {
-    MemoryFile memory{sound->fileData->data, sound->fileData->size, 0};
-    const ov_callbacks callbacks{SoundMemoryRead, SoundMemorySeek, SoundMemoryClose, SoundMemoryTell};
+    vn_SoundMemory memory{sound->fileData->data, sound->fileData->size, 0};
+    const ov_callbacks callbacks{SoundMemoryRead,
+                                 [](void* m, ogg_int64_t offset, int origin)
+                                 { return SoundMemorySeek(m, offset, origin); },
+                                 SoundMemoryClose, SoundMemoryTell};
     OggVorbis_File vorbis;
     if (ov_open_callbacks(&memory, &vorbis, nullptr, 0, callbacks) != 0) return false;
     struct Closer

@@ -5,6 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "tests/dsound/LoopbackAudio.h"
@@ -106,6 +110,35 @@ TEST_F(DirectSoundTest, VolumeIsAGainOfTenToTheVolumeOver2000)
     }
     EXPECT_EQ(tone->SetVolume(1), DSERR_INVALIDPARAM);
     EXPECT_EQ(tone->SetVolume(-10001), DSERR_INVALIDPARAM);
+}
+
+// sox measures the same mix: its RMS of a render at -2000 against one at full volume.
+TEST_F(DirectSoundTest, SoxMeasuresTheSameGain)
+{
+    IDirectSoundBuffer8* tone = Tone(0.5, false);
+    auto soxRms = [&](LONG volume)
+    {
+        tone->SetVolume(volume);
+        Rendered r;
+        Loudness(tone, &r);
+        std::string path = testing::TempDir() + "/vn_sox_" + std::to_string(-volume) + ".f32";
+        FILE* f = fopen(path.c_str(), "wb");
+        for (size_t i = 2048; i < r.left.size(); ++i)
+            fwrite(&r.left[i], sizeof(float), 1, f);
+        fclose(f);
+        std::string command = "sox -t f32 -r 44100 -c 1 '" + path + "' -n stat 2>&1";
+        FILE* p = popen(command.c_str(), "r");
+        double rms = -1.0;
+        char line[256];
+        while (p && fgets(line, sizeof line, p))
+            if (std::strncmp(line, "RMS     amplitude:", 18) == 0) rms = std::atof(line + 18);
+        if (p) pclose(p);
+        std::remove(path.c_str());
+        return rms;
+    };
+    double full = soxRms(0);
+    if (full < 0) GTEST_SKIP() << "sox is not installed";
+    EXPECT_NEAR(soxRms(-2000) / full, 0.1, 0.001);
 }
 
 TEST_F(DirectSoundTest, FrequencyIsAPitchOfTheNativeRate)

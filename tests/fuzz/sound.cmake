@@ -1,0 +1,1 @@
+vn_add_fuzzer(sound LIBS vn_app)
