@@ -166,3 +166,31 @@ TEST_F(LoadTest, OldBehaviourReferencesBecomeNames)
     EXPECT_STREQ(named->params.GetItem(1)->text, "Third");
     EXPECT_STREQ(outside->params.GetItem(1)->text ? outside->params.GetItem(1)->text : "", "");
 }
+
+TEST_F(LoadTest, EdgeCasesOfTheGrammarFromAFixture)
+{
+    ASSERT_TRUE(scene->DoLoadScene(Fixture("edges.scn").c_str()));
+    EXPECT_EQ(Object("Commented"), nullptr);
+    EXPECT_EQ(Object("Blank"), nullptr);
+    EXPECT_EQ(Object("Lower"), nullptr);
+    EXPECT_EQ(Code(player.events[40]), "(setq started 1)\n(z is not an end)\n");
+    vn_Object* mesh = Object("Mesh");
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(Code(mesh->onPick), "(pick)\n");
+    EXPECT_EQ(player.events[43], nullptr);
+    EXPECT_NE(Object("AfterPaint"), nullptr);
+    EXPECT_NE(Object("AfterEmptyBlock"), nullptr);
+    vn_Object* wide = Object("Wide");
+    ASSERT_NE(wide, nullptr);
+    EXPECT_EQ(wide->sourceFaces, (std::vector<uint32_t>{0, 255, 1}));
+    EXPECT_EQ(wide->sourceFaceAttributes, (std::vector<uint32_t>{9}));
+    EXPECT_EQ(wide->sourcePositions[1].x, 1.0f);
+    vn_Object* ref = Object("Ref");
+    ASSERT_NE(ref, nullptr);
+    ASSERT_EQ(ref->children.size(), 1u);
+    EXPECT_EQ(ref->children[0], nullptr);
+    vn_Object* open = Object("Open");
+    ASSERT_NE(open, nullptr);
+    ASSERT_EQ(open->children.size(), 1u);
+    EXPECT_EQ(open->children[0]->name, "LastChild");
+}
