@@ -174,6 +174,29 @@ TEST_F(ApiPlacementTest, TurnsAboutAxesAndPivots)
     ExpectVector(Location(&child_, 1, 1), 0, 9, 3, "own offset: X points along world Y");
 }
 
+TEST_F(ApiPlacementTest, PivotsFromBoundsPointsAndYawPitchRollTriples)
+{
+    // Pivot mode 3: the static box's centre (1, 0, 0), carried to world space by the placement
+    // below the local matrix, is (10, 1, 0); half a turn about world Z through it.
+    child_.boxMin = D3DXVECTOR3(0, -1, -1);
+    child_.boxMax = D3DXVECTOR3(2, 1, 1);
+    const vn_Vector3 half{0, 0, float(M_PI)};
+    ASSERT_TRUE(Entry<vn_PFN_AddObjectRotation>(VN_SLOT_AddObjectRotation)(&child_, &half, 123, 3, 0));
+    ExpectVector(Location(&child_, 1, 1), 12, 1, 3, "turned about the box centre");
+    // A yaw-pitch-roll triple is (z, y, x): a yaw of a quarter turns about Z.
+    const vn_Vector3 yaw{float(M_PI / 2), 0, 0};
+    ASSERT_TRUE(Entry<vn_PFN_AddObjectYawPitchRoll>(VN_SLOT_AddObjectYawPitchRoll)(&child_, &yaw, 0, 1, 0));
+    ExpectVector(Location(&child_, 1, 1), 12, 1, 3, "turned in place");
+    vn_Vector3 x;
+    ASSERT_TRUE(Entry<vn_PFN_GetObjectAxesAndLocation>(VN_SLOT_GetObjectAxesAndLocation)(
+        &child_, nullptr, &x, nullptr, nullptr, 1, 1));
+    ExpectVector(x, 1, 0, 0, "a quarter, a half and a quarter: a whole turn about Z");
+    // The yaw-pitch-roll setter takes the triple in the same order.
+    const vn_Vector3 tilt{0, 0, float(M_PI / 2)};
+    ASSERT_TRUE(Entry<vn_PFN_SetObjectYawPitchRoll>(VN_SLOT_SetObjectYawPitchRoll)(&child_, &tilt, 1));
+    ExpectVector(Angles(&child_), float(M_PI / 2), 0, 0, "a roll about X");
+}
+
 TEST_F(ApiPlacementTest, NullArgumentsAndNoSceneFailWithoutEffect)
 {
     vn_Vector3 v{1, 2, 3};
