@@ -160,31 +160,21 @@ bool vn_Image::ConvertFormat(int f, float scale, bool invert)
     }
     const int oldFormat = format;
     const int srcBytes = vn_CanvasPixelBytes(oldFormat == D3DFMT_Q8W8V8U8 ? int(D3DFMT_A8R8G8B8) : oldFormat);
-    IDirect3DTexture9* old = texture;
+    VN_ComPtr<IDirect3DTexture9> old(texture);
     if (old) old->AddRef();
     format = f;
-    if (!CreateResources() || !texture || !old)
-    {
-        VN_SAFE_RELEASE(old);
-        return false;
-    }
+    if (!CreateResources() || !texture || !old) return false;
     if (srcBytes == 0)
     {
         vn_LogMessage("ConvertFormat: %s has pixels of format %i that are not read.", name ? name : "",
                       oldFormat);
-        old->Release();
         return true;
     }
     D3DLOCKED_RECT from{}, to{};
-    if (FAILED(old->LockRect(0, &from, nullptr, D3DLOCK_READONLY)))
-    {
-        old->Release();
-        return false;
-    }
+    if (FAILED(old->LockRect(0, &from, nullptr, D3DLOCK_READONLY))) return false;
     if (FAILED(texture->LockRect(0, &to, nullptr, 0)))
     {
         old->UnlockRect(0);
-        old->Release();
         return false;
     }
     D3DSURFACE_DESC d{};
@@ -215,7 +205,6 @@ bool vn_Image::ConvertFormat(int f, float scale, bool invert)
     }
     texture->UnlockRect(0);
     old->UnlockRect(0);
-    old->Release();
     return true;
 }
 

@@ -34,23 +34,20 @@ int64_t Bytes(const vn_Image* img)
 
 HRESULT CopyLevel0(IDirect3DBaseTexture9* to, IDirect3DBaseTexture9* from, int face, bool cube)
 {
-    IDirect3DSurface9 *d = nullptr, *s = nullptr;
-    HRESULT hr;
+    VN_ComPtr<IDirect3DSurface9> d, s;
     if (cube)
     {
-        static_cast<IDirect3DCubeTexture9*>(to)->GetCubeMapSurface(D3DCUBEMAP_FACES(face), 0, &d);
-        static_cast<IDirect3DCubeTexture9*>(from)->GetCubeMapSurface(D3DCUBEMAP_FACES(face), 0, &s);
+        static_cast<IDirect3DCubeTexture9*>(to)->GetCubeMapSurface(D3DCUBEMAP_FACES(face), 0, d.Out());
+        static_cast<IDirect3DCubeTexture9*>(from)->GetCubeMapSurface(D3DCUBEMAP_FACES(face), 0, s.Out());
     }
     else
     {
-        static_cast<IDirect3DTexture9*>(to)->GetSurfaceLevel(0, &d);
-        static_cast<IDirect3DTexture9*>(from)->GetSurfaceLevel(0, &s);
+        static_cast<IDirect3DTexture9*>(to)->GetSurfaceLevel(0, d.Out());
+        static_cast<IDirect3DTexture9*>(from)->GetSurfaceLevel(0, s.Out());
     }
-    hr = d && s ? D3DXLoadSurfaceFromSurface(d, nullptr, nullptr, s, nullptr, nullptr, D3DX_FILTER_NONE, 0)
-                : D3DERR_INVALIDCALL;
-    if (d) d->Release();
-    if (s) s->Release();
-    return hr;
+    return d && s ? D3DXLoadSurfaceFromSurface(d.Get(), nullptr, nullptr, s.Get(), nullptr, nullptr,
+                                               D3DX_FILTER_NONE, 0)
+                  : D3DERR_INVALIDCALL;
 }
 struct QuadVertex // position with reciprocal w, colour, one texture coordinate
 {
@@ -79,17 +76,12 @@ bool DrawBackBufferQuad(vn_Image* S, int x, int y, int w, int h, int left, int t
     bool ok = true;
     for (UINT i = 0; i < chains && ok; ++i)
     {
-        IDirect3DSwapChain9* chain = nullptr;
-        IDirect3DSurface9* back = nullptr;
-        HRESULT hr = device->GetSwapChain(i, &chain);
-        if (SUCCEEDED(hr)) hr = chain->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &back);
-        if (chain) chain->Release();
-        if (SUCCEEDED(hr)) hr = device->SetRenderTarget(0, back);
-        if (VN_DXERR(hr))
-        {
-            if (back) back->Release();
-            return false;
-        }
+        VN_ComPtr<IDirect3DSwapChain9> chain;
+        VN_ComPtr<IDirect3DSurface9> back;
+        HRESULT hr = device->GetSwapChain(i, chain.Out());
+        if (SUCCEEDED(hr)) hr = chain->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, back.Out());
+        if (SUCCEEDED(hr)) hr = device->SetRenderTarget(0, back.Get());
+        if (VN_DXERR(hr)) return false;
         device->SetRenderState(D3DRS_FILLMODE, D3DFILL_SOLID);
         device->SetRenderState(D3DRS_LIGHTING, FALSE);
         device->SetRenderState(D3DRS_FOGENABLE, FALSE);
@@ -139,7 +131,6 @@ bool DrawBackBufferQuad(vn_Image* S, int x, int y, int w, int h, int left, int t
         device->SetRenderState(D3DRS_ALPHATESTENABLE, FALSE);
         device->SetRenderState(D3DRS_CULLMODE, cull);
         vn_RestoreSceneState();
-        back->Release();
     }
     return ok;
 }

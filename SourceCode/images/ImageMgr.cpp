@@ -245,28 +245,20 @@ bool vn_Image::GenerateMipmaps()
     const DWORD levels = base->GetLevelCount();
     for (int f = 0; f < faces; ++f)
     {
-        IDirect3DSurface9* top = nullptr;
-        HRESULT hr = texture ? texture->GetSurfaceLevel(0, &top)
-                             : cubeTexture->GetCubeMapSurface(D3DCUBEMAP_FACES(f), 0, &top);
+        VN_ComPtr<IDirect3DSurface9> top;
+        HRESULT hr = texture ? texture->GetSurfaceLevel(0, top.Out())
+                             : cubeTexture->GetCubeMapSurface(D3DCUBEMAP_FACES(f), 0, top.Out());
         if (VN_DXERR(hr)) return false;
         for (DWORD l = 1; l < levels; ++l)
         {
-            IDirect3DSurface9* s = nullptr;
-            hr = texture ? texture->GetSurfaceLevel(l, &s)
-                         : cubeTexture->GetCubeMapSurface(D3DCUBEMAP_FACES(f), l, &s);
+            VN_ComPtr<IDirect3DSurface9> s;
+            hr = texture ? texture->GetSurfaceLevel(l, s.Out())
+                         : cubeTexture->GetCubeMapSurface(D3DCUBEMAP_FACES(f), l, s.Out());
             if (SUCCEEDED(hr))
-            {
-                hr = D3DXLoadSurfaceFromSurface(s, nullptr, nullptr, top, nullptr, nullptr,
+                hr = D3DXLoadSurfaceFromSurface(s.Get(), nullptr, nullptr, top.Get(), nullptr, nullptr,
                                                 D3DX_FILTER_TRIANGLE, 0);
-                s->Release();
-            }
-            if (VN_DXERR(hr))
-            {
-                top->Release();
-                return false;
-            }
+            if (VN_DXERR(hr)) return false;
         }
-        top->Release();
     }
     return true;
 }
