@@ -18,6 +18,8 @@ struct vn_RampPoint
     uint8_t value;
 };
 
+// Plug-ins hold a ramp only as an opaque handle (include/vantrel/vn_plugin_api.h) and read it
+// through the API's ramp calls, never its fields.
 struct vn_ColorRamp
 {
     static constexpr int kChannels = 3; // hue, lightness, saturation

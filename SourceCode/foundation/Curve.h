@@ -19,6 +19,8 @@ struct vn_CurvePoint
     float y;
 };
 
+// Plug-ins hold a curve only as an opaque handle (include/vantrel/vn_plugin_api.h) and read it
+// through the API's curve calls, never its fields.
 struct vn_Curve
 {
     // A damaged record's point count is cut to this.

@@ -16,6 +16,7 @@ enum : int16_t
 
 class CNoise;
 
+// No plug-in reads an evaluator's fields.
 class CEvaluator
 {
 public:

@@ -13,7 +13,7 @@
 
 // A whole file in memory. data holds exactly size bytes (no terminator is added); position is
 // the read position of the line reader. Made by qk_ReadWholeFile, vn_NewFileBuffer or the
-// package reader, freed by qk_FreeFileBuffer.
+// package reader, freed by qk_FreeFileBuffer. No plug-in reads it.
 struct vn_FileBuffer
 {
     uint8_t* data = nullptr;

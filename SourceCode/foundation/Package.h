@@ -31,6 +31,7 @@ constexpr uint32_t VN_PACKAGE_SPLASH = 0x2;      // read by the player
 constexpr uint32_t VN_PACKAGE_POPUP = 0x4;       // read by the player
 constexpr uint32_t VN_PACKAGE_NO_CODE_WARNING = 0x40;
 
+// Plug-ins never see a package or its directory records.
 class CPackage
 {
 public:

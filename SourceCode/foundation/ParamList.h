@@ -7,6 +7,7 @@
 
 #include "foundation/Param.h"
 
+// Plug-ins reach parameters only through the API's typed property calls, never this list.
 class vn_ParamList
 {
 public:
