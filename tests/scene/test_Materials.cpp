@@ -586,3 +586,59 @@ TEST_F(MaterialTest, BumpAndBlurPreparations)
     same.Free();
     blurred.Free();
 }
+
+TEST_F(MaterialTest, AStageKeepsItsImageWhenTheConvertedOneCannotBeMade)
+{
+    vn_TextureStage stage(0, scene);
+    stage.imageName = "stage_opaque.png";
+    stage.mipFilter = D3DTEXF_NONE;
+    ASSERT_TRUE(stage.LoadImage());
+    vn_Image* original = stage.image;
+    ASSERT_NE(original, nullptr);
+    EXPECT_FALSE(original->options.prepared) << "an opaque kind-0 image needs nothing";
+    const std::vector<uint32_t> before = Pixels(original);
+    // Kind 7 needs an A8R8G8B8 copy; without a device no blank texture can be made.
+    stage.kind = VN_STAGE_GREY_PASS;
+    qk_App().deviceFacts.device = nullptr;
+    EXPECT_TRUE(stage.PrepareImage());
+    qk_App().deviceFacts.device = device;
+    EXPECT_EQ(stage.image, original) << "the original is kept, not released";
+    EXPECT_TRUE(mgr->Owns(original));
+    EXPECT_EQ(Pixels(original), before);
+    stage.Free();
+}
+
+TEST_F(MaterialTest, AlphaImagesEndThePassAndBumpStagesNeedTheFlag)
+{
+    vn_Material* material = scene->CreateMaterial();
+    for (const char* file : {"stage_source.png", "stage_opaque.png"})
+    {
+        vn_TextureStage* stage = material->AddNewStage();
+        stage->imageName = file;
+        stage->LoadImage();
+    }
+    ASSERT_EQ(material->stages[0]->image->format, D3DFMT_A8R8G8B8);
+    int next = -1;
+    ASSERT_TRUE(material->Apply(&next, nullptr, -1));
+    EXPECT_EQ(next, 1) << "a stage with alpha ends the material's pass";
+    EXPECT_EQ(scene->stagesInUse, 1);
+    EXPECT_EQ(Render(D3DRS_ALPHATESTENABLE), DWORD(TRUE));
+    EXPECT_EQ(StageState(0, D3DTSS_ALPHAOP), DWORD(D3DTOP_SELECTARG1)) << "opaque material, texture alpha";
+    // A bump stage is skipped without the "BumpMap" flag, and nothing reports a bump.
+    vn_Material* bumpy = scene->CreateMaterial();
+    vn_TextureStage* bump = bumpy->AddNewStage();
+    bump->imageName = "stage_opaque.png";
+    bump->kind = VN_STAGE_BUMP;
+    bump->LoadImage();
+    bool bumpSeen = false;
+    next = -1;
+    ASSERT_TRUE(bumpy->Apply(&next, &bumpSeen, -1));
+    EXPECT_FALSE(bumpSeen);
+    EXPECT_EQ(next, -1);
+    EXPECT_EQ(scene->stagesInUse, 0);
+    // Outside solid fill only kind-0 stages are set.
+    scene->View(-1).FillMode = D3DFILL_WIREFRAME;
+    vn_Material* grey = WithStages(1, VN_STAGE_GREY_ALPHA, 100.0f);
+    ASSERT_TRUE(grey->Apply(nullptr, nullptr, -1));
+    EXPECT_EQ(scene->stagesInUse, 0);
+}
