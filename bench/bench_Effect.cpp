@@ -157,7 +157,8 @@ void BM_EffectCreationPerPass(benchmark::State& state)
     state.counters["ms_per_pass"] = benchmark::Counter(
         double(state.iterations()) * 4, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_EffectCreationPerPass)->Unit(benchmark::kMillisecond);
+// Real time: the HLSL compiler runs in a process of its own, which the caller's CPU time leaves out.
+BENCHMARK(BM_EffectCreationPerPass)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The frame through the effect pass: per draw, the matrices set and committed.
 void BM_EffectPassDraws(benchmark::State& state)

@@ -167,7 +167,8 @@ TEST_F(EffectReader, FuzzSeedsAreCreated)
 {
     EffectSeedInclude include;
     const D3DXMACRO* macros = EffectSeedMacros();
-    for (const char* name : {"skinning.fx", "post.fx", "extrude.fx", "two_pass.fx"})
+    for (const char* name :
+         {"skinning.fx", "post.fx", "extrude.fx", "two_pass.fx", "assembly.fx", "structs.fx"})
     {
         SCOPED_TRACE(name);
         std::ifstream in(std::string(VN_SOURCE_DIR) + "/tests/fuzz/corpus/effect/" + name, std::ios::binary);
