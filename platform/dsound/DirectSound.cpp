@@ -612,7 +612,7 @@ HRESULT DirectSoundCreate8(const GUID* device, IDirectSound8** out, void* outer)
     }
     if (!audio.device || !audio.context || !alcMakeContextCurrent(audio.context))
     {
-        pl_Log("DirectSound: no audio device could be opened");
+        // No log line here: the caller reports the missing device once, in its own words.
         if (audio.context) alcDestroyContext(audio.context);
         if (audio.device) alcCloseDevice(audio.device);
         audio.context = nullptr;

@@ -454,4 +454,26 @@ TEST(SoundSilence, WithoutADeviceEveryOperationAnswersSilently)
         pl_SetDirectSoundOptions({});
     }
 }
+// On a real device (the null one here) the layer's own thread feeds the music while the test
+// waits; shutting down stops it.
+TEST(SoundDevice, MusicIsFedOnADeviceWhileTheCallerWaits)
+{
+    qk_App().settings.searchLists[VN_KIND_SOUNDS] = {FixtureDir() + "/"};
+    CSound sound;
+    ASSERT_TRUE(sound.Initialize(reinterpret_cast<HWND>(1)));
+    vn_Sound* music = sound.AddSound("a4.mid", VN_SOUND_MUSIC | VN_SOUND_LOOP, true);
+    vn_Sound* tone = sound.AddSound("tone440.ogg", VN_SOUND_LOOP, true);
+    ASSERT_TRUE(sound.PlaySound(music, -1, 0, 0, 1, 100, 360, 360, nullptr));
+    ASSERT_TRUE(sound.PlaySound(tone, -1, 0, 0, 1, 100, 360, 360, nullptr));
+    for (int i = 0; i < 30; ++i)
+    {
+        Sleep(10);
+        sound.SetSoundVolume(music, 100 - i);
+    }
+    EXPECT_TRUE(sound.IsSoundPlaying(music));
+    EXPECT_TRUE(sound.IsSoundPlaying(tone));
+    sound.Shutdown();
+    qk_App().settings.searchLists[VN_KIND_SOUNDS].clear();
+}
+
 } // namespace

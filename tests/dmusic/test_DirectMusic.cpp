@@ -2,9 +2,11 @@
 // takes, the SoundFont a MIDI segment needs, repeats, stopping, and the audio path's volume.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dmusic/DMusic.h"
@@ -163,4 +165,62 @@ TEST_F(DirectMusicTest, TheAudioPathsVolumeIsTheGainOfTheMusic)
     EXPECT_NEAR(quiet / full, 0.1, 0.005);
     path->Release();
 }
+// mpg123 through the stream against ffmpeg's decoder of the same file: the same length of sound
+// and, scaled by the mix's gain and aligned, a signal-to-noise ratio of at least 60 dB.
+TEST_F(DirectMusicTest, Mp3SoundsAsFfmpegDecodesIt)
+{
+    std::string command = "ffmpeg -hide_banner -loglevel error -i '" + std::string(getenv("VN_SOURCE_DIR")) +
+                          "/tests/fixtures/sounds/tone440.mp3' -f f32le -";
+    std::vector<float> reference;
+    FILE* p = popen(command.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    for (float frame[2]; fread(frame, sizeof frame, 1, p) == 1;)
+        reference.push_back(frame[0]);
+    pclose(p);
+    ASSERT_GT(reference.size(), 20000u);
+
+    IDirectMusicSegment8* mp3 = Ready("tone440.mp3");
+    ASSERT_NE(mp3, nullptr);
+    Play(mp3);
+    std::vector<float> ours = RenderFrames(kLoopbackRate).left;
+    auto span = [](const std::vector<float>& x)
+    {
+        size_t first = FirstAbove(x, 1e-3f), last = x.size();
+        while (last > first && std::fabs(x[last - 1]) <= 1e-3f)
+            --last;
+        return std::pair<size_t, size_t>(first, last);
+    };
+    auto [ourFirst, ourLast] = span(ours);
+    auto [refFirst, refLast] = span(reference);
+    EXPECT_NEAR(double(ourLast - ourFirst), double(refLast - refFirst), 4.0) << "the same length of sound";
+    // Aligned by the onsets (refined by the best match nearby), scaled by least squares.
+    long best = 0;
+    double bestDot = -1e30;
+    for (long lag = -8; lag <= 8; ++lag)
+    {
+        double dot = 0.0;
+        for (size_t i = 1000; i < 10000; ++i)
+            dot += double(ours[ourFirst + i]) * double(reference[size_t(long(refFirst + i) + lag)]);
+        if (dot > bestDot) bestDot = dot, best = lag;
+    }
+    double xy = 0.0, yy = 0.0;
+    const size_t length = std::min(ourLast - ourFirst, refLast - refFirst) - 200;
+    for (size_t i = 100; i < length; ++i)
+    {
+        double y = reference[size_t(long(refFirst + i) + best)];
+        xy += double(ours[ourFirst + i]) * y;
+        yy += y * y;
+    }
+    const double gain = xy / yy;
+    double signal = 0.0, noise = 0.0;
+    for (size_t i = 100; i < length; ++i)
+    {
+        double y = gain * reference[size_t(long(refFirst + i) + best)];
+        double e = double(ours[ourFirst + i]) - y;
+        signal += y * y;
+        noise += e * e;
+    }
+    EXPECT_GE(10.0 * std::log10(signal / noise), 60.0);
+}
+
 } // namespace
