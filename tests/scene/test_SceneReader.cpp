@@ -10,6 +10,7 @@
 #include "foundation/FieldReader.h"
 #include "foundation/ReadContext.h"
 #include "scene/SceneReader.h"
+#include "scene/TextureMapping.h"
 #include "tests/scene/ReaderFixture.h"
 #include "win32/Bytes.h"
 
@@ -387,5 +388,43 @@ TEST_F(ReaderTest, DamagedFilesKeepWhatCameBefore)
         EXPECT_EQ(before->sourceFaces.size(), size_t(before->sourceFaceCount) * 3);
         for (uint32_t index : before->sourceFaces)
             EXPECT_LT(index, before->sourceVertexCount);
+    }
+}
+
+TEST_F(ReaderTest, MappingRecordsAroundTheirVersionGates)
+{
+    struct Case
+    {
+        int version;
+        int kind;
+        const char* fields;
+        int coordIndex;
+        uint8_t flipU, flipV, flipW;
+    };
+    const Case cases[] = {
+        // Up to 89 a leading set comes first and wins; below 94 kind-8 mappings flip back.
+        {89, VN_OBJ_CYLINDER, "5,2,8,2,1,1,1,1,1,0,1,0", 5, 0, 0, 0},
+        {90, VN_OBJ_CYLINDER, "2,8,2,1,1,1,1,1,0,1,0", 2, 0, 0, 0},
+        {93, VN_OBJ_CYLINDER, "2,8,2,1,1,1,1,1,0,1,0", 2, 0, 0, 0},
+        {94, VN_OBJ_CYLINDER, "2,8,2,1,1,1,1,1,0,1,0", 2, 1, 0, 1},
+        {93, VN_OBJ_PLANE, "2,8,2,1,1,1,1,1,0,1,0", 2, 1, 1, 1},
+        {94, VN_OBJ_PLANE, "2,8,2,1,1,1,1,1,0,1,0", 2, 1, 0, 1},
+        {93, VN_OBJ_CYLINDER, "2,6,2,1,1,1,1,1,0,1,0", 2, 1, 0, 1}, // not kind 8: as read
+        {89, VN_OBJ_BOX, "9,2,8,2,1,1,1,1,1,0,1,0", 0, 1, 0, 1},    // a set outside 0..7
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.version) + " " + c.fields);
+        scene->DeleteAllObjects();
+        ASSERT_TRUE(Read("VER," + std::to_string(c.version) + "\nH," + std::to_string(c.kind) + ",Obj\nF," +
+                         c.fields + "\n"));
+        vn_Object* obj = Object("Obj");
+        ASSERT_NE(obj, nullptr);
+        ASSERT_EQ(obj->uvWraps.size(), 1u);
+        const vn_UVWrap& wrap = *obj->uvWraps[0];
+        EXPECT_EQ(wrap.coordIndex, c.coordIndex);
+        EXPECT_EQ(wrap.flipU, c.flipU);
+        EXPECT_EQ(wrap.flipV, c.flipV);
+        EXPECT_EQ(wrap.flipW, c.flipW);
     }
 }
