@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <locale.h>
 
 #include "foundation/Utility.h"
@@ -76,18 +77,23 @@ float ToFloat(const char* field)
 
 void vn_FieldReader::Free()
 {
-    free(text_);
-    text_ = nullptr;
+    text_.clear();
     cursor_ = nullptr;
 }
 
 bool vn_FieldReader::SetText(const char* line)
 {
-    Free();
-    const char* source = line ? line : "";
-    text_ = strdup(source);
-    if (!text_) return false;
-    cursor_ = text_;
+    cursor_ = nullptr;
+    try
+    {
+        text_.assign(line ? line : "");
+    }
+    catch (const std::bad_alloc&)
+    {
+        text_.clear();
+        return false;
+    }
+    cursor_ = text_.data();
     return true;
 }
 

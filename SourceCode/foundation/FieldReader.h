@@ -53,7 +53,7 @@ public:
     char separator = ',';
 
 private:
-    char* text_ = nullptr;
+    std::string text_; // the copy the fields are cut from (separators become zero bytes)
     char* cursor_ = nullptr;
 };
 

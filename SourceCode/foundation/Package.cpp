@@ -249,10 +249,9 @@ void CPackage::Shut(bool removeEmptyCache)
     if (file_)
     {
         close(file_->fd);
-        delete file_;
-        file_ = nullptr;
+        file_.reset();
     }
-    qk_FreeFileBuffer(&memory_);
+    memory_.reset();
     if (removeEmptyCache && hadFile && directory_.empty() && entryCount == 0 &&
         qk_HasExtension(path_.c_str(), "qki"))
         pl_DeleteFile(path_.c_str());
@@ -291,7 +290,7 @@ bool CPackage::Open(const char* path, bool forWriting)
         vn_LogMessage("Failed to open file: (%s)", path);
         return false;
     }
-    file_ = new vn_PackageFile{fd};
+    file_ = std::make_unique<vn_PackageFile>(vn_PackageFile{fd});
     path_ = path;
     forWriting_ = forWriting;
     // A lost cache entry is made again, so the cache package is not synced after each add.
@@ -328,7 +327,7 @@ bool CPackage::OpenMemory(vn_FileBuffer* buffer)
 {
     Close();
     if (!buffer) return false;
-    memory_ = buffer;
+    memory_.reset(buffer);
     if (!ReadDirectory(buffer->size))
     {
         vn_LogMessage("Damaged package in memory (%u bytes)", buffer->size);

@@ -4,11 +4,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
-struct vn_FileBuffer;
+#include "foundation/Files.h"
+
 struct vn_PackageFile;
 
 // One directory record. On disk: a 32-byte fixed part (eight little-endian words, the first of
@@ -125,8 +127,8 @@ private:
     bool WriteCompactCopy(int fd);
     void TruncateTo(uint64_t size);
 
-    vn_PackageFile* file_ = nullptr;
-    vn_FileBuffer* memory_ = nullptr;
+    std::unique_ptr<vn_PackageFile> file_; // the open file (Package.cpp)
+    vn_FileBufferPtr memory_;              // a package read from memory
     bool forWriting_ = false;
     std::vector<vn_PackageEntry> directory_;
     std::string path_;
