@@ -51,28 +51,60 @@ vn_Param* vn_ParamList::GetItem(int index) const
     return index >= 0 && index < Count() ? m_Items[size_t(index)].get() : nullptr;
 }
 
-int32_t vn_ParamList::ReadNextInt()
+// The value at the cursor, the cursor moved past it; null at the end (the cursor stays).
+const vn_Param* vn_ParamList::TakeNext()
 {
     const vn_Param* p = GetItem(m_Cursor);
-    if (!p) return 0;
-    ++m_Cursor;
-    return std::bit_cast<int32_t>(p->value);
+    if (p) ++m_Cursor;
+    return p;
+}
+
+int32_t vn_ParamList::ReadNextInt()
+{
+    const vn_Param* p = TakeNext();
+    return p ? std::bit_cast<int32_t>(p->value) : 0;
 }
 
 float vn_ParamList::ReadNextFloat()
 {
-    const vn_Param* p = GetItem(m_Cursor);
-    if (!p) return 0.0f;
-    ++m_Cursor;
-    return std::bit_cast<float>(p->value);
+    const vn_Param* p = TakeNext();
+    return p ? std::bit_cast<float>(p->value) : 0.0f;
 }
 
 bool vn_ParamList::ReadNextBool()
 {
-    const vn_Param* p = GetItem(m_Cursor);
-    if (!p) return false;
-    ++m_Cursor;
-    return p->value.b != 0;
+    const vn_Param* p = TakeNext();
+    return p && p->value.b != 0;
+}
+
+const char* vn_ParamList::ReadNextText()
+{
+    const vn_Param* p = TakeNext();
+    return p && p->text ? p->text : "";
+}
+
+uint32_t vn_ParamList::ReadNextColor()
+{
+    const vn_Param* p = TakeNext();
+    return p ? p->value.color : 0;
+}
+
+vn_Curve* vn_ParamList::ReadNextCurve()
+{
+    const vn_Param* p = TakeNext();
+    return p ? p->curve : nullptr;
+}
+
+vn_ColorRamp* vn_ParamList::ReadNextRamp()
+{
+    const vn_Param* p = TakeNext();
+    return p ? p->ramp : nullptr;
+}
+
+vn_IntPointList* vn_ParamList::ReadNextPoints()
+{
+    const vn_Param* p = TakeNext();
+    return p ? p->points : nullptr;
 }
 
 vn_Param* vn_ParamList::FindParam(const char* name) const

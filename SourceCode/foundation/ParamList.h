@@ -31,6 +31,14 @@ public:
     int32_t ReadNextInt();
     float ReadNextFloat();
     bool ReadNextBool();
+    // Typed next-value readers for the values whose content is not the 32-bit slot: the text of
+    // a text or name value ("" when it has none), the colour (0x00BBGGRR), the value's curve,
+    // colour ramp or point list (null when it has none). Past the end "", 0 or null.
+    const char* ReadNextText();
+    uint32_t ReadNextColor();
+    vn_Curve* ReadNextCurve();
+    vn_ColorRamp* ReadNextRamp();
+    vn_IntPointList* ReadNextPoints();
     int m_Cursor = 0;
 
     // The first value whose definition is named so, compared without regard to case.
@@ -41,5 +49,6 @@ public:
     void ReadValues(vn_FieldReader& reader, const vn_ReadContext& context);
 
 private:
+    const vn_Param* TakeNext();
     std::vector<std::unique_ptr<vn_Param>> m_Items;
 };

@@ -176,6 +176,13 @@ bool vn_Object::ClearGeometry()
     if (!LockVertices()) return false;
     std::memset(vertexBase, 0, lockedVertexBytes);
     UnlockVertices(true);
+    // Reused indices start at 0 too, so a slot a builder skips never names a stale vertex.
+    if (LockIndices())
+    {
+        std::memset(indices32 ? static_cast<void*>(indices32) : static_cast<void*>(indices16), 0,
+                    lockedIndexBytes);
+        UnlockIndices(true);
+    }
     if (LockFaceAttributes())
     {
         std::memset(faceAttributes, 0, lockedAttributeBytes);

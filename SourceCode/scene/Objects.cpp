@@ -636,6 +636,9 @@ void vn_Alteration::SetKind(int newKind)
 {
     kind = newKind;
     params.Clear();
+    // A kind from a file is checked before it indexes the table; an unknown one keeps no values.
+    if (newKind < 0 || newKind >= VN_ALTERATION_KIND_COUNT || !scene || !scene->kinds) return;
+    if (const vn_KindDef* definition = scene->kinds->AlterationKind(newKind)) definition->InitValues(params);
 }
 
 void vn_Alteration::CopyFrom(const vn_Alteration& source)

@@ -27,6 +27,7 @@ class CSceneMgr;
 class vn_FieldReader;
 struct vn_ReadContext;
 struct vn_Object;
+struct vn_Material;
 struct vn_Alteration;
 struct vn_Animation;
 struct vn_LightMap;
@@ -217,6 +218,22 @@ struct vn_Object
     bool SetVariable(const char* variable, const char* value);
     void FreeVariables();
     void FreeAlterations();
+
+    // ---- Alteration list (AlterationList.cpp)
+    // A new alteration of kind (its values at their defaults), attached as AttachAlteration does.
+    vn_Alteration* NewAlteration(int kind, vn_Alteration* after, bool atHead);
+    // Takes the alteration into the list: immediately after `after` when that is in the list,
+    // else at the head or the tail. A Shadow sets VN_OF_SHADOW. Returns the record now held.
+    vn_Alteration* AttachAlteration(std::unique_ptr<vn_Alteration> alteration, vn_Alteration* after,
+                                    bool atHead);
+    // The first alteration whose display name equals text (without regard to case); null for none.
+    vn_Alteration* FindAlterationByName(const char* text) const;
+    // The list the stack walk runs: a Group's list lent while it deforms this member, else the
+    // object's own. The lent list is never owned here (LendAlterations).
+    const std::vector<std::unique_ptr<vn_Alteration>>& ActiveAlterations() const
+    {
+        return lentAlterations ? *lentAlterations : alterations;
+    }
     void FreeAnimations();
 
     // ---- Queries
@@ -244,6 +261,9 @@ struct vn_Object
     // Takes this object out of the users list of every template child it registered with.
     void UnregisterFromSources();
     bool HasGeometry() const;
+    // Reverses the winding of every face (the first and third index swapped). selectedOnly is
+    // the sub-object form of the alterations; without it every face turns.
+    bool FlipFaceWinding(bool selectedOnly = false);
     bool RemoveChildrenAfter(int position, bool keepUserAdded, bool destroy);
     bool DropGeneratedReferences(int position);
     bool RegenerateBranchChildren();
@@ -425,6 +445,8 @@ struct vn_Object
     std::vector<vn_Material*> materials;             // slots by face attribute; the materials are the scene's
     std::vector<std::unique_ptr<vn_UVWrap>> uvWraps; // null entries are empty slots
     std::vector<std::unique_ptr<vn_Alteration>> alterations;
+    // A Group's list lent to this member while the Group's stack deforms it; not owned.
+    const std::vector<std::unique_ptr<vn_Alteration>>* lentAlterations = nullptr;
     std::vector<std::unique_ptr<vn_Animation>> animations;
     vn_Alteration* selectionAlteration = nullptr;
     std::unique_ptr<std::vector<int>> selection;
@@ -473,7 +495,10 @@ struct vn_Object
     D3DXVECTOR3 basePoint{0, 0, 0};
     float radius = 0.0f;
     std::unique_ptr<vn_CollisionVolume> collisionVolume;
-    uint8_t geometryValid = 0, rebuilding = 0;
+    // rebuilding: the storage stays locked (set from the rebuild's resets to its end of build);
+    // beingRebuilt: a rebuild of this object is running, dependants included; a rebuild asked
+    // for it meanwhile is refused.
+    uint8_t geometryValid = 0, rebuilding = 0, beingRebuilt = 0;
     uint32_t fvf = 0, allocatedFvf = 0;
     int stride = 0, posOffset = -1, normalOffset = -1, psizeOffset = -1, diffuseOffset = -1,
         specularOffset = -1;
@@ -576,9 +601,15 @@ struct vn_Alteration
     std::unique_ptr<vn_RawRecord> record;          // the scene line, until it is parsed
     vn_Image* image = nullptr;                     // the image its image parameter names (held)
     uint64_t serial = 0;
+    // The kind and a fresh value list of its definitions at their defaults; -1 or a kind outside
+    // the table gives an empty list (the walk stops at such a kind).
     void SetKind(int newKind);
     void CopyFrom(const vn_Alteration& source);
     void Destroy();
+    // The own name when set, "" for kind -1 or an unknown kind, else the kind's display name.
+    std::string GetDisplayName() const;
+    // The rest of a MODIFIER line after its keyword (alterations/Alterations.cpp).
+    bool Read(vn_FieldReader& reader, const vn_ReadContext& context);
 };
 
 struct vn_Animation

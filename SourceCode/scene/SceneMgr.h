@@ -50,6 +50,17 @@ struct vn_ShapeLink
     vn_Object* owner;
 };
 
+// What the stack walk records for the end of one rebuild; cleared at its start and at the start
+// of every walk. The alterations are the object's (not owned here).
+struct vn_BuildSlots
+{
+    vn_Alteration* sliceAndDice = nullptr;
+    uint8_t conformMark = 0;
+    vn_Alteration* lightMap = nullptr;
+    vn_Alteration* shadowVertex = nullptr;
+    std::unique_ptr<std::vector<std::string>> boneNames;
+};
+
 class CSceneMgr
 {
 public:
@@ -257,6 +268,7 @@ public:
     vn_Object* paramOwner = nullptr;
     uint8_t hasSceneLisp = 0;
     int objectsRead = 0, objectsBuilt = 0;
+    int loadingFileVersion = 0; // version of the file being read, while loading (the reader's)
     // 6. Statistics
     int objectCount = 0;
     int64_t objectBytes = 0, peakObjectBytes = 0, meshBytes = 0;
@@ -323,6 +335,8 @@ public:
     // starts the outermost call owns the counter until it ends.
     int branchNesting = 0;
     int shapeOwnerDepth = 0;
+    int usersRebuildDepth = 0; // the template users' rebuild of a rebuild's end does not nest
+    vn_BuildSlots buildSlots;
     std::thread::id nestingThread;
     class NestingScope
     {

@@ -1,0 +1,79 @@
+// Alterations.h - the alteration record's MODIFIER reading, its entry lines, and the one table of
+// alteration handlers the stack walk and the rebuild's passes dispatch through.
+//
+// Handlers of the alteration kinds are filled by the subsystems that own them
+// (qk_SetAlterationHandler); an empty entry logs once per kind and answers false, so a scene
+// that names a kind whose handler is not there yet still builds, without that step.
+#pragma once
+
+#include <cstdint>
+
+#include "d3dx9/D3DX9Math.h"
+#include "foundation/Kinds.h"
+
+struct vn_Object;
+struct vn_Alteration;
+struct vn_Curve;
+class vn_FieldReader;
+struct vn_ReadContext;
+
+// Kind flags of the alteration kind table.
+enum vn_AlterationKindFlag : uint32_t
+{
+    VN_AKF_TOPOLOGY = 2, // changes the vertices or faces beyond moving them
+    VN_AKF_CENTRE = 4,   // the record carries a centre point (files of version 52 on)
+    VN_AKF_UNTESTED = 8, // carried, read by nothing
+};
+
+// First file version whose MODIFIER records carry the own-name field and the centre point.
+inline constexpr int kAlterationNameVersion = 16;
+inline constexpr int kAlterationCentreVersion = 52;
+// Weights in entry lists ("u") are stored as integers of this many units per 1.0.
+inline constexpr double kEntryWeightUnits = 5000000.0;
+
+// Reads an "X" (integers) or "u" (weights x kEntryWeightUnits, toward zero, saturated) line's
+// fields onto the alteration's entry list; the list is made when absent.
+bool qk_ReadAlterationEntries(vn_Alteration* alteration, vn_FieldReader& reader, bool weights);
+// The weight the entry list holds for an influence slot: the entry after the first entry at an
+// even position (a vertex index) equal to slot, / kEntryWeightUnits; 0 when no pair matches or
+// the index has no weight after it.
+float qk_AlterationEntryWeight(const vn_Alteration* alteration, int32_t slot);
+
+// One handler per kind: (object, alteration) -> bool. The Brancher and Expand take the rebuild's
+// scale and seed offset as well.
+using vn_AlterationHandler = bool (*)(vn_Object* object, vn_Alteration* alteration);
+using vn_StackAlterationHandler = bool (*)(vn_Object* object, vn_Alteration* alteration, float scale,
+                                           int seedOffset);
+struct vn_AlterationHandlerEntry
+{
+    vn_AlterationHandler handler = nullptr;
+    vn_StackAlterationHandler stackHandler = nullptr;
+};
+
+// Installs (or, with nulls, empties) the entry of a kind; false outside 0..60.
+bool qk_SetAlterationHandler(int kind, vn_AlterationHandler handler,
+                             vn_StackAlterationHandler stackHandler = nullptr);
+// Runs the kind's handler: the stack handler with scale and seed offset when there is one, else
+// the plain one. An empty entry or a kind outside 0..60 logs once and gives false.
+bool qk_RunAlterationHandler(int kind, vn_Object* object, vn_Alteration* alteration, float scale = 1.0f,
+                             int seedOffset = 0);
+
+// The whole-object operations the rebuild's last passes call, owned by the alteration families
+// that bring them (slicing, skinning, blend weights). Empty ones log once and give false.
+struct vn_DeferredOperations
+{
+    bool (*sliceAndDice)(vn_Object* object, int x, int y, int z) = nullptr;
+    bool (*createSkinInfo)(vn_Object* object, int boneCount) = nullptr;
+    bool (*convertToBlendedMesh)(vn_Object* object) = nullptr;
+    bool (*applyBlendWeight)(vn_Object* object, vn_Curve* weight, float distance, int blendIndex,
+                             const D3DXVECTOR3& centre) = nullptr;
+};
+vn_DeferredOperations& qk_DeferredOperations();
+bool qk_SliceAndDice(vn_Object* object, int x, int y, int z);
+bool qk_CreateSkinInfo(vn_Object* object, int boneCount);
+bool qk_ConvertToBlendedMesh(vn_Object* object);
+bool qk_ApplyBlendWeight(vn_Object* object, vn_Curve* weight, float distance, int blendIndex,
+                         const D3DXVECTOR3& centre);
+
+// Fills the scene's MODIFIER and entry-line hooks (vn_SceneHooks) with the readers above.
+void qk_InstallAlterationReaders();

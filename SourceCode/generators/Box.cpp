@@ -1,0 +1,215 @@
+// Box.cpp - the Box: up to six faces, each a grid of its own vertices (the edges stay sharp),
+// with nine origins; a box of no height is a two-sided plane.
+#include <cmath>
+
+#include "alterations/MeshHelpers.h"
+#include "generators/Generators.h"
+#include "generators/TexLayers.h"
+#include "scene/SceneMgr.h"
+
+namespace
+{
+enum Origin
+{
+    kCenterBottom = 0,
+    kLowerCorner = 1,
+    kCenter = 2,
+    kUpperCorner = 3,
+    kCenterTop = 4,
+    kCenterLeft = 5,
+    kCenterRight = 6,
+    kCenterFront = 7,
+    kCenterBack = 8,
+};
+
+enum Face
+{
+    kLeft = 0,
+    kRight = 1,
+    kFront = 2,
+    kBack = 3,
+    kBottom = 4,
+    kTop = 5,
+    kFaceCount = 6,
+};
+
+// Per face: the axes of its rows and columns (0 x, 1 y, 2 z), the axis it is constant on, and
+// whether it is wound the first way (A) or the second (B).
+struct FaceLayout
+{
+    int rowAxis, columnAxis, constantAxis;
+    bool windingA;
+};
+constexpr FaceLayout kFaces[kFaceCount] = {
+    {1, 2, 0, false}, {1, 2, 0, true}, {0, 2, 1, true}, {0, 2, 1, false}, {0, 1, 2, false}, {0, 1, 2, true},
+};
+} // namespace
+
+bool qk_BuildBox(vn_Object* object, const vn_BuildArgs&)
+{
+    vn_ParamList& p = *object->params;
+    float size[3];
+    size[0] = p.ReadNextFloat();
+    size[1] = p.ReadNextFloat();
+    size[2] = p.ReadNextFloat();
+    int segments[3];
+    for (int& n : segments)
+        n = p.ReadNextInt();
+    bool on[kFaceCount];
+    for (bool& b : on)
+        b = p.ReadNextBool();
+    const bool twoSided = p.ReadNextBool();
+    const bool flipSides = p.ReadNextBool();
+    const bool separate = p.ReadNextBool();
+    const int origin = p.ReadNextInt();
+    float& L = size[0];
+    float& W = size[1];
+    float& H = size[2];
+    if (origin == kCenterBottom || origin == kCenter)
+    {
+        L = std::fabs(L);
+        W = std::fabs(W);
+    }
+    if (origin == kCenter) H = std::fabs(H);
+    bool any = false;
+    for (bool b : on)
+        any = any || b;
+    if (segments[0] <= 0 || segments[1] <= 0 || segments[2] <= 0 || (L == 0 && W == 0) ||
+        (L == 0 && H == 0) || (H == 0 && W == 0) || !any)
+    {
+        object->ReleaseGeometry();
+        return false;
+    }
+    if (H == 0.0f)
+        return qk_MakePlaneMesh(object, L, W, segments[0], segments[1], true, false, false,
+                                origin == kLowerCorner);
+    const float s = H < 0.0f ? -1.0f : 1.0f;
+    H = std::fabs(H);
+    if (L == 0.0f) on[kFront] = on[kBack] = on[kBottom] = on[kTop] = false;
+    if (W == 0.0f) on[kLeft] = on[kRight] = on[kBottom] = on[kTop] = false;
+
+    uint64_t vertices = 0, faces = 0;
+    for (int f = 0; f < kFaceCount; ++f)
+        if (on[f])
+        {
+            const uint64_t r = uint64_t(segments[kFaces[f].rowAxis]),
+                           c = uint64_t(segments[kFaces[f].columnAxis]);
+            vertices += (r + 1) * (c + 1);
+            faces += 2 * r * c;
+        }
+    object->ComputeVertexLayout();
+    if (!qk_AllocateCounted(object, vertices * qk_BackVertexFactor(object, twoSided),
+                            faces * (twoSided ? 2u : 1u), "Box"))
+        return false;
+
+    const bool corner = origin == kLowerCorner || origin == kUpperCorner;
+    float half[3] = {L / 2, W / 2, H / 2};
+    bool mirrored[2] = {false, false};
+    if (origin == kCenterBottom)
+        half[2] = 0.0f;
+    else if (corner)
+    {
+        for (int axis = 0; axis < 2; ++axis)
+            if (size[axis] < 0.0f)
+            {
+                size[axis] = -size[axis];
+                mirrored[axis] = true;
+            }
+        half[0] = half[1] = half[2] = 0.0f;
+    }
+    const float step[3] = {L / float(segments[0]), W / float(segments[1]), H / float(segments[2])};
+    const bool baseAtZero = origin == kCenterBottom || corner;
+
+    object->LockFaceAttributes();
+    if (separate) qk_GrowMaterialSlots(object, kFaceCount);
+    vn_LayerMatrices layers;
+    qk_BuildTextureLayerMatrices(object, layers, nullptr);
+    if (!object->LockVertices()) return false;
+    const D3DXVECTOR3 normals[kFaceCount] = {{-1, 0, 0}, {1, 0, 0},  {0, -1, 0},
+                                             {0, 1, 0},  {0, 0, -s}, {0, 0, s}};
+    uint32_t v = 0;
+    for (int f = 0; f < kFaceCount; ++f)
+    {
+        if (!on[f]) continue;
+        const FaceLayout& layout = kFaces[f];
+        float constant;
+        if (f == kBottom)
+            constant = baseAtZero ? 0.0f : -H / 2;
+        else if (f == kTop)
+            constant = baseAtZero ? H * s : H / 2;
+        else if (f == kLeft || f == kFront)
+            constant = -half[layout.constantAxis];
+        else
+            constant = corner ? size[layout.constantAxis] : half[layout.constantAxis];
+        for (int r = 0; r <= segments[layout.rowAxis]; ++r)
+            for (int c = 0; c <= segments[layout.columnAxis]; ++c)
+            {
+                float xyz[3];
+                xyz[layout.constantAxis] = constant;
+                xyz[layout.rowAxis] = -half[layout.rowAxis] + float(r) * step[layout.rowAxis];
+                xyz[layout.columnAxis] = -half[layout.columnAxis] + float(c) * step[layout.columnAxis];
+                if (layout.columnAxis == 2) xyz[2] *= s;
+                if (mirrored[0]) xyz[0] -= size[0];
+                if (mirrored[1]) xyz[1] -= size[1];
+                const D3DXVECTOR3 position(xyz[0], xyz[1], xyz[2]);
+                object->SetVertexPosition(v, &position);
+                object->SetVertexNormal(v, &normals[f]);
+                ++v;
+            }
+    }
+    qk_FreeUVWrapMatrices(object, layers);
+    if (object->LockIndices())
+    {
+        uint32_t first = 0, face = 0;
+        for (int f = 0; f < kFaceCount; ++f)
+        {
+            if (!on[f]) continue;
+            const FaceLayout& layout = kFaces[f];
+            const int rows = segments[layout.rowAxis], columns = segments[layout.columnAxis];
+            const bool windingA = layout.windingA != (s < 0.0f);
+            for (int r = 0; r < rows; ++r)
+                for (int c = 0; c < columns; ++c)
+                {
+                    const uint32_t C = first + uint32_t(r * (columns + 1) + c), C1 = C + 1;
+                    const uint32_t N = C + uint32_t(columns) + 1, N1 = N + 1;
+                    const uint32_t attribute = separate ? uint32_t(f) : 0u;
+                    object->SetFaceIndices(face, C, N1, windingA ? C1 : N);
+                    object->SetFaceAttribute(face++, attribute);
+                    object->SetFaceIndices(face, C, windingA ? N : C1, N1);
+                    object->SetFaceAttribute(face++, attribute);
+                }
+            first += uint32_t((rows + 1) * (columns + 1));
+        }
+    }
+    D3DXVECTOR3 shift(0, 0, 0);
+    switch (origin)
+    {
+    case kUpperCorner: shift = D3DXVECTOR3(-L, -W, -H); break;
+    case kCenterTop: shift.z = -H / 2; break;
+    case kCenterLeft: shift.x = L / 2; break;
+    case kCenterRight: shift.x = -L / 2; break;
+    case kCenterFront: shift.y = W / 2; break;
+    case kCenterBack: shift.y = -W / 2; break;
+    default: break;
+    }
+    if (shift != D3DXVECTOR3(0, 0, 0))
+        for (uint32_t i = 0; i < v; ++i)
+        {
+            D3DXVECTOR3 position;
+            if (object->GetVertexPosition(i, &position))
+            {
+                position += shift;
+                object->SetVertexPosition(i, &position);
+            }
+        }
+    object->UnlockFaceAttributes();
+    if (twoSided) qk_AddBackFaces(object, object->normalOffset >= 0, -1);
+    object->UnlockVertices(false);
+    object->UnlockIndices(false);
+    if (flipSides && !twoSided)
+    {
+        object->FlipFaceWinding(false);
+        qk_FlipNormals(object, false);
+    }
+    return true;
+}

@@ -1,0 +1,186 @@
+// Flat.cpp - the Plane and the Disk, flat shapes in the xy plane with +z as their front, and the
+// storage helpers every generator shares.
+#include <cmath>
+
+#include "alterations/MeshHelpers.h"
+#include "foundation/Utility.h"
+#include "generators/Generators.h"
+#include "generators/TexLayers.h"
+#include "scene/SceneMgr.h"
+
+namespace
+{
+// Degrees of angle parameters to radians.
+constexpr float kDegrees = 0.017453292522222223f;
+constexpr float kTwoPi = 6.2831855f;
+// A sweep this close to a full turn closes the disk.
+constexpr float kFullTurnTolerance = 0.00001f;
+// No generated mesh may need more bytes than this: a count that large comes from a script that
+// set a segment count far past its maximum, and would exhaust memory instead of drawing.
+constexpr uint64_t kMaxMeshBytes = uint64_t(1) << 30;
+constexpr uint64_t kMaxCount = 0xFFFFFFFFull;
+
+// The back half's faces get material index 1 with separate materials; the front half's 0.
+void MarkBackMaterials(vn_Object* object)
+{
+    qk_GrowMaterialSlots(object, 2);
+    if (!object->LockFaceAttributes()) return;
+    for (uint32_t f = object->faceCount / 2; f < object->faceCount; ++f)
+        object->SetFaceAttribute(f, 1);
+    object->UnlockFaceAttributes();
+}
+
+// Steps shared by the flat builders after their front faces: back faces, separate materials
+// and the flip.
+void FinishFlat(vn_Object* object, bool twoSided, bool separateMaterials, bool flipSides)
+{
+    if (twoSided)
+    {
+        qk_AddBackFaces(object, object->normalOffset >= 0, -1);
+        if (separateMaterials) MarkBackMaterials(object);
+    }
+    if (flipSides && (!twoSided || separateMaterials))
+    {
+        object->FlipFaceWinding(false);
+        qk_FlipNormals(object, false);
+    }
+    object->UnlockVertices(false);
+    object->UnlockIndices(false);
+}
+} // namespace
+
+bool qk_AllocateCounted(vn_Object* object, uint64_t vertices, uint64_t faces, const char* generator)
+{
+    object->ComputeVertexLayout();
+    const uint64_t bytes = vertices * uint64_t(std::max(object->stride, 1)) + faces * 16;
+    if (vertices > kMaxCount || faces * 3 > kMaxCount || bytes > kMaxMeshBytes)
+    {
+        vn_LogMessage("%s: \"%s\" asks for %llu vertices and %llu faces; refused", generator, object->Name(),
+                      static_cast<unsigned long long>(vertices), static_cast<unsigned long long>(faces));
+        return false;
+    }
+    return object->AllocateGeometry(uint32_t(vertices), uint32_t(faces));
+}
+
+void qk_GrowMaterialSlots(vn_Object* object, size_t n)
+{
+    if (object->materials.size() < n) object->materials.resize(n, nullptr);
+}
+
+bool qk_BuildPlane(vn_Object* object, const vn_BuildArgs&)
+{
+    vn_ParamList& p = *object->params;
+    const float length = p.ReadNextFloat();
+    const float width = p.ReadNextFloat();
+    const int segmentsL = p.ReadNextInt();
+    const int segmentsW = p.ReadNextInt();
+    const bool twoSided = p.ReadNextBool();
+    const bool flipSides = p.ReadNextBool();
+    const bool separate = p.ReadNextBool();
+    const int origin = p.ReadNextInt();
+    return qk_MakePlaneMesh(object, length, width, segmentsL, segmentsW, twoSided, separate, flipSides,
+                            origin != 0);
+}
+
+bool qk_MakePlaneMesh(vn_Object* object, float length, float width, int segmentsL, int segmentsW,
+                      bool twoSided, bool separateMaterials, bool flipSides, bool cornerOrigin)
+{
+    // A zero length is refused like a zero width: its faces would be degenerate and its layers
+    // would divide by it.
+    if (segmentsL <= 0 || segmentsW <= 0 || width == 0.0f || length == 0.0f) return false;
+    bool mirrored = false;
+    if (!cornerOrigin)
+    {
+        length = std::fabs(length);
+        width = std::fabs(width);
+    }
+    else
+        mirrored = (length < 0.0f) != (width < 0.0f);
+    object->ComputeVertexLayout();
+    const uint64_t columns = uint64_t(segmentsL) + 1, rows = uint64_t(segmentsW) + 1;
+    const uint64_t front = columns * rows;
+    const uint64_t faces = (twoSided ? 2u : 1u) * uint64_t(segmentsL) * uint64_t(segmentsW) * 2u;
+    if (!qk_AllocateCounted(object, front * qk_BackVertexFactor(object, twoSided), faces, "Plane"))
+        return false;
+    vn_LayerMatrices layers;
+    qk_BuildTextureLayerMatrices(object, layers, nullptr);
+    if (!object->LockVertices()) return false;
+    const D3DXVECTOR3 up(0, 0, 1);
+    for (uint64_t i = 0; i < rows; ++i)
+        for (uint64_t j = 0; j < columns; ++j)
+        {
+            const float fx = float(j) / float(segmentsL), fy = float(i) / float(segmentsW);
+            const D3DXVECTOR3 position = cornerOrigin
+                                             ? D3DXVECTOR3(fx * length, fy * width, 0.0f)
+                                             : D3DXVECTOR3((fx - 0.5f) * length, (fy - 0.5f) * width, 0.0f);
+            const uint32_t v = uint32_t(i * columns + j);
+            object->SetVertexPosition(v, &position);
+            object->SetVertexNormal(v, &up);
+        }
+    if (object->LockIndices())
+    {
+        uint32_t n = 0;
+        for (uint64_t i = 0; i < uint64_t(segmentsW); ++i)
+            for (uint64_t j = 0; j < uint64_t(segmentsL); ++j)
+            {
+                const uint32_t l = uint32_t(i * columns + j), l1 = l + 1, k = l + uint32_t(columns),
+                               k1 = k + 1;
+                const uint32_t quad[6] = {l, l1, k, k1, k, l1};
+                const uint32_t mirror[6] = {l1, l, k, k, k1, l1};
+                for (uint32_t index : mirrored ? mirror : quad)
+                    object->SetIndex(n++, index);
+            }
+    }
+    qk_FreeUVWrapMatrices(object, layers);
+    FinishFlat(object, twoSided, separateMaterials, flipSides);
+    return true;
+}
+
+bool qk_BuildDisk(vn_Object* object, const vn_BuildArgs&)
+{
+    vn_ParamList& p = *object->params;
+    const float radius = p.ReadNextFloat();
+    const float start = p.ReadNextFloat();
+    const float total = p.ReadNextFloat();
+    const int sides = p.ReadNextInt();
+    const bool twoSided = p.ReadNextBool();
+    const bool flipSides = p.ReadNextBool();
+    const bool separate = p.ReadNextBool();
+    // The builder measures its start from +y, decreasing; the parameter from +x towards +y.
+    return qk_MakeDiskMesh(object, radius, 3.1415927f - (start * kDegrees + 1.5707964f), total * kDegrees,
+                           sides, twoSided, separate, flipSides);
+}
+
+bool qk_MakeDiskMesh(vn_Object* object, float radius, float startAngle, float totalAngle, int sides,
+                     bool twoSided, bool separateMaterials, bool flipSides)
+{
+    if (sides < 2 || radius == 0.0f) return false;
+    const bool full = std::fabs(totalAngle - kTwoPi) <= kFullTurnTolerance;
+    const uint64_t rim = full ? uint64_t(sides) : uint64_t(sides) + 1;
+    object->ComputeVertexLayout();
+    const uint64_t faces = (twoSided ? 2u : 1u) * uint64_t(sides);
+    if (!qk_AllocateCounted(object, (rim + 1) * qk_BackVertexFactor(object, twoSided), faces, "Disk"))
+        return false;
+    vn_LayerMatrices layers;
+    qk_BuildTextureLayerMatrices(object, layers, nullptr);
+    if (!object->LockVertices()) return false;
+    const D3DXVECTOR3 up(0, 0, 1), origin(0, 0, 0);
+    object->SetVertexPosition(0, &origin);
+    object->SetVertexNormal(0, &up);
+    for (uint64_t i = 0; i < rim; ++i)
+    {
+        const float angle = startAngle - float(i) * totalAngle / float(sides);
+        const D3DXVECTOR3 position(std::sin(angle) * radius, std::cos(angle) * radius, 0.0f);
+        object->SetVertexPosition(uint32_t(i + 1), &position);
+        object->SetVertexNormal(uint32_t(i + 1), &up);
+    }
+    if (object->LockIndices())
+        for (uint32_t i = 0; i < uint32_t(sides); ++i)
+        {
+            const uint32_t next = (full && i + 1 == uint32_t(sides)) ? 1u : i + 2;
+            object->SetFaceIndices(i, i + 1, next, 0);
+        }
+    qk_FreeUVWrapMatrices(object, layers);
+    FinishFlat(object, twoSided, separateMaterials, flipSides);
+    return true;
+}

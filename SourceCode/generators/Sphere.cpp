@@ -1,0 +1,303 @@
+// Sphere.cpp - the Sphere and the Capsule: a spherical shell segment of up to six surfaces
+// (outer, inner, the two radial caps, the bottom and top rings), each a grid of its own vertices;
+// a Capsule pulls the two hemispheres apart along z.
+#include <algorithm>
+#include <cmath>
+
+#include "alterations/MeshHelpers.h"
+#include "generators/Generators.h"
+#include "generators/TexLayers.h"
+#include "scene/SceneMgr.h"
+
+namespace
+{
+constexpr float kDegrees = 0.017453292522222223f;
+constexpr float kTwoPi = 6.2831855f;
+constexpr float kPi = 3.1415927f;
+constexpr float kHalfPi = 1.5707964f;
+constexpr float kThreeHalfPi = 4.71238911151886f;
+// Ranges narrower than this are taken as none; a range this close to a full turn or a pole
+// reaches it.
+constexpr float kSmallAngle = 0.00006283185f;
+// Thickness and inner radius below this share of the radius are zero.
+constexpr float kRelativeEps = 0.00001f;
+
+enum Surface
+{
+    kOuter = 0,
+    kInner = 1,
+    kFirstCap = 2, // at the first longitude ("End")
+    kLastCap = 3,  // at the last longitude ("Start")
+    kBottom = 4,
+    kTop = 5,
+    kSurfaceCount = 6,
+};
+
+struct Shell
+{
+    float R = 0, Ri = 0, H = 0;
+    float a0 = 0, A = 0, a1 = 0, b0 = 0, B = 0, b1 = 0;
+    int w = 1, s = 3, t = 2;
+    bool on[kSurfaceCount] = {};
+    bool flatTop = false, flatBottom = false;
+    bool south = false, north = false, zeroInner = false;
+};
+
+float Wrap(float angle)
+{
+    angle = std::fmod(angle, kTwoPi);
+    if (angle < 0.0f) angle += kTwoPi;
+    return angle;
+}
+
+// Writes one grid surface; returns the next free vertex index.
+class ShellWriter
+{
+public:
+    ShellWriter(vn_Object* object, const Shell& shell, bool separate)
+        : m_object(object), m_shell(shell), m_separate(separate)
+    {
+    }
+
+    void Surface(int surface)
+    {
+        const Shell& sh = m_shell;
+        const bool radial = surface >= kFirstCap;
+        const int rows = radial ? sh.w : sh.t;
+        const int columns = (surface == kFirstCap || surface == kLastCap) ? sh.t : sh.s;
+        const uint32_t first = m_vertex;
+        for (int r = 0; r <= rows; ++r)
+            for (int c = 0; c <= columns; ++c)
+                Vertex(surface, r, c, rows, columns);
+        Faces(surface, first, rows, columns);
+    }
+
+private:
+    void Vertex(int surface, int r, int c, int rows, int columns)
+    {
+        const Shell& sh = m_shell;
+        D3DXVECTOR3 p, n;
+        const float fr = float(r) / float(rows), fc = float(c) / float(columns);
+        if (surface == kOuter || surface == kInner)
+        {
+            const float q = surface == kOuter ? sh.R : sh.Ri;
+            const float lat = sh.b0 + fr * (sh.b1 - sh.b0), lon = sh.a0 + fc * (sh.a1 - sh.a0);
+            const D3DXVECTOR3 unit(std::cos(lat) * std::cos(lon), std::cos(lat) * std::sin(lon),
+                                   std::sin(lat));
+            p = unit * q;
+            n = surface == kOuter ? unit : -unit;
+            if (surface == kInner && sh.flatTop && r == rows) p.z = sh.R * std::sin(sh.b1);
+            if (surface == kInner && sh.flatBottom && r == 0) p.z = sh.R * std::sin(sh.b0);
+        }
+        else if (surface == kFirstCap || surface == kLastCap)
+        {
+            const float radius = sh.Ri + fr * (sh.R - sh.Ri), lat = sh.b0 + fc * (sh.b1 - sh.b0);
+            const float a = surface == kFirstCap ? sh.a0 : sh.a1;
+            p = D3DXVECTOR3(std::cos(lat) * std::cos(a), std::cos(lat) * std::sin(a), std::sin(lat)) * radius;
+            n = surface == kFirstCap ? D3DXVECTOR3(std::sin(sh.a0), -std::cos(sh.a0), 0)
+                                     : D3DXVECTOR3(-std::sin(sh.a1), std::cos(sh.a1), 0);
+            if (sh.flatTop && c == columns) p.z = sh.R * std::sin(sh.b1);
+            if (sh.flatBottom && c == 0) p.z = sh.R * std::sin(sh.b0);
+        }
+        else
+        {
+            const bool top = surface == kTop;
+            const float b = top ? sh.b1 : sh.b0;
+            const float radius = sh.Ri + fr * (sh.R - sh.Ri), lon = sh.a0 + fc * (sh.a1 - sh.a0);
+            p = D3DXVECTOR3(std::cos(b) * std::cos(lon), std::cos(b) * std::sin(lon), std::sin(b)) * radius;
+            n = top ? D3DXVECTOR3(-std::sin(b) * std::cos(lon), -std::sin(b) * std::sin(lon), std::cos(b))
+                    : D3DXVECTOR3(std::sin(b) * std::cos(lon), std::sin(b) * std::sin(lon), -std::cos(b));
+            if ((top && sh.flatTop) || (!top && sh.flatBottom))
+            {
+                p.z = sh.R * std::sin(b);
+                n = D3DXVECTOR3(0, 0, top ? 1.0f : -1.0f);
+            }
+        }
+        if (sh.H != 0.0f) p.z += p.z > 0.0f ? sh.H / 2 : -sh.H / 2;
+        m_object->SetVertexPosition(m_vertex, &p);
+        m_object->SetVertexNormal(m_vertex, &n);
+        ++m_vertex;
+    }
+
+    void Faces(int surface, uint32_t first, int rows, int columns)
+    {
+        const Shell& sh = m_shell;
+        const bool windA = surface == kOuter || surface == kLastCap || surface == kBottom;
+        const bool shell = surface == kOuter || surface == kInner;
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < columns; ++c)
+            {
+                const uint32_t C = first + uint32_t(r * (columns + 1) + c), C1 = C + 1;
+                const uint32_t N = C + uint32_t(columns) + 1, N1 = N + 1;
+                const bool skipFirst = r == 0 && (shell ? sh.south : sh.zeroInner);
+                const bool skipSecond = shell && r == rows - 1 && sh.north;
+                if (!skipFirst) Face(surface, C, windA ? C1 : N1, windA ? N1 : C1);
+                if (!skipSecond) Face(surface, C, windA ? N1 : N, windA ? N : N1);
+            }
+    }
+
+    void Face(int surface, uint32_t a, uint32_t b, uint32_t c)
+    {
+        m_object->SetFaceIndices(m_face, a, b, c);
+        m_object->SetFaceAttribute(m_face, m_separate ? uint32_t(surface) : 0u);
+        ++m_face;
+    }
+
+    vn_Object* m_object;
+    const Shell& m_shell;
+    bool m_separate;
+    uint32_t m_vertex = 0, m_face = 0;
+};
+} // namespace
+
+bool qk_BuildSphere(vn_Object* object, const vn_BuildArgs&)
+{
+    vn_ParamList& p = *object->params;
+    Shell sh;
+    float R = p.ReadNextFloat();
+    float a0 = p.ReadNextFloat() * kDegrees;
+    float A = p.ReadNextFloat() * kDegrees;
+    const float startHeight = p.ReadNextFloat() * kDegrees;
+    const float downward = p.ReadNextFloat() * kDegrees;
+    float T = p.ReadNextFloat();
+    sh.H = p.ReadNextFloat();
+    int slices = p.ReadNextInt();
+    int stacks = p.ReadNextInt();
+    int thickSegs = p.ReadNextInt();
+    const bool top = p.ReadNextBool(), bottom = p.ReadNextBool();
+    const bool lastCap = p.ReadNextBool(), firstCap = p.ReadNextBool();
+    const bool inner = p.ReadNextBool(), outer = p.ReadNextBool();
+    sh.flatTop = p.ReadNextBool();
+    sh.flatBottom = p.ReadNextBool();
+    bool twoSided = p.ReadNextBool();
+    const bool smooth = p.ReadNextBool();
+    const bool flipSides = p.ReadNextBool();
+    const bool separate = p.ReadNextBool();
+
+    bool* on = sh.on;
+    on[kOuter] = outer;
+    on[kInner] = inner;
+    on[kFirstCap] = firstCap;
+    on[kLastCap] = lastCap;
+    on[kBottom] = bottom;
+    on[kTop] = top;
+    if (T == 0.0f) T = R;
+    if (bottom && downward == 0.0f) twoSided = false;
+    if (firstCap && lastCap && A == 0.0f) twoSided = false;
+
+    object->ReleaseGeometry();
+    bool any = false;
+    for (bool b : sh.on)
+        any = any || b;
+    if (R == 0.0f || !any) return false;
+    sh.w = std::max(thickSegs, 1);
+    sh.s = std::max(slices, 3);
+    sh.t = std::max(stacks, 2);
+    R = std::fabs(R);
+    T = std::min(std::fabs(T), R);
+    sh.R = R;
+    sh.Ri = R - T;
+    const float eps = R * kRelativeEps;
+
+    A = std::clamp(A, -kTwoPi, kTwoPi);
+    if (A < 0.0f)
+    {
+        A = -A;
+        a0 -= A;
+    }
+    a0 = Wrap(a0);
+    float b1 = Wrap(startHeight);
+    if (b1 > kHalfPi && b1 < kThreeHalfPi)
+        b1 = kPi - b1;
+    else if (b1 >= kThreeHalfPi)
+        b1 -= kTwoPi;
+    float b0 = std::clamp(b1 - downward, -kHalfPi, kHalfPi);
+    if (b0 > b1) std::swap(b0, b1);
+    float B = b1 - b0;
+    if (B < kSmallAngle && (std::fabs(b1 - kHalfPi) < kSmallAngle || std::fabs(b1 + kHalfPi) < kSmallAngle))
+        return false;
+    if (T < eps)
+    {
+        T = 0.0f;
+        sh.Ri = R;
+        on[kFirstCap] = on[kLastCap] = on[kBottom] = on[kTop] = false;
+    }
+    if (A < kSmallAngle)
+    {
+        A = 0.0f;
+        on[kTop] = on[kBottom] = on[kInner] = on[kOuter] = false;
+    }
+    if (B < kSmallAngle)
+    {
+        B = 0.0f;
+        b1 = b0;
+        on[kOuter] = on[kInner] = on[kFirstCap] = on[kLastCap] = false;
+    }
+    if (std::fabs(A - kTwoPi) < kSmallAngle)
+    {
+        A = kTwoPi;
+        on[kFirstCap] = on[kLastCap] = false;
+    }
+    if (std::fabs(b0 + kHalfPi) < kSmallAngle)
+    {
+        b0 = -kHalfPi;
+        on[kBottom] = false;
+        sh.south = true;
+    }
+    if (std::fabs(b1 - kHalfPi) < kSmallAngle)
+    {
+        b1 = kHalfPi;
+        on[kTop] = false;
+        sh.north = true;
+    }
+    if (sh.Ri < eps && !sh.flatTop && !sh.flatBottom)
+    {
+        on[kInner] = false;
+        sh.Ri = 0.0f;
+        sh.zeroInner = true;
+    }
+    sh.a0 = a0;
+    sh.A = A;
+    sh.a1 = a0 + A;
+    sh.b0 = b0;
+    sh.b1 = b1;
+    sh.B = B;
+
+    const int64_t w = sh.w, s = sh.s, t = sh.t, z = sh.zeroInner ? 1 : 0;
+    const int64_t sp = sh.south ? 1 : 0, np = sh.north ? 1 : 0;
+    const int64_t rings = int64_t(on[kTop]) + int64_t(on[kBottom]);
+    const int64_t shells = int64_t(on[kOuter]) + int64_t(on[kInner]);
+    const int64_t caps = int64_t(on[kFirstCap]) + int64_t(on[kLastCap]);
+    const int64_t faces = (rings * (2 * w - z) + (2 * t - sp - np) * shells) * s + caps * (2 * w - z) * t;
+    const int64_t vertices = (w + 1) * (caps * (t + 1) + rings * (s + 1)) + (s + 1) * (t + 1) * shells;
+    if (faces < 1 || vertices < 3) return false;
+    object->ComputeVertexLayout();
+    if (!qk_AllocateCounted(object, uint64_t(vertices) * qk_BackVertexFactor(object, twoSided),
+                            uint64_t(faces) * (twoSided ? 2u : 1u), "Sphere"))
+        return false;
+
+    vn_LayerMatrices layers;
+    qk_BuildTextureLayerMatrices(object, layers, nullptr);
+    object->LockFaceAttributes();
+    if (separate) qk_GrowMaterialSlots(object, kSurfaceCount);
+    if (!object->LockVertices() || !object->LockIndices()) return false;
+    ShellWriter writer(object, sh, separate);
+    for (int surface = 0; surface < kSurfaceCount; ++surface)
+        if (on[surface]) writer.Surface(surface);
+    object->UnlockFaceAttributes();
+    if (twoSided) qk_AddBackFaces(object, object->normalOffset >= 0, -1);
+    qk_FreeUVWrapMatrices(object, layers);
+    object->UnlockVertices(false);
+    object->UnlockIndices(false);
+    if (!smooth)
+    {
+        qk_AlterRemoveSharedVerticesUnsmooth(object, nullptr, true, false);
+        qk_ComputeNormals(object, VN_NORMALS_FACE, nullptr, true, 0.0f);
+    }
+    if (flipSides && !twoSided)
+    {
+        object->FlipFaceWinding(false);
+        qk_FlipNormals(object, false);
+    }
+    return true;
+}

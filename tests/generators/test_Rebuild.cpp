@@ -1,0 +1,173 @@
+// The rebuild pipeline with recording handlers: step order, Branchers first, the stop above 60,
+// Group stacks, the mark against nested rebuilds, generated children, storage reuse.
+#include <string>
+#include <vector>
+
+#include "alterations/Alterations.h"
+#include "foundation/Utility.h"
+#include "tests/generators/MeshChecks.h"
+
+using gentest::GeneratorTest;
+
+namespace
+{
+std::vector<std::string> g_calls;
+vn_Object* g_rebuildTarget = nullptr;
+
+bool Record(vn_Object* object, vn_Alteration* alteration)
+{
+    g_calls.push_back(std::to_string(alteration->kind) + "@" + object->name);
+    return true;
+}
+
+bool RecordStack(vn_Object* object, vn_Alteration* alteration, float, int)
+{
+    return Record(object, alteration);
+}
+
+// A Move handler that asks for a rebuild of its own object: the mark refuses it.
+bool Reenter(vn_Object* object, vn_Alteration* alteration)
+{
+    Record(object, alteration);
+    g_calls.push_back(g_rebuildTarget->RebuildGeometry() ? "nested rebuilt" : "nested refused");
+    return true;
+}
+
+class RebuildTest : public GeneratorTest
+{
+protected:
+    void SetUp() override
+    {
+        GeneratorTest::SetUp();
+        g_calls.clear();
+        for (int kind = 0; kind < VN_ALTERATION_KIND_COUNT; ++kind)
+            qk_SetAlterationHandler(kind, Record,
+                                    kind == VN_ALT_BRANCHER || kind == VN_ALT_EXPAND ? RecordStack : nullptr);
+    }
+    void TearDown() override
+    {
+        for (int kind = 0; kind < VN_ALTERATION_KIND_COUNT; ++kind)
+            qk_SetAlterationHandler(kind, nullptr, nullptr);
+        GeneratorTest::TearDown();
+    }
+    vn_Object* Named(int kind, const char* name, bool top = true)
+    {
+        vn_Object* o = scene->CreateObject(kind, top);
+        o->SetName(name);
+        return o;
+    }
+};
+} // namespace
+
+TEST_F(RebuildTest, BrancherRunsFirstAndTheWalkStopsAboveSixty)
+{
+    vn_Object* o = Named(VN_OBJ_BOX, "b");
+    o->NewAlteration(VN_ALT_BEND, nullptr, false);
+    o->NewAlteration(VN_ALT_TWIST, nullptr, false);
+    o->NewAlteration(VN_ALT_BRANCHER, nullptr, false);
+    o->NewAlteration(VN_ALT_SEPARATOR, nullptr, false);
+    o->NewAlteration(61, nullptr, false); // a kind from a damaged file: no values, the walk ends
+    o->NewAlteration(VN_ALT_MOVE, nullptr, false);
+    EXPECT_EQ(o->alterations[4]->params.Count(), 0);
+    EXPECT_TRUE(o->RebuildGeometry());
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"46@b", "1@b", "23@b"}));
+    EXPECT_TRUE(o->geometryValid);
+    EXPECT_FALSE(o->verticesLocked || o->indicesLocked || o->rebuilding);
+}
+
+TEST_F(RebuildTest, SelectionRuleAndConformPassRunMoveAgain)
+{
+    vn_Object* o = Named(VN_OBJ_BOX, "c");
+    vn_Alteration* select = o->NewAlteration(VN_ALT_SELECT_SUB_OBJECTS, nullptr, false);
+    o->NewAlteration(VN_ALT_CONFORM, nullptr, false);
+    o->NewAlteration(VN_ALT_MOVE, nullptr, false);
+    o->RebuildGeometry();
+    // Main pass: the selection kinds have no handler of their own; Conform is only recorded.
+    // Conform pass: the selection again, the Conform, then Move a second time.
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"26@c", "51@c", "26@c"}));
+    EXPECT_EQ(o->selectionAlteration, select);
+}
+
+TEST_F(RebuildTest, ARebuildAskedInsideItsOwnIsRefused)
+{
+    vn_Object* o = Named(VN_OBJ_BOX, "r");
+    g_rebuildTarget = o;
+    qk_SetAlterationHandler(VN_ALT_MOVE, Reenter);
+    o->NewAlteration(VN_ALT_MOVE, nullptr, false);
+    EXPECT_TRUE(o->RebuildGeometry());
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"26@r", "nested refused"}));
+    EXPECT_FALSE(o->beingRebuilt);
+}
+
+TEST_F(RebuildTest, GroupStackRunsOnEachMemberInTheGroupFrame)
+{
+    vn_Object* group = Named(VN_OBJ_GROUP, "g");
+    vn_Object* a = Named(VN_OBJ_BOX, "a", false);
+    vn_Object* b = Named(VN_OBJ_SPHERE, "s", false);
+    group->AddChild(a, true, false, false, -1);
+    group->AddChild(b, true, false, false, -1);
+    a->NewAlteration(VN_ALT_TWIST, nullptr, false);
+    group->NewAlteration(VN_ALT_BEND, nullptr, false);
+    // Rebuilding a member goes through its Group.
+    a->RebuildGeometry();
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"23@a", "1@a", "1@s"}));
+    EXPECT_EQ(a->lentAlterations, nullptr);
+    EXPECT_EQ(a->alteringGroup, 0u);
+    EXPECT_EQ(a->alterations.size(), 1u);
+}
+
+TEST_F(RebuildTest, GeneratedChildrenAreNotRebuilt)
+{
+    vn_Object* o = Named(VN_OBJ_BOX, "x");
+    o->flags |= VN_OF_GENERATED;
+    EXPECT_FALSE(o->RebuildGeometry());
+    EXPECT_FALSE(o->HasStore());
+    scene->loading = 1;
+    EXPECT_TRUE(o->RebuildGeometry());
+    scene->loading = 0;
+}
+
+TEST_F(RebuildTest, StorageIsReusedWhenTheCountsStay)
+{
+    vn_Object* o = Make(VN_OBJ_BOX);
+    o->RebuildGeometry();
+    ID3DXMesh* first = o->mesh;
+    o->params->GetItem(0)->value.f = 7.0f;
+    o->RebuildGeometry();
+    EXPECT_EQ(o->mesh, first);
+    gentest::Mesh m = gentest::Read(o);
+    EXPECT_NEAR(gentest::SignedVolume(m), 7.0 * 25.0, 1e-3);
+    o->params->GetItem(3)->value.i = 2;
+    o->RebuildGeometry();
+    EXPECT_EQ(o->vertexCount, 32u); // Left and Right 2 x 2, the four others 3 x 2
+}
+
+TEST_F(RebuildTest, TheLocalMatrixIsBakedAndMirroredObjectsTurnTheirFaces)
+{
+    vn_Object* o = Make(VN_OBJ_BOX);
+    D3DXMatrixTranslation(&o->local, 10, 0, 0);
+    o->RebuildGeometry();
+    gentest::Mesh m = gentest::Read(o);
+    for (const D3DXVECTOR3& p : m.positions)
+        EXPECT_GE(p.x, 7.5f - 1e-5f);
+    D3DXMatrixScaling(&o->local, -1, 1, 1);
+    o->flags |= VN_OF_MIRRORED;
+    o->RebuildGeometry();
+    EXPECT_GT(gentest::SignedVolume(gentest::Read(o)), 0.0);
+}
+
+TEST_F(RebuildTest, GroupSortAndReferenceMaterial)
+{
+    vn_Object* g = Make(VN_OBJ_GROUP);
+    g->params->GetItem(0)->value.i = 2;
+    g->RebuildGeometry();
+    EXPECT_TRUE(g->flags & VN_OF_SORT_BACK_TO_FRONT);
+    EXPECT_FALSE(g->flags & VN_OF_SORT_FRONT_TO_BACK);
+    vn_Object* r = Make(VN_OBJ_REFERENCE);
+    vn_Material* material = scene->CreateMaterial();
+    material->name = "Gold";
+    qk_SetString(&r->params->GetItem(4)->text, "gold");
+    r->RebuildGeometry();
+    ASSERT_GE(r->materials.size(), 1u);
+    EXPECT_EQ(r->materials[0], material);
+}
