@@ -43,6 +43,63 @@ struct FaceLayout
 constexpr FaceLayout kFaces[kFaceCount] = {
     {1, 2, 0, false}, {1, 2, 0, true}, {0, 2, 1, true}, {0, 2, 1, false}, {0, 1, 2, false}, {0, 1, 2, true},
 };
+float Ratio(float a, float b)
+{
+    return b != 0.0f ? a / b : 0.0f;
+}
+
+// Each face's layer coordinates fall in a cell of their own: Left (0, 0), Right (1, 0), Front
+// (0, 1), Back (1, 1), Bottom (0, 2), Top (1, 2).
+void WriteBoxCoords(vn_Object* object, const vn_LayerMatrices& layers, uint32_t vertex,
+                    const D3DXVECTOR3& position, int face, int filter, float L, float W, float H)
+{
+    const bool second = face == kRight || face == kBack || face == kTop;
+    qk_WriteLayerCoords(
+        object, layers, vertex, position, filter,
+        [&](const D3DXVECTOR3& q, const vn_UVWrap& w, float& u, float& v)
+        {
+            if (face == kLeft || face == kRight)
+            {
+                u = Ratio(q.y + W / 2, W);
+                v = Ratio(q.z, H);
+                if (w.flipV) u = 1 - u;
+                if (w.flipW) v = 1 - v;
+            }
+            else if (face == kFront || face == kBack)
+            {
+                u = Ratio(q.x + L / 2, L);
+                v = Ratio(q.z, H);
+                if (w.flipU) u = 1 - u;
+                if (w.flipW) v = 1 - v;
+            }
+            else
+            {
+                u = Ratio(q.x + L / 2, L);
+                v = Ratio(q.y + W / 2, W);
+                if (w.flipU) u = 1 - u;
+                if (w.flipV) v = 1 - v;
+            }
+        },
+        [&](const vn_UVWrap& w, float& u, float& v)
+        {
+            if (second) u += 1;
+            if (face == kLeft || face == kRight)
+            {
+                u *= w.tileV;
+                v *= w.tileW;
+            }
+            else if (face == kFront || face == kBack)
+            {
+                v = (v + 1) * w.tileW;
+                u *= w.tileU;
+            }
+            else
+            {
+                v = (v + 2) * w.tileV;
+                u *= w.tileU;
+            }
+        });
+}
 } // namespace
 
 bool qk_BuildBox(vn_Object* object, const vn_BuildArgs&)
@@ -121,7 +178,7 @@ bool qk_BuildBox(vn_Object* object, const vn_BuildArgs&)
     const bool baseAtZero = origin == kCenterBottom || corner;
 
     object->LockFaceAttributes();
-    if (separate) qk_GrowMaterialSlots(object, kFaceCount);
+    if (separate) object->SetMaterialSlotCount(kFaceCount, false);
     vn_LayerMatrices layers;
     qk_BuildTextureLayerMatrices(object, layers, nullptr);
     if (!object->LockVertices()) return false;
@@ -154,6 +211,7 @@ bool qk_BuildBox(vn_Object* object, const vn_BuildArgs&)
                 const D3DXVECTOR3 position(xyz[0], xyz[1], xyz[2]);
                 object->SetVertexPosition(v, &position);
                 object->SetVertexNormal(v, &normals[f]);
+                if (layers.Any()) WriteBoxCoords(object, layers, v, position, f, separate ? f : -1, L, W, H);
                 ++v;
             }
     }
@@ -203,7 +261,7 @@ bool qk_BuildBox(vn_Object* object, const vn_BuildArgs&)
             }
         }
     object->UnlockFaceAttributes();
-    if (twoSided) qk_AddBackFaces(object, object->normalOffset >= 0, -1);
+    if (twoSided) object->AddBackFaces(object->normalOffset >= 0, -1);
     object->UnlockVertices(false);
     object->UnlockIndices(false);
     if (flipSides && !twoSided)

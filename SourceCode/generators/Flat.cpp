@@ -23,22 +23,27 @@ constexpr uint64_t kMaxCount = 0xFFFFFFFFull;
 // The back half's faces get material index 1 with separate materials; the front half's 0.
 void MarkBackMaterials(vn_Object* object)
 {
-    qk_GrowMaterialSlots(object, 2);
+    object->SetMaterialSlotCount(2, false);
     if (!object->LockFaceAttributes()) return;
     for (uint32_t f = object->faceCount / 2; f < object->faceCount; ++f)
         object->SetFaceAttribute(f, 1);
     object->UnlockFaceAttributes();
 }
 
-// Steps shared by the flat builders after their front faces: back faces, separate materials
-// and the flip.
-void FinishFlat(vn_Object* object, bool twoSided, bool separateMaterials, bool flipSides)
+// Steps shared by the flat builders after their front faces: the layers a generator writes,
+// back faces, separate materials, clearing the halves no layer covers, and the flip.
+void FinishFlat(vn_Object* object, vn_LayerMatrices& layers, float width, float height, bool twoSided,
+                bool separateMaterials, bool flipSides)
 {
+    if (!object->uvWraps.empty()) object->ApplyFlatUVWraps(layers.matrices, layers.rotations, width, height);
     if (twoSided)
     {
-        qk_AddBackFaces(object, object->normalOffset >= 0, -1);
+        object->AddBackFaces(object->normalOffset >= 0, -1);
         if (separateMaterials) MarkBackMaterials(object);
     }
+    if (separateMaterials && twoSided && !object->uvWraps.empty())
+        object->ClearUnwrappedTexCoords(layers.matrices);
+    qk_FreeUVWrapMatrices(object, layers);
     if (flipSides && (!twoSided || separateMaterials))
     {
         object->FlipFaceWinding(false);
@@ -60,11 +65,6 @@ bool qk_AllocateCounted(vn_Object* object, uint64_t vertices, uint64_t faces, co
         return false;
     }
     return object->AllocateGeometry(uint32_t(vertices), uint32_t(faces));
-}
-
-void qk_GrowMaterialSlots(vn_Object* object, size_t n)
-{
-    if (object->materials.size() < n) object->materials.resize(n, nullptr);
 }
 
 bool qk_BuildPlane(vn_Object* object, const vn_BuildArgs&)
@@ -131,8 +131,7 @@ bool qk_MakePlaneMesh(vn_Object* object, float length, float width, int segments
                     object->SetIndex(n++, index);
             }
     }
-    qk_FreeUVWrapMatrices(object, layers);
-    FinishFlat(object, twoSided, separateMaterials, flipSides);
+    FinishFlat(object, layers, length, width, twoSided, separateMaterials, flipSides);
     return true;
 }
 
@@ -180,7 +179,6 @@ bool qk_MakeDiskMesh(vn_Object* object, float radius, float startAngle, float to
             const uint32_t next = (full && i + 1 == uint32_t(sides)) ? 1u : i + 2;
             object->SetFaceIndices(i, i + 1, next, 0);
         }
-    qk_FreeUVWrapMatrices(object, layers);
-    FinishFlat(object, twoSided, separateMaterials, flipSides);
+    FinishFlat(object, layers, 2 * radius, 2 * radius, twoSided, separateMaterials, flipSides);
     return true;
 }

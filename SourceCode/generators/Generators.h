@@ -45,9 +45,3 @@ inline uint32_t qk_BackVertexFactor(const vn_Object* object, bool twoSided)
 {
     return twoSided && object->normalOffset >= 0 ? 2u : 1u;
 }
-// Raises the material slot count to n (new slots empty).
-void qk_GrowMaterialSlots(vn_Object* object, size_t n);
-// Fills the second half of the faces (and, with copyVertices, of the vertices) as back faces.
-bool qk_AddBackFaces(vn_Object* object, bool copyVertices, int materialIndex);
-// Applies a matrix to the vertices: positions by it, normals by its inverse transpose, unit.
-bool qk_TransformGeometry(vn_Object* object, const D3DXMATRIX& m);

@@ -450,8 +450,9 @@ bool qk_RebuildGeometry(vn_Object* object, int viewIndex, bool notifyShapeOwners
     size_t used = object->materials.size();
     while (used > 0 && !object->materials[used - 1])
         --used;
-    object->materials.resize(used);
+    if (used != object->materials.size()) object->SetMaterialSlotCount(int(used), true);
     qk_ClearLayerMarks(object);
+    qk_UpdateTexCoordCount(object);
     if (object->params) object->params->m_Cursor = 0;
     // 9.
     RunKind(object, args);
@@ -478,7 +479,7 @@ bool qk_RebuildGeometry(vn_Object* object, int viewIndex, bool notifyShapeOwners
                            !object->IsLocalTransform();
         if (bakes && object->HasStore())
         {
-            qk_TransformGeometry(object, object->local);
+            object->TransformGeometry(object->local);
             if (object->flags & VN_OF_MIRRORED) object->FlipFaceWinding(false);
         }
         // 14 to 19.

@@ -54,8 +54,8 @@ float Wrap(float angle)
 class ShellWriter
 {
 public:
-    ShellWriter(vn_Object* object, const Shell& shell, bool separate)
-        : m_object(object), m_shell(shell), m_separate(separate)
+    ShellWriter(vn_Object* object, const Shell& shell, bool separate, const vn_LayerMatrices& layers)
+        : m_object(object), m_shell(shell), m_separate(separate), m_layers(layers)
     {
     }
 
@@ -113,10 +113,78 @@ private:
                 n = D3DXVECTOR3(0, 0, top ? 1.0f : -1.0f);
             }
         }
+        if (m_layers.Any()) Coordinates(surface, p, fr, fc);
         if (sh.H != 0.0f) p.z += p.z > 0.0f ? sh.H / 2 : -sh.H / 2;
         m_object->SetVertexPosition(m_vertex, &p);
         m_object->SetVertexNormal(m_vertex, &n);
         ++m_vertex;
+    }
+
+    // The generator's own layers, from the position before the capsule's gap.
+    void Coordinates(int surface, const D3DXVECTOR3& p, float fr, float fc)
+    {
+        const Shell& sh = m_shell;
+        const float R2 = 2 * sh.R;
+        auto ratio = [](float a, float b) { return b != 0.0f ? a / b : 0.0f; };
+        auto finishShell = [](const vn_UVWrap& w, float& u, float& v)
+        {
+            u = (u + w.offsetU) * w.tileX;
+            v = (v + w.offsetV) * w.tileW;
+        };
+        const int filter = m_separate ? surface : -1;
+        if (surface == kOuter || surface == kInner)
+        {
+            // Rows run over the latitude, columns over the longitude.
+            const float latShare = fr, lonShare = fc;
+            qk_WriteLayerCoords(
+                m_object, m_layers, m_vertex, p, filter,
+                [&](const D3DXVECTOR3&, const vn_UVWrap& w, float& u, float& v)
+                {
+                    u = latShare + w.rotationV / 360.0f;
+                    v = lonShare + w.rotationW / 360.0f + w.offsetW;
+                    if (w.flipX) u = 1 - u;
+                    if (w.flipW) v = 1 - v;
+                },
+                finishShell);
+        }
+        else if (surface == kFirstCap || surface == kLastCap)
+        {
+            const bool last = surface == kLastCap;
+            const float radial = std::sqrt(p.x * p.x + p.y * p.y);
+            qk_WriteLayerCoords(
+                m_object, m_layers, m_vertex, p, filter,
+                [&](const D3DXVECTOR3& q, const vn_UVWrap& w, float& u, float& v)
+                {
+                    const float share = ratio(radial, R2) - 0.5f;
+                    u = (last ? 1 - share : share) + w.rotationW * 0.0027777778f + (last ? -1.0f : 1.0f);
+                    v = ratio(q.z + sh.R, R2);
+                    if (w.flipU) u = 1 - u;
+                    if (w.flipW) v = 1 - v;
+                },
+                [](const vn_UVWrap& w, float& u, float& v)
+                {
+                    u = (u + 1) * w.tileU;
+                    v *= w.tileW;
+                });
+        }
+        else
+        {
+            const bool top = surface == kTop;
+            qk_WriteLayerCoords(
+                m_object, m_layers, m_vertex, p, filter,
+                [&](const D3DXVECTOR3& q, const vn_UVWrap& w, float& u, float& v)
+                {
+                    u = ratio(sh.R + q.x, R2);
+                    v = ratio(sh.R + q.y, R2);
+                    if (w.flipU) u = 1 - u;
+                    if (w.flipV) v = 1 - v;
+                },
+                [top](const vn_UVWrap& w, float& u, float& v)
+                {
+                    u = (top ? u : u + 1) * w.tileU;
+                    v = (v + 1) * w.tileV;
+                });
+        }
     }
 
     void Faces(int surface, uint32_t first, int rows, int columns)
@@ -146,6 +214,7 @@ private:
     vn_Object* m_object;
     const Shell& m_shell;
     bool m_separate;
+    const vn_LayerMatrices& m_layers;
     uint32_t m_vertex = 0, m_face = 0;
 };
 } // namespace
@@ -279,13 +348,13 @@ bool qk_BuildSphere(vn_Object* object, const vn_BuildArgs&)
     vn_LayerMatrices layers;
     qk_BuildTextureLayerMatrices(object, layers, nullptr);
     object->LockFaceAttributes();
-    if (separate) qk_GrowMaterialSlots(object, kSurfaceCount);
+    if (separate) object->SetMaterialSlotCount(kSurfaceCount, false);
     if (!object->LockVertices() || !object->LockIndices()) return false;
-    ShellWriter writer(object, sh, separate);
+    ShellWriter writer(object, sh, separate, layers);
     for (int surface = 0; surface < kSurfaceCount; ++surface)
         if (on[surface]) writer.Surface(surface);
     object->UnlockFaceAttributes();
-    if (twoSided) qk_AddBackFaces(object, object->normalOffset >= 0, -1);
+    if (twoSided) object->AddBackFaces(object->normalOffset >= 0, -1);
     qk_FreeUVWrapMatrices(object, layers);
     object->UnlockVertices(false);
     object->UnlockIndices(false);

@@ -104,8 +104,7 @@ bool qk_BuildReference(vn_Object* object, const vn_BuildArgs&)
     vn_Material* material = nullptr;
     if (*name && pl_CompareNoCase(name, "<none>") != 0 && object->scene)
         material = object->scene->FindMaterialByName(name);
-    qk_GrowMaterialSlots(object, 1);
-    object->materials[0] = material;
+    object->SetMaterial(material, 0);
     return true;
 }
 

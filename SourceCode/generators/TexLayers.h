@@ -2,33 +2,74 @@
 // when it writes a layer itself, and the projections that fill every layer nobody wrote.
 #pragma once
 
-#include <memory>
-#include <vector>
-
 #include "d3dx9/D3DX9Math.h"
+#include "scene/Objects.h"
+#include "scene/TextureMapping.h"
 
 struct vn_Object;
 
 // The matrices of the layers a generator writes itself: entry i is set for a generator-mapped
-// wrap i (and its map rotation when it has one); the others are null. Freeing marks every layer
-// that had a matrix as done for this rebuild.
+// wrap i (rotations only where the wrap has a map rotation); the others are null. Freeing them
+// (vn_Object::FreeUVWrapMatrices) marks every layer that had a matrix as done for this rebuild.
 struct vn_LayerMatrices
 {
-    std::vector<std::unique_ptr<D3DXMATRIX>> matrices;
-    std::vector<std::unique_ptr<D3DXMATRIX>> rotations;
+    vn_WrapMatrices matrices;
+    vn_WrapMatrices rotations;
     bool Any() const;
+    const D3DXMATRIX* Matrix(size_t i) const { return i < matrices.size() ? matrices[i].get() : nullptr; }
+    const D3DXMATRIX* Rotation(size_t i) const { return i < rotations.size() ? rotations[i].get() : nullptr; }
 };
 // False (nothing made) when the object has no UV wraps.
 bool qk_BuildTextureLayerMatrices(vn_Object* object, vn_LayerMatrices& out, const D3DXVECTOR3* centre);
 void qk_FreeUVWrapMatrices(vn_Object* object, vn_LayerMatrices& layers);
 
+// True when set 0..7 of the object has stored coordinates (a Mesh's arrays).
+bool qk_HasStoredTexCoords(const vn_Object* object, int set);
+
 // One layer by its mapping kind; false for a layer outside the wraps, missing, already done, or
 // an object with skin data.
 bool qk_GenerateLayerTexCoords(vn_Object* object, int layer);
-// Every layer nobody wrote in this rebuild.
+// Every layer nobody wrote in this rebuild (un-sharing first for the per-face mapping kinds).
 bool qk_RegenerateTextureCoords(vn_Object* object);
 // The Apply UV Wraps alteration: 0 every layer, 1..8 that layer (un-sharing first for the
 // per-face mapping kinds).
 bool qk_ApplyUVWrapsAlteration(vn_Object* object, int wrapChoice);
 // Clears every wrap's done mark (the start of a rebuild).
 void qk_ClearLayerMarks(vn_Object* object);
+
+// Writes the coordinates of one vertex for every layer with a matrix (and, when surface is not
+// -1, whose material filter is -1 or that surface): q = point x matrix; first(q, wrap, u, v)
+// gives the coordinates before the map rotation; the rotation turns them; last(wrap, u, v)
+// finishes them. Sets outside 0..7 are never written.
+template <class First, class Last>
+void qk_WriteLayerCoords(vn_Object* object, const vn_LayerMatrices& layers, uint32_t vertex,
+                         const D3DXVECTOR3& point, int surface, First first, Last last)
+{
+    for (size_t i = 0; i < layers.matrices.size() && i < object->uvWraps.size(); ++i)
+    {
+        const D3DXMATRIX* m = layers.Matrix(i);
+        const vn_UVWrap* wrap = object->uvWraps[i].get();
+        if (!m || !wrap) continue;
+        if (surface >= 0 && wrap->materialIndex != VN_UVWRAP_ALL_FACES && wrap->materialIndex != surface)
+            continue;
+        D3DXVECTOR3 q;
+        D3DXVec3TransformCoord(&q, &point, m);
+        float u = 0.0f, v = 0.0f;
+        first(q, *wrap, u, v);
+        if (const D3DXMATRIX* r = layers.Rotation(i))
+        {
+            D3DXVECTOR3 turned;
+            const D3DXVECTOR3 uv(u, v, 0.0f);
+            D3DXVec3TransformCoord(&turned, &uv, r);
+            u = turned.x;
+            v = turned.y;
+        }
+        last(*wrap, u, v);
+        object->SetVertexTexCoord(wrap->coordIndex, vertex, &u, &v);
+    }
+}
+
+// The vertex format's texture-coordinate count from the object's mappings: the highest set a UV
+// wrap writes, plus one (none without wraps); the layout follows. Returns that highest set, -1
+// without wraps.
+int qk_UpdateTexCoordCount(vn_Object* object);
