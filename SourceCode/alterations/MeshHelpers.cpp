@@ -1,6 +1,7 @@
 // MeshHelpers.cpp - whole-mesh normals, vertex colours, un-sharing and storage replacement.
 #include "alterations/MeshHelpers.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "d3d9/D3D9.h"
@@ -28,12 +29,50 @@ bool ApplyColour(vn_Object* object, bool diffuse)
     if ((diffuse ? object->diffuseOffset : object->specularOffset) < 0) return true;
     if (!object->LockVertices()) return true;
     const D3DCOLOR colour = diffuse ? object->diffuseColour : object->specularColour;
+    vn_MeshWriter writer(object);
     for (uint32_t i = 0; i < object->vertexCount; ++i)
-        diffuse ? object->SetVertexDiffuse(i, colour) : object->SetVertexSpecular(i, colour);
+        diffuse ? writer.Diffuse(i, colour) : writer.Specular(i, colour);
     object->UnlockVertices(false);
     return true;
 }
+
+// How many vertices of a locked store have an element of `bytes` at offset inside the lock.
+uint32_t ElementLimit(const vn_Object* object, int offset, uint32_t bytes)
+{
+    if (offset < 0 || object->stride <= 0 || !object->vertexBase) return 0;
+    const uint64_t end = uint64_t(uint32_t(offset)) + bytes;
+    if (object->lockedVertexBytes < end) return 0;
+    const uint64_t fit = (object->lockedVertexBytes - end) / uint32_t(object->stride) + 1;
+    return uint32_t(std::min<uint64_t>(fit, object->vertexCount));
+}
 } // namespace
+
+vn_MeshWriter::vn_MeshWriter(vn_Object* object)
+{
+    if (!object) return;
+    m_vertexCount = object->vertexCount;
+    if (object->verticesLocked && object->vertexBase)
+    {
+        m_base = object->vertexBase;
+        m_stride = size_t(std::max(object->stride, 0));
+        m_position = object->posOffset;
+        m_normal = object->normalOffset;
+        m_diffuse = object->diffuseOffset;
+        m_specular = object->specularOffset;
+        m_positionLimit = ElementLimit(object, m_position, 12);
+        m_normalLimit = ElementLimit(object, m_normal, 12);
+        m_diffuseLimit = ElementLimit(object, m_diffuse, 4);
+        m_specularLimit = ElementLimit(object, m_specular, 4);
+    }
+    if (object->indicesLocked)
+    {
+        m_indices32 = object->indices32;
+        m_indices16 = m_indices32 ? nullptr : object->indices16;
+        const uint32_t width = m_indices32 ? 4 : 2;
+        if (m_indices32 || m_indices16)
+            m_indexCount = std::min(object->indexCount, object->lockedIndexBytes / width);
+    }
+}
 
 bool qk_FlipNormals(vn_Object* object, bool selectedOnly)
 {

@@ -6,12 +6,56 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "d3dx9/D3DX9Math.h"
 
 struct vn_Object;
 struct vn_Alteration;
+
+// Direct writes into an object's locked storage, checked once against the bytes the lock holds:
+// a generator's loops then cost a store per element. A write outside the storage (or to an
+// element the layout lacks) is dropped, as the object's checked accessors drop it.
+class vn_MeshWriter
+{
+public:
+    explicit vn_MeshWriter(vn_Object* object);
+    void Position(uint32_t i, const D3DXVECTOR3& p) { Put(i, m_position, m_positionLimit, &p, 12); }
+    void Normal(uint32_t i, const D3DXVECTOR3& n) { Put(i, m_normal, m_normalLimit, &n, 12); }
+    void Diffuse(uint32_t i, uint32_t c) { Put(i, m_diffuse, m_diffuseLimit, &c, 4); }
+    void Specular(uint32_t i, uint32_t c) { Put(i, m_specular, m_specularLimit, &c, 4); }
+    // Index n (three a face); a value not below the vertex count is not written.
+    void Index(uint32_t n, uint32_t value)
+    {
+        if (n >= m_indexCount || value >= m_vertexCount) return;
+        if (m_indices32)
+            m_indices32[n] = value;
+        else if (value <= 0xFFFF)
+            m_indices16[n] = uint16_t(value);
+    }
+    void Face(uint32_t f, uint32_t a, uint32_t b, uint32_t c)
+    {
+        Index(3 * f, a);
+        Index(3 * f + 1, b);
+        Index(3 * f + 2, c);
+    }
+    uint32_t VertexCount() const { return m_vertexCount; }
+
+private:
+    void Put(uint32_t i, int offset, uint32_t limit, const void* value, size_t bytes)
+    {
+        if (i < limit) std::memcpy(m_base + size_t(i) * m_stride + size_t(offset), value, bytes);
+    }
+    uint8_t* m_base = nullptr;
+    size_t m_stride = 0;
+    uint32_t m_vertexCount = 0;
+    int m_position = -1, m_normal = -1, m_diffuse = -1, m_specular = -1;
+    uint32_t m_positionLimit = 0, m_normalLimit = 0, m_diffuseLimit = 0, m_specularLimit = 0;
+    uint16_t* m_indices16 = nullptr;
+    uint32_t* m_indices32 = nullptr;
+    uint32_t m_indexCount = 0;
+};
 
 // Normal modes of qk_ComputeNormals.
 enum vn_NormalMode : int

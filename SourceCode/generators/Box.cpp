@@ -182,6 +182,8 @@ bool qk_BuildBox(vn_Object* object, const vn_BuildArgs&)
     vn_LayerMatrices layers;
     qk_BuildTextureLayerMatrices(object, layers, nullptr);
     if (!object->LockVertices()) return false;
+    object->LockIndices();
+    vn_MeshWriter out(object);
     const D3DXVECTOR3 normals[kFaceCount] = {{-1, 0, 0}, {1, 0, 0},  {0, -1, 0},
                                              {0, 1, 0},  {0, 0, -s}, {0, 0, s}};
     uint32_t v = 0;
@@ -209,14 +211,13 @@ bool qk_BuildBox(vn_Object* object, const vn_BuildArgs&)
                 if (mirrored[0]) xyz[0] -= size[0];
                 if (mirrored[1]) xyz[1] -= size[1];
                 const D3DXVECTOR3 position(xyz[0], xyz[1], xyz[2]);
-                object->SetVertexPosition(v, &position);
-                object->SetVertexNormal(v, &normals[f]);
+                out.Position(v, position);
+                out.Normal(v, normals[f]);
                 if (layers.Any()) WriteBoxCoords(object, layers, v, position, f, separate ? f : -1, L, W, H);
                 ++v;
             }
     }
     qk_FreeUVWrapMatrices(object, layers);
-    if (object->LockIndices())
     {
         uint32_t first = 0, face = 0;
         for (int f = 0; f < kFaceCount; ++f)
@@ -230,11 +231,14 @@ bool qk_BuildBox(vn_Object* object, const vn_BuildArgs&)
                 {
                     const uint32_t C = first + uint32_t(r * (columns + 1) + c), C1 = C + 1;
                     const uint32_t N = C + uint32_t(columns) + 1, N1 = N + 1;
-                    const uint32_t attribute = separate ? uint32_t(f) : 0u;
-                    object->SetFaceIndices(face, C, N1, windingA ? C1 : N);
-                    object->SetFaceAttribute(face++, attribute);
-                    object->SetFaceIndices(face, C, windingA ? N : C1, N1);
-                    object->SetFaceAttribute(face++, attribute);
+                    // New or reused storage starts with every attribute 0.
+                    if (separate)
+                    {
+                        object->SetFaceAttribute(face, uint32_t(f));
+                        object->SetFaceAttribute(face + 1, uint32_t(f));
+                    }
+                    out.Face(face++, C, N1, windingA ? C1 : N);
+                    out.Face(face++, C, windingA ? N : C1, N1);
                 }
             first += uint32_t((rows + 1) * (columns + 1));
         }

@@ -105,6 +105,8 @@ bool qk_MakePlaneMesh(vn_Object* object, float length, float width, int segments
     vn_LayerMatrices layers;
     qk_BuildTextureLayerMatrices(object, layers, nullptr);
     if (!object->LockVertices()) return false;
+    object->LockIndices();
+    vn_MeshWriter out(object);
     const D3DXVECTOR3 up(0, 0, 1);
     for (uint64_t i = 0; i < rows; ++i)
         for (uint64_t j = 0; j < columns; ++j)
@@ -114,23 +116,25 @@ bool qk_MakePlaneMesh(vn_Object* object, float length, float width, int segments
                                              ? D3DXVECTOR3(fx * length, fy * width, 0.0f)
                                              : D3DXVECTOR3((fx - 0.5f) * length, (fy - 0.5f) * width, 0.0f);
             const uint32_t v = uint32_t(i * columns + j);
-            object->SetVertexPosition(v, &position);
-            object->SetVertexNormal(v, &up);
+            out.Position(v, position);
+            out.Normal(v, up);
         }
-    if (object->LockIndices())
-    {
-        uint32_t n = 0;
-        for (uint64_t i = 0; i < uint64_t(segmentsW); ++i)
-            for (uint64_t j = 0; j < uint64_t(segmentsL); ++j)
+    uint32_t face = 0;
+    for (uint64_t i = 0; i < uint64_t(segmentsW); ++i)
+        for (uint64_t j = 0; j < uint64_t(segmentsL); ++j)
+        {
+            const uint32_t l = uint32_t(i * columns + j), l1 = l + 1, k = l + uint32_t(columns), k1 = k + 1;
+            if (mirrored)
             {
-                const uint32_t l = uint32_t(i * columns + j), l1 = l + 1, k = l + uint32_t(columns),
-                               k1 = k + 1;
-                const uint32_t quad[6] = {l, l1, k, k1, k, l1};
-                const uint32_t mirror[6] = {l1, l, k, k, k1, l1};
-                for (uint32_t index : mirrored ? mirror : quad)
-                    object->SetIndex(n++, index);
+                out.Face(face++, l1, l, k);
+                out.Face(face++, k, k1, l1);
             }
-    }
+            else
+            {
+                out.Face(face++, l, l1, k);
+                out.Face(face++, k1, k, l1);
+            }
+        }
     FinishFlat(object, layers, length, width, twoSided, separateMaterials, flipSides);
     return true;
 }
@@ -163,22 +167,23 @@ bool qk_MakeDiskMesh(vn_Object* object, float radius, float startAngle, float to
     vn_LayerMatrices layers;
     qk_BuildTextureLayerMatrices(object, layers, nullptr);
     if (!object->LockVertices()) return false;
+    object->LockIndices();
+    vn_MeshWriter out(object);
     const D3DXVECTOR3 up(0, 0, 1), origin(0, 0, 0);
-    object->SetVertexPosition(0, &origin);
-    object->SetVertexNormal(0, &up);
+    out.Position(0, origin);
+    out.Normal(0, up);
     for (uint64_t i = 0; i < rim; ++i)
     {
         const float angle = startAngle - float(i) * totalAngle / float(sides);
         const D3DXVECTOR3 position(std::sin(angle) * radius, std::cos(angle) * radius, 0.0f);
-        object->SetVertexPosition(uint32_t(i + 1), &position);
-        object->SetVertexNormal(uint32_t(i + 1), &up);
+        out.Position(uint32_t(i + 1), position);
+        out.Normal(uint32_t(i + 1), up);
     }
-    if (object->LockIndices())
-        for (uint32_t i = 0; i < uint32_t(sides); ++i)
-        {
-            const uint32_t next = (full && i + 1 == uint32_t(sides)) ? 1u : i + 2;
-            object->SetFaceIndices(i, i + 1, next, 0);
-        }
+    for (uint32_t i = 0; i < uint32_t(sides); ++i)
+    {
+        const uint32_t next = (full && i + 1 == uint32_t(sides)) ? 1u : i + 2;
+        out.Face(i, i + 1, next, 0);
+    }
     FinishFlat(object, layers, 2 * radius, 2 * radius, twoSided, separateMaterials, flipSides);
     return true;
 }

@@ -477,7 +477,10 @@ bool qk_RebuildGeometry(vn_Object* object, int viewIndex, bool notifyShapeOwners
         const bool bakes = object->kind != VN_OBJ_REFERENCE && object->kind != VN_OBJ_BOOLEAN &&
                            object->kind != VN_OBJ_SCREEN_BLIT && object->kind != VN_OBJ_2D_TEXT_BLIT &&
                            !object->IsLocalTransform();
-        if (bakes && object->HasStore())
+        D3DXMATRIX identity;
+        D3DXMatrixIdentity(&identity);
+        // The identity moves nothing and the generators' normals are unit already.
+        if (bakes && object->HasStore() && object->local != identity)
         {
             object->TransformGeometry(object->local);
             if (object->flags & VN_OF_MIRRORED) object->FlipFaceWinding(false);

@@ -55,7 +55,7 @@ class ShellWriter
 {
 public:
     ShellWriter(vn_Object* object, const Shell& shell, bool separate, const vn_LayerMatrices& layers)
-        : m_object(object), m_shell(shell), m_separate(separate), m_layers(layers)
+        : m_object(object), m_out(object), m_shell(shell), m_separate(separate), m_layers(layers)
     {
     }
 
@@ -115,8 +115,8 @@ private:
         }
         if (m_layers.Any()) Coordinates(surface, p, fr, fc);
         if (sh.H != 0.0f) p.z += p.z > 0.0f ? sh.H / 2 : -sh.H / 2;
-        m_object->SetVertexPosition(m_vertex, &p);
-        m_object->SetVertexNormal(m_vertex, &n);
+        m_out.Position(m_vertex, p);
+        m_out.Normal(m_vertex, n);
         ++m_vertex;
     }
 
@@ -206,12 +206,14 @@ private:
 
     void Face(int surface, uint32_t a, uint32_t b, uint32_t c)
     {
-        m_object->SetFaceIndices(m_face, a, b, c);
-        m_object->SetFaceAttribute(m_face, m_separate ? uint32_t(surface) : 0u);
+        m_out.Face(m_face, a, b, c);
+        // New or reused storage starts with every attribute 0.
+        if (m_separate) m_object->SetFaceAttribute(m_face, uint32_t(surface));
         ++m_face;
     }
 
     vn_Object* m_object;
+    vn_MeshWriter m_out;
     const Shell& m_shell;
     bool m_separate;
     const vn_LayerMatrices& m_layers;

@@ -1,0 +1,1 @@
+vn_add_fuzzer(modifier LIBS vn_generators)
