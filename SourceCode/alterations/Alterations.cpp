@@ -54,15 +54,6 @@ std::string OwnName(const std::string& kindName, const char* field)
     return field;
 }
 
-int32_t SaturatedWeight(float value)
-{
-    double units = std::trunc(double(value) * kEntryWeightUnits);
-    if (!(units == units)) return 0; // NaN
-    if (units >= double(std::numeric_limits<int32_t>::max())) return std::numeric_limits<int32_t>::max();
-    if (units <= double(std::numeric_limits<int32_t>::min())) return std::numeric_limits<int32_t>::min();
-    return int32_t(units);
-}
-
 std::array<vn_AlterationHandlerEntry, VN_ALTERATION_KIND_COUNT> g_handlers{};
 // One "no handler" line per kind: a scene full of one kind does not flood the log.
 std::array<std::atomic<bool>, VN_ALTERATION_KIND_COUNT + 1> g_missingLogged{};
@@ -78,6 +69,13 @@ bool vn_Alteration::Read(vn_FieldReader& reader, const vn_ReadContext& context)
 {
     int newKind = -1;
     reader.ReadInt(&newKind);
+    kind = newKind;
+    return ReadAfterKind(reader, context);
+}
+
+bool vn_Alteration::ReadAfterKind(vn_FieldReader& reader, const vn_ReadContext& context)
+{
+    const int newKind = kind;
     SetKind(newKind);
     const bool known = newKind >= 0 && newKind < VN_ALTERATION_KIND_COUNT;
     if (!known && newKind != -1)
@@ -114,19 +112,6 @@ bool vn_Alteration::Read(vn_FieldReader& reader, const vn_ReadContext& context)
         for (int value = 0; reader.ReadInt(&value);)
             entries->push_back(value);
     }
-    return true;
-}
-
-bool qk_ReadAlterationEntries(vn_Alteration* alteration, vn_FieldReader& reader, bool weights)
-{
-    if (!alteration) return false;
-    if (!alteration->entries) alteration->entries = std::make_unique<std::vector<int32_t>>();
-    if (weights)
-        for (float value = 0.0f; reader.ReadFloat(&value);)
-            alteration->entries->push_back(SaturatedWeight(value));
-    else
-        for (int value = 0; reader.ReadInt(&value);)
-            alteration->entries->push_back(value);
     return true;
 }
 
@@ -201,9 +186,10 @@ bool qk_ApplyBlendWeight(vn_Object* object, vn_Curve* weight, float distance, in
 
 void qk_InstallAlterationReaders()
 {
-    vn_SceneHooks& hooks = qk_SceneHooks();
-    hooks.readAlteration =
+    // The scene reader has taken the kind and stored it in the record.
+    qk_SceneHooks().readAlteration =
         [](vn_Alteration* alteration, vn_FieldReader& reader, const vn_ReadContext& context)
-    { return alteration && alteration->Read(reader, context); };
-    hooks.readAlterationEntries = qk_ReadAlterationEntries;
+    {
+        if (alteration) alteration->ReadAfterKind(reader, context);
+    };
 }

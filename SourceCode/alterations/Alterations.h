@@ -31,9 +31,6 @@ inline constexpr int kAlterationCentreVersion = 52;
 // Weights in entry lists ("u") are stored as integers of this many units per 1.0.
 inline constexpr double kEntryWeightUnits = 5000000.0;
 
-// Reads an "X" (integers) or "u" (weights x kEntryWeightUnits, toward zero, saturated) line's
-// fields onto the alteration's entry list; the list is made when absent.
-bool qk_ReadAlterationEntries(vn_Alteration* alteration, vn_FieldReader& reader, bool weights);
 // The weight the entry list holds for an influence slot: the entry after the first entry at an
 // even position (a vertex index) equal to slot, / kEntryWeightUnits; 0 when no pair matches or
 // the index has no weight after it.
@@ -75,5 +72,6 @@ bool qk_ConvertToBlendedMesh(vn_Object* object);
 bool qk_ApplyBlendWeight(vn_Object* object, vn_Curve* weight, float distance, int blendIndex,
                          const D3DXVECTOR3& centre);
 
-// Fills the scene's MODIFIER and entry-line hooks (vn_SceneHooks) with the readers above.
+// Fills the scene reader's MODIFIER hook (vn_SceneHooks::readAlteration) with
+// vn_Alteration::ReadAfterKind; the reader itself keeps the "X" and "u" lines.
 void qk_InstallAlterationReaders();

@@ -3,6 +3,7 @@
 // a Capsule pulls the two hemispheres apart along z.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "alterations/MeshHelpers.h"
 #include "generators/Generators.h"
@@ -55,7 +56,8 @@ class ShellWriter
 {
 public:
     ShellWriter(vn_Object* object, const Shell& shell, bool separate, const vn_LayerMatrices& layers)
-        : m_object(object), m_out(object), m_shell(shell), m_separate(separate), m_layers(layers)
+        : m_object(object), m_out(object), m_shell(shell), m_separate(separate), m_layers(layers),
+          m_anyLayer(layers.Any())
     {
     }
 
@@ -65,6 +67,27 @@ public:
         const bool radial = surface >= kFirstCap;
         const int rows = radial ? sh.w : sh.t;
         const int columns = (surface == kFirstCap || surface == kLastCap) ? sh.t : sh.s;
+        // The angles of the rows and columns, each computed once (the same values the vertices
+        // would compute one by one).
+        m_rowCos.resize(size_t(rows) + 1);
+        m_rowSin.resize(size_t(rows) + 1);
+        m_columnCos.resize(size_t(columns) + 1);
+        m_columnSin.resize(size_t(columns) + 1);
+        const bool latitudeColumns = surface == kFirstCap || surface == kLastCap;
+        for (int c = 0; c <= columns; ++c)
+        {
+            const float fc = float(c) / float(columns);
+            const float angle = latitudeColumns ? sh.b0 + fc * (sh.b1 - sh.b0) : sh.a0 + fc * (sh.a1 - sh.a0);
+            m_columnCos[size_t(c)] = std::cos(angle);
+            m_columnSin[size_t(c)] = std::sin(angle);
+        }
+        if (!radial)
+            for (int r = 0; r <= rows; ++r)
+            {
+                const float lat = sh.b0 + float(r) / float(rows) * (sh.b1 - sh.b0);
+                m_rowCos[size_t(r)] = std::cos(lat);
+                m_rowSin[size_t(r)] = std::sin(lat);
+            }
         const uint32_t first = m_vertex;
         for (int r = 0; r <= rows; ++r)
             for (int c = 0; c <= columns; ++c)
@@ -78,12 +101,12 @@ private:
         const Shell& sh = m_shell;
         D3DXVECTOR3 p, n;
         const float fr = float(r) / float(rows), fc = float(c) / float(columns);
+        const float cc = m_columnCos[size_t(c)], cs = m_columnSin[size_t(c)];
         if (surface == kOuter || surface == kInner)
         {
             const float q = surface == kOuter ? sh.R : sh.Ri;
-            const float lat = sh.b0 + fr * (sh.b1 - sh.b0), lon = sh.a0 + fc * (sh.a1 - sh.a0);
-            const D3DXVECTOR3 unit(std::cos(lat) * std::cos(lon), std::cos(lat) * std::sin(lon),
-                                   std::sin(lat));
+            const float rc = m_rowCos[size_t(r)], rs = m_rowSin[size_t(r)];
+            const D3DXVECTOR3 unit(rc * cc, rc * cs, rs);
             p = unit * q;
             n = surface == kOuter ? unit : -unit;
             if (surface == kInner && sh.flatTop && r == rows) p.z = sh.R * std::sin(sh.b1);
@@ -91,9 +114,9 @@ private:
         }
         else if (surface == kFirstCap || surface == kLastCap)
         {
-            const float radius = sh.Ri + fr * (sh.R - sh.Ri), lat = sh.b0 + fc * (sh.b1 - sh.b0);
+            const float radius = sh.Ri + fr * (sh.R - sh.Ri);
             const float a = surface == kFirstCap ? sh.a0 : sh.a1;
-            p = D3DXVECTOR3(std::cos(lat) * std::cos(a), std::cos(lat) * std::sin(a), std::sin(lat)) * radius;
+            p = D3DXVECTOR3(cc * std::cos(a), cc * std::sin(a), cs) * radius;
             n = surface == kFirstCap ? D3DXVECTOR3(std::sin(sh.a0), -std::cos(sh.a0), 0)
                                      : D3DXVECTOR3(-std::sin(sh.a1), std::cos(sh.a1), 0);
             if (sh.flatTop && c == columns) p.z = sh.R * std::sin(sh.b1);
@@ -103,17 +126,17 @@ private:
         {
             const bool top = surface == kTop;
             const float b = top ? sh.b1 : sh.b0;
-            const float radius = sh.Ri + fr * (sh.R - sh.Ri), lon = sh.a0 + fc * (sh.a1 - sh.a0);
-            p = D3DXVECTOR3(std::cos(b) * std::cos(lon), std::cos(b) * std::sin(lon), std::sin(b)) * radius;
-            n = top ? D3DXVECTOR3(-std::sin(b) * std::cos(lon), -std::sin(b) * std::sin(lon), std::cos(b))
-                    : D3DXVECTOR3(std::sin(b) * std::cos(lon), std::sin(b) * std::sin(lon), -std::cos(b));
+            const float radius = sh.Ri + fr * (sh.R - sh.Ri);
+            const float bc = std::cos(b), bs = std::sin(b);
+            p = D3DXVECTOR3(bc * cc, bc * cs, bs) * radius;
+            n = top ? D3DXVECTOR3(-bs * cc, -bs * cs, bc) : D3DXVECTOR3(bs * cc, bs * cs, -bc);
             if ((top && sh.flatTop) || (!top && sh.flatBottom))
             {
-                p.z = sh.R * std::sin(b);
+                p.z = sh.R * bs;
                 n = D3DXVECTOR3(0, 0, top ? 1.0f : -1.0f);
             }
         }
-        if (m_layers.Any()) Coordinates(surface, p, fr, fc);
+        if (m_anyLayer) Coordinates(surface, p, fr, fc);
         if (sh.H != 0.0f) p.z += p.z > 0.0f ? sh.H / 2 : -sh.H / 2;
         m_out.Position(m_vertex, p);
         m_out.Normal(m_vertex, n);
@@ -217,6 +240,8 @@ private:
     const Shell& m_shell;
     bool m_separate;
     const vn_LayerMatrices& m_layers;
+    bool m_anyLayer;
+    std::vector<float> m_rowCos, m_rowSin, m_columnCos, m_columnSin;
     uint32_t m_vertex = 0, m_face = 0;
 };
 } // namespace

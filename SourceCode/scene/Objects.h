@@ -608,8 +608,10 @@ struct vn_Alteration
     void Destroy();
     // The own name when set, "" for kind -1 or an unknown kind, else the kind's display name.
     std::string GetDisplayName() const;
-    // The rest of a MODIFIER line after its keyword (alterations/Alterations.cpp).
+    // The rest of a MODIFIER line after its keyword; ReadAfterKind when the kind field was read
+    // into `kind` already (alterations/Alterations.cpp).
     bool Read(vn_FieldReader& reader, const vn_ReadContext& context);
+    bool ReadAfterKind(vn_FieldReader& reader, const vn_ReadContext& context);
 };
 
 struct vn_Animation

@@ -6,6 +6,7 @@
 #include "foundation/ReadContext.h"
 #include "scene/KindRegistry.h"
 #include "scene/SceneMgr.h"
+#include "scene/SceneSeams.h"
 
 namespace
 {
@@ -77,21 +78,33 @@ TEST_F(AlterationTest, UnknownKindsKeepNoValues)
     }
 }
 
-TEST_F(AlterationTest, EntryLinesAndWeights)
+TEST_F(AlterationTest, WeightsAreMatchedAtVertexPositionsOnly)
 {
     vn_Alteration a(scene.get());
     a.SetKind(VN_ALT_ADD_BONE);
-    vn_FieldReader x, u;
-    x.SetText("4,9");
-    u.SetText("0.5,-0.0000001");
-    EXPECT_TRUE(qk_ReadAlterationEntries(&a, x, false));
-    EXPECT_TRUE(qk_ReadAlterationEntries(&a, u, true));
-    EXPECT_EQ(*a.entries, (std::vector<int32_t>{4, 9, 2500000, 0}));
-    // Pairs are (vertex index, weight): 9 is a vertex only at an even position.
+    // (vertex index, weight x 5,000,000) pairs as the "X" and "u" lines leave them.
+    a.entries = std::make_unique<std::vector<int32_t>>(std::vector<int32_t>{4, 9, 2500000, 0});
     EXPECT_FLOAT_EQ(qk_AlterationEntryWeight(&a, 4), 1.8e-6f);
-    EXPECT_FLOAT_EQ(qk_AlterationEntryWeight(&a, 2500000), 0.0f);
+    EXPECT_FLOAT_EQ(qk_AlterationEntryWeight(&a, 2500000), 0.0f); // 9 and 2500000 are weights
+    EXPECT_FLOAT_EQ(qk_AlterationEntryWeight(&a, 9), 0.0f);
     a.entries->push_back(7); // an index without its weight
     EXPECT_FLOAT_EQ(qk_AlterationEntryWeight(&a, 7), 0.0f);
+}
+
+TEST_F(AlterationTest, TheReadersHookTakesTheValuesAfterTheKind)
+{
+    qk_InstallAlterationReaders();
+    vn_Alteration a(scene.get());
+    a.kind = VN_ALT_BEND; // the scene reader read the kind field
+    vn_FieldReader reader;
+    reader.SetText("~Left,1,30");
+    vn_ReadContext context;
+    context.scene = scene.get();
+    context.fileVersion = 138;
+    qk_SceneHooks().readAlteration(&a, reader, context);
+    EXPECT_EQ(a.name, "BendLeft");
+    EXPECT_FLOAT_EQ(a.params.GetItem(1)->value.f, 30.0f);
+    qk_SceneHooks().readAlteration = nullptr;
 }
 
 TEST_F(AlterationTest, AttachAfterHeadTailAndFind)

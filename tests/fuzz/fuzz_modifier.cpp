@@ -1,6 +1,6 @@
-// Fuzzes MODIFIER records: the first byte is the file version (0..138), the second chooses
-// whether the rest is an alteration line or an "X" / "u" entry line after a fixed alteration;
-// the alteration is then walked on a Box (no handlers installed: each kind logs once).
+// Fuzzes MODIFIER records: the first byte is the file version (0..138), the second the merge
+// setting and an entry looked up; the rest is the line after the keyword. The alteration is then
+// walked on a Box (no handlers installed: each kind logs once).
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -34,14 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     context.mergePrefix = "M";
     vn_Object* box = scene.CreateObject(VN_OBJ_BOX, false);
     auto alteration = std::make_unique<vn_Alteration>(&scene);
-    if (data[1] & 1)
-    {
-        alteration->SetKind(data[1] >> 3 & 63);
-        qk_ReadAlterationEntries(alteration.get(), reader, (data[1] & 2) != 0);
-        qk_AlterationEntryWeight(alteration.get(), 1);
-    }
-    else
-        alteration->Read(reader, context);
+    alteration->Read(reader, context);
+    qk_AlterationEntryWeight(alteration.get(), data[1] >> 3);
     alteration->GetDisplayName();
     box->AttachAlteration(std::move(alteration), nullptr, false);
     box->RebuildGeometry();

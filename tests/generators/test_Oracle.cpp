@@ -1,5 +1,6 @@
 // The generators against a plain Python transcription (tests/oracle/generators_oracle.py) over a
-// few hundred seeded random parameter sets: counts, positions, normals and indices.
+// few hundred seeded random parameter sets: counts, positions, normals, indices and the texture
+// coordinates of one generator-mapped layer.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -134,6 +135,7 @@ TEST_F(OracleTest, GeneratorsAgreeWithThePythonTranscription)
         ASSERT_TRUE(std::getline(output, line));
         vn_Object* o = Make(c.kind);
         Apply(o, c);
+        o->AddUVWrap(); // one generator-mapped layer with its defaults
         o->RebuildGeometry();
         if (line == "REFUSED")
         {
@@ -145,6 +147,11 @@ TEST_F(OracleTest, GeneratorsAgreeWithThePythonTranscription)
         EXPECT_EQ(o->vertexCount, vertices);
         EXPECT_EQ(o->faceCount, faces);
         const gentest::Mesh m = gentest::Read(o);
+        std::vector<std::pair<float, float>> uv(m.positions.size());
+        o->LockVertices();
+        for (uint32_t i = 0; i < uv.size(); ++i)
+            o->GetVertexTexCoord(0, i, &uv[i].first, &uv[i].second);
+        o->UnlockVertices(true);
         double extent = 1.0;
         for (double v : c.values)
             extent = std::max(extent, std::fabs(v) < 100 ? std::fabs(v) : 0.0);
@@ -152,8 +159,8 @@ TEST_F(OracleTest, GeneratorsAgreeWithThePythonTranscription)
         for (uint32_t i = 0; i < vertices; ++i)
         {
             ASSERT_TRUE(std::getline(output, line));
-            float p[6];
-            std::istringstream(line) >> p[0] >> p[1] >> p[2] >> p[3] >> p[4] >> p[5];
+            float p[8];
+            std::istringstream(line) >> p[0] >> p[1] >> p[2] >> p[3] >> p[4] >> p[5] >> p[6] >> p[7];
             if (i >= m.positions.size()) continue;
             EXPECT_NEAR(m.positions[i].x, p[0], tolerance) << "vertex " << i;
             EXPECT_NEAR(m.positions[i].y, p[1], tolerance) << "vertex " << i;
@@ -170,6 +177,8 @@ TEST_F(OracleTest, GeneratorsAgreeWithThePythonTranscription)
             EXPECT_NEAR(m.normals[i].x, p[3], 1e-5f) << "normal " << i;
             EXPECT_NEAR(m.normals[i].y, p[4], 1e-5f) << "normal " << i;
             EXPECT_NEAR(m.normals[i].z, p[5], 1e-5f) << "normal " << i;
+            EXPECT_NEAR(uv[i].first, p[6], 2e-5f) << "u " << i;
+            EXPECT_NEAR(uv[i].second, p[7], 2e-5f) << "v " << i;
         }
         for (uint32_t f = 0; f < faces; ++f)
         {

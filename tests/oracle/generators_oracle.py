@@ -4,7 +4,7 @@
 Reads cases from the file named first, one a line: "<kind> <values...>" with the kind's
 parameters in definition order (floats, ints, and 0/1 for booleans), and writes to the file
 named second, per case, either "REFUSED" or "<vertices> <faces>" followed by one line per vertex
-("x y z nx ny nz") and one per face ("a b c"). Normals are written as 0 0 0 when the case asks
+("x y z nx ny nz u v", the coordinates of one generator-mapped layer with its defaults) and one per face ("a b c"). Normals are written as 0 0 0 when the case asks
 for no normals. Standard library only; doubles throughout.
 """
 import math
@@ -23,12 +23,14 @@ class Mesh:
         self.p = []
         self.n = []
         self.f = []
+        self.uv = []
 
 
 def add_back_faces(m):
     half_v = len(m.p)
     m.p += [tuple(q) for q in m.p]
     m.n += [(-a, -b, -c) for (a, b, c) in m.n]
+    m.uv += list(m.uv)
     m.f += [(b + half_v, a + half_v, c + half_v) for (a, b, c) in m.f]
 
 
@@ -54,6 +56,7 @@ def plane(length, width, seg_l, seg_w, two_sided, separate, flip_sides, corner):
             else:
                 m.p.append(((fx - 0.5) * length, (fy - 0.5) * width, 0.0))
             m.n.append((0.0, 0.0, 1.0))
+    flat_uv(m, length, width)
     cols = seg_l + 1
     for i in range(seg_w):
         for j in range(seg_l):
@@ -66,6 +69,15 @@ def plane(length, width, seg_l, seg_w, two_sided, separate, flip_sides, corner):
                 m.f += [(l, l1, k), (k1, k, l1)]
     finish_flat(m, two_sided, separate, flip_sides)
     return m
+
+
+def ratio(a, b):
+    return a / b if b != 0 else 0.0
+
+
+def flat_uv(m, width, height):
+    """The generator's own layer of a flat shape: v runs downwards from the minimum y."""
+    m.uv = [(ratio(x + width / 2, width), 1 - ratio(y + height / 2, height)) for (x, y, _) in m.p]
 
 
 def finish_flat(m, two_sided, separate, flip_sides):
@@ -89,6 +101,7 @@ def disk(radius, start, total, sides, two_sided, flip_sides, separate):
         a = start_angle - i * total_angle / sides
         m.p.append((math.sin(a) * radius, math.cos(a) * radius, 0.0))
         m.n.append((0.0, 0.0, 1.0))
+    flat_uv(m, 2 * radius, 2 * radius)
     for i in range(sides):
         nxt = 1 if (full and i + 1 == sides) else i + 2
         m.f.append((i + 1, nxt, 0))
@@ -213,6 +226,16 @@ def sphere(v):
                     if (is_top and flat_top) or (not is_top and flat_bottom):
                         p[2] = R * math.sin(b)
                         n = (0.0, 0.0, 1.0 if is_top else -1.0)
+                if surface in (0, 1):
+                    uv = (fr, fc)
+                elif surface in (2, 3):
+                    share = ratio(math.hypot(p[0], p[1]), 2 * R) - 0.5
+                    u = (1 - share - 1) if surface == 3 else (share + 1)
+                    uv = (u + 1, ratio(p[2] + R, 2 * R))
+                else:
+                    u, v = ratio(R + p[0], 2 * R), ratio(R + p[1], 2 * R)
+                    uv = (u if surface == 5 else u + 1, v + 1)
+                m.uv.append(uv)
                 if H != 0:
                     p[2] += H / 2 if p[2] > 0 else -H / 2
                 m.p.append(tuple(p))
@@ -305,6 +328,14 @@ def box(v):
                     xyz[1] -= size[1]
                 m.p.append(tuple(xyz))
                 m.n.append(tuple(float(x) for x in normals[f]))
+                qx, qy, qz = xyz
+                if f in (0, 1):
+                    u, v = ratio(qy + W / 2, W), ratio(qz, H)
+                elif f in (2, 3):
+                    u, v = ratio(qx + L / 2, L), ratio(qz, H) + 1
+                else:
+                    u, v = ratio(qx + L / 2, L), ratio(qy + W / 2, W) + 2
+                m.uv.append((u + 1 if f in (1, 3, 5) else u, v))
     for f, first in firsts:
         ra, ca, _, wa = FACES[f]
         rows, cols = seg[ra], seg[ca]
@@ -351,7 +382,7 @@ def main():
                 out.append("REFUSED")
                 continue
             out.append("%d %d" % (len(m.p), len(m.f)))
-            out += ["%.9g %.9g %.9g %.9g %.9g %.9g" % (p + n) for p, n in zip(m.p, m.n)]
+            out += ["%.9g %.9g %.9g %.9g %.9g %.9g %.9g %.9g" % (p + n + uv) for p, n, uv in zip(m.p, m.n, m.uv)]
             out += ["%d %d %d" % f for f in m.f]
     with open(sys.argv[2], "w") as result:
         result.write("\n".join(out) + "\n")
