@@ -172,20 +172,6 @@ const FxStateInfo kPassStates[] = {
     {"CLIPPLANE", G::ClipPlane, 0, K::Vector},
 };
 
-const FxStateInfo kSamplerStates[] = {
-    {"ADDRESSU", G::Sampler, D3DSAMP_ADDRESSU, K::Address},
-    {"ADDRESSV", G::Sampler, D3DSAMP_ADDRESSV, K::Address},
-    {"ADDRESSW", G::Sampler, D3DSAMP_ADDRESSW, K::Address},
-    {"BORDERCOLOR", G::Sampler, D3DSAMP_BORDERCOLOR, K::Number},
-    {"MAGFILTER", G::Sampler, D3DSAMP_MAGFILTER, K::Filter},
-    {"MINFILTER", G::Sampler, D3DSAMP_MINFILTER, K::Filter},
-    {"MIPFILTER", G::Sampler, D3DSAMP_MIPFILTER, K::Filter},
-    {"MIPMAPLODBIAS", G::Sampler, D3DSAMP_MIPMAPLODBIAS, K::Float},
-    {"MAXMIPLEVEL", G::Sampler, D3DSAMP_MAXMIPLEVEL, K::Number},
-    {"MAXANISOTROPY", G::Sampler, D3DSAMP_MAXANISOTROPY, K::Number},
-    {"SRGBTEXTURE", G::Sampler, D3DSAMP_SRGBTEXTURE, K::Number},
-};
-
 bool SameNoCase(const std::string& a, const char* b)
 {
     return b && pl_CompareNoCase(a.c_str(), b) == 0;
@@ -295,10 +281,11 @@ const FxStateInfo* FindPassState(const std::string& name)
     return nullptr;
 }
 
+// A sampler_state block takes the sampler states of the pass table, without their index.
 const FxStateInfo* FindSamplerState(const std::string& name)
 {
-    for (const FxStateInfo& s : kSamplerStates)
-        if (SameNoCase(name, s.name)) return &s;
+    for (const FxStateInfo& s : kPassStates)
+        if (s.group == FxStateGroup::Sampler && SameNoCase(name, s.name)) return &s;
     return nullptr;
 }
 
