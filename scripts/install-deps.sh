@@ -19,6 +19,8 @@ packages=(
   python3-pil imagemagick ffmpeg libstb-dev clang libclang-rt-14-dev
   # the sound fixtures' maker and measures
   sox
+  # the player's end-to-end tests in a window: a virtual X display and input sent to it
+  xvfb xdotool
   # a comma-decimal locale, so the locale-independence test of the number readers runs
   locales-all
   # the Lisp interpreter's test oracle and benchmark peer

@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
-# `make run`: until the player exists, packs the bundled sample files with the package tool, lists
-# the package and extracts one entry again.
+# `make run`: plays the bundled demo scene (demo.tvx, packed by the build) in a window; without a
+# display it runs headless (SDL's offscreen driver) for 300 frames and shows the end of the log.
 set -euo pipefail
 build=${1:-build}
-root=$(cd "$(dirname "$0")/.." && pwd)
-pack="$build/tools/vantrel-pack/vantrel-pack"
-out=$(mktemp -d)
-trap 'rm -rf "$out"' EXIT
-samples=("$root"/res/samples/*)
-"$pack" create "$out/samples.tvx" "${samples[@]}"
-"$pack" list "$out/samples.tvx"
-first=$(basename "${samples[0]}")
-"$pack" extract "$out/samples.tvx" "$first" -o "$out/$first"
-cmp "$out/$first" "${samples[0]}" && echo "extracted $first intact"
+player="$build/SourceCode/player/vantrelviewer"
+package="$build/demo.tvx"
+if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
+  state=$(mktemp -d)
+  trap 'rm -rf "$state"' EXIT
+  echo "No display: playing demo.tvx headless (SDL_VIDEODRIVER=offscreen) for 300 frames"
+  status=0
+  SDL_VIDEODRIVER=offscreen XDG_STATE_HOME="$state" "$player" "$package" --frames 300 || status=$?
+  tail -n 20 "$state/vantrel/Debug.out" || true
+  exit $status
+fi
+exec "$player" "$package"

@@ -110,7 +110,7 @@ HRESULT Device::Initialise(D3DPRESENT_PARAMETERS& pp)
     if (FAILED(hr)) return hr;
     m_gl = GLContext::Create(window, int(pp.BackBufferWidth), int(pp.BackBufferHeight));
     if (!m_gl) return D3DERR_NOTAVAILABLE;
-    if (window && !pp.Windowed) SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN);
+    if (window && !pp.Windowed) SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
     m_swapChains.push_back(new SwapChain(this, false, pp, window ? window : m_gl->Window()));
     MakeAutoDepth(pp);
     SetDefaultStates(m_state, m_hasAutoDepth);
@@ -195,7 +195,7 @@ HRESULT Device::Reset(D3DPRESENT_PARAMETERS* presentation)
     {
         bool fullscreen = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
         if (!pp.Windowed != fullscreen)
-            SDL_SetWindowFullscreen(window, pp.Windowed ? 0 : SDL_WINDOW_FULLSCREEN);
+            SDL_SetWindowFullscreen(window, pp.Windowed ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
     }
     {
         GLScope scope(*this);

@@ -1,0 +1,495 @@
+// MainApp.cpp - the player window: construction, its SDL window and messages, the timers, the
+// device's scene bracket for every thread, and the loading progress bar.
+#include "app/MainApp.h"
+
+#include <SDL.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "app/Internet.h"
+#include "app/PlenwickApp.h"
+#include "app/ScriptHost.h"
+#include "app/StandIns.h"
+#include "d3d9/D3D9Layer.h"
+#include "foundation/AppContext.h"
+#include "foundation/Files.h"
+#include "foundation/Package.h"
+#include "foundation/Utility.h"
+#include "foundation/Workers.h"
+#include "images/Draw.h"
+#include "images/ImageAcquire.h"
+#include "images/ImageMgr.h"
+#include "scene/Handles.h"
+#include "scene/SceneMgr.h"
+#include "scene/SceneSeams.h"
+#include "win32/MessageBox.h"
+#include "win32/WindowEvents.h"
+
+namespace
+{
+LRESULT CALLBACK_PlayerWindow(HWND, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    CMainApplication* window = qk_PlayerWindow();
+    return window ? window->HandleMessage(message, wParam, lParam) : 0;
+}
+
+// Every button-down lets a waiting button-up through; on a screen-saver package it ends the
+// player.
+bool ButtonDownEndsPlayer()
+{
+    CPlenwickApp* app = qk_TheApp();
+    if (!app) return false;
+    app->buttonUpHoldBack = false;
+    if (!qk_ScenePackageIsPopup()) return false;
+    app->RequestQuit();
+    return true;
+}
+
+bool HostDriven()
+{
+    return qk_TheApp() && qk_TheApp()->hostDrivenMouse;
+}
+
+#define VN_MAINAPP_DXERR(hr) qk_ReportDXError((hr), "MainApp", __LINE__)
+} // namespace
+
+bool qk_ScenePackageIsPopup()
+{
+    const CPackage* package = qk_App().player.scenePackage;
+    return package && package->IsOpen() && (package->packageFlags & VN_PACKAGE_POPUP);
+}
+
+CMainApplication::CMainApplication()
+{
+    qk_SetPlayerWindow(this);
+    InitEventTable();
+    vn_LogMessage("Creating: Image Manager Class");
+    imageMgr = new CImageMgr();
+    qk_App().deviceFacts.imageMgr = imageMgr;
+    vn_LogMessage("Creating: Texture Maker Class");
+    vn_LogMessage("Creating: Scene Manager Class");
+    scene = new CSceneMgr(true);
+    qk_InstallSceneSeams(scene);
+    qk_App().player.playerSceneExists = true;
+    qk_App().playerSeam = this;
+}
+
+CMainApplication::~CMainApplication()
+{
+    UnloadAllPlugIns();
+    ReleaseDevice();
+    qk_InstallSceneSeams(nullptr);
+    delete scene;
+    scene = nullptr;
+    qk_App().deviceFacts.imageMgr = nullptr;
+    delete imageMgr;
+    imageMgr = nullptr;
+    FreeEventCode(1);
+    FreeEventCode(0);
+    qk_App().player.playerSceneExists = false;
+    if (qk_App().playerSeam == this) qk_App().playerSeam = nullptr;
+    if (m_hwnd)
+    {
+        pl_InstallWindowEvents(nullptr);
+        pl_UnregisterWindow(m_hwnd);
+        qk_App().player.playerWindow = nullptr;
+    }
+    if (m_window) SDL_DestroyWindow(m_window);
+    if (qk_PlayerWindow() == this) qk_SetPlayerWindow(nullptr);
+}
+
+bool CMainApplication::CreateWindow(bool popup)
+{
+    if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    {
+        vn_LogMessage("No display: %s (SDL_VIDEODRIVER=offscreen runs the player without one)",
+                      SDL_GetError());
+        return false;
+    }
+    const CGameVariables* gv = qk_GameVariables();
+    const int w = gv ? gv->windowWidth : 640, h = gv ? gv->windowHeight : 480;
+    Uint32 style = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
+    if (popup) style |= SDL_WINDOW_BORDERLESS;
+    m_window = SDL_CreateWindow("", qk_App().settings.windowX, qk_App().settings.windowY, w, h, style);
+    if (!m_window)
+    {
+        vn_LogMessage("No window: %s (SDL_VIDEODRIVER=offscreen runs the player without a display)",
+                      SDL_GetError());
+        return false;
+    }
+    m_hwnd = pl_HWNDFromSDLWindow(m_window);
+    pl_RegisterWindow(m_hwnd, CALLBACK_PlayerWindow, GetCurrentThreadId());
+    pl_InstallWindowEvents(m_hwnd);
+    qk_App().player.playerWindow = m_hwnd;
+    return true;
+}
+
+void CMainApplication::UpdateTitle()
+{
+    CPlenwickApp* app = qk_TheApp();
+    std::string title = "Vantrel Viewer";
+    if (app && qk_App().player.userFileOpen && !app->scenePath.empty() && !app->sceneDescription.empty())
+        title = "Currently Playing (" + app->sceneDescription + ")";
+    if (m_window) SDL_SetWindowTitle(m_window, title.c_str());
+}
+
+void CMainApplication::RememberPlacement()
+{
+    CPlenwickApp* app = qk_TheApp();
+    CGameVariables* gv = qk_GameVariables();
+    if (!m_window || !qk_App().settings.windowed || !app || !app->rememberPlacement || !gv) return;
+    int x = 0, y = 0, w = 0, h = 0;
+    SDL_GetWindowPosition(m_window, &x, &y);
+    SDL_GetWindowSize(m_window, &w, &h);
+    qk_App().settings.windowX = x;
+    qk_App().settings.windowY = y;
+    gv->windowWidth = w;
+    gv->windowHeight = h;
+}
+
+void CMainApplication::MoveWindowTo(int x, int y)
+{
+    if (m_window) SDL_SetWindowPosition(m_window, x, y);
+}
+
+void CMainApplication::ResizeWindowTo(int width, int height)
+{
+    if (!m_window || width <= 0 || height <= 0) return;
+    SDL_SetWindowSize(m_window, width, height);
+    if (CGameVariables* gv = qk_GameVariables()) gv->windowWidth = width, gv->windowHeight = height;
+    RecreateDevice();
+}
+
+bool CMainApplication::RecreateDevice()
+{
+    ++m_recreating;
+    scene->windowOffsetX = scene->windowOffsetY = 0;
+    const bool ok =
+        InitializeDXEnvironment(qk_App().settings.windowed ? 1 : 0, -1, -1, -1, -1, -1, -1, -1, -1);
+    resetPending = sizeChanged = false;
+    --m_recreating;
+    return ok;
+}
+
+LRESULT CMainApplication::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const int x = pl_PointParamX(lParam), y = pl_PointParamY(lParam);
+    switch (message)
+    {
+    case WM_ENTERSIZEMOVE: inSizeMove = true; return 0;
+    case WM_EXITSIZEMOVE:
+        if (sizeChanged && !progressBackdrop) RecreateDevice();
+        inSizeMove = sizeChanged = false;
+        recreatePending = true;
+        return 0;
+    case WM_MOUSEMOVE: OnMouseMove(x, y); return 0;
+    case WM_LBUTTONDOWN: OnLeftDown(x, y); return 0;
+    case WM_LBUTTONUP: OnLeftUp(x, y); return 0;
+    case WM_RBUTTONDOWN: OnRightDown(x, y); return 0;
+    case WM_RBUTTONUP:
+        rightDown = false;
+        SendMouseUp();
+        return 0;
+    case WM_MBUTTONDOWN: OnMiddleDown(x, y); return 0;
+    case WM_MBUTTONUP: middleDown = false; return 0;
+    case WM_MOUSEWHEEL:
+        if (qk_ScenePackageIsPopup()) qk_TheApp()->RequestQuit();
+        return 0;
+    case WM_MOVE: RememberPlacement(); return 0;
+    case WM_SIZE:
+        sizeChanged = true;
+        minimized = wParam == SIZE_MINIMIZED;
+        if (!minimized) RememberPlacement();
+        resetPending = true;
+        return 0;
+    case WM_ACTIVATE: active = (wParam & 0xFFFF) != WA_INACTIVE; return 0;
+    case WM_ACTIVATEAPP:
+        if (HasEventCode(VN_EVENT_ACTIVATE_APP))
+        {
+            qk_SetScriptInt("vActivateApp", int32_t(wParam));
+            FireSceneEvent(VN_EVENT_ACTIVATE_APP, nullptr, nullptr);
+        }
+        plugIns.ActivateApp(wParam != 0);
+        return 0;
+    case WM_TIMER: OnTimer(wParam); return 0;
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+    case WM_KEYUP:
+    case WM_SYSKEYUP:
+        if (qk_TheApp() && qk_TheApp()->controls)
+            qk_TheApp()->controls->OnKeyMessage(wParam, message == WM_KEYDOWN || message == WM_SYSKEYDOWN);
+        return 0;
+    case WM_SYSCOLORCHANGE: RecreateDevice(); return 0;
+    case WM_CLOSE:
+        if (qk_TheApp())
+        {
+            KillTimer(m_hwnd, CPlenwickApp::kTimerReconnect);
+            qk_TheApp()->RequestQuit();
+        }
+        return 0;
+    default: return 0;
+    }
+}
+
+void CMainApplication::OnTimer(UINT_PTR id)
+{
+    CPlenwickApp* app = qk_TheApp();
+    if (id >= CPlenwickApp::kTimerScriptFirst)
+    {
+        if (qk_App().player.playState != 0)
+        {
+            KillTimer(m_hwnd, id);
+            return;
+        }
+        const int timer = int(id - CPlenwickApp::kTimerScriptFirst);
+        if (HasEventCode(VN_EVENT_SCENE_TIMER))
+        {
+            qk_SetScriptInt("vEventTimer", timer);
+            FireSceneEvent(VN_EVENT_SCENE_TIMER, nullptr, nullptr);
+        }
+        plugIns.SceneTimer(timer);
+        return;
+    }
+    switch (id)
+    {
+    case CPlenwickApp::kTimerWake: KillTimer(m_hwnd, id); break;
+    case CPlenwickApp::kTimerReconnect:
+        KillTimer(m_hwnd, id);
+        if (app && app->options.reconnectPending && app->options.joinHost &&
+            !app->options.hostAddress.empty() && app->internet)
+        {
+            app->internet->Close();
+            if (app->internet->Connect(app->options.hostAddress, app->options.playerName))
+                app->options.reconnectPending = false;
+            else
+                SetTimer(m_hwnd, id, 5000, nullptr);
+        }
+        break;
+    default: break;
+    }
+}
+
+void CMainApplication::OnMouseMove(int x, int y)
+{
+    mouseX = x;
+    mouseY = y;
+    if (qk_App().player.playState == 0 && (x != downX || y != downY)) movedSinceDown = true;
+    // The camera follows the mouse through the scene manager's camera motion once it exists.
+    lastX = x;
+    lastY = y;
+}
+
+void CMainApplication::OnLeftDown(int x, int y)
+{
+    if (ButtonDownEndsPlayer()) return;
+    if (!HostDriven() && m_window) SDL_CaptureMouse(SDL_TRUE);
+    downX = lastX = x;
+    downY = lastY = y;
+    leftDown = true;
+    movedSinceDown = false;
+}
+
+void CMainApplication::OnLeftUp(int x, int y)
+{
+    if (!HostDriven() && m_window) SDL_CaptureMouse(SDL_FALSE);
+    leftDown = false;
+    const bool moved = movedSinceDown;
+    downX = lastX = x;
+    downY = lastY = y;
+    if (!moved && !(scene->navigationMode == 3 && mouseLook))
+    {
+        PickObject(x, y);
+        SendMouseUp();
+    }
+}
+
+void CMainApplication::OnRightDown(int x, int y)
+{
+    if (ButtonDownEndsPlayer()) return;
+    if (!HostDriven() && m_window) SDL_CaptureMouse(SDL_TRUE);
+    rightDown = true;
+    PickObject(x, y);
+}
+
+void CMainApplication::OnMiddleDown(int x, int y)
+{
+    if (ButtonDownEndsPlayer()) return;
+    downX = lastX = x;
+    downY = lastY = y;
+    middleDown = true;
+}
+
+void CMainApplication::SendMouseUp()
+{
+    if (qk_App().player.playState != 0) return;
+    if (vn_Object* picked = qk_ObjectFromHandle(lastPicked))
+    {
+        lastPicked = 0;
+        if (qk_SceneHooks().activateAnimations)
+            qk_SceneHooks().activateAnimations(picked, kMouseUpActivation);
+    }
+}
+
+// ---- The scene bracket
+
+void CMainApplication::BeginScene()
+{
+    if (!m_device) return;
+    const std::thread::id me = std::this_thread::get_id();
+    std::unique_lock<std::mutex> lock(m_bracketLock);
+    while (m_sceneOpen.load() > 0 && m_sceneOwner != me)
+    {
+        // Another thread draws: wait for it, keeping this thread's messages moving.
+        lock.unlock();
+        CPlenwickApp* app = qk_TheApp();
+        if (app && GetCurrentThreadId() == app->uiThread)
+            app->PumpMessages();
+        else
+            qk_PumpOneMessage();
+        lock.lock();
+        m_bracketFree.wait_for(lock, std::chrono::milliseconds(5),
+                               [&] { return m_sceneOpen.load() == 0 || m_sceneOwner == me; });
+    }
+    if (m_sceneOpen.load() > 0) return; // the owner's second BeginScene does not nest
+    m_sceneOwner = me;
+    VN_MAINAPP_DXERR(m_device->BeginScene());
+    m_sceneOpen.store(1);
+    qk_App().deviceFacts.deviceScenes = 1;
+}
+
+void CMainApplication::EndScene()
+{
+    std::lock_guard<std::mutex> lock(m_bracketLock);
+    if (!m_device || m_sceneOpen.load() == 0) return;
+    VN_MAINAPP_DXERR(m_device->EndScene());
+    m_sceneOpen.store(0);
+    m_sceneOwner = std::thread::id();
+    qk_App().deviceFacts.deviceScenes = 0;
+    m_bracketFree.notify_all();
+}
+
+// ---- Progress
+
+bool CMainApplication::SetProgressText(const char* text, int phase)
+{
+    CPlenwickApp* app = qk_TheApp();
+    if (progressSuppressed) return true;
+    if (!text)
+    {
+        qk_App().player.userAbort = 0;
+        return UpdateProgressBar(100, 100);
+    }
+    progressPhase = phase;
+    if (qk_App().player.playState != 0 || phase == 2)
+    {
+        progressText = std::string(text).substr(0, 511);
+        return true;
+    }
+    if (!app || !app->progressBarOn) return true;
+    progressShown = true;
+    if (!progressBackdrop) progressBackdrop = qk_GetScreenShot(0, D3DFMT_X8R8G8B8);
+    progressText = phase == 4 && firstLoad
+                       ? std::string("Decompressing (Performed only during the first load)...")
+                       : "Loading...    " + std::string(text);
+    progressText = progressText.substr(0, 511);
+    return true;
+}
+
+bool CMainApplication::UpdateProgressBar(int total, int done)
+{
+    CPlenwickApp* app = qk_TheApp();
+    // A total of 0 has no percentage: nothing is drawn.
+    if (progressSuppressed || total <= 0 || !app) return true;
+    const int percent = int(double(done) / double(total) * 100.0);
+    if (percent < 100 && (percent % kProgressStep != 0 || percent == m_lastPercent)) return true;
+    m_lastPercent = percent;
+    if (qk_CheckUserAbort()) return false;
+    if (qk_App().player.playState == 0 && backBufferImage)
+    {
+        BeginScene();
+        if (progressBackdrop) backBufferImage->BlitFrom(nullptr, progressBackdrop, nullptr, 0, 100);
+        if (app->progressBarOn)
+        {
+            vn_Canvas canvas(backBufferImage);
+            const float W = float(m_presentation.BackBufferWidth), H = float(m_presentation.BackBufferHeight);
+            const int x0 = int(W * app->progressBarX), y0 = int(H * app->progressBarY);
+            const int w = int(W * app->progressBarWidth), h = int(H * app->progressBarHeight);
+            if (app->progressBarDrawBack)
+            {
+                canvas.SetPenColorRef(app->progressBarColor);
+                canvas.SetFillColorRef(app->progressBarBkColor);
+                canvas.FillRect(x0, y0, x0 + w, y0 + h);
+            }
+            if (app->progressBarDrawFrame)
+            {
+                canvas.SetPenColorRef(app->progressBarFrameColor);
+                canvas.DrawRect(x0, y0, x0 + w, y0 + h);
+            }
+            canvas.SetPenColorRef(app->progressBarColor);
+            canvas.SetFillColorRef(app->progressBarColor);
+            const int right = x0 + int(float(w) * float(percent) * 0.01f) - 1;
+            if (right > x0 + 1) canvas.FillRect(x0 + 1, y0 + 1, right, y0 + h - 1);
+        }
+        if (HasEventCode(VN_EVENT_PROGRESS_BAR))
+        {
+            qk_SetScriptString("vProgressString", progressText.c_str());
+            qk_SetScriptInt("vProgressPercent", percent);
+            FireSceneEvent(VN_EVENT_PROGRESS_BAR, nullptr, nullptr);
+        }
+        plugIns.ProgressBar(progressText.c_str(), percent);
+        EndScene();
+        Present(true);
+    }
+    return true;
+}
+
+// ---- The player seam
+
+void CMainApplication::PumpMessages()
+{
+    if (qk_TheApp()) qk_TheApp()->PumpMessages();
+}
+
+bool CMainApplication::IsKeyDown(int code)
+{
+    CPlenwickApp* app = qk_TheApp();
+    return app && app->controls && app->controls->IsKeyDown(code);
+}
+
+int CMainApplication::PlayState()
+{
+    return qk_App().player.playState;
+}
+
+bool CMainApplication::Paused()
+{
+    return qk_TheApp() && qk_TheApp()->clockPause;
+}
+
+HRESULT CMainApplication::DeviceCreateVertexBuffer(UINT length, DWORD usage, DWORD fvf,
+                                                   IDirect3DVertexBuffer9** buffer)
+{
+    if (!m_device) return D3DERR_INVALIDCALL;
+    const HRESULT hr = m_device->CreateVertexBuffer(length, usage, fvf, D3DPOOL_MANAGED, buffer, nullptr);
+    VN_MAINAPP_DXERR(hr);
+    return hr;
+}
+
+bool CMainApplication::CanRenderIntoFormat(int format)
+{
+    switch (format)
+    {
+    case D3DFMT_R5G6B5: return flags.renderImage15;
+    case D3DFMT_A1R5G5B5: return flags.renderImage16;
+    case D3DFMT_X8R8G8B8: return flags.renderImage32;
+    case D3DFMT_A8R8G8B8: return flags.renderImage32A;
+    case D3DFMT_R8G8B8: return flags.renderImage24;
+    default: return false;
+    }
+}
+
+CInternet* CMainApplication::Internet()
+{
+    return qk_TheApp() ? qk_TheApp()->internet : nullptr;
+}

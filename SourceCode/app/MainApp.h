@@ -1,0 +1,266 @@
+// MainApp.h - CMainApplication, the player window of one session pass: its SDL window and the
+// Direct3D device on it, the scene's managers, the plug-in list and the scene event table; the
+// window's messages (navigation, picks, timers), the device's scene bracket for every thread,
+// the loading progress bar, and the frame.
+//
+// The window is the scene's player seam (foundation/PlayerSeam.h): it installs itself in
+// qk_App().playerSeam while it exists.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "app/PlugIns.h"
+#include "d3d9/D3D9.h"
+#include "foundation/PlayerSeam.h"
+#include "win32/Messages.h"
+
+class CSceneMgr;
+class CImageMgr;
+struct vn_Object;
+struct vn_Image;
+struct vn_FileBuffer;
+struct SDL_Window;
+
+// One entry of the scene event table: the event's name, the scene's Lisp code for it (owned,
+// or none) and the named flag that selects which entries are freed together.
+struct vn_SceneEvent
+{
+    const char* name = "";
+    vn_FileBuffer* code = nullptr;
+    int32_t named = 0;
+};
+
+// The indices of the named scene events.
+enum vn_SceneEventIndex : int
+{
+    VN_EVENT_OBJECT_ANI_STOP = 16,
+    VN_EVENT_PROGRESS_BAR = 17,
+    VN_EVENT_CHANGE_RENDER_DEVICE = 26,
+    VN_EVENT_ACTIVATE_APP = 27,
+    VN_EVENT_SCENE_PRE_DRAW = 28,
+    VN_EVENT_NET_PLAYER_CONNECT = 29,
+    VN_EVENT_NET_PLAYER_DISCONNECT = 30,
+    VN_EVENT_NET_CHAT_MESSAGE = 31,
+    VN_EVENT_NET_DATA_MESSAGE = 32,
+    VN_EVENT_NET_SESSION_LOST = 33,
+    VN_EVENT_NET_HOST_MIGRATED = 34,
+    VN_EVENT_INPUT = 35,
+    VN_EVENT_OBJECT_PICK = 36,
+    VN_EVENT_OBJECT_ANI = 37,
+    VN_EVENT_OBJECT_COLIS = 38,
+    VN_EVENT_OBJECT_NEW_GROUND = 39,
+    VN_EVENT_SCENE_BEGIN = 40,
+    VN_EVENT_SCENE_END = 41,
+    VN_EVENT_SCENE_LOOP = 42,
+    VN_EVENT_SCENE_PAINT = 43,
+    VN_EVENT_SCENE_PRE_FLIP = 44,
+    VN_EVENT_SCENE_TIMER = 45,
+    VN_EVENT_SCRAP_LISP = 46,
+    VN_EVENT_COUNT = 47, // also the number an unknown name reads as
+};
+
+// The answer of an event's handlers: false only when the code evaluated to nil.
+enum class vn_EventAnswer
+{
+    None, // nothing ran (no code, an error, an empty text)
+    Nil,
+    Value,
+};
+
+// Where a scene file's LISPSTART block goes: the event of a name or number, and whether an
+// object's own handler or the table entry takes it (-1: ignored).
+int qk_SceneEventByName(const char* field);
+// 0 the table, 1 the object's own handler, -1 ignored.
+int qk_SceneEventTarget(int event, bool insideObject, bool merging);
+
+// The capability flags the renderer and the system variables read.
+struct vn_DeviceFlags
+{
+    bool stencilBuffer = false, wBuffer = false, shaders = false;
+    bool renderImage15 = false, renderImage16 = false, renderImage32 = false, renderImage32A = false,
+         renderImage24 = false;
+    bool bumpMap = false, pixelFog = false, vertexFog = false, wFog = false, rangeFog = false;
+    uint32_t maxTextureStages = 0, maxVertices = 0, maxIndices = 0;
+};
+
+class CMainApplication final : public vn_PlayerSeam
+{
+public:
+    static constexpr int kProgressStep = 10;
+    static constexpr uint32_t kFirstFrameDelta = 33; // the first frame's step
+    static constexpr uint32_t kLongestDelta = 300;   // a longer step is a stall: no motion at all
+    static constexpr int kShaderResource = 350;
+
+    CMainApplication();
+    ~CMainApplication() override;
+    CMainApplication(const CMainApplication&) = delete;
+    CMainApplication& operator=(const CMainApplication&) = delete;
+
+    // ---- Window (MainApp.cpp)
+    // Creates the SDL window (hidden until the device shows it) for the game variables' client
+    // size; popup for the embedded mode or a full-screen-only package.
+    bool CreateWindow(bool popup);
+    HWND Window() const { return m_hwnd; }
+    SDL_Window* SdlWindow() const { return m_window; }
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    void UpdateTitle();
+    void RememberPlacement();
+    void MoveWindowTo(int x, int y);
+    void ResizeWindowTo(int width, int height);
+    bool RecreateDevice();
+    void OnTimer(UINT_PTR id);
+    void SendMouseUp();
+    void OnMouseMove(int x, int y);
+    void OnLeftDown(int x, int y);
+    void OnLeftUp(int x, int y);
+    void OnRightDown(int x, int y);
+    void OnMiddleDown(int x, int y);
+
+    // ---- Scene bracket and progress (MainApp.cpp)
+    void BeginScene() override;
+    void EndScene() override;
+    bool SceneOpen() const { return m_sceneOpen.load() > 0; }
+    bool SetProgressText(const char* text, int phase);
+    bool UpdateProgressBar(int total, int done);
+    int LastDrawnPercent() const { return m_lastPercent; }
+
+    // ---- Device (MainAppDevice.cpp)
+    bool InitializeDXEnvironment(int windowed, int width, int height, int colorBits, int antiAliasing,
+                                 int adapter, int deviceType, int refreshRate, int dualHeadStereo);
+    D3DFORMAT ChooseDepthFormat(D3DFORMAT displayFormat, int depthBits, int stencilBits);
+    bool Present(bool force = false);
+    void ReleaseDevice();
+    bool ClearAllSwapChains(DWORD flags, D3DCOLOR colour);
+    void ReadDeviceCapabilities();
+    bool ShowDisplayDialog();
+    HRESULT DeviceSetFVF(DWORD fvf);
+    HRESULT DeviceSetStreamSource(IDirect3DVertexBuffer9* buffer, UINT stride);
+    IDirect3DDevice9* GetDevice() const { return m_device; }
+    const D3DPRESENT_PARAMETERS& Presentation() const { return m_presentation; }
+    vn_DeviceFlags flags, flagsAvailable;
+    std::string deviceDescription;
+    int wantedDepthBits = 16, wantedStencilBits = 1;
+    // Test hook: the lost-device wait's sleeps (100 ms each) counted.
+    int lostDeviceWaits = 0;
+
+    // ---- Frame (MainAppFrame.cpp)
+    bool RenderFrame();
+    void UpdateStatsOverlay();
+    void LogFrameStats();
+    void DrawTestPattern(int index);
+    void DrawStatusText();
+    bool GetCameraStrafeVector(D3DXVECTOR3* out, float largestStep, float speed);
+    uint32_t frameTime = 0, previousFrameTime = 0, frameDelta = 0;
+    int stats[5] = {};
+    float framesPerSecond = 0.0f;
+    bool mouseLook = false;
+    std::string overlayLine, stereoLine;
+    std::string queuedScene;
+
+    // ---- Scene events (SceneEvents.cpp)
+    void InitEventTable();
+    void FreeEventCode(int named);
+    // Runs the code given, or the table entry's (index 47 with no code: nothing).
+    bool FireSceneEvent(int index, const vn_FileBuffer* code, const char* objectName);
+    vn_EventAnswer RunEventCode(int index, const vn_FileBuffer* code, const char* objectName);
+    bool HasEventCode(int index) const;
+    void SetEventCode(int index, const char* text);
+    void FireSceneBegin();
+    void FireSceneEnd() override;
+    void ClearSceneEvents() override { FreeEventCode(1); }
+    void PickObject(int x, int y);
+    void EndTextEntry();
+    vn_SceneEvent events[VN_EVENT_COUNT];
+    int eventCount = VN_EVENT_COUNT;
+    // The object under a screen point (CSceneMgr::PickObjectAt's part until it lands).
+    std::function<vn_Object*(int x, int y)> pickObjectAt;
+
+    // ---- Scene
+    void StartScene();
+    bool CloseScene(bool force);
+    bool LoadPlugIn(const char* name);
+    void UnloadAllPlugIns();
+
+    CSceneMgr* scene = nullptr;
+    CImageMgr* imageMgr = nullptr;
+    CPlugIns plugIns;
+    vn_Image* backBufferImage = nullptr;
+    vn_Image* progressBackdrop = nullptr;
+    std::string progressText;
+    int progressPhase = 0;
+    bool firstLoad = false;
+    bool progressSuppressed = false;
+    bool progressShown = false;
+    bool minimized = false, active = false;
+    bool resetPending = false, recreatePending = false, sizeChanged = false, inSizeMove = false;
+    int mouseX = 0, mouseY = 0, downX = 0, downY = 0, lastX = 0, lastY = 0;
+    bool leftDown = false, rightDown = false, middleDown = false, movedSinceDown = false;
+    bool statsLogged = false;
+    uint64_t lastPicked = 0; // the scene's last picked object (a weak handle)
+    static constexpr int kPickActivation = 1, kMouseUpActivation = 2;
+    vn_Object* textEntryObject = nullptr;
+    bool textEntryActive = false;
+
+    // ---- vn_PlayerSeam
+    void PumpMessages() override;
+    bool IsKeyDown(int code) override;
+    IDirect3DDevice9* Device() override { return m_device; }
+    int BackBufferWidth() override { return int(m_presentation.BackBufferWidth); }
+    int BackBufferHeight() override { return int(m_presentation.BackBufferHeight); }
+    int PlayState() override;
+    bool Paused() override;
+    uint32_t MaxVertices() override { return flags.maxVertices; }
+    uint32_t MaxIndices() override { return flags.maxIndices; }
+    HRESULT DeviceCreateVertexBuffer(UINT length, DWORD usage, DWORD fvf,
+                                     IDirect3DVertexBuffer9** buffer) override;
+    uint32_t SceneClock() override { return frameTime; }
+    uint32_t FrameStep() override { return frameDelta; }
+    bool LeftButtonHeld() override { return leftDown; }
+    bool RightButtonHeld() override { return rightDown; }
+    bool CanRenderIntoFormat(int format) override;
+    void SetImageRenderingMark(bool on) override { m_renderingImage = on; }
+    bool RenderingToImage() override { return m_renderingImage; }
+    CInternet* Internet() override;
+    CSceneMgr* Scene() override { return scene; }
+
+private:
+    bool TryCreateDevice(bool windowed, int width, int height, D3DFORMAT format, int antiAliasing,
+                         int adapter, int deviceType, D3DFORMAT depth, HRESULT* result);
+    void FireChangeRenderDevice();
+    bool PresentOnce(bool* lost);
+    void WaitForDeviceReset();
+
+    SDL_Window* m_window = nullptr;
+    HWND m_hwnd = nullptr;
+    IDirect3DDevice9* m_device = nullptr;
+    IDirect3DVertexShader9* m_vertexShader = nullptr;
+    D3DPRESENT_PARAMETERS m_presentation{};
+    bool m_renderingImage = false;
+    int m_lastPercent = -1;
+    int m_recreating = 0;
+    uint32_t m_overlayCount = 0, m_overlayStart = 0;
+    uint32_t m_logCount = 0, m_logStart = 0;
+    float m_spinnerAngle = 0.0f;
+
+    // The scene bracket: the owner thread and the open count, with the waiters' wake-up.
+    std::mutex m_bracketLock;
+    std::condition_variable m_bracketFree;
+    std::thread::id m_sceneOwner;
+    std::atomic<int> m_sceneOpen{0};
+};
+
+// The scene package is a full-screen-only popup (a screen saver): any button or key ends the
+// player.
+bool qk_ScenePackageIsPopup();
+
+// The vertex shader program text of resource 350 (res/shaders/TangentLight.vsh).
+const char* qk_VertexShaderResourceText(int resource);
+// Assembles a vertex shader from a program resource; null (logged) when the device refuses it.
+IDirect3DVertexShader9* qk_CreateVertexShaderFromResource(IDirect3DDevice9* device, int resource);

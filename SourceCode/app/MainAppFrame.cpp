@@ -1,0 +1,329 @@
+// MainAppFrame.cpp - one frame of the player window: the scene clock, pause, step and the frame
+// limit, input and hot keys, the per-frame events, drawing every swap chain with its overlays,
+// presenting, and a queued scene change.
+#include <cmath>
+#include <cstring>
+
+#include "app/MainApp.h"
+#include "app/PlenwickApp.h"
+#include "app/StandIns.h"
+#include "foundation/AppContext.h"
+#include "foundation/Package.h"
+#include "foundation/Utility.h"
+#include "images/Draw.h"
+#include "images/ImageMgr.h"
+#include "scene/SceneMgr.h"
+#include "win32/Time.h"
+
+namespace
+{
+#define VN_MAINAPP_DXERR(hr) qk_ReportDXError((hr), "MainApp", __LINE__)
+
+// DirectInput key codes of the hot keys.
+constexpr int kKeyEscape = 1, kKeyX = 45, kKeyF2 = 60, kKeyF3 = 61, kKeyF4 = 62, kKeyF9 = 67, kKeyF10 = 68;
+constexpr const char* kBigFont = "MS Sans Serif|-24|700|0|0|0|0|0";
+constexpr const char* kSmallFont = "MS Sans Serif|-14|700|0|0|0|0|0";
+constexpr int kCentred = 4;
+constexpr uint32_t kOverlayPeriodMs = 500;
+constexpr uint32_t kLogPeriodMs = 5000;
+
+// The text after the last backslash or slash.
+std::string FilePart(const std::string& path)
+{
+    return path.substr(path.find_last_of("/\\") + 1);
+}
+} // namespace
+
+bool CMainApplication::RenderFrame()
+{
+    CPlenwickApp* app = qk_TheApp();
+    vn_PlayerState& player = qk_App().player;
+    if (player.playState < 0) return false;
+    if (player.playState == 1 || !app) return true;
+    app->buttonUpHoldBack = true;
+    progressShown = false;
+
+    // The scene clock: paused time is left out, and a stall moves nothing.
+    const uint32_t t = timeGetTime();
+    if (previousFrameTime == 0 && frameTime == 0) previousFrameTime = t - app->pausedTotal - kFirstFrameDelta;
+    frameTime = t - app->pausedTotal;
+    frameDelta = frameTime - previousFrameTime;
+    if (app->clockPause)
+    {
+        app->pausedTotal += frameDelta;
+        frameTime -= frameDelta;
+        frameDelta = 0;
+    }
+    if (frameDelta > kLongestDelta) frameDelta = 0;
+    if (app->stepRequest) app->clockPause = false;
+    if (!app->clockPause && app->frameLimitMs && frameDelta < app->frameLimitMs)
+    {
+        // The shortfall is slept (pumping); the next frame's step includes it.
+        const uint32_t wait = app->frameLimitMs - frameDelta;
+        if (app->EnterPumpingWait("Frame limit"))
+        {
+            const uint32_t until = timeGetTime() + wait;
+            while (int32_t(until - timeGetTime()) > 0)
+            {
+                app->PumpMessages();
+                const int32_t left = int32_t(until - timeGetTime());
+                if (left > 0) Sleep(DWORD(std::min(left, 10)));
+            }
+            app->LeavePumpingWait();
+        }
+    }
+
+    for (int& s : stats)
+        s = 0;
+    if (app->controls) app->controls->Poll();
+    if (qk_ScenePackageIsPopup() && app->controls)
+        for (uint8_t k : app->controls->keyState)
+            if (k & 0x80)
+            {
+                app->RequestQuit();
+                break;
+            }
+
+    if (player.playState == 0 && !textEntryActive && app->controls)
+    {
+        vn_ControlsStandIn& c = *app->controls;
+        bool matched = true;
+        const bool act = c.hotKeyLatch == 0;
+        if (c.IsKeyDown(kKeyEscape) && app->exitOnEscapeKey &&
+            (!app->options.embedded || !qk_App().settings.windowed))
+        {
+            if (act) app->RequestQuit();
+        }
+        else if (c.IsKeyDown(kKeyX))
+        {
+            if (act) mouseLook = !mouseLook;
+        }
+        else if (c.IsKeyDown(kKeyF2) && app->statOnF2Key)
+        {
+            if (act && app->gameVariables)
+                app->gameVariables->statsOverlay = !app->gameVariables->statsOverlay;
+        }
+        else if (c.IsKeyDown(kKeyF3) && app->modeOnF3Key)
+        {
+            if (act)
+            {
+                if (!InitializeDXEnvironment(qk_App().settings.windowed ? 0 : 1, -1, -1, -1, -1, -1, -1, -1,
+                                             -1))
+                    return false;
+                mouseLook = false;
+            }
+        }
+        else if (c.IsKeyDown(kKeyF4) && app->modeDlgOnF4Key)
+        {
+            if (act) ShowDisplayDialog();
+        }
+        else if (c.IsKeyDown(kKeyF9) && c.IsKeyDown(kKeyF10))
+        {
+            if (act)
+                scene->navigationMode = scene->navigationMode == 0   ? 3
+                                        : scene->navigationMode == 3 ? 0
+                                                                     : scene->navigationMode;
+        }
+        else
+            matched = false;
+        c.hotKeyLatch = matched ? 1 : 0;
+    }
+    if (player.playState < 0) return false;
+    if (player.playState != 0) return true;
+
+    scene->renderingIntoImage = 0;
+    if (!app->clockPause)
+    {
+        FireSceneEvent(VN_EVENT_SCENE_LOOP, nullptr, nullptr);
+        plugIns.SceneLoop(int(frameDelta));
+    }
+    if (!m_device) return false;
+    imageMgr->UpdateRenderToImages(true);
+
+    const UINT chains = m_device->GetNumberOfSwapChains();
+    for (UINT i = 0; i < chains; ++i)
+    {
+        IDirect3DSurface9* back = nullptr;
+        HRESULT hr = m_device->GetBackBuffer(i, 0, D3DBACKBUFFER_TYPE_MONO, &back);
+        if (VN_MAINAPP_DXERR(hr)) return false;
+        hr = m_device->SetRenderTarget(0, back);
+        if (VN_MAINAPP_DXERR(hr))
+        {
+            back->Release();
+            return false;
+        }
+        app->swapChainIndex = int(i);
+        BeginScene();
+        const DWORD clear = D3DCLEAR_TARGET | (m_presentation.EnableAutoDepthStencil ? D3DCLEAR_ZBUFFER : 0);
+        if (app->ownCameraView && app->ownCameraView->testPattern != VN_PATTERN_NONE)
+        {
+            m_device->Clear(0, nullptr, clear, 0, 1.0f, 0);
+            if (app->ownCameraView->testPattern == VN_PATTERN_GRID) DrawTestPattern(int(i));
+        }
+        else
+        {
+            // A view clears to black before the scene draws into it.
+            m_device->Clear(0, nullptr, clear, 0xFF000000, 1.0f, 0);
+            if (!scene->objects.empty())
+            {
+                scene->SetupViewTransforms(scene->currentView);
+                scene->ApplyViewRenderStates(scene->currentView);
+                scene->RenderView(scene->currentView, false);
+            }
+        }
+        if (progressShown)
+        {
+            back->Release();
+            break;
+        }
+        if (!app->clockPause)
+        {
+            FireSceneEvent(VN_EVENT_SCENE_PRE_FLIP, nullptr, nullptr);
+            plugIns.ScenePreFlip();
+        }
+        DrawStatusText();
+        if (app->gameVariables && app->gameVariables->statsOverlay) UpdateStatsOverlay();
+        if (!statsLogged) LogFrameStats();
+        EndScene();
+        back->Release();
+    }
+    imageMgr->UpdateRenderToImages(false);
+    if (!progressShown) Present();
+
+    if (!queuedScene.empty())
+    {
+        FireSceneEnd();
+        scene->ClearScene();
+        lastPicked = 0;
+        vn_LogMessage("Scene loader not available: queued scene (%s) not loaded", queuedScene.c_str());
+        queuedScene.clear();
+    }
+    previousFrameTime = frameTime;
+    if (app->stepRequest)
+    {
+        app->stepRequest = false;
+        app->clockPause = true;
+    }
+    return true;
+}
+
+void CMainApplication::DrawTestPattern(int index)
+{
+    if (!backBufferImage) return;
+    const vn_View& view = scene->View(-1);
+    const int W = view.viewport.Width ? int(view.viewport.Width) : BackBufferWidth();
+    const int H = view.viewport.Height ? int(view.viewport.Height) : BackBufferHeight();
+    const float u = float(H) / 60.0f;
+    vn_Canvas canvas(backBufferImage);
+    const int sideW = W / 15, sideH = H / 15;
+    const uint32_t colours[3] = {0x0000FF, 0x00FF00, 0xFF0000}; // red, green, blue as 0x00BBGGRR
+    for (int band = 0; band < 3; ++band)
+    {
+        const int a = int(u * float(15 + 10 * band)), b = int(u * float(25 + 10 * band));
+        canvas.SetPenColorRef(colours[band]);
+        canvas.SetFillColorRef(colours[band]);
+        canvas.FillRect(0, a, sideW, b);     // left edge
+        canvas.FillRect(W - sideW, a, W, b); // right edge
+        canvas.FillRect(a, 0, b, sideH);     // top edge
+        canvas.FillRect(a, H - sideH, b, H); // bottom edge
+    }
+    canvas.SetPenColor(255, 255, 255, 255);
+    for (int k = 0; k < 15; ++k)
+    {
+        const int x = W * k / 10, y = H * k / 10;
+        canvas.DrawLine(x, 0, x, H - 1, true);
+        canvas.DrawLine(0, y, W - 1, y, true);
+    }
+    const int cx = W / 2, cy = H / 2;
+    for (int d : {2, 4, 12})
+        canvas.DrawEllipse(cx - W / (2 * d) * 1, cy - H / (2 * d), cx + W / (2 * d), cy + H / (2 * d));
+    canvas.SetPenColor(128, 128, 128, 255);
+    canvas.DrawText(cx, cy - int(2 * u), "TEST PATTERN", kBigFont, kCentred, 0);
+    const std::string image = "IMAGE #" + std::to_string(index + 1);
+    canvas.DrawText(cx, cy + int(2 * u), image.c_str(), kBigFont, kCentred, 0);
+}
+
+void CMainApplication::DrawStatusText()
+{
+    CPlenwickApp* app = qk_TheApp();
+    if (!app || !backBufferImage) return;
+    std::string text;
+    const vn_CommandLine& o = app->options;
+    if (o.reconnectPending && app->receiveFileName.empty())
+        text = "Seeking host at (" + o.hostAddress + ")";
+    else if (!app->receiveFileName.empty())
+        text = "Receiving scene (" + FilePart(app->receiveFileName) + ") from host, please wait...";
+    else if (o.joinHost && !(qk_App().player.scenePackage && qk_App().player.scenePackage->IsOpen()))
+        text = "Host by (" + o.hostAddress + "), waiting for scene...";
+    if (text.empty()) return;
+    const vn_View& view = scene->View(-1);
+    const int W = view.viewport.Width ? int(view.viewport.Width) : BackBufferWidth();
+    const int H = view.viewport.Height ? int(view.viewport.Height) : BackBufferHeight();
+    const int cx = int(view.viewport.X) + W / 2, cy = int(view.viewport.Y) + H / 2;
+    vn_Canvas canvas(backBufferImage);
+    canvas.SetPenColor(255, 255, 255, 255);
+    canvas.DrawText(cx, cy, text.c_str(), W > 640 ? kBigFont : kSmallFont, kCentred, 0);
+    canvas.SetPenColor(0, 0, 255, 255);
+    canvas.DrawArc(cx, cy + 35, H / 4.0, H / 45.0, m_spinnerAngle, m_spinnerAngle + 180.0);
+    m_spinnerAngle += float(frameDelta) * 0.1f;
+    if (m_spinnerAngle >= 360.0f) m_spinnerAngle = 0.0f;
+}
+
+void CMainApplication::UpdateStatsOverlay()
+{
+    const CGameVariables* gv = qk_GameVariables();
+    if (m_overlayCount++ == 0) m_overlayStart = frameTime;
+    const uint32_t elapsed = frameTime - m_overlayStart;
+    if (elapsed > kOverlayPeriodMs || overlayLine.empty())
+    {
+        if (elapsed > kOverlayPeriodMs)
+        {
+            framesPerSecond = float(m_overlayCount) / (float(elapsed) * 0.001f);
+            m_overlayStart = frameTime;
+            m_overlayCount = 0;
+        }
+        char line[256];
+        snprintf(line, sizeof line, "FPS(%7.02f) Rend(%i) Ani(%i) Col(%i) Phy(%i) Lsp(%i) Size(%dx%dx%d)",
+                 double(framesPerSecond), stats[0], stats[1], stats[2], stats[3], stats[4], BackBufferWidth(),
+                 BackBufferHeight(), gv ? gv->colorBits : 0);
+        overlayLine = line;
+    }
+    if (!backBufferImage) return;
+    const vn_View& view = scene->View(-1);
+    const int H = view.viewport.Height ? int(view.viewport.Height) : BackBufferHeight();
+    vn_Canvas canvas(backBufferImage);
+    canvas.SetPenColor(128, 128, 128, 255);
+    canvas.DrawText(int(view.viewport.X) + 5, int(view.viewport.Y) + H - 18, overlayLine.c_str(), nullptr, 0,
+                    0);
+}
+
+void CMainApplication::LogFrameStats()
+{
+    const CGameVariables* gv = qk_GameVariables();
+    if (m_logCount++ == 0) m_logStart = frameTime;
+    const uint32_t elapsed = frameTime - m_logStart;
+    if (elapsed <= kLogPeriodMs) return;
+    const float fps = float(m_logCount) / (float(elapsed) * 0.001f);
+    m_logStart = frameTime;
+    m_logCount = 0;
+    vn_LogMessage("FPS(%7.02f) Rend(%i) Ani(%i) Col(%i) Phy(%i) Lsp(%i) Size(%dx%dx%d)", double(fps),
+                  stats[0], stats[1], stats[2], stats[3], stats[4], BackBufferWidth(), BackBufferHeight(),
+                  gv ? gv->colorBits : 0);
+    statsLogged = true;
+}
+
+bool CMainApplication::GetCameraStrafeVector(D3DXVECTOR3* out, float largestStep, float speed)
+{
+    if (!out) return false;
+    const vn_View& view = scene->View(-1);
+    const int H = view.viewport.Height ? int(view.viewport.Height) : BackBufferHeight();
+    D3DXVECTOR3 f = view.Eye - view.Target, side;
+    D3DXVec3Normalize(&f, &f);
+    D3DXVec3Cross(&side, &f, &view.Up);
+    D3DXVec3Normalize(&side, &side);
+    float a = 6.0f / float(H > 0 ? H : 1) * (speed > 0.0f ? speed : 0.0001f);
+    if (IsKeyDown(57)) a *= 7.0f;
+    if (std::fabs(a) > largestStep) a = a < 0 ? -largestStep : largestStep;
+    *out = side * a;
+    return true;
+}

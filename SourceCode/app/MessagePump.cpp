@@ -1,0 +1,377 @@
+// MessagePump.cpp - the play loop, the message pump and the thread messages of the embedded
+// host and the network session.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#include "app/Internet.h"
+#include "app/MainApp.h"
+#include "app/PlenwickApp.h"
+#include "app/ScriptHost.h"
+#include "app/StandIns.h"
+#include "foundation/AppContext.h"
+#include "foundation/FileNames.h"
+#include "foundation/Utility.h"
+#include "foundation/Workers.h"
+#include "scene/SceneMgr.h"
+#include "win32/Bytes.h"
+#include "win32/Names.h"
+
+std::string vn_NetPayload::Text() const
+{
+    const auto zero = std::find(bytes.begin(), bytes.end(), uint8_t(0));
+    return std::string(bytes.begin(), zero);
+}
+
+vn_NetPayload* qk_NewNetPayload(const void* data, size_t size, uint32_t flags)
+{
+    auto* p = new vn_NetPayload;
+    p->flags = flags;
+    if (data && size)
+        p->bytes.assign(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + size);
+    return p;
+}
+
+void qk_FreeNetPayload(uintptr_t parameter)
+{
+    delete reinterpret_cast<vn_NetPayload*>(parameter);
+}
+
+bool CPlenwickApp::PlayLoop()
+{
+    for (;;)
+    {
+        CMainApplication* window = qk_PlayerWindow();
+        if (window && window->progressBackdrop)
+        {
+            MSG dropped;
+            while (PeekMessageA(&dropped, window->Window(), WM_MOUSEMOVE, WM_MOUSEMOVE, PM_REMOVE))
+            {
+            }
+        }
+        PumpMessages();
+        window = qk_PlayerWindow();
+        if (!window) return false;
+        if ((options.embedded && hostInactive) || (qk_App().player.playState == 0 && scenePaused)) continue;
+        if (!window->RenderFrame()) return false;
+        if (frameCountLimit > 0 && ++framesRun >= frameCountLimit && qk_App().player.playState != -2)
+        {
+            vn_LogMessage("Frame limit of %i reached", frameCountLimit);
+            RequestQuit();
+        }
+    }
+}
+
+int CPlenwickApp::PumpMessages()
+{
+    for (;;)
+    {
+        MSG next;
+        if (!PeekMessageA(&next, nullptr, 0, 0, PM_NOREMOVE)) return 0;
+        if (qk_App().player.playState == 0 && !buttonUpHoldBack &&
+            (next.message == WM_LBUTTONUP || next.message == WM_MBUTTONUP || next.message == WM_RBUTTONUP))
+            return int(next.message);
+        if (!PumpOneMessage() || qk_App().player.playState == -2) return 0;
+    }
+}
+
+bool CPlenwickApp::PumpOneMessage()
+{
+    CMainApplication* window = qk_PlayerWindow();
+    MSG msg;
+    if (window && qk_App().player.playState == 0 && (window->active || !qk_App().settings.windowed))
+    {
+        if (!PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) return false;
+    }
+    else
+    {
+        if (window && window->Window() && qk_App().player.playState >= 0)
+            SetTimer(window->Window(), kTimerWake, 0, nullptr);
+        if (!GetMessageA(&msg, nullptr, 0, 0)) return false;
+    }
+    if (msg.message == WM_KICKIDLE) return true;
+    if (!PreTranslateMessage(msg))
+    {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+    return true;
+}
+
+bool CPlenwickApp::EnterPumpingWait(const char* what)
+{
+    if (m_pumpingWaits >= kMaxPumpingWaits)
+    {
+        vn_LogMessage("%s: %i waits already pump messages; this one fails", what ? what : "Wait",
+                      m_pumpingWaits);
+        return false;
+    }
+    ++m_pumpingWaits;
+    return true;
+}
+
+void CPlenwickApp::LeavePumpingWait()
+{
+    if (m_pumpingWaits > 0) --m_pumpingWaits;
+}
+
+bool CPlenwickApp::PreTranslateMessage(MSG& msg)
+{
+    CMainApplication* window = qk_PlayerWindow();
+    if ((msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN) && msg.wParam == VK_ESCAPE && window)
+        qk_App().player.userAbort = 1;
+    if (msg.hwnd) return false;
+    if (msg.message >= kMsgHostQuit && msg.message <= kMsgHostMouseLast)
+    {
+        HandleHostMessage(msg);
+        return true;
+    }
+    if (msg.message >= kMsgNetPlayerJoined && msg.message <= kMsgNetActivation)
+    {
+        HandleNetworkMessage(msg);
+        qk_FreeNetPayload(msg.wParam);
+        qk_FreeNetPayload(uintptr_t(msg.lParam));
+        return true;
+    }
+    return false;
+}
+
+void CPlenwickApp::HandleHostMessage(MSG& msg)
+{
+    CMainApplication* window = qk_PlayerWindow();
+    switch (msg.message)
+    {
+    case kMsgHostQuit: RequestQuit(); break;
+    case kMsgHostMove:
+        if (window) window->MoveWindowTo(int(msg.wParam), int(msg.lParam));
+        break;
+    case kMsgHostResize:
+    {
+        const int w = int(msg.wParam), h = int(msg.lParam);
+        if (window && (w != lastHostWidth || h != lastHostHeight)) window->ResizeWindowTo(w, h);
+        if (window) lastHostWidth = w, lastHostHeight = h;
+        break;
+    }
+    case kMsgHostResume:
+        hostInactive = false;
+        clockPause = false;
+        if (sound) sound->PauseSounds(false);
+        break;
+    case kMsgHostPause:
+        clockPause = true;
+        if (sound) sound->PauseSounds(true);
+        break;
+    case kMsgHostHide:
+    case kMsgHostShow: break; // the player's window is its own: nothing hides it from outside
+    case kMsgHostLispChar:
+        if (msg.wParam != kMsgHostLispChar)
+            hostLispText += char(msg.wParam & 0xFF);
+        else if (!hostLispText.empty())
+        {
+            if (qk_ScriptHost().setErrorBoxes) qk_ScriptHost().setErrorBoxes(true);
+            qk_EvaluateScript(hostLispText.c_str(), uint32_t(hostLispText.size() + 1), "JavaScript API");
+            if (qk_ScriptHost().setErrorBoxes) qk_ScriptHost().setErrorBoxes(false);
+            hostLispText.clear();
+        }
+        break;
+    default:
+        if (window && msg.message >= kMsgHostMouseFirst)
+        {
+            static const UINT mouse[] = {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_RBUTTONDOWN, WM_RBUTTONUP,
+                                         WM_MBUTTONDOWN, WM_MBUTTONUP, WM_MOUSEMOVE};
+            hostDrivenMouse = true;
+            window->HandleMessage(mouse[msg.message - kMsgHostMouseFirst], msg.wParam, msg.lParam);
+            hostDrivenMouse = false;
+        }
+        break;
+    }
+}
+
+namespace
+{
+const vn_NetPayload* Payload(uintptr_t parameter)
+{
+    return reinterpret_cast<const vn_NetPayload*>(parameter);
+}
+
+std::string TextOf(uintptr_t parameter)
+{
+    const vn_NetPayload* p = Payload(parameter);
+    return p ? p->Text() : std::string();
+}
+
+// A received scene name reduced to a plain file name of the private folder, with "pkd" as its
+// extension.
+std::string ReceivedFileName(const std::string& given)
+{
+    std::string base = given.substr(given.find_last_of("/\\") + 1);
+    std::vector<char> name(base.begin(), base.end());
+    name.push_back('\0');
+    name.resize(name.size() + 8);
+    if (!qk_SanitizeName(name.data(), true) || name[0] == '.') return std::string();
+    if (strchr(name.data(), '.')) qk_SetFileExtension(name.data(), name.size(), "pkd");
+    return name.data();
+}
+} // namespace
+
+void CPlenwickApp::HandleNetworkMessage(MSG& msg)
+{
+    CMainApplication* window = qk_PlayerWindow();
+    const vn_NetPayload* first = Payload(msg.wParam);
+    const std::string sender = TextOf(uintptr_t(msg.lParam));
+    const bool fromHost = first && (first->flags & kFromSessionHost);
+    switch (msg.message)
+    {
+    case kMsgNetPlayerJoined:
+    case kMsgNetPlayerLeft:
+    {
+        const bool joined = msg.message == kMsgNetPlayerJoined;
+        if (!window) break;
+        const int event = joined ? VN_EVENT_NET_PLAYER_CONNECT : VN_EVENT_NET_PLAYER_DISCONNECT;
+        if (window->HasEventCode(event))
+        {
+            qk_SetScriptString("vPlayerName", sender.c_str());
+            window->FireSceneEvent(event, nullptr, nullptr);
+        }
+        if (joined)
+            window->plugIns.NetworkPlayerConnect(sender.c_str());
+        else
+            window->plugIns.NetworkPlayerDisconnect(sender.c_str());
+        break;
+    }
+    case kMsgNetChat:
+        if (!window) break;
+        if (window->HasEventCode(VN_EVENT_NET_CHAT_MESSAGE))
+        {
+            qk_SetScriptString("vPlayerName", sender.c_str());
+            qk_SetScriptString("vChatString", TextOf(msg.wParam).c_str());
+            window->FireSceneEvent(VN_EVENT_NET_CHAT_MESSAGE, nullptr, nullptr);
+        }
+        window->plugIns.NetworkChatMessage(sender.c_str(), TextOf(msg.wParam).c_str());
+        break;
+    case kMsgNetData:
+    {
+        if (!window || !first) break;
+        // The block: n, then n bytes (the message id and n - 4 data bytes).
+        const size_t held = first->bytes.size();
+        const uint32_t n = held >= 4 ? pl_Le32(first->bytes.data()) : 0;
+        if (held < 8 || n < 4 || n > held - 4)
+        {
+            vn_LogMessage(
+                "Network data message from (%s) dropped: its length (%u) does not fit its %zu bytes",
+                sender.c_str(), n, held);
+            break;
+        }
+        const int32_t id = int32_t(pl_Le32(first->bytes.data() + 4));
+        std::vector<uint8_t> data(first->bytes.begin() + 8, first->bytes.begin() + 4 + n);
+        if (window->HasEventCode(VN_EVENT_NET_DATA_MESSAGE))
+        {
+            const auto zero = std::find(data.begin(), data.end(), uint8_t(0));
+            qk_SetScriptString("vPlayerName", sender.c_str());
+            qk_SetScriptString("vNetData", std::string(data.begin(), zero).c_str());
+            qk_SetScriptInt("vMessageID", id);
+            window->FireSceneEvent(VN_EVENT_NET_DATA_MESSAGE, nullptr, nullptr);
+        }
+        window->plugIns.NetworkDataMessage(sender.c_str(), id, data.data(), int(data.size()));
+        break;
+    }
+    case kMsgNetHostMigrated:
+    case kMsgNetSessionLost:
+    {
+        if (!window) break;
+        const bool migrated = msg.message == kMsgNetHostMigrated;
+        const int event = migrated ? VN_EVENT_NET_HOST_MIGRATED : VN_EVENT_NET_SESSION_LOST;
+        if (window->HasEventCode(event)) window->FireSceneEvent(event, nullptr, nullptr);
+        if (migrated)
+            window->plugIns.NetworkHostMigrated();
+        else
+            window->plugIns.NetworkSessionLost();
+        break;
+    }
+    case kMsgNetLisp:
+        // Code from the network runs only when the session host sent it and this scene's code
+        // may run.
+        if (!fromHost || !AllowSceneCode(scenePackage.get(), false))
+        {
+            vn_LogMessage("Lisp text from (%s) dropped: %s", sender.c_str(),
+                          fromHost ? "the scene's code is not allowed" : "not sent by the session host");
+            break;
+        }
+        qk_EvaluateScript(reinterpret_cast<const char*>(first->bytes.data()), uint32_t(first->bytes.size()),
+                          "Server API Command");
+        break;
+    case kMsgNetSceneName:
+    {
+        if (receiveFile) fclose(receiveFile);
+        receiveFile = nullptr;
+        receiveFileName.clear();
+        const std::string name = ReceivedFileName(TextOf(msg.wParam));
+        const std::string& folder = qk_RunFolder();
+        if (name.empty() || folder.empty())
+        {
+            vn_LogMessage("Received scene name (%s) refused", TextOf(msg.wParam).c_str());
+            break;
+        }
+        const std::string path = folder + name;
+        const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0 || !(receiveFile = fdopen(fd, "wb")))
+        {
+            if (fd >= 0) close(fd);
+            vn_LogMessage("Received scene (%s) could not be created", path.c_str());
+            break;
+        }
+        receiveFileName = path;
+        break;
+    }
+    case kMsgNetSceneChunk:
+    {
+        if (!receiveFile || receiveFileName.empty() || !first) break;
+        const size_t held = first->bytes.size();
+        const uint32_t n = held >= 4 ? pl_Le32(first->bytes.data()) : 0;
+        if (held < 4 || n > held - 4)
+        {
+            vn_LogMessage("Scene chunk from (%s) dropped: its length (%u) is past its %zu bytes",
+                          sender.c_str(), n, held);
+            break;
+        }
+        if (fwrite(first->bytes.data() + 4, 1, n, receiveFile) != n)
+        {
+            fclose(receiveFile);
+            receiveFile = nullptr;
+            receiveFileName.clear();
+        }
+        break;
+    }
+    case kMsgNetSceneEnd:
+        if (!receiveFile || receiveFileName.empty()) break;
+        fclose(receiveFile);
+        receiveFile = nullptr;
+        // The opening asks the code question of the received package as of any other.
+        RequestLoadScene(receiveFileName.c_str());
+        receiveFileName.clear();
+        break;
+    case kMsgNetActivation: break; // behaviours are not in the program yet
+    default:
+        // The guarded group: camera states and views, byte arrays, scene records, texts.
+        if (networkBusy) break;
+        networkBusy = true;
+        if (msg.message == kMsgNetSceneRecords)
+        {
+            if (!fromHost || !AllowSceneCode(scenePackage.get(), false))
+                vn_LogMessage("Scene records from (%s) dropped: %s", sender.c_str(),
+                              fromHost ? "the scene's code is not allowed" : "not sent by the session host");
+            else
+                vn_LogMessage("Scene records from (%s) not read: the scene file reader is not available",
+                              sender.c_str());
+        }
+        else if ((msg.message == kMsgNetCameraView || msg.message == kMsgNetCameraViewToo) && first &&
+                 first->bytes.size() == sizeof(vn_CameraView))
+        {
+            if (!ownCameraView) ownCameraView = std::make_unique<vn_CameraView>();
+            ownCameraView->FromBytes(first->bytes.data());
+        }
+        networkBusy = false;
+        break;
+    }
+}

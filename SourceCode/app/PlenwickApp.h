@@ -1,0 +1,238 @@
+// PlenwickApp.h - CPlenwickApp, the player's application object: start-up (the command line, a
+// package appended to the executable, the managers, the Direct3D checks), the session loop that
+// opens one user file per pass, and the message pump of the play loop with the thread messages
+// of the network session.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "app/CameraView.h"
+#include "app/GameVariables.h"
+#include "d3d9/D3D9.h"
+#include "win32/Messages.h"
+
+class CPackage;
+class CEvaluator;
+class CMainApplication;
+class CInternet;
+struct vn_FileBuffer;
+struct vn_ControlsStandIn;
+struct vn_SoundStandIn;
+
+// The options of a command line (the arguments joined by blanks).
+struct vn_CommandLine
+{
+    bool noSound = false;
+    bool play = false;
+    bool penMouse = false;
+    bool embedded = false; // "-activex"
+    bool sizeGiven = false;
+    int size[4] = {0, 0, 0, 0}; // x, y, width, height
+    bool joinHost = false;
+    bool reconnectPending = false;
+    bool windowed = false; // "-window"
+    std::string hostTitle; // "-activex,\"title\""
+    std::string hostAddress;
+    std::string playerName;
+    std::string userFile;
+};
+// Parses the text: options match without regard to case, the file name, the host title and the
+// player name keep theirs. The walk ends at the user file, so later options are ignored.
+vn_CommandLine qk_ParseCommandLine(const std::string& text);
+
+// The package appended to an executable: the package (L bytes), 56 zero bytes, L as a 32-bit
+// little-endian number and the marker "UserQKView". Null (logged when the marker is there but the
+// length is not) when the file carries none or its L is damaged.
+vn_FileBuffer* qk_ReadAppendedPackage(const char* executablePath);
+constexpr uint32_t kAppendedTrailer = 70; // 56 reserved bytes, L, the 10-byte marker
+
+// Deletes the previous log "Debug.out"; the next line begins a new one.
+void qk_ResetLogFile();
+
+// The run's private folder (mkdtemp, mode 0700, ending with '/'), made on first use and removed
+// with everything in it when the program ends; empty when none can be made.
+const std::string& qk_RunFolder();
+void qk_RemoveRunFolder();
+
+// The application's exit status.
+enum vn_ExitStatus : int
+{
+    VN_EXIT_OK = 0,
+    VN_EXIT_FAILED = 1, // start-up or the opening failed or was refused
+    VN_EXIT_USAGE = 2,  // no user file given and none chosen
+};
+
+class CPlenwickApp
+{
+public:
+    // Values of the thread messages of the embedded host (0xE28..0xE39) and of the network
+    // session (0xE8C..0xE9E).
+    enum : UINT
+    {
+        kMsgHostQuit = 0xE28,
+        kMsgHostMove = 0xE29,
+        kMsgHostResize = 0xE2A,
+        kMsgHostResume = 0xE2C,
+        kMsgHostPause = 0xE2D,
+        kMsgHostHide = 0xE2E,
+        kMsgHostShow = 0xE2F,
+        kMsgHostLispChar = 0xE32,
+        kMsgHostMouseFirst = 0xE33,
+        kMsgHostMouseLast = 0xE39,
+        kMsgNetPlayerJoined = 0xE8C,
+        kMsgNetPlayerLeft = 0xE8D,
+        kMsgNetChat = 0xE8E,
+        kMsgNetCameraState = 0xE8F,
+        kMsgNetBytes5 = 0xE90,
+        kMsgNetBytes6 = 0xE91,
+        kMsgNetSceneRecords = 0xE92,
+        kMsgNetText = 0xE93,
+        kMsgNetEmpty = 0xE94,
+        kMsgNetCameraView = 0xE95,
+        kMsgNetHostMigrated = 0xE96,
+        kMsgNetSessionLost = 0xE97,
+        kMsgNetCameraViewToo = 0xE98,
+        kMsgNetLisp = 0xE99,
+        kMsgNetData = 0xE9A,
+        kMsgNetSceneName = 0xE9B,
+        kMsgNetSceneChunk = 0xE9C,
+        kMsgNetSceneEnd = 0xE9D,
+        kMsgNetActivation = 0xE9E,
+    };
+    // Player-window timers.
+    enum : UINT_PTR
+    {
+        kTimerHostWatchdog = 2012,
+        kTimerReconnect = 2014,
+        kTimerWake = 2015,
+        kTimerScriptFirst = 3000,
+    };
+    // The flag that the network layer sets on a thread message's payload when the session host
+    // sent it (host-only messages without it are dropped). A payload is a vn_NetPayload.
+    static constexpr uint32_t kFromSessionHost = 0x1;
+
+    CPlenwickApp();
+    ~CPlenwickApp();
+    CPlenwickApp(const CPlenwickApp&) = delete;
+    CPlenwickApp& operator=(const CPlenwickApp&) = delete;
+
+    // ---- Start-up (PlenwickApp.cpp, CommandLine.cpp)
+    // The command line as one text and the running executable's path.
+    void SetArguments(const std::string& commandLine, const std::string& executablePath);
+    // The whole start-up and the session loop; the program's exit status.
+    int InitInstance();
+    int Run();
+    void ReadCommandLine();
+    bool FindAppendedScene();
+    bool OpenFiles();
+    void CloseFiles();
+    bool CreateDevices();
+    void DeleteDevices();
+    void SetDefaultOptions();
+    bool RequestQuit();
+
+    // ---- Sessions (Session.cpp)
+    int SessionLoop();
+    bool OpenScene(const char* path);
+    // The package's code question: true when the scene's code may run.
+    bool AllowSceneCode(CPackage* package, bool ask);
+    // Loads a file as the next scene (the load-scene request): a package becomes the follow-up
+    // package and ends the play loop, a scene file is queued for the frame.
+    bool RequestLoadScene(const char* fileName);
+
+    // ---- Pump (MessagePump.cpp)
+    bool PlayLoop();
+    int PumpMessages();
+    bool PumpOneMessage();
+    bool PreTranslateMessage(MSG& msg);
+    // A waiting call that pumps (prompts, dialogs, vn_Sleep) enters here first; false past
+    // kMaxPumpingWaits levels (the wait then fails at once, logged).
+    bool EnterPumpingWait(const char* what);
+    void LeavePumpingWait();
+    static constexpr int kMaxPumpingWaits = 8;
+
+    // ---- State (the play state itself lives in qk_App().player.playState)
+    vn_CommandLine options;
+    std::string commandLineText;
+    std::string executablePath;
+    std::string executableBase; // without folder and extension
+    std::string ownExecutablePath;
+    std::string extractedCopy;
+    std::string userFile;
+    std::string followUpPackage, followUpScene;
+    std::string scenePath, sceneDescription;
+    bool launchedFromLauncher = false;
+    bool discardStateFile = false;
+    bool softwareDevice = false;
+    bool hostInactive = false;
+    bool rememberPlacement = false;
+    bool buttonUpHoldBack = true;
+    bool hostDrivenMouse = false;
+    std::string hostLispText;
+    int lastHostWidth = 0, lastHostHeight = 0;
+
+    // Hot keys, pause and progress bar (SetDefaultOptions)
+    bool statOnF2Key = true, modeOnF3Key = true, modeDlgOnF4Key = true;
+    bool scenePaused = false;
+    bool exitOnEscapeKey = false;
+    bool progressBarOn = true, progressBarDrawText = true, progressBarDrawFrame = true,
+         progressBarDrawBack = true;
+    uint32_t progressBarColor = 0xB4B4B4, progressBarBkColor = 0, progressBarFrameColor = 0xFFFFFF,
+             progressBarTextColor = 0xFFFFFF;
+    float progressBarWidth = 0.9f, progressBarHeight = 0.05f, progressBarX = 0.05f, progressBarY = 0.87f;
+
+    // Frame clock
+    bool clockPause = false;
+    bool stepRequest = false;
+    uint32_t pausedTotal = 0;
+    uint32_t frameLimitMs = 0;
+    bool adapterGroup = false;
+    int swapChainIndex = 0;
+    int currentCursor = 159;
+    bool presentedFrame = false;
+
+    // Network
+    bool netSendViewChange = false, netRecvViewChange = false;
+    bool networkBusy = false;
+    FILE* receiveFile = nullptr;
+    std::string receiveFileName;
+    std::unique_ptr<vn_CameraView> ownCameraView;
+
+    // Direct3D
+    IDirect3D9* direct3d = nullptr;
+    D3DCAPS9 caps{};
+    int desktopWidth = 0, desktopHeight = 0, desktopBits = 0;
+    int dotsPerInch = 96;
+    float dpiScale = 1.0f;
+
+    // Managers
+    vn_CfgContext cfgContext;
+    std::unique_ptr<CGameVariables> gameVariables;
+    std::unique_ptr<CEvaluator> evaluator;
+    CInternet* internet = nullptr;
+    std::unique_ptr<vn_ControlsStandIn> controls;
+    std::unique_ptr<vn_SoundStandIn> sound;
+    std::unique_ptr<CPackage> scenePackage, statePackage;
+    DWORD uiThread = 0;
+    uint32_t startTick = 0;
+
+    // Frame-count limit of a test run (--frames N): 0 none.
+    int frameCountLimit = 0;
+    int framesRun = 0;
+
+private:
+    void ApplySizeOption();
+    void ShowStartupMessage(const char* text);
+    void HandleNetworkMessage(MSG& msg);
+    void HandleHostMessage(MSG& msg);
+    bool m_failed = false;
+    bool m_embeddedOff = false;
+    int m_pumpingWaits = 0;
+};
+
+// The one application object and the player window of the pass (null outside a session).
+CPlenwickApp* qk_TheApp();
+CMainApplication* qk_PlayerWindow();
+void qk_SetPlayerWindow(CMainApplication* window);

@@ -1,0 +1,106 @@
+// main.cpp - the vantrelviewer program: the one place that includes every subsystem, installs
+// their implementations in the seams (the interpreter behind the script seam, movie textures),
+// and runs the application object.
+#include <SDL.h>
+#include <sys/utsname.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/PlenwickApp.h"
+#include "app/ScriptHost.h"
+#include "foundation/Utility.h"
+#include "images/AVIReader.h"
+#include "script/ApiTable.h"
+#include "script/LispEval.h"
+
+namespace
+{
+// The arguments joined by blanks, one holding a blank quoted; "--frames N" (a test hook: quit
+// after N frames) is taken out first.
+std::string JoinArguments(int argc, char** argv, int* frames)
+{
+    std::string text;
+    for (int i = 1; i < argc; ++i)
+    {
+        if (strcmp(argv[i], "--frames") == 0 && i + 1 < argc)
+        {
+            *frames = atoi(argv[++i]);
+            continue;
+        }
+        if (!text.empty()) text += ' ';
+        const bool blank = strchr(argv[i], ' ') != nullptr;
+        if (blank) text += '"';
+        text += argv[i];
+        if (blank) text += '"';
+    }
+    return text;
+}
+
+std::string ExecutablePath(const char* argv0)
+{
+    std::vector<char> path(4096);
+    const ssize_t n = readlink("/proc/self/exe", path.data(), path.size() - 1);
+    if (n > 0) return std::string(path.data(), size_t(n));
+    return argv0 ? argv0 : "vantrelviewer";
+}
+
+// The first lines of the log: the machine the player runs on.
+void WriteSystemReport()
+{
+    utsname name{};
+    uname(&name);
+    vn_LogMessage("System: %s %s %s", name.sysname, name.release, name.machine);
+    vn_LogMessage("Processors: %ld", sysconf(_SC_NPROCESSORS_ONLN));
+    const long pages = sysconf(_SC_PHYS_PAGES), pageSize = sysconf(_SC_PAGESIZE);
+    vn_LogMessage("Memory: %lld MB", static_cast<long long>(pages) * pageSize / (1024 * 1024));
+    const char* driver = getenv("SDL_VIDEODRIVER");
+    vn_LogMessage("Video driver: %s", driver && driver[0] ? driver : "(default)");
+}
+
+void InstallScriptHost(CLispEvaluator& lisp)
+{
+    vn_ScriptHost& host = qk_ScriptHost();
+    host.evaluate = [&lisp](const char* text, uint32_t size, const char* sourceName)
+    {
+        vn_LispCell* cell = lisp.EvaluateString(std::string_view(text, size), sourceName ? sourceName : "");
+        if (!cell || lisp.ErrorFlag()) return vn_ScriptResult::None;
+        return CLispEvaluator::IsNil(cell) ? vn_ScriptResult::Nil : vn_ScriptResult::Value;
+    };
+    host.evaluateText = [&lisp](const char* text, uint32_t size)
+    { lisp.EvaluateString(std::string_view(text, size), ""); };
+    host.setStringVariable = [&lisp](const char* name, const char* text)
+    { lisp.SetStringVariable(name, text); };
+    host.setIntVariable = [&lisp](const char* name, int32_t value) { lisp.SetIntVariable(name, value); };
+    host.setRealVariable = [&lisp](const char* name, float value) { lisp.SetRealVariable(name, value); };
+    host.setErrorBoxes = [&lisp](bool show) { lisp.SetShowErrorBox(show); };
+    host.apiTable = vn_GetApiTable();
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    int frames = 0;
+    const std::string commandLine = JoinArguments(argc, argv, &frames);
+    qk_ResetLogFile();
+    WriteSystemReport();
+    qk_InstallMovieTextures();
+    int status = VN_EXIT_FAILED;
+    {
+        CLispEvaluator lisp;
+        InstallScriptHost(lisp);
+        CPlenwickApp app;
+        app.SetArguments(commandLine, ExecutablePath(argv[0]));
+        app.frameCountLimit = frames;
+        status = app.InitInstance();
+        if (status == VN_EXIT_OK) status = app.Run();
+        qk_ScriptHost() = vn_ScriptHost();
+    }
+    qk_RemoveRunFolder();
+    qk_CloseLog();
+    SDL_Quit();
+    return status;
+}
