@@ -2,6 +2,9 @@
 // built-in tangent-space lighting shader assembled, created, fed its constant registers and
 // drawn, against the light direction expressed in the tangent frame; assembler and token errors.
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <cstring>
 
 #include "../d3d9/D3D9Fixture.h"
@@ -14,27 +17,12 @@ namespace
 // The player's lighting shader: tangent and normal by the object matrix (c0..c3, transposed),
 // binormal = normal x tangent, the light direction (-c12) in that frame mapped to 0..1 as the
 // diffuse output, the position by the total matrix (c8..c11), texture set 0 to outputs 0 and 1.
-const char kLightingShader[] = R"(vs_1_1
-dcl_position v0
-dcl_normal v3
-dcl_texcoord0 v7
-dcl_tangent v8
-m3x3 r0.xyz, v8, c0      ; tangent
-mov r0.w, c32.w
-m3x3 r1.xyz, v3, c0      ; normal
-mov r1.w, c32.w
-mul r2.xyz, r1.yzxw, r0.zxyw   // binormal = normal x tangent
-mad r2.xyz, r1.zxyw, -r0.yzxw, r2
-dp3 r3.x, r0, -c12
-dp3 r3.y, r2, -c12
-dp3 r3.z, r1, -c12
-mov r3.w, c32.w
-add r3, r3, c32
-mul oD0, r3, c33
-m4x4 oPos, v0, c8
-mov oT0, v7
-mov oT1, v7
-)";
+// Program resource 350, as the player compiles it in.
+std::string LightingShader()
+{
+    std::ifstream in(VN_SOURCE_DIR "/res/shaders/TangentLight.vsh");
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 struct TangentVertex
 {
@@ -63,7 +51,7 @@ protected:
 
 TEST_F(VertexShaders, LightingShaderWritesTheLightDirectionInTheTangentFrame)
 {
-    IDirect3DVertexShader9* shader = Assemble(kLightingShader);
+    IDirect3DVertexShader9* shader = Assemble(LightingShader().c_str());
     ASSERT_NE(shader, nullptr);
     const D3DVERTEXELEMENT9 elements[] = {
         {0, 0, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 0},
