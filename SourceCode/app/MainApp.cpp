@@ -8,9 +8,11 @@
 #include <cstring>
 
 #include "app/Internet.h"
+#include "app/PlayerApi.h"
 #include "app/PlenwickApp.h"
 #include "app/ScriptHost.h"
-#include "app/StandIns.h"
+#include "app/Controls.h"
+#include "app/Sound.h"
 #include "d3d9/D3D9Layer.h"
 #include "foundation/AppContext.h"
 #include "foundation/Files.h"
@@ -119,6 +121,9 @@ bool CMainApplication::CreateWindow(bool popup)
         return false;
     }
     m_hwnd = pl_HWNDFromSDLWindow(m_window);
+    // Nothing can come in front of an offscreen window: it counts as the active one.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    active = driver && strcmp(driver, "offscreen") == 0;
     pl_RegisterWindow(m_hwnd, CALLBACK_PlayerWindow, GetCurrentThreadId());
     pl_InstallWindowEvents(m_hwnd);
     qk_App().player.playerWindow = m_hwnd;
@@ -213,21 +218,8 @@ LRESULT CMainApplication::HandleMessage(UINT message, WPARAM wParam, LPARAM lPar
         plugIns.ActivateApp(wParam != 0);
         return 0;
     case WM_TIMER: OnTimer(wParam); return 0;
-    case WM_KEYDOWN:
-    case WM_SYSKEYDOWN:
-    case WM_KEYUP:
-    case WM_SYSKEYUP:
-        if (qk_TheApp() && qk_TheApp()->controls)
-            qk_TheApp()->controls->OnKeyMessage(wParam, message == WM_KEYDOWN || message == WM_SYSKEYDOWN);
-        return 0;
     case WM_SYSCOLORCHANGE: RecreateDevice(); return 0;
-    case WM_CLOSE:
-        if (qk_TheApp())
-        {
-            KillTimer(m_hwnd, CPlenwickApp::kTimerReconnect);
-            qk_TheApp()->RequestQuit();
-        }
-        return 0;
+    case WM_CLOSE: vn_ExitScene(); return 0;
     default: return 0;
     }
 }
@@ -454,7 +446,23 @@ void CMainApplication::PumpMessages()
 bool CMainApplication::IsKeyDown(int code)
 {
     CPlenwickApp* app = qk_TheApp();
-    return app && app->controls && app->controls->IsKeyDown(code);
+    return app && app->controls && app->controls->IsKeyDown(code) != 0;
+}
+
+bool CMainApplication::InputAllowed()
+{
+    CPlenwickApp* app = qk_TheApp();
+    return !(app && app->options.embedded && app->hostInactive);
+}
+
+void CMainApplication::ExitScene()
+{
+    vn_ExitScene();
+}
+
+void CMainApplication::SetIntVariable(const char* name, int value)
+{
+    qk_SetScriptInt(name, value);
 }
 
 int CMainApplication::PlayState()

@@ -16,6 +16,7 @@
 #include <string>
 #include <thread>
 
+#include "app/Controls.h"
 #include "app/PlugIns.h"
 #include "d3d9/D3D9.h"
 #include "foundation/PlayerSeam.h"
@@ -90,7 +91,11 @@ struct vn_DeviceFlags
     uint32_t maxTextureStages = 0, maxVertices = 0, maxIndices = 0;
 };
 
-class CMainApplication final : public vn_PlayerSeam
+// The scene package is a full-screen-only popup (a screen saver): any button or key ends the
+// player.
+bool qk_ScenePackageIsPopup();
+
+class CMainApplication final : public vn_PlayerSeam, public vn_InputHost
 {
 public:
     static constexpr int kProgressStep = 10;
@@ -128,7 +133,7 @@ public:
     void EndScene() override;
     bool SceneOpen() const { return m_sceneOpen.load() > 0; }
     bool SetProgressText(const char* text, int phase);
-    bool UpdateProgressBar(int total, int done);
+    bool UpdateProgressBar(int total, int done) override;
     int LastDrawnPercent() const { return m_lastPercent; }
 
     // ---- Device (MainAppDevice.cpp)
@@ -215,7 +220,8 @@ public:
     int BackBufferWidth() override { return int(m_presentation.BackBufferWidth); }
     int BackBufferHeight() override { return int(m_presentation.BackBufferHeight); }
     int PlayState() override;
-    bool Paused() override;
+    bool Paused() override; // the player seam's and the input devices'
+
     uint32_t MaxVertices() override { return flags.maxVertices; }
     uint32_t MaxIndices() override { return flags.maxIndices; }
     HRESULT DeviceCreateVertexBuffer(UINT length, DWORD usage, DWORD fvf,
@@ -229,6 +235,20 @@ public:
     bool RenderingToImage() override { return m_renderingImage; }
     CInternet* Internet() override;
     CSceneMgr* Scene() override { return scene; }
+    void SetSuppressProgress(bool on) override { progressSuppressed = on; }
+    int MaxTextureStages() override { return int(flags.maxTextureStages); }
+    bool BumpMapping() override { return flags.bumpMap; }
+    IDirect3DVertexShader9* LightingVertexShader() override { return m_vertexShader; }
+
+    // ---- vn_InputHost (the input devices' view of the window)
+    bool InputAllowed() override;
+    POINT LastMousePosition() override { return POINT{mouseX, mouseY}; }
+    bool PopupScene() override { return qk_ScenePackageIsPopup(); }
+    void ExitScene() override;
+    bool HasSceneEventCode(int event) override { return HasEventCode(event); }
+    void SetIntVariable(const char* name, int value) override;
+    void FireSceneEvent(int event) override { FireSceneEvent(event, nullptr, nullptr); }
+    CPlugIns* PlugIns() override { return &plugIns; }
 
 private:
     bool TryCreateDevice(bool windowed, int width, int height, D3DFORMAT format, int antiAliasing,
@@ -255,10 +275,6 @@ private:
     std::thread::id m_sceneOwner;
     std::atomic<int> m_sceneOpen{0};
 };
-
-// The scene package is a full-screen-only popup (a screen saver): any button or key ends the
-// player.
-bool qk_ScenePackageIsPopup();
 
 // The vertex shader program text of resource 350 (res/shaders/TangentLight.vsh).
 const char* qk_VertexShaderResourceText(int resource);

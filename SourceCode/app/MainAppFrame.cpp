@@ -5,8 +5,10 @@
 #include <cstring>
 
 #include "app/MainApp.h"
+#include "app/PlayerApi.h"
 #include "app/PlenwickApp.h"
-#include "app/StandIns.h"
+#include "app/Controls.h"
+#include "app/Sound.h"
 #include "foundation/AppContext.h"
 #include "foundation/Package.h"
 #include "foundation/Utility.h"
@@ -43,7 +45,9 @@ bool CMainApplication::RenderFrame()
     app->buttonUpHoldBack = true;
     progressShown = false;
 
-    // The scene clock: paused time is left out, and a stall moves nothing.
+    // The scene clock: paused time is left out, and a stall moves nothing. A step request runs
+    // its frame with the real step.
+    if (app->stepRequest) app->clockPause = false;
     const uint32_t t = timeGetTime();
     if (previousFrameTime == 0 && frameTime == 0) previousFrameTime = t - app->pausedTotal - kFirstFrameDelta;
     frameTime = t - app->pausedTotal;
@@ -55,7 +59,6 @@ bool CMainApplication::RenderFrame()
         frameDelta = 0;
     }
     if (frameDelta > kLongestDelta) frameDelta = 0;
-    if (app->stepRequest) app->clockPause = false;
     if (!app->clockPause && app->frameLimitMs && frameDelta < app->frameLimitMs)
     {
         // The shortfall is slept (pumping); the next frame's step includes it.
@@ -75,9 +78,9 @@ bool CMainApplication::RenderFrame()
 
     for (int& s : stats)
         s = 0;
-    if (app->controls) app->controls->Poll();
+    if (app->controls) app->controls->Poll(this);
     if (qk_ScenePackageIsPopup() && app->controls)
-        for (uint8_t k : app->controls->keyState)
+        for (uint8_t k : app->controls->m_KeyState)
             if (k & 0x80)
             {
                 app->RequestQuit();
@@ -86,13 +89,13 @@ bool CMainApplication::RenderFrame()
 
     if (player.playState == 0 && !textEntryActive && app->controls)
     {
-        vn_ControlsStandIn& c = *app->controls;
+        CControls& c = *app->controls;
         bool matched = true;
-        const bool act = c.hotKeyLatch == 0;
+        const bool act = c.m_HotKeyLatch == 0;
         if (c.IsKeyDown(kKeyEscape) && app->exitOnEscapeKey &&
             (!app->options.embedded || !qk_App().settings.windowed))
         {
-            if (act) app->RequestQuit();
+            if (act) vn_ExitScene();
         }
         else if (c.IsKeyDown(kKeyX))
         {
@@ -126,7 +129,7 @@ bool CMainApplication::RenderFrame()
         }
         else
             matched = false;
-        c.hotKeyLatch = matched ? 1 : 0;
+        c.m_HotKeyLatch = matched ? 1 : 0;
     }
     if (player.playState < 0) return false;
     if (player.playState != 0) return true;

@@ -9,7 +9,8 @@
 #include "app/MainApp.h"
 #include "app/PlenwickApp.h"
 #include "app/ScriptHost.h"
-#include "app/StandIns.h"
+#include "app/Controls.h"
+#include "app/Sound.h"
 #include "foundation/AppContext.h"
 #include "foundation/FileNames.h"
 #include "foundation/Utility.h"
@@ -65,10 +66,22 @@ bool CPlenwickApp::PlayLoop()
 
 int CPlenwickApp::PumpMessages()
 {
+    bool waited = false;
     for (;;)
     {
         MSG next;
-        if (!PeekMessageA(&next, nullptr, 0, 0, PM_NOREMOVE)) return 0;
+        if (!PeekMessageA(&next, nullptr, 0, 0, PM_NOREMOVE))
+        {
+            // A window in the background waits for its wake-up timer instead of drawing as fast
+            // as it can.
+            CMainApplication* window = qk_PlayerWindow();
+            if (waited || !window || window->active || !qk_App().settings.windowed ||
+                qk_App().player.playState != 0)
+                return 0;
+            waited = true;
+            if (!PumpOneMessage() || qk_App().player.playState == -2) return 0;
+            continue;
+        }
         if (qk_App().player.playState == 0 && !buttonUpHoldBack &&
             (next.message == WM_LBUTTONUP || next.message == WM_MBUTTONUP || next.message == WM_RBUTTONUP))
             return int(next.message);
@@ -205,13 +218,11 @@ std::string TextOf(uintptr_t parameter)
 // extension.
 std::string ReceivedFileName(const std::string& given)
 {
-    std::string base = given.substr(given.find_last_of("/\\") + 1);
-    std::vector<char> name(base.begin(), base.end());
-    name.push_back('\0');
-    name.resize(name.size() + 8);
-    if (!qk_SanitizeName(name.data(), true) || name[0] == '.') return std::string();
-    if (strchr(name.data(), '.')) qk_SetFileExtension(name.data(), name.size(), "pkd");
-    return name.data();
+    const std::string base = given.substr(given.find_last_of("/\\") + 1);
+    const size_t dot = base.rfind('.');
+    std::string stem = base.substr(0, dot);
+    if (stem.empty() || !qk_SanitizeName(stem.data(), true)) return std::string();
+    return dot == std::string::npos ? stem : stem + ".pkd";
 }
 } // namespace
 

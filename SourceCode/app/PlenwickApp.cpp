@@ -12,7 +12,9 @@
 
 #include "app/Internet.h"
 #include "app/MainApp.h"
-#include "app/StandIns.h"
+#include "app/PlayerApi.h"
+#include "app/Controls.h"
+#include "app/Sound.h"
 #include "foundation/AppContext.h"
 #include "foundation/Evaluator.h"
 #include "foundation/Files.h"
@@ -32,10 +34,11 @@ CPlenwickApp* g_app = nullptr;
 CMainApplication* g_playerWindow = nullptr;
 
 constexpr const char* kTitle = "Vantrel";
+// The program's module instance: an address inside it, as a handle.
+char g_moduleMark = 0;
 constexpr const char* kViewerBase = "VantrelViewer";
 constexpr const char* kDownloadLine =
     "Install the Mesa OpenGL drivers (libgl1-mesa-dri) or your graphics vendor's.\n";
-constexpr int kBuildNumber = 138;
 
 bool FileExists(const std::string& path)
 {
@@ -231,7 +234,7 @@ int CPlenwickApp::InitInstance()
     ctime_r(&now, stamp);
     stamp[strcspn(stamp, "\n")] = '\0';
     vn_LogMessage("%s", stamp);
-    vn_LogMessage("Build Number: %i", kBuildNumber);
+    vn_LogMessage("Build Number: %i", int(qk_VersionPart(qk_VersionText(), 4)));
     if (!FolderHolds("qkd") && !FolderHolds("tvx") && userFile.empty()) qk_SetCurrentDirToExe();
 
     vn_LogMessage("Creating: Game Variables Class");
@@ -379,14 +382,14 @@ bool CPlenwickApp::CreateDevices()
     HWND window = qk_App().player.mainWindow ? qk_App().player.mainWindow
                                              : (g_playerWindow ? g_playerWindow->Window() : nullptr);
     vn_LogMessage("Creating: Controls Class");
-    controls = std::make_unique<vn_ControlsStandIn>();
-    if (!controls->Initialize(window, nullptr))
+    controls = std::make_unique<CControls>();
+    if (!controls->Initialize(window, reinterpret_cast<HINSTANCE>(&g_moduleMark)))
     {
         ShowStartupMessage("Unable to create DirectInput, one or more drivers need to be upgraded.\n");
         return false;
     }
     vn_LogMessage("Creating: Sound Class");
-    sound = std::make_unique<vn_SoundStandIn>();
+    sound = std::make_unique<CSound>();
     if (!options.noSound && !sound->Initialize(window))
         ShowStartupMessage(
             "Sound card not found, or sound drivers need to be upgraded.\nAll sounds disabled.");

@@ -18,8 +18,8 @@ class CEvaluator;
 class CMainApplication;
 class CInternet;
 struct vn_FileBuffer;
-struct vn_ControlsStandIn;
-struct vn_SoundStandIn;
+class CControls;
+class CSound;
 
 // The options of a command line (the arguments joined by blanks).
 struct vn_CommandLine
@@ -212,8 +212,8 @@ public:
     std::unique_ptr<CGameVariables> gameVariables;
     std::unique_ptr<CEvaluator> evaluator;
     CInternet* internet = nullptr;
-    std::unique_ptr<vn_ControlsStandIn> controls;
-    std::unique_ptr<vn_SoundStandIn> sound;
+    std::unique_ptr<CControls> controls;
+    std::unique_ptr<CSound> sound;
     std::unique_ptr<CPackage> scenePackage, statePackage;
     DWORD uiThread = 0;
     uint32_t startTick = 0;

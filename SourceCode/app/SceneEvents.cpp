@@ -199,7 +199,7 @@ void CMainApplication::PickObject(int x, int y)
     if (qk_App().player.playState != 0 || (app && app->clockPause)) return;
     vn_Object* picked = pickObjectAt ? pickObjectAt(x, y) : nullptr;
     lastPicked = qk_HandleOf(picked);
-    if (textEntryActive && textEntryObject != picked) EndTextEntry();
+    if (textEntryActive && (!picked || textEntryObject != picked)) EndTextEntry();
     if (!picked) return;
     if (!RunPickHandlers(*this, picked, true)) return;
     auto activate = [](vn_Object* object)

@@ -9,7 +9,8 @@
 #include "app/MainApp.h"
 #include "app/PlenwickApp.h"
 #include "app/Sha256.h"
-#include "app/StandIns.h"
+#include "app/Controls.h"
+#include "app/Sound.h"
 #include "foundation/AppContext.h"
 #include "foundation/Files.h"
 #include "foundation/GameDescription.h"
@@ -233,6 +234,7 @@ bool CPlenwickApp::OpenScene(const char* path)
         if (FileTime(state, &stateTime) && FileTime(against, &userTime) && stateTime < userTime)
             unlink(state.c_str());
         if (access(state.c_str(), F_OK) != 0) window->firstLoad = true;
+        vn_LogMessage("State package (%s)%s", state.c_str(), window->firstLoad ? ": first load" : "");
         if (!statePackage->Open(state.c_str(), true))
             vn_LogMessage("State package (%s) could not be opened; the scene keeps no saved state",
                           state.c_str());

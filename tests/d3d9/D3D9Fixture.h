@@ -39,6 +39,37 @@ struct Vertex // XYZRHW | DIFFUSE | TEX1
 };
 constexpr DWORD kVertexFVF = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
 
+// The device's back buffer as 0xAARRGGBB values, rows top first (empty when it cannot be read);
+// its width in *width when asked.
+inline std::vector<D3DCOLOR> ReadBackBufferOf(IDirect3DDevice9* device, UINT* width = nullptr)
+{
+    std::vector<D3DCOLOR> pixels;
+    IDirect3DSurface9* back = nullptr;
+    if (!device || device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back) != D3D_OK) return pixels;
+    D3DSURFACE_DESC desc;
+    back->GetDesc(&desc);
+    IDirect3DSurface9* copy = nullptr;
+    if (device->CreateOffscreenPlainSurface(desc.Width, desc.Height, desc.Format, D3DPOOL_SYSTEMMEM, &copy,
+                                            nullptr) == D3D_OK &&
+        device->GetRenderTargetData(back, copy) == D3D_OK)
+    {
+        D3DLOCKED_RECT lr;
+        copy->LockRect(&lr, nullptr, D3DLOCK_READONLY);
+        UINT bytes = pl_D3DFormatBits(desc.Format) / 8;
+        pixels.resize(size_t(desc.Width) * desc.Height);
+        for (UINT y = 0; y < desc.Height; ++y)
+            for (UINT x = 0; x < desc.Width; ++x)
+                pl_D3DDecodePixel(desc.Format,
+                                  static_cast<const uint8_t*>(lr.pBits) + size_t(y) * lr.Pitch + x * bytes,
+                                  &pixels[size_t(y) * desc.Width + x]);
+        copy->UnlockRect();
+    }
+    if (copy) copy->Release();
+    back->Release();
+    if (width) *width = desc.Width;
+    return pixels;
+}
+
 class DeviceTest : public ::testing::Test
 {
 protected:
@@ -66,33 +97,7 @@ protected:
     }
 
     // Reads the whole back buffer as 0xAARRGGBB values, rows top first.
-    std::vector<D3DCOLOR> ReadBackBuffer()
-    {
-        std::vector<D3DCOLOR> pixels;
-        IDirect3DSurface9* back = nullptr;
-        if (device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back) != D3D_OK) return pixels;
-        D3DSURFACE_DESC desc;
-        back->GetDesc(&desc);
-        IDirect3DSurface9* copy = nullptr;
-        if (device->CreateOffscreenPlainSurface(desc.Width, desc.Height, desc.Format, D3DPOOL_SYSTEMMEM,
-                                                &copy, nullptr) == D3D_OK &&
-            device->GetRenderTargetData(back, copy) == D3D_OK)
-        {
-            D3DLOCKED_RECT lr;
-            copy->LockRect(&lr, nullptr, D3DLOCK_READONLY);
-            UINT bytes = pl_D3DFormatBits(desc.Format) / 8;
-            pixels.resize(size_t(desc.Width) * desc.Height);
-            for (UINT y = 0; y < desc.Height; ++y)
-                for (UINT x = 0; x < desc.Width; ++x)
-                    pl_D3DDecodePixel(
-                        desc.Format, static_cast<const uint8_t*>(lr.pBits) + size_t(y) * lr.Pitch + x * bytes,
-                        &pixels[size_t(y) * desc.Width + x]);
-            copy->UnlockRect();
-        }
-        if (copy) copy->Release();
-        back->Release();
-        return pixels;
-    }
+    std::vector<D3DCOLOR> ReadBackBuffer() { return ReadBackBufferOf(device); }
 
     void DrawQuad(float left, float top, float right, float bottom, D3DCOLOR colour, float z = 0.5f)
     {

@@ -3,9 +3,10 @@
 # probes a capture of the window made with ImageMagick's import. window_session.sh PLAYER WORK
 set -uo pipefail
 player=$1 work=$2
-"$player" "$work/demo.tvx" -size,0,0,640,480 &
+# -nosound: no box about a missing sound card waits for a click.
+"$player" -nosound -size,0,0,640,480 "$work/demo.tvx" &
 pid=$!
-window=$(xdotool search --sync --onlyvisible --name "Vantrel" | head -n1)
+window=$(timeout 30 xdotool search --sync --onlyvisible --name "Vantrel" | head -n1)
 [ -n "$window" ] || { kill $pid; echo "no window"; exit 1; }
 sleep 1
 xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus "$window"

@@ -1,0 +1,135 @@
+// The message pump: a button-up waits for the frame that saw its button-down, the host's resize
+// of the same size does nothing, network payloads are freed (LeakSanitizer), and the network's
+// checks on sizes, senders and names.
+#include <sys/stat.h>
+
+#include "ShellFixture.h"
+#include "app/Internet.h"
+#include "win32/Bytes.h"
+
+using namespace shelltest;
+
+namespace
+{
+class PumpTest : public ShellTest
+{
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        OpenWindow();
+        qk_App().player.playState = 0;
+    }
+    void PostNet(UINT message, const std::string& first, uint32_t flags = 0, const char* sender = "peer")
+    {
+        PostThreadMessageA(GetCurrentThreadId(), message,
+                           uintptr_t(qk_NewNetPayload(first.data(), first.size(), flags)),
+                           LPARAM(qk_NewNetPayload(sender, strlen(sender) + 1, 0)));
+    }
+    static std::string Block(uint32_t n, const std::string& rest)
+    {
+        std::string b(4, '\0');
+        pl_PutLe32(reinterpret_cast<uint8_t*>(b.data()), n);
+        return b + rest;
+    }
+};
+
+TEST_F(PumpTest, ButtonUpWaitsForTheFrame)
+{
+    const HWND w = window_->Window();
+    PostMessageA(w, WM_LBUTTONDOWN, MK_LBUTTON, pl_MakePointParam(10, 10));
+    PostMessageA(w, WM_LBUTTONUP, 0, pl_MakePointParam(10, 10));
+    app_->buttonUpHoldBack = true;
+    EXPECT_EQ(app_->PumpMessages(), int(WM_LBUTTONUP));
+    EXPECT_TRUE(window_->leftDown); // the frame sees the button down
+    ASSERT_TRUE(window_->RenderFrame());
+    EXPECT_TRUE(app_->buttonUpHoldBack);
+    app_->PumpMessages();
+    EXPECT_FALSE(window_->leftDown);
+}
+
+TEST_F(PumpTest, HostResizeOfTheSameSizeKeepsTheDevice)
+{
+    IDirect3DDevice9* device = window_->GetDevice();
+    const DWORD me = GetCurrentThreadId();
+    PostThreadMessageA(me, CPlenwickApp::kMsgHostResize, 0, 0); // the first 0 x 0 is ignored
+    app_->PumpMessages();
+    EXPECT_EQ(window_->Presentation().BackBufferWidth, 640u);
+    PostThreadMessageA(me, CPlenwickApp::kMsgHostResize, 320, 240);
+    app_->PumpMessages();
+    EXPECT_EQ(window_->Presentation().BackBufferWidth, 320u);
+    EXPECT_EQ(window_->GetDevice(), device); // reset in place
+    const int resets = int(Log().size());
+    PostThreadMessageA(me, CPlenwickApp::kMsgHostResize, 320, 240);
+    app_->PumpMessages();
+    EXPECT_EQ(int(Log().size()), resets); // nothing done, nothing logged
+}
+
+TEST_F(PumpTest, NetworkPayloadsAreFreedAndChecked)
+{
+    std::vector<std::string> data;
+    window_->SetEventCode(VN_EVENT_NET_DATA_MESSAGE, "t");
+    qk_ScriptHost().evaluate = [](const char*, uint32_t, const char*) { return vn_ScriptResult::Value; };
+    qk_ScriptHost().setStringVariable = [&](const char* name, const char* text)
+    {
+        if (std::string(name) == "vNetData") data.push_back(text);
+    };
+    std::string id(4, '\0');
+    pl_PutLe32(reinterpret_cast<uint8_t*>(id.data()), 7);
+    PostNet(CPlenwickApp::kMsgNetData, Block(4 + 3, id + "abc")); // no zero byte: all 3
+    PostNet(CPlenwickApp::kMsgNetData, Block(3, id));             // n below 4: dropped
+    PostNet(CPlenwickApp::kMsgNetData, Block(100, id + "abc"));   // n past the payload
+    PostNet(CPlenwickApp::kMsgNetData, std::string("\x01", 1));   // shorter than n
+    PostNet(CPlenwickApp::kMsgNetSceneChunk, Block(50, "short")); // no receive file: nothing
+    PostNet(CPlenwickApp::kMsgNetChat, "hello");
+    PostNet(CPlenwickApp::kMsgNetCameraState, std::string(60, '\0'));
+    PostNet(CPlenwickApp::kMsgNetSceneEnd, ""); // without a name: nothing
+    app_->PumpMessages();
+    EXPECT_EQ(data, (std::vector<std::string>{"abc"}));
+    const std::string log = Log();
+    EXPECT_NE(log.find("length (3) does not fit"), std::string::npos) << log;
+    EXPECT_NE(log.find("length (100) does not fit"), std::string::npos);
+}
+
+TEST_F(PumpTest, NetworkCodeNeedsTheSessionHost)
+{
+    int evaluated = 0;
+    qk_ScriptHost().evaluate = [&](const char*, uint32_t, const char* name)
+    {
+        evaluated += std::string(name) == "Server API Command";
+        return vn_ScriptResult::Value;
+    };
+    PostNet(CPlenwickApp::kMsgNetLisp, "(quit)");                                  // not from the host
+    PostNet(CPlenwickApp::kMsgNetSceneRecords, "VER,138\n");                       // not from the host
+    PostNet(CPlenwickApp::kMsgNetLisp, "(+ 1 2)", CPlenwickApp::kFromSessionHost); // no package: allowed
+    app_->PumpMessages();
+    EXPECT_EQ(evaluated, 1);
+    EXPECT_NE(Log().find("Lisp text from (peer) dropped: not sent by the session host"), std::string::npos);
+}
+
+TEST_F(PumpTest, ReceivedSceneNamesStayInThePrivateFolder)
+{
+    PostNet(CPlenwickApp::kMsgNetSceneName, std::string("../../etc/x.tvx") + '\0');
+    app_->PumpMessages();
+    ASSERT_FALSE(app_->receiveFileName.empty());
+    EXPECT_EQ(app_->receiveFileName, qk_RunFolder() + "x.pkd");
+    struct stat info;
+    ASSERT_EQ(stat(qk_RunFolder().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    // A second scene of the same name does not reuse the file.
+    PostNet(CPlenwickApp::kMsgNetSceneName, std::string("x.tvx") + '\0');
+    app_->PumpMessages();
+    EXPECT_TRUE(app_->receiveFileName.empty());
+}
+
+TEST_F(PumpTest, NestedPumpingWaitsStopAt8)
+{
+    for (int i = 0; i < CPlenwickApp::kMaxPumpingWaits; ++i)
+        EXPECT_TRUE(app_->EnterPumpingWait("test"));
+    EXPECT_FALSE(app_->EnterPumpingWait("test"));
+    for (int i = 0; i < CPlenwickApp::kMaxPumpingWaits; ++i)
+        app_->LeavePumpingWait();
+    EXPECT_TRUE(app_->EnterPumpingWait("test"));
+    app_->LeavePumpingWait();
+}
+} // namespace

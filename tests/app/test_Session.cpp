@@ -1,0 +1,141 @@
+// Sessions with answers from a queue: the code question (No ends the run with status 1, Yes
+// trusts that package only, whatever its flag or settings say), state files older and newer than
+// their package, and a follow-up package received from a session host.
+#include <sys/stat.h>
+#include <utime.h>
+
+#include "ShellFixture.h"
+#include "app/Internet.h"
+#include "app/GameVariables.h"
+#include "win32/Bytes.h"
+
+using namespace shelltest;
+
+namespace
+{
+class SessionTest : public ShellTest
+{
+protected:
+    // Runs the whole start-up and session loop on the command line for a few frames.
+    int Play(const std::string& commandLine, int frames = 3)
+    {
+        app_->SetArguments(commandLine, folder_ + "/vantrelviewer");
+        app_->frameCountLimit = frames;
+        int status = app_->InitInstance();
+        if (status == VN_EXIT_OK) status = app_->Run();
+        return status;
+    }
+    int Questions() const
+    {
+        int n = 0;
+        for (const std::string& s : TheBoxes().shown)
+            n += s.find("Security warning") != std::string::npos;
+        return n;
+    }
+};
+
+TEST_F(SessionTest, NoEndsTheRunWithStatus1)
+{
+    const std::string pkg = MakePackage("coded.tvx", true);
+    TheBoxes().answers = {IDNO};
+    EXPECT_EQ(Play(pkg), VN_EXIT_FAILED);
+    EXPECT_EQ(Questions(), 1);
+}
+
+TEST_F(SessionTest, APackageWithoutCodeIsNotAskedAbout)
+{
+    EXPECT_EQ(Play(MakePackage("plain.tvx", false)), VN_EXIT_OK);
+    EXPECT_EQ(Questions(), 0);
+    EXPECT_NE(Log().find("Frame limit of 3 reached"), std::string::npos);
+}
+
+TEST_F(SessionTest, YesTrustsThatPackageOnly)
+{
+    StartUp();
+    const std::string a = MakePackage("a.tvx", true);
+    const std::string b = MakePackage("b.tvx", true, 0, "another scene");
+    // The package's own "never ask" flag and its settings file's APIWARNING,0 do not silence it.
+    const std::string c = MakePackage("c.tvx", true, VN_PACKAGE_NO_CODE_WARNING, "flagged");
+    {
+        std::ofstream cfg(folder_ + "/c.cfg");
+        cfg << ";x\nAPIWARNING,0\n";
+    }
+    CPackage pa, pb, pc;
+    ASSERT_TRUE(pa.Open(a.c_str(), false));
+    ASSERT_TRUE(pb.Open(b.c_str(), false));
+    ASSERT_TRUE(pc.Open(c.c_str(), false));
+    TheBoxes().answers = {IDYES};
+    EXPECT_TRUE(app_->AllowSceneCode(&pa, true));
+    EXPECT_TRUE(app_->AllowSceneCode(&pa, true)); // trusted: not asked again
+    EXPECT_EQ(Questions(), 1);
+    EXPECT_FALSE(app_->AllowSceneCode(&pb, true)); // another package is asked (default No)
+    EXPECT_EQ(Questions(), 2);
+    EXPECT_FALSE(app_->AllowSceneCode(&pc, false)); // without asking: not trusted
+    app_->gameVariables->ReadCfg((folder_ + "/c.cfg").c_str());
+    EXPECT_FALSE(app_->AllowSceneCode(&pc, true));
+    EXPECT_EQ(Questions(), 3);
+}
+
+TEST_F(SessionTest, StateFileOlderThanItsPackageIsDeleted)
+{
+    const std::string pkg = MakePackage("s.tvx", false);
+    const std::string state = folder_ + "/s.qki";
+    {
+        std::ofstream old(state);
+        old << "stale";
+    }
+    utimbuf past{1000000, 1000000};
+    ASSERT_EQ(utime(state.c_str(), &past), 0);
+    EXPECT_EQ(Play(pkg), VN_EXIT_OK);
+    struct stat info;
+    // Deleted; what stands there now is the new state package (or nothing, when it stayed empty).
+    EXPECT_TRUE(stat(state.c_str(), &info) != 0 || info.st_mtime > 1000000);
+}
+
+TEST_F(SessionTest, StateFileNewerThanItsPackageIsKept)
+{
+    const std::string pkg = MakePackage("n.tvx", false);
+    const std::string state = folder_ + "/n.qki";
+    {
+        CPackage p;
+        ASSERT_TRUE(p.Open(state.c_str(), true));
+        p.AddEntry("kept.txt", "kept", 4, 0);
+        ASSERT_TRUE(p.Close());
+    }
+    utimbuf past{1000000, 1000000};
+    ASSERT_EQ(utime(pkg.c_str(), &past), 0);
+    EXPECT_EQ(Play(pkg), VN_EXIT_OK);
+    CPackage p;
+    ASSERT_TRUE(p.Open(state.c_str(), false));
+    EXPECT_TRUE(p.HasFile("kept.txt"));
+}
+
+TEST_F(SessionTest, ReceivedSceneIsAFollowUpAskedAbout)
+{
+    const std::string first = MakePackage("first.tvx", false);
+    const std::string received = MakePackage("received.tvx", true, 0, "from the host");
+    std::ifstream in(received, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // The host's scene transfer, waiting in the queue: the name (reduced to a plain name in the
+    // private folder), one chunk, the end.
+    const DWORD me = GetCurrentThreadId();
+    const std::string name = "..\\..\\evil/../received.tvx";
+    PostThreadMessageA(me, CPlenwickApp::kMsgNetSceneName,
+                       uintptr_t(qk_NewNetPayload(name.c_str(), name.size() + 1, 0)),
+                       LPARAM(qk_NewNetPayload("host", 5, 0)));
+    std::string chunk(4, '\0');
+    pl_PutLe32(reinterpret_cast<uint8_t*>(chunk.data()), uint32_t(bytes.size()));
+    chunk += bytes;
+    PostThreadMessageA(me, CPlenwickApp::kMsgNetSceneChunk,
+                       uintptr_t(qk_NewNetPayload(chunk.data(), chunk.size(), 0)),
+                       LPARAM(qk_NewNetPayload("host", 5, 0)));
+    PostThreadMessageA(me, CPlenwickApp::kMsgNetSceneEnd, 0, LPARAM(qk_NewNetPayload("host", 5, 0)));
+    TheBoxes().answers = {IDNO};
+    EXPECT_EQ(Play(first, 1000), VN_EXIT_FAILED);
+    EXPECT_EQ(Questions(), 1);
+    const std::string log = Log();
+    EXPECT_NE(log.find("Loading .TVX file: (" + first), std::string::npos);
+    EXPECT_NE(log.find("/received.pkd) (Test received.tvx)"), std::string::npos) << log;
+    EXPECT_EQ(access((folder_ + "/received.pkd").c_str(), F_OK), -1);
+}
+} // namespace
