@@ -1,7 +1,7 @@
 // bench_Shell.cpp - frames per second of the player shell (pump, input poll, frame, present) on an
 // empty scene, 640 x 480 offscreen on llvmpipe, beside a bare SDL2 + GL loop of the same size
 // (clear a framebuffer of the same format, blit it to the window, swap). Each iteration is one
-// frame; the loops read one pixel back so that the GPU work is counted in the frame.
+// frame, ended by the swap; the rate is frames per second of wall time.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
@@ -44,33 +44,17 @@ void BM_ShellFrame(benchmark::State& state)
         return;
     }
     window->active = true;
-    IDirect3DDevice9* device = window->GetDevice();
     for (auto _ : state)
     {
         app->PumpMessages();
         if (!window->RenderFrame()) break;
-        // One pixel read back ends the frame's GPU work.
-        IDirect3DSurface9* back = nullptr;
-        device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back);
-        D3DLOCKED_RECT lr{};
-        RECT one{0, 0, 1, 1};
-        IDirect3DSurface9* copy = nullptr;
-        if (SUCCEEDED(device->CreateOffscreenPlainSurface(640, 480, D3DFMT_X8R8G8B8, D3DPOOL_SYSTEMMEM, &copy,
-                                                          nullptr)) &&
-            SUCCEEDED(device->GetRenderTargetData(back, copy)) && SUCCEEDED(copy->LockRect(&lr, &one, 0)))
-        {
-            benchmark::DoNotOptimize(*static_cast<uint32_t*>(lr.pBits));
-            copy->UnlockRect();
-        }
-        if (copy) copy->Release();
-        if (back) back->Release();
     }
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
     window->ReleaseDevice();
     delete window;
     app.reset();
 }
-BENCHMARK(BM_ShellFrame)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_ShellFrame)->Unit(benchmark::kMicrosecond)->MinTime(2.0)->UseRealTime();
 
 void BM_BareSdlGlFrame(benchmark::State& state)
 {
@@ -104,10 +88,6 @@ void BM_BareSdlGlFrame(benchmark::State& state)
         glClear(GL_COLOR_BUFFER_BIT);
         glBlitNamedFramebuffer(fbo, 0, 0, 0, 640, 480, 0, 480, 640, 0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
         SDL_GL_SwapWindow(window);
-        uint32_t pixel = 0;
-        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-        glReadPixels(0, 0, 1, 1, GL_BGRA, GL_UNSIGNED_BYTE, &pixel);
-        benchmark::DoNotOptimize(pixel);
     }
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
     glDeleteFramebuffers(1, &fbo);
@@ -115,5 +95,5 @@ void BM_BareSdlGlFrame(benchmark::State& state)
     SDL_GL_DeleteContext(context);
     SDL_DestroyWindow(window);
 }
-BENCHMARK(BM_BareSdlGlFrame)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_BareSdlGlFrame)->Unit(benchmark::kMicrosecond)->MinTime(2.0)->UseRealTime();
 } // namespace

@@ -26,6 +26,7 @@
 #include "scene/SceneMgr.h"
 #include "scene/SceneSeams.h"
 #include "win32/MessageBox.h"
+#include "win32/Names.h"
 #include "win32/WindowEvents.h"
 
 namespace
@@ -363,29 +364,29 @@ void CMainApplication::EndScene()
 
 // ---- Progress
 
-bool CMainApplication::SetProgressText(const char* text, int phase)
+void CMainApplication::SetProgressText(const char* text, int phase)
 {
     CPlenwickApp* app = qk_TheApp();
-    if (progressSuppressed) return true;
+    if (progressSuppressed || m_assetLoading) return;
     if (!text)
     {
         qk_App().player.userAbort = 0;
-        return UpdateProgressBar(100, 100);
+        UpdateProgressBar(100, 100);
+        return;
     }
     progressPhase = phase;
     if (qk_App().player.playState != 0 || phase == 2)
     {
         progressText = std::string(text).substr(0, 511);
-        return true;
+        return;
     }
-    if (!app || !app->progressBarOn) return true;
+    if (!app || !app->switches.progressBarOn) return;
     progressShown = true;
     if (!progressBackdrop) progressBackdrop = qk_GetScreenShot(0, D3DFMT_X8R8G8B8);
     progressText = phase == 4 && firstLoad
                        ? std::string("Decompressing (Performed only during the first load)...")
                        : "Loading...    " + std::string(text);
     progressText = progressText.substr(0, 511);
-    return true;
 }
 
 bool CMainApplication::UpdateProgressBar(int total, int done)
@@ -401,25 +402,26 @@ bool CMainApplication::UpdateProgressBar(int total, int done)
     {
         BeginScene();
         if (progressBackdrop) backBufferImage->BlitFrom(nullptr, progressBackdrop, nullptr, 0, 100);
-        if (app->progressBarOn)
+        if (app->switches.progressBarOn)
         {
             vn_Canvas canvas(backBufferImage);
             const float W = float(m_presentation.BackBufferWidth), H = float(m_presentation.BackBufferHeight);
-            const int x0 = int(W * app->progressBarX), y0 = int(H * app->progressBarY);
-            const int w = int(W * app->progressBarWidth), h = int(H * app->progressBarHeight);
-            if (app->progressBarDrawBack)
+            const int x0 = int(W * app->switches.progressBarX), y0 = int(H * app->switches.progressBarY);
+            const int w = int(W * app->switches.progressBarWidth),
+                      h = int(H * app->switches.progressBarHeight);
+            if (app->switches.progressBarDrawBack)
             {
-                canvas.SetPenColorRef(app->progressBarColor);
-                canvas.SetFillColorRef(app->progressBarBkColor);
+                canvas.SetPenColorRef(app->switches.progressBarColor);
+                canvas.SetFillColorRef(app->switches.progressBarBkColor);
                 canvas.FillRect(x0, y0, x0 + w, y0 + h);
             }
-            if (app->progressBarDrawFrame)
+            if (app->switches.progressBarDrawFrame)
             {
-                canvas.SetPenColorRef(app->progressBarFrameColor);
+                canvas.SetPenColorRef(app->switches.progressBarFrameColor);
                 canvas.DrawRect(x0, y0, x0 + w, y0 + h);
             }
-            canvas.SetPenColorRef(app->progressBarColor);
-            canvas.SetFillColorRef(app->progressBarColor);
+            canvas.SetPenColorRef(app->switches.progressBarColor);
+            canvas.SetFillColorRef(app->switches.progressBarColor);
             const int right = x0 + int(float(w) * float(percent) * 0.01f) - 1;
             if (right > x0 + 1) canvas.FillRect(x0 + 1, y0 + 1, right, y0 + h - 1);
         }
@@ -488,13 +490,77 @@ bool CMainApplication::CanRenderIntoFormat(int format)
 {
     switch (format)
     {
-    case D3DFMT_R5G6B5: return flags.renderImage15;
-    case D3DFMT_A1R5G5B5: return flags.renderImage16;
-    case D3DFMT_X8R8G8B8: return flags.renderImage32;
-    case D3DFMT_A8R8G8B8: return flags.renderImage32A;
-    case D3DFMT_R8G8B8: return flags.renderImage24;
+    case D3DFMT_R5G6B5: return m_options.enabled[3];
+    case D3DFMT_A1R5G5B5: return m_options.enabled[4];
+    case D3DFMT_X8R8G8B8: return m_options.enabled[5];
+    case D3DFMT_A8R8G8B8: return m_options.enabled[6];
+    case D3DFMT_R8G8B8: return m_options.enabled[7];
     default: return false;
     }
+}
+
+vn_PlayerSwitches* CMainApplication::Switches()
+{
+    return qk_TheApp() ? &qk_TheApp()->switches : nullptr;
+}
+
+void CMainApplication::SetPaused(bool paused)
+{
+    if (qk_TheApp()) qk_TheApp()->clockPause = paused;
+}
+
+int CMainApplication::SceneEventIndex(const char* name)
+{
+    if (!name || (name[0] >= '0' && name[0] <= '9')) return VN_EVENT_COUNT;
+    return qk_SceneEventByName(name);
+}
+
+vn_FileBuffer** CMainApplication::SceneEventCode(int event)
+{
+    return event >= 0 && event < VN_EVENT_COUNT ? &events[event].code : nullptr;
+}
+
+void CMainApplication::SetLispVariable(const char* name, const char* value)
+{
+    qk_SetScriptString(name, value);
+}
+
+bool CMainApplication::LeaveFullScreen()
+{
+    if (qk_App().settings.windowed) return true;
+    return InitializeDXEnvironment(1, -1, -1, -1, -1, -1, -1, -1, -1);
+}
+
+void CMainApplication::RequestQuit()
+{
+    if (qk_TheApp()) qk_TheApp()->RequestQuit();
+}
+
+bool CMainApplication::PlaysAppendedScene()
+{
+    return qk_TheApp() && !qk_TheApp()->ownExecutablePath.empty();
+}
+
+void CMainApplication::MousePosition(int* x, int* y)
+{
+    if (x) *x = mouseX;
+    if (y) *y = mouseY;
+}
+
+bool CMainApplication::DeviceFlag(const char* name)
+{
+    static const char* const names[vn_DeviceOptionSet::kCount] = {
+        "StencilBuffer", "WBuffer",        "Shaders",       "RenderImage15", "RenderImage16",
+        "RenderImage32", "RenderImage32A", "RenderImage24", "BumpMap",       "PixelFog",
+        "VertexFog",     "WFog",           "RangeFog"};
+    for (int i = 0; name && i < vn_DeviceOptionSet::kCount; ++i)
+        if (pl_CompareNoCase(name, names[i]) == 0) return m_options.enabled[i];
+    return false;
+}
+
+int CMainApplication::AntialiasMode()
+{
+    return qk_GameVariables() ? qk_GameVariables()->antiAliasing : 0;
 }
 
 CInternet* CMainApplication::Internet()

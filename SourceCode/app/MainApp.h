@@ -132,7 +132,7 @@ public:
     void BeginScene() override;
     void EndScene() override;
     bool SceneOpen() const { return m_sceneOpen.load() > 0; }
-    bool SetProgressText(const char* text, int phase);
+    void SetProgressText(const char* text, int phase) override;
     bool UpdateProgressBar(int total, int done) override;
     int LastDrawnPercent() const { return m_lastPercent; }
 
@@ -173,7 +173,7 @@ public:
     void InitEventTable();
     void FreeEventCode(int named);
     // Runs the code given, or the table entry's (index 47 with no code: nothing).
-    bool FireSceneEvent(int index, const vn_FileBuffer* code, const char* objectName);
+    bool FireSceneEvent(int index, const vn_FileBuffer* code, const char* objectName) override;
     vn_EventAnswer RunEventCode(int index, const vn_FileBuffer* code, const char* objectName);
     bool HasEventCode(int index) const;
     void SetEventCode(int index, const char* text);
@@ -237,8 +237,29 @@ public:
     CSceneMgr* Scene() override { return scene; }
     void SetSuppressProgress(bool on) override { progressSuppressed = on; }
     int MaxTextureStages() override { return int(flags.maxTextureStages); }
-    bool BumpMapping() override { return flags.bumpMap; }
+    bool BumpMapping() override { return m_options.enabled[8]; }
     IDirect3DVertexShader9* LightingVertexShader() override { return m_vertexShader; }
+
+    // ---- What scripts, plug-ins and the scene reader change or ask by name
+    vn_PlayerSwitches* Switches() override;
+    vn_DeviceOptionSet* DeviceOptions() override { return &m_options; }
+    void SetPaused(bool paused) override;
+    void SetMaxVertices(uint32_t count) override { flags.maxVertices = count; }
+    void SetMaxIndices(uint32_t count) override { flags.maxIndices = count; }
+    void SetMaxTextureStages(int count) override { flags.maxTextureStages = uint32_t(count); }
+    const char* VersionText() override { return kVn_VersionText; }
+    int SceneEventIndex(const char* name) override;
+    vn_FileBuffer** SceneEventCode(int event) override;
+    void SetLispVariable(const char* name, const char* value) override;
+    void PlugInsObjectPick(vn_Object* object) override { plugIns.SceneObjectPick(object); }
+    bool LeaveFullScreen() override;
+    void RequestQuit() override;
+    bool PlaysAppendedScene() override;
+    void SetAssetLoading(bool on) override { m_assetLoading = on; }
+    void SetLoadAborted(bool on) override { m_loadAborted = on; }
+    void MousePosition(int* x, int* y) override;
+    bool DeviceFlag(const char* name) override;
+    int AntialiasMode() override;
 
     // ---- vn_InputHost (the input devices' view of the window)
     bool InputAllowed() override;
@@ -263,6 +284,8 @@ private:
     IDirect3DVertexShader9* m_vertexShader = nullptr;
     D3DPRESENT_PARAMETERS m_presentation{};
     bool m_renderingImage = false;
+    bool m_assetLoading = false, m_loadAborted = false;
+    vn_DeviceOptionSet m_options;
     int m_lastPercent = -1;
     int m_recreating = 0;
     uint32_t m_overlayCount = 0, m_overlayStart = 0;

@@ -403,6 +403,13 @@ void CMainApplication::ReadDeviceCapabilities()
     f.maxVertices = c.MaxPrimitiveCount;
     f.maxIndices = c.MaxVertexIndex;
     flags = f;
+    // The options scripts may switch off (not beyond what the device offers).
+    const bool offered[vn_DeviceOptionSet::kCount] = {
+        f.stencilBuffer, f.wBuffer,        f.shaders,       f.renderImage15, f.renderImage16,
+        f.renderImage32, f.renderImage32A, f.renderImage24, f.bumpMap,       f.pixelFog,
+        f.vertexFog,     f.wFog,           f.rangeFog};
+    for (int i = 0; i < vn_DeviceOptionSet::kCount; ++i)
+        m_options.enabled[i] = m_options.available[i] = offered[i];
     vn_LogMessage("**** Render Target ****");
     vn_LogMessage("D3DFMT_R5G6B5=%s", f.renderImage15 ? "Yes" : "No");
     vn_LogMessage("D3DFMT_A1R5G5B5=%s", f.renderImage16 ? "Yes" : "No");

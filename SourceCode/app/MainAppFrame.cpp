@@ -92,7 +92,7 @@ bool CMainApplication::RenderFrame()
         CControls& c = *app->controls;
         bool matched = true;
         const bool act = c.m_HotKeyLatch == 0;
-        if (c.IsKeyDown(kKeyEscape) && app->exitOnEscapeKey &&
+        if (c.IsKeyDown(kKeyEscape) && app->switches.exitOnEscapeKey &&
             (!app->options.embedded || !qk_App().settings.windowed))
         {
             if (act) vn_ExitScene();
@@ -101,12 +101,12 @@ bool CMainApplication::RenderFrame()
         {
             if (act) mouseLook = !mouseLook;
         }
-        else if (c.IsKeyDown(kKeyF2) && app->statOnF2Key)
+        else if (c.IsKeyDown(kKeyF2) && app->switches.statOnF2Key)
         {
             if (act && app->gameVariables)
                 app->gameVariables->statsOverlay = !app->gameVariables->statsOverlay;
         }
-        else if (c.IsKeyDown(kKeyF3) && app->modeOnF3Key)
+        else if (c.IsKeyDown(kKeyF3) && app->switches.modeOnF3Key)
         {
             if (act)
             {
@@ -116,7 +116,7 @@ bool CMainApplication::RenderFrame()
                 mouseLook = false;
             }
         }
-        else if (c.IsKeyDown(kKeyF4) && app->modeDlgOnF4Key)
+        else if (c.IsKeyDown(kKeyF4) && app->switches.modeDlgOnF4Key)
         {
             if (act) ShowDisplayDialog();
         }
@@ -165,9 +165,11 @@ bool CMainApplication::RenderFrame()
         }
         else
         {
-            // A view clears to black before the scene draws into it.
-            m_device->Clear(0, nullptr, clear, 0xFF000000, 1.0f, 0);
-            if (!scene->objects.empty())
+            // A view clears to black before the scene draws into it; the depth buffer only when
+            // there is something to draw.
+            const bool drawn = !scene->objects.empty();
+            m_device->Clear(0, nullptr, drawn ? clear : D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+            if (drawn)
             {
                 scene->SetupViewTransforms(scene->currentView);
                 scene->ApplyViewRenderStates(scene->currentView);
@@ -195,11 +197,12 @@ bool CMainApplication::RenderFrame()
 
     if (!queuedScene.empty())
     {
+        const std::string name = queuedScene;
+        queuedScene.clear();
         FireSceneEnd();
         scene->ClearScene();
         lastPicked = 0;
-        vn_LogMessage("Scene loader not available: queued scene (%s) not loaded", queuedScene.c_str());
-        queuedScene.clear();
+        if (scene->LoadScene(name.c_str(), false)) StartScene();
     }
     previousFrameTime = frameTime;
     if (app->stepRequest)

@@ -11,13 +11,13 @@
 #include "app/PlenwickApp.h"
 #include "app/Sound.h"
 #include "foundation/AppContext.h"
+#include "foundation/PlayerSeam.h"
 #include "foundation/Utility.h"
 #include "foundation/Workers.h"
 #include "win32/Time.h"
 
 namespace
 {
-constexpr const char* kVersion = "2.0.0.955";
 constexpr float kNoVersionPart = -666.0f;
 } // namespace
 
@@ -79,7 +79,7 @@ void vn_LimitFrameMs(uint32_t milliseconds)
 
 const char* qk_VersionText()
 {
-    return kVersion;
+    return kVn_VersionText;
 }
 
 float qk_VersionPart(const char* version, int part)

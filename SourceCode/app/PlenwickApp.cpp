@@ -142,17 +142,18 @@ void CPlenwickApp::SetArguments(const std::string& commandLine, const std::strin
 
 void CPlenwickApp::SetDefaultOptions()
 {
-    statOnF2Key = modeOnF3Key = modeDlgOnF4Key = true;
+    vn_PlayerSwitches& w = switches;
+    w.statOnF2Key = w.modeOnF3Key = w.modeDlgOnF4Key = true;
     scenePaused = false;
-    progressBarOn = progressBarDrawText = progressBarDrawFrame = progressBarDrawBack = true;
-    progressBarColor = 0xB4B4B4;
-    progressBarBkColor = 0;
-    progressBarFrameColor = 0xFFFFFF;
-    progressBarTextColor = 0xFFFFFF;
-    progressBarWidth = 0.9f;
-    progressBarHeight = 0.05f;
-    progressBarX = 0.05f;
-    progressBarY = 0.87f;
+    w.progressBarOn = w.progressBarDrawText = w.progressBarDrawFrame = w.progressBarDrawBack = true;
+    w.progressBarColor = 0xB4B4B4;
+    w.progressBarBkColor = 0;
+    w.progressBarFrameColor = 0xFFFFFF;
+    w.progressBarTextColor = 0xFFFFFF;
+    w.progressBarWidth = 0.9f;
+    w.progressBarHeight = 0.05f;
+    w.progressBarX = 0.05f;
+    w.progressBarY = 0.87f;
 }
 
 void CPlenwickApp::ShowStartupMessage(const char* text)

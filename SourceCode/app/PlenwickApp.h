@@ -11,6 +11,7 @@
 #include "app/CameraView.h"
 #include "app/GameVariables.h"
 #include "d3d9/D3D9.h"
+#include "foundation/PlayerSeam.h"
 #include "win32/Messages.h"
 
 class CPackage;
@@ -173,15 +174,10 @@ public:
     std::string hostLispText;
     int lastHostWidth = 0, lastHostHeight = 0;
 
-    // Hot keys, pause and progress bar (SetDefaultOptions)
-    bool statOnF2Key = true, modeOnF3Key = true, modeDlgOnF4Key = true;
+    // Hot keys, the loading bar and camera sharing (SetDefaultOptions), which scripts change by
+    // name; and the pause of the scene while it runs.
+    vn_PlayerSwitches switches;
     bool scenePaused = false;
-    bool exitOnEscapeKey = false;
-    bool progressBarOn = true, progressBarDrawText = true, progressBarDrawFrame = true,
-         progressBarDrawBack = true;
-    uint32_t progressBarColor = 0xB4B4B4, progressBarBkColor = 0, progressBarFrameColor = 0xFFFFFF,
-             progressBarTextColor = 0xFFFFFF;
-    float progressBarWidth = 0.9f, progressBarHeight = 0.05f, progressBarX = 0.05f, progressBarY = 0.87f;
 
     // Frame clock
     bool clockPause = false;
@@ -194,7 +190,6 @@ public:
     bool presentedFrame = false;
 
     // Network
-    bool netSendViewChange = false, netRecvViewChange = false;
     bool networkBusy = false;
     FILE* receiveFile = nullptr;
     std::string receiveFileName;

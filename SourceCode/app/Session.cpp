@@ -241,15 +241,9 @@ bool CPlenwickApp::OpenScene(const char* path)
     }
     else if (statePackage)
         statePackage->Close();
-    exitOnEscapeKey = true;
-    if (withPath && description.root[0])
-    {
-        // The scene file reader is not in the program yet: the package is open and its root scene
-        // is named, but nothing is read from it.
-        vn_LogMessage("Scene loader not available: root scene (%s) of (%s) not loaded", description.root,
-                      path);
-        window->scene->sceneFileName = description.root;
-    }
+    switches.exitOnEscapeKey = true;
+    if (withPath && description.root[0] && !window->scene->LoadScene(description.root, true))
+        vn_LogMessage("Root scene (%s) of (%s) not found", description.root, path);
     if (description.plugIn[0]) window->LoadPlugIn(description.plugIn);
     window->StartScene();
     return true;

@@ -9,7 +9,9 @@ pid=$!
 window=$(timeout 30 xdotool search --sync --onlyvisible --name "Vantrel" | head -n1)
 [ -n "$window" ] || { kill $pid; echo "no window"; exit 1; }
 sleep 1
-xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
+# No window manager runs under xvfb: the focus is given directly (the input devices read the
+# keyboard only while the window has it).
+xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
 xdotool key --window "$window" F2
 xdotool mousemove --window "$window" 320 240 click 1
 sleep 1
@@ -17,8 +19,12 @@ import -window "$window" "$work/shot.png" || { kill $pid; echo "no capture"; exi
 # The demo draws nothing yet: the centre is black.
 centre=$(convert "$work/shot.png" -format '%[fx:int(255*p{320,240}.r)],%[fx:int(255*p{320,240}.g)],%[fx:int(255*p{320,240}.b)]' info:)
 echo "centre pixel: $centre"
-xdotool key --window "$window" Escape
-for _ in $(seq 50); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
+for attempt in 1 2 3; do
+  kill -0 $pid 2>/dev/null || break
+  xdotool windowfocus "$window" 2>/dev/null
+  xdotool key --window "$window" Escape
+  for _ in $(seq 30); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
+done
 if kill -0 $pid 2>/dev/null; then kill $pid; echo "Escape did not end the player"; exit 1; fi
 wait $pid; status=$?
 [ $status -eq 0 ] || { echo "exit status $status"; exit 1; }
