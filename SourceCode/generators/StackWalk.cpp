@@ -137,7 +137,7 @@ bool qk_RunAlterationStack(vn_Object* object, float scale, int seedOffset)
         if (alteration->kind == VN_ALT_BRANCHER)
             qk_RunAlterationHandler(VN_ALT_BRANCHER, object, alteration.get(), scale, seedOffset);
 
-    const bool oldFile = scene->loading && scene->loadingFileVersion < kStoredCentreVersion;
+    const bool oldFile = scene->loading && scene->FileVersion() < kStoredCentreVersion;
     for (const std::unique_ptr<vn_Alteration>& held : list)
     {
         vn_Alteration* alteration = held.get();

@@ -13,7 +13,9 @@
 #include "app/PlenwickApp.h"
 #include "app/ScriptHost.h"
 #include "foundation/Utility.h"
+#include "generators/Rebuild.h"
 #include "images/AVIReader.h"
+#include "imagemaker/TextureMaker.h"
 #include "script/ApiTable.h"
 #include "script/LispEval.h"
 
@@ -88,6 +90,8 @@ int main(int argc, char** argv)
     qk_ResetLogFile();
     WriteSystemReport();
     qk_InstallMovieTextures();
+    qk_InstallGenerators();
+    qk_InstallImageMaker();
     int status = VN_EXIT_FAILED;
     {
         CLispEvaluator lisp;

@@ -268,7 +268,6 @@ public:
     vn_Object* paramOwner = nullptr;
     uint8_t hasSceneLisp = 0;
     int objectsRead = 0, objectsBuilt = 0;
-    int loadingFileVersion = 0; // version of the file being read, while loading (the reader's)
     // 6. Statistics
     int objectCount = 0;
     int64_t objectBytes = 0, peakObjectBytes = 0, meshBytes = 0;
