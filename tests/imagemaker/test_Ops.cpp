@@ -364,3 +364,25 @@ TEST_F(OpsTest, EmptyBandsAreWellDefined)
     SetInts(blotches, {{4, 50}, {5, 50}});
     EXPECT_TRUE(RenderIt(img));
 }
+
+// Flood fill repaints the seed's connected area of its colour and stops at any other colour; a
+// seed outside the image paints nothing.
+TEST_F(OpsTest, FloodFillStopsAtAnotherColour)
+{
+    vn_ProcImage* img = Filled("Flood", 8, 5, Rgb(0, 0, 0));
+    vn_ImageLayerItem* wall = Add(img, 116); // a wall at x = 4
+    wall->params.GetItem(0)->value.i = 4, wall->params.GetItem(0)->second = 0;
+    wall->params.GetItem(1)->value.i = 5, wall->params.GetItem(1)->second = 5;
+    Add(img, 4)->params.GetItem(0)->value.color = Rgb(0, 0, 255);
+    Add(img, 115);
+    vn_ImageLayerItem* flood = Add(img, 110);
+    flood->params.GetItem(0)->value.color = Rgb(255, 0, 0);
+    flood->params.GetItem(1)->value.i = 1, flood->params.GetItem(1)->second = 2;
+    vn_ImageLayerItem* outside = Add(img, 110);
+    outside->params.GetItem(0)->value.color = Rgb(0, 255, 0);
+    outside->params.GetItem(1)->value.i = -1, outside->params.GetItem(1)->second = -1;
+    ASSERT_TRUE(RenderIt(img));
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 8; ++x)
+            ASSERT_EQ(At(img, x, y), x < 4 ? Rgb(255, 0, 0) : x == 4 ? Rgb(0, 0, 255) : 0u) << x << "," << y;
+}
