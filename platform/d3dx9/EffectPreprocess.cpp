@@ -294,18 +294,18 @@ private:
 
     bool Include(const std::string& rest, int line, int depth, std::string& out)
     {
-        std::string spec = rest;
-        if (!spec.empty() && spec[0] != '"' && spec[0] != '<')
+        std::string target = rest;
+        if (!target.empty() && target[0] != '"' && target[0] != '<')
         {
             std::set<std::string> disabled; // #include MACRO
             std::string expanded;
-            if (!Expand(spec, disabled, 0, line, expanded)) return false;
-            spec = Trim(expanded);
+            if (!Expand(target, disabled, 0, line, expanded)) return false;
+            target = Trim(expanded);
         }
-        char close = spec.empty() ? 0 : spec[0] == '<' ? '>' : spec[0] == '"' ? '"' : 0;
-        size_t end = close ? spec.find(close, 1) : std::string::npos;
+        char close = target.empty() ? 0 : target[0] == '<' ? '>' : target[0] == '"' ? '"' : 0;
+        size_t end = close ? target.find(close, 1) : std::string::npos;
         if (end == std::string::npos) return Error(line, "malformed #include");
-        std::string name = spec.substr(1, end - 1);
+        std::string name = target.substr(1, end - 1);
         if (depth + 1 >= kMaxIncludeDepth) return Error(line, "#include nested too deeply: " + name);
         const void* data = nullptr;
         UINT bytes = 0;

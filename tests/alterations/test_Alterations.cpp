@@ -1,34 +1,15 @@
 // Alteration records: MODIFIER lines by version and kind, entry lines, the list operations.
 #include <gtest/gtest.h>
 
-#include "alterations/Alterations.h"
-#include "foundation/FieldReader.h"
-#include "foundation/ReadContext.h"
 #include "scene/KindRegistry.h"
 #include "scene/SceneMgr.h"
 #include "scene/SceneSeams.h"
+#include "tests/alterations/ModifierFixture.h"
 
 namespace
 {
-class AlterationTest : public ::testing::Test
+class AlterationTest : public ModifierFixture
 {
-protected:
-    void SetUp() override { scene = std::make_unique<CSceneMgr>(true); }
-    // Reads a MODIFIER line's fields (after the keyword) as the scene reader hands them over.
-    std::unique_ptr<vn_Alteration> ReadLine(const char* fields, int version, bool merging = false)
-    {
-        auto alteration = std::make_unique<vn_Alteration>(scene.get());
-        vn_FieldReader reader;
-        reader.SetText(fields);
-        vn_ReadContext context;
-        context.scene = scene.get();
-        context.fileVersion = version;
-        context.merging = merging;
-        context.mergePrefix = "M";
-        alteration->Read(reader, context);
-        return alteration;
-    }
-    std::unique_ptr<CSceneMgr> scene;
 };
 } // namespace
 

@@ -2,46 +2,24 @@
 // the obsolete matrix and the centre point, and a Brancher's object name under a merge prefix.
 #include <gtest/gtest.h>
 
-#include "alterations/Alterations.h"
-#include "foundation/FieldReader.h"
-#include "foundation/ReadContext.h"
 #include "scene/KindRegistry.h"
 #include "scene/SceneMgr.h"
+#include "tests/alterations/ModifierFixture.h"
 
 namespace
 {
-class ModifierVersions : public ::testing::Test
+class ModifierVersions : public ModifierFixture
 {
-protected:
-    void SetUp() override { scene = std::make_unique<CSceneMgr>(true); }
-    std::unique_ptr<vn_Alteration> Read(const char* fields, int version, bool merging = false)
-    {
-        auto a = std::make_unique<vn_Alteration>(scene.get());
-        vn_FieldReader reader;
-        reader.SetText(fields);
-        vn_ReadContext context;
-        context.scene = scene.get();
-        context.fileVersion = version;
-        context.merging = merging;
-        context.mergePrefix = "M";
-        a->Read(reader, context);
-        remaining = 0;
-        while (reader.ReadField())
-            ++remaining;
-        return a;
-    }
-    std::unique_ptr<CSceneMgr> scene;
-    int remaining = 0; // fields the record left unread
 };
 } // namespace
 
 TEST_F(ModifierVersions, VolumePercentagesAndInflatePercentOfOldFilesAreConverted)
 {
     // Volume Select before version 108: parameters 4 to 9 are fractions, made percentages.
-    auto volume = Read("55,,1,0,0,0.5,0.25,0,1,0.1,0.2", 107);
+    auto volume = ReadLine("55,,1,0,0,0.5,0.25,0,1,0.1,0.2", 107);
     EXPECT_FLOAT_EQ(volume->params.GetItem(4)->value.f, 50.0f);
     EXPECT_FLOAT_EQ(volume->params.GetItem(5)->value.f, 25.0f);
-    auto inflate = Read("19,,1,0,80", 74);
+    auto inflate = ReadLine("19,,1,0,80", 74);
     EXPECT_FLOAT_EQ(inflate->params.GetItem(2)->value.f, 1.0f); // 80 x 0.0125
 }
 
@@ -51,7 +29,7 @@ TEST_F(ModifierVersions, ObsoleteMatrixOfVersionsTwoToElevenIsDropped)
     const std::string values = "1,0,0,2,1,0,0,0,0,1,0,1,0";
     for (int version : {5, 11})
     {
-        auto a = Read(("6," + values + ",I").c_str(), version);
+        auto a = ReadLine(("6," + values + ",I").c_str(), version);
         EXPECT_FLOAT_EQ(a->params.GetItem(3)->value.f, 2.0f) << version;
         EXPECT_EQ(remaining, 0) << version;
     }
@@ -59,9 +37,9 @@ TEST_F(ModifierVersions, ObsoleteMatrixOfVersionsTwoToElevenIsDropped)
 
 TEST_F(ModifierVersions, CentrePointFromVersion52)
 {
-    auto old = Read("4,,1,2,0,1,2,3", 51);
+    auto old = ReadLine("4,,1,2,0,1,2,3", 51);
     EXPECT_EQ(old->centre, D3DXVECTOR3(0, 0, 0));
-    auto now = Read("4,,1,2,0,1,2,3", 52);
+    auto now = ReadLine("4,,1,2,0,1,2,3", 52);
     EXPECT_EQ(now->centre, D3DXVECTOR3(1, 2, 3));
 }
 
@@ -76,10 +54,10 @@ TEST_F(ModifierVersions, BrancherObjectNameTakesTheMergePrefix)
             break;
         }
     ASSERT_GE(branch, 0);
-    auto merged = Read("46,,1,Tree", 49, true);
+    auto merged = ReadLine("46,,1,Tree", 49, true);
     const char* text = merged->params.GetItem(branch)->text;
     ASSERT_NE(text, nullptr);
     EXPECT_STREQ(text, "M-Tree");
-    auto plain = Read("46,,1,Tree", 49, false);
+    auto plain = ReadLine("46,,1,Tree", 49, false);
     EXPECT_STREQ(plain->params.GetItem(branch)->text, "Tree");
 }

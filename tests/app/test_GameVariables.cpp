@@ -242,14 +242,14 @@ TEST_F(GameVariablesTest, WriteThenReadGivesEveryField)
 
 TEST_F(GameVariablesTest, ReadsTheOracleWritersFile)
 {
-    const std::string spec = Path("spec.txt"), path = Path("o.cfg");
+    const std::string valuesFile = Path("valuesFile.txt"), path = Path("o.cfg");
     {
-        std::ofstream out(spec);
+        std::ofstream out(valuesFile);
         out << "version=138\nDEF=Oracle\nAPIWARNING=0\ncfg54=32\ncfg56=4\ncfg57=1024\ncfg58=700\n"
                "cfg73=1\ncfg104=77\nBMPPATH=/img/\nSHADERPATH=/sh/\n";
     }
     ASSERT_EQ(std::system(("/usr/bin/python3 " VN_SOURCE_DIR "/tests/oracle/cfg_oracle.py write '" + path +
-                           "' '" + spec + "'")
+                           "' '" + valuesFile + "'")
                               .c_str()),
               0);
     CGameVariables gv;

@@ -100,10 +100,10 @@ def read(path):
             print('%s=%s' % (fields[0].upper(), fields[1] if len(fields) > 1 else ''))
 
 
-def write(path, spec):
+def write(path, values_path):
     values = {}
     paths = []
-    for line in open(spec, encoding='latin-1'):
+    for line in open(values_path, encoding='latin-1'):
         line = line.rstrip('\n')
         if '=' in line:
             k, v = line.split('=', 1)

@@ -162,11 +162,11 @@ def write_mesh(sc, obj, rng, vertices, largest, binary, wide_uv):
         sc.line("t,%d" % faces)
         for a in attrs:
             sc.line(str(a))
-    spec = [(rng.randrange(256), rng.randrange(256), rng.randrange(256)) for _ in range(3)]
+    specular = [(rng.randrange(256), rng.randrange(256), rng.randrange(256)) for _ in range(3)]
     sc.line("R,3")
-    for c in spec:
+    for c in specular:
         sc.line("%d,%d,%d" % c)
-    mesh["specular"] = [argb(*c) for c in spec]
+    mesh["specular"] = [argb(*c) for c in specular]
 
 
 def make_scene(seed, largest=None, binary=True, wide_uv=False):
