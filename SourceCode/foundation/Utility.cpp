@@ -87,13 +87,19 @@ void LogLine(const char* message, bool bare)
     {
         std::lock_guard<std::mutex> guard(g_logLock);
         if (g_logStream)
+        {
             fputs(bare ? line : line + 5, g_logStream);
+            fflush(g_logStream);
+        }
         else
         {
             if (!g_log) g_log = OpenLogLocked();
             if (g_log)
             {
                 fputs(bare ? line : line + 5, g_log);
+                // Each line reaches the file at once: after a hang or a crash the log shows how
+                // far the program got.
+                fflush(g_log);
                 RotateIfLargeLocked();
             }
         }
