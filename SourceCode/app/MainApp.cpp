@@ -71,8 +71,17 @@ CMainApplication::CMainApplication()
     imageMgr = new CImageMgr();
     qk_App().deviceFacts.imageMgr = imageMgr;
     vn_LogMessage("Creating: Texture Maker Class");
+    vn_SceneHooks& hooks = qk_SceneHooks();
+    if (hooks.makeImageRegistry)
+    {
+        CPlenwickApp* app = qk_TheApp();
+        const std::string tdf =
+            app && app->gameVariables ? app->gameVariables->textureDefinitionFile : std::string();
+        textureMaker = hooks.makeImageRegistry(tdf.c_str());
+    }
     vn_LogMessage("Creating: Scene Manager Class");
     scene = new CSceneMgr(true);
+    if (textureMaker && hooks.setImageRegistryOwner) hooks.setImageRegistryOwner(textureMaker, scene);
     qk_InstallSceneSeams(scene);
     qk_App().player.playerSceneExists = true;
     qk_App().playerSeam = this;
@@ -83,8 +92,13 @@ CMainApplication::~CMainApplication()
     UnloadAllPlugIns();
     ReleaseDevice();
     qk_InstallSceneSeams(nullptr);
+    // The scene's library shares the registry's operations: the scene goes first.
+    vn_SceneHooks& hooks = qk_SceneHooks();
+    if (textureMaker && hooks.setImageRegistryOwner) hooks.setImageRegistryOwner(textureMaker, nullptr);
     delete scene;
     scene = nullptr;
+    if (textureMaker && hooks.freeImageLibrary) hooks.freeImageLibrary(textureMaker);
+    textureMaker = nullptr;
     qk_App().deviceFacts.imageMgr = nullptr;
     delete imageMgr;
     imageMgr = nullptr;

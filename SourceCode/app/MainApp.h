@@ -24,6 +24,7 @@
 
 class CSceneMgr;
 class CImageMgr;
+class CTextureMaker;
 struct vn_Object;
 struct vn_Image;
 struct vn_FileBuffer;
@@ -195,6 +196,7 @@ public:
 
     CSceneMgr* scene = nullptr;
     CImageMgr* imageMgr = nullptr;
+    CTextureMaker* textureMaker = nullptr; // the registry of image operations (null without the maker)
     CPlugIns plugIns;
     vn_Image* backBufferImage = nullptr;
     vn_Image* progressBackdrop = nullptr;

@@ -503,6 +503,14 @@ void qk_InstallImageMaker()
     ops.freeImage = [](vn_ProcImage* image) { delete image; };
     vn_SceneHooks& hooks = qk_SceneHooks();
     hooks.makeImageLibrary = [](CSceneMgr* scene) { return new CTextureMaker(scene, false); };
+    hooks.makeImageRegistry = [](const char* cacheBaseName)
+    {
+        auto* registry = new CTextureMaker(nullptr, true);
+        if (cacheBaseName && *cacheBaseName) registry->cacheBaseName = cacheBaseName;
+        qk_SetImageRegistry(registry);
+        return registry;
+    };
+    hooks.setImageRegistryOwner = [](CTextureMaker* registry, CSceneMgr* owner) { registry->owner = owner; };
     hooks.clearImageLibrary = [](CTextureMaker* maker) { maker->DeleteAllImages(); };
     hooks.freeImageLibrary = [](CTextureMaker* maker) { delete maker; };
     hooks.readImageBlock =

@@ -49,6 +49,11 @@ struct vn_SceneHooks
     // constructor, emptied by ClearScene and destroyed with it; without the hooks a manager has
     // no library. The image-maker entries of the scene seam reach the maker through the rest.
     std::function<CTextureMaker*(CSceneMgr*)> makeImageLibrary;
+    // The player window's registry of image operations, made before its scene manager (whose
+    // library copies the operations) with the cache base name of the "TDF" setting, then told
+    // its owner; freed with freeImageLibrary.
+    std::function<CTextureMaker*(const char* cacheBaseName)> makeImageRegistry;
+    std::function<void(CTextureMaker*, CSceneMgr* owner)> setImageRegistryOwner;
     std::function<void(CTextureMaker*)> clearImageLibrary;
     std::function<void(CTextureMaker*)> freeImageLibrary;
     // Reads the lines after a "BT" line up to its "ET" into the scene's library with the read's

@@ -38,6 +38,8 @@ demo)
     "Creating: Sound Class" "Func Start: InitializeDXEnvironment" "Clearing Back and Z bufferes" \
     "Doing first flip" "Frame limit of 60 reached" "CPlenwickApp: Ending"
   [ -f "$work/demo.cfg" ] || fail "the scene's settings file was not written"
+  # The player window makes the registry of image operations before its scene manager.
+  grep -q -F "before the image maker's registry" "$log" && fail "the scene's image library has no operations"
   ;;
 missing)
   "$player" "$work/none.tvx" --frames 5; status=$?
