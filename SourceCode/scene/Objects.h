@@ -143,6 +143,7 @@ struct vn_ObjectVars
 // physics and inventory; the object keeps them as opaque owned records.
 struct vn_CollisionSizes : vn_KindData
 {
+    float size[4] = {0, 0, 0, 0}; // x, y, z and a spare value, as the property names reach them
 };
 // The collision volume's extra placement of the collision shape (OBJECT records fill offset,
 // scale and rotation); centre caches the volume's centre until the bounds change.

@@ -373,6 +373,17 @@ vn_View* vn_ApiCurrentView(CSceneMgr** scene)
     return &s->views[s->currentView];
 }
 
+CSceneMgr* vn_ApiScene()
+{
+    CSceneMgr* scene = nullptr;
+    return vn_ApiCurrentView(&scene) ? scene : nullptr;
+}
+
+vn_Object* vn_ApiObject(vn_Object* object)
+{
+    return qk_IsLiveObject(object) ? object : nullptr;
+}
+
 bool vn_StoreDeviceOption(vn_DeviceOptionSet* options, int index, bool on)
 {
     if (!options || index < 0 || index >= vn_DeviceOptionSet::kCount) return false;

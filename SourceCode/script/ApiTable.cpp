@@ -68,6 +68,10 @@ vn_ApiEntry* BuildTable()
     vn_FillSceneVarEntries(table);
     vn_FillObjectMatrixEntries(table);
     vn_FillPlacementEntries(table);
+    vn_FillGeometryEntries(table);
+    vn_FillMeshEntries(table);
+    vn_FillPropertyEntries(table);
+    vn_FillObjectEntries(table);
     return table;
 }
 } // namespace

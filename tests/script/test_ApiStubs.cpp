@@ -49,15 +49,15 @@ TEST(ApiStubs, APlugInGetsEachEntrysFailureValueThroughItsOwnType)
     const std::vector<float> expected = {
         0,  // GetObjectVar(null ...): false
         0,  // GetObjectVarIndexByDesc(null, name): 0 for a null argument
-        -1, // GetObjectVarIndexByDesc(object, name): -1, no such parameter
+        0,  // GetObjectVarIndexByDesc(pointer that is no object, name): fails as null does
         0,  // GetSceneNumberObjects: 0
         -1, // GetObjectNumberVertexes: -1
         -1, // GetMaterialOpacity: -1.0 in the float register
         0,  // GetDistanceToCamera: 0.0
         1,  // GetCurrentSceneName: "" rather than null
         1,  // GetObjectByName: null
-        0,  // GetPointTolerance after the void SetPointTolerance: 0.0
-        0,  // IntersectBoxBox: no contacts
+        0,  // GetObjectLinearVelocity: 0.0 in the float register
+        0,  // IntersectTriangleObject(null ...): 0
         -1, // IntersectSegmentObject(null ...): -1
         0,  // PlaySound with eleven arguments, seven of them in float registers: false
         0,  // GetSoundFrequency: 0
@@ -76,13 +76,12 @@ TEST(ApiStubs, AStubLogsItsEntryOnce)
     FILE* log = std::tmpfile();
     ASSERT_NE(log, nullptr);
     qk_SetLogStream(log);
-    auto bounds = VN_API_ENTRY(vn_PFN_GetObjectBounds, vn_GetApiTable(), VN_SLOT_GetObjectBounds);
-    vn_Vector3 min, max;
-    EXPECT_FALSE(bounds(nullptr, &min, &max));
-    EXPECT_FALSE(bounds(nullptr, &min, &max));
+    auto search = VN_API_ENTRY(vn_PFN_GetSearchPath, vn_GetApiTable(), VN_SLOT_GetSearchPath);
+    EXPECT_EQ(search(0, true), nullptr);
+    EXPECT_EQ(search(0, true), nullptr);
     std::fflush(log);
     const std::string text = ReadAll(log);
     qk_SetLogStream(nullptr);
     std::fclose(log);
-    EXPECT_EQ(Count(text, "vn_GetObjectBounds: not built in this player yet"), 1u) << text;
+    EXPECT_EQ(Count(text, "vn_GetSearchPath: not built in this player yet"), 1u) << text;
 }

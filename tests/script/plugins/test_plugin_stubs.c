@@ -22,7 +22,6 @@ int vn_test_StubAnswers(float* results, int capacity)
     vn_MaterialInfo material;
     int kind = 5, n = 0;
     char buffer[8];
-    float depth = 0.0f;
     if (!g_api || capacity < 20) return -1;
     results[n++] = ENTRY(GetObjectVar)(NULL, 0, &kind, buffer);
     results[n++] = (float)ENTRY(GetObjectVarIndexByDesc)(NULL, "Radius");
@@ -33,10 +32,8 @@ int vn_test_StubAnswers(float* results, int capacity)
     results[n++] = ENTRY(GetDistanceToCamera)(NULL);
     results[n++] = ENTRY(GetCurrentSceneName)() != NULL && ENTRY(GetCurrentSceneName)()[0] == 0;
     results[n++] = ENTRY(GetObjectByName)("Box01") == NULL;
-    ENTRY(SetPointTolerance)(0.5f);
-    results[n++] = ENTRY(GetPointTolerance)();
-    results[n++] =
-        (float)ENTRY(IntersectBoxBox)(&a, &axis, &axis, &b, &b, &axis, &axis, &b, points, &depth, &a);
+    results[n++] = ENTRY(GetObjectLinearVelocity)(NULL);
+    results[n++] = (float)ENTRY(IntersectTriangleObject)(NULL, &a, &b, &axis, points, 4);
     results[n++] = (float)ENTRY(IntersectSegmentObject)(NULL, &a, &b, NULL, points, NULL, 4, NULL);
     results[n++] = ENTRY(PlaySound)("bell.wav", 0, 100, 0, 1.0f, 10.0f, 360.0f, 360.0f, 1.0f, 2.0f, 3.0f);
     results[n++] = (float)ENTRY(GetSoundFrequency)("bell.wav", true);
