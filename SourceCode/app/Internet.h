@@ -1,14 +1,27 @@
 // Internet.h - CInternet, the player's side of the network session, and the payloads of the
-// thread messages by which the network service hands what arrived to the UI thread.
+// thread messages by which the network thread hands what arrived to the UI thread.
 //
-// This is the seam: the application and the player window call the session only through it.
-// The silent stand-in here has no session; it never marks a payload as sent by the session host,
-// so the messages that only a host may send are dropped.
+// The session is a pl_PeerSession (platform/dplay, ENet). Everything that arrives is checked here
+// on the network thread (sizes, texts, floats, which kinds only the host may send) and posted to
+// the UI thread as a thread message whose payloads the UI thread frees; the host flag of a payload
+// comes from the session's connection, never from the message. Sends from any thread are queued to
+// the network thread; nothing is refused for being concurrent.
+//
+// Sessions carry no password and no encryption: they are meant for trusted networks.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <set>
 #include <string>
 #include <vector>
+
+#include "app/CameraView.h"
+#include "dplay/PeerSession.h"
+#include "win32/WinTypes.h"
 
 // One payload of a network thread message: a new heap block made by the poster, freed by the UI
 // thread after handling (qk_FreeNetPayload).
@@ -23,22 +36,135 @@ vn_NetPayload* qk_NewNetPayload(const void* data, size_t size, uint32_t flags);
 // Frees the payload a message parameter holds (0: none).
 void qk_FreeNetPayload(uintptr_t parameter);
 
-class CInternet
+// Message kinds on the wire (the u32 in front of every message).
+enum vn_NetKind : uint32_t
+{
+    VN_NET_CHAT = 1,
+    VN_NET_CAMERA_STATE = 4,
+    VN_NET_BYTES5 = 5,
+    VN_NET_BYTES6 = 6,
+    VN_NET_SCENE_RECORDS = 7,
+    VN_NET_TEXT = 8,
+    VN_NET_SCENE_CLEARED = 9,
+    VN_NET_DATA = 10,
+    VN_NET_CAMERA_VIEW = 11,
+    VN_NET_LISP = 12,
+    VN_NET_SCENE_START = 13,
+    VN_NET_SCENE_CHUNK = 14,
+    VN_NET_SCENE_END = 15,
+    VN_NET_ACTIVATION = 16,
+};
+constexpr uint32_t kNetCameraStateBytes = 64; // the kind and the 60-byte state
+constexpr uint32_t kNetCameraViewBytes = 132; // the kind and the 128-byte view
+constexpr uint32_t kNetChunkBytes = 10000;    // the scene file travels in pieces of this size
+constexpr uint64_t kNetMaxTransferBytes = uint64_t(1) << 30;
+
+// Why a received message (its kind and payload) is malformed, or null when its size, texts and
+// floats are sound. Kinds outside the table pass: the receiver ignores them.
+const char* qk_CheckNetMessage(const uint8_t* data, size_t size);
+// Kinds that only the session host may send (scene records, clearing, camera views, Lisp, the
+// scene transfer, activations).
+bool qk_NetKindNeedsHost(uint32_t kind);
+// Brings a received view within the ranges its controls allow.
+void qk_ClampCameraView(vn_CameraView& view);
+
+class CInternet : public pl_PeerEvents
 {
 public:
-    virtual ~CInternet() = default;
-    virtual bool Connected() const { return false; }
-    virtual bool IsHost() const { return false; }
-    // A message of this kind to every player (or the named one); false without a session.
-    virtual bool Send(uint32_t kind, const void* payload, uint32_t bytes, const char* player, bool guaranteed)
+    CInternet();
+    ~CInternet() override;
+    CInternet(const CInternet&) = delete;
+    CInternet& operator=(const CInternet&) = delete;
+
+    bool Initialize(const char* playerName);
+    bool HostSession(const char* playerName);
+    // ipText: an address, optionally followed by ":port".
+    bool ConnectToHost(const char* ipText, const char* playerName);
+    bool Close();
+
+    // targetName null or empty: every player. Kinds 4 and 7 are throttled to one per 50 ms: a
+    // message inside that time is kept (the newest only), timer 2010 is armed for 500 ms and the
+    // result is false; SendKeptMessage sends it when the timer fires.
+    bool SendNetMessage(uint32_t kind, const void* payload, uint32_t length, const char* targetName,
+                        bool guaranteed);
+    bool SendChatMessage(const char* targetName, const char* text);
+    bool SendKeptMessage();
+    bool KickPlayer(const char* name);
+    static bool GetLocalIPAddress(std::string& text);
+    std::string GetPlayerName(uint32_t playerId) const;
+    uint32_t FindPlayer(const char* name) const;
+    bool IsLocalPlayer(uint32_t playerId) const;
+    static bool IsTcpIpAvailable();
+    // Sends the open scene package to the player on the second worker thread (the UI thread
+    // pumps meanwhile); false when hosting alone, not hosting or without a package.
+    bool StartSceneTransfer(const char* targetName);
+    // The transfer itself (the worker's body): kind 13 with the package's file name, its bytes as
+    // kind 14 chunks read and sent one at a time, kind 15. False when it could not complete.
+    bool SendSceneToPlayer(const std::string& targetName, const std::string& path);
+
+    // What other parts read.
+    bool Connected() const { return session_ && session_->Connected(); }
+    bool IsHost() const { return session_ && session_->Hosting(); }
+    uint16_t ListeningPort() const { return session_ ? session_->Port() : 0; }
+    const std::string& PlayerName() const { return playerName_; }
+    std::string localIP;
+    std::atomic<int> playerCount{0};
+    // The camera views of the web connect window (null when none); UI thread only.
+    std::unique_ptr<std::vector<vn_CameraView>> cameraViews;
+
+    // The port a session is hosted on and joined at when the connect text names none.
+    uint16_t port;
+    // How long ConnectToHost waits for the host's answer.
+    uint32_t connectTimeoutMs = 5000;
+    // Where thread messages go (the UI thread, which made this object); tests may take them.
+    std::function<bool(UINT, WPARAM, LPARAM)> post;
+    // The local camera state sent after each camera view (kind 4's 60 bytes); false for none.
+    std::function<bool(uint8_t* state)> cameraState;
+    // Called by the UI thread for each network message it took, so the waiting count stays true.
+    void MessageTaken();
+    // Thread messages waiting for the UI thread at most; beyond, arrivals are dropped and logged.
+    static constexpr int kMaxWaitingMessages = 4096;
+
+    // Compatibility names of the session seam.
+    bool Send(uint32_t kind, const void* payload, uint32_t bytes, const char* player, bool guaranteed)
     {
-        (void)kind, (void)payload, (void)bytes, (void)player, (void)guaranteed;
-        return false;
+        return SendNetMessage(kind, payload, bytes, player, guaranteed);
     }
-    virtual bool Connect(const std::string& address, const std::string& player)
+    bool Connect(const std::string& address, const std::string& player)
     {
-        (void)address, (void)player;
-        return false;
+        return ConnectToHost(address.c_str(), player.c_str());
     }
-    virtual void Close() {}
+
+private:
+    void OnPlayerCreated(uint32_t id, const std::string& name, bool local) override;
+    void OnPlayerDestroyed(uint32_t id, const std::string& name, bool local) override;
+    void OnReceive(uint32_t sender, const uint8_t* data, size_t size) override;
+    void OnHostMigrated(uint32_t newHost, bool local) override;
+    void OnSessionTerminated(bool kicked) override;
+    bool Post(UINT message, vn_NetPayload* first, vn_NetPayload* second);
+    void Warn(uint32_t sender, const char* why);
+    bool SendNow(uint32_t kind, const void* payload, uint32_t length, uint32_t target, bool guaranteed);
+
+    std::unique_ptr<pl_PeerSession> session_;
+    std::string playerName_;
+    DWORD uiThread_ = 0;
+    std::atomic<int> waiting_{0};
+    std::atomic<uint32_t> dropped_{0};
+
+    // The throttle of kinds 4 and 7 (UI thread).
+    uint32_t lastThrottledSend_ = 0;
+    bool throttledOnce_ = false;
+    struct Kept
+    {
+        uint32_t kind = 0;
+        std::vector<uint8_t> payload;
+        std::string target;
+        bool guaranteed = false;
+    };
+    std::unique_ptr<Kept> kept_;
+
+    // Network thread only: peers already warned about, the scene transfer being received.
+    std::set<uint32_t> warned_;
+    bool receiving_ = false;
+    uint64_t received_ = 0;
 };

@@ -261,6 +261,10 @@ void CMainApplication::OnTimer(UINT_PTR id)
     switch (id)
     {
     case CPlenwickApp::kTimerWake: KillTimer(m_hwnd, id); break;
+    case CPlenwickApp::kTimerNetThrottle:
+        KillTimer(m_hwnd, id);
+        if (app && app->internet) app->internet->SendKeptMessage();
+        break;
     case CPlenwickApp::kTimerReconnect:
         KillTimer(m_hwnd, id);
         if (app && app->options.reconnectPending && app->options.joinHost &&
@@ -575,6 +579,12 @@ bool CMainApplication::DeviceFlag(const char* name)
 int CMainApplication::AntialiasMode()
 {
     return qk_GameVariables() ? qk_GameVariables()->antiAliasing : 0;
+}
+
+bool CMainApplication::SendNetMessage(uint32_t kind, const void* payload, uint32_t bytes)
+{
+    CInternet* internet = Internet();
+    return internet && internet->SendNetMessage(kind, payload, bytes, nullptr, false);
 }
 
 CInternet* CMainApplication::Internet()

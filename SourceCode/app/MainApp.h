@@ -236,6 +236,7 @@ public:
     void SetImageRenderingMark(bool on) override { m_renderingImage = on; }
     bool RenderingToImage() override { return m_renderingImage; }
     CInternet* Internet() override;
+    bool SendNetMessage(uint32_t kind, const void* payload, uint32_t bytes) override;
     CSceneMgr* Scene() override { return scene; }
     void SetSuppressProgress(bool on) override { progressSuppressed = on; }
     int MaxTextureStages() override { return int(flags.maxTextureStages); }

@@ -142,6 +142,7 @@ bool CPlenwickApp::PreTranslateMessage(MSG& msg)
     }
     if (msg.message >= kMsgNetPlayerJoined && msg.message <= kMsgNetActivation)
     {
+        if (internet) internet->MessageTaken();
         HandleNetworkMessage(msg);
         qk_FreeNetPayload(msg.wParam);
         qk_FreeNetPayload(uintptr_t(msg.lParam));
@@ -238,6 +239,11 @@ void CPlenwickApp::HandleNetworkMessage(MSG& msg)
     case kMsgNetPlayerLeft:
     {
         const bool joined = msg.message == kMsgNetPlayerJoined;
+        // The stored camera views of a joining player go to it from here alone, once.
+        if (joined && internet && internet->cameraViews)
+            for (const vn_CameraView& view : *internet->cameraViews)
+                if (pl_CompareNoCase(view.name, sender.c_str()) == 0)
+                    internet->SendNetMessage(VN_NET_CAMERA_VIEW, &view, sizeof view, sender.c_str(), true);
         if (!window) break;
         const int event = joined ? VN_EVENT_NET_PLAYER_CONNECT : VN_EVENT_NET_PLAYER_DISCONNECT;
         if (window->HasEventCode(event))
@@ -290,8 +296,14 @@ void CPlenwickApp::HandleNetworkMessage(MSG& msg)
     case kMsgNetHostMigrated:
     case kMsgNetSessionLost:
     {
-        if (!window) break;
         const bool migrated = msg.message == kMsgNetHostMigrated;
+        // A player joined to a fixed host seeks it again every 5 seconds.
+        if (!migrated && options.joinHost && window && window->Window())
+        {
+            options.reconnectPending = true;
+            SetTimer(window->Window(), kTimerReconnect, 5000, nullptr);
+        }
+        if (!window) break;
         const int event = migrated ? VN_EVENT_NET_HOST_MIGRATED : VN_EVENT_NET_SESSION_LOST;
         if (window->HasEventCode(event)) window->FireSceneEvent(event, nullptr, nullptr);
         if (migrated)

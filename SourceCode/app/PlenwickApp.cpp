@@ -15,6 +15,7 @@
 #include "app/PlayerApi.h"
 #include "app/Controls.h"
 #include "app/Sound.h"
+#include "app/SystemReport.h"
 #include "foundation/AppContext.h"
 #include "foundation/Evaluator.h"
 #include "foundation/Files.h"
@@ -22,6 +23,8 @@
 #include "foundation/Settings.h"
 #include "foundation/Utility.h"
 #include "foundation/Workers.h"
+#include "scene/SceneMgr.h"
+#include "scene/Views.h"
 #include "win32/CRuntime.h"
 #include "win32/MessageBox.h"
 #include "win32/Names.h"
@@ -247,12 +250,31 @@ int CPlenwickApp::InitInstance()
     evaluator = std::make_unique<CEvaluator>(int(time(nullptr)));
     vn_LogMessage("Creating: Internet Class");
     internet = new CInternet();
+    internet->cameraState = [](uint8_t* state)
+    {
+        CMainApplication* window = qk_PlayerWindow();
+        CSceneMgr* scene = window ? window->scene : nullptr;
+        if (!scene || scene->currentView < 0 || scene->currentView > 3) return false;
+        const vn_View& v = scene->views[scene->currentView];
+        vn_CameraMessage m;
+        m.fieldOfView = v.FieldOfView;
+        m.eye = v.Eye;
+        m.target = v.Target;
+        m.up = v.Up;
+        m.viewHeight = v.ViewHeight;
+        m.nearPlane = v.MinZPlane;
+        m.farPlane = v.MaxZPlane;
+        m.perspective = v.Perspective;
+        m.viewIndex = scene->currentView;
+        qk_EncodeCameraMessage(m, state);
+        return true;
+    };
     if (options.joinHost) gameVariables->ReadCfg(qk_MakeAppFileName("cfg"));
     vn_LogMessage("CPlenwickApp: OpenFiles");
     OpenFiles();
 
     vn_LogMessage("Checking Version");
-    vn_LogMessage("Found DirectX Version: (%x)", 0x900);
+    vn_LogMessage("Found DirectX Version: (%x)", GetDirectXVersion());
     vn_LogMessage("CPlenwickApp: Direct3DCreateX");
     if (!direct3d) direct3d = Direct3DCreate9(D3D_SDK_VERSION);
     if (!direct3d)

@@ -105,6 +105,7 @@ public:
     // Player-window timers.
     enum : UINT_PTR
     {
+        kTimerNetThrottle = 2010, // sends the newest camera state held back by the throttle
         kTimerHostWatchdog = 2012,
         kTimerReconnect = 2014,
         kTimerWake = 2015,

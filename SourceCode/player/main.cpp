@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/PlenwickApp.h"
+#include "app/SystemReport.h"
 #include "app/ScriptHost.h"
 #include "foundation/Utility.h"
 #include "generators/Rebuild.h"
@@ -53,12 +54,8 @@ std::string ExecutablePath(const char* argv0)
 // The first lines of the log: the machine the player runs on.
 void WriteSystemReport()
 {
-    utsname name{};
-    uname(&name);
-    vn_LogMessage("System: %s %s %s", name.sysname, name.release, name.machine);
-    vn_LogMessage("Processors: %ld", sysconf(_SC_NPROCESSORS_ONLN));
-    const long pages = sysconf(_SC_PHYS_PAGES), pageSize = sysconf(_SC_PAGESIZE);
-    vn_LogMessage("Memory: %lld MB", static_cast<long long>(pages) * pageSize / (1024 * 1024));
+    LogOperatingSystem();
+    LogHardwareInformation();
     const char* driver = getenv("SDL_VIDEODRIVER");
     vn_LogMessage("Video driver: %s", driver && driver[0] ? driver : "(default)");
 }
