@@ -42,7 +42,7 @@ public:
             if (auto* b = reinterpret_cast<vn_NetPayload*>(l)) p.second = b->Text();
             qk_FreeNetPayload(w);
             qk_FreeNetPayload(uintptr_t(l));
-            net.MessageTaken();
+            if (take) net.MessageTaken();
             std::lock_guard<std::mutex> lock(mutex_);
             posted_.push_back(std::move(p));
             changed_.notify_all();
@@ -63,6 +63,7 @@ public:
         return Of(message);
     }
     CInternet net;
+    bool take = true; // false: this player's UI thread takes nothing out
 
 private:
     std::vector<Posted> Of(UINT message) const
@@ -313,6 +314,18 @@ TEST_F(InternetTest, WhenTheHostLeavesTheNextHostsAndEveryonePostsTheMigration)
     const auto lisp = p_[3]->Wait(CPlenwickApp::kMsgNetLisp, 1);
     ASSERT_EQ(lisp.size(), 1u);
     EXPECT_EQ(lisp[0].flags, CPlenwickApp::kFromSessionHost);
+}
+
+TEST_F(InternetTest, MessagesWaitingForTheUiThreadAreCapped)
+{
+    p_[1]->take = false;
+    const int sent = CInternet::kMaxWaitingMessages + 20;
+    for (int i = 0; i < sent; ++i)
+        ASSERT_TRUE(N(0).SendChatMessage("P2", "x"));
+    p_[1]->Wait(CPlenwickApp::kMsgNetChat, CInternet::kMaxWaitingMessages, 20000);
+    Settle();
+    EXPECT_EQ(p_[1]->Now(CPlenwickApp::kMsgNetChat).size(), size_t(CInternet::kMaxWaitingMessages));
+    EXPECT_NE(Log().find("messages wait for the player already"), std::string::npos);
 }
 
 TEST_F(InternetTest, InitializeKeepsTheSessionForTheSameName)

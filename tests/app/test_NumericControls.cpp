@@ -19,14 +19,14 @@ TEST(NumericControls, DragStepsFollowTheValueOrTheRange)
         int dy;
         double expected;
     } cases[] = {
-        {100, -32768, 32768, 0, 10, 105}, // 0.5% of the value per pixel
-        {-100, -32768, 32768, 0, 10, 95}, // a negative value goes down moving up
-        {0, 0, 1, 0, 1, 0.005},           // range 1: 0.005 per pixel
-        {0, 0, 100, 0, 1, 0.5},           // range 100: 0.5
-        {0, -32768, 32768, 0, 1, 1},      // wider: 1
-        {10, 0, 100, 2.0, 3, 16},         // the game variables' drag step
-        {0.9, 0, 1, 0, 100000, 1},        // stops at the maximum
-        {0.1, 0, 1, 0, -100000, 0},       // and at the minimum
+        {100, -32768, 32768, 0, 10, 105},   // 0.5% of the value per pixel
+        {-100, -32768, 32768, 0, 10, -105}, // a negative value: upward motion lowers it
+        {0, 0, 1, 0, 1, 0.005},             // range 1: 0.005 per pixel
+        {0, 0, 100, 0, 1, 0.5},             // range 100: 0.5
+        {0, -32768, 32768, 0, 1, 1},        // wider: 1
+        {10, 0, 100, 2.0, 3, 16},           // the game variables' drag step
+        {0.9, 0, 1, 0, 100000, 1},          // stops at the maximum
+        {0.1, 0, 1, 0, -100000, 0},         // and at the minimum
     };
     for (const auto& c : cases)
     {

@@ -96,6 +96,24 @@ TEST_F(PeerSessionTest, SendsToAllReachEveryoneAndTheSenderTargetedOnlyTheTarget
     EXPECT_TRUE(E(3).WaitReceived(fast));
 }
 
+TEST_F(PeerSessionTest, SendsFromTwoThreadsAtOnceAllArrive)
+{
+    Start(1);
+    // Nothing is refused for being concurrent: every send is queued to the network thread.
+    auto sendMany = [&](int from, char tag)
+    {
+        for (int i = 0; i < 500; ++i)
+        {
+            const std::string m = Message(10, std::string(1, tag) + std::to_string(i));
+            ASSERT_TRUE(S(from).Send(0, m.data(), m.size(), true));
+        }
+    };
+    std::thread a(sendMany, 0, 'a'), b(sendMany, 0, 'b');
+    a.join();
+    b.join();
+    EXPECT_TRUE(E(1).WaitCount(Event::kReceived, 1000));
+}
+
 TEST_F(PeerSessionTest, TheHostRefusesBadNamesAndAFullSession)
 {
     Start(1);

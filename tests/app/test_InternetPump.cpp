@@ -1,0 +1,109 @@
+// The session through the player's pump: a joining player named like a stored camera view gets
+// it from the UI thread, once; timer 2010 sends the newest camera state the throttle kept; a lost
+// fixed host arms timer 2014.
+#include <chrono>
+#include <thread>
+
+#include "ShellFixture.h"
+#include "app/Internet.h"
+
+using namespace shelltest;
+
+namespace
+{
+class InternetPumpTest : public ShellTest
+{
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        OpenWindow();
+        qk_App().player.playState = 0;
+        app_->internet = new CInternet();
+        app_->internet->port = 0;
+        ASSERT_TRUE(app_->internet->HostSession("Host"));
+        joiner_.port = 0;
+        joiner_.post = [this](UINT message, WPARAM w, LPARAM l)
+        {
+            if (message == CPlenwickApp::kMsgNetCameraView) ++views_;
+            if (message == CPlenwickApp::kMsgNetCameraState) ++states_;
+            qk_FreeNetPayload(w);
+            qk_FreeNetPayload(uintptr_t(l));
+            joiner_.MessageTaken();
+            return true;
+        };
+    }
+    void TearDown() override
+    {
+        joiner_.Close();
+        if (app_->internet) app_->internet->Close();
+        // What the session posted and nobody pumped is freed as the pump would.
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, CPlenwickApp::kMsgNetPlayerJoined, CPlenwickApp::kMsgNetActivation,
+                            PM_REMOVE))
+        {
+            qk_FreeNetPayload(msg.wParam);
+            qk_FreeNetPayload(uintptr_t(msg.lParam));
+        }
+        ShellTest::TearDown();
+    }
+    // Pumps the player's messages until the test holds or a few seconds passed.
+    bool PumpUntil(const std::function<bool()>& ok)
+    {
+        for (int i = 0; i < 400 && !ok(); ++i)
+        {
+            app_->PumpMessages();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return ok();
+    }
+    std::string At() { return "127.0.0.1:" + std::to_string(app_->internet->ListeningPort()); }
+
+    CInternet joiner_;
+    std::atomic<int> views_{0}, states_{0};
+};
+
+TEST_F(InternetPumpTest, AJoiningPlayerGetsItsStoredViewOnce)
+{
+    app_->internet->cameraViews = std::make_unique<std::vector<vn_CameraView>>(3);
+    std::strcpy((*app_->internet->cameraViews)[0].name, "ann");
+    std::strcpy((*app_->internet->cameraViews)[1].name, "Bob");
+    ASSERT_TRUE(joiner_.ConnectToHost(At().c_str(), "Ann"));
+    EXPECT_TRUE(PumpUntil([&] { return views_ >= 1; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    app_->PumpMessages();
+    EXPECT_EQ(views_, 1);
+}
+
+TEST_F(InternetPumpTest, Timer2010SendsTheKeptCameraState)
+{
+    ASSERT_TRUE(joiner_.ConnectToHost(At().c_str(), "Ann"));
+    uint8_t state[60] = {};
+    EXPECT_TRUE(app_->internet->SendNetMessage(VN_NET_CAMERA_STATE, state, 60, nullptr, false));
+    EXPECT_FALSE(app_->internet->SendNetMessage(VN_NET_CAMERA_STATE, state, 60, nullptr, false));
+    EXPECT_TRUE(PumpUntil([&] { return states_ >= 2; })); // the timer fires after 500 ms
+}
+
+TEST_F(InternetPumpTest, ALostFixedHostArmsTheReconnectTimer)
+{
+    app_->options.joinHost = true;
+    app_->options.hostAddress = At();
+    app_->options.playerName = "Ann";
+    CInternet* own = app_->internet;
+    CInternet host;
+    host.port = 0;
+    // The player joins a session hosted elsewhere, which then goes away.
+    ASSERT_TRUE(host.HostSession("Far"));
+    host.post = [](UINT, WPARAM w, LPARAM l)
+    {
+        qk_FreeNetPayload(w);
+        qk_FreeNetPayload(uintptr_t(l));
+        return true;
+    };
+    own->Close();
+    ASSERT_TRUE(own->ConnectToHost(("127.0.0.1:" + std::to_string(host.ListeningPort())).c_str(), "Ann"));
+    host.Close();
+    EXPECT_TRUE(PumpUntil([&] { return app_->options.reconnectPending; }));
+    EXPECT_FALSE(own->Connected());
+}
+} // namespace
