@@ -25,6 +25,8 @@ packages=(
   locales-all
   # the Lisp interpreter's test oracle and benchmark peer
   sbcl guile-3.0
+  # the mesh routines' test cross-check and benchmark peer
+  libmeshoptimizer-dev
 )
 
 SUDO=""

@@ -1,12 +1,14 @@
-// MeshHelpers.h - whole-mesh editing helpers that generators and alterations share: normals,
-// vertex colours, un-sharing vertices, and replacing an object's storage by a rebuilt copy.
+// MeshHelpers.h - mesh editing helpers that generators and alterations share: normals, welding,
+// deleting faces by area, vertex colours, un-sharing vertices, and replacing an object's storage.
 //
-// These are the whole-mesh forms; the forms restricted to a sub-object selection come with the
-// selection alterations and log once until then.
+// Each honours the current sub-object selection (alterations/Selection.h) unless told to set it
+// aside. Storage is replaced through vn_StorageReplacement: the new storage is made on a work
+// record while the object keeps the old one, so a failure leaves the object as it was.
 #pragma once
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "d3dx9/D3DX9Math.h"
@@ -66,21 +68,82 @@ enum vn_NormalMode : int
     VN_NORMALS_VERTEX = 3,  // the position normalised
 };
 
-// Negates every vertex normal; false without normals in the layout.
+// A new storage in the object's vertex layout, made beside the old one. Allocate locks the new
+// storage's vertices, indices and attributes (New() is the work record holding it); Commit
+// moves it into the object (the current selection stays, and a rebuilding object's storage is
+// locked again). Without a commit the new storage is dropped and the object keeps its own.
+class vn_StorageReplacement
+{
+public:
+    explicit vn_StorageReplacement(vn_Object* object);
+    ~vn_StorageReplacement();
+    vn_StorageReplacement(const vn_StorageReplacement&) = delete;
+    vn_StorageReplacement& operator=(const vn_StorageReplacement&) = delete;
+    // False (logged) for counts beyond what the storage can hold or a failed allocation.
+    bool Allocate(uint64_t vertices, uint64_t faces);
+    vn_Object& New() { return *m_work; }
+    // Copies vertex `from` of the object's old storage to vertex `to` of the new one.
+    void CopyVertex(uint32_t from, uint32_t to);
+    void Commit();
+
+private:
+    vn_Object* m_object;
+    std::unique_ptr<vn_Object> m_work;
+};
+
+// The largest vertex or index storage one replacement makes (bytes): beyond it a pass refuses
+// rather than exhaust memory on values a script set past their bounds. Tests shrink it to reach
+// the refusal with small meshes; 0 restores the default.
+inline constexpr uint64_t kMaxStorageBytes = uint64_t(1) << 31;
+void qk_SetStorageLimit(uint64_t bytes);
+
+// Negates the normals of the selected vertices (every vertex without selectedOnly); false
+// without normals in the layout.
 bool qk_FlipNormals(vn_Object* object, bool selectedOnly = false);
+// Reverses the winding of the faces of a face-mode selection (with selectedOnly), else of
+// every face; the scene's vn_Object::FlipFaceWinding reaches the selection through this.
+bool qk_FlipFaceWinding(vn_Object* object, bool selectedOnly);
 // Writes the object's diffuse (specular) colour into every vertex that has the element.
 bool qk_ApplyDiffuseColor(vn_Object* object);
 bool qk_ApplySpecularColor(vn_Object* object);
-// Recomputes vertex normals of the whole mesh (ignoreSelection true) by mode; angle (radians)
-// limits which faces count in the average after the first. False for 2 vertices or fewer, no
-// faces, no mesh or no normals in the layout.
+// Recomputes the normals of the selected vertices (faces in mode 0) by mode; ignoreSelection
+// sets the selection aside. In mode 2 a vertex averages the unit normals of its faces that lie
+// within angle (radians) of its first face (angle 0: every face), not renormalised; a D3DX mesh
+// without a selection gets the library's normals. centre (null: the object's box centre less its
+// pivot offset) is mode 1's. False for 2 vertices or fewer, no faces, no mesh, no normals.
 bool qk_ComputeNormals(vn_Object* object, int mode, const D3DXVECTOR3* centre, bool ignoreSelection,
                        float angle);
-// Gives every face corner its own vertex (an alteration that is off changes nothing); with
-// unsmooth the normals become face normals. A null alteration and keepSelection false work on
-// the whole mesh. The old storage stays when the larger one cannot be made.
+// Smooth Normals: each selected vertex's normal becomes its position normalised (the alteration,
+// when given, must be on).
+bool qk_AlterSmoothNormals(vn_Object* object, vn_Alteration* alteration);
+// Gives every face corner of the selected vertices its own vertex (an alteration that is off
+// changes nothing; its "Un-Smooth Normals" replaces unsmooth); with unsmooth the normals become
+// face normals. A null alteration and keepSelection false work on the whole mesh. The old
+// storage stays when the larger one cannot be made.
 bool qk_AlterRemoveSharedVerticesUnsmooth(vn_Object* object, vn_Alteration* alteration, bool unsmooth,
                                           bool keepSelection);
+
+// Merges coincident vertices. The whole mesh of a D3DX mesh (wholeMesh, or a selection covering
+// every vertex) is welded by the library at the tolerance and ends with radial normals; the
+// selected vertices otherwise (normalsOnly: only their normals are averaged) by the sort-and-walk
+// weld: records sorted by a key of the turned position (then by index), each next record joining
+// its group when it lies within tolerance of the record before it. A software mesh takes the
+// walk for the whole mesh too. False without mesh storage or with fewer than 2 candidates.
+bool qk_WeldVertices(vn_Object* object, float tolerance, bool wholeMesh, bool normalsOnly);
+// Deletes the faces whose area lies in [low, high] x the largest face of the bounding box (mode 0)
+// or outside it (any other mode); kept faces keep their material ids; removeUnused then drops
+// vertices no face uses. percent has no effect. False without faces.
+bool qk_DeleteFacesByArea(vn_Object* object, float low, float high, float percent, int mode,
+                          bool removeUnused);
+// Drops vertices no face uses (the scene's RemoveUnusedVertices); with no mesh only the bounds
+// are recomputed. True.
+bool qk_RemoveUnusedVertices(vn_Object* object);
+// Weld Vertices (smooth): the alteration's tolerance, isolation and normals-only choice, or with
+// a null alteration the whole mesh at 0.001.
+bool qk_AlterWeldVerticesSmooth(vn_Object* object, vn_Alteration* alteration);
+// The length of the polyline through the vertices in order: 0 without a plain vertex buffer or
+// with fewer than 2 vertices.
+float qk_GetPolylineLength(vn_Object* object);
 
 // The geometry of an object copied aside: vertex bytes in its layout, three indices a face and
 // one attribute a face.

@@ -8,6 +8,7 @@
 #include <atomic>
 
 #include "alterations/Alterations.h"
+#include "alterations/Handlers.h"
 #include "alterations/MeshHelpers.h"
 #include "foundation/Utility.h"
 #include "generators/Generators.h"
@@ -512,6 +513,7 @@ bool qk_RebuildGeometry(vn_Object* object, int viewIndex, bool notifyShapeOwners
 void qk_InstallGenerators()
 {
     qk_InstallAlterationReaders();
+    qk_InstallAlterationHandlers();
     qk_SceneHooks().rebuildGeometry = [](vn_Object* object, int view, bool flag, float scale)
     { return qk_RebuildGeometry(object, view, flag, scale, 0, nullptr); };
 }

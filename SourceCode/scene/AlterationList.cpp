@@ -5,6 +5,7 @@
 #include "foundation/Utility.h"
 #include "scene/KindRegistry.h"
 #include "scene/SceneMgr.h"
+#include "scene/SceneSeams.h"
 #include "win32/Debug.h"
 #include "win32/Names.h"
 
@@ -52,18 +53,22 @@ vn_Alteration* vn_Object::FindAlterationByName(const char* text) const
 
 bool vn_Object::FlipFaceWinding(bool selectedOnly)
 {
-    if (selectedOnly)
-    {
-        // The selection form belongs to the sub-object alterations, which bring it.
-        pl_LogOnce("FlipFaceWinding.selected", "FlipFaceWinding: the selection form is not available");
-        return false;
-    }
+    // The sub-object selection is the mesh alterations'; they name the faces of a face-mode one.
+    std::vector<uint32_t> chosen;
+    const std::function<bool(vn_Object*, std::vector<uint32_t>&)>& selected = qk_SceneHooks().selectedFaces;
+    const bool subset = selectedOnly && selected && selected(this, chosen);
     if (!LockIndices()) return false;
-    for (uint32_t f = 0; f < faceCount; ++f)
+    auto flip = [this](uint32_t f)
     {
         uint32_t a = 0, b = 0, c = 0;
         if (GetFaceIndices(f, &a, &b, &c)) SetFaceIndices(f, c, b, a);
-    }
+    };
+    if (subset)
+        for (uint32_t f : chosen)
+            flip(f);
+    else
+        for (uint32_t f = 0; f < faceCount; ++f)
+            flip(f);
     UnlockIndices(false);
     return true;
 }

@@ -81,6 +81,9 @@ struct vn_SceneHooks
     // vn_Object::Draw: the object drawing of the render pass (view, force); false when nothing
     // was drawn.
     std::function<bool(vn_Object*, int view, bool force)> drawObject;
+    // The faces of the object's current face-mode sub-object selection, in the selection's
+    // order (the mesh alterations); false when no face-mode selection is current.
+    std::function<bool(vn_Object*, std::vector<uint32_t>& faces)> selectedFaces;
 };
 vn_SceneHooks& qk_SceneHooks();
 

@@ -10,6 +10,7 @@
 
 #include "d3d9/VertexFormat.h"
 #include "d3dx9/D3DX9Math.h"
+#include "d3dx9/MeshInternal.h"
 
 namespace
 {
@@ -107,6 +108,10 @@ public:
     HRESULT CloneMeshFVF(DWORD options, DWORD fvf, IDirect3DDevice9* device, ID3DXMesh** clone) override;
     HRESULT CloneMesh(DWORD options, const D3DVERTEXELEMENT9* declaration, IDirect3DDevice9* device,
                       ID3DXMesh** clone) override;
+    HRESULT GenerateAdjacency(FLOAT epsilon, DWORD* adjacency) override
+    {
+        return vn_d3dx9::GenerateMeshAdjacency(this, epsilon, adjacency);
+    }
 
     HRESULT CloneInto(DWORD options, DWORD fvf, std::vector<D3DVERTEXELEMENT9> declaration,
                       IDirect3DDevice9* device, ID3DXMesh** clone);
@@ -135,6 +140,7 @@ private:
     std::vector<uint8_t> m_indexBytes;
     std::vector<DWORD> m_attributes;
 
+    friend HRESULT vn_d3dx9::SwapMeshContents(ID3DXMesh*, ID3DXMesh*);
     friend HRESULT MakeMesh(DWORD, DWORD, DWORD, DWORD, std::vector<D3DVERTEXELEMENT9>, IDirect3DDevice9*,
                             CpuMesh**);
 };
@@ -229,6 +235,28 @@ HRESULT CpuMesh::CloneInto(DWORD options, DWORD fvf, std::vector<D3DVERTEXELEMEN
     return D3D_OK;
 }
 } // namespace
+
+UINT vn_d3dx9::DeclTypeBytes(BYTE type)
+{
+    return ElementBytes(type);
+}
+
+HRESULT vn_d3dx9::SwapMeshContents(ID3DXMesh* target, ID3DXMesh* source)
+{
+    auto* to = dynamic_cast<CpuMesh*>(target);
+    auto* from = dynamic_cast<CpuMesh*>(source);
+    if (!to || !from || to->m_stride != from->m_stride) return D3DERR_INVALIDCALL;
+    std::swap(to->m_faces, from->m_faces);
+    std::swap(to->m_vertices, from->m_vertices);
+    std::swap(to->m_vertexBytes, from->m_vertexBytes);
+    std::swap(to->m_indexBytes, from->m_indexBytes);
+    std::swap(to->m_attributes, from->m_attributes);
+    const DWORD wide = D3DXMESH_32BIT;
+    const DWORD toWide = to->m_options & wide, fromWide = from->m_options & wide;
+    to->m_options = (to->m_options & ~wide) | fromWide;
+    from->m_options = (from->m_options & ~wide) | toWide;
+    return D3D_OK;
+}
 
 UINT D3DXGetFVFVertexSize(DWORD fvf)
 {

@@ -52,6 +52,11 @@ struct ID3DXMesh : IUnknown
     // The same with a declaration (FVF 0 unless the declaration is one an FVF gives).
     virtual HRESULT CloneMesh(DWORD options, const D3DVERTEXELEMENT9* declaration, IDirect3DDevice9* device,
                               ID3DXMesh** clone) = 0;
+    // Three entries per face: the face across edges (0, 1), (1, 2) and (2, 0), or 0xFFFFFFFF.
+    // Corners whose positions lie within epsilon of each other on every axis count as one point;
+    // the edges over two points pair in face order, so neighbours name each other
+    // (MeshAdjacency.cpp).
+    virtual HRESULT GenerateAdjacency(FLOAT epsilon, DWORD* adjacency) = 0;
 
 protected:
     ~ID3DXMesh() = default;
@@ -79,3 +84,64 @@ HRESULT D3DXCreateMesh(DWORD faces, DWORD vertices, DWORD options, const D3DVERT
 // D3DERR_INVALIDCALL without a mesh, a float3 position, the coordinate set or a float3 tangent.
 HRESULT D3DXComputeTangent(ID3DXMesh* mesh, DWORD texStage, DWORD tangentIndex, DWORD binormalIndex,
                            DWORD wrap, const DWORD* adjacency);
+
+// ---- Mesh clean-up (MeshNormals.cpp, MeshWeld.cpp, MeshClean.cpp)
+
+struct ID3DXBuffer;
+
+// No neighbour across an edge, in adjacency arrays.
+constexpr DWORD D3DX_NO_NEIGHBOUR = 0xFFFFFFFF;
+constexpr HRESULT D3DXERR_INVALIDMESH = HRESULT(0x88760B55u);
+
+// Vertex normals of a mesh with a float3 normal: the normalised sum of the unit normals of the
+// faces using each vertex (zero-area faces add nothing); a vertex of no face keeps its normal.
+// adjacency is accepted and not used (corners are shared by index only).
+HRESULT D3DXComputeNormals(ID3DXMesh* mesh, const DWORD* adjacency);
+
+// Weld flags and epsilons (published values and layout).
+constexpr DWORD D3DXWELDEPSILONS_WELDALL = 0x1;
+constexpr DWORD D3DXWELDEPSILONS_WELDPARTIALMATCHES = 0x2;
+constexpr DWORD D3DXWELDEPSILONS_DONOTREMOVEVERTICES = 0x4;
+constexpr DWORD D3DXWELDEPSILONS_DONOTSPLIT = 0x8;
+struct D3DXWELDEPSILONS
+{
+    FLOAT Position;
+    FLOAT BlendWeights;
+    FLOAT Normal;
+    FLOAT PSize;
+    FLOAT Specular;
+    FLOAT Diffuse;
+    FLOAT Texcoord[8];
+    FLOAT Tangent;
+    FLOAT Binormal;
+    FLOAT TessFactor;
+};
+// Welds the vertices that agree within the epsilons in every element (colours per byte / 255):
+// each vertex joins the lowest-numbered earlier vertex it matches. The survivors keep their
+// order; indices are remapped; faces stay (faceRemap is the identity). adjacencyOut is the
+// welded mesh's adjacency at epsilon 0; vertexRemap (GetNumVertices() entries before the call)
+// receives the old index of each new vertex. Only the weld-all form is offered: without
+// D3DXWELDEPSILONS_WELDALL the call fails with D3DERR_INVALIDCALL and logs once.
+HRESULT D3DXWeldVertices(ID3DXMesh* mesh, DWORD flags, const D3DXWELDEPSILONS* epsilons,
+                         const DWORD* adjacencyIn, DWORD* adjacencyOut, DWORD* faceRemap, DWORD* vertexRemap);
+
+// Clean-up kinds (published values); every kind gets the whole clean-up here.
+enum D3DXCLEANTYPE : DWORD
+{
+    D3DXCLEAN_BACKFACING = 0x1,
+    D3DXCLEAN_BOWTIES = 0x2,
+    D3DXCLEAN_SKINNING = D3DXCLEAN_BACKFACING,
+    D3DXCLEAN_OPTIMIZATION = D3DXCLEAN_BACKFACING,
+    D3DXCLEAN_SIMPLIFICATION = D3DXCLEAN_BACKFACING | D3DXCLEAN_BOWTIES,
+};
+// A new mesh without the defects of the input: faces with two corners at one point (by index,
+// or through the adjacency's shared edges), faces repeating an earlier face's points in the same
+// turning order, and bowties (a vertex shared by fans of faces that meet only at it: each fan
+// after the first gets its own copy of the vertex, appended). adjacencyIn is required;
+// adjacencyOut (3 per output face) receives it with the dropped faces taken out. errors is set
+// to null. D3DXERR_INVALIDMESH when no face remains.
+HRESULT D3DXCleanMesh(D3DXCLEANTYPE type, ID3DXMesh* meshIn, const DWORD* adjacencyIn, ID3DXMesh** meshOut,
+                      DWORD* adjacencyOut, ID3DXBuffer** errors);
+// D3D_OK when every index names a vertex, no face repeats a vertex, every neighbour is a face
+// that names this face back, and no vertex is a bowtie; D3DXERR_INVALIDMESH otherwise.
+HRESULT D3DXValidMesh(ID3DXMesh* meshIn, const DWORD* adjacency, ID3DXBuffer** errors);

@@ -1,0 +1,106 @@
+// Handlers.cpp - the alteration kinds' handlers entered into the handler table, and the hooks
+// through which the scene reaches the sub-object selection and the blend-weight painter.
+#include "alterations/Handlers.h"
+
+#include "alterations/Alterations.h"
+#include "alterations/Cleanup.h"
+#include "alterations/Deformers.h"
+#include "alterations/MeshHelpers.h"
+#include "alterations/Selection.h"
+#include "alterations/Surface.h"
+#include "alterations/Tessellate.h"
+#include "alterations/TransformHelpers.h"
+#include "alterations/Transforms.h"
+#include "foundation/Kinds.h"
+#include "scene/SceneMgr.h"
+#include "scene/SceneSeams.h"
+
+namespace
+{
+bool AlterSmoothNormals(vn_Object* object, vn_Alteration* alteration)
+{
+    return qk_AlterSmoothNormals(object, alteration);
+}
+
+bool AlterRemoveSharedVerticesUnsmooth(vn_Object* object, vn_Alteration* alteration)
+{
+    return qk_AlterRemoveSharedVerticesUnsmooth(object, alteration, true, true);
+}
+
+bool AlterWeldVerticesSmooth(vn_Object* object, vn_Alteration* alteration)
+{
+    return qk_AlterWeldVerticesSmooth(object, alteration);
+}
+
+bool AlterInflate(vn_Object* object, vn_Alteration* alteration)
+{
+    vn_ParamList& p = alteration->params;
+    if (!p.ReadNextBool()) return false;
+    const int mode = p.ReadNextInt();
+    const float percent = p.ReadNextFloat();
+    D3DXVECTOR3 centre = alteration->centre, group(0, 0, 0);
+    if (qk_GroupPoint(object, &group)) centre += group;
+    return qk_Inflate(object, mode, percent, centre);
+}
+
+bool AlterAxisSwap(vn_Object* object, vn_Alteration* alteration)
+{
+    vn_ParamList& p = alteration->params;
+    if (!p.ReadNextBool()) return false;
+    return qk_SwapAxes(object, p.ReadNextInt());
+}
+
+struct Entry
+{
+    int kind;
+    vn_AlterationHandler handler;
+};
+
+constexpr Entry kHandlers[] = {
+    {VN_ALT_AXIS_SWAP, AlterAxisSwap},
+    {VN_ALT_COMPUTE_NORMALS, qk_AlterComputeNormals},
+    {VN_ALT_FLIP_FACES, qk_AlterFlipFaces},
+    {VN_ALT_SMOOTH_NORMALS, AlterSmoothNormals},
+    {VN_ALT_INFLATE, AlterInflate},
+    {VN_ALT_TESSELLATE, qk_AlterTessellate},
+    {VN_ALT_WELD_VERTICES_SMOOTH, AlterWeldVerticesSmooth},
+    {VN_ALT_REMOVE_ISOLATED_VERTICES, qk_AlterRemoveIsolatedVertices},
+    {VN_ALT_DELETE_FACES_BY_SIZE, qk_AlterDeleteFacesBySize},
+    {VN_ALT_REMOVE_SHARED_VERTICES_UN_SMOOTH, AlterRemoveSharedVerticesUnsmooth},
+    {VN_ALT_DELETE_SUB_OBJECTS, qk_AlterDeleteSubObjects},
+    {VN_ALT_CLEAN_MESH, qk_AlterCleanMesh},
+    {VN_ALT_DIVIDE_LINE, qk_AlterDivideLine},
+    {VN_ALT_JOIN_SELECTED_VERTICES, qk_AlterJoinSelectedVertices},
+    {VN_ALT_FLIP_EDGES, qk_AlterFlipEdges},
+    {VN_ALT_MAKE_PLANAR, qk_AlterMakePlanar},
+    {VN_ALT_REVERSE_VERTEX_ORDER, qk_AlterReverseVertexOrder},
+    {VN_ALT_BEND, qk_AlterBend},
+    {VN_ALT_TWIST, qk_AlterTwist},
+    {VN_ALT_TAPER, qk_AlterTaper},
+    {VN_ALT_SKEW, qk_AlterSkew},
+    {VN_ALT_STRETCH, qk_AlterStretch},
+    {VN_ALT_WAVE, qk_AlterWave},
+    {VN_ALT_RIPPLE, qk_AlterRipple},
+    {VN_ALT_NOISE, qk_AlterNoise},
+    {VN_ALT_MOVE, qk_AlterMove},
+    {VN_ALT_SCALE, qk_AlterScale},
+    {VN_ALT_ROTATE, qk_AlterRotate},
+    {VN_ALT_MIRROR, qk_AlterMirror},
+    {VN_ALT_SURFACE, qk_AlterSurface},
+    {VN_ALT_VOLUME_SELECT_SUB_OBJECTS, qk_AlterVolumeSelectSubObjects},
+    {VN_ALT_SELECT_FACES_BY_MATERIAL_INDEX, qk_AlterSelectFacesByMaterialIndex},
+};
+} // namespace
+
+void qk_InstallAlterationHandlers()
+{
+    for (const Entry& e : kHandlers)
+        qk_SetAlterationHandler(e.kind, e.handler);
+    qk_DeferredOperations().applyBlendWeight = qk_ObjectApplyBlendWeight;
+    qk_SceneHooks().selectedFaces = [](vn_Object* object, std::vector<uint32_t>& faces)
+    {
+        if (!qk_IsFaceMode(qk_SelectionMode(object))) return false;
+        faces = qk_SelectedFaces(object);
+        return true;
+    };
+}

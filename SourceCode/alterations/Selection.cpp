@@ -1,0 +1,348 @@
+// Selection.cpp - selection iterators and counts, Volume Select and Select Faces By Material Index.
+#include "alterations/Selection.h"
+
+#include <algorithm>
+
+#include "collision/Collision.h"
+#include "scene/SceneMgr.h"
+#include "win32/Debug.h"
+
+namespace
+{
+bool InRange(int value, uint32_t count)
+{
+    return value >= 0 && uint32_t(value) < count;
+}
+
+// Appends value when the list does not hold it yet.
+void AppendOnce(std::vector<int>& list, int value)
+{
+    if (std::find(list.begin(), list.end(), value) == list.end()) list.push_back(value);
+}
+} // namespace
+
+int qk_SelectionMode(const vn_Object* object)
+{
+    if (!object || !object->selectionAlteration) return kNoSelection;
+    const vn_Param* mode = object->selectionAlteration->params.GetItem(1);
+    return mode ? int(mode->value.i) : 0;
+}
+
+bool qk_IsFaceMode(int mode)
+{
+    return mode == VN_SEL_FACE || mode == VN_SEL_QUAD || mode == VN_SEL_SURFACE;
+}
+
+std::vector<int>* qk_SelectionList(vn_Object* object)
+{
+    if (!object) return nullptr;
+    if (object->selection) return object->selection.get();
+    if (object->selectionAlteration && object->selectionAlteration->entries)
+        return object->selectionAlteration->entries.get();
+    return nullptr;
+}
+
+int qk_CountSelectedVertices(vn_Object* object)
+{
+    const int mode = qk_SelectionMode(object);
+    if (mode == kNoSelection || mode == VN_SEL_ALL) return int(object ? object->vertexCount : 0);
+    const std::vector<int>* list = qk_SelectionList(object);
+    const int64_t length = list ? int64_t(list->size()) : 0;
+    if (qk_IsFaceMode(mode)) return int(std::min<int64_t>(3 * length, INT32_MAX));
+    if (mode == VN_SEL_VERTEX || mode == VN_SEL_EDGE) return int(length);
+    return 0;
+}
+
+int qk_NextSelectedVertex(vn_Object* object, bool restart)
+{
+    if (!object) return -1;
+    const int mode = qk_SelectionMode(object);
+    std::vector<int>* list = qk_SelectionList(object);
+    if (restart)
+    {
+        object->selectionIndex = 0;
+        object->selectionPosition = 0;
+        object->selectionWork.reset();
+    }
+    const uint32_t vertices = object->vertexCount;
+    if (mode == kNoSelection || mode == VN_SEL_ALL || (!list && mode >= 0 && mode <= VN_SEL_SURFACE))
+    {
+        if (object->selectionIndex < 0 || uint32_t(object->selectionIndex) >= vertices) return -1;
+        return object->selectionIndex++;
+    }
+    if (mode == VN_SEL_VERTEX)
+    {
+        while (object->selectionPosition < list->size())
+        {
+            const int v = (*list)[object->selectionPosition++];
+            if (InRange(v, vertices)) return v;
+        }
+        return -1;
+    }
+    if (mode != VN_SEL_EDGE && !qk_IsFaceMode(mode)) return -1;
+    if (restart || !object->selectionWork)
+    {
+        // The distinct vertices of the edges or faces, in order of first appearance.
+        auto work = std::make_unique<std::vector<int>>();
+        std::vector<uint8_t> seen(vertices, 0);
+        if (mode == VN_SEL_EDGE)
+        {
+            for (int v : *list)
+            {
+                if (!InRange(v, vertices)) break; // an entry outside the range ends the edges
+                if (!seen[size_t(v)]++) work->push_back(v);
+            }
+        }
+        else
+        {
+            const bool locked = object->indicesLocked;
+            if (locked || object->LockIndices())
+            {
+                for (int f : *list)
+                {
+                    uint32_t corner[3];
+                    if (!InRange(f, object->faceCount) ||
+                        !object->GetFaceIndices(uint32_t(f), &corner[0], &corner[1], &corner[2]))
+                        continue;
+                    for (uint32_t v : corner)
+                        if (v < vertices && !seen[v]++) work->push_back(int(v));
+                }
+                if (!locked) object->UnlockIndices(false);
+            }
+        }
+        object->selectionWork = std::move(work);
+        object->selectionPosition = 0;
+    }
+    const std::vector<int>& work = *object->selectionWork;
+    while (object->selectionPosition < work.size())
+    {
+        const int v = work[object->selectionPosition++];
+        if (InRange(v, vertices)) return v;
+    }
+    return -1;
+}
+
+int qk_CountSelectedFaces(vn_Object* object)
+{
+    if (!object) return 0;
+    const int mode = qk_SelectionMode(object);
+    if (mode != kNoSelection && (mode < 0 || mode > VN_SEL_SURFACE)) return 0;
+    if (!qk_IsFaceMode(mode)) return int(object->faceCount);
+    const std::vector<int>* list = qk_SelectionList(object);
+    return list ? int(std::min<size_t>(list->size(), INT32_MAX)) : 0;
+}
+
+int qk_NextSelectedFace(vn_Object* object, bool restart)
+{
+    if (!object) return -1;
+    if (restart)
+    {
+        object->selectionIndex = 0;
+        object->selectionPosition = 0;
+    }
+    const int mode = qk_SelectionMode(object);
+    if (mode != kNoSelection && (mode < 0 || mode > VN_SEL_SURFACE)) return -1;
+    if (qk_IsFaceMode(mode))
+    {
+        const std::vector<int>* list = qk_SelectionList(object);
+        if (!list || object->selectionPosition >= list->size()) return -1;
+        const int f = (*list)[object->selectionPosition];
+        if (!InRange(f, object->faceCount)) return -1; // the first entry outside the range ends it
+        ++object->selectionPosition;
+        return f;
+    }
+    if (object->selectionIndex < 0 || uint32_t(object->selectionIndex) >= object->faceCount) return -1;
+    return object->selectionIndex++;
+}
+
+std::vector<uint32_t> qk_SelectedVertices(vn_Object* object)
+{
+    std::vector<uint32_t> out;
+    for (int v = qk_NextSelectedVertex(object, true); v >= 0; v = qk_NextSelectedVertex(object, false))
+        out.push_back(uint32_t(v));
+    return out;
+}
+
+std::vector<uint32_t> qk_SelectedFaces(vn_Object* object)
+{
+    std::vector<uint32_t> out;
+    for (int f = qk_NextSelectedFace(object, true); f >= 0; f = qk_NextSelectedFace(object, false))
+        out.push_back(uint32_t(f));
+    return out;
+}
+
+std::vector<uint32_t> qk_DistinctSelectedFaces(vn_Object* object)
+{
+    std::vector<uint32_t> out;
+    std::vector<uint8_t> seen(object ? object->faceCount : 0, 0);
+    for (uint32_t f : qk_SelectedFaces(object))
+        if (!seen[f]++) out.push_back(f);
+    return out;
+}
+
+vn_SelectionSetAside::vn_SelectionSetAside(vn_Object* object, bool active)
+    : m_object(object), m_active(active)
+{
+    if (!m_active || !m_object) return;
+    m_saved = m_object->selectionAlteration;
+    m_object->selectionAlteration = nullptr;
+}
+
+vn_SelectionSetAside::~vn_SelectionSetAside()
+{
+    if (m_active && m_object) m_object->selectionAlteration = m_saved;
+}
+
+bool qk_AlterSelectFacesByMaterialIndex(vn_Object* object, vn_Alteration* alteration)
+{
+    if (!object || !alteration) return false;
+    alteration->entries.reset();
+    vn_ParamList& p = alteration->params;
+    if (!p.ReadNextBool()) return false;
+    p.ReadNextInt(); // the hidden mode
+    const int32_t material = p.ReadNextInt();
+    auto list = std::make_unique<std::vector<int32_t>>();
+    const bool attributes = object->LockFaceAttributes();
+    for (uint32_t f = 0; f < object->faceCount; ++f)
+    {
+        const int64_t id = attributes ? int64_t(object->GetFaceAttribute(f)) : 0;
+        if (id == int64_t(material) - 1) list->push_back(int32_t(f));
+    }
+    if (attributes) object->UnlockFaceAttributes();
+    alteration->entries = std::move(list);
+    return true;
+}
+
+namespace
+{
+// Quad and surface partners come from the scene's coplanar-face query.
+bool CollectPartners(vn_Object*, uint32_t, bool, std::vector<uint32_t>&)
+{
+    pl_LogOnce("VolumeSelect.coplanar", "Volume Select: quad and surface partners are not available yet");
+    return false;
+}
+
+// The face rule of Volume Select: inside or outside, all corners or at least one.
+bool PassesFaceRule(const bool* inside, int count, bool outside, bool crossing)
+{
+    int in = 0;
+    for (int k = 0; k < count; ++k)
+        in += inside[k] ? 1 : 0;
+    if (!outside) return crossing ? in > 0 : in == count;
+    return crossing ? in < count : in == 0;
+}
+} // namespace
+
+bool qk_AlterVolumeSelectSubObjects(vn_Object* object, vn_Alteration* alteration)
+{
+    if (!object || !alteration) return false;
+    alteration->entries.reset();
+    vn_ParamList& p = alteration->params;
+    if (!p.ReadNextBool()) return false;
+    const int mode = p.ReadNextInt();
+    const bool crossing = p.ReadNextBool();
+    const bool outside = p.ReadNextBool();
+    float fraction[6];
+    for (float& f : fraction)
+        f = p.ReadNextFloat() * 0.01f;
+    const bool ignorePrevious = p.ReadNextBool();
+    const D3DXVECTOR3 base = object->GetBoundsMin(), top = object->GetBoundsMax();
+    const D3DXVECTOR3 size = top - base;
+    float low[3], high[3];
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        const float a = fraction[2 * axis], b = fraction[2 * axis + 1];
+        const float lo = std::min(a, b), hi = std::max(a, b);
+        low[axis] = (&base.x)[axis] + (&size.x)[axis] * lo - 0.00001f;
+        high[axis] = (&base.x)[axis] + (&size.x)[axis] * hi + 0.00001f;
+    }
+    if (!object->LockVertices()) return true;
+    object->LockIndices();
+    auto insideAt = [&](uint32_t v)
+    {
+        D3DXVECTOR3 q(0, 0, 0);
+        object->GetVertexPosition(v, &q);
+        return PointInAabb(&q.x, low, high);
+    };
+    auto faceCorners = [&](uint32_t f, bool* inside)
+    {
+        uint32_t c[3];
+        if (!object->GetFaceIndices(f, &c[0], &c[1], &c[2])) return false;
+        for (int k = 0; k < 3; ++k)
+            inside[k] = insideAt(c[k]);
+        return true;
+    };
+    std::vector<uint32_t> faces, vertices;
+    {
+        vn_SelectionSetAside all(object, ignorePrevious);
+        if (mode == VN_SEL_VERTEX)
+            vertices = qk_SelectedVertices(object);
+        else
+            faces = qk_SelectedFaces(object);
+    }
+    auto list = std::make_unique<std::vector<int32_t>>();
+    switch (mode)
+    {
+    case VN_SEL_FACE:
+        for (uint32_t f : faces)
+        {
+            bool inside[3];
+            if (faceCorners(f, inside) && PassesFaceRule(inside, 3, outside, crossing))
+                list->push_back(int(f));
+        }
+        break;
+    case VN_SEL_VERTEX:
+        for (uint32_t v : vertices)
+            if (insideAt(v) != outside) list->push_back(int(v));
+        break;
+    case VN_SEL_EDGE:
+        for (uint32_t f : faces)
+        {
+            uint32_t c[3];
+            if (!object->GetFaceIndices(f, &c[0], &c[1], &c[2])) continue;
+            for (int k = 0; k < 3; ++k)
+            {
+                const bool ends[2] = {insideAt(c[k]), insideAt(c[(k + 1) % 3])};
+                if (!PassesFaceRule(ends, 2, outside, crossing)) continue;
+                list->push_back(int(c[k]));
+                list->push_back(int(c[(k + 1) % 3]));
+            }
+        }
+        break;
+    case VN_SEL_QUAD:
+    case VN_SEL_SURFACE:
+        for (uint32_t f : faces)
+        {
+            if (std::find(list->begin(), list->end(), int(f)) != list->end()) continue;
+            bool inside[3];
+            if (!faceCorners(f, inside) || !PassesFaceRule(inside, 3, outside, crossing)) continue;
+            std::vector<uint32_t> partners;
+            if (!CollectPartners(object, f, mode == VN_SEL_QUAD, partners) || partners.empty()) continue;
+            bool all = true;
+            if (!crossing)
+                for (uint32_t g : partners)
+                {
+                    bool corners[3];
+                    if (!faceCorners(g, corners) || !PassesFaceRule(corners, 3, outside, false)) all = false;
+                }
+            if (!all) continue;
+            if (mode == VN_SEL_QUAD)
+            {
+                AppendOnce(*list, int(partners.front()));
+                AppendOnce(*list, int(f));
+            }
+            else
+            {
+                AppendOnce(*list, int(f));
+                for (uint32_t g : partners)
+                    AppendOnce(*list, int(g));
+            }
+        }
+        break;
+    default: list.reset(); break; // All and unknown modes make no list
+    }
+    object->UnlockIndices(false);
+    object->UnlockVertices(false);
+    alteration->entries = std::move(list);
+    return true;
+}
