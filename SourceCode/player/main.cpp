@@ -19,6 +19,7 @@
 #include "imagemaker/TextureMaker.h"
 #include "script/ApiTable.h"
 #include "script/LispEval.h"
+#include "script/SceneState.h"
 
 namespace
 {
@@ -77,6 +78,7 @@ void InstallScriptHost(CLispEvaluator& lisp)
     host.setRealVariable = [&lisp](const char* name, float value) { lisp.SetRealVariable(name, value); };
     host.setErrorBoxes = [&lisp](bool show) { lisp.SetShowErrorBox(show); };
     host.apiTable = vn_GetApiTable();
+    vn_SetStateEvaluator(&lisp);
 }
 } // namespace
 
@@ -99,6 +101,7 @@ int main(int argc, char** argv)
         status = app.InitInstance();
         if (status == VN_EXIT_OK) status = app.Run();
         qk_ScriptHost() = vn_ScriptHost();
+        vn_SetStateEvaluator(nullptr);
     }
     qk_RemoveRunFolder();
     qk_CloseLog();

@@ -72,6 +72,11 @@ vn_ApiEntry* BuildTable()
     vn_FillMeshEntries(table);
     vn_FillPropertyEntries(table);
     vn_FillObjectEntries(table);
+    vn_FillMaterialEntries(table);
+    vn_FillImageEntries(table);
+    vn_FillDrawingEntries(table);
+    vn_FillBehaviourEntries(table);
+    vn_FillSceneStateEntries(table);
     return table;
 }
 } // namespace

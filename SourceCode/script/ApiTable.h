@@ -50,3 +50,8 @@ void vn_FillGeometryEntries(vn_ApiEntry* table);
 void vn_FillMeshEntries(vn_ApiEntry* table);
 void vn_FillPropertyEntries(vn_ApiEntry* table);
 void vn_FillObjectEntries(vn_ApiEntry* table);
+void vn_FillMaterialEntries(vn_ApiEntry* table);
+void vn_FillImageEntries(vn_ApiEntry* table);
+void vn_FillDrawingEntries(vn_ApiEntry* table);
+void vn_FillBehaviourEntries(vn_ApiEntry* table);
+void vn_FillSceneStateEntries(vn_ApiEntry* table);
