@@ -8,6 +8,7 @@
 #include "foundation/ColorRamp.h"
 #include "foundation/Geometry.h"
 #include "foundation/TextFormat.h"
+#include "gdi/RegionShapes.h"
 #include "images/ImageAcquire.h"
 #include "images/ImageMgr.h"
 
@@ -48,6 +49,16 @@ void vn_OpCanvas::ClipTo(const vn_ProcImage* image)
     m_Clip.contains = ContainsPoint;
     region = &m_Clip;
     regionInside = image->inside;
+}
+
+RECT qk_GradientBox(const vn_ProcImage* image)
+{
+    RECT box{0, 0, image->width, image->height};
+    if (!image->region || !image->inside || !image->fitToRegion) return box;
+    RECT r{};
+    const int kind = GetRgnBox(image->region, &r);
+    if (kind != 0 && r.right > r.left && r.bottom > r.top) box = r; // 0: error
+    return box;
 }
 
 uint32_t qk_RampColor(vn_ColorRamp* ramp, float t)

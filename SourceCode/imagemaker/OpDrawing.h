@@ -37,6 +37,10 @@ inline void qk_WriteColorRef(vn_Canvas& canvas, int opacity, int x, int y, uint3
     qk_WritePixel(canvas, opacity, x, y, int(c & 0xFF), int(c >> 8 & 0xFF), int(c >> 16 & 0xFF), a);
 }
 
+// The gradient box: the region's bounding box when the target has a region with the inside and
+// fit-to-region flags on and the box is valid and not empty; otherwise the whole image.
+RECT qk_GradientBox(const vn_ProcImage* image);
+
 // The colour of a ramp at t (0x00BBGGRR); black without a ramp.
 uint32_t qk_RampColor(vn_ColorRamp* ramp, float t);
 

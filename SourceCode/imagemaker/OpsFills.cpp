@@ -29,16 +29,6 @@ int B(uint32_t c)
 
 // The box a gradient spans: the region's bounding box when the region is drawn inside and the
 // gradient fits to it, else the whole image.
-RECT GradientBox(const vn_ProcImage* image)
-{
-    RECT box{0, 0, image->width, image->height};
-    if (!image->region || !image->inside || !image->fitToRegion) return box;
-    RECT r{};
-    const int kind = GetRgnBox(image->region, &r);
-    if (kind != 0 && r.right > r.left && r.bottom > r.top) box = r; // 0: error
-    return box;
-}
-
 // The gradient position of a pixel by direction (0..7) within the box.
 float GradientT(int direction, int x, int y, const RECT& box)
 {
@@ -103,7 +93,7 @@ bool Gradient(vn_ProcImage* image, vn_ImageLayerItem* item, bool randomBands)
     const int opacity = item->NextInt();
     vn_Image* out = image->EnsureOutput();
     if (!out) return false;
-    const RECT box = GradientBox(image);
+    const RECT box = qk_GradientBox(image);
     vn_OpCanvas c(out, opacity);
     if (randomBands) crt_srand(uint32_t(seed));
     WalkGradient(
@@ -200,7 +190,7 @@ bool qk_AlphaGradientOp(vn_ProcImage* image, vn_ImageLayerItem* item)
     vn_Curve* curve = item->NextCurve();
     vn_Image* out = image->EnsureOutput();
     if (!out) return false;
-    const RECT box = GradientBox(image);
+    const RECT box = qk_GradientBox(image);
     vn_OpCanvas c(out);
     WalkGradient(
         image, direction, box, false,

@@ -309,6 +309,20 @@ bool vn_ProcImage::Render(bool renderNested, vn_ImageLayerItem* startItem, int k
                       kMaxNesting);
         return false;
     }
+    if (rendering)
+    {
+        vn_LogMessage("Procedural image %s is used while it is being drawn: it is not drawn again",
+                      name.c_str());
+        return false;
+    }
+    struct RenderingScope
+    {
+        bool& flag;
+        explicit RenderingScope(bool& f) : flag(f) { flag = true; }
+        ~RenderingScope() { flag = false; }
+        RenderingScope(const RenderingScope&) = delete;
+        RenderingScope& operator=(const RenderingScope&) = delete;
+    } renderingScope(rendering);
     renderMaker = maker;
     if (counter) ++*counter;
     DepthScope depth(maker);

@@ -136,6 +136,9 @@ struct vn_ProcImage
     int32_t renderTime = 0;
     // The maker whose render is running (operations that look other definitions up read it).
     CTextureMaker* renderMaker = nullptr;
+    // On while this definition renders: a definition is never rendered inside its own render (an
+    // image that inserts itself, directly or through others, sees its output as drawn so far).
+    bool rendering = false;
 
     vn_ProcImage() = default;
     vn_ProcImage(const vn_ProcImage&) = delete;

@@ -1,0 +1,523 @@
+// FormulaLisp.cpp - reader and evaluator of the formula images' Lisp.
+#include "imagemaker/FormulaLisp.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "foundation/Noise.h"
+#include "foundation/TextFormat.h"
+#include "win32/CRuntime.h"
+
+namespace
+{
+// Nesting the reader and the evaluator allow: deep enough for any formula a person writes, shallow
+// enough that the recursion cannot exhaust the stack.
+constexpr int kMaxDepth = 200;
+
+enum Builtin : int
+{
+    B_NONE = 0,
+    B_QUOTE,
+    B_IF,
+    B_COND,
+    B_PROGN,
+    B_LET,
+    B_AND,
+    B_OR,
+    B_NOT,
+    B_PLUS,
+    B_MINUS,
+    B_TIMES,
+    B_DIVIDE,
+    B_LESS,
+    B_GREATER,
+    B_LESS_EQUAL,
+    B_GREATER_EQUAL,
+    B_EQUAL,
+    B_NOT_EQUAL,
+    B_SIN,
+    B_COS,
+    B_POW,
+    B_ABS,
+    B_SQRT,
+    B_NOISE,
+    B_RAND,
+};
+
+struct BuiltinName
+{
+    const char* name;
+    Builtin id;
+};
+// The whole allow-list: numbers, comparisons, logic, binding and a few pure functions.
+constexpr BuiltinName kBuiltins[] = {
+    {"QUOTE", B_QUOTE},      {"IF", B_IF},    {"COND", B_COND},    {"PROGN", B_PROGN}, {"LET", B_LET},
+    {"AND", B_AND},          {"OR", B_OR},    {"NOT", B_NOT},      {"+", B_PLUS},      {"-", B_MINUS},
+    {"*", B_TIMES},          {"/", B_DIVIDE}, {"<", B_LESS},       {">", B_GREATER},   {"<=", B_LESS_EQUAL},
+    {">=", B_GREATER_EQUAL}, {"=", B_EQUAL},  {"/=", B_NOT_EQUAL}, {"SIN", B_SIN},     {"COS", B_COS},
+    {"POW", B_POW},          {"ABS", B_ABS},  {"SQRT", B_SQRT},    {"NOISE", B_NOISE}, {"RAND", B_RAND},
+};
+
+Builtin FindBuiltin(const std::string& upper)
+{
+    for (const BuiltinName& b : kBuiltins)
+        if (upper == b.name) return b.id;
+    return B_NONE;
+}
+
+std::string Upper(const std::string& s)
+{
+    std::string u = s;
+    for (char& c : u)
+        c = char(std::toupper(static_cast<unsigned char>(c)));
+    return u;
+}
+
+// A decimal number: sign, digits with an optional point, an optional exponent; at least one digit.
+bool IsNumber(const std::string& t)
+{
+    size_t i = 0, digits = 0;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+    while (i < t.size() && std::isdigit(static_cast<unsigned char>(t[i])))
+        ++i, ++digits;
+    if (i < t.size() && t[i] == '.')
+        for (++i; i < t.size() && std::isdigit(static_cast<unsigned char>(t[i])); ++i)
+            ++digits;
+    if (digits == 0) return false;
+    if (i < t.size() && (t[i] == 'e' || t[i] == 'E'))
+    {
+        ++i;
+        if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+        size_t exponent = 0;
+        while (i < t.size() && std::isdigit(static_cast<unsigned char>(t[i])))
+            ++i, ++exponent;
+        if (exponent == 0) return false;
+    }
+    return i == t.size();
+}
+
+// 1/32767 as the float nearest to it, as the application's rand builtin scales.
+constexpr float kRandScale = 3.05185094e-05f;
+} // namespace
+
+struct vn_FormulaLisp::Node
+{
+    enum Kind
+    {
+        NUMBER,
+        SYMBOL,
+        LIST,
+    } kind = NUMBER;
+    double number = 0.0;
+    bool real = false;
+    std::string name; // upper case
+    int slot = -1;    // variable slot of a symbol
+    std::vector<Node> children;
+};
+
+struct vn_FormulaLisp::Value
+{
+    enum Kind
+    {
+        NIL,
+        TRUE,
+        NUMBER,
+        SYMBOL,
+    } kind = NIL;
+    double number = 0.0;
+    bool real = false;
+};
+
+vn_FormulaLisp::vn_FormulaLisp()
+{
+    SetRealVariable("PI", double(3.14159274f));
+}
+
+vn_FormulaLisp::~vn_FormulaLisp() = default;
+
+int vn_FormulaLisp::Slot(const std::string& upper)
+{
+    for (size_t i = 0; i < m_Names.size(); ++i)
+        if (m_Names[i] == upper) return int(i);
+    m_Names.push_back(upper);
+    m_Values.push_back(0.0);
+    m_Real.push_back(0);
+    m_Bound.push_back(0);
+    return int(m_Names.size() - 1);
+}
+
+void vn_FormulaLisp::SetIntVariable(const char* name, int32_t value)
+{
+    const int s = Slot(Upper(name ? name : ""));
+    m_Values[size_t(s)] = value, m_Real[size_t(s)] = 0, m_Bound[size_t(s)] = 1;
+}
+
+void vn_FormulaLisp::SetRealVariable(const char* name, double value)
+{
+    const int s = Slot(Upper(name ? name : ""));
+    m_Values[size_t(s)] = value, m_Real[size_t(s)] = 1, m_Bound[size_t(s)] = 1;
+}
+
+int vn_FormulaLisp::VariableSlot(const char* name)
+{
+    return Slot(Upper(name ? name : ""));
+}
+
+void vn_FormulaLisp::SetRealSlot(int slot, double value)
+{
+    if (slot < 0 || size_t(slot) >= m_Values.size()) return;
+    m_Values[size_t(slot)] = value, m_Real[size_t(slot)] = 1, m_Bound[size_t(slot)] = 1;
+}
+
+bool vn_FormulaLisp::Read(const char* text)
+{
+    m_Form.reset();
+    m_Error.clear();
+    const char* p = text ? text : "";
+    auto skip = [&]
+    {
+        while (*p && (std::isspace(static_cast<unsigned char>(*p)) || *p == ';'))
+        {
+            if (*p == ';')
+                while (*p && *p != '\n')
+                    ++p;
+            else
+                ++p;
+        }
+    };
+    // Recursive descent with a depth bound; the quote mark reads as (quote form).
+    auto readForm = [&](auto&& self, Node* out, int depth) -> bool
+    {
+        if (depth > kMaxDepth) return m_Error = "nested too deep", false;
+        skip();
+        if (!*p) return m_Error = "ends early", false;
+        if (*p == ')') return m_Error = "unexpected )", false;
+        if (*p == '\'')
+        {
+            ++p;
+            out->kind = Node::LIST;
+            out->children.resize(2);
+            out->children[0].kind = Node::SYMBOL, out->children[0].name = "QUOTE";
+            return self(self, &out->children[1], depth + 1);
+        }
+        if (*p == '(')
+        {
+            ++p;
+            out->kind = Node::LIST;
+            for (;;)
+            {
+                skip();
+                if (!*p) return m_Error = "missing )", false;
+                if (*p == ')')
+                {
+                    ++p;
+                    return true;
+                }
+                out->children.emplace_back();
+                if (!self(self, &out->children.back(), depth + 1)) return false;
+            }
+        }
+        const char* start = p;
+        while (*p && !std::isspace(static_cast<unsigned char>(*p)) && *p != '(' && *p != ')' && *p != '\'' &&
+               *p != ';')
+            ++p;
+        const std::string token(start, size_t(p - start));
+        if (IsNumber(token))
+        {
+            const char* b = token.data();
+            const char* e = b + token.size();
+            out->kind = Node::NUMBER;
+            out->real = token.find_first_of(".eE") != std::string::npos;
+            out->number = out->real ? qk_DecimalPrefix(b, e) : double(qk_DecimalInt(b, e));
+            return true;
+        }
+        out->kind = Node::SYMBOL;
+        out->name = Upper(token);
+        return true;
+    };
+    auto form = std::make_unique<Node>();
+    if (!readForm(readForm, form.get(), 0)) return false;
+    skip();
+    if (*p) return m_Error = "text after the expression", false;
+    // Symbols name their variable slots once, so evaluation looks nothing up by name.
+    auto resolve = [&](auto&& self, Node& n) -> void
+    {
+        if (n.kind == Node::SYMBOL && n.name != "NIL" && n.name != "T") n.slot = Slot(n.name);
+        for (Node& c : n.children)
+            self(self, c);
+    };
+    resolve(resolve, *form);
+    m_Form = std::move(form);
+    return true;
+}
+
+bool vn_FormulaLisp::Evaluate(double* value)
+{
+    if (!m_Form) return false;
+    m_Steps = 0;
+    Value v;
+    if (!Eval(*m_Form, &v) || v.kind != Value::NUMBER) return false;
+    if (value) *value = v.number;
+    return true;
+}
+
+bool vn_FormulaLisp::EvalNumber(const Node& node, double* out, bool* real)
+{
+    Value v;
+    if (!Eval(node, &v) || v.kind != Value::NUMBER) return false;
+    *out = v.number;
+    if (real && v.real) *real = true;
+    return true;
+}
+
+bool vn_FormulaLisp::Eval(const Node& node, Value* out)
+{
+    if (++m_Steps > stepBudget) return false;
+    switch (node.kind)
+    {
+    case Node::NUMBER:
+        out->kind = Value::NUMBER, out->number = node.number, out->real = node.real;
+        return true;
+    case Node::SYMBOL:
+        if (node.name == "NIL") return out->kind = Value::NIL, true;
+        if (node.name == "T") return out->kind = Value::TRUE, true;
+        if (node.slot < 0 || !m_Bound[size_t(node.slot)]) return false;
+        out->kind = Value::NUMBER, out->number = m_Values[size_t(node.slot)],
+        out->real = m_Real[size_t(node.slot)] != 0;
+        return true;
+    case Node::LIST: break;
+    }
+    if (node.children.empty()) return out->kind = Value::NIL, true;
+    const Node& head = node.children[0];
+    if (head.kind != Node::SYMBOL) return false;
+    const Builtin b = FindBuiltin(head.name);
+    const size_t argc = node.children.size() - 1;
+    auto arg = [&](size_t i) -> const Node& { return node.children[i + 1]; };
+    auto truth = [](const Value& v) { return v.kind != Value::NIL; };
+    auto boolean = [&](bool t)
+    {
+        out->kind = t ? Value::TRUE : Value::NIL;
+        return true;
+    };
+    switch (b)
+    {
+    case B_NONE: return false;
+    case B_QUOTE:
+        if (argc != 1) return false;
+        if (arg(0).kind == Node::NUMBER)
+            out->kind = Value::NUMBER, out->number = arg(0).number, out->real = arg(0).real;
+        else
+            out->kind = Value::SYMBOL;
+        return true;
+    case B_IF:
+    {
+        if (argc < 2) return false;
+        Value c;
+        if (!Eval(arg(0), &c)) return false;
+        if (truth(c)) return Eval(arg(1), out);
+        if (argc > 2) return Eval(arg(2), out);
+        return out->kind = Value::NIL, true;
+    }
+    case B_COND:
+        for (size_t i = 0; i < argc; ++i)
+        {
+            const Node& clause = arg(i);
+            if (clause.kind != Node::LIST || clause.children.empty()) return false;
+            Value c;
+            if (!Eval(clause.children[0], &c)) return false;
+            if (!truth(c)) continue;
+            *out = c;
+            for (size_t j = 1; j < clause.children.size(); ++j)
+                if (!Eval(clause.children[j], out)) return false;
+            return true;
+        }
+        return out->kind = Value::NIL, true;
+    case B_PROGN:
+        out->kind = Value::NIL;
+        for (size_t i = 0; i < argc; ++i)
+            if (!Eval(arg(i), out)) return false;
+        return true;
+    case B_LET:
+    {
+        if (argc < 1 || arg(0).kind != Node::LIST) return false;
+        // Values are computed first, then bound; the old bindings come back afterwards.
+        struct Saved
+        {
+            int slot;
+            double value;
+            uint8_t real, bound;
+        };
+        std::vector<Saved> saved;
+        std::vector<std::pair<int, Value>> fresh;
+        for (const Node& binding : arg(0).children)
+        {
+            const Node* name = &binding;
+            const Node* init = nullptr;
+            if (binding.kind == Node::LIST)
+            {
+                if (binding.children.empty() || binding.children.size() > 2) return false;
+                name = &binding.children[0];
+                if (binding.children.size() == 2) init = &binding.children[1];
+            }
+            if (name->kind != Node::SYMBOL || name->slot < 0) return false;
+            Value v;
+            if (init && !Eval(*init, &v)) return false;
+            fresh.emplace_back(name->slot, v);
+        }
+        for (const auto& [slot, v] : fresh)
+        {
+            const size_t s = size_t(slot);
+            saved.push_back(Saved{slot, m_Values[s], m_Real[s], m_Bound[s]});
+            m_Values[s] = v.number, m_Real[s] = v.real, m_Bound[s] = v.kind == Value::NUMBER;
+        }
+        bool ok = true;
+        out->kind = Value::NIL;
+        for (size_t i = 1; i < argc && ok; ++i)
+            ok = Eval(arg(i), out);
+        for (auto it = saved.rbegin(); it != saved.rend(); ++it)
+        {
+            const size_t s = size_t(it->slot);
+            m_Values[s] = it->value, m_Real[s] = it->real, m_Bound[s] = it->bound;
+        }
+        return ok;
+    }
+    case B_AND:
+        out->kind = Value::TRUE;
+        for (size_t i = 0; i < argc; ++i)
+        {
+            if (!Eval(arg(i), out)) return false;
+            if (!truth(*out)) return true;
+        }
+        return true;
+    case B_OR:
+        out->kind = Value::NIL;
+        for (size_t i = 0; i < argc; ++i)
+        {
+            if (!Eval(arg(i), out)) return false;
+            if (truth(*out)) return true;
+        }
+        return true;
+    case B_NOT:
+    {
+        if (argc != 1) return false;
+        Value v;
+        if (!Eval(arg(0), &v)) return false;
+        return boolean(!truth(v));
+    }
+    case B_PLUS:
+    case B_MINUS:
+    case B_TIMES:
+    case B_DIVIDE:
+    {
+        if (argc == 0) return false;
+        bool real = false;
+        double acc = 0.0;
+        for (size_t i = 0; i < argc; ++i)
+        {
+            double v = 0.0;
+            if (!EvalNumber(arg(i), &v, &real)) return false;
+            if (i == 0)
+            {
+                // One argument: -x negates, / x is 1 / x; otherwise the first is the start.
+                acc = argc == 1 && b == B_MINUS    ? -v
+                      : argc == 1 && b == B_DIVIDE ? (v == 0.0 ? NAN : 1.0 / v)
+                                                   : v;
+                if (argc == 1 && b == B_DIVIDE && v == 0.0) return false;
+                continue;
+            }
+            switch (b)
+            {
+            case B_PLUS: acc += v; break;
+            case B_MINUS: acc -= v; break;
+            case B_TIMES: acc *= v; break;
+            default:
+                if (v == 0.0) return false; // division by zero: no result
+                acc /= v;
+                break;
+            }
+        }
+        out->kind = Value::NUMBER, out->real = real;
+        out->number = real ? acc : double(qk_TruncToInt32(acc));
+        return true;
+    }
+    case B_LESS:
+    case B_GREATER:
+    case B_LESS_EQUAL:
+    case B_GREATER_EQUAL:
+    case B_EQUAL:
+    case B_NOT_EQUAL:
+    {
+        if (argc != 2) return false;
+        double x = 0.0, y = 0.0;
+        if (!EvalNumber(arg(0), &x, nullptr) || !EvalNumber(arg(1), &y, nullptr)) return false;
+        const bool r = b == B_LESS            ? x < y
+                       : b == B_GREATER       ? x > y
+                       : b == B_LESS_EQUAL    ? x <= y
+                       : b == B_GREATER_EQUAL ? x >= y
+                       : b == B_EQUAL         ? x == y
+                                              : x != y;
+        return boolean(r);
+    }
+    case B_SIN:
+    case B_COS:
+    case B_SQRT:
+    case B_ABS:
+    {
+        if (argc != 1) return false;
+        bool real = false;
+        double x = 0.0;
+        if (!EvalNumber(arg(0), &x, &real)) return false;
+        out->kind = Value::NUMBER;
+        if (b == B_ABS)
+            out->number = std::fabs(x), out->real = real;
+        else
+            out->number = b == B_SIN   ? std::sin(x)
+                          : b == B_COS ? std::cos(x)
+                                       : std::sqrt(x),
+            out->real = true;
+        return true;
+    }
+    case B_POW:
+    {
+        if (argc != 2) return false;
+        bool real = false;
+        double x = 0.0, y = 0.0;
+        if (!EvalNumber(arg(0), &x, &real) || !EvalNumber(arg(1), &y, &real)) return false;
+        const double r = std::pow(x, y);
+        out->kind = Value::NUMBER, out->real = real, out->number = real ? r : double(qk_TruncToInt32(r));
+        return true;
+    }
+    case B_NOISE:
+    {
+        if (argc < 2 || argc > 4 || !noise) return false;
+        double v[4] = {};
+        for (size_t i = 0; i < argc; ++i)
+            if (!EvalNumber(arg(i), &v[i], nullptr)) return false;
+        noise->basisType = qk_TruncToInt32(v[0]);
+        out->kind = Value::NUMBER, out->real = true;
+        out->number = argc == 4   ? noise->Noise3D(float(v[1]), float(v[2]), float(v[3]))
+                      : argc == 3 ? noise->Noise2D(float(v[1]), float(v[2]))
+                                  : noise->Noise1D(float(v[1]));
+        return true;
+    }
+    case B_RAND:
+    {
+        // (rand), (rand low), (rand low high): an integer from low up to high, -32768..32768 unless
+        // given, as the application's builtin draws it.
+        if (argc > 2) return false;
+        double lohi[2] = {-32768.0, 32768.0};
+        for (size_t i = 0; i < argc; ++i)
+            if (!EvalNumber(arg(i), &lohi[i], nullptr)) return false;
+        const float low = float(lohi[0]), high = float(lohi[1]);
+        out->kind = Value::NUMBER, out->real = false;
+        if (!(low < high))
+            out->number = qk_TruncToInt32(low);
+        else
+            out->number = qk_TruncToInt32(low + float(crt_rand()) * kRandScale * (high - low));
+        return true;
+    }
+    }
+    return false;
+}

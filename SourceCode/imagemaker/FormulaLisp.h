@@ -1,0 +1,60 @@
+// FormulaLisp.h - the formula images' own small Lisp: a text read once into a tree, evaluated per
+// pixel with pure numeric builtins only and a step budget, so a formula that came with a scene can
+// neither reach files, the scene or plug-ins nor run without end.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CNoise;
+
+class vn_FormulaLisp
+{
+public:
+    // Steps (forms evaluated) one evaluation may take; a formula needing more gives no result.
+    // Formulas of a few dozen forms stay far below it, while a runaway one ends quickly per pixel.
+    static constexpr int kDefaultStepBudget = 20000;
+
+    vn_FormulaLisp();
+    ~vn_FormulaLisp();
+    vn_FormulaLisp(const vn_FormulaLisp&) = delete;
+    vn_FormulaLisp& operator=(const vn_FormulaLisp&) = delete;
+
+    // Reads the text into the form evaluated from then on; false (and a reason) when it is not one
+    // well-formed expression.
+    bool Read(const char* text);
+    const std::string& Error() const { return m_Error; }
+
+    // Variables, named without regard to case: an integer or a real value.
+    void SetIntVariable(const char* name, int32_t value);
+    void SetRealVariable(const char* name, double value);
+    // The slot of a variable, for setting it per pixel without a lookup by name.
+    int VariableSlot(const char* name);
+    void SetRealSlot(int slot, double value);
+
+    // Evaluates the form read; false when it gives no number (another type, an unknown name or
+    // builtin, a division by zero, or the step budget spent).
+    bool Evaluate(double* value);
+
+    // The generator of the "noise" builtin (not owned; none: noise gives no result).
+    CNoise* noise = nullptr;
+    int stepBudget = kDefaultStepBudget;
+
+    struct Node;
+    struct Value;
+
+private:
+    int Slot(const std::string& upperName);
+    bool Eval(const Node& node, Value* out);
+    bool EvalNumber(const Node& node, double* out, bool* real);
+
+    std::unique_ptr<Node> m_Form;
+    std::vector<std::string> m_Names; // upper-case names of the variable slots
+    std::vector<double> m_Values;     // by slot
+    std::vector<uint8_t> m_Real;      // by slot: 1 real, 0 integer
+    std::vector<uint8_t> m_Bound;     // by slot: 1 when it holds a value
+    std::string m_Error;
+    int m_Steps = 0;
+};

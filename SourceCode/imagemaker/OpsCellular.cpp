@@ -1,0 +1,252 @@
+// OpsCellular.cpp - cellular (Voronoi) patterns: feature points scattered or on a grid, the four
+// nearest distances of every pixel, painted as distance shading, cell colours, stones, stained
+// glass or cell outlines.
+#include <algorithm>
+#include <cfloat>
+#include <vector>
+
+#include "foundation/ColorRamp.h"
+#include "imagemaker/Cellular.h"
+#include "imagemaker/OpHelpers.h"
+#include "imagemaker/Ops.h"
+
+namespace
+{
+enum CellMode
+{
+    CELL_PATTERN = 0,
+    CELL_GRID = 1,
+    CELL_STONES = 2,
+    CELL_GLASS = 3,
+    CELL_OUTLINES = 4,
+};
+
+// The distance of a metric; metrics beyond the table measure as metric 0 (squared Euclidean).
+float MetricDistance(int metric, int x1, int y1, int x2, int y2)
+{
+    switch (metric)
+    {
+    case 1: return float(qk_Distance2D(x1, y1, x2, y2));
+    case 2: return float(qk_ManhattanDistance2D(x1, y1, x2, y2));
+    case 3: return float(qk_ChebyshevDistance2D(x1, y1, x2, y2));
+    case 4: return float(qk_CanberraDistance2D(x1, y1, x2, y2));
+    default: return float(qk_DistanceSquared2D(x1, y1, x2, y2));
+    }
+}
+
+} // namespace
+
+void qk_ScatterCellPoints(std::vector<vn_CellPoint>& points, int count, int spacing, bool tiling,
+                          bool coloured, vn_ColorRamp* ramp, int W, int H)
+{
+    const int hw = W / 2, hh = H / 2;
+    std::vector<vn_CellPoint> central;
+    for (int i = 0; i < count; ++i)
+    {
+        uint32_t colour = 0;
+        if (coloured) colour = qk_RampColor(ramp, qk_RandUnit());
+        int x = 0, y = 0;
+        for (int attempt = 0;; ++attempt)
+        {
+            if (tiling)
+                x = qk_RandMod(hw) + W / 4, y = qk_RandMod(hh) + H / 4;
+            else
+                x = qk_RandMod(W), y = qk_RandMod(H);
+            if (attempt >= count) break;
+            double nearest = -1.0; // no point yet: counts as 0
+            for (const vn_CellPoint& p : central)
+            {
+                const double d = qk_Distance2D(p.x, p.y, x, y);
+                if (nearest < 0.0 || d < nearest) nearest = d;
+            }
+            const int64_t whole = nearest < 0.0 ? 0 : int64_t(nearest);
+            if (whole >= spacing) break;
+        }
+        central.push_back(vn_CellPoint{x, y, colour});
+        points.push_back(vn_CellPoint{x, y, colour});
+        if (!tiling) continue;
+        const int offsets[8][2] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}};
+        for (const auto& o : offsets)
+            points.push_back(vn_CellPoint{x + o[0] * hw, y + o[1] * hh, colour});
+    }
+}
+
+void qk_GridCellPoints(std::vector<vn_CellPoint>& points, int columns, int rows, int W, int H)
+{
+    columns = std::max(columns, 1), rows = std::max(rows, 1);
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c)
+            points.push_back(vn_CellPoint{W / columns * c + W / columns / 2, H / rows * r + H / rows / 2, 0});
+}
+
+void qk_NearestCellDistances(const std::vector<vn_CellPoint>& points, int metric, int x, int y, float f[4],
+                             int cell[4])
+{
+    for (int k = 0; k < 4; ++k)
+        f[k] = FLT_MAX, cell[k] = -1;
+    for (size_t i = 0; i < points.size(); ++i)
+    {
+        const float d = MetricDistance(metric, points[i].x, points[i].y, x, y);
+        int at = 4;
+        while (at > 0 && d < f[at - 1])
+            --at;
+        if (at == 4) continue;
+        for (int k = 3; k > at; --k)
+            f[k] = f[k - 1], cell[k] = cell[k - 1];
+        f[at] = d, cell[at] = int(i);
+    }
+}
+
+bool qk_CellularOperation(int mode, vn_ProcImage* image, vn_ImageLayerItem* item)
+{
+    int seed = 0, count = 10, spacing = 0, kind = 4, metric = 0, opacity = 100, columns = 1, rows = 1;
+    int widthPercent = 10;
+    bool coloured = false, tiling = false;
+    vn_ColorRamp* ramp = nullptr;
+    vn_ProcImage* nestedA = nullptr;
+    vn_ProcImage* nestedB = nullptr;
+    vn_ProcImage* lineColour = nullptr;
+    const char* pen = nullptr;
+    switch (mode)
+    {
+    case CELL_PATTERN:
+        seed = item->NextInt();
+        ramp = item->NextRamp();
+        coloured = item->NextBool();
+        count = item->NextInt();
+        spacing = item->NextInt();
+        kind = item->NextInt();
+        metric = item->NextInt();
+        tiling = item->NextBool();
+        opacity = item->NextInt();
+        break;
+    case CELL_GRID:
+        ramp = item->NextRamp();
+        columns = item->NextInt();
+        rows = item->NextInt();
+        kind = item->NextInt();
+        metric = item->NextInt();
+        item->NextBool(); // tiling: the grid needs no copies
+        opacity = item->NextInt();
+        break;
+    case CELL_STONES:
+        seed = item->NextInt();
+        count = item->NextInt();
+        nestedA = item->NextImage();
+        nestedB = item->NextImage();
+        widthPercent = item->NextInt();
+        tiling = item->NextBool();
+        opacity = item->NextInt();
+        break;
+    case CELL_GLASS:
+        seed = item->NextInt();
+        count = item->NextInt();
+        ramp = item->NextRamp();
+        nestedA = item->NextImage();
+        nestedB = item->NextImage();
+        widthPercent = item->NextInt();
+        tiling = item->NextBool();
+        opacity = item->NextInt();
+        coloured = true;
+        break;
+    case CELL_OUTLINES:
+        seed = item->NextInt();
+        lineColour = item->NextImage();
+        pen = item->NextText();
+        count = item->NextInt();
+        spacing = item->NextInt();
+        kind = item->NextInt();
+        metric = item->NextInt();
+        tiling = item->NextBool();
+        opacity = item->NextInt();
+        break;
+    default: return false;
+    }
+    if (mode != CELL_GRID) crt_srand(uint32_t(seed));
+    if (metric < 0 || metric > 4) metric = 0;
+    vn_Image* out = image->EnsureOutput();
+    if (!out) return false;
+    const int W = image->width, H = image->height;
+    vn_OpCanvas canvas(out, opacity);
+    vn_Image* lineImage = nullptr;
+    if (mode == CELL_OUTLINES)
+    {
+        canvas.SetPenFromText(pen ? pen : "");
+        lineImage = qk_NestedOutput(lineColour);
+        canvas.SetPenPattern(lineImage);
+    }
+    vn_Image* imageA = nestedA ? qk_NestedOutput(nestedA) : nullptr;
+    vn_Image* imageB = nestedB ? qk_NestedOutput(nestedB) : nullptr;
+    vn_OpCanvas canvasA(imageA), canvasB(imageB);
+
+    std::vector<vn_CellPoint> points;
+    if (mode == CELL_GRID)
+        qk_GridCellPoints(points, columns, rows, W, H);
+    else
+        qk_ScatterCellPoints(points, std::max(count, 0), spacing, tiling, coloured, ramp, W, H);
+
+    float minimum = 0.0f, maximum = 0.0f;
+    std::vector<float> field = image->MakeBrightnessField(nullptr, nullptr, false);
+    size_t place = 0;
+    bool first = true;
+    const bool painted = mode == CELL_PATTERN || mode == CELL_GRID;
+    for (int x = 0; x < W; ++x)
+    {
+        if (!qk_ImageProgress(W, x)) break;
+        for (int y = 0; y < H; ++y)
+        {
+            if (!image->InRegion(x, y)) continue;
+            float f[4];
+            int cell[4];
+            qk_NearestCellDistances(points, metric, x, y, f, cell);
+            const float v = kind >= 0 && kind <= 3 ? f[kind] : f[1] - f[0];
+            if (place < field.size()) field[place++] = v;
+            if (first || v < minimum) minimum = v;
+            if (first || v > maximum) maximum = v;
+            first = false;
+            if (!coloured) continue;
+            const int owner = kind >= 0 && kind <= 3 ? cell[kind] : cell[0];
+            const uint32_t c = owner >= 0 ? points[size_t(owner)].colour : 0;
+            int r = int(c & 0xFF), g = int(c >> 8 & 0xFF), b = int(c >> 16 & 0xFF);
+            if (mode == CELL_GLASS)
+            {
+                int ar = 0, ag = 0, ab = 0;
+                qk_ReadRGB(canvasA, x, y, &ar, &ag, &ab);
+                r = std::min(r + ar, 255), g = std::min(g + ag, 255), b = std::min(b + ab, 255);
+            }
+            canvas.BlendPixel(x, y, r, g, b, 255);
+        }
+    }
+
+    if (painted)
+    {
+        canvas.Unlock(); // the painting locks the output itself
+        if (!coloured) image->PaintFieldThroughRamp(ramp, field.data(), minimum, maximum, opacity);
+        return true;
+    }
+    const float span = maximum - minimum;
+    const float width = float(widthPercent) * 0.01f;
+    size_t index = 0;
+    for (int x = 0; x < W; ++x)
+        for (int y = 0; y < H; ++y, ++index)
+        {
+            // An even field (span 0) counts as t = 0 everywhere.
+            const float t = span != 0.0f ? (field[index] - minimum) / span : 0.0f;
+            int r = 0, g = 0, b = 0;
+            if (mode == CELL_OUTLINES)
+            {
+                if (double(t) <= 0.03) canvas.DrawPoint(x, y);
+            }
+            else if (t <= width)
+            {
+                qk_ReadRGB(canvasB, x, y, &r, &g, &b);
+                canvas.BlendPixel(x, y, r, g, b, 255);
+            }
+            else if (mode == CELL_STONES)
+            {
+                qk_ReadRGB(canvasA, x, y, &r, &g, &b);
+                canvas.BlendPixel(x, y, r, g, b, 255);
+            }
+        }
+    return true;
+}

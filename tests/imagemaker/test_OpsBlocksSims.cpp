@@ -1,0 +1,263 @@
+// Inserted images, block copies and the simulations: Pillow-made PNGs inserted unscaled, tiles,
+// strips and blocks against slicing of the pixels before, the fire against a plain-Python
+// transcription (tests/oracle/imageops_oracle.py), and the guards against endless loops and writes
+// past the working grids.
+#include <cmath>
+#include <sstream>
+
+#include "foundation/ColorRamp.h"
+#include "foundation/FieldReader.h"
+#include "tests/imagemaker/OpsFixture.h"
+
+namespace
+{
+using InsertTest = OpsFixture;
+
+TEST_F(InsertTest, PillowPngInsertedUnscaledIsExact)
+{
+    vn_ProcImage* img = Filled("Target", 40, 30, Rgb(1, 1, 1));
+    vn_ImageLayerItem* item = Add(img, 112);
+    item->params.GetItem(0)->SetFromText("insert_rgb.png", 1.0f);
+    SetPoint(item, 1, 5, 4), SetPoint(item, 2, 40, 30), SetPoint(item, 3, 0, 0);
+    SetInts(item, {{4, 1}});
+    ASSERT_TRUE(RenderIt(img));
+    // The fixture (12 x 9, RGB, tests/imagemaker/fixtures/make_insert_pngs.py) holds r = 20 x,
+    // g = 25 y, b = 90.
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x)
+        {
+            const bool inside = x >= 5 && x < 17 && y >= 4 && y < 13;
+            EXPECT_EQ(At(img, x, y), inside ? Rgb(20 * (x - 5), 25 * (y - 4), 90) : Rgb(1, 1, 1))
+                << x << "," << y;
+        }
+    // An RGBA image placed unscaled skips its transparent pixels; stretched, it covers the rectangle.
+    vn_ProcImage* keyed = Filled("Keyed", 10, 10, Rgb(0, 60, 0));
+    vn_ImageLayerItem* k = Add(keyed, 112);
+    k->params.GetItem(0)->SetFromText("insert_rgba.png", 1.0f);
+    SetPoint(k, 1, 2, 2), SetPoint(k, 2, 10, 10), SetPoint(k, 3, 0, 0);
+    SetInts(k, {{4, 1}});
+    ASSERT_TRUE(RenderIt(keyed));
+    EXPECT_EQ(At(keyed, 3, 3), Rgb(0, 60, 0));
+    EXPECT_EQ(At(keyed, 6, 3), Rgb(0, 0, 255));
+    EXPECT_EQ(At(keyed, 9, 9), Rgb(0, 60, 0)); // the source is 6 pixels: the copy stops there
+}
+
+TEST_F(InsertTest, ADefinitionLendsItsOutputAndNeverRendersItself)
+{
+    vn_ProcImage* source = Filled("Source", 16, 16, Rgb(7, 8, 9));
+    ASSERT_TRUE(RenderIt(source));
+    vn_ProcImage* img = Define("Inserts", 16, 16);
+    vn_ImageLayerItem* item = Add(img, 112);
+    item->params.GetItem(0)->SetFromText("Source", 1.0f);
+    SetPoint(item, 1, 0, 0), SetPoint(item, 2, 16, 16), SetPoint(item, 3, 0, 0);
+    SetInts(item, {{4, 1}});
+    ASSERT_TRUE(RenderIt(img));
+    EXPECT_EQ(At(img, 3, 3), Rgb(7, 8, 9));
+    EXPECT_NE(source->output.Get(), nullptr); // borrowed, not released
+    // Two definitions inserting each other, and one inserting itself, end.
+    vn_ProcImage* a = Filled("LoopA", 8, 8, Rgb(50, 0, 0));
+    vn_ProcImage* b = Filled("LoopB", 8, 8, Rgb(0, 50, 0));
+    for (auto [def, other] : {std::pair{a, "LoopB"}, std::pair{b, "LoopA"}})
+    {
+        vn_ImageLayerItem* i = Add(def, 112);
+        i->params.GetItem(0)->SetFromText(other, 1.0f);
+        SetPoint(i, 1, 0, 0), SetPoint(i, 2, 8, 8);
+        SetInts(i, {{4, 1}});
+    }
+    vn_ImageLayerItem* self = Add(a, 112);
+    self->params.GetItem(0)->SetFromText("LoopA", 1.0f);
+    SetInts(self, {{4, 1}});
+    EXPECT_TRUE(RenderIt(a));
+    a->rendering = true; // as inside its own render: refused
+    EXPECT_FALSE(RenderIt(a));
+    a->rendering = false;
+}
+
+TEST_F(InsertTest, RepeatStaggersAndRingPlacesCopies)
+{
+    vn_ProcImage* img = Define("Repeat", 80, 40);
+    vn_ImageLayerItem* item = Add(img, 98);
+    vn_ProcImage* nested = item->params.GetItem(0)->image;
+    nested->items.clear();
+    nested->format = 21;
+    // One white pixel at (0, 0) of the nested image: its content rectangle is that pixel.
+    vn_ImageLayerItem* dot =
+        nested->AppendItem(registry->FindOperation(4), library.get()) ? nested->items[0].get() : nullptr;
+    ASSERT_NE(dot, nullptr);
+    dot->params.GetItem(0)->value.color = 0;
+    nested->AppendItem(registry->FindOperation(59), library.get());
+    vn_ImageLayerItem* pen = nested->items[1].get();
+    pen->params.GetItem(1)->value.i = 0, pen->params.GetItem(1)->second = 0;
+    pen->params.GetItem(2)->value.color = Rgb(255, 255, 255);
+    SetPoint(item, 1, 2, 3);
+    SetInts(item, {{2, 2}, {3, 10}, {4, 2}, {5, 32}, {6, 0}});
+    item->params.GetItem(7)->value.b = 1;
+    ASSERT_TRUE(RenderIt(img));
+    EXPECT_EQ(At(img, 2, 3), Rgb(255, 255, 255));
+    EXPECT_EQ(At(img, 34, 3), Rgb(255, 255, 255));
+    EXPECT_EQ(At(img, 18, 13), Rgb(255, 255, 255)); // the second row starts 16 pixels right
+    EXPECT_EQ(At(img, 50, 13), Rgb(255, 255, 255));
+    EXPECT_EQ(At(img, 2, 13), 0u);
+    // An all-black nested image has no content: nothing is drawn.
+    pen->params.GetItem(2)->value.color = 0;
+    ASSERT_TRUE(RenderIt(img));
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 80; ++x)
+            ASSERT_EQ(At(img, x, y), 0u);
+}
+
+using BlocksTest = OpsFixture;
+
+TEST_F(BlocksTest, TileCopiesLeaveABackgroundBand)
+{
+    vn_ProcImage* img = Filled("Tiles", 100, 100, Rgb(200, 100, 50));
+    img->background = Rgb(0, 0, 255);
+    SetInts(Add(img, 77), {{0, 3}, {1, 3}});
+    ASSERT_TRUE(RenderIt(img));
+    for (int i = 0; i < 100; ++i)
+    {
+        EXPECT_EQ(At(img, 99, i), Rgb(0, 0, 255)) << i;
+        EXPECT_EQ(At(img, i, 99), Rgb(0, 0, 255)) << i;
+    }
+    EXPECT_EQ(At(img, 50, 50), Rgb(200, 100, 50));
+    EXPECT_EQ(At(img, 98, 98), Rgb(200, 100, 50));
+}
+
+TEST_F(BlocksTest, ShiftedStripsRollEachStripFurther)
+{
+    vn_ProcImage* img = Noisy("Strips", 16, 12, 3);
+    ASSERT_TRUE(RenderIt(img));
+    const Pixels before = Read(img);
+    SetInts(Add(img, 82), {{1, 0}, {2, 4}, {3, 3}});
+    ASSERT_TRUE(RenderIt(img));
+    const Pixels after = Read(img);
+    for (int x = 0; x < 16; ++x)
+    {
+        const int shift = (x / 4 + 1) * 3;
+        for (int y = 0; y < 12; ++y)
+            for (int c = 0; c < 3; ++c)
+                ASSERT_EQ(after.At(x, y)[c], before.At(x, ((y - shift) % 12 + 12) % 12)[c]) << x << "," << y;
+    }
+}
+
+TEST_F(BlocksTest, MoveBlockTunnelAndZeroSizedPatches)
+{
+    vn_ProcImage* img = Noisy("Move", 30, 30, 4);
+    img->background = Rgb(0, 0, 1);
+    ASSERT_TRUE(RenderIt(img));
+    const Pixels before = Read(img);
+    // The whole image moved by a third, placed with clipping: the rest is background.
+    vn_ImageLayerItem* move = Add(img, 94);
+    SetPoint(move, 1, 0, 0), SetPoint(move, 2, 30, 30), SetPoint(move, 3, 10, 10);
+    move->params.GetItem(4)->value.b = 0;
+    ASSERT_TRUE(RenderIt(img));
+    const Pixels after = Read(img);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 30; ++x)
+        {
+            const uint8_t* a = after.At(x, y);
+            if (x < 10 || y < 10)
+                ASSERT_EQ(Rgb(a[0], a[1], a[2]), Rgb(0, 0, 1)) << x << "," << y;
+            else
+                for (int c = 0; c < 3; ++c)
+                    ASSERT_EQ(a[c], before.At(x - 10, y - 10)[c]) << x << "," << y;
+        }
+    // A tunnel of one copy draws nothing.
+    vn_ProcImage* still = Noisy("Tunnel", 20, 20, 5);
+    ASSERT_TRUE(RenderIt(still));
+    const Pixels s0 = Read(still);
+    SetInts(Add(still, 75), {{2, 1}});
+    ASSERT_TRUE(RenderIt(still));
+    EXPECT_EQ(Differences(s0, Read(still), 0, true), 0);
+    // Patch sizes of 0 (size-relative defaults on a tiny image) step as 1 and end.
+    vn_ProcImage* patch = Noisy("Patch", 3, 3, 6);
+    SetInts(Add(patch, 121), {{1, 0}, {2, 0}});
+    SetInts(Add(patch, 122), {{1, 0}, {4, 0}});
+    EXPECT_TRUE(RenderIt(patch));
+}
+
+using SimulationTest = OpsFixture;
+
+TEST_F(SimulationTest, FireMatchesThePythonTranscription)
+{
+    vn_ProcImage* img = Define("Fire", 256, 256);
+    vn_ImageLayerItem* item = Add(img, 17);
+    SetInts(item, {{0, 9}, {6, 12}, {10, 2}});
+    vn_ColorRamp* ramp = item->params.GetItem(1)->ramp;
+    ASSERT_TRUE(RenderIt(img));
+    const std::vector<std::string> lines = vn_RunOracle("imageops_oracle.py fire 9 12 2 256 256");
+    ASSERT_EQ(lines.size(), 256u) << "the oracle did not run";
+    int hot = 0;
+    for (int j = 0; j < 256; ++j)
+    {
+        std::istringstream in(lines[size_t(j)]);
+        std::string tag;
+        in >> tag;
+        for (int k = 0; k < 256; ++k)
+        {
+            int e = 0;
+            in >> e;
+            hot += e > 0;
+            ASSERT_EQ(At(img, k, j), ramp->Lookup(float(e) / 256.0f) & 0xFFFFFF) << k << "," << j;
+        }
+    }
+    EXPECT_GT(hot, 256);
+}
+
+TEST_F(SimulationTest, FireOutsideItsGridsAndBelowTheSourceRow)
+{
+    // Under 255 rows the heat never arrives: every pixel takes the ramp's first colour.
+    vn_ProcImage* low = Define("Low", 64, 64);
+    vn_ImageLayerItem* item = Add(low, 17);
+    SetInts(item, {{0, 3}, {6, 20}});
+    const uint32_t cold = item->params.GetItem(1)->ramp->Lookup(0.0f) & 0xFFFFFF;
+    ASSERT_TRUE(RenderIt(low));
+    for (int y = 0; y < 64; y += 5)
+        for (int x = 0; x < 64; x += 5)
+            ASSERT_EQ(At(low, x, y), cold);
+    // Over 256 pixels: clipped to the grids, the rest left as it was.
+    vn_ProcImage* wide = Filled("Wide", 300, 270, Rgb(3, 3, 3));
+    SetInts(Add(wide, 17), {{0, 3}, {6, 2}});
+    ASSERT_TRUE(RenderIt(wide));
+    EXPECT_EQ(At(wide, 280, 10), Rgb(3, 3, 3));
+    EXPECT_EQ(At(wide, 10, 262), Rgb(3, 3, 3));
+}
+
+TEST_F(SimulationTest, WaterDropsErosionAndFringes)
+{
+    vn_ProcImage* water = Define("Water", 32, 32);
+    vn_ImageLayerItem* w = Add(water, 101);
+    SetPoint(w, 3, 16, 16);
+    SetInts(w, {{0, 5}, {4, 6}, {5, -60}, {7, 1}, {10, 3}});
+    w->params.GetItem(2)->value.b = 0;
+    ASSERT_TRUE(RenderIt(water));
+    // A trough without the ramp is black, never a wrapped negative grey.
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x)
+            ASSERT_LE(int(At(water, x, y) & 0xFF), 127) << x << "," << y;
+
+    // Erosion with no depth allowed repaints the brightness through the ramp only.
+    vn_ProcImage* flat = Filled("Eroded", 32, 32, Rgb(90, 90, 90));
+    vn_ImageLayerItem* e = Add(flat, 52);
+    SetInts(e, {{0, 2}, {9, 0}});
+    vn_ColorRamp* ramp = e->params.GetItem(1)->ramp;
+    ASSERT_TRUE(RenderIt(flat));
+    EXPECT_EQ(At(flat, 5, 5), ramp->Lookup(0.0f) & 0xFFFFFF);
+    // A random source on a one-pixel image and an unlimited length end.
+    vn_ProcImage* one = Define("ErodeOne", 1, 1);
+    vn_ImageLayerItem* e1 = Add(one, 52);
+    SetPoint(e1, 2, VN_RANDOM_INT, VN_RANDOM_INT);
+    SetInts(e1, {{7, 0}});
+    EXPECT_TRUE(RenderIt(one));
+
+    // Fringe Ramp from the top edge, offset 0: streaks hang from row 0.
+    vn_ProcImage* fringe = Define("Fringe", 32, 32);
+    vn_ImageLayerItem* f = Add(fringe, 15);
+    SetInts(f, {{0, 4}, {4, 0}, {5, 0}});
+    ASSERT_TRUE(RenderIt(fringe));
+    int top = 0;
+    for (int x = 0; x < 32; ++x)
+        top += At(fringe, x, 0) != 0u;
+    EXPECT_GT(top, 0);
+}
+} // namespace
