@@ -11,6 +11,7 @@
 #include "app/ScriptHost.h"
 #include "app/Controls.h"
 #include "app/Sound.h"
+#include "app/WebConnect.h"
 #include "foundation/AppContext.h"
 #include "foundation/FileNames.h"
 #include "foundation/Utility.h"
@@ -239,6 +240,11 @@ void CPlenwickApp::HandleNetworkMessage(MSG& msg)
     case kMsgNetPlayerLeft:
     {
         const bool joined = msg.message == kMsgNetPlayerJoined;
+        if (webConnect)
+        {
+            webConnect->AddChatLine(sender, joined ? "[CONNECTED]" : "[DISCONNECTED]");
+            if (joined && internet) internet->StartSceneTransfer(sender.c_str());
+        }
         // The stored camera views of a joining player go to it from here alone, once.
         if (joined && internet && internet->cameraViews)
             for (const vn_CameraView& view : *internet->cameraViews)
@@ -258,6 +264,7 @@ void CPlenwickApp::HandleNetworkMessage(MSG& msg)
         break;
     }
     case kMsgNetChat:
+        if (webConnect) webConnect->AddChatLine(sender, TextOf(msg.wParam));
         if (!window) break;
         if (window->HasEventCode(VN_EVENT_NET_CHAT_MESSAGE))
         {
@@ -345,6 +352,12 @@ void CPlenwickApp::HandleNetworkMessage(MSG& msg)
             break;
         }
         receiveFileName = path;
+        if (webConnect)
+        {
+            const std::string given = TextOf(msg.wParam);
+            webConnect->AddStatusLine("[Receiving scene (" + given.substr(given.find_last_of('\\') + 1) +
+                                      ") from host, please wait...]");
+        }
         break;
     }
     case kMsgNetSceneChunk:
@@ -370,6 +383,10 @@ void CPlenwickApp::HandleNetworkMessage(MSG& msg)
         if (!receiveFile || receiveFileName.empty()) break;
         fclose(receiveFile);
         receiveFile = nullptr;
+        if (webConnect)
+            webConnect->AddStatusLine("[Opening scene (" +
+                                      receiveFileName.substr(receiveFileName.rfind('/') + 1) +
+                                      ") from host, please wait...]");
         // The opening asks the code question of the received package as of any other.
         RequestLoadScene(receiveFileName.c_str());
         receiveFileName.clear();

@@ -18,6 +18,7 @@ class CPackage;
 class CEvaluator;
 class CMainApplication;
 class CInternet;
+class CWebConnectDlg;
 struct vn_FileBuffer;
 class CControls;
 class CSound;
@@ -195,6 +196,8 @@ public:
     FILE* receiveFile = nullptr;
     std::string receiveFileName;
     std::unique_ptr<vn_CameraView> ownCameraView;
+    // The web connect window while it exists (its chat, status lines and scene sends).
+    CWebConnectDlg* webConnect = nullptr;
 
     // Direct3D
     IDirect3D9* direct3d = nullptr;

@@ -6,6 +6,7 @@
 
 #include "ShellFixture.h"
 #include "app/Internet.h"
+#include "app/WebConnect.h"
 
 using namespace shelltest;
 
@@ -69,7 +70,14 @@ TEST_F(InternetPumpTest, AJoiningPlayerGetsItsStoredViewOnce)
     std::strcpy((*app_->internet->cameraViews)[0].name, "ann");
     std::strcpy((*app_->internet->cameraViews)[1].name, "Bob");
     ASSERT_TRUE(joiner_.ConnectToHost(At().c_str(), "Ann"));
+    vn_WebConnectHost host;
+    CWebConnectDlg dlg(*app_->internet, host);
+    app_->webConnect = &dlg;
     EXPECT_TRUE(PumpUntil([&] { return views_ >= 1; }));
+    ASSERT_TRUE(PumpUntil([&] { return dlg.chatLines.size() >= 2; }));
+    EXPECT_EQ(dlg.chatLines[1], "<Ann>: [CONNECTED]");
+    EXPECT_EQ(dlg.statusLines.back(), "<Ann>: [CONNECTED]");
+    app_->webConnect = nullptr;
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     app_->PumpMessages();
     EXPECT_EQ(views_, 1);
