@@ -14,6 +14,7 @@
 #include "foundation/Utility.h"
 #include "images/Draw.h"
 #include "images/ImageMgr.h"
+#include "scene/PhysicsWorld.h"
 #include "scene/SceneMgr.h"
 #include "win32/Time.h"
 
@@ -141,6 +142,10 @@ bool CMainApplication::RenderFrame()
         plugIns.SceneLoop(int(frameDelta));
     }
     if (!m_device) return false;
+    // The frame's physics step (its own clock decides whether one runs); "Phy" shows how long
+    // the last one took.
+    scene->StepPhysics();
+    if (scene->physics) stats[3] = scene->physics->lastStepMs;
     imageMgr->UpdateRenderToImages(true);
 
     const UINT chains = m_device->GetNumberOfSwapChains();

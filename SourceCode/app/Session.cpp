@@ -286,6 +286,8 @@ void CMainApplication::StartScene()
         app->sound->SetDistanceFactor(scene->listenerDistance);
     }
     scene->ResetAllObjects();
+    scene->InitPhysics();
+    scene->CreatePhysicsObjects();
     qk_App().player.playState = 0;
     FireSceneBegin();
     scene->StartObjectAnimations();

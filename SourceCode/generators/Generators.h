@@ -35,6 +35,11 @@ bool qk_BuildFlock(vn_Object* object, const vn_BuildArgs& args);
 bool qk_BuildLight(vn_Object* object, const vn_BuildArgs& args);
 bool qk_BuildCamera(vn_Object* object, const vn_BuildArgs& args);
 bool qk_BuildNullObject(vn_Object* object, const vn_BuildArgs& args);
+// Joint.cpp: the joint icon, or the physics joint while the scene runs
+bool qk_BuildJoint(vn_Object* object, const vn_BuildArgs& args);
+// The icon of a joint type (0..5): its point count and points in icon units (0, null outside).
+int qk_JointIconPointCount(int type);
+const D3DXVECTOR3* qk_JointIconPoints(int type);
 
 // Shared by the generators (Flat.cpp).
 // Allocates v vertices and f faces after checking that the storage can hold them (false, with

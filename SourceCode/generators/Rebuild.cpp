@@ -44,6 +44,7 @@ std::array<vn_GeneratorEntry, VN_OBJECT_KIND_COUNT> MakeTable()
     t[VN_OBJ_CAMERA] = {qk_BuildCamera, VN_FLOW_ICON};
     t[VN_OBJ_NULL_OBJECT] = {qk_BuildNullObject, VN_FLOW_ICON};
     t[VN_OBJ_FLOCK] = {qk_BuildFlock, VN_FLOW_ICON};
+    t[VN_OBJ_JOINT] = {qk_BuildJoint, VN_FLOW_ICON};
     // Icon kinds whose generators come with their families.
     for (int kind :
          {VN_OBJ_PARTICLE_SYSTEM, VN_OBJ_3D_SOUND, VN_OBJ_PLANE_PARTICLES, VN_OBJ_DISTANCE, VN_OBJ_BONE,

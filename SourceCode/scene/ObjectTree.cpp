@@ -7,7 +7,6 @@
 
 #include "foundation/Utility.h"
 #include "scene/SceneMgr.h"
-#include "scene/ScenePhysics.h"
 #include "scene/SceneSeams.h"
 
 namespace
@@ -409,13 +408,6 @@ bool vn_Object::RebuildGeometry(int view, bool flag, float scale)
     if (!(scene && scene->skipBoundsUpdate)) ComputeBounds(true);
     rebuilding = 0;
     return true;
-}
-
-void vn_Object::DestroyPhysics()
-{
-    if (scene && scene->physics) scene->physics->DestroyPhysics(this);
-    body = nullptr;
-    geom = nullptr;
 }
 
 void vn_Object::ReleaseLightMap()

@@ -34,6 +34,7 @@ struct vn_LightMap;
 struct vn_Image;
 struct dxBody;
 struct dxGeom;
+struct dMass;
 
 constexpr int kNoKind = VN_OBJ_NONE;
 // Material slots an object may have: face attributes are 32-bit, but no mesh needs more groups.
@@ -143,7 +144,9 @@ struct vn_ObjectVars
 // physics and inventory; the object keeps them as opaque owned records.
 struct vn_CollisionSizes : vn_KindData
 {
-    float size[4] = {0, 0, 0, 0}; // x, y, z and a spare value, as the property names reach them
+    // Extents along the collision shape's own axes (x, y, z) and its radius, as last measured;
+    // the property names reach them by index.
+    float size[4] = {0, 0, 0, 0};
 };
 // The collision volume's extra placement of the collision shape (OBJECT records fill offset,
 // scale and rotation); centre caches the volume's centre until the bounds change.
@@ -276,6 +279,26 @@ struct vn_Object
     // the rebuild's flag handling and the bounds.
     bool RebuildGeometry(int view = -1, bool flag = true, float scale = 1.0f);
     void DestroyPhysics();
+
+    // ---- Physics (ObjectPhysics.cpp)
+    // The collision centre: the volume's centre (its offset added for every shape but the mesh),
+    // carried by the animation and physics matrices. Always true.
+    bool ComputeCollisionVolume(D3DXVECTOR3* out);
+    // Poses the geometry at the collision centre and orientation; with an output it only writes
+    // the orientation's rotation. False with neither a geometry nor an output.
+    bool UpdatePhysicsGeomPose(D3DXMATRIX* rotation);
+    // Measures the collision sizes; unless measureOnly (or both outputs given) creates the
+    // geometry of the shape in the scene's space, replacing any held before.
+    bool CreatePhysicsGeom(float* radiusOut, D3DXVECTOR3* sizesOut, bool measureOnly);
+    // A body at the collision centre and orientation (replacing any held before); no mass, no
+    // geometry attached. False without a world.
+    bool CreatePhysicsBody();
+    // The mass of the collision shape at the density (unit sizes: the unit shape). False without
+    // a world or a geometry, or for a density or size ODE cannot take.
+    bool SetPhysicsMass(dMass* mass, float density, bool unitSizes);
+    // A Joint object's joint between its two bodies (made once, stops set every call). False
+    // when none can be made.
+    bool UpdateJoint();
     void ReleaseLightMap();
     // Draws the object in a view through the render pass's drawing (vn_SceneHooks::drawObject);
     // false when there is none.

@@ -14,7 +14,7 @@
 #include "foundation/Workers.h"
 #include "images/ImageMgr.h"
 #include "scene/KindRegistry.h"
-#include "scene/ScenePhysics.h"
+#include "scene/PhysicsWorld.h"
 #include "scene/SceneSeams.h"
 #include "win32/Names.h"
 

@@ -18,6 +18,7 @@
 #include "scene/Views.h"
 
 class vn_ScenePhysics;
+class vn_PhysicsWorld;
 class CTextureMaker;
 class vn_KindRegistry;
 class vn_FieldReader;
@@ -95,6 +96,20 @@ public:
     bool DropTemplateReferences(vn_Object* deleted, std::vector<vn_Object*>* list = nullptr,
                                 vn_Object* parent = nullptr);
     void DestroyAllPhysics(std::vector<vn_Object*>* list = nullptr);
+
+    // ---- Physics world (PhysicsWorld.cpp)
+    // A fresh world for the scene that starts (the old one shut down first).
+    bool InitPhysics();
+    // Geometries of the collision and ground objects and the joints of the tree (none: the top).
+    void CreatePhysicsObjects(std::vector<vn_Object*>* list = nullptr);
+    // The clocked step: true when a step ran.
+    bool StepPhysics();
+    // Every body, geometry and joint destroyed, then the world; a shutdown asked for inside a
+    // step waits for the step's end.
+    void ShutdownPhysics();
+    void DestroyDeferredPhysics();
+    // 1 when the collision shapes of the two objects touch, 0 otherwise (no ODE involved).
+    int CollideObjects(vn_Object* a, vn_Object* b);
 
     // ---- Walks and the deletion queue
     // Walks over the tree (events, behaviours, physics, plug-in passes) are counted; a deletion
@@ -307,7 +322,7 @@ public:
     uint64_t cursorObject = 0, defaultCursorObject = 0;
     uint8_t inventoryMode = 0;
     // 10. Physics (null until the physics world exists)
-    std::unique_ptr<vn_ScenePhysics> physics;
+    std::unique_ptr<vn_PhysicsWorld> physics;
     uint8_t physicsEnabled = 0;
     // 11. Trackers (weak handles)
     uint64_t lastGroundObject = 0, lastCollisionObject = 0;
