@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "d3dx9/D3DX9Math.h"
 #include "generators/Rebuild.h"
@@ -40,6 +41,15 @@ bool qk_BuildJoint(vn_Object* object, const vn_BuildArgs& args);
 // The icon of a joint type (0..5): its point count and points in icon units (0, null outside).
 int qk_JointIconPointCount(int type);
 const D3DXVECTOR3* qk_JointIconPoints(int type);
+// HelperForces.cpp: Distance, Bone, Current, Magnet and Gravity icons
+bool qk_BuildDistance(vn_Object* object, const vn_BuildArgs& args);
+bool qk_BuildBone(vn_Object* object, const vn_BuildArgs& args);
+bool qk_BuildCurrent(vn_Object* object, const vn_BuildArgs& args);
+bool qk_BuildMagnet(vn_Object* object, const vn_BuildArgs& args);
+bool qk_BuildGravity(vn_Object* object, const vn_BuildArgs& args);
+// The Magnet's and the Gravity globe's icon points in icon units.
+std::span<const D3DXVECTOR3> qk_MagnetIconPoints();
+std::span<const D3DXVECTOR3> qk_GravityIconPoints();
 
 // Shared by the generators (Flat.cpp).
 // Allocates v vertices and f faces after checking that the storage can hold them (false, with

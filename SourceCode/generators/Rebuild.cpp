@@ -45,6 +45,11 @@ std::array<vn_GeneratorEntry, VN_OBJECT_KIND_COUNT> MakeTable()
     t[VN_OBJ_NULL_OBJECT] = {qk_BuildNullObject, VN_FLOW_ICON};
     t[VN_OBJ_FLOCK] = {qk_BuildFlock, VN_FLOW_ICON};
     t[VN_OBJ_JOINT] = {qk_BuildJoint, VN_FLOW_ICON};
+    t[VN_OBJ_DISTANCE] = {qk_BuildDistance, VN_FLOW_ICON};
+    t[VN_OBJ_BONE] = {qk_BuildBone, VN_FLOW_ICON};
+    t[VN_OBJ_CURRENT] = {qk_BuildCurrent, VN_FLOW_ICON};
+    t[VN_OBJ_MAGNET] = {qk_BuildMagnet, VN_FLOW_ICON};
+    t[VN_OBJ_GRAVITY] = {qk_BuildGravity, VN_FLOW_ICON};
     // Icon kinds whose generators come with their families.
     for (int kind :
          {VN_OBJ_PARTICLE_SYSTEM, VN_OBJ_3D_SOUND, VN_OBJ_PLANE_PARTICLES, VN_OBJ_DISTANCE, VN_OBJ_BONE,

@@ -390,7 +390,7 @@ void CSceneMgr::CreatePhysicsObjects(std::vector<vn_Object*>* list)
             object->CreatePhysicsGeom(nullptr, nullptr, false);
         }
         if (object->kind == VN_OBJ_JOINT) object->UpdateJoint();
-        if (!(object->flags & VN_OF_BRANCHES_PENDING) && !object->children.empty())
+        if (!(object->flags & VN_OF_REBUILD_REQUEST) && !object->children.empty())
             CreatePhysicsObjects(&object->children);
     }
 }

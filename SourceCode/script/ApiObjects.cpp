@@ -11,7 +11,7 @@
 #include "foundation/FileNames.h"
 #include "foundation/Geometry.h"
 #include "foundation/Utility.h"
-#include "scene/ScenePhysics.h"
+#include "scene/PhysicsWorld.h"
 #include "scene/SceneMgr.h"
 #include "scene/SceneSeams.h"
 #include "script/ApiScene.h"

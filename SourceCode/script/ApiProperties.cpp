@@ -14,7 +14,7 @@
 #include "foundation/TextFormat.h"
 #include "foundation/Utility.h"
 #include "scene/KindRegistry.h"
-#include "scene/ScenePhysics.h"
+#include "scene/PhysicsWorld.h"
 #include "scene/SceneMgr.h"
 #include "script/ApiScene.h"
 #include "script/ApiTable.h"
