@@ -1,0 +1,1 @@
+vn_add_fuzzer(alterations LIBS vn_generators)
