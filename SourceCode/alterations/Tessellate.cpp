@@ -82,17 +82,17 @@ Corner Centroid(const Corner* c, const Layout& layout)
 }
 
 // Writes a new vertex: the bytes of `source` in the old mesh, then the split's values.
-void WriteVertex(vn_StorageReplacement& replacement, const Layout& layout, uint32_t source, uint32_t target,
-                 const Corner& value, const D3DXVECTOR3& normal)
+void WriteVertex(vn_StorageReplacement& replacement, vn_MeshWriter& writer, const Layout& layout,
+                 uint32_t source, uint32_t target, const Corner& value, const D3DXVECTOR3& normal)
 {
-    vn_Object& out = replacement.New();
     replacement.CopyVertex(source, target);
-    out.SetVertexPosition(target, &value.position);
-    if (layout.normals) out.SetVertexNormal(target, &normal);
+    writer.Position(target, value.position);
+    if (layout.normals) writer.Normal(target, normal);
     for (int i = 0; i < layout.setCount; ++i)
-        out.SetVertexTexCoord(layout.sets[i], target, &value.texCoords[i][0], &value.texCoords[i][1]);
-    if (layout.diffuse) out.SetVertexDiffuse(target, value.diffuse);
-    if (layout.specular) out.SetVertexSpecular(target, value.specular);
+        replacement.New().SetVertexTexCoord(layout.sets[i], target, &value.texCoords[i][0],
+                                            &value.texCoords[i][1]);
+    if (layout.diffuse) writer.Diffuse(target, value.diffuse);
+    if (layout.specular) writer.Specular(target, value.specular);
 }
 
 // An edge selection: each listed edge, in list order, halves the faces that lie on it at that
@@ -197,8 +197,9 @@ bool SplitEdges(vn_Object* object)
     vn_Object& out = replacement.New();
     for (uint32_t v = 0; v < V; ++v)
         replacement.CopyVertex(v, v);
+    vn_MeshWriter writer(&out);
     for (size_t i = 0; i < made.size(); ++i)
-        WriteVertex(replacement, layout, made[i].a, V + uint32_t(i), mids[i], mids[i].normal);
+        WriteVertex(replacement, writer, layout, made[i].a, V + uint32_t(i), mids[i], mids[i].normal);
     for (uint32_t n = 0; n < faces.size(); ++n)
         out.SetIndex(n, faces[n]);
     const bool attributes = object->LockFaceAttributes();
@@ -318,7 +319,8 @@ bool SplitFaces(vn_Object* object, int centres, bool flat, const D3DXVECTOR3& ce
             const Corner& value = k[sv.value];
             D3DXVECTOR3 normal = faceNormal;
             if (!flat) qk_ComputeUnitDirection(&centre, &value.position, &normal);
-            WriteVertex(replacement, layout, c[sv.from] < V ? c[sv.from] : 0, nextVertex + i, value, normal);
+            WriteVertex(replacement, writer, layout, c[sv.from] < V ? c[sv.from] : 0, nextVertex + i, value,
+                        normal);
         }
         for (uint32_t j = 0; j < table.faceCount; ++j)
         {

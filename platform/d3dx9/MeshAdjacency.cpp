@@ -84,8 +84,10 @@ std::vector<uint32_t> PositionRepresentatives(const MeshArrays& mesh, float epsi
 {
     const uint32_t n = mesh.vertexCount;
     std::vector<uint32_t> reps(n);
-    const float cell = epsilon > 0.0f && std::isfinite(epsilon) ? epsilon : 0.0f;
-    const float tolerance = cell;
+    const float tolerance = epsilon > 0.0f && std::isfinite(epsilon) ? epsilon : 0.0f;
+    // Cells four tolerances wide: a point's tolerance box mostly stays inside its own cell, so a
+    // search looks at one or two cells per axis, seldom more.
+    const float cell = 4.0f * tolerance;
     PointGrid grid(n);
     const int reach = cell > 0.0f ? 1 : 0;
     for (uint32_t v = 0; v < n; ++v)
@@ -93,11 +95,18 @@ std::vector<uint32_t> PositionRepresentatives(const MeshArrays& mesh, float epsi
         float p[3];
         mesh.Position(v, p);
         const int64_t cx = Cell(p[0], cell), cy = Cell(p[1], cell), cz = Cell(p[2], cell);
+        // Only the cells that the point's tolerance box reaches into.
+        int64_t from[3] = {cx, cy, cz}, to[3] = {cx, cy, cz};
+        for (int k = 0; k < 3 && reach; ++k)
+        {
+            from[k] = Cell(p[k] - tolerance, cell);
+            to[k] = Cell(p[k] + tolerance, cell);
+        }
         uint32_t best = UINT32_MAX;
-        for (int dx = -reach; dx <= reach; ++dx)
-            for (int dy = -reach; dy <= reach; ++dy)
-                for (int dz = -reach; dz <= reach; ++dz)
-                    for (uint32_t r = grid.Head(cx + dx, cy + dy, cz + dz); r != UINT32_MAX; r = grid.next[r])
+        for (int64_t x = from[0]; x <= to[0]; ++x)
+            for (int64_t y = from[1]; y <= to[1]; ++y)
+                for (int64_t z = from[2]; z <= to[2]; ++z)
+                    for (uint32_t r = grid.Head(x, y, z); r != UINT32_MAX; r = grid.next[r])
                     {
                         if (r >= best) continue;
                         float q[3];
@@ -121,50 +130,54 @@ std::vector<uint32_t> PositionRepresentatives(const MeshArrays& mesh, float epsi
 
 void AdjacencyFromPoints(const MeshArrays& mesh, const std::vector<uint32_t>& points, DWORD* adjacency)
 {
-    struct Edge
+    // Edges in face and corner order; each meets the open (unpaired) edges over the same two
+    // points and pairs with the earliest of another face, else stays open itself. That pairs
+    // every edge with the first later unpaired edge of another face, as a walk of the sorted
+    // edges would, in one pass over a hash of point pairs.
+    const size_t edges = size_t(mesh.faceCount) * 3;
+    size_t slots = 64;
+    while (slots < edges * 2)
+        slots *= 2;
+    std::vector<uint64_t> keys(slots, UINT64_MAX);
+    std::vector<uint32_t> heads(slots, UINT32_MAX), tails(slots, UINT32_MAX);
+    std::vector<uint32_t> next(edges, UINT32_MAX);
+    for (size_t e = 0; e < edges; ++e)
     {
-        uint32_t low, high, face, corner;
-    };
-    std::vector<Edge> edges;
-    edges.reserve(size_t(mesh.faceCount) * 3);
-    for (uint32_t f = 0; f < mesh.faceCount; ++f)
-        for (uint32_t k = 0; k < 3; ++k)
+        adjacency[e] = D3DX_NO_NEIGHBOUR;
+        const size_t f = e / 3, k = e % 3;
+        const uint32_t a = mesh.Index(e), b = mesh.Index(3 * f + (k + 1) % 3);
+        if (a >= points.size() || b >= points.size()) continue;
+        const uint32_t pa = points[a], pb = points[b];
+        if (pa == pb) continue;
+        const uint64_t key = uint64_t(std::min(pa, pb)) << 32 | std::max(pa, pb);
+        size_t slot = size_t(PointGrid::Hash(int64_t(key), 0, 0)) & (slots - 1);
+        while (keys[slot] != UINT64_MAX && keys[slot] != key)
+            slot = (slot + 1) & (slots - 1);
+        keys[slot] = key;
+        uint32_t previous = UINT32_MAX;
+        uint32_t open = heads[slot];
+        while (open != UINT32_MAX && open / 3 == f)
         {
-            adjacency[3 * f + k] = D3DX_NO_NEIGHBOUR;
-            const uint32_t a = mesh.Index(3 * f + k), b = mesh.Index(3 * f + (k + 1) % 3);
-            if (a >= points.size() || b >= points.size()) continue;
-            const uint32_t pa = points[a], pb = points[b];
-            if (pa == pb) continue;
-            edges.push_back({std::min(pa, pb), std::max(pa, pb), f, k});
+            previous = open;
+            open = next[open];
         }
-    std::sort(edges.begin(), edges.end(),
-              [](const Edge& x, const Edge& y)
-              {
-                  if (x.low != y.low) return x.low < y.low;
-                  if (x.high != y.high) return x.high < y.high;
-                  if (x.face != y.face) return x.face < y.face;
-                  return x.corner < y.corner;
-              });
-    for (size_t i = 0; i < edges.size();)
-    {
-        size_t end = i + 1;
-        while (end < edges.size() && edges[end].low == edges[i].low && edges[end].high == edges[i].high)
-            ++end;
-        // Within the run the edges are in face order: each edge not yet paired takes the first
-        // later unpaired edge of another face, so neighbours always name each other.
-        for (size_t j = i; j < end; ++j)
+        if (open != UINT32_MAX)
         {
-            if (adjacency[3 * edges[j].face + edges[j].corner] != D3DX_NO_NEIGHBOUR) continue;
-            for (size_t k = j + 1; k < end; ++k)
-                if (edges[k].face != edges[j].face &&
-                    adjacency[3 * edges[k].face + edges[k].corner] == D3DX_NO_NEIGHBOUR)
-                {
-                    adjacency[3 * edges[j].face + edges[j].corner] = edges[k].face;
-                    adjacency[3 * edges[k].face + edges[k].corner] = edges[j].face;
-                    break;
-                }
+            adjacency[e] = open / 3;
+            adjacency[open] = DWORD(f);
+            // Unlink the paired edge.
+            if (previous == UINT32_MAX)
+                heads[slot] = next[open];
+            else
+                next[previous] = next[open];
+            if (tails[slot] == open) tails[slot] = previous;
+            continue;
         }
-        i = end;
+        if (tails[slot] == UINT32_MAX)
+            heads[slot] = uint32_t(e);
+        else
+            next[tails[slot]] = uint32_t(e);
+        tails[slot] = uint32_t(e);
     }
 }
 
