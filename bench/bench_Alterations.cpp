@@ -10,7 +10,7 @@
 #include <cstring>
 #include <vector>
 
-#include "BenchDevice.h"
+#include "BenchScene.h"
 #include "alterations/Alterations.h"
 #include "alterations/MeshHelpers.h"
 #include "alterations/Tessellate.h"
@@ -21,32 +21,11 @@
 
 namespace
 {
-class BenchPlayer : public vn_ScenePlayer
-{
-public:
-    IDirect3DDevice9* device = nullptr;
-    IDirect3DDevice9* Device() override { return device; }
-    uint32_t MaxVertices() override { return 0x7FFFFFF; }
-    uint32_t MaxIndices() override { return 0x7FFFFFF; }
-};
-
-struct World
-{
-    IDirect3D9* d3d = nullptr;
-    BenchPlayer player;
-    CSceneMgr* scene = nullptr;
-    World()
-    {
-        player.device = vn_bench::CreateDevice(d3d, 64, 64);
-        qk_SetScenePlayer(&player);
-        qk_InstallGenerators();
-        scene = new CSceneMgr(true);
-    }
-};
+using World = vn_bench::SceneWorld;
 
 World& TheWorld()
 {
-    static World world;
+    static World world(0x7FFFFFF, 0x7FFFFFF);
     return world;
 }
 

@@ -7,39 +7,18 @@
 #include <cmath>
 #include <vector>
 
-#include "BenchDevice.h"
+#include "BenchScene.h"
 #include "generators/Rebuild.h"
 #include "scene/SceneMgr.h"
 #include "scene/SceneSeams.h"
 
 namespace
 {
-class BenchPlayer : public vn_ScenePlayer
-{
-public:
-    IDirect3DDevice9* device = nullptr;
-    IDirect3DDevice9* Device() override { return device; }
-    uint32_t MaxVertices() override { return 0xFFFFF; }
-    uint32_t MaxIndices() override { return 0xFFFFFF; }
-};
-
-struct World
-{
-    IDirect3D9* d3d = nullptr;
-    BenchPlayer player;
-    CSceneMgr* scene = nullptr;
-    World()
-    {
-        player.device = vn_bench::CreateDevice(d3d, 64, 64);
-        qk_SetScenePlayer(&player);
-        qk_InstallGenerators();
-        scene = new CSceneMgr(true);
-    }
-};
+using World = vn_bench::SceneWorld;
 
 World& TheWorld()
 {
-    static World world;
+    static World world(0xFFFFF, 0xFFFFFF);
     return world;
 }
 
