@@ -1,12 +1,15 @@
 // ApiDrawing.cpp - plug-in entries that draw into a locked image with its drawing surface's pen
-// and fill. Each needs the image locked through slot 31 (the surface exists only then) and hands
-// its arguments to the surface, with the ranges the interface promises.
+// and fill, and debug lines into the frame being drawn. The image entries need the image locked
+// through slot 31 (the surface exists only then) and hand their arguments to the surface, with
+// the ranges the interface promises.
 #include <algorithm>
 
+#include "foundation/Geometry.h"
 #include "images/Draw.h"
 #include "images/ImageMgr.h"
 #include "script/ApiImages.h"
 #include "script/ApiTable.h"
+#include "script/ApiValues.h"
 
 namespace
 {
@@ -181,6 +184,30 @@ bool FillImage(vn_Image* image)
     canvas->Clear();
     return true;
 }
+
+// ---- Debug lines in the frame being drawn (world space; 0x00BBGGRR drawn with alpha 0)
+
+const D3DXVECTOR3* V(const vn_Vector3* v)
+{
+    return reinterpret_cast<const D3DXVECTOR3*>(v);
+}
+D3DCOLOR DebugColour(uint32_t colour)
+{
+    return vn_ApiSwapRedBlue(colour) & 0xFFFFFFu;
+}
+bool DrawDebugLine(const vn_Vector3* a, const vn_Vector3* b, uint32_t colour)
+{
+    return a && b && qk_DebugDrawLine(V(a), V(b), DebugColour(colour));
+}
+bool DrawDebugQuad(const vn_Vector3* a, const vn_Vector3* b, const vn_Vector3* c, const vn_Vector3* d,
+                   uint32_t colour)
+{
+    return a && b && c && d && qk_DebugDrawQuad(V(a), V(b), V(c), V(d), DebugColour(colour));
+}
+bool DrawDebugTriangle(const vn_Vector3* a, const vn_Vector3* b, const vn_Vector3* c, uint32_t colour)
+{
+    return a && b && c && qk_DebugDrawTriangle(V(a), V(b), V(c), DebugColour(colour));
+}
 } // namespace
 
 void vn_FillDrawingEntries(vn_ApiEntry* table)
@@ -208,4 +235,7 @@ void vn_FillDrawingEntries(vn_ApiEntry* table)
     put(VN_SLOT_DrawFilledTriangle, &DrawFilledTriangle);
     put(VN_SLOT_DrawText, &DrawText);
     put(VN_SLOT_FillImage, &FillImage);
+    put(VN_SLOT_DrawDebugLine, &DrawDebugLine);
+    put(VN_SLOT_DrawDebugQuad, &DrawDebugQuad);
+    put(VN_SLOT_DrawDebugTriangle, &DrawDebugTriangle);
 }

@@ -2,6 +2,7 @@
 // line, lines, rays and segments against solids, and the pair tests of subsystem 2. Most entries
 // hand their arguments unchanged to the collision test of the same name; the others fix a line
 // kind, turn an axis-aligned box into an oriented one, or add the point tolerance.
+#include <cmath>
 #include <type_traits>
 
 #include "collision/BoxBox.h"
@@ -54,13 +55,15 @@ template <auto Test, class R, class... A> struct Pass<Test, R (*)(A...)>
 
 // ---- Tolerances and point tests
 
+// The tests take a value not above 0 (or NaN) as their default; an infinite one is refused here
+// and the tolerance kept.
 void SetPointTolerance(float value)
 {
-    SetIntersectTolerance(value);
+    if (!std::isinf(value)) SetIntersectTolerance(value);
 }
 void SetShapeTolerance(float value)
 {
-    SetIntersectShapeTolerance(value);
+    if (!std::isinf(value)) SetIntersectShapeTolerance(value);
 }
 float GetPointTolerance()
 {

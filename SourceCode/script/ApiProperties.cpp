@@ -374,9 +374,19 @@ bool SetObjectVarByDesc(vn_Object* object, const char* name, int kind, const voi
     }
     return object->params && vn_ApiSetParam(object->params->FindParam(name), kind, value);
 }
+// The index lookups answer 0, not -1, for a null argument (plug-ins rely on it); the first such
+// call is logged, since 0 is also a valid index.
+int NullIndexArgument(const char* entry)
+{
+    static bool logged = false;
+    if (!logged) vn_LogMessage("%s: a null argument answers index 0", entry);
+    logged = true;
+    return 0;
+}
+
 int GetObjectVarIndexByDesc(vn_Object* object, const char* name)
 {
-    if (!object || !name) return 0; // a null argument answers 0, as plug-ins expect
+    if (!object || !name) return NullIndexArgument("vn_GetObjectVarIndexByDesc");
     object = vn_ApiObject(object);
     if (!object) return 0;
     return IndexOf(object->params.get(), name);
@@ -412,7 +422,8 @@ bool SetAlterationVarByDesc(vn_Object* object, const char* alteration, const cha
 }
 int GetAlterationVarIndexByDesc(vn_Object* object, const char* alteration, const char* name)
 {
-    if (!object || !alteration || !name || !vn_ApiObject(object)) return 0;
+    if (!object || !alteration || !name) return NullIndexArgument("vn_GetAlterationVarIndexByDesc");
+    if (!vn_ApiObject(object)) return 0;
     vn_ParamList* list = AlterationParams(object, alteration);
     return list ? IndexOf(list, name) : -1;
 }
@@ -476,7 +487,8 @@ bool SetAnimationVarByDesc(vn_Object* object, const char* behaviour, const char*
 }
 int GetAnimationVarIndexByDesc(vn_Object* object, const char* behaviour, const char* name)
 {
-    if (!object || !behaviour || !name || !vn_ApiObject(object)) return 0;
+    if (!object || !behaviour || !name) return NullIndexArgument("vn_GetAnimationVarIndexByDesc");
+    if (!vn_ApiObject(object)) return 0;
     vn_Animation* b = NamedBehaviour(object, behaviour);
     return b ? IndexOf(&b->params, name) : -1;
 }

@@ -164,9 +164,6 @@ void vn_FillStubEntries(vn_ApiEntry* table)
         VN_STUB(GetJoystickState, false),          // 347
         VN_STUB(SetJoystickProperties, false),     // 348
         VN_STUB(DrawDebugPoint, false),            // 349
-        VN_STUB(DrawDebugLine, false),             // 350
-        VN_STUB(DrawDebugQuad, false),             // 351
-        VN_STUB(DrawDebugTriangle, false),         // 352
         VN_STUB(ObjectIntersectObject, false),     // 357
         VN_STUB(IsPointInObject, -1),              // 436
         VN_STUB(IntersectRayObject, false),        // 437

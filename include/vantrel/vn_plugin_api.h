@@ -876,7 +876,7 @@ extern "C"
     typedef bool (*vn_PFN_CreateObject)(vn_Object* object);
     typedef vn_Object* (*vn_PFN_CloneObject)(vn_Object* object);
     typedef bool (*vn_PFN_DeleteObjectFromScene)(vn_Object* object);
-    /* The buffer must have room for the digits added. */
+    /* The buffer holds 512 bytes; a unique name that would not fit in it fails, the buffer kept. */
     typedef bool (*vn_PFN_MakeUniqueObjectName)(char* name);
     typedef bool (*vn_PFN_AddChildObject)(vn_Object* parent, vn_Object* child);
     typedef bool (*vn_PFN_AddWrapToObject)(vn_Object* object, const char* name);

@@ -190,6 +190,11 @@ TEST(ApiGeometry, TolerancesAreTheCollisionTests)
     Entry<vn_PFN_SetShapeTolerance>(VN_SLOT_SetShapeTolerance)(0.25f);
     EXPECT_EQ(Entry<vn_PFN_GetPointTolerance>(VN_SLOT_GetPointTolerance)(), 0.5f);
     EXPECT_EQ(Entry<vn_PFN_GetShapeTolerance>(VN_SLOT_GetShapeTolerance)(), 0.25f);
+    // An infinite tolerance is refused and the last one kept.
+    Entry<vn_PFN_SetPointTolerance>(VN_SLOT_SetPointTolerance)(INFINITY);
+    Entry<vn_PFN_SetShapeTolerance>(VN_SLOT_SetShapeTolerance)(-INFINITY);
+    EXPECT_EQ(Entry<vn_PFN_GetPointTolerance>(VN_SLOT_GetPointTolerance)(), 0.5f);
+    EXPECT_EQ(Entry<vn_PFN_GetShapeTolerance>(VN_SLOT_GetShapeTolerance)(), 0.25f);
     const vn_Vector3 p{0, 0, 0}, q{0.4f, -0.4f, 0.1f};
     EXPECT_TRUE(Entry<vn_PFN_IsPointEqual>(VN_SLOT_IsPointEqual)(&p, &q));
     const vn_Plane plane{0, 0, 2, -0.8f}; // z = 0.4, within 0.5 of the origin
