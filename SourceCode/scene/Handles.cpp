@@ -78,9 +78,16 @@ uint64_t qk_RegisterHandle(vn_Animation* animation)
 {
     return Table<vn_Animation>().Register(animation);
 }
+std::atomic<uint64_t> g_objectGeneration{0};
+
 void qk_ReleaseObjectHandle(uint64_t serial)
 {
     Table<vn_Object>().Release(serial);
+    g_objectGeneration.fetch_add(1, std::memory_order_release);
+}
+uint64_t qk_ObjectHandleGeneration()
+{
+    return g_objectGeneration.load(std::memory_order_acquire);
 }
 void qk_ReleaseMaterialHandle(uint64_t serial)
 {

@@ -34,3 +34,6 @@ bool qk_IsLiveObject(const vn_Object* object);
 bool qk_IsLiveMaterial(const vn_Material* material);
 // The serial of a record, 0 for null.
 uint64_t qk_HandleOf(const vn_Object* object);
+// Raised each time an object leaves the table: a holder that checked a pointer may trust that
+// check while this number stays the same.
+uint64_t qk_ObjectHandleGeneration();

@@ -173,7 +173,7 @@ vn_TransformKeys* Keys(vn_Object* object, const char* behaviour, bool create)
     if (!object || !behaviour) return nullptr;
     vn_Animation* b = nullptr;
     for (const auto& candidate : object->animations)
-        if (candidate && vn_ApiNameMatches(vn_ApiBehaviourName(*candidate), behaviour, false))
+        if (candidate && vn_ApiNameTextMatches(vn_ApiBehaviourNameText(*candidate), behaviour, false))
         {
             b = candidate.get();
             break;

@@ -96,27 +96,32 @@ std::string vn_ApiNameFromField(const char* field, size_t capacity)
     return std::string(field, strnlen(field, capacity - 1));
 }
 
-std::string vn_ApiBehaviourName(const vn_Animation& behaviour)
+const char* vn_ApiBehaviourNameText(const vn_Animation& behaviour)
 {
-    if (!behaviour.name.empty()) return behaviour.name;
+    if (!behaviour.name.empty()) return behaviour.name.c_str();
     if (behaviour.kind < 0 || behaviour.kind >= VN_BEHAVIOUR_KIND_COUNT || !behaviour.scene ||
         !behaviour.scene->kinds)
-        return std::string();
+        return "";
     const vn_KindDef* definition = behaviour.scene->kinds->AnimationKind(behaviour.kind);
-    return definition ? std::string(definition->name) : std::string();
+    return definition && definition->name ? definition->name : "";
+}
+
+bool vn_ApiNameTextMatches(const char* name, const char* wanted, bool emptyMatchesAll)
+{
+    if (!wanted || !*wanted) return emptyMatchesAll;
+    return name && strcasecmp(name, wanted) == 0;
 }
 
 bool vn_ApiNameMatches(const std::string& name, const char* wanted, bool emptyMatchesAll)
 {
-    if (!wanted || !*wanted) return emptyMatchesAll;
-    return strcasecmp(name.c_str(), wanted) == 0;
+    return vn_ApiNameTextMatches(name.c_str(), wanted, emptyMatchesAll);
 }
 
 vn_Animation* vn_ApiFindBehaviour(vn_Object* object, const char* name)
 {
     if (!object) return nullptr;
     for (const auto& behaviour : object->animations)
-        if (behaviour && vn_ApiNameMatches(vn_ApiBehaviourName(*behaviour), name, true))
+        if (behaviour && vn_ApiNameTextMatches(vn_ApiBehaviourNameText(*behaviour), name, true))
             return behaviour.get();
     return nullptr;
 }
@@ -434,7 +439,7 @@ vn_Animation* NamedBehaviour(vn_Object* object, const char* behaviour)
     object = vn_ApiObject(object);
     if (!object || !behaviour) return nullptr;
     for (const auto& b : object->animations)
-        if (b && vn_ApiNameMatches(vn_ApiBehaviourName(*b), behaviour, false)) return b.get();
+        if (b && vn_ApiNameTextMatches(vn_ApiBehaviourNameText(*b), behaviour, false)) return b.get();
     return nullptr;
 }
 

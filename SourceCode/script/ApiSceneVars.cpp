@@ -381,7 +381,16 @@ CSceneMgr* vn_ApiScene()
 
 vn_Object* vn_ApiObject(vn_Object* object)
 {
-    return qk_IsLiveObject(object) ? object : nullptr;
+    // The last object found live stays live until an object leaves the handle table, so a
+    // plug-in's run of calls on one object looks it up once.
+    thread_local const vn_Object* checked = nullptr;
+    thread_local uint64_t checkedGeneration = 0;
+    const uint64_t generation = qk_ObjectHandleGeneration();
+    if (object && object == checked && generation == checkedGeneration) return object;
+    if (!qk_IsLiveObject(object)) return nullptr;
+    checked = object;
+    checkedGeneration = generation;
+    return object;
 }
 
 bool vn_StoreDeviceOption(vn_DeviceOptionSet* options, int index, bool on)

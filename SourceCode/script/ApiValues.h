@@ -31,8 +31,16 @@ inline uint32_t vn_ApiSwapRedBlue(uint32_t colour)
 {
     return (colour & 0xFF00FF00u) | ((colour >> 16) & 0xFFu) | ((colour & 0xFFu) << 16);
 }
-// The display name of a behaviour: its own name, else its kind's.
-std::string vn_ApiBehaviourName(const vn_Animation& behaviour);
+// The display name of a behaviour: its own name, else its kind's ("" for an unknown kind).
+// The text lives as long as the behaviour keeps its name.
+const char* vn_ApiBehaviourNameText(const vn_Animation& behaviour);
+inline std::string vn_ApiBehaviourName(const vn_Animation& behaviour)
+{
+    return vn_ApiBehaviourNameText(behaviour);
+}
+// Whether a display name matches a wanted one without regard to case (null or empty wanted
+// names match when emptyMatchesAll is set).
+bool vn_ApiNameTextMatches(const char* name, const char* wanted, bool emptyMatchesAll);
 // Names match without regard to case; a null or empty wanted name matches every one when
 // emptyMatchesAll is set.
 bool vn_ApiNameMatches(const std::string& name, const char* wanted, bool emptyMatchesAll);

@@ -124,7 +124,7 @@ void BehaviourRecords(CSceneMgr* scene, std::vector<std::string>& lines)
             std::string line = "AA,";
             line += object->name;
             line += ',';
-            line += vn_ApiBehaviourName(*behaviour);
+            line += vn_ApiBehaviourNameText(*behaviour);
             vn_Param* on = behaviour->params.GetItem(0);
             qk_AppendIntField(line, on ? on->value.b : 0, true);
             lines.push_back(std::move(line));
@@ -193,10 +193,10 @@ struct BehaviourCursor
         return 0;
     }
 };
-vn_Animation* NthBehaviour(vn_Object* object, const std::string& name, int n)
+vn_Animation* NthBehaviour(vn_Object* object, const char* name, int n)
 {
     for (const auto& behaviour : object->animations)
-        if (behaviour && vn_ApiNameMatches(vn_ApiBehaviourName(*behaviour), name.c_str(), false) && n-- == 0)
+        if (behaviour && vn_ApiNameTextMatches(vn_ApiBehaviourNameText(*behaviour), name, false) && n-- == 0)
             return behaviour.get();
     return nullptr;
 }
