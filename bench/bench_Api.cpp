@@ -14,6 +14,7 @@
 #include "scene/KindRegistry.h"
 #include "scene/SceneMgr.h"
 #include "scene/SceneSeams.h"
+#include "script/ApiSceneServices.h"
 #include "script/ApiTable.h"
 #include "script/LispEval.h"
 #include "script/SceneState.h"
@@ -174,13 +175,13 @@ void BM_SaveAndLoadState(benchmark::State& state)
 {
     TheWorld().player.scene = StateScene();
     CLispEvaluator lisp;
-    vn_SetStateEvaluator(&lisp);
+    qk_SetApplicationLisp(&lisp);
     for (auto _ : state)
     {
         vn_SaveSceneState(StatePath());
         vn_LoadSceneState(StatePath());
     }
-    vn_SetStateEvaluator(nullptr);
+    qk_SetApplicationLisp(nullptr);
     TheWorld().player.scene = TheWorld().scene;
     std::remove(StatePath());
 }

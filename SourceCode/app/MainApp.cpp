@@ -299,6 +299,26 @@ void CMainApplication::OnLeftDown(int x, int y)
     downY = lastY = y;
     leftDown = true;
     movedSinceDown = false;
+    AnswerPrompt(x, y);
+}
+
+void CMainApplication::AnswerPrompt(int x, int y)
+{
+    vn_PromptState& prompt = qk_App().player.prompt;
+    if (prompt.mode == vn_PromptState::NONE) return;
+    if (prompt.mode != vn_PromptState::WINDOW_POINT && scene)
+    {
+        D3DXVECTOR3 origin(0, 0, 0), direction(0, 0, 0);
+        if (scene->ScreenPointToRay(&origin, &direction, x, y, -1, false))
+        {
+            prompt.answerPoint[0] = origin.x;
+            prompt.answerPoint[1] = origin.y;
+            prompt.answerPoint[2] = origin.z;
+        }
+        if (prompt.mode == vn_PromptState::OBJECT)
+            prompt.answerObject = qk_HandleOf(pickObjectAt ? pickObjectAt(x, y) : nullptr);
+    }
+    prompt.mode = vn_PromptState::NONE;
 }
 
 void CMainApplication::OnLeftUp(int x, int y)

@@ -191,7 +191,6 @@ public:
     // ---- Scene
     void StartScene();
     bool CloseScene(bool force);
-    bool LoadPlugIn(const char* name);
     void UnloadAllPlugIns();
 
     CSceneMgr* scene = nullptr;
@@ -263,6 +262,23 @@ public:
     void MousePosition(int* x, int* y) override;
     bool DeviceFlag(const char* name) override;
     int AntialiasMode() override;
+    bool PlugInBusy() override { return plugIns.Loading() || plugIns.Unloading(); }
+    bool LoadPlugIn(const char* name) override;
+    bool UnloadPlugIn(const char* name) override;
+    bool LoadScene(const char* name) override;
+    int HowSceneRunning() override;
+    bool HostsNetworkSession() override;
+    void ReleaseProgressBackdrop() override;
+    // A prompt of a script or plug-in that waits takes the left click at (x, y) as its answer.
+    void AnswerPrompt(int x, int y);
+    const char* CommandLine() override;
+    bool SetDisplayMode(bool fullScreen, int width, int height, int bits, int antiAliasing, int extra1,
+                        int extra2) override;
+    int ColorBits() override;
+    void* DeviceInterface(int index) override;
+    void ButtonDownPosition(int* x, int* y) override;
+    bool EnterPumpingWait() override;
+    void LeavePumpingWait() override;
 
     // ---- vn_InputHost (the input devices' view of the window)
     bool InputAllowed() override;

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -413,6 +414,21 @@ bool CPlenwickApp::CreateDevices()
     }
     vn_LogMessage("Creating: Sound Class");
     sound = std::make_unique<CSound>();
+    // The sound settings are read on each use, so a script's or the .cfg's change applies at once.
+    sound->m_Switches = [this]
+    {
+        vn_SoundSwitches s;
+        s.noSound = options.noSound;
+        s.embedded = options.embedded;
+        if (const CGameVariables* vars = gameVariables.get())
+        {
+            s.soundOn = vars->soundOn;
+            s.musicOn = vars->musicOn;
+            s.reloadEveryPlay = vars->reloadSounds;
+            s.memoryLimit = uint64_t(std::max(vars->soundMemoryLimit, 0));
+        }
+        return s;
+    };
     if (!options.noSound && !sound->Initialize(window))
         ShowStartupMessage(
             "Sound card not found, or sound drivers need to be upgraded.\nAll sounds disabled.");

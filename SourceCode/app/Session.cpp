@@ -7,11 +7,13 @@
 
 #include "app/Internet.h"
 #include "app/MainApp.h"
+#include "app/PlayerApi.h"
 #include "app/PlenwickApp.h"
 #include "app/Sha256.h"
 #include "app/Controls.h"
 #include "app/Sound.h"
 #include "foundation/AppContext.h"
+#include "foundation/FileNames.h"
 #include "foundation/Files.h"
 #include "foundation/GameDescription.h"
 #include "foundation/Package.h"
@@ -254,14 +256,20 @@ bool CPlenwickApp::RequestLoadScene(const char* fileName)
     if (!fileName || !fileName[0]) return false;
     CMainApplication* window = qk_PlayerWindow();
     if (window && (window->plugIns.Loading() || window->plugIns.Unloading())) return false;
-    if (qk_HasExtension(fileName, "tvx") || qk_HasExtension(fileName, "qkd") ||
-        qk_HasExtension(fileName, "pkd"))
+    if (qk_HasExtension(fileName, "qkd") || qk_HasExtension(fileName, "pkd") ||
+        qk_HasExtension(fileName, "tvx"))
     {
+        if (window && window->scene && !window->scene->sceneFileName.empty()) window->FireSceneEnd();
         followUpPackage = fileName;
-        return RequestQuit();
+        vn_ExitScene();
+        return true;
     }
-    if (window) window->queuedScene = fileName;
-    return window != nullptr;
+    // Any other name is a scene file: at most 510 characters, with the scene extension.
+    char name[512] = {};
+    snprintf(name, sizeof name - 1, "%.510s", fileName);
+    qk_SetFileExtension(name, sizeof name, "tvs");
+    if (window) window->queuedScene = name;
+    return true;
 }
 
 void CMainApplication::StartScene()
@@ -310,11 +318,6 @@ bool CMainApplication::CloseScene(bool force)
     app->sceneDescription.clear();
     UpdateTitle();
     return true;
-}
-
-bool CMainApplication::LoadPlugIn(const char* name)
-{
-    return plugIns.LoadPlugIn(name);
 }
 
 void CMainApplication::UnloadAllPlugIns()

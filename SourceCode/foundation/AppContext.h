@@ -79,6 +79,23 @@ struct vn_DeviceFacts
 };
 
 // The application object's state: playing, the packages, the windows and the abort request.
+// The modal prompts of scripts and plug-ins for an object or a point: the player window's left
+// button answers them.
+struct vn_PromptState
+{
+    enum Mode : int
+    {
+        NONE = 0,
+        OBJECT = 1,
+        WINDOW_POINT = 3,
+        SCENE_POINT = 4,
+    };
+    int mode = NONE;
+    bool active = false;       // a prompt is waiting (a second one is refused)
+    uint64_t answerObject = 0; // the object picked (a weak handle)
+    float answerPoint[3] = {}; // the pick ray's origin for the point
+};
+
 struct vn_PlayerState
 {
     int playState = 1;         // 0 running, 1 stopped, -2 quit requested
@@ -93,6 +110,7 @@ struct vn_PlayerState
     HWND playerWindow = nullptr;    // the player window's handle, when it exists
     std::string sceneFileName;      // the scene played; its folder is searched first for files
     bool playerSceneExists = false; // the player window has a scene (image-name merging)
+    vn_PromptState prompt;
 };
 
 struct vn_AppContext

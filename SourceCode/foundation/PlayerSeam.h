@@ -195,6 +195,41 @@ public:
     // "RangeFog", and the game variables' antialiasing mode.
     virtual bool DeviceFlag(const char* name);
     virtual int AntialiasMode();
+
+    // ---- The scene and user services of scripts and plug-ins. The defaults are a process
+    // without an application: nothing loads, nothing runs.
+    // A plug-in is being loaded or unloaded (scene loads and inserts are refused meanwhile).
+    virtual bool PlugInBusy();
+    // CMainApplication::LoadPlugIn (not in place) and UnloadPlugIn.
+    virtual bool LoadPlugIn(const char* name);
+    virtual bool UnloadPlugIn(const char* name);
+    // vn_LoadScene: a package becomes the follow-up package, another name the follow-up scene.
+    virtual bool LoadScene(const char* name);
+    // vn_ExitScene.
+    virtual void ExitScene();
+    // How the player runs (16 embedded, 4 screen saver, 8 published executable, 2 otherwise);
+    // -1 without a package object.
+    virtual int HowSceneRunning();
+    // This player hosts a connected network session.
+    virtual bool HostsNetworkSession();
+    // Releases the progress backdrop a scene load left in the player window.
+    virtual void ReleaseProgressBackdrop();
+    // The command line the application received; null without an application.
+    virtual const char* CommandLine();
+    // Makes the device again for a mode (windowed: the window first moved and sized); on failure
+    // the previous mode is made again and the result is false.
+    virtual bool SetDisplayMode(bool fullScreen, int width, int height, int bits, int antiAliasing,
+                                int extra1, int extra2);
+    // The game variables' colour bits; 0 without them.
+    virtual int ColorBits();
+    // The input and sound interfaces without a reference: 0 the DirectInput object, 1 keyboard,
+    // 2 mouse, 3 joystick, 5 the DirectSound object; null for the others or a missing owner.
+    virtual void* DeviceInterface(int index);
+    // The player window's last left-button-down position.
+    virtual void ButtonDownPosition(int* x, int* y);
+    // A waiting call that pumps enters here first (false past the nesting limit) and leaves after.
+    virtual bool EnterPumpingWait();
+    virtual void LeavePumpingWait();
 };
 
 // The installed player seam, or a default one when none is installed.

@@ -318,6 +318,58 @@ int vn_PlayerSeam::AntialiasMode()
 {
     return 0;
 }
+bool vn_PlayerSeam::PlugInBusy()
+{
+    return false;
+}
+bool vn_PlayerSeam::LoadPlugIn(const char*)
+{
+    return false;
+}
+bool vn_PlayerSeam::UnloadPlugIn(const char*)
+{
+    return false;
+}
+bool vn_PlayerSeam::LoadScene(const char*)
+{
+    return false;
+}
+void vn_PlayerSeam::ExitScene() {}
+int vn_PlayerSeam::HowSceneRunning()
+{
+    return -1;
+}
+bool vn_PlayerSeam::HostsNetworkSession()
+{
+    return false;
+}
+void vn_PlayerSeam::ReleaseProgressBackdrop() {}
+const char* vn_PlayerSeam::CommandLine()
+{
+    return nullptr;
+}
+bool vn_PlayerSeam::SetDisplayMode(bool, int, int, int, int, int, int)
+{
+    return false;
+}
+int vn_PlayerSeam::ColorBits()
+{
+    return 0;
+}
+void* vn_PlayerSeam::DeviceInterface(int)
+{
+    return nullptr;
+}
+void vn_PlayerSeam::ButtonDownPosition(int* x, int* y)
+{
+    if (x) *x = 0;
+    if (y) *y = 0;
+}
+bool vn_PlayerSeam::EnterPumpingWait()
+{
+    return true;
+}
+void vn_PlayerSeam::LeavePumpingWait() {}
 
 vn_PlayerSeam& qk_PlayerSeam()
 {

@@ -17,9 +17,9 @@
 #include "generators/Rebuild.h"
 #include "images/AVIReader.h"
 #include "imagemaker/TextureMaker.h"
+#include "script/ApiSceneServices.h"
 #include "script/ApiTable.h"
 #include "script/LispEval.h"
-#include "script/SceneState.h"
 
 namespace
 {
@@ -78,7 +78,7 @@ void InstallScriptHost(CLispEvaluator& lisp)
     host.setRealVariable = [&lisp](const char* name, float value) { lisp.SetRealVariable(name, value); };
     host.setErrorBoxes = [&lisp](bool show) { lisp.SetShowErrorBox(show); };
     host.apiTable = vn_GetApiTable();
-    vn_SetStateEvaluator(&lisp);
+    qk_SetApplicationLisp(&lisp);
 }
 } // namespace
 
@@ -101,7 +101,7 @@ int main(int argc, char** argv)
         status = app.InitInstance();
         if (status == VN_EXIT_OK) status = app.Run();
         qk_ScriptHost() = vn_ScriptHost();
-        vn_SetStateEvaluator(nullptr);
+        qk_SetApplicationLisp(nullptr);
     }
     qk_RemoveRunFolder();
     qk_CloseLog();

@@ -81,37 +81,10 @@ void vn_FillStubEntries(vn_ApiEntry* table)
         VN_STUB(NetworkSendChatMessage, false),    // 7
         VN_STUB(NetworkSendDataMessage, false),    // 8
         VN_STUB(NetworkTerminate, false),          // 9
-        VN_STUB(GetCurveFloatParameter, 0.0f),     // 10
-        VN_STUB(GetCurvePointCount, 0),            // 11
-        VN_STUB(GetCurvePoints, false),            // 12
-        VN_STUB(GetCurveType, 0),                  // 13
-        VN_STUB(GetCurveIntParameter, 0),          // 14
-        VN_STUB(SetCurveFloatParameter, false),    // 15
-        VN_STUB(SetCurvePoints, false),            // 16
-        VN_STUB(SetCurveType, false),              // 17
-        VN_STUB(SetCurveIntParameter, false),      // 18
-        VN_STUB(GetColorRampReversed, false),      // 19
-        VN_STUB(GetColorRampPointCount, 0),        // 20
-        VN_STUB(GetColorRampPoints, false),        // 21
-        VN_STUB(GetColorRampChannelSmooth, false), // 22
-        VN_STUB(GetColorRampMode, 0),              // 23
-        VN_STUB(SetColorRampReversed, false),      // 24
-        VN_STUB(SetColorRampPoints, false),        // 25
-        VN_STUB(SetColorRampChannelSmooth, false), // 26
-        VN_STUB(SetColorRampMode, false),          // 27
         VN_STUB(GetBackBufferImage, nullptr),      // 30
         VN_STUB(PickObjectAtPoint, nullptr),       // 58
         VN_STUB(IsKeyboardKeyDown, false),         // 59
         VN_STUB(GetMainWindowHandle, nullptr),     // 60
-        VN_STUB(ProgressBarStart, false),          // 68
-        VN_STUB(ProgressBarPercent, false),        // 69
-        VN_STUB(ProgressBarEnd, false),            // 70
-        VN_STUB(ClearScene, false),                // 71
-        VN_STUB(GetCurrentSceneName, kEmptyText),  // 101
-        VN_STUB(PromptForCD, false),               // 102
-        VN_STUB(InsertScene, false),               // 105
-        VN_STUB(CallJavaScript, false),            // 106
-        VN_STUB(GetDirectXInterface, nullptr),     // 140
         VN_STUB(StopAllSounds, false),             // 141
         VN_STUB(GetSoundVolume, -1),               // 145
         VN_STUB(SetSoundFrequency, false),         // 146
@@ -124,37 +97,15 @@ void vn_FillStubEntries(vn_ApiEntry* table)
         VN_STUB(ReleaseSound, false),              // 155
         VN_STUB(ReleaseSoundByHandle, false),      // 156
         VN_STUB(ReleaseImage, false),              // 157
-        VN_STUB(GetCommandLineParms, nullptr),     // 158
-        VN_STUB(PromptUserForObject, nullptr),     // 166
-        VN_STUB(PromptUserFor2DPoint, false),      // 168
-        VN_STUB(PromptUserFor3DPoint, false),      // 169
         VN_STUB(PauseAnimation, false),            // 170
         VN_STUB(SetImageSize, false),              // 171
-        VN_STUB(OpenFileSelectDialog, nullptr),    // 172
         VN_STUB(SetKeyFrameAnimationTime, false),  // 212
         VN_STUB(AddObjectPhysicsForce, false),     // 219
         VN_STUB(AddObjectPhysicsTwist, false),     // 220
         VN_STUB(UnsetKeyboardKeyDown, false),      // 233
         VN_STUB(SetKeyboardKeyDown, false),        // 234
-        VN_STUB(GetSearchPath, nullptr),           // 256
-        VN_STUB(AddToSearchPath, false),           // 257
-        VN_STUB(DeleteFromSearchPath, false),      // 258
-        VN_STUB(GetDisplayModes, false),           // 259
-        VN_STUB(GetMaxNumberAASamples, -1),        // 260
-        VN_STUB(IsInFullScreenMode, false),        // 261
-        VN_STUB(SetDisplayMode, false),            // 262
         VN_STUB(GetAlterationBoneWeights, false),  // 268
         VN_STUB(SetAlterationBoneWeights, false),  // 270
-        VN_STUB(GetObjectEventCode, nullptr),      // 271
-        VN_STUB(GetSceneEventCode, nullptr),       // 272
-        VN_STUB(SetObjectEventCode, false),        // 273
-        VN_STUB(SetSceneEventCode, false),         // 274
-        VN_STUB(ExecuteLispCode, false),           // 275
-        VN_STUB(GetLispVariable, false),           // 276
-        VN_STUB(SetLispVariable, false),           // 277
-        VN_STUB(GetCurrentDisplayMode, false),     // 278
-        VN_STUB(GetHowSceneRunning, -1),           // 279
-        VN_STUB(GetNextLispVariableName, nullptr), // 280
         VN_STUB(SetObjectOpacity, false),          // 283
         VN_STUB(GetObjectLinearVelocity, 0.0f),    // 301
         VN_STUB(GetObjectOverInfo, nullptr),       // 309
@@ -182,9 +133,6 @@ void vn_FillStubEntries(vn_ApiEntry* table)
         VN_STUB(KillTimer, false),                 // 460
         VN_STUB(Sleep, 0),                         // 461
         VN_STUB(LimitFrameMs, false),              // 463
-        VN_STUB(UnloadPlugin, false),              // 464
-        VN_STUB(LoadPlugin, false),                // 465
-        VN_STUB(FindFile, false),                  // 466
         VN_STUB(IsAnimationRunning, false),        // 468
         VN_STUB(TriggerAnimation, 0),              // 471
         VN_STUB(ResetAnimation, false),            // 472
@@ -202,9 +150,6 @@ void vn_FillStubEntries(vn_ApiEntry* table)
         VN_STUB(StopSoundByHandle, false),         // 488
         VN_STUB(SetSoundPositionByHandle, false),  // 489
         VN_STUB(Restart, false),                   // 491
-        VN_STUB(ExitScene, false),                 // 492
-        VN_STUB(LoadScene, false),                 // 493
-        VN_STUB(ReadFileFromPackage, false),       // 496
     };
     for (const StubEntry& stub : stubs)
     {

@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "foundation/Utility.h"
+#include "script/ApiSceneServices.h"
 #include "script/ApiTable.h"
 #include "win32/Time.h"
 
@@ -77,6 +78,8 @@ vn_ApiEntry* BuildTable()
     vn_FillDrawingEntries(table);
     vn_FillBehaviourEntries(table);
     vn_FillSceneStateEntries(table);
+    vn_FillSceneServiceEntries(table);
+    vn_FillUserServiceEntries(table);
     return table;
 }
 } // namespace

@@ -21,6 +21,7 @@
 #include "script/ApiTable.h"
 #include "script/ApiValues.h"
 #include "script/LispEval.h"
+#include "script/ApiSceneServices.h"
 #include "script/SceneState.h"
 
 namespace
@@ -30,8 +31,6 @@ constexpr int kStateVersion = 138;
 // Longest line the reader takes (longer lines are cut, their rest read as the next line).
 constexpr size_t kLineCapacity = 4096;
 constexpr const char* kComment = ";Vantrel scene state\n";
-
-CLispEvaluator* g_evaluator = nullptr;
 
 // The play time is brought up to date before it is written.
 void UpdatePlayTime(CSceneMgr* scene)
@@ -88,8 +87,8 @@ std::string SceneRecord(CSceneMgr* scene)
 // Globals with simple values, as "BB,type,name,value" (strings printed without quotes).
 void GlobalRecords(std::vector<std::string>& lines)
 {
-    if (!g_evaluator) return;
-    for (vn_LispBinding* b = g_evaluator->Bindings(); b; b = b->next)
+    if (!qk_ApplicationLisp()) return;
+    for (vn_LispBinding* b = qk_ApplicationLisp()->Bindings(); b; b = b->next)
     {
         if (!b->symbol || !b->value || !b->symbol->value.text) continue;
         const char* name = b->symbol->value.text;
@@ -97,7 +96,7 @@ void GlobalRecords(std::vector<std::string>& lines)
         if (strcmp(name, "pi") == 0 || strcmp(name, "T") == 0) continue;
         if (type == LISP_SYMBOL || type == LISP_CONS || type == LISP_FILE) continue;
         std::string value;
-        g_evaluator->PrintCell(b->value, value, false);
+        qk_ApplicationLisp()->PrintCell(b->value, value, false);
         std::string line = "BB,";
         line += std::to_string(type);
         line += ',';
@@ -144,7 +143,7 @@ bool WriteAll(FILE* file, const std::vector<std::string>& lines)
 
 void ReadGlobal(vn_FieldReader& reader)
 {
-    if (!g_evaluator) return;
+    if (!qk_ApplicationLisp()) return;
     int type = -1;
     char name[256] = {};
     reader.ReadInt(&type);
@@ -152,26 +151,26 @@ void ReadGlobal(vn_FieldReader& reader)
     if (!name[0]) return;
     switch (type)
     {
-    case LISP_NIL: g_evaluator->SetCellVariable(name, g_evaluator->MakeBool(false)); break;
-    case LISP_T: g_evaluator->SetCellVariable(name, g_evaluator->MakeBool(true)); break;
+    case LISP_NIL: qk_ApplicationLisp()->SetCellVariable(name, qk_ApplicationLisp()->MakeBool(false)); break;
+    case LISP_T: qk_ApplicationLisp()->SetCellVariable(name, qk_ApplicationLisp()->MakeBool(true)); break;
     case LISP_INT:
     {
         int v = 0;
         reader.ReadInt(&v);
-        g_evaluator->SetIntVariable(name, v);
+        qk_ApplicationLisp()->SetIntVariable(name, v);
         break;
     }
     case LISP_STRING:
     {
         const char* text = reader.ReadField();
-        if (text && *text) g_evaluator->SetStringVariable(name, text);
+        if (text && *text) qk_ApplicationLisp()->SetStringVariable(name, text);
         break;
     }
     case LISP_REAL:
     {
         float v = 0;
         reader.ReadFloat(&v);
-        g_evaluator->SetRealVariable(name, v);
+        qk_ApplicationLisp()->SetRealVariable(name, v);
         break;
     }
     default: break;
@@ -228,11 +227,6 @@ void ReadBehaviour(CSceneMgr* scene, vn_FieldReader& reader, BehaviourCursor& cu
     if (vn_Param* first = behaviour->params.GetItem(0)) first->value.b = on;
 }
 } // namespace
-
-void vn_SetStateEvaluator(CLispEvaluator* evaluator)
-{
-    g_evaluator = evaluator;
-}
 
 extern "C" bool vn_SaveSceneState(const char* path)
 {

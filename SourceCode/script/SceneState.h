@@ -4,12 +4,7 @@
 
 #include <cstdio>
 
-class CLispEvaluator;
 class CSceneMgr;
-
-// The interpreter whose global variables a state file saves and restores (the application's);
-// without one no variables are saved or restored.
-void vn_SetStateEvaluator(CLispEvaluator* evaluator);
 
 // Writes the running scene's state to path; false (the old file kept) when anything fails.
 extern "C" bool vn_SaveSceneState(const char* path);

@@ -7,6 +7,7 @@
 #include "foundation/Utility.h"
 #include "scene/KindRegistry.h"
 #include "scene/SceneMgr.h"
+#include "script/ApiSceneServices.h"
 #include "script/LispEval.h"
 #include "script/SceneState.h"
 
@@ -21,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size > (1u << 20)) return 0;
     CSceneMgr scene(true);
     CLispEvaluator lisp;
-    vn_SetStateEvaluator(&lisp);
+    qk_SetApplicationLisp(&lisp);
     vn_Object* box = scene.CreateObject(VN_OBJ_BOX, true);
     box->SetName("Box01");
     for (int n = 0; n < 2; ++n)
@@ -40,6 +41,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::fclose(file);
     }
     if (scene.readContext) __builtin_trap();
-    vn_SetStateEvaluator(nullptr);
+    qk_SetApplicationLisp(nullptr);
     return 0;
 }

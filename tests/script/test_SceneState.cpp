@@ -15,6 +15,7 @@
 #include "../scene/SceneFixture.h"
 #include "scene/KindRegistry.h"
 #include "scene/Objects.h"
+#include "script/ApiSceneServices.h"
 #include "script/ApiTable.h"
 #include "script/LispEval.h"
 #include "script/SceneState.h"
@@ -42,7 +43,7 @@ protected:
     void SetUp() override
     {
         scenetest::SceneTest::SetUp();
-        vn_SetStateEvaluator(&lisp_);
+        qk_SetApplicationLisp(&lisp_);
         folder_ =
             fs::temp_directory_path() / ("vn_state_" + std::to_string(::getpid()) + "_" +
                                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -51,7 +52,7 @@ protected:
     }
     void TearDown() override
     {
-        vn_SetStateEvaluator(nullptr);
+        qk_SetApplicationLisp(nullptr);
         fs::remove_all(folder_);
         scenetest::SceneTest::TearDown();
     }
