@@ -19,14 +19,14 @@ constexpr D3DCOLOR kStopColour = 0x000000FF; // blue
 
 // One icon: its points in icon units (joint at the origin, axis along +z), made to the extents
 // given and ending at the point where the lines to the bodies start.
-struct IconSpec
+struct IconShape
 {
     int points;
     D3DXVECTOR3 lo, hi;
     D3DXVECTOR3 last;
 };
 
-constexpr IconSpec kIcons[6] = {
+constexpr IconShape kIcons[6] = {
     {106, {-1.213f, -1.051f, -1.213f}, {1.213f, 1.051f, 0.928f}, {0, 0, 0.9276f}}, // ball and socket
     {78, {-0.635f, -0.714f, -1.826f}, {0.757f, 0.714f, 1.836f}, {0, 0, 0}},        // hinge
     {66, {-0.676f, -0.731f, 0.0f}, {0.75f, 0.731f, 3.999f}, {0, 0, 2.0f}},         // slider
@@ -108,8 +108,8 @@ const Strip& IconPoints(int type)
         std::array<Strip, 6> made;
         for (int t = 0; t < 6; ++t)
         {
-            const IconSpec& spec = kIcons[t];
-            Strip s = Shape(t, spec.points);
+            const IconShape& shape = kIcons[t];
+            Strip s = Shape(t, shape.points);
             D3DXVECTOR3 lo = s[0], hi = s[0];
             for (const D3DXVECTOR3& p : s)
             {
@@ -121,12 +121,12 @@ const Strip& IconPoints(int type)
                 float* c = &p.x;
                 const float* l = &lo.x;
                 const float* h = &hi.x;
-                const float* to = &spec.lo.x;
-                const float* th = &spec.hi.x;
+                const float* to = &shape.lo.x;
+                const float* th = &shape.hi.x;
                 for (int k = 0; k < 3; ++k)
                     c[k] = h[k] > l[k] ? to[k] + (c[k] - l[k]) / (h[k] - l[k]) * (th[k] - to[k]) : to[k];
             }
-            s.push_back(spec.last);
+            s.push_back(shape.last);
             made[size_t(t)] = std::move(s);
         }
         return made;

@@ -4,7 +4,7 @@
 Usage:
   cfg_oracle.py read FILE        prints "key=value" lines: version, DEF, APIWARNING, the paths
                                  and the 106 CFG values as the fields stood in the file
-  cfg_oracle.py write FILE SPEC  writes a settings file from SPEC lines of the same form
+  cfg_oracle.py write FILE LINES writes a settings file from LINES lines of the same form
 
 The line scrambler: a coded line is the byte 0x7F + key position, then every character with
 the key character at the position added (a comma becomes a backquote and steps the position back

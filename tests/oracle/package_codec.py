@@ -11,8 +11,8 @@ their items), with the standard library only.
       makes; writes OUTDIR/listing.txt (one line per record: index, flags, unpacked, stored,
       tag, data offset, name, tab-separated; then a line "header" and the five header words)
       and OUTDIR/<index>.bin for every live record.
-  package_codec.py write PKG SPECFILE
-      writes a package from SPECFILE, one tab-separated command a line:
+  package_codec.py write PKG LISTFILE
+      writes a package from LISTFILE, one tab-separated command a line:
       "add NAME FILE TAG RAW" (RAW 1 stores it uncompressed) or "delete NAME".
 """
 
@@ -289,9 +289,9 @@ def cmd_read(pkg, outdir):
         f.write("\n".join(lines) + "\n")
 
 
-def cmd_write(pkg, specfile):
+def cmd_write(pkg, listfile):
     commands = []
-    with open(specfile, "rb") as f:
+    with open(listfile, "rb") as f:
         for line in f.read().splitlines():
             if not line:
                 continue

@@ -5,7 +5,7 @@ Usage:
   state_oracle.py read FILE         prints every record of the file as plain text, one a line
                                     (the comment line first is skipped; a file without it is
                                     "rejected")
-  state_oracle.py write FILE SPEC   writes a state file: the comment line, then each line of SPEC
+  state_oracle.py write FILE LINES  writes a state file: the comment line, then each line of LINES
                                     as one scrambled record
 
 The records are the line scrambler's coded lines (cfg_oracle.py holds the scrambler).
@@ -28,10 +28,10 @@ def read(path):
         print(decode(raw) if raw[0] >= 0x7F else raw.decode('latin-1'))
 
 
-def write(path, spec_path):
+def write(path, lines_path):
     out = bytearray(b';written by the state oracle\n')
     pos = 0
-    for line in open(spec_path, encoding='latin-1'):
+    for line in open(lines_path, encoding='latin-1'):
         line = line.rstrip('\n')
         if line:
             coded, pos = encode(line, pos)

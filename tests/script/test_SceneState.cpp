@@ -138,10 +138,10 @@ TEST_F(SceneStateTest, FilesWrittenByThePythonWriterAreRead)
     vn_Object* box = scene->CreateObject(VN_OBJ_BOX, true);
     box->SetName("Box01");
     vn_Animation* spin = AddBehaviour(box, VN_BEH_ROTATE, "Spin");
-    const std::string spec = (folder_ / "spec.txt").string();
-    std::ofstream(spec) << "A,138\nBB,2,lives,3\nBB,4,name,Ada\nBB,0,flag,\nBB,5,skip,(1 2)\n"
-                           "AA,Nobody,Spin,1\nAA,Box01,spin,\nXX,ignored\nA,139\nBB,2,late,1\n";
-    Oracle("write '" + path_ + "' '" + spec + "'");
+    const std::string lines = (folder_ / "lines.txt").string();
+    std::ofstream(lines) << "A,138\nBB,2,lives,3\nBB,4,name,Ada\nBB,0,flag,\nBB,5,skip,(1 2)\n"
+                            "AA,Nobody,Spin,1\nAA,Box01,spin,\nXX,ignored\nA,139\nBB,2,late,1\n";
+    Oracle("write '" + path_ + "' '" + lines + "'");
     spin->params.GetItem(0)->value.b = 1;
     ASSERT_TRUE(Load());
     EXPECT_EQ(lisp_.FindBinding("lives")->value->value.integer, 3);
