@@ -13,7 +13,7 @@ packages=(
   libtiff-dev libfreetype-dev libfontconfig-dev fonts-liberation2 fonts-dejavu-core libcairo2-dev
   libpixman-1-dev libuemf-dev libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
   libmpg123-dev libfluidsynth-dev timgm6mb-soundfont libenet-dev glslang-dev glslang-tools
-  spirv-cross libspirv-cross-c-shared-dev zlib1g-dev
+  spirv-cross libspirv-cross-c-shared-dev zlib1g-dev libglu1-mesa-dev
   # tests and benchmarks only (peers and fixture makers, never linked into the player)
   libgtest-dev libgmock-dev libbenchmark-dev libglm-dev libnoise-dev libmuparser-dev
   python3-pil imagemagick ffmpeg libstb-dev clang libclang-rt-14-dev
@@ -29,6 +29,8 @@ packages=(
   sbcl guile-3.0
   # the mesh routines' test cross-check and benchmark peer
   libmeshoptimizer-dev
+  # the text meshes' test oracles (glyph areas and bounds, outline unions)
+  python3-fonttools python3-shapely
 )
 
 SUDO=""

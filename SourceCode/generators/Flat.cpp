@@ -1,6 +1,8 @@
 // Flat.cpp - the Plane and the Disk, flat shapes in the xy plane with +z as their front, and the
 // storage helpers every generator shares.
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "alterations/MeshHelpers.h"
 #include "foundation/Utility.h"
@@ -185,5 +187,200 @@ bool qk_MakeDiskMesh(vn_Object* object, float radius, float startAngle, float to
         out.Face(i, i + 1, next, 0);
     }
     FinishFlat(object, layers, 2 * radius, 2 * radius, twoSided, separateMaterials, flipSides);
+    return true;
+}
+
+namespace
+{
+// The flat builders' angle: measured from +y and decreasing, where the parameter runs from +x
+// towards +y.
+float BuilderAngle(float startDegrees)
+{
+    return 3.1415927f - (startDegrees * kDegrees + 1.5707964f);
+}
+D3DXVECTOR3 FlatPoint(float angle, float radius)
+{
+    return D3DXVECTOR3(std::sin(angle) * radius, std::cos(angle) * radius, 0.0f);
+}
+bool FullTurn(float total)
+{
+    return std::fabs(total - kTwoPi) <= kFullTurnTolerance;
+}
+} // namespace
+
+bool qk_BuildDonut(vn_Object* object, const vn_BuildArgs&)
+{
+    vn_ParamList& p = *object->params;
+    const float r1 = p.ReadNextFloat();
+    const float r2 = p.ReadNextFloat();
+    const float start = p.ReadNextFloat();
+    const float total = p.ReadNextFloat() * kDegrees;
+    const int sides = p.ReadNextInt();
+    const bool twoSided = p.ReadNextBool();
+    const bool flipSides = p.ReadNextBool();
+    const bool separate = p.ReadNextBool();
+    if (sides < 2 || !std::isfinite(r1) || !std::isfinite(r2) || !std::isfinite(start) ||
+        !std::isfinite(total))
+        return false;
+    const float normalZ = r2 < r1 ? -1.0f : 1.0f;
+    const bool full = FullTurn(total);
+    const uint64_t spokes = full ? uint64_t(sides) : uint64_t(sides) + 1;
+    object->ComputeVertexLayout();
+    if (!qk_AllocateCounted(object, 2 * spokes * qk_BackVertexFactor(object, twoSided),
+                            2 * uint64_t(sides) * (twoSided ? 2u : 1u), "Donut"))
+        return false;
+    vn_LayerMatrices layers;
+    qk_BuildTextureLayerMatrices(object, layers, nullptr);
+    if (!object->LockVertices()) return false;
+    object->LockIndices();
+    vn_MeshWriter out(object);
+    const float g0 = BuilderAngle(start);
+    const D3DXVECTOR3 normal(0, 0, normalZ);
+    for (uint32_t k = 0; k < uint32_t(spokes); ++k)
+    {
+        const float g = g0 - float(k) * total / float(sides);
+        out.Position(2 * k, FlatPoint(g, r2));
+        out.Position(2 * k + 1, FlatPoint(g, r1));
+        out.Normal(2 * k, normal);
+        out.Normal(2 * k + 1, normal);
+    }
+    for (uint32_t k = 0; k < uint32_t(sides); ++k)
+    {
+        const uint32_t I = 2 * k, O = I + 1;
+        const bool last = full && k + 1 == uint32_t(sides);
+        const uint32_t I1 = last ? 0 : I + 2, O1 = last ? 1 : I + 3;
+        out.Face(2 * k, O1, O, I);
+        out.Face(2 * k + 1, I, I1, O1);
+    }
+    const float m = std::max(std::fabs(r1), std::fabs(r2));
+    FinishFlat(object, layers, 2 * m, 2 * m, twoSided, separate, flipSides);
+    return true;
+}
+
+bool qk_BuildStar(vn_Object* object, const vn_BuildArgs&)
+{
+    vn_ParamList& p = *object->params;
+    float r1 = p.ReadNextFloat();
+    float r2 = p.ReadNextFloat();
+    const float start = p.ReadNextFloat();
+    const float total = p.ReadNextFloat() * kDegrees;
+    const int points = p.ReadNextInt();
+    const bool twoSided = p.ReadNextBool();
+    const bool flipSides = p.ReadNextBool();
+    const bool separate = p.ReadNextBool();
+    if (points <= 1 || !std::isfinite(r1) || !std::isfinite(r2) || !std::isfinite(start) ||
+        !std::isfinite(total))
+        return false;
+    if (r2 > r1) std::swap(r1, r2);
+    const float outer = r1, inner = r2;
+    const bool full = FullTurn(total);
+    const uint64_t spokes = full ? uint64_t(points) : uint64_t(points) + 1;
+    object->ComputeVertexLayout();
+    if (!qk_AllocateCounted(object, (2 * spokes + 1) * qk_BackVertexFactor(object, twoSided),
+                            2 * uint64_t(points) * (twoSided ? 2u : 1u), "Star"))
+        return false;
+    vn_LayerMatrices layers;
+    qk_BuildTextureLayerMatrices(object, layers, nullptr);
+    if (!object->LockVertices()) return false;
+    object->LockIndices();
+    vn_MeshWriter out(object);
+    const D3DXVECTOR3 up(0, 0, 1);
+    out.Position(0, D3DXVECTOR3(0, 0, 0));
+    out.Normal(0, up);
+    const float g0 = BuilderAngle(start), step = total / float(points);
+    for (uint32_t k = 0; k < uint32_t(spokes); ++k)
+    {
+        const float g = g0 - float(k) * step;
+        out.Position(2 * k + 1, FlatPoint(g + step / 2, inner));
+        out.Position(2 * k + 2, FlatPoint(g, outer));
+        out.Normal(2 * k + 1, up);
+        out.Normal(2 * k + 2, up);
+    }
+    for (uint32_t k = 0; k < uint32_t(points); ++k)
+    {
+        const uint32_t N = 2 * k + 1, T = N + 1;
+        const uint32_t N1 = full && k + 1 == uint32_t(points) ? 1u : N + 2;
+        out.Face(2 * k, N1, 0, N);
+        out.Face(2 * k + 1, N1, N, T);
+    }
+    FinishFlat(object, layers, 2 * outer, 2 * outer, twoSided, separate, flipSides);
+    return true;
+}
+
+bool qk_BuildFace(vn_Object* object, const vn_BuildArgs&)
+{
+    vn_ParamList& p = *object->params;
+    D3DXVECTOR3 corner[3];
+    for (D3DXVECTOR3& c : corner)
+    {
+        c.x = p.ReadNextFloat();
+        c.y = p.ReadNextFloat();
+        c.z = p.ReadNextFloat();
+    }
+    const bool twoSided = p.ReadNextBool();
+    const bool flipSides = p.ReadNextBool();
+    const bool separate = p.ReadNextBool();
+    const bool degenerate = corner[0] == corner[2];
+    object->ComputeVertexLayout();
+    const bool normals = object->normalOffset >= 0;
+    const uint32_t vertices = twoSided && normals && !degenerate ? 6 : 3;
+    const uint32_t faces = degenerate ? 0 : (twoSided ? 2 : 1);
+    if (!object->AllocateGeometry(vertices, faces)) return false;
+    vn_LayerMatrices layers;
+    qk_BuildTextureLayerMatrices(object, layers, nullptr);
+    if (!object->LockVertices())
+    {
+        qk_FreeUVWrapMatrices(object, layers);
+        return false;
+    }
+    {
+        vn_MeshWriter out(object);
+        const float cornerUV[3][2] = {{0, 0}, {0, 1}, {1, 1}};
+        for (uint32_t i = 0; i < 3; ++i)
+        {
+            out.Position(i, corner[i]);
+            if (layers.Any())
+                qk_WriteLayerCoords(
+                    object, layers, i, D3DXVECTOR3(cornerUV[i][0], cornerUV[i][1], 0), -1,
+                    [](const D3DXVECTOR3& q, const vn_UVWrap& w, float& u, float& v)
+                    {
+                        u = w.flipU ? 1 - q.x : q.x;
+                        v = w.flipV ? 1 - q.y : q.y;
+                    },
+                    [](const vn_UVWrap& w, float& u, float& v)
+                    {
+                        u *= w.tileU;
+                        v *= w.tileV;
+                    });
+        }
+    }
+    if (!degenerate)
+    {
+        object->LockIndices();
+        {
+            vn_MeshWriter out(object);
+            if (flipSides)
+                out.Face(0, 2, 0, 1);
+            else
+                out.Face(0, 2, 1, 0);
+        }
+        object->LockFaceAttributes();
+        object->SetFaceAttribute(0, 0);
+        if (twoSided)
+        {
+            object->SetFaceAttribute(1, 0);
+            object->UnlockFaceAttributes();
+            object->AddBackFaces(normals, -1);
+            if (separate) MarkBackMaterials(object);
+        }
+        else
+            object->UnlockFaceAttributes();
+        if (separate && twoSided && !object->uvWraps.empty())
+            object->ClearUnwrappedTexCoords(layers.matrices);
+        object->UnlockIndices(false);
+    }
+    qk_FreeUVWrapMatrices(object, layers);
+    object->UnlockVertices(false);
+    if (normals && !degenerate) qk_ComputeNormals(object, VN_NORMALS_FACE, nullptr, true, 0.0f);
     return true;
 }

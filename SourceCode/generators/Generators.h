@@ -6,11 +6,13 @@
 // and returns false when it refused or could not allocate; the rebuild ignores the result.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <span>
 
 #include "d3dx9/D3DX9Math.h"
 #include "generators/Rebuild.h"
+#include "generators/TexLayers.h"
 #include "scene/Objects.h"
 
 struct vn_Object;
@@ -50,6 +52,90 @@ bool qk_BuildGravity(vn_Object* object, const vn_BuildArgs& args);
 // The Magnet's and the Gravity globe's icon points in icon units.
 std::span<const D3DXVECTOR3> qk_MagnetIconPoints();
 std::span<const D3DXVECTOR3> qk_GravityIconPoints();
+
+// Flat.cpp: Donut, Star, Face
+bool qk_BuildDonut(vn_Object* object, const vn_BuildArgs& args);
+bool qk_BuildStar(vn_Object* object, const vn_BuildArgs& args);
+bool qk_BuildFace(vn_Object* object, const vn_BuildArgs& args);
+// Cylinder.cpp: Cylinder, Pyramid, Cone, Tube, Spindle; Gengon with its radii equal
+bool qk_BuildCylinder(vn_Object* object, const vn_BuildArgs& args);
+bool qk_BuildGengon(vn_Object* object, const vn_BuildArgs& args);
+// Torus.cpp: Torus and Spring
+bool qk_BuildTorus(vn_Object* object, const vn_BuildArgs& args);
+// Polyhedron.cpp: the five regular solids; the Geosphere inflates them
+bool qk_BuildPolyhedron(vn_Object* object, const vn_BuildArgs& args);
+bool qk_BuildGeosphere(vn_Object* object, const vn_BuildArgs& args);
+// RoundedBox.cpp
+bool qk_BuildRoundedBox(vn_Object* object, const vn_BuildArgs& args);
+// Prism.cpp
+bool qk_BuildPrism(vn_Object* object, const vn_BuildArgs& args);
+// Outlines.cpp: the line kinds (Circle, Polygon, Point, ID, Line, Arc, Helix, Rectangle)
+bool qk_BuildCircle(vn_Object* object, const vn_BuildArgs& args);
+bool qk_BuildPoint(vn_Object* object, const vn_BuildArgs& args);
+bool qk_BuildLine(vn_Object* object, const vn_BuildArgs& args);
+bool qk_BuildArc(vn_Object* object, const vn_BuildArgs& args);
+bool qk_BuildHelix(vn_Object* object, const vn_BuildArgs& args);
+bool qk_BuildRectangle(vn_Object* object, const vn_BuildArgs& args);
+// Frame.cpp
+bool qk_BuildFrame(vn_Object* object, const vn_BuildArgs& args);
+// Stick.cpp
+bool qk_BuildStick(vn_Object* object, const vn_BuildArgs& args);
+// Gear.cpp
+bool qk_BuildGear(vn_Object* object, const vn_BuildArgs& args);
+// Teapot.cpp (the part tables in TeapotData.cpp)
+bool qk_BuildTeapot(vn_Object* object, const vn_BuildArgs& args);
+// Text.cpp
+bool qk_BuildText(vn_Object* object, const vn_BuildArgs& args);
+
+// Angle parameters are degrees; a full turn as the generators compare it.
+constexpr float kGenDegrees = 0.017453292522222223f;
+constexpr float kGenTwoPi = 6.2831855f;
+// An angle brought into [0, 2 pi) by one remainder and one correction, so a script's angle far
+// past a full turn costs no loop.
+inline float qk_WrapTurn(float angle)
+{
+    if (!std::isfinite(angle)) return 0.0f;
+    angle = std::fmod(angle, kGenTwoPi);
+    if (angle < 0.0f) angle += kGenTwoPi;
+    if (angle >= kGenTwoPi) angle = 0.0f;
+    return angle;
+}
+// a / b, 0 for a zero divisor: no NaN or infinity reaches a vertex from a degenerate size.
+inline float qk_Ratio(float a, float b)
+{
+    return b != 0.0f ? a / b : 0.0f;
+}
+// The closing steps of a solid after its faces: back faces, the layers freed, the attributes and
+// the storage unlocked (deferred during a rebuild), averaged normals when asked, face normals on
+// own vertices without "Smooth", and the flip of a one-sided shape.
+void qk_FinishSolid(vn_Object* object, vn_LayerMatrices& layers, bool twoSided, bool averageNormals,
+                    bool smooth, bool flipSides);
+
+// Mesh steps of the alterations the generators end with (MeshSteps.cpp). A step whose
+// alteration is not in this build logs once and leaves the mesh as it is (false).
+// Splits every triangle into four at its edge midpoints, passes times.
+bool qk_StepTessellate(vn_Object* object, int passes);
+// Moves every vertex along its direction from the origin to the farthest vertex's distance.
+bool qk_StepInflate(vn_Object* object);
+// Merges vertices closer than distance (normals then point away from the centre).
+bool qk_StepWeld(vn_Object* object, float distance);
+// Merges vertices closer than 0.001 and averages their normals.
+bool qk_StepWeldSmooth(vn_Object* object);
+// Removes the faces whose area is at most share of the largest face of the object's current
+// bounds, and the vertices no face uses then.
+bool qk_StepDeleteSmallFaces(vn_Object* object, float share);
+// Adds a reversed copy of every face with vertices of its own.
+bool qk_StepForce2Sided(vn_Object* object);
+
+// A count computed in double (no product of segment counts a script set far past their maximum
+// can overflow), saturated at 2^62 so that doubling it stays exact; qk_AllocateCounted refuses
+// anything past the storage.
+inline uint64_t qk_Count(double n)
+{
+    constexpr double kSaturated = 4611686018427387904.0; // 2^62
+    if (!(n > 0)) return 0;
+    return n >= kSaturated ? uint64_t(kSaturated) : uint64_t(n);
+}
 
 // Shared by the generators (Flat.cpp).
 // Allocates v vertices and f faces after checking that the storage can hold them (false, with

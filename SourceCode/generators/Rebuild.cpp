@@ -50,6 +50,31 @@ std::array<vn_GeneratorEntry, VN_OBJECT_KIND_COUNT> MakeTable()
     t[VN_OBJ_CURRENT] = {qk_BuildCurrent, VN_FLOW_ICON};
     t[VN_OBJ_MAGNET] = {qk_BuildMagnet, VN_FLOW_ICON};
     t[VN_OBJ_GRAVITY] = {qk_BuildGravity, VN_FLOW_ICON};
+    for (int kind : {VN_OBJ_CYLINDER, VN_OBJ_PYRAMID, VN_OBJ_CONE, VN_OBJ_TUBE, VN_OBJ_SPINDLE})
+        t[size_t(kind)] = {qk_BuildCylinder, VN_FLOW_FULL};
+    t[VN_OBJ_GENGON] = {qk_BuildGengon, VN_FLOW_FULL};
+    t[VN_OBJ_TORUS] = {qk_BuildTorus, VN_FLOW_FULL};
+    t[VN_OBJ_SPRING] = {qk_BuildTorus, VN_FLOW_FULL};
+    t[VN_OBJ_DONUT] = {qk_BuildDonut, VN_FLOW_FULL};
+    t[VN_OBJ_STAR] = {qk_BuildStar, VN_FLOW_FULL};
+    t[VN_OBJ_FACE] = {qk_BuildFace, VN_FLOW_FULL};
+    t[VN_OBJ_CIRCLE] = {qk_BuildCircle, VN_FLOW_FULL};
+    t[VN_OBJ_POLYGON] = {qk_BuildCircle, VN_FLOW_FULL};
+    t[VN_OBJ_POINT] = {qk_BuildPoint, VN_FLOW_FULL};
+    t[VN_OBJ_ID] = {qk_BuildPoint, VN_FLOW_FULL};
+    t[VN_OBJ_LINE] = {qk_BuildLine, VN_FLOW_FULL};
+    t[VN_OBJ_ARC] = {qk_BuildArc, VN_FLOW_FULL};
+    t[VN_OBJ_HELIX] = {qk_BuildHelix, VN_FLOW_FULL};
+    t[VN_OBJ_RECTANGLE] = {qk_BuildRectangle, VN_FLOW_FULL};
+    t[VN_OBJ_STICK] = {qk_BuildStick, VN_FLOW_FULL};
+    t[VN_OBJ_PRISM] = {qk_BuildPrism, VN_FLOW_FULL};
+    t[VN_OBJ_ROUNDED_BOX] = {qk_BuildRoundedBox, VN_FLOW_FULL};
+    t[VN_OBJ_FRAME] = {qk_BuildFrame, VN_FLOW_FULL};
+    t[VN_OBJ_POLYHEDRON] = {qk_BuildPolyhedron, VN_FLOW_FULL};
+    t[VN_OBJ_GEOSPHERE] = {qk_BuildGeosphere, VN_FLOW_FULL};
+    t[VN_OBJ_GEAR] = {qk_BuildGear, VN_FLOW_FULL};
+    t[VN_OBJ_TEXT] = {qk_BuildText, VN_FLOW_FULL};
+    t[VN_OBJ_TEAPOT] = {qk_BuildTeapot, VN_FLOW_FULL};
     // Icon kinds whose generators come with their families.
     for (int kind :
          {VN_OBJ_PARTICLE_SYSTEM, VN_OBJ_3D_SOUND, VN_OBJ_PLANE_PARTICLES, VN_OBJ_DISTANCE, VN_OBJ_BONE,

@@ -80,6 +80,19 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object)
     return old;
 }
 
+HGDIOBJ GetCurrentObject(HDC dc, UINT type)
+{
+    if (!dc) return nullptr;
+    switch (type)
+    {
+    case OBJ_PEN: return dc->pen;
+    case OBJ_BRUSH: return dc->brush;
+    case OBJ_FONT: return dc->font ? dc->font : pl_SystemFont();
+    case OBJ_BITMAP: return dc->selected;
+    default: return nullptr;
+    }
+}
+
 BOOL DeleteObject(HGDIOBJ object)
 {
     if (!object) return FALSE;

@@ -66,6 +66,10 @@ HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits
 HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height);
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ object);
 BOOL DeleteObject(HGDIOBJ object);
+constexpr UINT OBJ_PEN = 1, OBJ_BRUSH = 2, OBJ_FONT = 6, OBJ_BITMAP = 7;
+// The object of a type selected into the context (a font never chosen: the stock system font);
+// null for another type, or a pen or brush left at its stock one.
+HGDIOBJ GetCurrentObject(HDC dc, UINT type);
 BOOL GdiFlush();
 int SetStretchBltMode(HDC dc, int mode);
 int GetStretchBltMode(HDC dc);

@@ -389,3 +389,10 @@ const char* pl_FontFile(HFONT font, int* faceIndex)
     if (faceIndex) *faceIndex = font->index;
     return font->file.c_str();
 }
+
+bool pl_FontSynthesis(HFONT font, bool* bold, bool* oblique)
+{
+    if (bold) *bold = font && font->emboldened;
+    if (oblique) *oblique = font && font->slanted;
+    return font != nullptr;
+}

@@ -73,5 +73,8 @@ UINT SetTextAlign(HDC dc, UINT align);
 // first. With TA_TOP the cell's top lies at y (the baseline at y + ascent).
 BOOL TextOutA(HDC dc, int x, int y, const char* text, int count);
 
-// The FreeType face file of a font (for comparisons), or null.
+// The FreeType face file of a font (for comparisons and outline readers), or null.
 const char* pl_FontFile(HFONT font, int* faceIndex);
+// Whether the font's face is drawn emboldened or slanted because the file lacks that style (false
+// for a null font).
+bool pl_FontSynthesis(HFONT font, bool* bold, bool* oblique);

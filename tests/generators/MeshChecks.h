@@ -76,10 +76,40 @@ inline double SignedVolume(const Mesh& m)
     return v;
 }
 
+// The sum of the faces' area vectors (zero for a closed surface, T-junctions included) and the
+// total area.
+inline D3DXVECTOR3 AreaVectorSum(const Mesh& m, double* totalArea = nullptr)
+{
+    double x = 0, y = 0, z = 0, total = 0;
+    for (size_t f = 0; f < m.indices.size() / 3; ++f)
+    {
+        const D3DXVECTOR3 c = FaceCross(m, f);
+        x += c.x / 2.0;
+        y += c.y / 2.0;
+        z += c.z / 2.0;
+        total += D3DXVec3Length(&c) / 2.0;
+    }
+    if (totalArea) *totalArea = total;
+    return D3DXVECTOR3(float(x), float(y), float(z));
+}
+
+inline void ExpectNoNaN(const Mesh& m)
+{
+    for (size_t i = 0; i < m.positions.size(); ++i)
+    {
+        ASSERT_TRUE(std::isfinite(m.positions[i].x) && std::isfinite(m.positions[i].y) &&
+                    std::isfinite(m.positions[i].z))
+            << "vertex " << i;
+        ASSERT_TRUE(std::isfinite(m.normals[i].x) && std::isfinite(m.normals[i].y) &&
+                    std::isfinite(m.normals[i].z))
+            << "normal " << i;
+    }
+}
+
 // Closed-surface checks after welding by position within tolerance: every edge in exactly two
-// faces, used once each way; V - E + F = 2. Degenerate faces (two equal welded corners) are
-// dropped first, as at a pole.
-inline void ExpectClosed(const Mesh& m, float tolerance)
+// faces, used once each way; V - E + F = 2 - 2 x holes (one shell). Degenerate faces (two equal
+// welded corners) are dropped first, as at a pole.
+inline void ExpectClosed(const Mesh& m, float tolerance, int holes = 0)
 {
     std::vector<uint32_t> weld(m.positions.size());
     std::vector<uint32_t> representatives;
@@ -122,7 +152,7 @@ inline void ExpectClosed(const Mesh& m, float tolerance)
     size_t vertices = 0;
     for (bool u : used)
         vertices += u;
-    EXPECT_EQ(int64_t(vertices) - int64_t(edges) + int64_t(faces), 2);
+    EXPECT_EQ(int64_t(vertices) - int64_t(edges) + int64_t(faces), 2 - 2 * holes);
 }
 
 inline void ExpectIndicesValid(const Mesh& m)

@@ -1,0 +1,350 @@
+// Torus.cpp - the Torus and the Spring: a tube swept about z, with ring radius, tube radius,
+// thickness and height able to change along the sweep and around the tube; up to six grid
+// surfaces (outer and inner walls, the caps at the sweep ends and at the tube-angle ends).
+#include <algorithm>
+#include <cmath>
+
+#include "alterations/MeshHelpers.h"
+#include "generators/Generators.h"
+
+namespace
+{
+enum Surface
+{
+    kOuter = 0,
+    kInner = 1,
+    kSweepStart = 2,
+    kSweepEnd = 3,
+    kTubeStart = 4,
+    kTubeEnd = 5,
+    kSurfaceCount = 6,
+};
+// Totals this close to a full turn close the shape.
+constexpr float kFullTurnTolerance = 0.00001f;
+// Segments per radian that keep every segment within 135 degrees.
+constexpr double kSegmentsPerRadian = 0.42441317;
+
+struct TorusShape
+{
+    float R = 0, r = 0, th = 0, a0 = 0, A = 0, t0 = 0, T = 0;
+    float rawR = 0, rawr = 0;
+    float k10 = 0, k11 = 0, k12 = 0, k13 = 0, k23 = 0, k24 = 0, k25 = 0, k26 = 0, k27 = 0;
+    bool sweepReversed = false, tubeReversed = false;
+    int ns = 3, nt = 3, nw = 1;
+};
+
+D3DXVECTOR3 TurnZ(const D3DXVECTOR3& v, float c, float s)
+{
+    return D3DXVECTOR3(v.x * c - v.y * s, v.x * s + v.y * c, v.z);
+}
+
+// Brings a start angle into [0, 2 pi) and a negative total to its absolute value ending at the
+// start; true when the pair was reversed.
+bool NormaliseSweep(float& start, float& total)
+{
+    bool reversed = false;
+    if (total < 0)
+    {
+        total = -total;
+        start -= total;
+        reversed = true;
+    }
+    start = qk_WrapTurn(start);
+    return reversed;
+}
+
+class TorusWriter
+{
+public:
+    TorusWriter(vn_Object* object, const TorusShape& shape, bool separate, const vn_LayerMatrices& layers)
+        : m_object(object), m_out(object), m_s(shape), m_separate(separate), m_layers(layers),
+          m_anyLayer(layers.Any())
+    {
+    }
+
+    void Surface(int surface)
+    {
+        const TorusShape& s = m_s;
+        int rows = 0, columns = 0;
+        if (surface <= kInner)
+        {
+            rows = s.nt;
+            columns = s.ns;
+        }
+        else if (surface <= kSweepEnd)
+        {
+            rows = s.nw;
+            columns = s.nt;
+        }
+        else
+        {
+            rows = s.nw;
+            columns = s.ns;
+        }
+        const uint32_t first = m_vertex;
+        for (int k = 0; k <= rows; ++k)
+            for (int l = 0; l <= columns; ++l)
+            {
+                const float fr = float(k) / float(rows), fc = float(l) / float(columns);
+                float u = 0, sf = 0, w = 0;
+                if (surface <= kInner)
+                {
+                    sf = fr;
+                    u = fc;
+                }
+                else if (surface <= kSweepEnd)
+                {
+                    u = surface == kSweepStart ? 0.0f : 1.0f;
+                    w = fr;
+                    sf = fc;
+                }
+                else
+                {
+                    sf = surface == kTubeStart ? 0.0f : 1.0f;
+                    w = fr;
+                    u = fc;
+                }
+                Vertex(surface, u, sf, w);
+            }
+        const bool forward = surface == kOuter || surface == kSweepEnd || surface == kTubeStart;
+        for (int k = 0; k < rows; ++k)
+            for (int l = 0; l < columns; ++l)
+            {
+                const uint32_t C = first + uint32_t(k * (columns + 1) + l), C1 = C + 1;
+                const uint32_t N = C + uint32_t(columns) + 1, N1 = N + 1;
+                if (forward)
+                {
+                    Face(surface, C, C1, N1);
+                    Face(surface, C, N1, N);
+                }
+                else
+                {
+                    Face(surface, C, N1, C1);
+                    Face(surface, C, N, N1);
+                }
+            }
+    }
+
+private:
+    void Vertex(int surface, float u, float sf, float w)
+    {
+        const TorusShape& s = m_s;
+        const float uR = s.sweepReversed ? 1 - u : u;
+        const float sR = s.tubeReversed ? 1 - sf : sf;
+        const float phi = u * s.A + s.a0;
+        float theta = (s.T + uR * s.k27) * sf + s.t0;
+        if (surface == kTubeStart) theta = s.t0;
+        if (surface == kTubeEnd) theta = s.T + uR * s.k27 + s.t0;
+        const float rhoOuter = sR * s.k13 + uR * s.k12 + s.r;
+        const float thickness = sR * s.k25 + uR * s.k24 + s.th;
+        float rho = 0;
+        if (surface == kOuter)
+            rho = std::max(0.0f, rhoOuter);
+        else if (surface == kInner)
+            rho = std::max(0.0f, rhoOuter - thickness);
+        else
+            rho = std::max(0.0f, rhoOuter - thickness * (1 - w));
+        const float ct = std::cos(theta), st = std::sin(theta);
+        const float D = std::max(0.0f, sR * s.k23 + uR * s.k11 + s.R) + rho * ct;
+        const float cp = std::cos(phi), sp = std::sin(phi);
+        const D3DXVECTOR3 position(D * cp, D * sp, sR * s.k26 + uR * s.k10 + rho * st);
+        D3DXVECTOR3 normal;
+        switch (surface)
+        {
+        case kOuter: normal = D3DXVECTOR3(ct, 0, st); break;
+        case kInner: normal = D3DXVECTOR3(-ct, 0, -st); break;
+        case kSweepStart: normal = D3DXVECTOR3(0, -1, 0); break;
+        case kSweepEnd: normal = D3DXVECTOR3(0, 1, 0); break;
+        case kTubeStart: normal = D3DXVECTOR3(st, 0, -ct); break;
+        default: normal = D3DXVECTOR3(-st, 0, ct); break;
+        }
+        m_out.Position(m_vertex, position);
+        m_out.Normal(m_vertex, TurnZ(normal, cp, sp));
+        if (m_anyLayer) Coordinates(surface, position, u, sf);
+        ++m_vertex;
+    }
+
+    void Coordinates(int surface, const D3DXVECTOR3& position, float u, float sf)
+    {
+        const TorusShape& s = m_s;
+        const int filter = m_separate ? surface : -1;
+        if (surface <= kInner)
+            qk_WriteLayerCoords(
+                m_object, m_layers, m_vertex, position, filter,
+                [&](const D3DXVECTOR3&, const vn_UVWrap& w, float& tu, float& tv)
+                {
+                    tu = w.rotationV / 360.0f + sf;
+                    tv = w.rotationW / 360.0f + u;
+                    if (w.flipX) tu = 1 - tu;
+                    if (w.flipW) tv = 1 - tv;
+                },
+                [](const vn_UVWrap& w, float& tu, float& tv)
+                {
+                    tu = (tu + w.offsetU) * w.tileX;
+                    tv = (tv + w.offsetV) * w.tileW;
+                });
+        else if (surface <= kSweepEnd)
+        {
+            const bool end = surface == kSweepEnd;
+            const float radial = std::sqrt(position.x * position.x + position.y * position.y);
+            qk_WriteLayerCoords(
+                m_object, m_layers, m_vertex, position, filter,
+                [&](const D3DXVECTOR3& q, const vn_UVWrap& w, float& tu, float& tv)
+                {
+                    const float share = qk_Ratio(radial - s.rawR, 2 * s.rawr) - 0.5f;
+                    const float z = end ? q.z - s.k10 : q.z;
+                    tu = (end ? 1 - share : share) + w.rotationW * 0.0027777778f + (end ? -1.0f : 1.0f);
+                    tv = qk_Ratio(s.rawr + z, 2 * s.rawr);
+                    if (w.flipU) tu = 1 - tu;
+                    if (w.flipW) tv = 1 - tv;
+                },
+                [](const vn_UVWrap& w, float& tu, float& tv)
+                {
+                    tu = (tu + 1) * w.tileU;
+                    tv *= w.tileW;
+                });
+        }
+        else
+        {
+            const bool first = surface == kTubeStart;
+            const float h = s.rawr + s.rawR;
+            qk_WriteLayerCoords(
+                m_object, m_layers, m_vertex, position, filter,
+                [&](const D3DXVECTOR3& q, const vn_UVWrap& w, float& tu, float& tv)
+                {
+                    tu = qk_Ratio(h + q.x, 2 * h);
+                    tv = qk_Ratio(h + q.y, 2 * h);
+                    if (w.flipU) tu = 1 - tu;
+                    if (w.flipV) tv = 1 - tv;
+                },
+                [first](const vn_UVWrap& w, float& tu, float& tv)
+                {
+                    tu = (first ? tu + 1 : tu) * w.tileU;
+                    tv = (tv + 1) * w.tileV;
+                });
+        }
+    }
+
+    void Face(int surface, uint32_t a, uint32_t b, uint32_t c)
+    {
+        m_out.Face(m_face, a, b, c);
+        if (m_separate) m_object->SetFaceAttribute(m_face, uint32_t(surface));
+        ++m_face;
+    }
+
+    vn_Object* m_object;
+    vn_MeshWriter m_out;
+    const TorusShape& m_s;
+    bool m_separate;
+    const vn_LayerMatrices& m_layers;
+    bool m_anyLayer;
+    uint32_t m_vertex = 0, m_face = 0;
+};
+
+// Segments along a total angle: at least the parameter, and enough that none spans more than
+// 135 degrees (in 64 bits: a script may set the total far past its maximum).
+int64_t SegmentsFor(int segments, float total)
+{
+    const double needed = std::floor(double(total) * kSegmentsPerRadian) + 1.0;
+    const double limit = double(int64_t(1) << 24);
+    return std::max<int64_t>(segments, int64_t(std::min(needed, limit)));
+}
+} // namespace
+
+bool qk_BuildTorus(vn_Object* object, const vn_BuildArgs&)
+{
+    object->ReleaseGeometry();
+    vn_ParamList& p = *object->params;
+    TorusShape s;
+    float R = p.ReadNextFloat();
+    float r = p.ReadNextFloat();
+    float a0 = p.ReadNextFloat() * kGenDegrees;
+    float A = p.ReadNextFloat() * kGenDegrees;
+    float t0 = p.ReadNextFloat() * kGenDegrees;
+    float T = p.ReadNextFloat() * kGenDegrees;
+    const int ns = p.ReadNextInt();
+    const int nt = p.ReadNextInt();
+    const int nw = p.ReadNextInt();
+    float th = p.ReadNextFloat();
+    s.k10 = p.ReadNextFloat();
+    s.k11 = p.ReadNextFloat();
+    s.k12 = p.ReadNextFloat();
+    s.k13 = p.ReadNextFloat();
+    bool on[kSurfaceCount];
+    for (bool& b : on)
+        b = p.ReadNextBool();
+    const bool twoSided = p.ReadNextBool();
+    const bool smooth = p.ReadNextBool();
+    const bool separate = p.ReadNextBool();
+    s.k23 = p.ReadNextFloat();
+    s.k24 = p.ReadNextFloat();
+    s.k25 = p.ReadNextFloat();
+    s.k26 = p.ReadNextFloat();
+    s.k27 = p.ReadNextFloat();
+    for (float* v : {&R, &r, &a0, &A, &t0, &T, &th, &s.k10, &s.k11, &s.k12, &s.k13, &s.k23, &s.k24, &s.k25,
+                     &s.k26, &s.k27})
+        if (!std::isfinite(*v)) *v = 0.0f;
+    s.rawR = R;
+    s.rawr = r;
+
+    if (s.k10 == 0 && s.k23 == 0 && s.k24 == 0 && s.k25 == 0 && s.k26 == 0 && s.k27 == 0)
+    {
+        if (std::fabs(A - kGenTwoPi) <= kFullTurnTolerance) on[kSweepStart] = on[kSweepEnd] = false;
+        if (std::fabs(T - kGenTwoPi) <= kFullTurnTolerance) on[kTubeStart] = on[kTubeEnd] = false;
+    }
+    if (th == 0) th = r;
+    bool any = false;
+    for (bool b : on)
+        any = any || b;
+    if (!any) return false;
+    R = std::fabs(R);
+    r = std::fabs(r);
+    if (th < 0)
+    {
+        th = -th;
+        r += th;
+    }
+    s.sweepReversed = NormaliseSweep(a0, A);
+    s.tubeReversed = NormaliseSweep(t0, T);
+    s.R = R;
+    s.r = r;
+    s.th = th;
+    s.a0 = a0;
+    s.A = A;
+    s.t0 = t0;
+    s.T = T;
+    const double NW = std::max(nw, 1);
+    const double NS = double(SegmentsFor(ns, A)), NT = double(SegmentsFor(nt, T));
+
+    const double walls = double(on[kOuter]) + on[kInner];
+    const double sweepCaps = double(on[kSweepStart]) + on[kSweepEnd];
+    const double tubeCaps = double(on[kTubeStart]) + on[kTubeEnd];
+    const double faces = 2 * (walls * NT * NS + (tubeCaps * NS + sweepCaps * NT) * NW);
+    const double vertices =
+        (walls * (NT + 1) + tubeCaps * (NW + 1)) * (NS + 1) + (NW + 1) * (NT + 1) * sweepCaps;
+    if (faces <= 0 || vertices <= 2) return false;
+    object->ComputeVertexLayout();
+    if (!qk_AllocateCounted(object, qk_Count(vertices) * qk_BackVertexFactor(object, twoSided),
+                            qk_Count(faces) * (twoSided ? 2u : 1u), "Torus"))
+        return false;
+    s.ns = int(NS);
+    s.nt = int(NT);
+    s.nw = int(NW);
+    vn_LayerMatrices layers;
+    qk_BuildTextureLayerMatrices(object, layers, nullptr);
+    object->LockFaceAttributes();
+    if (separate) object->SetMaterialSlotCount(kSurfaceCount, false);
+    if (!object->LockVertices() || !object->LockIndices())
+    {
+        qk_FreeUVWrapMatrices(object, layers);
+        object->UnlockFaceAttributes();
+        return false;
+    }
+    {
+        TorusWriter writer(object, s, separate, layers);
+        for (int surface = 0; surface < kSurfaceCount; ++surface)
+            if (on[surface]) writer.Surface(surface);
+    }
+    qk_FinishSolid(object, layers, twoSided, false, smooth, false);
+    return true;
+}
