@@ -108,7 +108,8 @@ bool qk_BuildText(vn_Object* object, const vn_BuildArgs&)
         if (attributes) object->UnlockFaceAttributes();
         object->UnlockIndices(false);
         object->UnlockVertices(false);
-        if (!dropped.empty()) object->DeleteSubObjects(&dropped, nullptr, 0);
+        const std::vector<int> noVertices;
+        if (!dropped.empty()) object->DeleteSubObjects(&dropped, &noVertices, 0);
         if (separate) object->SetMaterialSlotCount(3, false);
     }
     D3DXMATRIX scale, move, m;

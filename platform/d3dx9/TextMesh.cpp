@@ -212,7 +212,8 @@ void AddGlyph(MeshBuild& m, const std::vector<Contour>& contours, const CapTesse
         if (a >= count || b >= count || c >= count) continue;
         const auto &pa = caps.coords[a], &pb = caps.coords[b], &pc = caps.coords[c];
         const double area = (pb[0] - pa[0]) * (pc[1] - pa[1]) - (pb[1] - pa[1]) * (pc[0] - pa[0]);
-        if (area == 0) continue;
+        // A zero-area triangle across collinear outline points stays: dropping it would open the
+        // cap's edge where the sides meet it.
         if (area < 0) std::swap(b, c);
         m.indices.insert(m.indices.end(), {frontFirst + a, frontFirst + b, frontFirst + c});
         m.indices.insert(m.indices.end(), {backFirst + a, backFirst + c, backFirst + b});
