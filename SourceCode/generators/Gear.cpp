@@ -509,12 +509,8 @@ bool qk_BuildGear(vn_Object* object, const vn_BuildArgs&)
     qk_FreeUVWrapMatrices(object, matrices);
     object->UnlockIndices(false);
     object->UnlockVertices(false);
-    if (cleanup)
-    {
-        // The threshold comes from this build's bounds, not the previous build's.
-        object->ComputeBounds(true);
-        qk_StepDeleteSmallFaces(object, kCleanupShare);
-    }
+    // The removal measures this build's bounds (it refreshes them), not the previous build's.
+    if (cleanup) qk_StepDeleteSmallFaces(object, kCleanupShare);
     if ((L.taper != 0 || S.taper != 0) && object->normalOffset >= 0)
         qk_ComputeNormals(object, VN_NORMALS_AVERAGE, nullptr, true, 0.0f);
     return true;

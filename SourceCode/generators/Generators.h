@@ -111,8 +111,8 @@ inline float qk_Ratio(float a, float b)
 void qk_FinishSolid(vn_Object* object, vn_LayerMatrices& layers, bool twoSided, bool averageNormals,
                     bool smooth, bool flipSides);
 
-// Mesh steps of the alterations the generators end with (MeshSteps.cpp). A step whose
-// alteration is not in this build logs once and leaves the mesh as it is (false).
+// Mesh steps of the alterations the generators end with (MeshSteps.cpp), on the whole mesh. The
+// two-sided copy is not in this build yet: it logs once and leaves the mesh as it is (false).
 // Splits every triangle into four at its edge midpoints, passes times.
 bool qk_StepTessellate(vn_Object* object, int passes);
 // Moves every vertex along its direction from the origin to the farthest vertex's distance.
@@ -121,8 +121,8 @@ bool qk_StepInflate(vn_Object* object);
 bool qk_StepWeld(vn_Object* object, float distance);
 // Merges vertices closer than 0.001 and averages their normals.
 bool qk_StepWeldSmooth(vn_Object* object);
-// Removes the faces whose area is at most share of the largest face of the object's current
-// bounds, and the vertices no face uses then.
+// Removes the faces whose area is at most share of the largest face of the object's bounds (as
+// this build left them), and the vertices no face uses then; kept faces keep their materials.
 bool qk_StepDeleteSmallFaces(vn_Object* object, float share);
 // Adds a reversed copy of every face with vertices of its own.
 bool qk_StepForce2Sided(vn_Object* object);

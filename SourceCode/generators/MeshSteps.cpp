@@ -3,21 +3,18 @@
 #include <atomic>
 
 #include "alterations/MeshHelpers.h"
+#include "alterations/Tessellate.h"
+#include "alterations/TransformHelpers.h"
 #include "foundation/Utility.h"
 #include "generators/Generators.h"
 
 namespace
 {
-// One line per missing step and process: a scene rebuilds its objects often.
-void LogMissing(std::atomic<bool>& logged, const char* step)
-{
-    if (!logged.exchange(true))
-        vn_LogMessage("Generators: the mesh step \"%s\" is not in this build; shapes that end with it keep "
-                      "their unrefined mesh",
-                      step);
-}
-std::atomic<bool> g_tessellate{false}, g_inflate{false}, g_weld{false}, g_weldSmooth{false}, g_small{false},
-    g_twoSided{false};
+// Inflate's mode that moves every vertex out to the farthest one's distance.
+constexpr int kInflateMode = 0;
+// The small-face removal deletes the faces whose area lies inside its range.
+constexpr int kDeleteInsideRange = 0;
+std::atomic<bool> g_twoSidedLogged{false};
 } // namespace
 
 void qk_FinishSolid(vn_Object* object, vn_LayerMatrices& layers, bool twoSided, bool averageNormals,
@@ -41,38 +38,43 @@ void qk_FinishSolid(vn_Object* object, vn_LayerMatrices& layers, bool twoSided, 
     }
 }
 
-bool qk_StepTessellate(vn_Object*, int passes)
+bool qk_StepTessellate(vn_Object* object, int passes)
 {
-    if (passes > 0) LogMissing(g_tessellate, "Tessellate");
-    return false;
+    const D3DXVECTOR3 origin(0, 0, 0);
+    bool done = passes > 0;
+    for (int pass = 0; pass < passes && done; ++pass)
+        done = qk_Tessellate(object, VN_TESS_EDGE_CENTRES, false, origin);
+    return done;
 }
 
-bool qk_StepInflate(vn_Object*)
+bool qk_StepInflate(vn_Object* object)
 {
-    LogMissing(g_inflate, "Inflate");
-    return false;
+    // The tessellation's normals already point from the centre; a weld that follows compares them.
+    const D3DXVECTOR3 origin(0, 0, 0);
+    return qk_Inflate(object, kInflateMode, 1.0f, origin);
 }
 
-bool qk_StepWeld(vn_Object*, float)
+bool qk_StepWeld(vn_Object* object, float distance)
 {
-    LogMissing(g_weld, "Weld Vertices");
-    return false;
+    return qk_WeldVertices(object, distance, true, false);
 }
 
-bool qk_StepWeldSmooth(vn_Object*)
+bool qk_StepWeldSmooth(vn_Object* object)
 {
-    LogMissing(g_weldSmooth, "Weld Vertices Smooth");
-    return false;
+    return qk_AlterWeldVerticesSmooth(object, nullptr);
 }
 
-bool qk_StepDeleteSmallFaces(vn_Object*, float)
+bool qk_StepDeleteSmallFaces(vn_Object* object, float share)
 {
-    LogMissing(g_small, "Delete Faces By Area");
-    return false;
+    return qk_DeleteFacesByArea(object, 0.0f, share, 0.0f, kDeleteInsideRange, true);
 }
 
 bool qk_StepForce2Sided(vn_Object*)
 {
-    LogMissing(g_twoSided, "Force 2 Sided");
+    // One line per process: a scene rebuilds its objects often.
+    if (!g_twoSidedLogged.exchange(true))
+        vn_LogMessage(
+            "Generators: the mesh step \"Force 2 Sided\" is not in this build; shapes that end with it "
+            "stay one-sided");
     return false;
 }

@@ -81,6 +81,39 @@ std::vector<Case> RandomCases()
         v.push_back(integer(0, 8));
         cases.push_back({VN_OBJ_BOX, v});
     }
+    for (int i = 0; i < 80; ++i)
+    {
+        const int kind = coin() ? VN_OBJ_TORUS : VN_OBJ_SPRING;
+        const bool spring = kind == VN_OBJ_SPRING;
+        std::vector<double> v = {pick({3}, uniform(0.5, 6)),
+                                 pick({1}, uniform(0.1, 2)),
+                                 uniform(-360, 360),
+                                 pick({360, 180, -90}, uniform(spring ? -720 : 0, spring ? 1080 : 360)),
+                                 uniform(0, 360),
+                                 pick({360, 180}, uniform(0, 360)),
+                                 integer(3, 14),
+                                 integer(3, 10),
+                                 integer(1, 3),
+                                 pick({0}, uniform(-0.5, 0.8))};
+        for (int k = 10; k < 14; ++k)
+            v.push_back(pick({0}, uniform(-1, 1)));
+        for (int b = 14; b < 20; ++b)
+            v.push_back(coin(b == 14 ? 0.8 : 0.5)); // Outer mostly on
+        v.push_back(coin());                        // 2 Sided
+        v.push_back(1.0);                           // Smooth (the oracle has no face-normal pass)
+        v.push_back(coin());                        // Separate Material Indexes
+        if (spring)
+            for (int k = 23; k < 28; ++k)
+                v.push_back(pick({0}, uniform(-1, 1)));
+        cases.push_back({kind, v});
+    }
+    for (int i = 0; i < 80; ++i)
+    {
+        const int kind = coin() ? VN_OBJ_DONUT : VN_OBJ_STAR;
+        cases.push_back({kind,
+                         {pick({3}, uniform(0.2, 6)), pick({1}, uniform(0.2, 6)), uniform(-360, 360),
+                          pick({360, 90, 0}, uniform(0, 360)), integer(1, 16), coin(), coin(), coin()}});
+    }
     return cases;
 }
 

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""A plain transcription of the Plane, Disk, Sphere/Capsule and Box generators.
+"""A plain transcription of the Plane, Disk, Sphere/Capsule and Box generators (and, from
+solids_oracle.py, the Torus, Spring, Donut and Star).
 
 Reads cases from the file named first, one a line: "<kind> <values...>" with the kind's
 parameters in definition order (floats, ints, and 0/1 for booleans), and writes to the file
@@ -9,6 +10,8 @@ for no normals. Standard library only; doubles throughout.
 """
 import math
 import sys
+
+import solids_oracle
 
 DEG = 0.017453292522222223
 TWO_PI = 6.2831855
@@ -367,6 +370,12 @@ def build(kind, v):
         return sphere(v)
     if kind == 2:
         return box(v)
+    if kind in (4, 36):
+        return solids_oracle.torus(Mesh, v)
+    if kind == 14:
+        return solids_oracle.donut(Mesh, v)
+    if kind == 15:
+        return solids_oracle.star(Mesh, v)
     raise ValueError("kind %d" % kind)
 
 
