@@ -5,6 +5,8 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "d3d9/D3D9.h"
 #include "foundation/AppContext.h"
 #include "foundation/ColorRamp.h"
+#include "foundation/Geometry.h"
 #include "foundation/Noise.h"
 #include "foundation/Package.h"
 #include "foundation/Utility.h"
@@ -306,6 +309,207 @@ void BM_CacheHit(benchmark::State& state)
     package.Close();
     std::remove(path);
 }
+// ---- Operations of part 2: one item on a 1024 x 1024 A8R8G8B8 image, beside a plain loop of the
+// same per-pixel formula into a std::vector<uint32_t>.
+
+vn_ProcImage* OneItem(const char* name, int op, vn_ImageLayerItem** item)
+{
+    vn_ProcImage* img = Fresh(name, D3DFMT_A8R8G8B8);
+    *item = Add(img, op);
+    return img;
+}
+
+std::vector<uint32_t> RandomPixels()
+{
+    std::vector<uint32_t> pixels(size_t(kSide) * kSide);
+    uint32_t s = 7;
+    for (uint32_t& p : pixels)
+        s = s * 214013u + 2531011u, p = s;
+    return pixels;
+}
+
+void BM_RotateWarp(benchmark::State& state)
+{
+    vn_ImageLayerItem* item = nullptr;
+    vn_ProcImage* img = OneItem("Rotate", 96, &item);
+    item->params.GetItem(0)->value.f = 30.0f;
+    RenderLoop(state, img);
+}
+
+void BM_RotateWarpReference(benchmark::State& state)
+{
+    const std::vector<uint32_t> src = RandomPixels();
+    std::vector<uint32_t> out(src.size());
+    const double ang = 30.0 * 0.017453292522222223;
+    const int c = kSide / 2;
+    for (auto _ : state)
+    {
+        for (int y = 0; y < kSide; ++y)
+            for (int x = 0; x < kSide; ++x)
+            {
+                const int dx = x - c, dy = y - c;
+                const double theta = std::atan2(double(dy), double(dx));
+                const double r = dx || dy ? qk_FastSqrt(float(dx * dx + dy * dy)) : 0.0;
+                int sx = int(std::lround(r * std::cos(theta + ang) + c)) & (kSide - 1);
+                int sy = int(std::lround(r * std::sin(theta + ang) + c)) & (kSide - 1);
+                out[size_t(y) * kSide + size_t(x)] = src[size_t(sy) * kSide + size_t(sx)];
+            }
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kSide * kSide);
+}
+
+void BM_BoxBlur(benchmark::State& state)
+{
+    vn_ImageLayerItem* item = nullptr;
+    vn_ProcImage* img = OneItem("BoxBlur", 134, &item);
+    item->params.GetItem(0)->value.i = 3;
+    RenderLoop(state, img);
+}
+
+void BM_BoxBlurReference(benchmark::State& state)
+{
+    const std::vector<uint32_t> src = RandomPixels();
+    std::vector<uint32_t> out(src.size());
+    for (auto _ : state)
+    {
+        for (int x = 0; x < kSide; ++x)
+            for (int y = 0; y < kSide; ++y)
+            {
+                uint32_t sum[4] = {};
+                for (int dy = -3; dy <= 3; ++dy)
+                    for (int dx = -3; dx <= 3; ++dx)
+                    {
+                        const uint32_t p =
+                            src[size_t((y + dy) & (kSide - 1)) * kSide + size_t((x + dx) & (kSide - 1))];
+                        for (int k = 0; k < 4; ++k)
+                            sum[k] += p >> (8 * k) & 0xFF;
+                    }
+                uint32_t v = 0;
+                for (int k = 0; k < 4; ++k)
+                    v |= (sum[k] / 49) << (8 * k);
+                out[size_t(y) * kSide + size_t(x)] = v;
+            }
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kSide * kSide);
+}
+
+void BM_Median(benchmark::State& state)
+{
+    vn_ImageLayerItem* item = nullptr;
+    RenderLoop(state, OneItem("Median", 70, &item));
+}
+
+void BM_MedianReference(benchmark::State& state)
+{
+    const std::vector<uint32_t> src = RandomPixels();
+    std::vector<uint32_t> out(src.size());
+    for (auto _ : state)
+    {
+        for (int x = 0; x < kSide; ++x)
+            for (int y = 0; y < kSide; ++y)
+            {
+                uint32_t v = 0xFF000000u;
+                for (int k = 0; k < 3; ++k)
+                {
+                    int n[9], i = 0;
+                    for (int dy = -1; dy <= 1; ++dy)
+                        for (int dx = -1; dx <= 1; ++dx)
+                            n[i++] = int(src[size_t((y + dy) & (kSide - 1)) * kSide +
+                                             size_t((x + dx) & (kSide - 1))] >>
+                                             (8 * k) &
+                                         0xFF);
+                    std::nth_element(n, n + 4, n + 9);
+                    v |= uint32_t(n[4]) << (8 * k);
+                }
+                out[size_t(y) * kSide + size_t(x)] = v;
+            }
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kSide * kSide);
+}
+
+void BM_CellPattern(benchmark::State& state)
+{
+    vn_ImageLayerItem* item = nullptr;
+    vn_ProcImage* img = OneItem("Cells", 10, &item);
+    item->params.GetItem(0)->value.i = 3;
+    item->params.GetItem(3)->value.i = 50;
+    RenderLoop(state, img);
+}
+
+// The same 450 points (50 and their tiling copies), F1 by squared distance, painted through the ramp.
+void BM_CellPatternReference(benchmark::State& state)
+{
+    std::unique_ptr<vn_ColorRamp, void (*)(vn_ColorRamp*)> ramp(qk_ParamRecordOps().newRamp(10),
+                                                                qk_ParamRecordOps().freeRamp);
+    std::vector<std::pair<int, int>> points;
+    uint32_t s = 3;
+    auto rnd = [&s] { return int((s = s * 214013u + 2531011u) >> 16 & 0x7FFF); };
+    for (int i = 0; i < 50; ++i)
+    {
+        const int x = rnd() % (kSide / 2) + kSide / 4, y = rnd() % (kSide / 2) + kSide / 4;
+        for (int oy = -1; oy <= 1; ++oy)
+            for (int ox = -1; ox <= 1; ++ox)
+                points.emplace_back(x + ox * kSide / 2, y + oy * kSide / 2);
+    }
+    std::vector<float> field(size_t(kSide) * kSide);
+    std::vector<uint32_t> out(field.size());
+    for (auto _ : state)
+    {
+        float lo = 0, hi = 0;
+        size_t i = 0;
+        for (int x = 0; x < kSide; ++x)
+            for (int y = 0; y < kSide; ++y)
+            {
+                int64_t best = INT64_MAX;
+                for (const auto& p : points)
+                    best = std::min(best, int64_t(p.first - x) * (p.first - x) +
+                                              int64_t(p.second - y) * (p.second - y));
+                const float v = float(best);
+                field[i++] = v;
+                lo = i == 1 ? v : std::min(lo, v), hi = i == 1 ? v : std::max(hi, v);
+            }
+        for (size_t k = 0; k < field.size(); ++k)
+            out[k] = ramp->Lookup((field[k] - lo) / (hi - lo));
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kSide * kSide);
+}
+
+// Argument: 0 the preset text, 1 the same formula respaced (evaluated by the formula Lisp).
+void BM_FormulaImage(benchmark::State& state)
+{
+    vn_ImageLayerItem* item = nullptr;
+    vn_ProcImage* img = OneItem(state.range(0) ? "FormulaLisp" : "FormulaPreset", 106, &item);
+    item->params.GetItem(2)->SetFromText(state.range(0) ? "( sin ( * x y))" : "(sin (* x y))", 1.0f);
+    RenderLoop(state, img);
+}
+
+void BM_FormulaImageReference(benchmark::State& state)
+{
+    std::unique_ptr<vn_ColorRamp, void (*)(vn_ColorRamp*)> ramp(qk_ParamRecordOps().newRamp(10),
+                                                                qk_ParamRecordOps().freeRamp);
+    std::vector<float> field(size_t(kSide) * kSide);
+    std::vector<uint32_t> out(field.size());
+    for (auto _ : state)
+    {
+        float lo = 0, hi = 0;
+        size_t i = 0;
+        for (int x = 0; x < kSide; ++x)
+            for (int y = 0; y < kSide; ++y)
+            {
+                const float v = float(std::sin(double(float(x) * 0.2f) * double(float(y) * 0.2f)));
+                field[i++] = v;
+                lo = i == 1 ? v : std::min(lo, v), hi = i == 1 ? v : std::max(hi, v);
+            }
+        for (size_t k = 0; k < field.size(); ++k)
+            out[k] = ramp->Lookup((field[k] - lo) / (hi - lo));
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kSide * kSide);
+}
 } // namespace
 
 // Arguments: format (0 A8R8G8B8, 1 R5G6B5), opacity.
@@ -326,3 +530,13 @@ BENCHMARK(BM_Stack)->Args({0, 100})->Args({1, 100})->Args({0, 50})->Args({1, 50}
     benchmark::kMillisecond);
 BENCHMARK(BM_StackReference)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CacheHit)->Args({0, 100})->Args({1, 100})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RotateWarp)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RotateWarpReference)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BoxBlur)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BoxBlurReference)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Median)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MedianReference)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CellPattern)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CellPatternReference)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FormulaImage)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FormulaImageReference)->Unit(benchmark::kMillisecond);

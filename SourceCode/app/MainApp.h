@@ -237,6 +237,7 @@ public:
     CInternet* Internet() override;
     bool SendNetMessage(uint32_t kind, const void* payload, uint32_t bytes) override;
     CSceneMgr* Scene() override { return scene; }
+    void SetScene(CSceneMgr* current) override { scene = current; }
     void SetSuppressProgress(bool on) override { progressSuppressed = on; }
     int MaxTextureStages() override { return int(flags.maxTextureStages); }
     bool BumpMapping() override { return m_options.enabled[8]; }

@@ -146,6 +146,9 @@ public:
     virtual void FireSceneEnd();
     // The player window's scene manager, or null.
     virtual CSceneMgr* Scene();
+    // Makes another scene manager the player window's current one for a while (a scene snapshot
+    // loads and renders its own scene file as the current scene), and the player's own back.
+    virtual void SetScene(CSceneMgr* scene);
 
     // ---- What scripts and plug-ins change by name (vn_SetSceneVar). The defaults are a process
     // without an application: no switches, no device options, nothing changes.

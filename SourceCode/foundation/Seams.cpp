@@ -273,6 +273,7 @@ CSceneMgr* vn_PlayerSeam::Scene()
 {
     return nullptr;
 }
+void vn_PlayerSeam::SetScene(CSceneMgr*) {}
 void vn_PlayerSeam::ForgetObjects() {}
 
 void vn_PlayerSeam::SetProgressText(const char*, int) {}

@@ -259,6 +259,9 @@ vn_ImageOpHandler qk_ImageOpHandlerFor(int number)
     case 15: return Fringe<1>;
     // Formula images.
     case 106: return qk_FormulaImageOp;
+    // Scene renders.
+    case VN_IMGOP_SCENE_SNAPSHOT: return qk_SceneSnapshotOp;
+    case VN_IMGOP_CAMERA_VIEW: return qk_CameraViewOp;
     default: return NotBuiltYet;
     }
 }

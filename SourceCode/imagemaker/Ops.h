@@ -130,3 +130,7 @@ struct vn_FormulaField
     int opacity = 100;
 };
 bool qk_ComputeFormulaField(vn_ProcImage* image, vn_ImageLayerItem* item, vn_FormulaField* result);
+
+// Scene renders (OpsSceneRender.cpp): Scene Snapshot and Camera View.
+bool qk_SceneSnapshotOp(vn_ProcImage* image, vn_ImageLayerItem* item);
+bool qk_CameraViewOp(vn_ProcImage* image, vn_ImageLayerItem* item);

@@ -18,6 +18,7 @@ namespace
 {
 constexpr int kMaxSide = 64;
 constexpr size_t kMaxItems = 12;
+constexpr int kMaxCount = 256;
 
 struct SilentPlayer : vn_PlayerSeam
 {
@@ -40,7 +41,13 @@ void Bound(vn_ProcImage& image, int depth)
     }
     for (auto& item : image.items)
         for (int i = 0; i < item->params.Count(); ++i)
-            if (vn_ProcImage* nested = item->params.GetItem(i)->image) Bound(*nested, depth + 1);
+        {
+            vn_Param* p = item->params.GetItem(i);
+            // Counts, repetitions, steps and radii cut as well (random markers stay).
+            const int t = p->valueType;
+            if ((t == 0 || t == 10 || t == 11 || t == 12) && p->value.i > kMaxCount) p->value.i = kMaxCount;
+            if (vn_ProcImage* nested = p->image) Bound(*nested, depth + 1);
+        }
 }
 } // namespace
 

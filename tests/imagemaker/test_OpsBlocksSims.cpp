@@ -2,7 +2,9 @@
 // strips and blocks against slicing of the pixels before, the fire against a plain-Python
 // transcription (tests/oracle/imageops_oracle.py), and the guards against endless loops and writes
 // past the working grids.
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <sstream>
 
 #include "foundation/ColorRamp.h"
@@ -174,6 +176,50 @@ TEST_F(BlocksTest, MoveBlockTunnelAndZeroSizedPatches)
     SetInts(Add(patch, 121), {{1, 0}, {2, 0}});
     SetInts(Add(patch, 122), {{1, 0}, {4, 0}});
     EXPECT_TRUE(RenderIt(patch));
+}
+
+TEST_F(BlocksTest, RotatedTilesTurnByColumnPlusRow)
+{
+    // 4 x 4 tiles of 10 x 10 on 40 x 40: without random turns tile (c, j) turns (c + j) mod 4
+    // quarter turns; the tile's pixels are those of the source tile turned so (numpy.rot90).
+    vn_ProcImage* img = Noisy("Turned", 40, 40, 21);
+    ASSERT_TRUE(RenderIt(img));
+    const Pixels before = Read(img);
+    vn_ImageLayerItem* item = Add(img, 80);
+    SetInts(item, {{0, 1}, {1, 4}});
+    item->params.GetItem(2)->value.b = 0;
+    ASSERT_TRUE(RenderIt(img));
+    const Pixels after = Read(img);
+    // rot90 by quarter turns in either sense about the tile's centre, the rounding of the turn
+    // allowed to shift the tile by a pixel; the best match counts.
+    auto turned = [&](int x0, int y0, int i, int j, int quarter, int ox, int oy)
+    {
+        int u = i, v = j;
+        for (int q = 0; q < quarter; ++q)
+        {
+            const int t = u;
+            u = 9 - v, v = t;
+        }
+        return before.At(std::clamp(x0 + u + ox, 0, 39), std::clamp(y0 + v + oy, 0, 39));
+    };
+    for (int j = 0; j < 4; ++j)
+        for (int c = 0; c < 4; ++c)
+        {
+            const int quarter = (c + j) % 4;
+            int best = 0;
+            for (int sense : {quarter, (4 - quarter) % 4})
+                for (int ox = -1; ox <= 1; ++ox)
+                    for (int oy = -1; oy <= 1; ++oy)
+                    {
+                        int same = 0;
+                        for (int v = 2; v < 8; ++v)
+                            for (int u = 2; u < 8; ++u)
+                                same += std::memcmp(after.At(c * 10 + u, j * 10 + v),
+                                                    turned(c * 10, j * 10, u, v, sense, ox, oy), 3) == 0;
+                        best = std::max(best, same);
+                    }
+            EXPECT_GE(best, 36 * 9 / 10) << c << "," << j;
+        }
 }
 
 using SimulationTest = OpsFixture;

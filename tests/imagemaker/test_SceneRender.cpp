@@ -1,0 +1,84 @@
+// Scene snapshots and camera views: which scene is current while another scene file is loaded for
+// a snapshot, and that the player's scene is current again on every way out.
+#include "foundation/AppContext.h"
+#include "foundation/PlayerSeam.h"
+#include "scene/SceneMgr.h"
+#include "tests/imagemaker/OpsFixture.h"
+
+namespace
+{
+struct SwappingPlayer : vn_PlayerSeam
+{
+    CSceneMgr* current = nullptr;
+    int swaps = 0;
+    CSceneMgr* Scene() override { return current; }
+    void SetScene(CSceneMgr* scene) override
+    {
+        current = scene;
+        ++swaps;
+    }
+};
+
+class SceneRenderTest : public OpsFixture
+{
+protected:
+    void SetUp() override
+    {
+        OpsFixture::SetUp();
+        saved = qk_App().playerSeam;
+        qk_App().playerSeam = &player;
+        own = std::make_unique<CSceneMgr>(false);
+        player.current = own.get();
+    }
+    void TearDown() override
+    {
+        qk_App().playerSeam = saved;
+        own.reset();
+        OpsFixture::TearDown();
+    }
+    vn_ImageLayerItem* Snapshot(const char* file)
+    {
+        vn_ProcImage* img = Define("Snapshot", 16, 16);
+        vn_ImageLayerItem* item = Add(img, VN_IMGOP_SCENE_SNAPSHOT);
+        item->params.GetItem(0)->SetFromText(file, 1.0f);
+        item->params.GetItem(1)->SetFromText("Camera", 1.0f);
+        return item;
+    }
+    SwappingPlayer player;
+    vn_PlayerSeam* saved = nullptr;
+    std::unique_ptr<CSceneMgr> own;
+};
+
+TEST_F(SceneRenderTest, OnlyOtherFilesLoadASecondScene)
+{
+    struct Case
+    {
+        const char* file;
+        int swaps; // to the second scene and back
+    } cases[] = {{"", 0}, {"<current>", 0}, {"<Current>", 2}, {"missing_scene.scn", 2}};
+    for (const Case& c : cases)
+    {
+        player.swaps = 0;
+        vn_ImageLayerItem* item = Snapshot(c.file);
+        RenderIt(item->owner);
+        EXPECT_EQ(player.swaps, c.swaps) << c.file;
+        EXPECT_EQ(player.current, own.get()) << c.file; // the player's scene is current again
+    }
+}
+
+TEST_F(SceneRenderTest, ASnapshotFileIsFoundAsTheScenesNames)
+{
+    // An absolute path is not followed: the second scene stays empty (the clear colour).
+    vn_ImageLayerItem* item = Snapshot("/etc/passwd");
+    RenderIt(item->owner);
+    EXPECT_EQ(player.current, own.get());
+}
+
+TEST_F(SceneRenderTest, ADisabledCameraViewStillCounts)
+{
+    vn_ProcImage* img = Define("Live", 16, 16);
+    vn_ImageLayerItem* item = Add(img, VN_IMGOP_CAMERA_VIEW);
+    item->enabled = false;
+    EXPECT_TRUE(img->HasSceneRenderItem());
+}
+} // namespace
