@@ -10,6 +10,23 @@ int vn_ListChoice::FindStringExact(const char* text)
     return -1;
 }
 
+bool vn_ListChoice::DataAt(int index, int* value) const
+{
+    if (index < 0 || index >= int(entries.size())) return false;
+    *value = int(entries[size_t(index)].data);
+    return true;
+}
+
+bool vn_ListChoice::ModeAt(int index, int* width, int* height, int* depth) const
+{
+    long w = 0, h = 0, d = 0;
+    if (index < 0 || index >= int(entries.size()) ||
+        !qk_ParseModeText(entries[size_t(index)].text.c_str(), &w, &h, &d))
+        return false;
+    *width = int(w), *height = int(h), *depth = int(d);
+    return true;
+}
+
 void CChangeDisplayDlg::OnAdapter(int index)
 {
     if (index >= 0) edited.adapter = index;
@@ -18,7 +35,7 @@ void CChangeDisplayDlg::OnAdapter(int index)
 
 void CChangeDisplayDlg::OnDevice(int index)
 {
-    if (index >= 0 && index < device.GetCount()) edited.deviceType = int(device.entries[size_t(index)].data);
+    device.DataAt(index, &edited.deviceType);
     UpdateControls();
 }
 
@@ -30,17 +47,13 @@ void CChangeDisplayDlg::OnWindowed(bool windowed)
 
 void CChangeDisplayDlg::OnAntialias(int index)
 {
-    if (index >= 0 && index < antialias.GetCount())
-        edited.multisample = int(antialias.entries[size_t(index)].data);
+    antialias.DataAt(index, &edited.multisample);
     UpdateControls();
 }
 
 void CChangeDisplayDlg::OnMode(int index)
 {
-    if (index < 0 || index >= mode.GetCount()) return;
-    long w = 0, h = 0, d = 0;
-    if (qk_ParseModeText(mode.entries[size_t(index)].text.c_str(), &w, &h, &d))
-        edited.width = int(w), edited.height = int(h), edited.depth = int(d);
+    if (!mode.ModeAt(index, &edited.width, &edited.height, &edited.depth)) return;
     UpdateControls();
 }
 

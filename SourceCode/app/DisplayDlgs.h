@@ -34,6 +34,10 @@ public:
     void SetText(const char* text) override { shown = text ? text : ""; }
     void Enable(bool enable) override { enabled = enable; }
     const Entry* Selected() const { return selection >= 0 ? &entries[size_t(selection)] : nullptr; }
+    // The item value of an entry into *value; false (unchanged) past the list.
+    bool DataAt(int index, int* value) const;
+    // The "width x height x depth" of an entry of a mode list; false past the list or unreadable.
+    bool ModeAt(int index, int* width, int* height, int* depth) const;
 
     std::vector<Entry> entries;
     int selection = -1;
