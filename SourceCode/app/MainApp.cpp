@@ -357,8 +357,7 @@ void CMainApplication::SendMouseUp()
     if (vn_Object* picked = qk_ObjectFromHandle(lastPicked))
     {
         lastPicked = 0;
-        if (qk_SceneHooks().activateAnimations)
-            qk_SceneHooks().activateAnimations(picked, kMouseUpActivation);
+        picked->DispatchEvent(kMouseUpActivation, nullptr, nullptr, nullptr);
     }
 }
 

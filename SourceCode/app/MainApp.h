@@ -255,6 +255,18 @@ public:
     vn_FileBuffer** SceneEventCode(int event) override;
     void SetLispVariable(const char* name, const char* value) override;
     void PlugInsObjectPick(vn_Object* object) override { plugIns.SceneObjectPick(object); }
+    bool PlugInsObjectAni(vn_Object* object, const char* behaviour) override
+    {
+        return plugIns.SceneObjectAni(object, behaviour);
+    }
+    void PlugInsObjectAniStop(vn_Object* object, const char* behaviour) override
+    {
+        plugIns.SceneObjectAniStop(object, behaviour);
+    }
+    bool PlugInsObjectColis(vn_Object* hit, vn_Object* hitter) override
+    {
+        return plugIns.SceneObjectColis(hit, hitter);
+    }
     bool LeaveFullScreen() override;
     void RequestQuit() override;
     bool PlaysAppendedScene() override;

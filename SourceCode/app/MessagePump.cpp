@@ -16,6 +16,7 @@
 #include "foundation/FileNames.h"
 #include "foundation/Utility.h"
 #include "foundation/Workers.h"
+#include "scene/ObjectEvents.h"
 #include "scene/SceneMgr.h"
 #include "win32/Bytes.h"
 #include "win32/Names.h"
@@ -391,7 +392,11 @@ void CPlenwickApp::HandleNetworkMessage(MSG& msg)
         RequestLoadScene(receiveFileName.c_str());
         receiveFileName.clear();
         break;
-    case kMsgNetActivation: break; // behaviours are not in the program yet
+    case kMsgNetActivation:
+        // Only the session host's activations are applied (a joined player never sends any).
+        if (fromHost && first && window && window->scene && qk_BehaviourHooks().netActivation)
+            qk_BehaviourHooks().netActivation(window->scene, first->bytes.data(), first->bytes.size());
+        break;
     default:
         // The guarded group: camera states and views, byte arrays, scene records, texts.
         if (networkBusy) break;

@@ -250,9 +250,10 @@ bool CPlugIns::SceneObjectPick(vn_Object* object)
     VN_EACH_PLUGIN(VN_CB_SCENE_OBJECT_PICK, vnCB_SceneObjectPick_t, if (!cb(object)) return false)
     return true;
 }
-void CPlugIns::SceneObjectColis(vn_Object* hit, vn_Object* hitter)
+bool CPlugIns::SceneObjectColis(vn_Object* hit, vn_Object* hitter)
 {
-    VN_EACH_PLUGIN(VN_CB_SCENE_OBJECT_COLIS, vnCB_SceneObjectColis_t, cb(hit, hitter))
+    VN_EACH_PLUGIN(VN_CB_SCENE_OBJECT_COLIS, vnCB_SceneObjectColis_t, if (!cb(hit, hitter)) return false)
+    return true;
 }
 bool CPlugIns::SceneObjectAni(vn_Object* object, const char* behaviour)
 {

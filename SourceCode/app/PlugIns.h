@@ -104,7 +104,8 @@ public:
     void SceneObjectNewGround(vn_Object* object);
     // False when a plug-in answered false (the pick route ends).
     bool SceneObjectPick(vn_Object* object);
-    void SceneObjectColis(vn_Object* hit, vn_Object* hitter);
+    // False when a plug-in answered false (the hit goes no further).
+    bool SceneObjectColis(vn_Object* hit, vn_Object* hitter);
     // False when a plug-in vetoed the start.
     bool SceneObjectAni(vn_Object* object, const char* behaviour);
     void SceneObjectAniStop(vn_Object* object, const char* behaviour);

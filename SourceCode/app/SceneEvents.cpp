@@ -203,9 +203,7 @@ void CMainApplication::PickObject(int x, int y)
     if (!picked) return;
     if (!RunPickHandlers(*this, picked, true)) return;
     auto activate = [](vn_Object* object)
-    {
-        if (qk_SceneHooks().activateAnimations) qk_SceneHooks().activateAnimations(object, kPickActivation);
-    };
+    { object->DispatchEvent(kPickActivation, nullptr, nullptr, nullptr); };
     activate(picked);
     // Up through the Groups that hold it: each runs its handlers and gets the pick too.
     while (vn_Object* group = picked->parent)

@@ -183,6 +183,11 @@ public:
     virtual void SetLispVariable(const char* name, const char* value);
     // Calls every loaded plug-in's SceneObjectPick callback in load order.
     virtual void PlugInsObjectPick(vn_Object* object);
+    // The behaviours' plug-in callbacks, each plug-in in load order: a behaviour starting (false:
+    // a plug-in vetoed it), stopping, and an object hit (false: a plug-in ended the hit there).
+    virtual bool PlugInsObjectAni(vn_Object* object, const char* behaviour);
+    virtual void PlugInsObjectAniStop(vn_Object* object, const char* behaviour);
+    virtual bool PlugInsObjectColis(vn_Object* hit, vn_Object* hitter);
     // Leaves full screen before a message is shown; false when the device cannot be made again.
     virtual bool LeaveFullScreen();
     // CPlenwickApp::RequestQuit.

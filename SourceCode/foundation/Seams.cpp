@@ -291,6 +291,15 @@ bool vn_PlayerSeam::FireSceneEvent(int, const vn_FileBuffer*, const char*)
 }
 void vn_PlayerSeam::SetLispVariable(const char*, const char*) {}
 void vn_PlayerSeam::PlugInsObjectPick(vn_Object*) {}
+bool vn_PlayerSeam::PlugInsObjectAni(vn_Object*, const char*)
+{
+    return true;
+}
+void vn_PlayerSeam::PlugInsObjectAniStop(vn_Object*, const char*) {}
+bool vn_PlayerSeam::PlugInsObjectColis(vn_Object*, vn_Object*)
+{
+    return true;
+}
 bool vn_PlayerSeam::LeaveFullScreen()
 {
     return true;

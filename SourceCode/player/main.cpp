@@ -13,6 +13,7 @@
 #include "app/PlenwickApp.h"
 #include "app/SystemReport.h"
 #include "app/ScriptHost.h"
+#include "behaviours/AnimationKinds.h"
 #include "foundation/Utility.h"
 #include "generators/Rebuild.h"
 #include "images/AVIReader.h"
@@ -90,6 +91,7 @@ int main(int argc, char** argv)
     WriteSystemReport();
     qk_InstallMovieTextures();
     qk_InstallGenerators();
+    qk_InstallBehaviours();
     qk_InstallImageMaker();
     int status = VN_EXIT_FAILED;
     {

@@ -669,11 +669,42 @@ void vn_Animation::SetKind(int newKind)
 {
     kind = newKind;
     params.Clear();
+    if (newKind < 0 || newKind >= VN_BEHAVIOUR_KIND_COUNT || !scene || !scene->kinds) return;
+    if (const vn_KindDef* definition = scene->kinds->AnimationKind(newKind)) definition->InitValues(params);
+}
+
+std::string vn_Animation::GetDisplayName() const
+{
+    if (!name.empty()) return name;
+    if (kind < 0 || kind >= VN_BEHAVIOUR_KIND_COUNT || !scene || !scene->kinds) return std::string();
+    const vn_KindDef* definition = scene->kinds->AnimationKind(kind);
+    return definition ? std::string(definition->name) : std::string();
+}
+
+void vn_Animation::ClearRunState()
+{
+    LastClock = 0;
+    Elapsed = 0;
+    Reverse = Hold = Started = false;
+    RepeatsDone = 0;
+    LastAmounts[0] = LastAmounts[1] = LastAmounts[2] = 0.0f;
+    PickX = PickY = 0;
+    WorkPoint = MoveVector = D3DXVECTOR3(0, 0, 0);
+    ToggleState = 0;
+    DelayLeft = 0;
+    SavedValue = {};
+    TargetValue = {};
+    WorkInt = WorkValue = 0;
+    WorkFloat = KindValue = 0.0f;
+    std::memset(KindBytes, 0, sizeof KindBytes);
+    WorkRef.Clear();
 }
 
 void vn_Animation::CopyFrom(const vn_Animation& source)
 {
+    if (&source == this) return;
     Destroy();
+    ClearRunState();
     scene = source.scene;
     kind = source.kind;
     name = source.name;
@@ -689,6 +720,8 @@ void vn_Animation::CopyFrom(const vn_Animation& source)
 
 void vn_Animation::Destroy()
 {
+    // The scene's active view control is this behaviour no longer.
+    if (scene && scene->transition.controller == this) scene->transition.controller = nullptr;
     params.Clear();
     name.clear();
     keys.reset();

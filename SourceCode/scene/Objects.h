@@ -32,6 +32,7 @@ struct vn_Alteration;
 struct vn_Animation;
 struct vn_LightMap;
 struct vn_Image;
+struct vn_AnimateFlags;
 struct dxBody;
 struct dxGeom;
 struct dMass;
@@ -239,6 +240,26 @@ struct vn_Object
         return lentAlterations ? *lentAlterations : alterations;
     }
     void FreeAnimations();
+
+    // ---- Events and behaviours (ObjectEvents.cpp)
+    // Delivers an event (vn_ObjectEvent) to the object: a hit runs the Lisp handlers and the
+    // plug-ins and goes up to the ancestors first; then the behaviours named so (every one for
+    // none, "" or "<all>"), except skip, get it. Nested more than kMaxEventNesting deep: nothing.
+    void DispatchEvent(int event, const char* behaviourName, vn_Object* hitter, vn_Animation* skip);
+    // One frame of the behaviours; false when the object has none.
+    bool EvaluateAnimations(bool rebuilt);
+    // Resets the behaviours of that own name (every one for none or ""); countersOnly only clears
+    // their repeat counts; activate sends each the start event afterwards.
+    void ResetAnimations(const char* ownName, bool countersOnly, bool activate);
+    bool SetGroupTime(float time, bool honourIgnore, bool clear);
+    bool SetGroupTimeTree(float time, bool honourIgnore, bool clear);
+    vn_Animation* AddAnimation(std::unique_ptr<vn_Animation> animation);
+    vn_Animation* AddNewAnimation(int kind);
+    vn_Animation* FindAnimation(const char* displayName) const;
+    bool CopyAnimationsFrom(const vn_Object* source);
+    // Takes a behaviour out of the list and destroys it; inside a walk of the scene it is kept
+    // (its handle already null) until the walk ends. False when it is not in the list.
+    bool RemoveAnimation(vn_Animation* animation);
 
     // ---- Queries
     std::vector<int>* GetSelectionList();
@@ -604,6 +625,11 @@ struct vn_TransformKeys
     float groupTime = 0.0f;
     // The copy does not take the group-time override.
     void CopyFrom(const vn_TransformKeys& source);
+    // The largest last-key time of the four tracks, never below 0 (behaviours/KeysAndPath.cpp).
+    float GetEndTime() const;
+    // The keys' transform at a time (seconds; the group time when its override is on) about the
+    // object's base point; out is left alone when there are no keys at all.
+    void Evaluate(float time, D3DXMATRIX* out, vn_Object* object) const;
 };
 
 struct vn_Alteration
@@ -636,6 +662,67 @@ struct vn_Alteration
     // into `kind` already (alterations/Alterations.cpp).
     bool Read(vn_FieldReader& reader, const vn_ReadContext& context);
     bool ReadAfterKind(vn_FieldReader& reader, const vn_ReadContext& context);
+
+    // The run cycle and activation (behaviours/RunCycle.cpp, behaviours/Activation.cpp).
+    bool Animate(vn_AnimateFlags& flags, bool& rebuilt, vn_Object* object);
+    bool WaitStartDelay(int32_t delay);
+    bool AdvanceClock(int action, int repeats, int32_t length, vn_Object* object);
+    bool Start(int32_t delay, vn_Object* object, bool notifyOnly);
+    void Stop(vn_Object* object);
+    void Reset(vn_Object* object, bool& rebuildMesh, bool& recomputeBounds);
+    void HandleActivationEvent(int event, bool& rebuild, vn_Object* object, vn_Object* other);
+    bool ApplyActivationMode(int mode, int event, int32_t delay, int repeats, bool& rebuild,
+                             vn_Object* object);
+    bool IsBeyondActivationDistance(float distance, vn_Object* object);
+};
+
+// What a behaviour saved at first use so that its reset can put it back: an integer or a float
+// value of a parameter, or a flag (visibility); nothing else is saved.
+struct vn_SavedValue
+{
+    enum Type : uint8_t
+    {
+        None = 0,
+        Int = 1,
+        Float = 2,
+    };
+    Type type = None;
+    int32_t intValue = 0;
+    float floatValue = 0.0f;
+};
+
+// A parameter value a behaviour drives, named by its owner's weak handle and its index; it is
+// resolved and range-checked every time it is used, so a deleted owner or a shortened list
+// leaves nothing dangling.
+struct vn_ParamRef
+{
+    enum Owner : uint8_t
+    {
+        None = 0,
+        Object = 1,
+        Alteration = 2,
+        Animation = 3,
+    };
+    Owner owner = None;
+    uint64_t serial = 0;
+    int index = -1;
+};
+
+// A record a behaviour refers to at run time without owning it (an object, a camera object, a
+// material, a sound): a weak handle, or for sounds the sound system's own handle.
+struct vn_WorkRef
+{
+    enum Type : uint8_t
+    {
+        None = 0,
+        Object = 1,
+        Material = 2,
+        Sound = 3,
+        Stage = 4,
+    };
+    Type type = None;
+    uint64_t serial = 0;
+    void Clear() { *this = {}; }
 };
 
 struct vn_Animation
@@ -650,21 +737,72 @@ struct vn_Animation
         Destroy();
         qk_ReleaseAnimationHandle(serial);
     }
+    vn_Animation(const vn_Animation&) = delete;
+    vn_Animation& operator=(const vn_Animation&) = delete;
+
+    // Identity (copied with the instance).
     CSceneMgr* scene = nullptr;
     int kind = -1;
-    std::string name;
+    std::string name; // the own name; empty: none
     vn_ParamList params;
     D3DXMATRIX transform;
     std::unique_ptr<vn_BlendMatrices> blendMatrices;
-    uint32_t lastUpdateTime = 0;
-    int cycles = 0;
-    uint8_t paused = 0;
+
+    // Run state (the run cycle and activation).
+    uint32_t LastClock = 0; // scene clock at the last timing step; 0: not yet sampled
+    int32_t Elapsed = 0;    // ms into the current cycle
+    bool Reverse = false;
+    bool Hold = false; // frozen: skipped, no time accumulates
+    int32_t RepeatsDone = 0;
+    float LastAmounts[3] = {0, 0, 0};
+    int32_t PickX = 0, PickY = 0;
+    D3DXVECTOR3 WorkPoint{0, 0, 0};
+    D3DXVECTOR3 MoveVector{0, 0, 0};
+    int32_t ToggleState = 0; // 0 not started since the reset, 1 forward or on, -1 reversed or off
+    int32_t DelayLeft = 0;   // ms
+    bool Started = false;
+    vn_SavedValue SavedValue;
+    vn_ParamRef TargetValue;
+
+    // Per-kind working state, typed: each family documents what it keeps here. Owned records go
+    // in `keys` (Key Transform) and `kindData`; references in WorkRef; never a pointer in a word.
+    int32_t WorkInt = 0;
+    int32_t WorkValue = 0;
+    float WorkFloat = 0.0f;
+    uint8_t KindBytes[4] = {0, 0, 0, 0};
+    float KindValue = 0.0f;
+    vn_WorkRef WorkRef;
     std::unique_ptr<vn_TransformKeys> keys;
     std::unique_ptr<vn_KindData> kindData;
-    std::unique_ptr<vn_RawRecord> record; // the scene line, until it is parsed
+
+    std::unique_ptr<vn_RawRecord> record; // the scene line, when no reader parsed it
     vn_Image* image = nullptr;            // the image its image parameter names (held)
     uint64_t serial = 0;
+
+    // The kind and a fresh value list at the definitions' defaults; -1 or a kind outside the
+    // table gives an empty list.
     void SetKind(int newKind);
+    // A stopped deep copy of source: identity, parameters, name, transform, Key Transform keys.
     void CopyFrom(const vn_Animation& source);
     void Destroy();
+    // The own name when set, "" for kind -1 or an unknown kind, else the kind's display name.
+    std::string GetDisplayName() const;
+    // Brings the run state back to its construction values (the reset's common part).
+    void ClearRunState();
+    // The rest of an ANIMATION line after its keyword (behaviours/Animation.cpp); ReadAfterKind
+    // when the kind field was read into `kind` already. False for a kind outside 0..70.
+    bool Read(vn_FieldReader& reader, const vn_ReadContext& context);
+    bool ReadAfterKind(vn_FieldReader& reader, const vn_ReadContext& context);
+
+    // The run cycle and activation (behaviours/RunCycle.cpp, behaviours/Activation.cpp).
+    bool Animate(vn_AnimateFlags& flags, bool& rebuilt, vn_Object* object);
+    bool WaitStartDelay(int32_t delay);
+    bool AdvanceClock(int action, int repeats, int32_t length, vn_Object* object);
+    bool Start(int32_t delay, vn_Object* object, bool notifyOnly);
+    void Stop(vn_Object* object);
+    void Reset(vn_Object* object, bool& rebuildMesh, bool& recomputeBounds);
+    void HandleActivationEvent(int event, bool& rebuild, vn_Object* object, vn_Object* other);
+    bool ApplyActivationMode(int mode, int event, int32_t delay, int repeats, bool& rebuild,
+                             vn_Object* object);
+    bool IsBeyondActivationDistance(float distance, vn_Object* object);
 };

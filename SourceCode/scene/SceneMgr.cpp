@@ -14,7 +14,9 @@
 #include "foundation/Workers.h"
 #include "images/ImageMgr.h"
 #include "scene/KindRegistry.h"
+#include "scene/ObjectEvents.h"
 #include "scene/PhysicsWorld.h"
+#include "scene/ScenePhysics.h"
 #include "scene/SceneSeams.h"
 #include "win32/Names.h"
 
@@ -298,6 +300,17 @@ void CSceneMgr::EndWalk()
     queued.swap(m_deletionQueue);
     for (QueuedDeletion& deletion : queued)
         DoDeleteObject(deletion.object, deletion.detachOnly);
+    m_deferredAnimations.clear();
+}
+
+void CSceneMgr::DeferAnimationDeletion(std::unique_ptr<vn_Animation> animation)
+{
+    if (!animation) return;
+    if (m_walks > 0)
+    {
+        qk_ReleaseAnimationHandle(animation->serial);
+        m_deferredAnimations.push_back(std::move(animation));
+    }
 }
 
 void CSceneMgr::ForgetQueued(const vn_Object* object)
@@ -397,6 +410,19 @@ bool CSceneMgr::DeleteFromList(std::vector<vn_Object*>& list, vn_Object* parent,
 
 void CSceneMgr::DeleteAllObjects()
 {
+    if (m_walks > 0)
+    {
+        // Inside a walk (a handler clearing the scene) every object waits for the walk's end.
+        const std::vector<vn_Object*> top = objects;
+        for (vn_Object* object : top)
+        {
+            vn_Object* slot = object;
+            DeleteObject(&slot, false);
+        }
+        lastGroundObject = lastCollisionObject = 0;
+        cursorObject = defaultCursorObject = 0;
+        return;
+    }
     qk_WaitForWorkers(false);
     lastGroundObject = lastCollisionObject = 0;
     cursorObject = defaultCursorObject = 0;
@@ -439,24 +465,17 @@ void CSceneMgr::ResetAllObjects(std::vector<vn_Object*>* list, bool raiseStart)
         InvalidateObjectLists();
         list = &objects;
     }
-    vn_SceneHooks& hooks = qk_SceneHooks();
+    WalkGuard walk(this);
     ForEachObject(*list, true,
-                  [&hooks, raiseStart](vn_Object* object)
-                  {
-                      if (hooks.resetAnimations) hooks.resetAnimations(object, raiseStart);
-                  });
+                  [raiseStart](vn_Object* object) { object->ResetAnimations(nullptr, false, raiseStart); });
 }
 
 void CSceneMgr::StartObjectAnimations(std::vector<vn_Object*>* list)
 {
-    vn_SceneHooks& hooks = qk_SceneHooks();
-    if (!hooks.activateAnimations) return;
     WalkGuard walk(this);
     ForEachObject(list ? *list : objects, false,
-                  [&hooks](vn_Object* object)
-                  {
-                      if (hooks.activateAnimations(object, 5)) object->RebuildGeometry();
-                  });
+                  [](vn_Object* object)
+                  { object->DispatchEvent(VN_EVENT_START, nullptr, nullptr, nullptr); });
 }
 
 void CSceneMgr::RebuildScreenSpaceObjects(std::vector<vn_Object*>* list)

@@ -340,6 +340,16 @@ public:
     D3DXVECTOR3 lastRotation{0, 0, 0}, lastScale{1, 1, 1};
     uint64_t collisionMover = 0, lastCollidingObject = 0; // weak handles
     uint8_t collisionMovingOnly = 0, collisionMoverIsHitter = 0;
+    // Set while the object update pass evaluates behaviours (before the view of the drawing is
+    // set up); the view-facing behaviours then wait for the draw-time evaluation.
+    uint8_t updatePass = 0;
+    // The view target held while a view control looks around (Move to Viewport may face it).
+    D3DXVECTOR3 heldLookPoint{0, 0, 0};
+    uint8_t heldLookPointValid = 0;
+    // The camera motion's own copies of the curves it plays and its path (a weak handle): the
+    // behaviour that loaded it may be deleted while it plays.
+    vn_Curve motionSpeedCurve{2}, motionRollCurve{3};
+    uint64_t motionPath = 0;
     // Kind registry: the process registry, held by every manager (the player's fills it first).
     bool ownsKindTables = false;
     std::shared_ptr<const vn_KindRegistry> kinds;
@@ -350,6 +360,7 @@ public:
     int branchNesting = 0;
     int shapeOwnerDepth = 0;
     int usersRebuildDepth = 0; // the template users' rebuild of a rebuild's end does not nest
+    int eventNesting = 0;      // object event dispatches in progress (vn_Object::DispatchEvent)
     vn_BuildSlots buildSlots;
     std::thread::id nestingThread;
     class NestingScope
@@ -374,6 +385,8 @@ private:
 public:
     // A destroyed object leaves the deletion queue (it may die with its parent first).
     void ForgetQueued(const vn_Object* object);
+    // A behaviour taken out of its list inside a walk lives until the outermost walk ends.
+    void DeferAnimationDeletion(std::unique_ptr<vn_Animation> animation);
 
 private:
     int m_walks = 0;
@@ -383,6 +396,7 @@ private:
         bool detachOnly;
     };
     std::vector<QueuedDeletion> m_deletionQueue;
+    std::vector<std::unique_ptr<vn_Animation>> m_deferredAnimations;
     std::unique_ptr<vn_ViewLens> m_lenses[4];
     std::unique_ptr<vn_View> m_savedView;
     IDirect3DVertexBuffer9* m_canvasBuffers[2] = {};

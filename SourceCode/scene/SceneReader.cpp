@@ -196,18 +196,6 @@ bool LineContinues(const vn_FieldReader& reader)
     return reader.PeekChar() != '\0';
 }
 
-// The own name of an alteration or behaviour: the kind's name for an empty field, the kind's
-// name and the rest after '~', the kind's name and two digits, else the text.
-std::string OwnName(const char* stored, const char* kindName)
-{
-    if (!stored || !*stored) return kindName;
-    if (stored[0] == '~') return std::string(kindName) + (stored + 1);
-    if (std::strlen(stored) == 2 && stored[0] >= '0' && stored[0] <= '9' && stored[1] >= '0' &&
-        stored[1] <= '9')
-        return std::string(kindName) + stored;
-    return stored;
-}
-
 // What a MODIFIER or ANIMATION line holds until its subsystem parses it: the kind, the own name
 // (from version 16) and the rest of the line.
 template <typename Instance>
@@ -217,7 +205,7 @@ void KeepRawRecord(Instance* instance, vn_FieldReader& reader, const vn_ReadCont
     if (context.fileVersion >= 16)
     {
         const char* stored = reader.ReadField();
-        instance->name = OwnName(stored, kindName);
+        instance->name = qk_InstanceOwnName(stored, kindName);
     }
     auto record = std::make_unique<vn_RawRecord>();
     // The rest of the line, fields and commas as they stood.
@@ -246,6 +234,7 @@ struct ReadShared
     int depth = 0;
     bool stopped = false;              // the user stopped the load, or nesting ran too deep
     std::vector<uint64_t> meshObjects; // objects whose stored mesh records were read
+    bool badBehaviourLogged = false;   // one line per file for unknown behaviour kinds
 };
 
 // One call of the reader: the top of the file, or one CHILDSTART block.
@@ -305,6 +294,7 @@ private:
     vn_Material* material_ = nullptr;
     vn_Alteration* alteration_ = nullptr;
     vn_Animation* animation_ = nullptr;
+    bool skippedAnimation_ = false; // the last ANIMATION record was dropped: so are its keys
 };
 
 bool LevelReader::NextLine()
@@ -446,7 +436,7 @@ bool LevelReader::Dispatch(Key key, vn_FieldReader& reader, const char* keyword)
         }
         break;
     case Key::KeyTracks:
-        if (object_ && animation_) ReadKeyTracks(reader);
+        if (object_ && (animation_ || skippedAnimation_)) ReadKeyTracks(reader);
         break;
     case Key::UVWrap:
         if (object_) ReadMapping(reader);
@@ -613,6 +603,19 @@ void LevelReader::ReadAnimation(vn_FieldReader& reader)
     auto animation = std::make_unique<vn_Animation>(&scene_);
     int kind = -1;
     reader.ReadInt(&kind);
+    animation_ = nullptr;
+    skippedAnimation_ = false;
+    // A kind outside the table has no values to read and no handler to run: the record and the
+    // key lines that follow it are dropped.
+    if (kind < 0 || kind >= VN_BEHAVIOUR_KIND_COUNT)
+    {
+        if (!m_.badBehaviourLogged)
+            vn_LogMessage("Scene file: behaviour kind %d is not known; the record and its keys are skipped",
+                          kind);
+        m_.badBehaviourLogged = true;
+        skippedAnimation_ = true;
+        return;
+    }
     animation->kind = kind;
     context_.animation = animation.get();
     context_.kind = kind;
@@ -681,7 +684,7 @@ void LevelReader::ReadKeyTracks(vn_FieldReader& reader)
                       counts[0], counts[1], counts[2], counts[3]);
         return;
     }
-    if (LineContinues(reader) && reader.PeekChar() != 'I')
+    if (LineContinues(reader) && reader.PeekChar() != 'I' && animation_)
     {
         auto matrix = std::make_unique<D3DXMATRIX>();
         qk_ReadMatrixFields(&reader, matrix.get());
@@ -723,7 +726,8 @@ void LevelReader::ReadKeyTracks(vn_FieldReader& reader)
         line.ReadFloat(&key.time);
         qk_ReadMatrixFields(&line, &key.matrix);
     }
-    animation_->keys = std::move(keys);
+    // The key lines of a skipped behaviour are consumed and dropped.
+    if (animation_) animation_->keys = std::move(keys);
 }
 
 // ---- Objects, children, references
@@ -747,6 +751,7 @@ void LevelReader::ReadObject(vn_FieldReader& reader)
         object_ = nullptr;
         alteration_ = nullptr;
         animation_ = nullptr;
+        skippedAnimation_ = false;
         return;
     }
     vn_Object* object = nullptr;
@@ -782,6 +787,8 @@ void LevelReader::ReadObject(vn_FieldReader& reader)
     }
     if (scene_.loadParent) object->flags &= ~uint32_t(VN_OF_NO_BAKE);
     object_ = object;
+    animation_ = nullptr;
+    skippedAnimation_ = false;
 }
 
 bool LevelReader::ReadChildren()
@@ -1239,6 +1246,16 @@ void CheckStoredMesh(vn_Object* object)
         object->sourceSpecularCount = uint32_t(object->sourceSpecular.size());
 }
 } // namespace
+
+std::string qk_InstanceOwnName(const char* stored, const char* kindName)
+{
+    if (!stored || !*stored) return kindName;
+    if (stored[0] == '~') return std::string(kindName) + (stored + 1);
+    if (std::strlen(stored) == 2 && stored[0] >= '0' && stored[0] <= '9' && stored[1] >= '0' &&
+        stored[1] <= '9')
+        return std::string(kindName) + stored;
+    return stored;
+}
 
 bool CSceneMgr::ReadSceneFile(vn_FileBuffer* file, vn_Object* parent)
 {

@@ -8,6 +8,11 @@
 
 struct vn_Object;
 
+// The own name of an alteration or behaviour read from its record's name field: the kind's
+// display name for an empty field, the kind's name and the rest after a leading '~', the kind's
+// name and the field when it is exactly two decimal digits, else the field as stored.
+std::string qk_InstanceOwnName(const char* stored, const char* kindName);
+
 // A scene line holds at most this many characters; longer lines come in pieces of that length.
 constexpr size_t kSceneLineBytes = 10512;
 // The newest file version this player reads.

@@ -41,9 +41,6 @@ struct vn_SceneHooks
 {
     // The geometry rebuild of the generators.
     std::function<bool(vn_Object*, int view, bool flag, float scale)> rebuildGeometry;
-    // Behaviour resets and activations (the behaviours' subsystem).
-    std::function<void(vn_Object*, bool raiseStart)> resetAnimations;
-    std::function<bool(vn_Object*, int event)> activateAnimations;
 
     // The procedural image maker (imagemaker/). Each manager's image library is made by its
     // constructor, emptied by ClearScene and destroyed with it; without the hooks a manager has

@@ -5,6 +5,7 @@
 #include "ShellFixture.h"
 #include "foundation/Files.h"
 #include "foundation/Kinds.h"
+#include "scene/ObjectEvents.h"
 #include "scene/Objects.h"
 #include "scene/SceneMgr.h"
 #include "scene/SceneSeams.h"
@@ -141,15 +142,16 @@ TEST_F(EventsTest, PickClimbsTwoNestedGroups)
     vn_Object* inner = Make(VN_OBJ_GROUP, "Inner", outer);
     vn_Object* leaf = Make(0, "Leaf", inner);
     window_->SetEventCode(VN_EVENT_OBJECT_PICK, "t");
+    // Each object's behaviour records the events that reach it.
+    static std::vector<std::string>* record = nullptr;
     std::vector<std::string> activated;
-    qk_SceneHooks().activateAnimations = [&](vn_Object* o, int event)
-    {
-        activated.push_back(o->name + "/" + std::to_string(event));
-        return true;
-    };
+    record = &activated;
+    for (vn_Object* o : {outer, inner, leaf})
+        o->AddNewAnimation(VN_BEH_MOVE);
+    qk_BehaviourHooks().handleEvent = [](vn_Animation*, int event, bool&, vn_Object* o, vn_Object*)
+    { record->push_back(o->name + "/" + std::to_string(event)); };
     window_->pickObjectAt = [leaf](int, int) { return leaf; };
     window_->PickObject(1, 2);
-    qk_SceneHooks().activateAnimations = nullptr;
     EXPECT_EQ(runs.size(), 3u);
     EXPECT_EQ(activated, (std::vector<std::string>{"Leaf/1", "Inner/1", "Outer/1"}));
     EXPECT_EQ(qk_ObjectFromHandle(window_->lastPicked), outer);
@@ -159,6 +161,7 @@ TEST_F(EventsTest, PickClimbsTwoNestedGroups)
     activated.clear();
     window_->SetEventCode(VN_EVENT_OBJECT_PICK, "nil");
     window_->PickObject(1, 2);
+    qk_BehaviourHooks().handleEvent = nullptr;
     EXPECT_EQ(runs.size(), 1u);
     EXPECT_TRUE(activated.empty());
 }

@@ -1,0 +1,57 @@
+// ObjectEvents.h - what the object's events and behaviour evaluation ask of the behaviours above
+// the scene model: running one behaviour for a frame, applying an activation event to it, and
+// its reset. The behaviours install these at start-up (qk_InstallBehaviours); without them a
+// behaviour does nothing each frame, ignores events, and a reset only clears its run state.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+class CSceneMgr;
+struct vn_Object;
+struct vn_Animation;
+
+// The result flags of one object's evaluation; handlers set them, never clear them.
+struct vn_AnimateFlags
+{
+    bool rebuildMesh = false;      // regenerate the object's mesh after the behaviours ran
+    bool refreshBounds = false;    // recompute the animated bounds
+    bool growParentBounds = false; // grow the parents' animated bounds by the object's
+    bool moved = false;            // the object moved or changed visibility
+};
+
+struct vn_BehaviourHooks
+{
+    // vn_Animation::Animate: false ends the object's walk for this frame.
+    bool (*animate)(vn_Animation* animation, vn_AnimateFlags& flags, bool& rebuilt,
+                    vn_Object* object) = nullptr;
+    // vn_Animation::HandleActivationEvent; rebuild is set when the object's mesh must be rebuilt.
+    void (*handleEvent)(vn_Animation* animation, int event, bool& rebuild, vn_Object* object,
+                        vn_Object* other) = nullptr;
+    // vn_Animation::Reset; may ask for a mesh rebuild or the root's bounds.
+    void (*reset)(vn_Animation* animation, vn_Object* object, bool& rebuild, bool& recomputeBounds) = nullptr;
+    // The particle emitters' part of a reset: with countersOnly only the emission clock and the
+    // repeat count start over, else every particle goes (the particle systems fill it).
+    void (*resetEmitter)(vn_Object* emitter, bool countersOnly) = nullptr;
+    // A behaviour activation the session host broadcast (the zero-terminated text
+    // "event,object,behaviour"), applied to the scene; false when it was dropped.
+    bool (*netActivation)(CSceneMgr* scene, const uint8_t* bytes, size_t size) = nullptr;
+};
+vn_BehaviourHooks& qk_BehaviourHooks();
+
+// Object events (vn_Object::DispatchEvent).
+enum vn_ObjectEvent : int
+{
+    VN_EVENT_PICK = 1,
+    VN_EVENT_MOUSE_UP = 2,
+    VN_EVENT_HIT = 3,
+    VN_EVENT_TRIGGER = 4,
+    VN_EVENT_START = 5,
+    VN_EVENT_UNTRIGGER = 7,
+};
+// Dispatches nested deeper than this are refused (a chain of triggers that never ends).
+inline constexpr int kMaxEventNesting = 100;
+// The scene event table's entries the object events run.
+inline constexpr int kSceneEventObjectAniStop = 16;
+inline constexpr int kSceneEventObjectAni = 37;
+inline constexpr int kSceneEventObjectColis = 38;

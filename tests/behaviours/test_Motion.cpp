@@ -1,0 +1,172 @@
+// Move, Scale and Rotate against closed forms: each legacy system at t = 0, 0.25, 0.5 and 1
+// (rotation about a pivot = translate, turn, translate back), Add to Last Animation, the curve's
+// zero, the World system's increments, and WV Wrap Move scrolling one repeat per second.
+#include <cmath>
+
+#include "generators/Rebuild.h"
+#include "tests/behaviours/BehaviourFixture.h"
+
+using behaviourtest::BehaviourTest;
+
+namespace
+{
+constexpr float kPi = 3.14159265358979f;
+
+class Motion : public BehaviourTest
+{
+protected:
+    void SetUp() override
+    {
+        BehaviourTest::SetUp();
+        box = Make(VN_OBJ_BOX, "Box");
+    }
+    // Starts a behaviour (Triggered) and runs frames of `ms` each.
+    void Run(vn_Animation* a)
+    {
+        SetIndex(a, 1, 1);
+        bool rebuild = false;
+        a->HandleActivationEvent(4, rebuild, box, nullptr);
+        ASSERT_TRUE(a->Started);
+    }
+    void Frame(uint32_t ms)
+    {
+        player.clock += ms;
+        box->EvaluateAnimations(true);
+    }
+    D3DXVECTOR3 Apply(const D3DXVECTOR3& p) const
+    {
+        D3DXVECTOR3 out;
+        D3DXVec3TransformCoord(&out, &p, box->animMatrix.get());
+        return out;
+    }
+    static void ExpectNear(const D3DXVECTOR3& a, const D3DXVECTOR3& b, float tolerance = 1e-3f)
+    {
+        EXPECT_NEAR(a.x, b.x, tolerance);
+        EXPECT_NEAR(a.y, b.y, tolerance);
+        EXPECT_NEAR(a.z, b.z, tolerance);
+    }
+    vn_Object* box = nullptr;
+};
+
+TEST_F(Motion, MoveInWorldLegacyFollowsTheLinearCurveAndStopsAtTheEnd)
+{
+    vn_Animation* move = Add(box, VN_BEH_MOVE);
+    Set(move, "Coord sys", 0);
+    Run(move);
+    const D3DXVECTOR3 origin(0, 0, 0);
+    for (const auto& [ms, x] : {std::pair{0u, 0.0f}, {250u, 1.25f}, {250u, 2.5f}, {500u, 5.0f}, {700u, 5.0f}})
+    {
+        Frame(ms);
+        ExpectNear(Apply(origin), D3DXVECTOR3(x, 0, 0));
+    }
+    EXPECT_FALSE(move->Started);
+}
+
+TEST_F(Motion, RotateTurnsAboutItsPivotAlongTheHalfToOneCurve)
+{
+    vn_Animation* rotate = Add(box, VN_BEH_ROTATE);
+    Set(rotate, "Coord sys", 0);
+    Set(rotate, "Action", 1); // stop at ends
+    Run(rotate);
+    D3DXVECTOR3 pivot;
+    box->GetPivotPoint(&pivot, 0, false);
+    const D3DXVECTOR3 p(3, 1, 2);
+    for (const auto& [ms, t] : {std::pair{250u, 0.25f}, {250u, 0.5f}, {500u, 1.0f}})
+    {
+        Frame(ms);
+        // Preset 7 rises from 0.5 to 1: the angle is 360 degrees x (2f - 1) = 360 x t.
+        const float angle = 2.0f * kPi * t;
+        D3DXMATRIX to, turn, back, expected;
+        D3DXMatrixTranslation(&to, -pivot.x, -pivot.y, -pivot.z);
+        D3DXMatrixRotationZ(&turn, angle);
+        D3DXMatrixTranslation(&back, pivot.x, pivot.y, pivot.z);
+        D3DXMatrixMultiply(&expected, &to, &turn);
+        D3DXMatrixMultiply(&expected, &expected, &back);
+        D3DXVECTOR3 want;
+        D3DXVec3TransformCoord(&want, &p, &expected);
+        ExpectNear(Apply(p), want);
+    }
+}
+
+TEST_F(Motion, ScaleInWorldLegacyRunsFromOneToItsAmount)
+{
+    vn_Animation* scale = Add(box, VN_BEH_SCALE);
+    Set(scale, "Coord sys", 0);
+    Set(scale, "Scale Amount Y", 0.5f);
+    Set(scale, "Scale Amount Z", 1.0f);
+    Run(scale);
+    D3DXVECTOR3 pivot;
+    box->GetPivotPoint(&pivot, 5, false);
+    Frame(500);
+    const D3DXVECTOR3 p = pivot + D3DXVECTOR3(2, 2, 2);
+    // X runs 1 -> 2.5, Y 1 -> 0.5, Z stays.
+    ExpectNear(Apply(p) - pivot, D3DXVECTOR3(2 * 1.75f, 2 * 0.75f, 2));
+}
+
+TEST_F(Motion, AddToLastAnimationStartsEachRunWhereTheLastEnded)
+{
+    vn_Animation* move = Add(box, VN_BEH_MOVE);
+    Set(move, "Coord sys", 0);
+    Set(move, "Add to Last Animation", 1);
+    Run(move);
+    Frame(1000);
+    Frame(10);
+    EXPECT_FALSE(move->Started);
+    ExpectNear(Apply(D3DXVECTOR3(0, 0, 0)), D3DXVECTOR3(5, 0, 0));
+    Run(move);
+    Frame(500);
+    ExpectNear(Apply(D3DXVECTOR3(0, 0, 0)), D3DXVECTOR3(7.5f, 0, 0));
+}
+
+TEST_F(Motion, ARotationOfNothingIsNoTurn)
+{
+    vn_Animation* rotate = Add(box, VN_BEH_ROTATE);
+    Set(rotate, "Coord sys", 0);
+    Set(rotate, "Rotate Amount Z", 0);
+    Run(rotate);
+    Frame(300);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_TRUE(std::isfinite((&box->animMatrix->_11)[i]));
+    ExpectNear(Apply(D3DXVECTOR3(1, 2, 3)), D3DXVECTOR3(1, 2, 3));
+}
+
+TEST_F(Motion, BlendIndexOutsideOneToFiveBlendsNothing)
+{
+    box->flags |= VN_OF_BLEND_WEIGHTS;
+    vn_Animation* scale = Add(box, VN_BEH_SCALE); // Blend Index 0
+    Set(scale, "Coord sys", 0);
+    Run(scale);
+    Frame(500);
+    EXPECT_EQ(scale->blendMatrices, nullptr);
+    vn_Animation* move = Add(box, VN_BEH_MOVE); // Blend Index 1
+    Set(move, "Coord sys", 0);
+    Run(move);
+    Frame(500);
+    ASSERT_NE(move->blendMatrices, nullptr);
+    EXPECT_NEAR(move->blendMatrices->matrices[0]._41, 2.5f, 1e-3f);
+    EXPECT_EQ(move->transform._41, 0.0f);
+}
+
+TEST_F(Motion, WVWrapMoveScrollsOneRepeatPerSecond)
+{
+    qk_InstallGenerators();
+    ASSERT_TRUE(box->RebuildGeometry());
+    ASSERT_GT(box->vertexCount, 0u);
+    float u0 = 0, v0 = 0;
+    ASSERT_TRUE(box->LockVertices());
+    ASSERT_TRUE(box->GetVertexTexCoord(0, 0, &u0, &v0));
+    box->UnlockVertices(false);
+    vn_Animation* wrap = Add(box, VN_BEH_WV_WRAP_MOVE);
+    Set(wrap, "Action", 0); // loop
+    Run(wrap);
+    Frame(250);
+    Frame(250);
+    float u = 0, v = 0;
+    ASSERT_TRUE(box->LockVertices());
+    box->GetVertexTexCoord(0, 0, &u, &v);
+    box->UnlockVertices(false);
+    EXPECT_NEAR(u - u0, 0.5f, 1e-3f);
+    EXPECT_NEAR(v, v0, 1e-6f);
+    qk_SceneHooks().rebuildGeometry = nullptr;
+}
+} // namespace

@@ -1,0 +1,1 @@
+vn_add_fuzzer(animation LIBS vn_behaviours)
