@@ -61,8 +61,10 @@ TEST_F(Keys, RotationsFollowGlmSlerp)
     for (int trial = 0; trial < 30; ++trial)
     {
         vn_TransformKeys keys;
-        glm::quat qa = glm::normalize(glm::quat(component(random), component(random), component(random), component(random)));
-        glm::quat qb = glm::normalize(glm::quat(component(random), component(random), component(random), component(random)));
+        glm::quat qa = glm::normalize(
+            glm::quat(component(random), component(random), component(random), component(random)));
+        glm::quat qb = glm::normalize(
+            glm::quat(component(random), component(random), component(random), component(random)));
         keys.rotations.push_back({0.0f, qa.x, qa.y, qa.z, qa.w});
         keys.rotations.push_back({2.0f, qb.x, qb.y, qb.z, qb.w});
         for (float t : {0.0f, 0.5f, 1.3f, 2.0f})

@@ -150,6 +150,7 @@ TEST_F(Motion, BlendIndexOutsideOneToFiveBlendsNothing)
 TEST_F(Motion, WVWrapMoveScrollsOneRepeatPerSecond)
 {
     qk_InstallGenerators();
+    box->AddUVWrap(); // one generator-mapped layer: texture set 0
     ASSERT_TRUE(box->RebuildGeometry());
     ASSERT_GT(box->vertexCount, 0u);
     float u0 = 0, v0 = 0;
