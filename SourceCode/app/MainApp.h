@@ -236,6 +236,7 @@ public:
     bool RenderingToImage() override { return m_renderingImage; }
     CInternet* Internet() override;
     bool SendNetMessage(uint32_t kind, const void* payload, uint32_t bytes) override;
+    bool BroadcastFromHost(uint32_t kind, const void* payload, uint32_t bytes) override;
     CSceneMgr* Scene() override { return scene; }
     void SetScene(CSceneMgr* current) override { scene = current; }
     void SetSuppressProgress(bool on) override { progressSuppressed = on; }

@@ -6,7 +6,6 @@
 #include <cstring>
 #include <string>
 
-#include "app/Internet.h"
 #include "behaviours/AnimationKinds.h"
 #include "behaviours/ParamDrivers.h"
 #include "foundation/FieldReader.h"
@@ -81,15 +80,15 @@ void ResetForEvent(vn_Animation& a, bool& rebuild, vn_Object* object)
     if (bounds && object) object->GetTopParent()->ComputeBounds(true);
 }
 
-// The host tells every other player of the event: "event,object,behaviour" and its zero byte.
+// The host tells every other player of the event: "event,object,behaviour" and its zero byte
+// (a joined player sends nothing: the seam refuses).
 void Broadcast(vn_Animation& a, int event, vn_Object* object)
 {
     vn_ScenePlayer* player = qk_ScenePlayer();
-    CInternet* net = player ? player->Internet() : nullptr;
-    if (!net || !net->Connected() || !net->IsHost()) return;
-    std::string text =
+    if (!player) return;
+    const std::string text =
         std::to_string(event) + "," + (object ? object->Name() : "") + "," + a.GetDisplayName();
-    net->Send(kNetActivationKind, text.c_str(), uint32_t(text.size() + 1), nullptr, true);
+    player->BroadcastFromHost(kNetActivationKind, text.c_str(), uint32_t(text.size() + 1));
 }
 
 struct Decision

@@ -51,14 +51,6 @@ bool SetsMoved(int kind)
            kind == VN_BEH_OBJECT_SHOW_HIDE_ON_OFF;
 }
 
-bool HasSceneEvent(int event)
-{
-    vn_ScenePlayer* player = qk_ScenePlayer();
-    if (!player) return false;
-    vn_FileBuffer** slot = player->SceneEventCode(event);
-    return slot && *slot;
-}
-
 // The current view's eye of the behaviour's scene.
 bool CurrentEye(const CSceneMgr* scene, D3DXVECTOR3* eye)
 {
@@ -296,7 +288,7 @@ bool vn_Animation::Start(int32_t delay, vn_Object* object, bool notifyOnly)
     if (!Started && !Paused() && object)
     {
         vn_ScenePlayer* player = qk_ScenePlayer();
-        const bool sceneHandler = HasSceneEvent(kSceneEventObjectAni);
+        const bool sceneHandler = qk_HasSceneEventCode(kSceneEventObjectAni);
         const bool ownHandler = object->onAni != nullptr;
         const std::string display = GetDisplayName();
         bool vetoed = false;
@@ -338,7 +330,7 @@ void vn_Animation::Stop(vn_Object* object)
     {
         vn_ScenePlayer* player = qk_ScenePlayer();
         const uint64_t owner = object->serial;
-        const bool sceneHandler = HasSceneEvent(kSceneEventObjectAniStop);
+        const bool sceneHandler = qk_HasSceneEventCode(kSceneEventObjectAniStop);
         const bool ownHandler = object->onAniStop != nullptr;
         const std::string display = GetDisplayName();
         if (player)

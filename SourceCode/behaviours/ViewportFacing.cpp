@@ -45,7 +45,7 @@ bool AnimateAlignToViewport(vn_Animation* a, vn_AnimateFlags& flags, bool&, vn_O
     if (!view) return true;
     // Inside the update pass the view of the drawing is not set yet: the object evaluates its
     // behaviours again when it is drawn.
-    if (a->scene->updatePass)
+    if (a->scene->updatePassRunning)
     {
         object->flags |= VN_OF_ANIMATE_WHEN_DRAWN;
         return true;

@@ -137,6 +137,9 @@ public:
     virtual CInternet* Internet();
     virtual bool NetSendViewChange();
     virtual bool SendNetMessage(uint32_t kind, const void* payload, uint32_t bytes);
+    // Only while this player hosts a connected session: a message to every other player with
+    // guaranteed delivery (the behaviours' activations). False otherwise.
+    virtual bool BroadcastFromHost(uint32_t kind, const void* payload, uint32_t bytes);
     // CSound::UpdateListener; false without a sound system.
     virtual bool UpdateListener(const D3DXVECTOR3& position, const D3DXVECTOR3& front,
                                 const D3DXVECTOR3& top);

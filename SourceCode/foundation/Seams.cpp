@@ -259,6 +259,10 @@ bool vn_PlayerSeam::SendNetMessage(uint32_t, const void*, uint32_t)
 {
     return false;
 }
+bool vn_PlayerSeam::BroadcastFromHost(uint32_t, const void*, uint32_t)
+{
+    return false;
+}
 bool vn_PlayerSeam::UpdateListener(const D3DXVECTOR3&, const D3DXVECTOR3&, const D3DXVECTOR3&)
 {
     return false;

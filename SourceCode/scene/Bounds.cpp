@@ -84,6 +84,16 @@ bool BoxIsEmpty(const vn_Object* o)
 {
     return qk_Vec3NearlyEqual(&o->boxMin, &o->boxMax, kEmptyBoxTolerance);
 }
+
+// A corner of the animated box: every frame of a moving object sets it, so it is kept, not
+// made again.
+void KeepCorner(std::unique_ptr<D3DXVECTOR3>& corner, const D3DXVECTOR3& value)
+{
+    if (corner)
+        *corner = value;
+    else
+        corner = std::make_unique<D3DXVECTOR3>(value);
+}
 } // namespace
 
 // ---- Matrices
@@ -468,8 +478,8 @@ bool vn_Object::UpdateAnimatedBounds(const vn_Object* source, bool postMultiply,
     if (previous && std::memcmp(previous, &r, sizeof r) == 0) return false;
     D3DXVECTOR3 lo = boxMin, hi = boxMax;
     qk_TransformBoundingBox(&lo, &hi, &r);
-    animBoxMin = std::make_unique<D3DXVECTOR3>(lo);
-    animBoxMax = std::make_unique<D3DXVECTOR3>(hi);
+    KeepCorner(animBoxMin, lo);
+    KeepCorner(animBoxMax, hi);
     for (vn_Object* child : children)
     {
         if (!child || (kind == VN_OBJ_BONE && child->kind != VN_OBJ_BONE)) continue;
@@ -484,8 +494,8 @@ void vn_Object::SetAnimatedBoxRecursive(const D3DXMATRIX& m)
     if (!guard.Ok("SetAnimatedBoxRecursive")) return;
     D3DXVECTOR3 lo = boxMin, hi = boxMax;
     qk_TransformBoundingBox(&lo, &hi, &m);
-    animBoxMin = std::make_unique<D3DXVECTOR3>(lo);
-    animBoxMax = std::make_unique<D3DXVECTOR3>(hi);
+    KeepCorner(animBoxMin, lo);
+    KeepCorner(animBoxMax, hi);
     for (vn_Object* child : children)
         if (child) child->SetAnimatedBoxRecursive(m);
 }

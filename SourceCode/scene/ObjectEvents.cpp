@@ -8,6 +8,8 @@
 // callback whether the object and the next behaviour are still there.
 #include "scene/ObjectEvents.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cfloat>
 #include <cstdlib>
 #include <cstring>
@@ -27,48 +29,73 @@ constexpr float kNoGroupTime = FLT_MAX;
 constexpr int kPlayRunning = 0;
 const char* const kAllBehaviours = "<all>";
 
-std::vector<uint64_t> BehaviourHandles(const vn_Object* object)
+// The behaviours of an object as a walk found them before its first callback, with the scene's
+// deletion count then: while nothing was deleted since, every entry is still what it was (the
+// list only grows at its end in between), so the walk asks the handle tables only after a
+// deletion. Most objects have a few behaviours: those are held without a heap allocation.
+class BehaviourWalk
 {
-    std::vector<uint64_t> handles;
-    handles.reserve(object->animations.size());
-    for (const std::unique_ptr<vn_Animation>& animation : object->animations)
-        if (animation) handles.push_back(animation->serial);
-    return handles;
-}
+public:
+    struct Entry
+    {
+        uint64_t serial;
+        vn_Animation* animation;
+    };
+    explicit BehaviourWalk(const vn_Object* object)
+        : m_object(object), m_self(object->serial), m_seen(object->scene ? object->scene->deletionCount : 0)
+    {
+        const size_t count = object->animations.size();
+        if (count > kInline) m_heap.resize(count);
+        m_data = count > kInline ? m_heap.data() : m_inline;
+        for (const std::unique_ptr<vn_Animation>& animation : object->animations)
+            if (animation) m_data[m_count++] = {animation->serial, animation.get()};
+    }
+    BehaviourWalk(const BehaviourWalk&) = delete;
+    BehaviourWalk& operator=(const BehaviourWalk&) = delete;
+    size_t Count() const { return m_count; }
+    uint64_t Serial(size_t k) const { return m_data[k].serial; }
+    // Whether the object is still there (not deleted or queued for deletion).
+    bool ObjectAlive() const { return Unchanged() || qk_ObjectFromHandle(m_self) != nullptr; }
+    // Entry k while it is still in the object's list, else null.
+    vn_Animation* Live(size_t k) const
+    {
+        if (Unchanged()) return m_data[k].animation;
+        vn_Animation* animation = qk_AnimationFromHandle(m_data[k].serial);
+        if (!animation) return nullptr;
+        const auto& list = m_object->animations;
+        if (k < list.size() && list[k].get() == animation) return animation;
+        for (const std::unique_ptr<vn_Animation>& held : list)
+            if (held.get() == animation) return animation;
+        return nullptr;
+    }
+
+private:
+    bool Unchanged() const { return !m_object->scene || m_object->scene->deletionCount == m_seen; }
+    static constexpr size_t kInline = 8;
+    const vn_Object* m_object;
+    uint64_t m_self;
+    uint64_t m_seen;
+    Entry m_inline[kInline];
+    std::vector<Entry> m_heap;
+    Entry* m_data = nullptr;
+    size_t m_count = 0;
+};
 
 bool Alive(uint64_t objectSerial)
 {
     return qk_ObjectFromHandle(objectSerial) != nullptr;
 }
 
-// The behaviour of a handle, while it is still in this object's list.
-vn_Animation* LiveBehaviour(const vn_Object* object, uint64_t serial)
-{
-    vn_Animation* animation = qk_AnimationFromHandle(serial);
-    if (!animation) return nullptr;
-    for (const std::unique_ptr<vn_Animation>& held : object->animations)
-        if (held.get() == animation) return animation;
-    return nullptr;
-}
-
 // A name given to the dispatch selects a behaviour: display names of at most two characters
 // that read as a number other than -1 are positions as well as names.
-bool NameSelects(const std::string& display, const char* wanted, int position)
+bool NameSelects(const char* display, const char* wanted, int position)
 {
-    if (display.size() <= 2)
+    if (std::strlen(display) <= 2)
     {
-        const long number = std::strtol(display.c_str(), nullptr, 10);
+        const long number = std::strtol(display, nullptr, 10);
         if (number != -1 && number != position) return false;
     }
-    return pl_CompareNoCase(display.c_str(), wanted) == 0;
-}
-
-bool HasSceneEvent(int event)
-{
-    vn_ScenePlayer* player = qk_ScenePlayer();
-    if (!player) return false;
-    vn_FileBuffer** slot = player->SceneEventCode(event);
-    return slot && *slot;
+    return pl_CompareNoCase(display, wanted) == 0;
 }
 
 // Runs a hit's handlers and plug-ins; false when one of them ended the hit.
@@ -77,7 +104,7 @@ bool RunHitHandlers(vn_Object* object, vn_Object* hitter)
     vn_ScenePlayer* player = qk_ScenePlayer();
     if (!player) return true;
     const uint64_t self = object->serial;
-    const bool sceneHandler = HasSceneEvent(kSceneEventObjectColis);
+    const bool sceneHandler = qk_HasSceneEventCode(kSceneEventObjectColis);
     if (object->onColis || sceneHandler)
     {
         player->SetLispVariable("vObject", object->Name());
@@ -111,6 +138,29 @@ bool BoolParam(const vn_Animation& animation, const char* name)
     return value && value->value.b != 0;
 }
 
+// Where "Trigger Collisions" stands in a kind's definitions, found once per kind (-1: none).
+// Kept as index + 2, so 0 is "not looked for yet" and 1 "none".
+int TriggerCollisionsIndex(const vn_Animation& animation)
+{
+    static std::atomic<int> cache[VN_BEHAVIOUR_KIND_COUNT];
+    std::atomic<int>& slot = cache[size_t(animation.kind)];
+    int stored = slot.load(std::memory_order_relaxed);
+    if (stored == 0)
+    {
+        int found = -1;
+        for (int i = 0; i < animation.params.Count(); ++i)
+        {
+            const vn_Param* value = animation.params.GetItem(i);
+            if (value && value->definition && value->definition->name &&
+                std::strcmp(value->definition->name, "Trigger Collisions") == 0)
+                found = i;
+        }
+        stored = found + 2;
+        slot.store(stored, std::memory_order_relaxed);
+    }
+    return stored - 2;
+}
+
 // Whether a behaviour whose "Animation on?" is set asks for the collision test this frame.
 bool WantsCollision(vn_Animation& animation)
 {
@@ -123,8 +173,11 @@ bool WantsCollision(vn_Animation& animation)
     case VN_BEH_USER_MOVABLE:
     case VN_BEH_RIGID_BODY:
     case VN_BEH_OBJECT_KEY_MOVE:
-        if (BoolParam(animation, "Trigger Collisions")) return true;
+    {
+        const vn_Param* value = animation.params.GetItem(TriggerCollisionsIndex(animation));
+        if (value && value->value.b) return true;
         break;
+    }
     default: break;
     }
     const vn_KindDef* definition = BehaviourKind(animation);
@@ -143,6 +196,14 @@ vn_BehaviourHooks& qk_BehaviourHooks()
 {
     static vn_BehaviourHooks hooks;
     return hooks;
+}
+
+bool qk_HasSceneEventCode(int event)
+{
+    vn_ScenePlayer* player = qk_ScenePlayer();
+    if (!player) return false;
+    vn_FileBuffer** slot = player->SceneEventCode(event);
+    return slot && *slot;
 }
 
 // ---- Events
@@ -181,14 +242,15 @@ void vn_Object::DispatchEvent(int event, const char* behaviourName, vn_Object* h
     int position = 0;
     const uint64_t skipSerial = skip ? skip->serial : 0;
     const uint64_t hitterSerial = qk_HandleOf(hitter);
-    for (uint64_t handle : BehaviourHandles(this))
+    const BehaviourWalk walkList(this);
+    for (size_t k = 0; k < walkList.Count(); ++k)
     {
-        if (!Alive(self)) return;
-        vn_Animation* animation = LiveBehaviour(this, handle);
+        if (!walkList.ObjectAlive()) return;
+        vn_Animation* animation = walkList.Live(k);
         if (!animation) continue;
-        if (skipSerial && handle == skipSerial) continue;
+        if (skipSerial && walkList.Serial(k) == skipSerial) continue;
         const int here = position++;
-        if (!everyBehaviour && !NameSelects(animation->GetDisplayName(), behaviourName, here)) continue;
+        if (!everyBehaviour && !NameSelects(animation->DisplayNameText(), behaviourName, here)) continue;
         if (hitter && !qk_ObjectFromHandle(hitterSerial)) hitter = nullptr;
         if (hooks.handleEvent) hooks.handleEvent(animation, event, rebuild, this, hitter);
     }
@@ -201,7 +263,6 @@ bool vn_Object::EvaluateAnimations(bool rebuilt)
 {
     if (animations.empty()) return false;
     CSceneMgr::WalkGuard walk(scene);
-    const uint64_t self = serial;
     SetGroupTimeHeld(false);
 
     // The composed transform before the behaviours run, to tell whether they moved the object.
@@ -244,10 +305,11 @@ bool vn_Object::EvaluateAnimations(bool rebuilt)
     vn_AnimateFlags changes;
     bool needsCollision = false;
     bool walkEnded = false;
-    for (uint64_t handle : BehaviourHandles(this))
+    const BehaviourWalk walkList(this);
+    for (size_t k = 0; k < walkList.Count(); ++k)
     {
-        if (!Alive(self)) return true;
-        vn_Animation* animation = LiveBehaviour(this, handle);
+        if (!walkList.ObjectAlive()) return true;
+        vn_Animation* animation = walkList.Live(k);
         if (!animation || animation->params.Count() == 0 || animation->kind == VN_BEH_SEPARATOR) continue;
         if (!running && animation->kind != VN_BEH_KEY_TRANSFORM) continue;
         if (animation->Hold)
@@ -261,13 +323,13 @@ bool vn_Object::EvaluateAnimations(bool rebuilt)
                 kind == VN_BEH_RIGID_BODY)
             {
                 const bool carryOn = hooks.animate ? hooks.animate(animation, changes, rebuilt, this) : true;
-                if (!Alive(self)) return true;
+                if (!walkList.ObjectAlive()) return true;
                 if (!carryOn)
                 {
                     walkEnded = true;
                     break;
                 }
-                animation = LiveBehaviour(this, handle);
+                animation = walkList.Live(k);
                 if (!animation) continue;
             }
             if (on && WantsCollision(*animation)) needsCollision = true;
@@ -283,13 +345,13 @@ bool vn_Object::EvaluateAnimations(bool rebuilt)
     if (walkEnded) return true;
 
     if (changes.rebuildMesh && !rebuilt) RebuildGeometry(-1, true, 1.0f);
-    if (!Alive(self)) return true;
+    if (!walkList.ObjectAlive()) return true;
     bool moved = true;
     if (changes.rebuildMesh || changes.refreshBounds) moved = UpdateAnimatedBounds(nullptr, false, &before);
     if ((changes.rebuildMesh || changes.growParentBounds) && moved) GrowParentAnimatedBounds();
     if ((changes.refreshBounds || changes.moved) && parent && parent->kind == VN_OBJ_BOOLEAN)
         parent->RebuildGeometry(-1, true, 1.0f);
-    if (!needsCollision || !Alive(self)) return true;
+    if (!needsCollision || !walkList.ObjectAlive()) return true;
 
     vn_ScenePhysics* physics = scene ? scene->physics.get() : nullptr;
     vn_Object* hit = nullptr;
@@ -301,7 +363,7 @@ bool vn_Object::EvaluateAnimations(bool rebuilt)
         scene->collisionMovingOnly = 0;
         scene->collisionMover = 0;
     }
-    if (!Alive(self)) return true;
+    if (!walkList.ObjectAlive()) return true;
     if (!hit)
     {
         inCollision = 0;
@@ -321,7 +383,6 @@ bool vn_Object::EvaluateAnimations(bool rebuilt)
 void vn_Object::ResetAnimations(const char* ownName, bool countersOnly, bool activate)
 {
     CSceneMgr::WalkGuard walk(scene);
-    const uint64_t self = serial;
     const bool hadMatrices = groupMatrix || physMatrix;
     bool recompute = hadMatrices;
     animMatrix.reset();
@@ -335,10 +396,11 @@ void vn_Object::ResetAnimations(const char* ownName, bool countersOnly, bool act
     const vn_BehaviourHooks& hooks = qk_BehaviourHooks();
     bool rebuild = false;
     const bool every = !ownName || !*ownName;
-    for (uint64_t handle : BehaviourHandles(this))
+    const BehaviourWalk walkList(this);
+    for (size_t k = 0; k < walkList.Count(); ++k)
     {
-        if (!Alive(self)) return;
-        vn_Animation* animation = LiveBehaviour(this, handle);
+        if (!walkList.ObjectAlive()) return;
+        vn_Animation* animation = walkList.Live(k);
         if (!animation) continue;
         if (!every && pl_CompareNoCase(animation->name.c_str(), ownName) != 0) continue;
         if (countersOnly)
@@ -353,10 +415,10 @@ void vn_Object::ResetAnimations(const char* ownName, bool countersOnly, bool act
             animation->ClearRunState();
             D3DXMatrixIdentity(&animation->transform);
         }
-        if (activate && Alive(self) && (animation = LiveBehaviour(this, handle)) && hooks.handleEvent)
+        if (activate && walkList.ObjectAlive() && (animation = walkList.Live(k)) && hooks.handleEvent)
             hooks.handleEvent(animation, VN_EVENT_START, rebuild, this, nullptr);
     }
-    if (!Alive(self)) return;
+    if (!walkList.ObjectAlive()) return;
 
     const bool screenKind = kind == VN_OBJ_SCREEN_BLIT || kind == VN_OBJ_2D_TEXT_BLIT;
     if (rebuild || screenKind)
@@ -457,10 +519,74 @@ bool vn_Object::RemoveAnimation(vn_Animation* animation)
     for (auto it = animations.begin(); it != animations.end(); ++it)
     {
         if (it->get() != animation) continue;
+        if (scene) ++scene->deletionCount;
         std::unique_ptr<vn_Animation> taken = std::move(*it);
         animations.erase(it);
         if (scene && scene->WalksInProgress() > 0) scene->DeferAnimationDeletion(std::move(taken));
         return true;
     }
     return false;
+}
+
+// ---- Shared helpers of the colour and opacity behaviours
+
+namespace
+{
+uint32_t ClampedByte(double value)
+{
+    if (!(value > 0.0)) return 0; // NaN too
+    return value >= 255.0 ? 255u : uint32_t(value);
+}
+} // namespace
+
+bool vn_Object::AdjustOpacity(float value, float alpha, int mode)
+{
+    if (kind == VN_OBJ_GROUP)
+        for (vn_Object* child : children)
+            if (child) child->AdjustOpacity(value, alpha, mode);
+    if (mode == 1 || mode == 2)
+        opacity = std::clamp(opacity + (mode == 1 ? value : -value), 0.0f, 100.0f);
+    else
+        opacity = value;
+    flags |= VN_OF_OWN_OPACITY;
+    if (diffuseOffset < 0 || !LockVertices()) return true;
+    for (uint32_t i = 0; i < vertexCount; ++i)
+    {
+        D3DCOLOR colour = 0;
+        if (!GetVertexDiffuse(i, &colour)) break;
+        const double old = double(colour >> 24);
+        // The alpha is kept in the byte's range before it becomes one.
+        const uint32_t a = mode == 1   ? ClampedByte(old + alpha)
+                           : mode == 2 ? ClampedByte(old - alpha)
+                                       : ClampedByte(alpha);
+        SetVertexDiffuse(i, (colour & 0x00FFFFFFu) | (a << 24));
+    }
+    UnlockVertices(false);
+    return true;
+}
+
+bool vn_Object::SetVertexColors(int which, uint32_t colour)
+{
+    if (kind == VN_OBJ_GROUP)
+        for (vn_Object* child : children)
+            if (child) child->SetVertexColors(which, colour);
+    if ((which != 0 && which != 1) || !LockVertices()) return true;
+    for (uint32_t i = 0; i < vertexCount; ++i)
+    {
+        D3DCOLOR old = 0;
+        const bool read = which == 0 ? GetVertexDiffuse(i, &old) : GetVertexSpecular(i, &old);
+        if (!read) break;
+        const D3DCOLOR now = (old & 0xFF000000u) | (colour & 0x00FFFFFFu);
+        if (which == 0)
+            SetVertexDiffuse(i, now);
+        else
+            SetVertexSpecular(i, now);
+    }
+    UnlockVertices(false);
+    return true;
+}
+
+float vn_Object::GetBodySpeed()
+{
+    return scene && scene->physics ? scene->physics->GetBodySpeed(this) : 0.0f;
 }

@@ -38,6 +38,8 @@ struct vn_BehaviourHooks
     bool (*netActivation)(CSceneMgr* scene, const uint8_t* bytes, size_t size) = nullptr;
 };
 vn_BehaviourHooks& qk_BehaviourHooks();
+// Whether the player's scene event table holds Lisp code for the event.
+bool qk_HasSceneEventCode(int event);
 
 // Object events (vn_Object::DispatchEvent).
 enum vn_ObjectEvent : int

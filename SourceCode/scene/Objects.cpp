@@ -551,6 +551,11 @@ void vn_Object::FreeAlterations()
 
 void vn_Object::FreeAnimations()
 {
+    if (scene && !animations.empty()) ++scene->deletionCount;
+    // Inside a walk the behaviours live to its end (their handles answer null at once).
+    if (scene && scene->WalksInProgress() > 0)
+        for (std::unique_ptr<vn_Animation>& animation : animations)
+            scene->DeferAnimationDeletion(std::move(animation));
     animations.clear();
 }
 
@@ -675,10 +680,15 @@ void vn_Animation::SetKind(int newKind)
 
 std::string vn_Animation::GetDisplayName() const
 {
-    if (!name.empty()) return name;
-    if (kind < 0 || kind >= VN_BEHAVIOUR_KIND_COUNT || !scene || !scene->kinds) return std::string();
+    return DisplayNameText();
+}
+
+const char* vn_Animation::DisplayNameText() const
+{
+    if (!name.empty()) return name.c_str();
+    if (kind < 0 || kind >= VN_BEHAVIOUR_KIND_COUNT || !scene || !scene->kinds) return "";
     const vn_KindDef* definition = scene->kinds->AnimationKind(kind);
-    return definition ? std::string(definition->name) : std::string();
+    return definition ? definition->name : "";
 }
 
 void vn_Animation::ClearRunState()

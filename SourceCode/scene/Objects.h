@@ -260,6 +260,16 @@ struct vn_Object
     // Takes a behaviour out of the list and destroys it; inside a walk of the scene it is kept
     // (its handle already null) until the walk ends. False when it is not in the list.
     bool RemoveAnimation(vn_Animation* animation);
+    // Shared helpers of the colour and opacity behaviours and the plug-in interface (a Group
+    // applies them to its children first). AdjustOpacity: mode 1 adds value to the opacity
+    // percentage, 2 subtracts it (kept in 0..100), any other sets it; each vertex's diffuse
+    // alpha becomes alpha (mode 0), or the old alpha plus (1) or minus (2) it, kept in 0..255.
+    bool AdjustOpacity(float value, float alpha, int mode);
+    // The diffuse (0) or specular (1) colour of every vertex to the low 24 bits of colour, each
+    // vertex's alpha kept.
+    bool SetVertexColors(int which, uint32_t colour);
+    // The speed of the object's physics body; 0 without one.
+    float GetBodySpeed();
 
     // ---- Queries
     std::vector<int>* GetSelectionList();
@@ -787,6 +797,8 @@ struct vn_Animation
     void Destroy();
     // The own name when set, "" for kind -1 or an unknown kind, else the kind's display name.
     std::string GetDisplayName() const;
+    // The same without a copy; valid while the name is not changed.
+    const char* DisplayNameText() const;
     // Brings the run state back to its construction values (the reset's common part).
     void ClearRunState();
     // The rest of an ANIMATION line after its keyword (behaviours/Animation.cpp); ReadAfterKind

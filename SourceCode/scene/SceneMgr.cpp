@@ -306,6 +306,7 @@ void CSceneMgr::EndWalk()
 void CSceneMgr::DeferAnimationDeletion(std::unique_ptr<vn_Animation> animation)
 {
     if (!animation) return;
+    ++deletionCount;
     if (m_walks > 0)
     {
         qk_ReleaseAnimationHandle(animation->serial);
@@ -322,6 +323,7 @@ void CSceneMgr::DeleteObject(vn_Object** slot, bool detachOnly)
 {
     if (!slot || !*slot) return;
     vn_Object* object = *slot;
+    ++deletionCount;
     if (m_walks > 0)
     {
         if (std::any_of(m_deletionQueue.begin(), m_deletionQueue.end(),

@@ -342,7 +342,7 @@ public:
     uint8_t collisionMovingOnly = 0, collisionMoverIsHitter = 0;
     // Set while the object update pass evaluates behaviours (before the view of the drawing is
     // set up); the view-facing behaviours then wait for the draw-time evaluation.
-    uint8_t updatePass = 0;
+    uint8_t updatePassRunning = 0;
     // The view target held while a view control looks around (Move to Viewport may face it).
     D3DXVECTOR3 heldLookPoint{0, 0, 0};
     uint8_t heldLookPointValid = 0;
@@ -361,6 +361,9 @@ public:
     int shapeOwnerDepth = 0;
     int usersRebuildDepth = 0; // the template users' rebuild of a rebuild's end does not nest
     int eventNesting = 0;      // object event dispatches in progress (vn_Object::DispatchEvent)
+    // Counts deletions of objects and behaviours: a walk that sees it unchanged knows that every
+    // record it held is still there.
+    uint64_t deletionCount = 0;
     vn_BuildSlots buildSlots;
     std::thread::id nestingThread;
     class NestingScope

@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "app/Internet.h"
 #include "behaviours/AnimationKinds.h"
 #include "foundation/Files.h"
 #include "scene/ObjectEvents.h"
@@ -29,17 +28,10 @@ struct SentMessage
     bool guaranteed;
 };
 
-class RecordingInternet : public CInternet
+// The network session as the behaviours reach it: connected or not, hosting or not, and what
+// the host sent.
+struct RecordingNet
 {
-public:
-    bool Connected() const override { return connected; }
-    bool IsHost() const override { return host; }
-    bool Send(uint32_t kind, const void* payload, uint32_t bytes, const char*, bool guaranteed) override
-    {
-        const auto* p = static_cast<const uint8_t*>(payload);
-        sent.push_back({kind, std::vector<uint8_t>(p, p + bytes), guaranteed});
-        return true;
-    }
     bool connected = false, host = false;
     std::vector<SentMessage> sent;
 };
@@ -55,7 +47,13 @@ public:
     int PlayState() override { return playState; }
     bool Paused() override { return paused; }
     uint32_t SceneClock() override { return clock; }
-    CInternet* Internet() override { return &net; }
+    bool BroadcastFromHost(uint32_t kind, const void* payload, uint32_t bytes) override
+    {
+        if (!net.connected || !net.host) return false;
+        const auto* p = static_cast<const uint8_t*>(payload);
+        net.sent.push_back({kind, std::vector<uint8_t>(p, p + bytes), true});
+        return true;
+    }
     CSceneMgr* Scene() override { return scene; }
     vn_FileBuffer** SceneEventCode(int event) override
     {
@@ -97,7 +95,7 @@ public:
     bool paused = false;
     uint32_t clock = 1000;
     CSceneMgr* scene = nullptr;
-    RecordingInternet net;
+    RecordingNet net;
     vn_FileBuffer* events[47] = {};
     std::vector<std::string> fired, plugIns;
     std::map<std::string, std::string> variables;

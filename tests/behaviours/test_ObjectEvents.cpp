@@ -418,3 +418,75 @@ TEST_F(ObjectEvents, ListOperations)
     EXPECT_FALSE(copy->CopyAnimationsFrom(nullptr));
 }
 } // namespace
+
+namespace
+{
+class ColourHelpers : public BehaviourTest
+{
+protected:
+    vn_Object* Mesh(const char* name, vn_Object* parent = nullptr)
+    {
+        vn_Object* o = Make(VN_OBJ_MESH, name, parent);
+        o->fvf = D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_SPECULAR;
+        EXPECT_TRUE(o->AllocateGeometry(2, 1));
+        EXPECT_TRUE(o->LockVertices());
+        for (uint32_t i = 0; i < 2; ++i)
+        {
+            o->SetVertexDiffuse(i, 0x80112233);
+            o->SetVertexSpecular(i, 0x40445566);
+        }
+        o->UnlockVertices(true);
+        return o;
+    }
+    static D3DCOLOR Diffuse(vn_Object* o, uint32_t i)
+    {
+        D3DCOLOR c = 0;
+        o->LockVertices();
+        o->GetVertexDiffuse(i, &c);
+        o->UnlockVertices(true);
+        return c;
+    }
+};
+
+TEST_F(ColourHelpers, OpacityAlphaIsKeptInTheByteRange)
+{
+    vn_Object* o = Mesh("Glass");
+    struct Case
+    {
+        int mode;
+        float value, alpha;
+        float opacity;
+        uint32_t alphaByte;
+    };
+    // Mode 0 with 300 was the low 8 bits of 300 (44); it is 255 now.
+    const Case cases[] = {
+        {0, 40, 300, 40, 255}, {0, 40, -5, 40, 0},     {1, 70, 100, 100, 100},
+        {2, 150, 30, 0, 70},   {0, 55, 77.9f, 55, 77},
+    };
+    for (const Case& c : cases)
+    {
+        o->AdjustOpacity(c.value, c.alpha, c.mode);
+        EXPECT_FLOAT_EQ(o->opacity, c.opacity) << c.mode << " " << c.alpha;
+        EXPECT_EQ(Diffuse(o, 1) >> 24, c.alphaByte) << c.mode << " " << c.alpha;
+        EXPECT_EQ(Diffuse(o, 1) & 0xFFFFFF, 0x112233u);
+    }
+    EXPECT_TRUE(o->flags & VN_OF_OWN_OPACITY);
+}
+
+TEST_F(ColourHelpers, VertexColoursKeepAlphaAndGroupsPassThem)
+{
+    vn_Object* group = Make(VN_OBJ_GROUP, "Group");
+    vn_Object* a = Mesh("A", group);
+    group->SetVertexColors(0, 0xFFABCDEF);
+    EXPECT_EQ(Diffuse(a, 0), 0x80ABCDEFu);
+    a->SetVertexColors(1, 0x010203);
+    D3DCOLOR s = 0;
+    a->LockVertices();
+    a->GetVertexSpecular(0, &s);
+    a->UnlockVertices(true);
+    EXPECT_EQ(s, 0x40010203u);
+    a->SetVertexColors(7, 0); // no such colour: nothing
+    EXPECT_EQ(Diffuse(a, 0), 0x80ABCDEFu);
+    EXPECT_EQ(a->GetBodySpeed(), 0.0f);
+}
+} // namespace
