@@ -19,6 +19,7 @@
 #include "scene/KindRegistry.h"
 #include "scene/Objects.h"
 #include "scene/SceneMgr.h"
+#include "scene/PhysicsWorld.h"
 #include "scene/ScenePhysics.h"
 #include "scene/SceneSeams.h"
 #include "win32/Names.h"
@@ -355,11 +356,13 @@ bool vn_Object::EvaluateAnimations(bool rebuilt)
 
     vn_ScenePhysics* physics = scene ? scene->physics.get() : nullptr;
     vn_Object* hit = nullptr;
-    if (physics)
+    if (physics || hooks.findCollidingObject)
     {
         scene->collisionMover = serial;
         scene->collisionMovingOnly = !changes.growParentBounds;
-        hit = physics->FindCollidingObject(this, scene->collisionMovingOnly != 0);
+        const bool movingOnly = scene->collisionMovingOnly != 0;
+        hit = hooks.findCollidingObject ? hooks.findCollidingObject(this, movingOnly)
+                                        : physics->FindCollidingObject(this, movingOnly);
         scene->collisionMovingOnly = 0;
         scene->collisionMover = 0;
     }

@@ -36,6 +36,9 @@ struct vn_BehaviourHooks
     // A behaviour activation the session host broadcast (the zero-terminated text
     // "event,object,behaviour"), applied to the scene; false when it was dropped.
     bool (*netActivation)(CSceneMgr* scene, const uint8_t* bytes, size_t size) = nullptr;
+    // The collision query of an evaluation, in place of the physics world's when installed
+    // (tests script it): the object hit, with the scene's lastCollidingObject set, or null.
+    vn_Object* (*findCollidingObject)(vn_Object* object, bool movingOnly) = nullptr;
 };
 vn_BehaviourHooks& qk_BehaviourHooks();
 // Whether the player's scene event table holds Lisp code for the event.

@@ -274,42 +274,29 @@ TEST_F(Frames, AnimationCullSwitchesOffLaterBehavioursWhileTheViewerIsFar)
     EXPECT_EQ(o->animMatrix->_41, 2.0f);
 }
 
-// A collision query that answers as scripted.
-class ScriptedPhysics : public vn_ScenePhysics
+// A collision query that answers as scripted (the behaviours' collision hook).
+struct ScriptedPhysics
 {
-public:
-    bool Init(CSceneMgr*) override { return true; }
-    void Shutdown() override {}
-    void Step(float) override {}
-    void DestroyPhysics(vn_Object*) override {}
-    bool CreateBody(vn_Object*) override { return false; }
-    bool SetMass(vn_Object*, float) override { return false; }
-    bool CreateGeometry(vn_Object*) override { return false; }
-    bool CreateJoint(vn_Object*) override { return false; }
-    bool AddForce(vn_Object*, const D3DXVECTOR3&, bool) override { return false; }
-    vn_Object* FindCollidingObject(vn_Object* object, bool movingOnly) override
-    {
-        ++queries;
-        moverSeen = object->scene->collisionMover == object->serial;
-        movingOnlySeen = movingOnly;
-        if (hit) object->scene->lastCollidingObject = hit->serial;
-        return hit;
-    }
-    bool GetGroundElevation(const D3DXVECTOR3&, float*, vn_Object**) override { return false; }
-    float GetBodySpeed(vn_Object*) override { return 0.0f; }
-    bool CollideObjects(vn_Object*, vn_Object*) override { return false; }
-    void UpdatePhysicsGeomPose(vn_Object*) override {}
-    void ResetEmitter(vn_Object*) override {}
     vn_Object* hit = nullptr;
     int queries = 0;
     bool moverSeen = false, movingOnlySeen = false;
 };
+ScriptedPhysics* g_world = nullptr;
+vn_Object* ScriptedQuery(vn_Object* object, bool movingOnly)
+{
+    ++g_world->queries;
+    g_world->moverSeen = object->scene->collisionMover == object->serial;
+    g_world->movingOnlySeen = movingOnly;
+    if (g_world->hit) object->scene->lastCollidingObject = g_world->hit->serial;
+    return g_world->hit;
+}
 
 TEST_F(Frames, HitsAreEdgeTriggered)
 {
-    auto physics = std::make_unique<ScriptedPhysics>();
-    ScriptedPhysics* world = physics.get();
-    scene->physics = std::move(physics);
+    ScriptedPhysics script;
+    ScriptedPhysics* world = &script;
+    g_world = world;
+    qk_BehaviourHooks().findCollidingObject = ScriptedQuery;
     vn_Object* o = Make(VN_OBJ_BOX, "Ball");
     vn_Object* wall = Make(VN_OBJ_BOX, "Wall");
     Add(o, VN_BEH_COLLISION_TRIGGER, "Hit");
@@ -330,14 +317,15 @@ TEST_F(Frames, HitsAreEdgeTriggered)
     o->EvaluateAnimations(false);
     EXPECT_EQ(log.size(), 2u);
     EXPECT_EQ(scene->collisionMover, 0u);
-    scene->physics.reset();
+    qk_BehaviourHooks().findCollidingObject = nullptr;
 }
 
 TEST_F(Frames, CollisionModeAsksForTheQuery)
 {
-    auto physics = std::make_unique<ScriptedPhysics>();
-    ScriptedPhysics* world = physics.get();
-    scene->physics = std::move(physics);
+    ScriptedPhysics script;
+    ScriptedPhysics* world = &script;
+    g_world = world;
+    qk_BehaviourHooks().findCollidingObject = ScriptedQuery;
     vn_Object* o = Make(VN_OBJ_BOX, "Mover");
     vn_Animation* rotate = Add(o, VN_BEH_ROTATE);
     o->EvaluateAnimations(false);
@@ -349,7 +337,7 @@ TEST_F(Frames, CollisionModeAsksForTheQuery)
     SetIndex(sound, 1, 2); // Collision
     scene->FindObjectByName("Other")->EvaluateAnimations(false);
     EXPECT_EQ(world->queries, 2);
-    scene->physics.reset();
+    qk_BehaviourHooks().findCollidingObject = nullptr;
 }
 
 // ---- Resets, group time, lists
