@@ -146,8 +146,10 @@ public:
     bool ClearAllSwapChains(DWORD flags, D3DCOLOR colour);
     void ReadDeviceCapabilities();
     bool ShowDisplayDialog();
-    HRESULT DeviceSetFVF(DWORD fvf);
-    HRESULT DeviceSetStreamSource(IDirect3DVertexBuffer9* buffer, UINT stride);
+    HRESULT DeviceSetFVF(DWORD fvf) override;
+    HRESULT DeviceSetStreamSource(IDirect3DVertexBuffer9* buffer, UINT stride) override;
+    bool SceneBegun() override { return m_sceneOpen.load() > 0; }
+    void PlugInsScenePreDraw(int frameMs) override { plugIns.ScenePreDraw(frameMs); }
     IDirect3DDevice9* GetDevice() const { return m_device; }
     const D3DPRESENT_PARAMETERS& Presentation() const { return m_presentation; }
     vn_DeviceFlags flags, flagsAvailable;

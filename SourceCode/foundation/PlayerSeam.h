@@ -241,6 +241,15 @@ public:
     // A waiting call that pumps enters here first (false past the nesting limit) and leaves after.
     virtual bool EnterPumpingWait();
     virtual void LeavePumpingWait();
+    // ---- Drawing the scene (the render pass and the object drawing).
+    // The player window's scene is begun (drawing calls are made only inside it); by default
+    // the device facts' open scene count.
+    virtual bool SceneBegun();
+    // Every loaded plug-in's ScenePreDraw callback, in load order, with the frame's step in ms.
+    virtual void PlugInsScenePreDraw(int frameMs);
+    // CMainApplication::DeviceSetFVF and DeviceSetStreamSource (stream 0), failures reported there.
+    virtual HRESULT DeviceSetFVF(DWORD fvf);
+    virtual HRESULT DeviceSetStreamSource(IDirect3DVertexBuffer9* buffer, UINT stride);
 };
 
 // The installed player seam, or a default one when none is installed.

@@ -384,6 +384,21 @@ bool vn_PlayerSeam::EnterPumpingWait()
     return true;
 }
 void vn_PlayerSeam::LeavePumpingWait() {}
+bool vn_PlayerSeam::SceneBegun()
+{
+    return qk_App().deviceFacts.deviceScenes != 0;
+}
+void vn_PlayerSeam::PlugInsScenePreDraw(int) {}
+HRESULT vn_PlayerSeam::DeviceSetFVF(DWORD fvf)
+{
+    IDirect3DDevice9* device = Device();
+    return device ? device->SetFVF(fvf) : D3DERR_INVALIDCALL;
+}
+HRESULT vn_PlayerSeam::DeviceSetStreamSource(IDirect3DVertexBuffer9* buffer, UINT stride)
+{
+    IDirect3DDevice9* device = Device();
+    return device ? device->SetStreamSource(0, buffer, 0, stride) : D3DERR_INVALIDCALL;
+}
 
 vn_PlayerSeam& qk_PlayerSeam()
 {

@@ -1,5 +1,5 @@
 // HelperIcons.h - the conventions of the helper objects' icons (unit, matrix, colour, line and
-// solid storage), the light record and the unit range sphere.
+// solid storage) and the unit range sphere. The light record is the scene's (scene/Objects.h).
 #pragma once
 
 #include <cstdint>
@@ -11,12 +11,6 @@
 
 // The icon colour of helper objects (alpha 0, red 200, green 200, blue 0).
 inline constexpr D3DCOLOR kIconColour = 0x00C8C800;
-
-// The light record of a Light object (its kind data), made by its first build.
-struct vn_LightRecord : vn_KindData
-{
-    D3DLIGHT9 light{};
-};
 
 // The world length the view's icon size covers at a point (0 without a device); view -1 or an
 // index outside 0..3 is the current view.

@@ -77,6 +77,7 @@ constexpr uint32_t kRebuildClearedFlags = VN_OF_SORT_FRONT_TO_BACK | VN_OF_SORT_
 enum vn_ObjectFlag2 : uint32_t
 {
     VN_OF2_LOCAL_TRANSFORM = 0x1,
+    VN_OF2_BUILT_FOR_IMAGE = 0x2, // a screen object's last rebuild was for a render-to-image target
     VN_OF2_NOT_PICKABLE = 0x4,
 };
 
@@ -97,6 +98,13 @@ enum vn_CollisionShape : int
 struct vn_KindData
 {
     virtual ~vn_KindData() = default;
+};
+
+// The light record of a Light object (its kind data), made by its first build; the render pass
+// puts it on the device.
+struct vn_LightRecord : vn_KindData
+{
+    D3DLIGHT9 light{};
 };
 
 // A user variable: name and value, both texts; names compare without regard to case.
@@ -181,10 +189,16 @@ struct vn_BlendMatrices
     vn_BlendMatrices();
 };
 
-// Cached child centres for depth sorting.
+// Cached child centres for depth sorting: each drawn child with its pivot point in object space,
+// taken once when the list is made.
 struct vn_ChildCentres
 {
-    std::vector<D3DXVECTOR3> centres;
+    struct Entry
+    {
+        vn_Object* object;
+        D3DXVECTOR3 centre;
+    };
+    std::vector<Entry> entries;
 };
 
 struct vn_Object
@@ -331,9 +345,19 @@ struct vn_Object
     // when none can be made.
     bool UpdateJoint();
     void ReleaseLightMap();
-    // Draws the object in a view through the render pass's drawing (vn_SceneHooks::drawObject);
-    // false when there is none.
-    bool Draw(int view, bool force);
+    // ---- Drawing (ObjectDraw.cpp, AttribGroups.cpp, SimpleDraw.cpp)
+    // Draws the object and its children into a view and leaves the device as it found it;
+    // arrayInstance: drawn as an instance inside an array. False only when a device call of the
+    // object's render states, the normal normalisation or a Point's ambient colour failed.
+    bool Draw(int view, bool force, bool arrayInstance = false);
+    // The view-frustum test of the object's (animated) box; view -1 is the current view.
+    bool IsInViewFrustum(int view);
+    // Orders the children for drawing along the view direction: mode 1 front to back, 2 back to
+    // front.
+    void SortChildrenByDepth(int mode, int view);
+    bool DrawPoint();
+    bool DrawSubset(uint32_t attribute, bool twoSided);
+    bool DrawSubsetBumped(uint32_t attribute, bool bump, bool twoSided, int view, vn_Object* light);
 
     // ---- Mesh storage (MeshStore.cpp)
     void ComputeVertexLayout();

@@ -38,18 +38,14 @@ bool SetState(IDirect3DDevice9* device, D3DRENDERSTATETYPE state, DWORD value, i
 }
 } // namespace
 
-bool vn_Object::Draw(int view, bool force)
+bool CSceneMgr::SetWorldTransform(const D3DXMATRIX& world)
 {
-    const auto& draw = qk_SceneHooks().drawObject;
-    return draw ? draw(this, view, force) : false;
-}
-
-void CSceneMgr::SetWorldTransform(const D3DXMATRIX& world)
-{
+    IDirect3DDevice9* device = Device();
+    if (!device) return false;
     worldMatrix = world;
+    qk_ReportDXError(device->SetTransform(D3DTS_WORLD, &world), "SceneMgr", 3913);
     View(-1).lastWorld = world;
-    if (IDirect3DDevice9* device = Device())
-        qk_ReportDXError(device->SetTransform(D3DTS_WORLD, &world), "SceneMgr", 3913);
+    return true;
 }
 
 void CSceneMgr::ResetRenderStates()

@@ -18,6 +18,7 @@
 #include "scene/PhysicsWorld.h"
 #include "scene/ScenePhysics.h"
 #include "scene/SceneSeams.h"
+#include "scene/TextBlit.h"
 #include "win32/Names.h"
 
 namespace
@@ -106,6 +107,7 @@ CSceneMgr::~CSceneMgr()
     m_deletionQueue.clear();
     ReleaseViewTextures();
     DeleteAllObjects();
+    screenText.reset();
     DeleteAllLights();
     DeleteAllMaterials(false, false);
     defaultMaterial = nullptr;
@@ -113,6 +115,7 @@ CSceneMgr::~CSceneMgr()
         VN_SAFE_RELEASE(buffer);
     for (IDirect3DVertexBuffer9*& buffer : m_debugBuffers)
         VN_SAFE_RELEASE(buffer);
+    VN_SAFE_RELEASE(markerBuffer);
     FreeShapeLinks();
     InvalidateObjectLists();
     physics.reset();
@@ -160,6 +163,7 @@ int CSceneMgr::ClearScene()
     inventoryMode = 0;
     DisableLights();
     DeleteAllObjects();
+    screenText.reset();
     DeleteAllMaterials(true, false);
     DeleteAllLights();
     if (textureMaker)
@@ -496,6 +500,7 @@ void CSceneMgr::InvalidateObjectLists()
 {
     for (std::unique_ptr<std::vector<vn_Object*>>& list : cachedLists)
         list.reset();
+    ++listGeneration;
 }
 
 void CSceneMgr::ClearSubObjectSelection()

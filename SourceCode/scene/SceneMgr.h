@@ -20,6 +20,8 @@
 class vn_ScenePhysics;
 class vn_PhysicsWorld;
 class CTextureMaker;
+struct vn_GlyphAtlas;
+struct vn_TextBlit;
 class vn_KindRegistry;
 class vn_FieldReader;
 struct vn_ViewLens;
@@ -60,6 +62,14 @@ struct vn_BuildSlots
     vn_Alteration* lightMap = nullptr;
     vn_Alteration* shadowVertex = nullptr;
     std::unique_ptr<std::vector<std::string>> boneNames;
+};
+
+// The cached object lists of CSceneMgr::cachedLists.
+enum vn_CachedList : int
+{
+    VN_LIST_UPDATE = 0, // the update pass's order
+    VN_LIST_LIGHTS = 1, // Light objects with their light record
+    VN_LIST_GROUND = 2, // objects marked as ground
 };
 
 class CSceneMgr
@@ -236,12 +246,34 @@ public:
     float ringAngle = 0.0f;
     vn_Image* inventoryImage = nullptr;
 
-    // ---- Device states (RenderStates.cpp; the render pass adds the rest)
-    void SetWorldTransform(const D3DXMATRIX& world);
+    // ---- Device states (RenderStates.cpp) and the render pass (RenderPass.cpp)
+    // Sets the world transform (kept in worldMatrix and the current view's last world); false
+    // without a device.
+    bool SetWorldTransform(const D3DXMATRIX& world);
     void ResetRenderStates();
     bool ApplyViewRenderStates(int view);
-    void DisableLights();
-    void RenderView(int view, bool intoImage);
+    // The fixed states after the device is made or reset, then the current view's.
+    void InitDeviceRenderStates();
+    // Draws the scene into a view; skipUpdates (rendering into an image) leaves out the clear,
+    // physics, the update pass, ScenePreDraw and the background loader. False without a device.
+    bool RenderView(int view, bool skipUpdates);
+    // Runs the behaviours and particle updates of the update list (built on first use).
+    void RunUpdatePass();
+    // Puts the scene's dynamic lights on the device from light index *counter on.
+    void ApplySceneLights(int* counter);
+    bool DisableLights();
+    // The scene's lights, or the headlight along the view (or the given direction) on light 0.
+    bool SetViewLights(int view, const D3DXVECTOR3* direction);
+    // After a device reset, creation, or an image rendered by the image maker.
+    void RestoreDeviceState();
+    // Three axis lines through point, size pixels across, with an optional label.
+    bool DrawCrossMarker(int view, const D3DXVECTOR3& point, int size, D3DCOLOR colour, const char* label);
+    // Objects met by the update pass, in update order (objects with car controls first), and
+    // the Light objects; each built on first use and dropped by InvalidateObjectLists.
+    std::vector<vn_Object*>* UpdateList();
+    std::vector<vn_Object*>* LightList();
+    // The objects marked as ground (flag 0x2000), for ground following; built on first use.
+    std::vector<vn_Object*>* GroundList();
     // The canvas's screen-vertex buffers, made once (0 rectangles and triangles, 1 lines).
     IDirect3DVertexBuffer9** CanvasVertexBuffer(int which);
     IDirect3DVertexBuffer9** DebugVertexBuffer(int shape);
@@ -270,8 +302,10 @@ public:
     // 3. Shape links, bake
     std::unique_ptr<std::vector<vn_ShapeLink>> shapeLinks;
     const D3DXMATRIX* bakeMatrix = nullptr;
-    // 4. Cached object lists
+    // 4. Cached object lists (vn_CachedList), dropped together; the generation counts the drops,
+    // so a walk over a list can tell that it was dropped under it.
     std::unique_ptr<std::vector<vn_Object*>> cachedLists[5];
+    uint64_t listGeneration = 0;
     // 5. Load state
     uint8_t loading = 0, reading = 0, resolving = 0, building = 0, mergeMode = 0, insertMode = 0,
             insertClash = 0, useMatchingMaterials = 0, useMatchingImages = 0;
@@ -333,6 +367,17 @@ public:
     uint64_t dragObject = 0;    // weak handle
     std::vector<int> subSelection[2];
     int stagesInUse = 0; // texture stages the last material application set
+    // While a Reference is drawn: the material of its first slot, in place of every slot.
+    vn_Material* overrideMaterial = nullptr;
+    uint8_t mirrorPass = 0;            // the scene is being drawn reflected in a Mirror
+    uint8_t normalizeNormalsState = 0; // D3DRS_NORMALIZENORMALS as drawing last set it
+    uint8_t updatePassRunning = 0;
+    int deviceLightsSet = 0, deviceLightsEnabled = 0;
+    IDirect3DVertexBuffer9* markerBuffer = nullptr; // the cross marker's six vertices
+    // Screen text: the atlases shared by the scene's texts, and the record of the scene's own
+    // texts (loading progress, marker labels).
+    std::vector<std::unique_ptr<vn_GlyphAtlas>> glyphAtlases;
+    std::unique_ptr<vn_TextBlit> screenText;
     // 16. Working members
     int autoNameCounter = 0;
     vn_Object* boundsUpdateObject = nullptr;

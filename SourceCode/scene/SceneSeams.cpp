@@ -12,6 +12,7 @@
 #include "foundation/SceneSeam.h"
 #include "scene/SceneMgr.h"
 #include "scene/ScenePhysics.h"
+#include "scene/TextBlit.h"
 
 namespace
 {
@@ -100,6 +101,10 @@ public:
         target->ApplyViewRenderStates(target->currentView);
     }
     void RenderView(CSceneMgr* target) override { target->RenderView(target->currentView, true); }
+    HFONT__* FontFromDescription(HDC__* dc, const char* description) override
+    {
+        return vn_TextBlit::CreateFontFromDescription(dc, description);
+    }
     void DestroyScene(CSceneMgr* target) override { delete target; }
     vn_Image* RenderProcImage(CSceneMgr* target, const char* name, int kind, int mipLevels, bool lookInScene,
                               bool useDefinitionMap, int* fileTime, int* fileSize) override

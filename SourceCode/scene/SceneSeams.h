@@ -75,12 +75,30 @@ struct vn_SceneHooks
     std::function<bool(CSceneMgr*, const char* name)> imageRendersScene;
     // vn_CreateLightMaps: the light maps of a scene, computed after it is built.
     std::function<void(CSceneMgr*)> createLightMaps;
-    // vn_Object::Draw: the object drawing of the render pass (view, force); false when nothing
-    // was drawn.
+    // Observes vn_Object::Draw in tests: when installed it is called in place of the object
+    // drawing (view, force) and its result returned.
     std::function<bool(vn_Object*, int view, bool force)> drawObject;
     // The faces of the object's current face-mode sub-object selection, in the selection's
     // order (the mesh alterations); false when no face-mode selection is current.
     std::function<bool(vn_Object*, std::vector<uint32_t>& faces)> selectedFaces;
+
+    // What the drawing and the render pass reach in later subsystems; empty hooks do nothing.
+    // The behaviours: vn_Object::EvaluateAnimations, and one behaviour of a screen object's scan
+    // (Opacity Adjust, Set Object Color, Object Color Change, the wrap moves; with drawText the
+    // edit box's text).
+    std::function<void(vn_Object*)> evaluateAnimations;
+    std::function<void(vn_Object*, vn_Animation*, int view, bool drawText)> screenBehaviour;
+    // The physics clock (CSceneMgr::StepPhysics): steps the world once enough time has gathered.
+    std::function<void(CSceneMgr*)> stepPhysics;
+    // The particle systems: the update pass's update and the draw of an emitter's particles.
+    std::function<void(vn_Object*)> updateParticles;
+    std::function<bool(vn_Object*, int view)> drawParticles;
+    // Skinned meshes (vn_Object::DrawSkinned) and vertex blending with the blend matrices (true
+    // when it set them up; the object then draws blended).
+    std::function<bool(vn_Object*, int view)> drawSkinned;
+    std::function<bool(vn_Object*, int view)> setupVertexBlending;
+    // vn_Shadow::Draw of one Shadow alteration of an object.
+    std::function<bool(vn_Alteration*, vn_Object*, int view)> drawShadow;
 };
 vn_SceneHooks& qk_SceneHooks();
 

@@ -629,18 +629,6 @@ bool CSceneMgr::SetOverlayCamera(int view)
     return true;
 }
 
-// ---- Device state (the render pass completes these; RenderStates.cpp has the resets)
-
-void CSceneMgr::DisableLights()
-{
-    // The render pass enables and counts device lights; until then none are on.
-}
-
-void CSceneMgr::RenderView(int, bool)
-{
-    // The render pass draws the objects; until it exists a view draws nothing.
-}
-
 IDirect3DVertexBuffer9** CSceneMgr::CanvasVertexBuffer(int which)
 {
     return which >= 0 && which < 2 ? &m_canvasBuffers[which] : nullptr;

@@ -116,3 +116,5 @@ void pl_D3D9SetProgram(IDirect3DDevice9* device, pl_D3D9Program* program);
 // Test hook: the device reports D3DERR_DEVICELOST from TestCooperativeLevel and Present for
 // lostCalls calls of TestCooperativeLevel, then D3DERR_DEVICENOTRESET until Reset succeeds.
 void pl_D3D9SimulateDeviceLoss(IDirect3DDevice9* device, unsigned lostCalls);
+// Test hook: the draw calls of the device that reached the GL driver (empty draws not counted).
+uint64_t pl_D3D9DrawCount(IDirect3DDevice9* device);

@@ -989,3 +989,9 @@ void pl_D3D9SimulateDeviceLoss(IDirect3DDevice9* device, unsigned lostCalls)
 {
     if (auto* d = dynamic_cast<vn_d3d9::Device*>(device)) d->SimulateLoss(lostCalls);
 }
+
+uint64_t pl_D3D9DrawCount(IDirect3DDevice9* device)
+{
+    auto* d = dynamic_cast<vn_d3d9::Device*>(device);
+    return d ? d->DrawCalls() : 0;
+}

@@ -172,6 +172,8 @@ public:
     const D3DCAPS9& Caps() const { return m_caps; }
     const DeviceState& State() const { return m_state; }
     void SimulateLoss(unsigned lostCalls);
+    // Draw calls that reached GL since the device was made (a test hook).
+    uint64_t DrawCalls() const { return m_drawCalls; }
 
     // Holds the GL context on this thread for a scope (waits while another thread holds it).
     class GLScope
@@ -249,6 +251,7 @@ private:
     // Simulated loss: 0 working, 1 lost, 2 lost and ready to be reset.
     std::atomic<int> m_lossState{0};
     std::atomic<unsigned> m_lostCalls{0};
+    uint64_t m_drawCalls = 0;
 
     // GL context ownership.
     std::unique_ptr<GLContext> m_gl;

@@ -358,6 +358,7 @@ HRESULT Device::DrawCommon(const DrawRequest& draw)
 
     m_applied.valid = true;
     m_state.dirty = 0;
+    ++m_drawCalls;
     Surface* target = m_state.renderTargets[0].Get();
     if (target->GetKind() == Surface::Kind::Level) target->Container()->MarkGpuWritten();
     return D3D_OK;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "d3d9/D3D9.h"
+#include "d3dx9/D3DX9Math.h"
 
 // Mesh creation options (published values).
 constexpr DWORD D3DXMESH_32BIT = 0x001;
@@ -57,6 +58,11 @@ struct ID3DXMesh : IUnknown
     // the edges over two points pair in face order, so neighbours name each other
     // (MeshAdjacency.cpp).
     virtual HRESULT GenerateAdjacency(FLOAT epsilon, DWORD* adjacency) = 0;
+    // Draws the faces of one attribute on the mesh's device with its vertex format (stream 0,
+    // indices and format left set). The faces of each attribute are gathered once and kept until
+    // indices or attributes are unlocked; faces naming a vertex past the end are left out.
+    // D3D_OK also when no face has the attribute.
+    virtual HRESULT DrawSubset(DWORD attribute) = 0;
 
 protected:
     ~ID3DXMesh() = default;
@@ -75,6 +81,14 @@ HRESULT D3DXCreateMeshFVF(DWORD faces, DWORD vertices, DWORD options, DWORD fvf,
                           ID3DXMesh** mesh);
 HRESULT D3DXCreateMesh(DWORD faces, DWORD vertices, DWORD options, const D3DVERTEXELEMENT9* declaration,
                        IDirect3DDevice9* device, ID3DXMesh** mesh);
+
+// The nearest face of the mesh that the ray from pos along dir hits from either side (faces in
+// index order; an equal distance keeps the lower face): *hit, the face, its barycentric u, v and
+// the distance in units of dir's length. Faces naming a vertex past the end are skipped. The
+// optional allHits list is not kept (null out, count 0 or 1). D3DERR_INVALIDCALL without a mesh,
+// a float3 position or the inputs.
+HRESULT D3DXIntersect(ID3DXMesh* mesh, const D3DXVECTOR3* pos, const D3DXVECTOR3* dir, BOOL* hit,
+                      DWORD* faceIndex, FLOAT* u, FLOAT* v, FLOAT* dist, void** allHits, DWORD* countOfHits);
 
 // Tangents (and binormals when the declaration has them) of every vertex from the coordinates of
 // set texStage: each face's tangent along increasing u, summed per vertex, made orthogonal to the

@@ -15,6 +15,8 @@ constexpr int HORZSIZE = 4, VERTSIZE = 6, HORZRES = 8, VERTRES = 10, BITSPIXEL =
               LOGPIXELSX = 88, LOGPIXELSY = 90;
 constexpr UINT TA_TOP = 0, TA_BASELINE = 24;
 constexpr int SYSTEM_FONT = 13, DEFAULT_GUI_FONT = 17;
+// lfQuality values: glyph edges as drawn by default, or antialiased (grey coverage).
+constexpr BYTE DEFAULT_QUALITY = 0, ANTIALIASED_QUALITY = 4;
 
 struct LOGFONTA
 {

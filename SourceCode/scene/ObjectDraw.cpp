@@ -1,0 +1,589 @@
+// ObjectDraw.cpp - drawing one object and its children into a view: which objects are drawn,
+// the world transform composed from the object's matrices, its own display settings, distance
+// and frustum culling, the dispatch by kind and storage, shadows, children, and the restore.
+//
+// Everything the draw changes on the device or in the scene (world, normal normalisation,
+// display settings, depth bias, override material, face winding, template matrices, blend
+// matrices) is put back by scope guards, so every return path leaves the device as it was.
+#include <algorithm>
+#include <cmath>
+
+#include "collision/LinearTests.h"
+#include "collision/SphereContacts.h"
+#include "foundation/Projection.h"
+#include "scene/DrawContext.h"
+#include "scene/ObjectDraw.h"
+#include "scene/SceneMgr.h"
+#include "scene/ScenePhysics.h"
+
+namespace
+{
+// Nesting beyond this is a damaged tree (a cycle the tree checks missed); drawing stops there.
+constexpr int kMaxDrawDepth = 256;
+constexpr int kShadowAlteration = 48;
+
+bool IsParticleKind(int kind)
+{
+    return kind == VN_OBJ_PARTICLE_SYSTEM || kind == VN_OBJ_PLANE_PARTICLES || kind == VN_OBJ_FLOCK ||
+           kind == VN_OBJ_PROJECTILE;
+}
+
+bool IsArrayKind(int kind)
+{
+    return kind == VN_OBJ_POLAR_ARRAY || kind == VN_OBJ_RECT_ARRAY || kind == VN_OBJ_CLUMP_ARRAY;
+}
+
+// Kinds that only exist for the scene's working while it plays.
+bool IsHelperKind(int kind)
+{
+    switch (kind)
+    {
+    case VN_OBJ_LIGHT:
+    case VN_OBJ_ID:
+    case VN_OBJ_NULL_OBJECT:
+    case VN_OBJ_CAMERA:
+    case VN_OBJ_CURRENT:
+    case VN_OBJ_MAGNET:
+    case VN_OBJ_GRAVITY:
+    case VN_OBJ_3D_SOUND:
+    case VN_OBJ_DISTANCE: return true;
+    default: return false;
+    }
+}
+
+bool IsScreenKind(int kind)
+{
+    return kind == VN_OBJ_SCREEN_BLIT || kind == VN_OBJ_2D_TEXT_BLIT;
+}
+
+// Kinds whose position is not in their box, or that are never frustum-culled.
+bool SkipsFrustumCull(int kind)
+{
+    switch (kind)
+    {
+    case VN_OBJ_CAMERA:
+    case VN_OBJ_SCREEN_BLIT:
+    case VN_OBJ_2D_TEXT_BLIT:
+    case VN_OBJ_PARTICLE_SYSTEM:
+    case VN_OBJ_FLOCK:
+    case VN_OBJ_BONE:
+    case VN_OBJ_JOINT:
+    case VN_OBJ_PROJECTILE:
+    case VN_OBJ_PLANE_PARTICLES: return true;
+    default: return false;
+    }
+}
+
+bool InsideArray(const vn_Object* object)
+{
+    int depth = 0;
+    for (const vn_Object* p = object->parent; p && depth < kMaxDrawDepth; p = p->parent, ++depth)
+        if (IsArrayKind(p->kind) || p->kind == VN_OBJ_PATH) return true;
+    return false;
+}
+
+// Objects whose world transform may differ from the current one.
+bool CanMove(const vn_Object* o, bool running)
+{
+    switch (o->kind)
+    {
+    case VN_OBJ_REFERENCE:
+    case VN_OBJ_PLANE_PARTICLES:
+    case VN_OBJ_PARTICLE_SYSTEM:
+    case VN_OBJ_FLOCK:
+    case VN_OBJ_EXTERNAL_REF:
+    case VN_OBJ_BONE:
+    case VN_OBJ_BOOLEAN:
+    case VN_OBJ_PROJECTILE: return true;
+    default: break;
+    }
+    if (o->parent && o->parent->kind == VN_OBJ_BONE) return true;
+    if (!o->animations.empty() || o->physMatrix || o->geom || o->storedPoseMatrix) return true;
+    return running && o->scene && o->scene->dragObject != 0;
+}
+
+void EvaluateAnimations(vn_Object* object)
+{
+    const auto& hook = qk_SceneHooks().evaluateAnimations;
+    if (hook) hook(object);
+}
+
+D3DXMATRIX Multiply(const D3DXMATRIX& a, const D3DXMATRIX& b)
+{
+    D3DXMATRIX out;
+    D3DXMatrixMultiply(&out, &a, &b);
+    return out;
+}
+
+bool ParamBoolByName(const vn_Object* object, const char* name)
+{
+    const vn_Param* p = object->params ? object->params->FindParam(name) : nullptr;
+    return p && p->value.b != 0;
+}
+
+// What one draw changed, put back when the draw ends, whichever way it ends.
+struct DrawRestore
+{
+    CSceneMgr* scene;
+    IDirect3DDevice9* device;
+    int view;
+    D3DXMATRIX savedWorld;
+    bool worldSet = false;
+    bool normalizeSet = false;
+    uint8_t savedNormalize = 0;
+    bool viewStates = false;
+    bool depthBias = false;
+    bool overrideSet = false;
+    vn_Material* savedOverride = nullptr;
+    bool blending = false;
+    vn_Object* object = nullptr;
+    bool* normalizeFailed = nullptr;
+
+    ~DrawRestore()
+    {
+        if (depthBias) qk_SetViewProjection(0.0f, view);
+        if (viewStates) scene->ApplyViewRenderStates(view);
+        if (overrideSet) scene->overrideMaterial = savedOverride;
+        if (worldSet) scene->SetWorldTransform(savedWorld);
+        if (normalizeSet)
+        {
+            scene->normalizeNormalsState = savedNormalize;
+            if (!VN_DRAW_CHECK(device->SetRenderState(D3DRS_NORMALIZENORMALS, savedNormalize)) &&
+                normalizeFailed)
+                *normalizeFailed = true;
+        }
+        if (blending)
+        {
+            D3DXMATRIX identity;
+            D3DXMatrixIdentity(&identity);
+            if (object->blendMatrices)
+                for (int i = 0; i < 5; ++i)
+                    VN_DRAW_CHECK(device->SetTransform(D3DTS_WORLDMATRIX(i), &identity));
+            VN_DRAW_CHECK(device->SetRenderState(D3DRS_VERTEXBLEND, 0));
+        }
+    }
+};
+
+// A Reference's template drawn with the Reference's distances and, outside arrays and paths,
+// without its own moving matrices; all put back afterwards.
+struct TemplateLoan
+{
+    vn_Object* source = nullptr;
+    float far = 0.0f, near = 0.0f;
+    vn_MatrixPtr anim, phys;
+    bool matricesTaken = false;
+
+    TemplateLoan(vn_Object* reference, vn_Object* templ) : source(templ)
+    {
+        far = templ->farDistance;
+        near = templ->nearDistance;
+        templ->farDistance = reference->farDistance;
+        templ->nearDistance = reference->nearDistance;
+        const vn_Object* holder = reference->parent;
+        const bool placed = holder && (IsArrayKind(holder->kind) || holder->kind == VN_OBJ_PATH);
+        if ((templ->animMatrix || templ->physMatrix) && !placed)
+        {
+            anim = std::move(templ->animMatrix);
+            phys = std::move(templ->physMatrix);
+            matricesTaken = true;
+        }
+    }
+    ~TemplateLoan()
+    {
+        source->farDistance = far;
+        source->nearDistance = near;
+        if (matricesTaken)
+        {
+            source->animMatrix = std::move(anim);
+            source->physMatrix = std::move(phys);
+        }
+    }
+    TemplateLoan(const TemplateLoan&) = delete;
+    TemplateLoan& operator=(const TemplateLoan&) = delete;
+};
+
+// A mirrored Reference's template turns its faces for the children's draw and back after.
+struct WindingFlip
+{
+    vn_Object* target;
+    explicit WindingFlip(vn_Object* t) : target(t)
+    {
+        if (target) target->FlipFaceWinding();
+    }
+    ~WindingFlip()
+    {
+        if (target) target->FlipFaceWinding();
+    }
+    WindingFlip(const WindingFlip&) = delete;
+    WindingFlip& operator=(const WindingFlip&) = delete;
+};
+
+thread_local int t_drawDepth = 0;
+struct DepthScope
+{
+    DepthScope() { ++t_drawDepth; }
+    ~DepthScope() { --t_drawDepth; }
+};
+} // namespace
+
+bool qk_ObjectOutsideDistance(vn_Object* object, const vn_View& v)
+{
+    if (!v.DistanceCull || IsScreenKind(object->kind) || object->farDistance == 0.0f) return false;
+    if (!(object->farDistance < v.frustum.depthRangeSquared || object->nearDistance != 0.0f)) return false;
+    D3DXVECTOR3 point = object->pivotOffset;
+    point += object->kind == VN_OBJ_BONE ? object->basePoint : (object->boxMin + object->boxMax) * 0.5f;
+    if (object->kind != VN_OBJ_REFERENCE && object->scene)
+        D3DXVec3TransformCoord(&point, &point, &object->scene->worldMatrix);
+    const D3DXVECTOR3 d = point - v.Eye;
+    const float squared = D3DXVec3LengthSq(&d);
+    return squared >= object->farDistance || squared < object->nearDistance;
+}
+
+bool vn_Object::Draw(int view, bool force, bool arrayInstance)
+{
+    if (const auto& observe = qk_SceneHooks().drawObject) return observe(this, view, force);
+    IDirect3DDevice9* device = qk_SceneDevice();
+    if (!scene || !device || t_drawDepth >= kMaxDrawDepth) return true;
+    DepthScope depthScope;
+    CSceneMgr* s = scene;
+    const auto& hooks = qk_SceneHooks();
+
+    // 1. Physics may advance between the draws of two objects.
+    if (hooks.stepPhysics) hooks.stepPhysics(s);
+    const bool running = qk_ScenePlaying();
+    bool normalizeFailed = false;
+    DrawRestore restore{s, device, view, s->worldMatrix};
+    restore.object = this;
+    restore.normalizeFailed = &normalizeFailed;
+    D3DXMATRIX world = s->worldMatrix;
+
+    // 2. Kind and visibility.
+    bool childrenOnly = false;
+    if (IsParticleKind(kind))
+    {
+        if (!running && !(flags & VN_OF_VISIBLE)) return true;
+    }
+    else
+    {
+        if (running && IsHelperKind(kind)) return true;
+        if (!(flags & VN_OF_VISIBLE) && kind != VN_OBJ_LIGHT && kind != VN_OBJ_CAMERA &&
+            kind != VN_OBJ_JOINT && kind != VN_OBJ_BONE && !force)
+        {
+            if (!(IsScreenKind(kind) && running)) return true;
+            EvaluateAnimations(this);
+            if (!(flags & VN_OF_VISIBLE)) return true;
+        }
+        childrenOnly = running && (kind == VN_OBJ_BONE || kind == VN_OBJ_JOINT);
+    }
+
+    // 3. Local-transform mode.
+    if (IsLocalTransform())
+    {
+        if (!(running && animMatrix && (flags & VN_OF_POST_MULTIPLY))) world = Multiply(local, world);
+        s->SetWorldTransform(world);
+        restore.worldSet = true;
+    }
+
+    // 4. World transform composition of objects that can move.
+    if (CanMove(this, running))
+    {
+        [&]
+        {
+            if (kind == VN_OBJ_REFERENCE)
+            {
+                if (vn_Object* source = GetChild(0))
+                {
+                    D3DXMATRIX inverse;
+                    if (!D3DXMatrixInverse(&inverse, nullptr, &source->local)) D3DXMatrixIdentity(&inverse);
+                    world = Multiply(Multiply(inverse, local), restore.savedWorld);
+                }
+                force = true;
+                if (!materials.empty() && materials[0])
+                {
+                    restore.overrideSet = true;
+                    restore.savedOverride = s->overrideMaterial;
+                    s->overrideMaterial = materials[0];
+                }
+            }
+            if (storedPoseMatrix && !running && kind != VN_OBJ_BONE)
+            {
+                EvaluateAnimations(this);
+                if (animMatrix) world = Multiply(*animMatrix, world);
+            }
+            if (!running) return;
+            const bool overlay = s->overlayObject != 0 && s->overlayObject == serial;
+            if (overlay || (arrayInstance && kind != VN_OBJ_REFERENCE)) return;
+            if (!animations.empty() && (flags & VN_OF_ANIMATE_WHEN_DRAWN)) EvaluateAnimations(this);
+            if (animMatrix)
+                world = (flags & VN_OF_POST_MULTIPLY) ? Multiply(*animMatrix, world)
+                                                      : Multiply(world, *animMatrix);
+            if (!skin && kind != VN_OBJ_BONE && parent && parent->kind == VN_OBJ_BONE && parent->groupMatrix)
+                world = Multiply(*parent->groupMatrix, world);
+            if (physMatrix)
+            {
+                world = Multiply(*physMatrix, world);
+                SetAnimatedBoxRecursive(kind == VN_OBJ_REFERENCE ? *physMatrix : world);
+                GrowParentAnimatedBounds();
+            }
+            if (offsetMatrix && IsLocalTransform() &&
+                (kind == VN_OBJ_MESH || kind == VN_OBJ_GROUP || kind == VN_OBJ_LINE))
+                world = Multiply(world, *offsetMatrix);
+            // A kinematic collider follows the drawn object.
+            if (geom && !body && s->physics) s->physics->UpdatePhysicsGeomPose(this);
+        }();
+        s->SetWorldTransform(world);
+        restore.worldSet = true;
+        restore.savedNormalize = s->normalizeNormalsState;
+        restore.normalizeSet = true;
+        s->normalizeNormalsState = 1;
+        if (!VN_DRAW_CHECK(device->SetRenderState(D3DRS_NORMALIZENORMALS, TRUE))) return false;
+    }
+
+    // 5. Objects that show only their children.
+    bool ownDraw = !childrenOnly;
+    if (flags & (VN_OF_REBUILD_REQUEST | VN_OF_CHILDREN_ONLY)) ownDraw = false;
+    if (ownDraw && (flags & VN_OF_OWN_OPACITY) && opacity == 0.0f)
+    {
+        if (IsScreenKind(kind) && !animations.empty() && running) EvaluateAnimations(this);
+        ownDraw = false;
+    }
+
+    vn_View& v = s->View(view);
+    if (ownDraw)
+    {
+        // 6. Distance culling hides the children too.
+        if (qk_ObjectOutsideDistance(this, v)) return !normalizeFailed;
+        // 7. Frustum culling.
+        if (v.FrustumCull && !force && !SkipsFrustumCull(kind) && !InsideArray(this) &&
+            !(objectVars && objectVars->NeverCull) && !IsInViewFrustum(view))
+            return !normalizeFailed;
+        // 8. The object's own display settings.
+        bool lighting = v.Lighting != 0;
+        if (objectVars)
+        {
+            const vn_ObjectVars& ov = *objectVars;
+            restore.viewStates = true;
+            if (ov.FillMode && !VN_DRAW_CHECK(device->SetRenderState(D3DRS_FILLMODE, DWORD(ov.FillMode))))
+                return false;
+            if (ov.ShadeMode && !VN_DRAW_CHECK(device->SetRenderState(D3DRS_SHADEMODE, DWORD(ov.ShadeMode))))
+                return false;
+            if (!VN_DRAW_CHECK(device->SetRenderState(D3DRS_LIGHTING, ov.Lighting))) return false;
+            lighting = ov.Lighting != 0;
+            if (!VN_DRAW_CHECK(device->SetRenderState(D3DRS_AMBIENT, ov.AmbientColor))) return false;
+            if (!VN_DRAW_CHECK(device->SetRenderState(D3DRS_SPECULARENABLE, ov.SpecHighlights))) return false;
+            if (!VN_DRAW_CHECK(device->SetRenderState(D3DRS_LOCALVIEWER, ov.CamSpecHighlights))) return false;
+            if (!VN_DRAW_CHECK(device->SetRenderState(D3DRS_DITHERENABLE, ov.Dithering))) return false;
+            if (!VN_DRAW_CHECK(device->SetRenderState(D3DRS_FOGENABLE, ov.FogEnabled))) return false;
+            if (!ov.ZBuffer && !VN_DRAW_CHECK(device->SetRenderState(D3DRS_ZENABLE, FALSE))) return false;
+        }
+        // 9. Depth bias moves the projection's far plane out.
+        if (zBias != 0)
+        {
+            qk_SetViewProjection(float(zBias), view);
+            restore.depthBias = true;
+        }
+        // 10. Vertex blending.
+        if (flags & VN_OF_BLEND_WEIGHTS)
+        {
+            if (hooks.setupVertexBlending && hooks.setupVertexBlending(this, view))
+            {
+                restore.blending = true;
+                if (!restore.normalizeSet)
+                {
+                    restore.savedNormalize = s->normalizeNormalsState;
+                    restore.normalizeSet = true;
+                    s->normalizeNormalsState = 1;
+                    if (!VN_DRAW_CHECK(device->SetRenderState(D3DRS_NORMALIZENORMALS, TRUE))) return false;
+                }
+            }
+            else
+            {
+                static bool logged = false;
+                qk_SceneLogOnce(logged, "Vertex blending is not available: blended objects draw unblended");
+            }
+        }
+        // 11. By kind and storage.
+        if (!qk_DrawObjectGeometry(this, view, lighting)) return false;
+        // 12. Shadows.
+        if ((flags & VN_OF_SHADOW) && hooks.drawShadow)
+            for (const auto& alteration : alterations)
+                if (alteration && alteration->kind == kShadowAlteration && alteration->kindData)
+                {
+                    s->ResetRenderStates();
+                    hooks.drawShadow(alteration.get(), this, view);
+                }
+    }
+
+    // 13. Children.
+    if (!children.empty() && !(kind == VN_OBJ_BOOLEAN && !(flags & VN_OF_CHILDREN_ONLY)))
+    {
+        vn_Object* source = kind == VN_OBJ_REFERENCE ? GetChild(0) : nullptr;
+        WindingFlip flip(source && (flags & VN_OF_MIRRORED) ? source : nullptr);
+        if (flags & (VN_OF_SORT_FRONT_TO_BACK | VN_OF_SORT_BACK_TO_FRONT))
+        {
+            if (flags & VN_OF_SORT_FRONT_TO_BACK) SortChildrenByDepth(1, view);
+            if (flags & VN_OF_SORT_BACK_TO_FRONT) SortChildrenByDepth(2, view);
+            if (childCentres)
+            {
+                // The sorted list is copied: a child's draw may drop it.
+                std::vector<vn_Object*> order;
+                for (const auto& entry : childCentres->entries)
+                    order.push_back(entry.object);
+                for (vn_Object* child : order)
+                    if (child) child->Draw(view, force, arrayInstance);
+            }
+        }
+        else
+        {
+            const bool hideBase = IsArrayKind(kind) && ParamBoolByName(this, "Hide Base Objects");
+            for (size_t i = 0; i < children.size(); ++i)
+            {
+                vn_Object* child = children[i];
+                if (!child) continue;
+                bool instance = arrayInstance;
+                switch (kind)
+                {
+                case VN_OBJ_LOFT:
+                case VN_OBJ_PATH:
+                case VN_OBJ_RANDOM_PLACEMENT:
+                case VN_OBJ_PARTICLE_SYSTEM:
+                case VN_OBJ_PLANE_PARTICLES:
+                case VN_OBJ_FLOCK:
+                case VN_OBJ_PROJECTILE:
+                    if (i < 2) continue;
+                    break;
+                default: break;
+                }
+                if (IsArrayKind(kind))
+                {
+                    if (child->kind == VN_OBJ_REFERENCE)
+                        instance = true;
+                    else if (hideBase)
+                        continue;
+                }
+                if (kind == VN_OBJ_REFERENCE && i == 0)
+                {
+                    TemplateLoan loan(this, child);
+                    child->Draw(view, force, instance);
+                }
+                else
+                    child->Draw(view, force, instance);
+                arrayInstance = false;
+            }
+        }
+    }
+    return !normalizeFailed;
+}
+
+bool vn_Object::IsInViewFrustum(int view)
+{
+    if (!scene) return true;
+    const vn_ViewFrustum& f = scene->View(view).frustum;
+    const D3DXVECTOR3& lo = GetBoundsMin();
+    const D3DXVECTOR3& hi = GetBoundsMax();
+    D3DXVECTOR3 c[8];
+    for (int i = 0; i < 8; ++i)
+        c[i] = D3DXVECTOR3((i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, (i & 4) ? hi.z : lo.z);
+    // 1. Bounding spheres.
+    const D3DXVECTOR3 centreBox = (lo + hi) * 0.5f;
+    float point[3], depth = 0.0f, normal[3];
+    if (!IntersectSphereSphere(&centreBox.x, radius, &f.sphereCentre.x, f.sphereRadius, point, &depth,
+                               normal))
+    {
+        // The radius may be stale or 0; the box's own half-diagonal decides then.
+        const D3DXVECTOR3 half = (hi - lo) * 0.5f;
+        const float r = std::max(radius, D3DXVec3Length(&half));
+        const D3DXVECTOR3 d = centreBox - f.sphereCentre;
+        if (D3DXVec3Length(&d) > r + f.sphereRadius) return false;
+    }
+    // 2. Corner codes.
+    int codes[8];
+    int any = 0;
+    for (int i = 0; i < 8; ++i)
+    {
+        int code = 0;
+        for (int p = 0; p < 6; ++p)
+            if (D3DXPlaneDotCoord(&f.planes[p], &c[i]) < 0.0f) code |= 1 << p;
+        if (code == 0x3F) return true;
+        codes[i] = code;
+        any |= code;
+    }
+    // 3. Every corner outside the same planes as corner 0 (and no more).
+    if (any == codes[0]) return false;
+    // 4. Frustum edges through box faces.
+    static constexpr int kFaces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 4, 6, 2},
+                                         {1, 3, 7, 5}, {2, 6, 7, 3}, {0, 4, 5, 1}};
+    static constexpr int kFacePlanes[6][3] = {{0, 1, 2}, {6, 7, 5}, {2, 6, 4},
+                                              {7, 3, 5}, {2, 3, 6}, {1, 0, 4}};
+    D3DXPLANE boxPlanes[6];
+    float quads[6][12];
+    for (int q = 0; q < 6; ++q)
+    {
+        D3DXPlaneFromPoints(&boxPlanes[q], &c[kFacePlanes[q][0]], &c[kFacePlanes[q][1]],
+                            &c[kFacePlanes[q][2]]);
+        for (int k = 0; k < 4; ++k)
+        {
+            quads[q][k * 3] = c[kFaces[q][k]].x;
+            quads[q][k * 3 + 1] = c[kFaces[q][k]].y;
+            quads[q][k * 3 + 2] = c[kFaces[q][k]].z;
+        }
+    }
+    for (int e = 0; e < 12; ++e)
+    {
+        const float segment[6] = {f.edges[e][0].x, f.edges[e][0].y, f.edges[e][0].z,
+                                  f.edges[e][1].x, f.edges[e][1].y, f.edges[e][1].z};
+        for (int q = 0; q < 6; ++q)
+            if (IntersectSegmentQuad(segment, quads[q], &boxPlanes[q].a)) return true;
+    }
+    // 5. Box edges through frustum faces.
+    for (int a = 0; a < 8; ++a)
+        for (int bit = 1; bit < 8; bit <<= 1)
+        {
+            if (a & bit) continue;
+            const int b = a | bit;
+            const float segment[6] = {c[a].x, c[a].y, c[a].z, c[b].x, c[b].y, c[b].z};
+            for (int q = 0; q < 6; ++q)
+            {
+                float quad[12];
+                for (int k = 0; k < 4; ++k)
+                {
+                    quad[k * 3] = f.faces[q][k].x;
+                    quad[k * 3 + 1] = f.faces[q][k].y;
+                    quad[k * 3 + 2] = f.faces[q][k].z;
+                }
+                if (IntersectSegmentQuad(segment, quad, &f.planes[q].a)) return true;
+            }
+        }
+    // 6. The frustum inside the box.
+    for (const D3DXPLANE& plane : boxPlanes)
+        if (D3DXPlaneDotCoord(&plane, &f.corners[0]) < 0.0f) return false;
+    return true;
+}
+
+void vn_Object::SortChildrenByDepth(int mode, int view)
+{
+    if (!scene) return;
+    if (!childCentres)
+    {
+        childCentres = std::make_unique<vn_ChildCentres>();
+        const bool hideBase = IsArrayKind(kind) && ParamBoolByName(this, "Hide Base Objects");
+        for (vn_Object* child : children)
+        {
+            if (!child) continue;
+            if (hideBase && child->kind != VN_OBJ_REFERENCE) continue;
+            D3DXVECTOR3 centrePoint;
+            child->GetPivotPoint(&centrePoint, 1, false);
+            childCentres->entries.push_back({child, centrePoint});
+        }
+    }
+    const vn_View& v = scene->View(view);
+    const D3DXVECTOR3 direction = v.Target - v.Eye;
+    auto key = [&](const vn_ChildCentres::Entry& e) { return D3DXVec3Dot(&e.centre, &direction); };
+    auto& entries = childCentres->entries;
+    if (mode == 1)
+        std::stable_sort(entries.begin(), entries.end(),
+                         [&](const auto& a, const auto& b) { return key(a) < key(b); });
+    else if (mode == 2)
+        std::stable_sort(entries.begin(), entries.end(),
+                         [&](const auto& a, const auto& b) { return key(a) > key(b); });
+}

@@ -1,0 +1,23 @@
+// ObjectDraw.h - the steps of object drawing that its files share: the distance test and the
+// drawing of an object's own geometry by kind and storage.
+#pragma once
+
+struct vn_Object;
+struct vn_View;
+
+// The object lies outside its far or inside its near distance from the view's eye (squared
+// distances; objects without them are never outside).
+bool qk_ObjectOutsideDistance(vn_Object* object, const vn_View& view);
+// Draws the object's own geometry (rule 11 of the object drawing): skinned, particles, 2D text,
+// mirror, the attribute groups or the simple drawing. lighting is the draw's lighting value.
+// False when a device call that ends the draw failed (a Point's ambient colour).
+bool qk_DrawObjectGeometry(vn_Object* object, int view, bool lighting);
+// The simple drawing of an object without material slots (SimpleDraw.cpp).
+bool qk_DrawSimple(vn_Object* object, int view);
+// The attribute-group drawing of an object with material slots (AttribGroups.cpp).
+bool qk_DrawAttributeGroups(vn_Object* object, int view, bool lighting);
+// A Mirror: the scene reflected in its plane, then its own surface (SimpleDraw.cpp).
+bool qk_DrawMirror(vn_Object* object, int view);
+// A vertex buffer's own primitives (point, line strip or screen quad strip); attributeGroups
+// selects that drawing's differences. False when a Point's ambient colour failed.
+bool qk_DrawVertexBuffer(vn_Object* object, int view, bool attributeGroups);

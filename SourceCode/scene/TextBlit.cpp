@@ -1,0 +1,577 @@
+// TextBlit.cpp - screen text from glyph atlases: font descriptions, the atlas build (GDI renders
+// characters 32..126 once per face, height and style; the pixels are cached in the state
+// package), the quads of a string and their measure.
+#include "scene/TextBlit.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "foundation/AppContext.h"
+#include "foundation/FieldReader.h"
+#include "foundation/Package.h"
+#include "gdi/Dib.h"
+#include "images/ImageAcquire.h"
+#include "images/ImageMgr.h"
+#include "scene/DrawContext.h"
+#include "scene/SceneMgr.h"
+#include "win32/Names.h"
+
+namespace
+{
+constexpr const char* kDefaultFace = "MS Sans Serif";
+constexpr int kScreenDpi = 96;
+constexpr int kPointsPerInch = 72;
+constexpr int kVertexBufferBytes = VN_TEXT_BATCH_GLYPHS * 6 * int(sizeof(vn_TextVertex));
+static_assert(sizeof(vn_TextVertex) == 28 && kVertexBufferBytes == 84000);
+constexpr int kAtlasFormat = D3DFMT_A4R4G4B4;
+constexpr unsigned kFirstAtlasEdge = 128;
+// Atlas edges double at most this many times before the layout gives up (32768 texels).
+constexpr int kMaxDoublings = 16;
+// Shrinking a font that does not fit the largest texture: at most this many 10 percent steps.
+constexpr int kMaxShrinkSteps = 64;
+// The default screen text's height in points.
+constexpr int kScreenTextPoints = 10;
+
+bool SameFace(const std::string& a, const std::string& b)
+{
+    return pl_CompareNoCase(a.c_str(), b.c_str()) == 0;
+}
+
+unsigned MaxTextureWidth()
+{
+    IDirect3DDevice9* device = qk_SceneDevice();
+    D3DCAPS9 caps{};
+    if (device && device->GetDeviceCaps(&caps) == D3D_OK && caps.MaxTextureWidth) return caps.MaxTextureWidth;
+    return 2048;
+}
+
+CPackage* StatePackage()
+{
+    CPackage* package = qk_App().player.cachePackage;
+    return package && package->IsOpen() ? package : nullptr;
+}
+
+// An atlas image goes back to the image manager that made it, or is freed when none holds it.
+void FreeAtlasImage(vn_Image*& image)
+{
+    CImageMgr* images = qk_ImageMgr();
+    if (!images || !images->ReleaseImage(&image, true)) delete image;
+    image = nullptr;
+}
+
+// Copies text into a fixed room of chars, cut to fit.
+void CopyBounded(std::string& out, const char* text, size_t room)
+{
+    out.assign(text ? text : "");
+    if (out.size() > room) out.resize(room);
+}
+} // namespace
+
+vn_TextBlit::vn_TextBlit(CSceneMgr* owner) : scene(owner)
+{
+    D3DXMatrixIdentity(&matrix);
+}
+
+vn_TextBlit::~vn_TextBlit()
+{
+    Release();
+}
+
+void vn_TextBlit::ParseFontDescription(LOGFONTA* out, const char* text)
+{
+    if (!out) return;
+    *out = LOGFONTA{};
+    vn_FieldReader reader;
+    if (!text || !reader.SetText(text)) return;
+    reader.separator = '|';
+    char face[LF_FACESIZE] = {};
+    reader.ReadText(face, sizeof face);
+    std::snprintf(out->lfFaceName, sizeof out->lfFaceName, "%s", face[0] ? face : kDefaultFace);
+    int value = 0;
+    if (reader.ReadInt(&value))
+        out->lfHeight = value != 0 ? value : -((12 * kScreenDpi + kPointsPerInch / 2) / kPointsPerInch);
+    if (reader.ReadInt(&value)) out->lfWeight = value;
+    if (reader.ReadInt(&value)) out->lfItalic = BYTE(value != 0);
+    if (reader.ReadInt(&value)) out->lfUnderline = BYTE(value);
+    if (reader.ReadInt(&value)) out->lfUnderline = BYTE(value);
+    if (reader.ReadInt(&value)) out->lfStrikeOut = BYTE(value);
+    if (reader.ReadInt(&value)) out->lfCharSet = BYTE(value);
+}
+
+HFONT vn_TextBlit::CreateFontFromDescription(HDC dc, const char* text)
+{
+    if (!dc || !text || !*text) return nullptr;
+    LOGFONTA font;
+    ParseFontDescription(&font, text);
+    return CreateFontIndirectA(&font);
+}
+
+HRESULT vn_TextBlit::CreateAtlasFont(HDC dc, HFONT* font)
+{
+    // The pixel height stays in floating point: a scaled font below one pixel is refused rather
+    // than truncated to 0, which would ask GDI for its default height.
+    const double pixels = double(height) * GetDeviceCaps(dc, LOGPIXELSY) * fontScale / kPointsPerInch;
+    if (!(pixels >= 1.0)) return E_FAIL;
+    *font = CreateFontA(-int(std::lround(pixels)), 0, 0, 0, (style & 1) ? FW_BOLD : FW_NORMAL,
+                        (style & 2) ? 1 : 0, 0, 0, 1, 0, 0, ANTIALIASED_QUALITY, 2, faceName.c_str());
+    if (!*font) return E_FAIL;
+    builtFace = faceName;
+    builtHeight = height;
+    builtStyle = style;
+    return D3D_OK;
+}
+
+HRESULT vn_TextBlit::LayoutGlyphs(HDC dc, bool measureOnly)
+{
+    SIZE extent{};
+    if (!GetTextExtentPoint32A(dc, "x", 1, &extent)) return E_FAIL;
+    glyphMargin = unsigned(std::ceil(extent.cy * 0.3));
+    const int m = int(glyphMargin);
+    int x = m, y = 0;
+    for (int c = VN_GLYPH_FIRST; c <= 126; ++c)
+    {
+        const char ch = char(c);
+        if (!GetTextExtentPoint32A(dc, &ch, 1, &extent)) return E_FAIL;
+        const int cx = int(extent.cx), cy = int(extent.cy);
+        if (m + cx + x > int(atlasWidth))
+        {
+            x = m;
+            y += cy + 1;
+        }
+        if (y + cy > int(atlasHeight)) return D3DERR_MOREDATA;
+        if (!measureOnly && !TextOutA(dc, x, y, &ch, 1)) return E_FAIL;
+        vn_GlyphRect& r = glyphs[c - VN_GLYPH_FIRST];
+        r.left = float(x - m) / float(atlasWidth);
+        r.top = float(y) / float(atlasHeight);
+        r.right = float(x + cx + m) / float(atlasWidth);
+        r.bottom = float(y + cy) / float(atlasHeight);
+        x += cx + 2 * m;
+    }
+    return D3D_OK;
+}
+
+void vn_TextBlit::TakeAtlas(const vn_GlyphAtlas& entry)
+{
+    atlas = entry.image;
+    atlasWidth = entry.width;
+    atlasHeight = entry.texelsHigh;
+    fontScale = entry.fontScale;
+    std::copy(entry.glyphs, entry.glyphs + VN_GLYPH_COUNT, glyphs);
+    glyphMargin = entry.glyphMargin;
+    builtFace = faceName;
+    builtHeight = height;
+    builtStyle = style;
+}
+
+bool vn_TextBlit::BuildAtlas()
+{
+    ReleaseAtlas();
+    if (!scene) return false;
+    for (const auto& entry : scene->glyphAtlases)
+        if (entry->style == style && entry->height == height && SameFace(entry->face, faceName))
+        {
+            ++entry->useCount;
+            TakeAtlas(*entry);
+            return true;
+        }
+
+    HDC dc = CreateCompatibleDC(nullptr);
+    if (!dc) return false;
+    HFONT font = nullptr;
+    HBITMAP dib = nullptr;
+    HGDIOBJ oldFont = nullptr, oldBitmap = nullptr;
+    struct Cleanup
+    {
+        HDC& dc;
+        HFONT& font;
+        HBITMAP& dib;
+        HGDIOBJ& oldFont;
+        HGDIOBJ& oldBitmap;
+        ~Cleanup()
+        {
+            if (oldBitmap) SelectObject(dc, oldBitmap);
+            if (oldFont) SelectObject(dc, oldFont);
+            if (dib) DeleteObject(dib);
+            if (font) DeleteObject(font);
+            DeleteDC(dc);
+        }
+    } cleanup{dc, font, dib, oldFont, oldBitmap};
+    auto selectFont = [&]() -> bool
+    {
+        if (oldFont) SelectObject(dc, oldFont);
+        oldFont = nullptr;
+        if (font) DeleteObject(font);
+        font = nullptr;
+        if (CreateAtlasFont(dc, &font) != D3D_OK) return false;
+        oldFont = SelectObject(dc, font);
+        return true;
+    };
+
+    fontScale = 1.0f;
+    if (!selectFont()) return false;
+    atlasWidth = atlasHeight = kFirstAtlasEdge;
+    HRESULT fit = LayoutGlyphs(dc, true);
+    for (int step = 0; fit == D3DERR_MOREDATA && step < 2 * kMaxDoublings; ++step)
+    {
+        if (step % 2 == 0)
+            atlasWidth *= 2;
+        else
+            atlasHeight *= 2;
+        fit = LayoutGlyphs(dc, true);
+    }
+    if (fit != D3D_OK && fit != D3DERR_MOREDATA) return false;
+    const unsigned maxWidth = MaxTextureWidth();
+    if (atlasWidth > maxWidth || fit == D3DERR_MOREDATA)
+    {
+        fontScale = float(maxWidth) / float(atlasWidth);
+        atlasWidth = atlasHeight = maxWidth;
+        for (int step = 0;; ++step)
+        {
+            if (step >= kMaxShrinkSteps || !selectFont()) return false;
+            fit = LayoutGlyphs(dc, true);
+            if (fit == D3D_OK) break;
+            if (fit != D3DERR_MOREDATA) return false;
+            fontScale *= 0.9f;
+        }
+    }
+
+    vn_Image* image = qk_CreateBlankImage(int(atlasWidth), int(atlasHeight), "2D Text Blit Chars",
+                                          VN_IMAGE_TEXTURE, kAtlasFormat, 1);
+    if (!image) return false;
+    int pitch = 0;
+    void* bits = nullptr;
+    if (!image->Lock(nullptr, &pitch, &bits, 0, false, 0) || !bits || pitch < int(atlasWidth) * 2)
+    {
+        if (bits) image->Unlock(0, 0);
+        FreeAtlasImage(image);
+        return false;
+    }
+    const size_t bytes = size_t(atlasHeight) * size_t(pitch);
+    const vn_GlyphRect& tilde = glyphs['~' - VN_GLYPH_FIRST];
+    char key[160];
+    std::snprintf(key, sizeof key, "__2DTEXTBLIT_%.79s_%u_%i_%f_%f", faceName.c_str(), style, height,
+                  tilde.left, tilde.top);
+    bool cached = false;
+    if (CPackage* package = StatePackage(); package && package->HasFile(key))
+    {
+        if (size_t(std::max(package->GetEntrySize(key), 0)) == bytes)
+            if (vn_FileBuffer* entry = package->ReadEntry(key))
+            {
+                if (entry->size == bytes)
+                {
+                    std::memcpy(bits, entry->data, bytes);
+                    cached = true;
+                }
+                qk_FreeFileBuffer(&entry);
+            }
+        if (!cached) package->DeleteEntry(key);
+    }
+    bool built = cached;
+    if (!cached)
+    {
+        BITMAPINFO info{};
+        info.bmiHeader.biSize = sizeof info.bmiHeader;
+        info.bmiHeader.biWidth = LONG(atlasWidth);
+        info.bmiHeader.biHeight = -LONG(atlasHeight);
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        void* pixels = nullptr;
+        dib = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &pixels, nullptr, 0);
+        if (dib && pixels)
+        {
+            oldBitmap = SelectObject(dc, dib);
+            SetTextColor(dc, RGB(255, 255, 255));
+            SetBkColor(dc, RGB(0, 0, 0));
+            SetBkMode(dc, OPAQUE);
+            SetTextAlign(dc, TA_TOP);
+            if (LayoutGlyphs(dc, false) == D3D_OK)
+            {
+                GdiFlush();
+                const auto* source = static_cast<const uint32_t*>(pixels);
+                for (unsigned row = 0; row < atlasHeight; ++row)
+                {
+                    auto* out =
+                        reinterpret_cast<uint16_t*>(static_cast<uint8_t*>(bits) + size_t(row) * pitch);
+                    for (unsigned col = 0; col < atlasWidth; ++col)
+                    {
+                        const unsigned n = (source[size_t(row) * atlasWidth + col] & 0xFF) >> 4;
+                        out[col] = n ? uint16_t((n << 12) | 0x0FFF) : 0;
+                    }
+                }
+                built = true;
+            }
+        }
+    }
+    image->Unlock(0, 0);
+    if (!built)
+    {
+        FreeAtlasImage(image);
+        return false;
+    }
+    if (!cached)
+    {
+        if (style & 4) image->Blur(2, 2, 100, false, false);
+        if (CPackage* package = StatePackage())
+            if (image->Lock(nullptr, &pitch, &bits, 0, false, 0))
+            {
+                if (bits && size_t(atlasHeight) * size_t(pitch) == bytes)
+                {
+                    package->AddEntry(key, bits, int32_t(bytes), 0);
+                    package->WriteDirectory();
+                }
+                image->Unlock(0, 0);
+            }
+    }
+    auto entry = std::make_unique<vn_GlyphAtlas>();
+    entry->image = image;
+    entry->useCount = 1;
+    entry->height = height;
+    entry->face = faceName;
+    entry->style = style;
+    entry->width = atlasWidth;
+    entry->texelsHigh = atlasHeight;
+    entry->fontScale = fontScale;
+    std::copy(glyphs, glyphs + VN_GLYPH_COUNT, entry->glyphs);
+    entry->glyphMargin = glyphMargin;
+    atlas = image;
+    builtFace = faceName;
+    builtHeight = height;
+    builtStyle = style;
+    scene->glyphAtlases.push_back(std::move(entry));
+    return true;
+}
+
+void vn_TextBlit::ReleaseAtlas()
+{
+    if (!atlas || !scene)
+    {
+        atlas = nullptr;
+        return;
+    }
+    auto& list = scene->glyphAtlases;
+    for (auto it = list.begin(); it != list.end(); ++it)
+    {
+        if ((*it)->image != atlas) continue;
+        if (--(*it)->useCount <= 0)
+        {
+            vn_Image* image = (*it)->image;
+            FreeAtlasImage(image);
+            list.erase(it);
+        }
+        break;
+    }
+    atlas = nullptr;
+}
+
+void vn_TextBlit::Release()
+{
+    if (vertexBuffer) vertexBuffer->Release();
+    vertexBuffer = nullptr;
+    ReleaseAtlas();
+    text.clear();
+}
+
+bool vn_TextBlit::Draw(vn_Object* object, int view, SIZE* size, int* caretX)
+{
+    return DrawAt(object, object ? object->opacity : 50.0f, view, size, caretX);
+}
+
+bool vn_TextBlit::DrawAt(vn_Object* object, float opacity, int view, SIZE* size, int* caretX)
+{
+    if (text.empty() || !scene) return false;
+    IDirect3DDevice9* device = qk_SceneDevice();
+    vn_ScenePlayer* player = qk_ScenePlayer();
+    const bool measuring = size != nullptr;
+    if (!measuring)
+    {
+        if (!device || !player) return false;
+        if (!vertexBuffer && player->DeviceCreateVertexBuffer(kVertexBufferBytes, D3DUSAGE_WRITEONLY,
+                                                              VN_TEXT_FVF, &vertexBuffer) != D3D_OK)
+            vertexBuffer = nullptr;
+    }
+    if (!atlas || !atlas->texture || !SameFace(builtFace, faceName) || builtStyle != style ||
+        builtHeight != height)
+        BuildAtlas();
+    if (!atlas || !atlas->texture || (!measuring && !vertexBuffer)) return false;
+
+    const vn_View& v = scene->View(view);
+    const float X0 = float(v.viewport.X), Y0 = float(v.viewport.Y);
+    const float VW = float(v.viewport.Width), VH = float(v.viewport.Height);
+    const vn_GlyphRect& space = glyphs[0];
+    const float cell = (space.bottom - space.top) * float(atlasHeight);
+    // Without a cell height or a viewport nothing can be placed.
+    if (!(cell > 0.0f) || !(VW > 0.0f) || !(VH > 0.0f)) return false;
+    const float k = VH * sizeX / cell;
+    const float aspect = VW / VH * scaleX;
+    const float xs = x * VW - aspect * float(glyphMargin) * k;
+    const float ys = y * VH;
+    D3DXMATRIX scale, toOrigin, back;
+    D3DXMatrixTranslation(&toOrigin, -(X0 + xs), -(Y0 + ys), 0);
+    D3DXMatrixScaling(&scale, aspect, 1, 1);
+    D3DXMatrixTranslation(&back, X0 + xs, Y0 + ys, 0);
+    D3DXMatrixMultiply(&scale, &toOrigin, &scale);
+    D3DXMatrixMultiply(&scale, &scale, &back);
+    const D3DXMATRIX* anim = object && object->animMatrix ? object->animMatrix.get() : nullptr;
+
+    DWORD alpha = DWORD(std::clamp(opacity * 0.01f * 255.0f, 0.0f, 255.0f));
+    if (alpha == 0) alpha = 255;
+    const D3DCOLOR vertexColour = (alpha << 24) | (colour & 0x00FFFFFF);
+
+    if (!measuring)
+    {
+        scene->ResetRenderStates();
+        qk_ReportDXError(device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE), "TextBlit", 440);
+        qk_ReportDXError(device->SetRenderState(D3DRS_ALPHATESTENABLE, TRUE), "TextBlit", 441);
+        qk_ReportDXError(device->SetRenderState(D3DRS_ALPHAREF, 8), "TextBlit", 442);
+        qk_ReportDXError(device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW), "TextBlit", 443);
+        qk_ReportDXError(device->SetRenderState(D3DRS_FOGENABLE, FALSE), "TextBlit", 444);
+        qk_ReportDXError(device->SetRenderState(D3DRS_FILLMODE, D3DFILL_SOLID), "TextBlit", 445);
+        atlas->lastUse = int(player->SceneClock());
+        qk_ReportDXError(device->SetTexture(0, atlas->texture), "TextBlit", 450);
+        qk_ReportDXError(device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE), "TextBlit", 451);
+        qk_ReportDXError(device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE), "TextBlit", 452);
+        qk_ReportDXError(device->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE), "TextBlit", 453);
+        qk_ReportDXError(device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE), "TextBlit", 454);
+        qk_ReportDXError(device->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE), "TextBlit", 455);
+        qk_ReportDXError(device->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE), "TextBlit", 456);
+        qk_ReportDXError(device->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE), "TextBlit", 457);
+        qk_ReportDXError(device->SetTextureStageState(1, D3DTSS_ALPHAOP, D3DTOP_DISABLE), "TextBlit", 457);
+        qk_ReportDXError(device->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_LINEAR), "TextBlit", 460);
+        qk_ReportDXError(device->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR), "TextBlit", 461);
+        qk_ReportDXError(device->SetFVF(VN_TEXT_FVF), "TextBlit", 468);
+        qk_ReportDXError(device->SetPixelShader(nullptr), "TextBlit", 469);
+        qk_ReportDXError(device->SetStreamSource(0, vertexBuffer, 0, sizeof(vn_TextVertex)), "TextBlit", 470);
+    }
+
+    vn_TextVertex* out = nullptr;
+    int inBuffer = 0;
+    auto lock = [&]
+    {
+        void* data = nullptr;
+        if (vertexBuffer->Lock(0, 0, &data, D3DLOCK_DISCARD) != D3D_OK) data = nullptr;
+        out = static_cast<vn_TextVertex*>(data);
+        inBuffer = 0;
+    };
+    auto flush = [&]
+    {
+        vertexBuffer->Unlock();
+        out = nullptr;
+        if (inBuffer > 0)
+            qk_ReportDXError(device->DrawPrimitive(D3DPT_TRIANGLELIST, 0, UINT(inBuffer) * 2), "TextBlit",
+                             639);
+        inBuffer = 0;
+    };
+    if (!measuring) lock();
+    float minX = 0, minY = 0, maxX = 0, maxY = 0;
+    bool anyCorner = false;
+    float penX = xs, penY = ys;
+    for (unsigned char ch : text)
+    {
+        if (ch == '\n')
+        {
+            penX = xs;
+            penY += VH * sizeY;
+            continue;
+        }
+        if (ch < VN_GLYPH_FIRST || ch > 126) continue;
+        const vn_GlyphRect& g = glyphs[ch - VN_GLYPH_FIRST];
+        const float w = k * (g.right - g.left) * float(atlasWidth);
+        const float h = VH * sizeY / cell * (g.bottom - g.top) * float(atlasHeight);
+        if (ch != ' ')
+        {
+            static constexpr float kCorner[6][2] = {{0, 1}, {0, 0}, {1, 1}, {1, 0}, {1, 1}, {0, 0}};
+            vn_TextVertex quad[6];
+            for (int c = 0; c < 6; ++c)
+            {
+                D3DXVECTOR3 p(X0 + penX + kCorner[c][0] * w - 0.5f, Y0 + penY + kCorner[c][1] * h - 0.5f, 0);
+                D3DXVec3TransformCoord(&p, &p, &scale);
+                if (!anyCorner)
+                {
+                    minX = maxX = p.x;
+                    minY = maxY = p.y;
+                    anyCorner = true;
+                }
+                minX = std::min(minX, p.x);
+                maxX = std::max(maxX, p.x);
+                minY = std::min(minY, p.y);
+                maxY = std::max(maxY, p.y);
+                D3DXVec3TransformCoord(&p, &p, &matrix);
+                if (anim) D3DXVec3TransformCoord(&p, &p, anim);
+                quad[c] = {p.x,
+                           p.y,
+                           p.z,
+                           1.0f,
+                           vertexColour,
+                           kCorner[c][0] ? g.right : g.left,
+                           kCorner[c][1] ? g.bottom : g.top};
+            }
+            if (caretX) *caretX = int(quad[4].x - VW * sizeX / 3.0f);
+            if (!measuring && out)
+            {
+                std::copy(quad, quad + 6, out + size_t(inBuffer) * 6);
+                if (++inBuffer == VN_TEXT_BATCH_GLYPHS)
+                {
+                    flush();
+                    lock();
+                }
+            }
+        }
+        else if (caretX)
+            *caretX = int(float(*caretX) + (w - k * 2.0f * float(glyphMargin)));
+        penX += w - k * 2.0f * float(glyphMargin);
+    }
+    if (measuring)
+    {
+        size->cx = anyCorner ? LONG(maxX - minX) : 0;
+        size->cy = anyCorner ? LONG(maxY - minY) : 0;
+        return true;
+    }
+    if (out)
+        flush();
+    else
+        vertexBuffer->Unlock();
+    qk_ReportDXError(device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE), "TextBlit", 645);
+    qk_ReportDXError(device->SetRenderState(D3DRS_ALPHATESTENABLE, FALSE), "TextBlit", 646);
+    qk_ReportDXError(device->SetRenderState(D3DRS_ALPHAREF, 1), "TextBlit", 647);
+    qk_ReportDXError(device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CW), "TextBlit", 648);
+    qk_ReportDXError(device->SetRenderState(D3DRS_FOGENABLE, v.FogEnabled), "TextBlit", 649);
+    qk_ReportDXError(device->SetRenderState(D3DRS_FILLMODE, DWORD(v.FillMode)), "TextBlit", 650);
+    scene->stagesInUse = 1;
+    scene->ResetRenderStates();
+    return true;
+}
+
+bool vn_TextBlit::DrawScreenText(CSceneMgr* scene, const char* text, int px, int py, D3DCOLOR colour,
+                                 int align)
+{
+    if (!scene || !text || !*text) return false;
+    if (!scene->screenText) scene->screenText = std::make_unique<vn_TextBlit>(scene);
+    vn_TextBlit& t = *scene->screenText;
+    t.faceName = kDefaultFace;
+    t.height = kScreenTextPoints;
+    t.style = 0;
+    CopyBounded(t.text, text, 4096);
+    t.colour = colour;
+    const vn_View& v = scene->View(-1);
+    const float VW = float(v.viewport.Width), VH = float(v.viewport.Height);
+    if (!(VW > 0.0f) || !(VH > 0.0f)) return false;
+    if (!t.atlas && !t.BuildAtlas()) return false;
+    // Glyphs at their own pixel size: one texel to one pixel in both directions.
+    const float cell = (t.glyphs[0].bottom - t.glyphs[0].top) * float(t.atlasHeight);
+    t.sizeX = t.sizeY = cell / VH;
+    t.scaleX = VH / VW;
+    t.x = float(px) / VW;
+    t.y = float(py) / VH;
+    SIZE size{};
+    if (align != VN_TEXT_LEFT && t.DrawAt(nullptr, 100.0f, -1, &size, nullptr))
+    {
+        const float width = float(size.cx), height = float(size.cy);
+        t.x = (align == VN_TEXT_RIGHT ? float(px) - width : float(px) - width * 0.5f) / VW;
+        if (align == VN_TEXT_CENTRED) t.y = (float(py) - height * 0.5f) / VH;
+    }
+    t.pixelX = t.x * VW;
+    t.pixelY = t.y * VH;
+    return t.DrawAt(nullptr, 100.0f, -1, nullptr, nullptr);
+}
