@@ -37,7 +37,8 @@ press F2
 xdotool mousemove --window "$window" 320 240 click 1
 sleep 1
 import -window "$window" "$work/shot.png" || stuck "no capture"
-# The demo's view clears to its background colour (64, 64, 64); its one Group has no geometry.
+# The demo's view clears to the default background colour (110, 110, 110); its one Group has no
+# geometry.
 centre=$(convert "$work/shot.png" -format '%[fx:int(255*p{320,240}.r)],%[fx:int(255*p{320,240}.g)],%[fx:int(255*p{320,240}.b)]' info:)
 echo "centre pixel: $centre"
 for attempt in 1 2 3 4 5; do
@@ -49,5 +50,5 @@ done
 kill -0 $pid 2>/dev/null && stuck "Escape did not end the player"
 wait $pid; status=$?
 [ $status -eq 0 ] || { echo "exit status $status"; exit 1; }
-[ "$centre" = "64,64,64" ] || { echo "centre not the demo's background"; exit 1; }
+[ "$centre" = "110,110,110" ] || { echo "centre not the view's background"; exit 1; }
 exit 0
