@@ -138,10 +138,6 @@ public:
         return vn_d3dx9::GenerateMeshAdjacency(this, epsilon, adjacency);
     }
 
-    HRESULT CloneInto(DWORD options, DWORD fvf, std::vector<D3DVERTEXELEMENT9> declaration,
-                      IDirect3DDevice9* device, ID3DXMesh** clone);
-    UINT IndexSize() const { return (m_options & D3DXMESH_32BIT) ? 4 : 2; }
-    const std::vector<D3DVERTEXELEMENT9>& Declaration() const { return m_declaration; }
     uint32_t IndexAt(size_t n) const
     {
         if (IndexSize() == 4)
@@ -156,6 +152,10 @@ public:
     }
     const uint8_t* VertexBytes() const { return m_vertexBytes.data(); }
     UINT Stride() const { return m_stride; }
+    HRESULT CloneInto(DWORD options, DWORD fvf, std::vector<D3DVERTEXELEMENT9> declaration,
+                      IDirect3DDevice9* device, ID3DXMesh** clone);
+    UINT IndexSize() const { return (m_options & D3DXMESH_32BIT) ? 4 : 2; }
+    const std::vector<D3DVERTEXELEMENT9>& Declaration() const { return m_declaration; }
 
 private:
     ~CpuMesh()
@@ -412,6 +412,65 @@ HRESULT CpuMesh::DrawSubset(DWORD attribute)
 }
 } // namespace
 
+HRESULT D3DXIntersect(ID3DXMesh* mesh, const D3DXVECTOR3* pos, const D3DXVECTOR3* dir, BOOL* hit,
+                      DWORD* faceIndex, FLOAT* u, FLOAT* v, FLOAT* dist, void** allHits, DWORD* countOfHits)
+{
+    if (allHits) *allHits = nullptr;
+    if (countOfHits) *countOfHits = 0;
+    if (!mesh || !pos || !dir || !hit) return D3DERR_INVALIDCALL;
+    *hit = FALSE;
+    D3DVERTEXELEMENT9 declaration[MAX_FVF_DECL_SIZE];
+    if (mesh->GetDeclaration(declaration) != D3D_OK) return D3DERR_INVALIDCALL;
+    const D3DVERTEXELEMENT9* position = nullptr;
+    for (UINT i = 0; i < MAX_FVF_DECL_SIZE && declaration[i].Stream != 0xFF; ++i)
+        if (declaration[i].Stream == 0 && declaration[i].Usage == D3DDECLUSAGE_POSITION &&
+            declaration[i].UsageIndex == 0)
+        {
+            position = &declaration[i];
+            break;
+        }
+    // Positions are three floats (pre-transformed ones carry a fourth, not used here).
+    if (!position || (position->Type != D3DDECLTYPE_FLOAT3 && position->Type != D3DDECLTYPE_FLOAT4))
+        return D3DERR_INVALIDCALL;
+    auto* cpu = static_cast<CpuMesh*>(mesh);
+    const DWORD vertices = mesh->GetNumVertices();
+    const DWORD faces = mesh->GetNumFaces();
+    const UINT stride = cpu->Stride();
+    const uint8_t* bytes = cpu->VertexBytes();
+    auto at = [&](uint32_t i)
+    {
+        D3DXVECTOR3 p;
+        std::memcpy(&p, bytes + size_t(i) * stride + position->Offset, 12);
+        return p;
+    };
+    float best = 0.0f, bestU = 0.0f, bestV = 0.0f;
+    DWORD bestFace = 0;
+    for (DWORD f = 0; f < faces; ++f)
+    {
+        const size_t n = size_t(f) * 3;
+        const uint32_t a = cpu->IndexAt(n), b = cpu->IndexAt(n + 1), c = cpu->IndexAt(n + 2);
+        if (a >= vertices || b >= vertices || c >= vertices) continue;
+        const D3DXVECTOR3 p0 = at(a), p1 = at(b), p2 = at(c);
+        float fu = 0.0f, fv = 0.0f, fd = 0.0f;
+        if (!D3DXIntersectTri(&p0, &p1, &p2, pos, dir, &fu, &fv, &fd)) continue;
+        if (*hit && fd >= best) continue;
+        *hit = TRUE;
+        best = fd;
+        bestU = fu;
+        bestV = fv;
+        bestFace = f;
+    }
+    if (*hit)
+    {
+        if (faceIndex) *faceIndex = bestFace;
+        if (u) *u = bestU;
+        if (v) *v = bestV;
+        if (dist) *dist = best;
+        if (countOfHits) *countOfHits = 1;
+    }
+    return D3D_OK;
+}
+
 UINT vn_d3dx9::DeclTypeBytes(BYTE type)
 {
     return ElementBytes(type);
@@ -435,241 +494,182 @@ HRESULT vn_d3dx9::SwapMeshContents(ID3DXMesh* target, ID3DXMesh* source)
     to->ReleaseDeviceCopies();
     from->ReleaseDeviceCopies();
     to->m_verticesStale = to->m_subsetsStale = from->m_verticesStale = from->m_subsetsStale = true;
-    HRESULT D3DXIntersect(ID3DXMesh * mesh, const D3DXVECTOR3* pos, const D3DXVECTOR3* dir, BOOL* hit,
-                          DWORD* faceIndex, FLOAT* u, FLOAT* v, FLOAT* dist, void** allHits,
-                          DWORD* countOfHits)
-    {
-        if (allHits) *allHits = nullptr;
-        if (countOfHits) *countOfHits = 0;
-        if (!mesh || !pos || !dir || !hit) return D3DERR_INVALIDCALL;
-        *hit = FALSE;
-        D3DVERTEXELEMENT9 declaration[MAX_FVF_DECL_SIZE];
-        if (mesh->GetDeclaration(declaration) != D3D_OK) return D3DERR_INVALIDCALL;
-        const D3DVERTEXELEMENT9* position = nullptr;
-        for (UINT i = 0; i < MAX_FVF_DECL_SIZE && declaration[i].Stream != 0xFF; ++i)
-            if (declaration[i].Stream == 0 && declaration[i].Usage == D3DDECLUSAGE_POSITION &&
-                declaration[i].UsageIndex == 0)
-            {
-                position = &declaration[i];
-                break;
-            }
-        // Positions are three floats (pre-transformed ones carry a fourth, not used here).
-        if (!position || (position->Type != D3DDECLTYPE_FLOAT3 && position->Type != D3DDECLTYPE_FLOAT4))
-            return D3DERR_INVALIDCALL;
-        auto* cpu = static_cast<CpuMesh*>(mesh);
-        const DWORD vertices = mesh->GetNumVertices();
-        const DWORD faces = mesh->GetNumFaces();
-        const UINT stride = cpu->Stride();
-        const uint8_t* bytes = cpu->VertexBytes();
-        auto at = [&](uint32_t i)
-        {
-            D3DXVECTOR3 p;
-            std::memcpy(&p, bytes + size_t(i) * stride + position->Offset, 12);
-            return p;
-        };
-        float best = 0.0f, bestU = 0.0f, bestV = 0.0f;
-        DWORD bestFace = 0;
-        for (DWORD f = 0; f < faces; ++f)
-        {
-            const size_t n = size_t(f) * 3;
-            const uint32_t a = cpu->IndexAt(n), b = cpu->IndexAt(n + 1), c = cpu->IndexAt(n + 2);
-            if (a >= vertices || b >= vertices || c >= vertices) continue;
-            const D3DXVECTOR3 p0 = at(a), p1 = at(b), p2 = at(c);
-            float fu = 0.0f, fv = 0.0f, fd = 0.0f;
-            if (!D3DXIntersectTri(&p0, &p1, &p2, pos, dir, &fu, &fv, &fd)) continue;
-            if (*hit && fd >= best) continue;
-            *hit = TRUE;
-            best = fd;
-            bestU = fu;
-            bestV = fv;
-            bestFace = f;
-        }
-        if (*hit)
-        {
-            if (faceIndex) *faceIndex = bestFace;
-            if (u) *u = bestU;
-            if (v) *v = bestV;
-            if (dist) *dist = best;
-            if (countOfHits) *countOfHits = 1;
-        }
-        return D3D_OK;
-    }
+    return D3D_OK;
+}
 
-    UINT D3DXGetFVFVertexSize(DWORD fvf)
-    {
-        return vn_d3d9::FVFVertexSize(fvf);
-    }
+UINT D3DXGetFVFVertexSize(DWORD fvf)
+{
+    return vn_d3d9::FVFVertexSize(fvf);
+}
 
-    HRESULT D3DXDeclaratorFromFVF(DWORD fvf, D3DVERTEXELEMENT9 declaration[MAX_FVF_DECL_SIZE])
-    {
-        std::vector<D3DVERTEXELEMENT9> elements;
-        if (!declaration || !vn_d3d9::ElementsFromFVF(fvf, elements) || elements.size() > MAX_FVF_DECL_SIZE)
-            return D3DERR_INVALIDCALL;
-        std::copy(elements.begin(), elements.end(), declaration);
-        return D3D_OK;
-    }
+HRESULT D3DXDeclaratorFromFVF(DWORD fvf, D3DVERTEXELEMENT9 declaration[MAX_FVF_DECL_SIZE])
+{
+    std::vector<D3DVERTEXELEMENT9> elements;
+    if (!declaration || !vn_d3d9::ElementsFromFVF(fvf, elements) || elements.size() > MAX_FVF_DECL_SIZE)
+        return D3DERR_INVALIDCALL;
+    std::copy(elements.begin(), elements.end(), declaration);
+    return D3D_OK;
+}
 
-    UINT D3DXGetDeclVertexSize(const D3DVERTEXELEMENT9* declaration, DWORD stream)
-    {
-        if (!declaration) return 0;
-        UINT size = 0;
-        for (UINT i = 0; i < MAX_FVF_DECL_SIZE && declaration[i].Stream != 0xFF; ++i)
-            if (declaration[i].Stream == stream)
-                size = std::max<UINT>(size, declaration[i].Offset + ElementBytes(declaration[i].Type));
-        return size;
-    }
+UINT D3DXGetDeclVertexSize(const D3DVERTEXELEMENT9* declaration, DWORD stream)
+{
+    if (!declaration) return 0;
+    UINT size = 0;
+    for (UINT i = 0; i < MAX_FVF_DECL_SIZE && declaration[i].Stream != 0xFF; ++i)
+        if (declaration[i].Stream == stream)
+            size = std::max<UINT>(size, declaration[i].Offset + ElementBytes(declaration[i].Type));
+    return size;
+}
 
-    HRESULT D3DXCreateMeshFVF(DWORD faces, DWORD vertices, DWORD options, DWORD fvf,
-                              IDirect3DDevice9 * device, ID3DXMesh * *mesh)
-    {
-        if (mesh) *mesh = nullptr;
-        std::vector<D3DVERTEXELEMENT9> declaration;
-        if (!vn_d3d9::ElementsFromFVF(fvf, declaration)) return D3DERR_INVALIDCALL;
-        CpuMesh* made = nullptr;
-        HRESULT hr = MakeMesh(faces, vertices, options, fvf, std::move(declaration), device, &made);
-        if (mesh) *mesh = made;
-        return hr;
-    }
+HRESULT D3DXCreateMeshFVF(DWORD faces, DWORD vertices, DWORD options, DWORD fvf, IDirect3DDevice9* device,
+                          ID3DXMesh** mesh)
+{
+    if (mesh) *mesh = nullptr;
+    std::vector<D3DVERTEXELEMENT9> declaration;
+    if (!vn_d3d9::ElementsFromFVF(fvf, declaration)) return D3DERR_INVALIDCALL;
+    CpuMesh* made = nullptr;
+    HRESULT hr = MakeMesh(faces, vertices, options, fvf, std::move(declaration), device, &made);
+    if (mesh) *mesh = made;
+    return hr;
+}
 
-    HRESULT D3DXCreateMesh(DWORD faces, DWORD vertices, DWORD options, const D3DVERTEXELEMENT9* declaration,
-                           IDirect3DDevice9* device, ID3DXMesh** mesh)
-    {
-        if (mesh) *mesh = nullptr;
-        std::vector<D3DVERTEXELEMENT9> copy;
-        if (!CopyDeclaration(declaration, copy)) return D3DERR_INVALIDCALL;
-        CpuMesh* made = nullptr;
-        HRESULT hr = MakeMesh(faces, vertices, options, 0, std::move(copy), device, &made);
-        if (mesh) *mesh = made;
-        return hr;
-    }
+HRESULT D3DXCreateMesh(DWORD faces, DWORD vertices, DWORD options, const D3DVERTEXELEMENT9* declaration,
+                       IDirect3DDevice9* device, ID3DXMesh** mesh)
+{
+    if (mesh) *mesh = nullptr;
+    std::vector<D3DVERTEXELEMENT9> copy;
+    if (!CopyDeclaration(declaration, copy)) return D3DERR_INVALIDCALL;
+    CpuMesh* made = nullptr;
+    HRESULT hr = MakeMesh(faces, vertices, options, 0, std::move(copy), device, &made);
+    if (mesh) *mesh = made;
+    return hr;
+}
 
-    namespace
-    {
-    // The first stream-0 element of a usage and index, or null.
-    const D3DVERTEXELEMENT9* FindElement(const D3DVERTEXELEMENT9* declaration, BYTE usage, BYTE index)
-    {
-        for (UINT i = 0; i < MAX_FVF_DECL_SIZE && declaration[i].Stream != 0xFF; ++i)
-            if (declaration[i].Stream == 0 && declaration[i].Usage == usage &&
-                declaration[i].UsageIndex == index)
-                return &declaration[i];
-        return nullptr;
-    }
+namespace
+{
+// The first stream-0 element of a usage and index, or null.
+const D3DVERTEXELEMENT9* FindElement(const D3DVERTEXELEMENT9* declaration, BYTE usage, BYTE index)
+{
+    for (UINT i = 0; i < MAX_FVF_DECL_SIZE && declaration[i].Stream != 0xFF; ++i)
+        if (declaration[i].Stream == 0 && declaration[i].Usage == usage && declaration[i].UsageIndex == index)
+            return &declaration[i];
+    return nullptr;
+}
 
-    D3DXVECTOR3 LoadVector(const uint8_t* vertex, const D3DVERTEXELEMENT9* element)
+D3DXVECTOR3 LoadVector(const uint8_t* vertex, const D3DVERTEXELEMENT9* element)
+{
+    D3DXVECTOR3 v(0, 0, 0);
+    if (element) std::memcpy(&v, vertex + element->Offset, 12);
+    return v;
+}
+
+// Any unit vector perpendicular to n (n of unit length).
+D3DXVECTOR3 Perpendicular(const D3DXVECTOR3& n)
+{
+    D3DXVECTOR3 axis = std::fabs(n.x) < 0.9f ? D3DXVECTOR3(1, 0, 0) : D3DXVECTOR3(0, 1, 0);
+    D3DXVECTOR3 t = axis - n * D3DXVec3Dot(&axis, &n);
+    D3DXVec3Normalize(&t, &t);
+    return t;
+}
+
+// Length below which a summed frame vector counts as none.
+constexpr float kNoDirection = 1e-12f;
+} // namespace
+
+HRESULT D3DXComputeTangent(ID3DXMesh* mesh, DWORD texStage, DWORD tangentIndex, DWORD binormalIndex, DWORD,
+                           const DWORD*)
+{
+    if (!mesh || texStage > 7 || tangentIndex > 0xFF || binormalIndex > 0xFF) return D3DERR_INVALIDCALL;
+    D3DVERTEXELEMENT9 declaration[MAX_FVF_DECL_SIZE];
+    if (mesh->GetDeclaration(declaration) != D3D_OK) return D3DERR_INVALIDCALL;
+    const D3DVERTEXELEMENT9* position = FindElement(declaration, D3DDECLUSAGE_POSITION, 0);
+    const D3DVERTEXELEMENT9* normal = FindElement(declaration, D3DDECLUSAGE_NORMAL, 0);
+    const D3DVERTEXELEMENT9* coords = FindElement(declaration, D3DDECLUSAGE_TEXCOORD, BYTE(texStage));
+    const D3DVERTEXELEMENT9* tangent = FindElement(declaration, D3DDECLUSAGE_TANGENT, BYTE(tangentIndex));
+    const D3DVERTEXELEMENT9* binormal = FindElement(declaration, D3DDECLUSAGE_BINORMAL, BYTE(binormalIndex));
+    auto isFloat3 = [](const D3DVERTEXELEMENT9* e) { return e && e->Type == D3DDECLTYPE_FLOAT3; };
+    if (!isFloat3(position) || !isFloat3(tangent) || !coords ||
+        (coords->Type != D3DDECLTYPE_FLOAT2 && coords->Type != D3DDECLTYPE_FLOAT3 &&
+         coords->Type != D3DDECLTYPE_FLOAT4))
+        return D3DERR_INVALIDCALL;
+    if (normal && !isFloat3(normal)) normal = nullptr;
+    if (binormal && !isFloat3(binormal)) binormal = nullptr;
+
+    const DWORD vertices = mesh->GetNumVertices();
+    const DWORD faces = mesh->GetNumFaces();
+    const DWORD stride = mesh->GetNumBytesPerVertex();
+    const bool wide = (mesh->GetOptions() & D3DXMESH_32BIT) != 0;
+    void* vertexData = nullptr;
+    void* indexData = nullptr;
+    if (mesh->LockVertexBuffer(0, &vertexData) != D3D_OK) return D3DERR_INVALIDCALL;
+    if (mesh->LockIndexBuffer(0, &indexData) != D3D_OK)
     {
-        D3DXVECTOR3 v(0, 0, 0);
-        if (element) std::memcpy(&v, vertex + element->Offset, 12);
-        return v;
-    }
-
-    // Any unit vector perpendicular to n (n of unit length).
-    D3DXVECTOR3 Perpendicular(const D3DXVECTOR3& n)
-    {
-        D3DXVECTOR3 axis = std::fabs(n.x) < 0.9f ? D3DXVECTOR3(1, 0, 0) : D3DXVECTOR3(0, 1, 0);
-        D3DXVECTOR3 t = axis - n * D3DXVec3Dot(&axis, &n);
-        D3DXVec3Normalize(&t, &t);
-        return t;
-    }
-
-    // Length below which a summed frame vector counts as none.
-    constexpr float kNoDirection = 1e-12f;
-    } // namespace
-
-    HRESULT D3DXComputeTangent(ID3DXMesh * mesh, DWORD texStage, DWORD tangentIndex, DWORD binormalIndex,
-                               DWORD, const DWORD*)
-    {
-        if (!mesh || texStage > 7 || tangentIndex > 0xFF || binormalIndex > 0xFF) return D3DERR_INVALIDCALL;
-        D3DVERTEXELEMENT9 declaration[MAX_FVF_DECL_SIZE];
-        if (mesh->GetDeclaration(declaration) != D3D_OK) return D3DERR_INVALIDCALL;
-        const D3DVERTEXELEMENT9* position = FindElement(declaration, D3DDECLUSAGE_POSITION, 0);
-        const D3DVERTEXELEMENT9* normal = FindElement(declaration, D3DDECLUSAGE_NORMAL, 0);
-        const D3DVERTEXELEMENT9* coords = FindElement(declaration, D3DDECLUSAGE_TEXCOORD, BYTE(texStage));
-        const D3DVERTEXELEMENT9* tangent = FindElement(declaration, D3DDECLUSAGE_TANGENT, BYTE(tangentIndex));
-        const D3DVERTEXELEMENT9* binormal =
-            FindElement(declaration, D3DDECLUSAGE_BINORMAL, BYTE(binormalIndex));
-        auto isFloat3 = [](const D3DVERTEXELEMENT9* e) { return e && e->Type == D3DDECLTYPE_FLOAT3; };
-        if (!isFloat3(position) || !isFloat3(tangent) || !coords ||
-            (coords->Type != D3DDECLTYPE_FLOAT2 && coords->Type != D3DDECLTYPE_FLOAT3 &&
-             coords->Type != D3DDECLTYPE_FLOAT4))
-            return D3DERR_INVALIDCALL;
-        if (normal && !isFloat3(normal)) normal = nullptr;
-        if (binormal && !isFloat3(binormal)) binormal = nullptr;
-
-        const DWORD vertices = mesh->GetNumVertices();
-        const DWORD faces = mesh->GetNumFaces();
-        const DWORD stride = mesh->GetNumBytesPerVertex();
-        const bool wide = (mesh->GetOptions() & D3DXMESH_32BIT) != 0;
-        void* vertexData = nullptr;
-        void* indexData = nullptr;
-        if (mesh->LockVertexBuffer(0, &vertexData) != D3D_OK) return D3DERR_INVALIDCALL;
-        if (mesh->LockIndexBuffer(0, &indexData) != D3D_OK)
-        {
-            mesh->UnlockVertexBuffer();
-            return D3DERR_INVALIDCALL;
-        }
-        uint8_t* bytes = static_cast<uint8_t*>(vertexData);
-        std::vector<D3DXVECTOR3> tangents(vertices, D3DXVECTOR3(0, 0, 0));
-        std::vector<D3DXVECTOR3> binormals(vertices, D3DXVECTOR3(0, 0, 0));
-        auto indexAt = [&](size_t n) -> DWORD
-        {
-            if (wide) return static_cast<const uint32_t*>(indexData)[n];
-            return static_cast<const uint16_t*>(indexData)[n];
-        };
-        auto uvOf = [&](DWORD v)
-        {
-            float uv[2];
-            std::memcpy(uv, bytes + size_t(v) * stride + coords->Offset, 8);
-            return D3DXVECTOR2(uv[0], uv[1]);
-        };
-        for (DWORD f = 0; f < faces; ++f)
-        {
-            DWORD i[3] = {indexAt(size_t(f) * 3), indexAt(size_t(f) * 3 + 1), indexAt(size_t(f) * 3 + 2)};
-            if (i[0] >= vertices || i[1] >= vertices || i[2] >= vertices) continue;
-            D3DXVECTOR3 p0 = LoadVector(bytes + size_t(i[0]) * stride, position);
-            D3DXVECTOR3 e1 = LoadVector(bytes + size_t(i[1]) * stride, position) - p0;
-            D3DXVECTOR3 e2 = LoadVector(bytes + size_t(i[2]) * stride, position) - p0;
-            D3DXVECTOR2 t0 = uvOf(i[0]);
-            D3DXVECTOR2 d1 = uvOf(i[1]) - t0;
-            D3DXVECTOR2 d2 = uvOf(i[2]) - t0;
-            float area = d1.x * d2.y - d2.x * d1.y;
-            if (std::fabs(area) < kNoDirection) continue;
-            D3DXVECTOR3 t = (e1 * d2.y - e2 * d1.y) / area;
-            D3DXVECTOR3 b = (e2 * d1.x - e1 * d2.x) / area;
-            // Each face adds its unit directions, so a large face does not drown its neighbours.
-            if (D3DXVec3LengthSq(&t) > kNoDirection) D3DXVec3Normalize(&t, &t);
-            if (D3DXVec3LengthSq(&b) > kNoDirection) D3DXVec3Normalize(&b, &b);
-            for (DWORD v : i)
-            {
-                tangents[v] += t;
-                binormals[v] += b;
-            }
-        }
-        for (DWORD v = 0; v < vertices; ++v)
-        {
-            uint8_t* vertex = bytes + size_t(v) * stride;
-            D3DXVECTOR3 n = LoadVector(vertex, normal);
-            const bool hasNormal = normal && D3DXVec3LengthSq(&n) > kNoDirection;
-            if (hasNormal) D3DXVec3Normalize(&n, &n);
-            D3DXVECTOR3 t = tangents[v];
-            if (hasNormal) t -= n * D3DXVec3Dot(&n, &t);
-            if (D3DXVec3LengthSq(&t) > kNoDirection)
-                D3DXVec3Normalize(&t, &t);
-            else
-                t = hasNormal ? Perpendicular(n) : D3DXVECTOR3(1, 0, 0);
-            std::memcpy(vertex + tangent->Offset, &t, 12);
-            if (!binormal) continue;
-            D3DXVECTOR3 b = binormals[v];
-            if (hasNormal) b -= n * D3DXVec3Dot(&n, &b);
-            b -= t * D3DXVec3Dot(&t, &b);
-            if (D3DXVec3LengthSq(&b) > kNoDirection)
-                D3DXVec3Normalize(&b, &b);
-            else if (hasNormal)
-                D3DXVec3Cross(&b, &n, &t);
-            else
-                b = D3DXVECTOR3(0, 1, 0);
-            std::memcpy(vertex + binormal->Offset, &b, 12);
-        }
-        mesh->UnlockIndexBuffer();
         mesh->UnlockVertexBuffer();
-        return D3D_OK;
+        return D3DERR_INVALIDCALL;
     }
+    uint8_t* bytes = static_cast<uint8_t*>(vertexData);
+    std::vector<D3DXVECTOR3> tangents(vertices, D3DXVECTOR3(0, 0, 0));
+    std::vector<D3DXVECTOR3> binormals(vertices, D3DXVECTOR3(0, 0, 0));
+    auto indexAt = [&](size_t n) -> DWORD
+    {
+        if (wide) return static_cast<const uint32_t*>(indexData)[n];
+        return static_cast<const uint16_t*>(indexData)[n];
+    };
+    auto uvOf = [&](DWORD v)
+    {
+        float uv[2];
+        std::memcpy(uv, bytes + size_t(v) * stride + coords->Offset, 8);
+        return D3DXVECTOR2(uv[0], uv[1]);
+    };
+    for (DWORD f = 0; f < faces; ++f)
+    {
+        DWORD i[3] = {indexAt(size_t(f) * 3), indexAt(size_t(f) * 3 + 1), indexAt(size_t(f) * 3 + 2)};
+        if (i[0] >= vertices || i[1] >= vertices || i[2] >= vertices) continue;
+        D3DXVECTOR3 p0 = LoadVector(bytes + size_t(i[0]) * stride, position);
+        D3DXVECTOR3 e1 = LoadVector(bytes + size_t(i[1]) * stride, position) - p0;
+        D3DXVECTOR3 e2 = LoadVector(bytes + size_t(i[2]) * stride, position) - p0;
+        D3DXVECTOR2 t0 = uvOf(i[0]);
+        D3DXVECTOR2 d1 = uvOf(i[1]) - t0;
+        D3DXVECTOR2 d2 = uvOf(i[2]) - t0;
+        float area = d1.x * d2.y - d2.x * d1.y;
+        if (std::fabs(area) < kNoDirection) continue;
+        D3DXVECTOR3 t = (e1 * d2.y - e2 * d1.y) / area;
+        D3DXVECTOR3 b = (e2 * d1.x - e1 * d2.x) / area;
+        // Each face adds its unit directions, so a large face does not drown its neighbours.
+        if (D3DXVec3LengthSq(&t) > kNoDirection) D3DXVec3Normalize(&t, &t);
+        if (D3DXVec3LengthSq(&b) > kNoDirection) D3DXVec3Normalize(&b, &b);
+        for (DWORD v : i)
+        {
+            tangents[v] += t;
+            binormals[v] += b;
+        }
+    }
+    for (DWORD v = 0; v < vertices; ++v)
+    {
+        uint8_t* vertex = bytes + size_t(v) * stride;
+        D3DXVECTOR3 n = LoadVector(vertex, normal);
+        const bool hasNormal = normal && D3DXVec3LengthSq(&n) > kNoDirection;
+        if (hasNormal) D3DXVec3Normalize(&n, &n);
+        D3DXVECTOR3 t = tangents[v];
+        if (hasNormal) t -= n * D3DXVec3Dot(&n, &t);
+        if (D3DXVec3LengthSq(&t) > kNoDirection)
+            D3DXVec3Normalize(&t, &t);
+        else
+            t = hasNormal ? Perpendicular(n) : D3DXVECTOR3(1, 0, 0);
+        std::memcpy(vertex + tangent->Offset, &t, 12);
+        if (!binormal) continue;
+        D3DXVECTOR3 b = binormals[v];
+        if (hasNormal) b -= n * D3DXVec3Dot(&n, &b);
+        b -= t * D3DXVec3Dot(&t, &b);
+        if (D3DXVec3LengthSq(&b) > kNoDirection)
+            D3DXVec3Normalize(&b, &b);
+        else if (hasNormal)
+            D3DXVec3Cross(&b, &n, &t);
+        else
+            b = D3DXVECTOR3(0, 1, 0);
+        std::memcpy(vertex + binormal->Offset, &b, 12);
+    }
+    mesh->UnlockIndexBuffer();
+    mesh->UnlockVertexBuffer();
+    return D3D_OK;
+}
