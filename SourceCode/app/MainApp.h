@@ -150,6 +150,7 @@ public:
     HRESULT DeviceSetStreamSource(IDirect3DVertexBuffer9* buffer, UINT stride) override;
     bool SceneBegun() override { return m_sceneOpen.load() > 0; }
     void PlugInsScenePreDraw(int frameMs) override { plugIns.ScenePreDraw(frameMs); }
+    void PlugInsNewGround(vn_Object* object) override { plugIns.SceneObjectNewGround(object); }
     IDirect3DDevice9* GetDevice() const { return m_device; }
     const D3DPRESENT_PARAMETERS& Presentation() const { return m_presentation; }
     vn_DeviceFlags flags, flagsAvailable;
@@ -187,8 +188,10 @@ public:
     void EndTextEntry();
     vn_SceneEvent events[VN_EVENT_COUNT];
     int eventCount = VN_EVENT_COUNT;
-    // The object under a screen point (CSceneMgr::PickObjectAt's part until it lands).
+    // The object under a screen point: the scene's pick along the current view's ray unless a
+    // test installs its own answer here.
     std::function<vn_Object*(int x, int y)> pickObjectAt;
+    vn_Object* ObjectAt(int x, int y);
 
     // ---- Scene
     void StartScene();

@@ -191,13 +191,22 @@ bool RunPickHandlers(CMainApplication& window, vn_Object* object, bool pluginsMa
 }
 } // namespace
 
+vn_Object* CMainApplication::ObjectAt(int x, int y)
+{
+    if (pickObjectAt) return pickObjectAt(x, y);
+    if (!scene) return nullptr;
+    D3DXVECTOR3 origin, direction;
+    if (!scene->ScreenPointToRay(&origin, &direction, x, y, scene->currentView, false)) return nullptr;
+    return scene->PickObjectAt(x, y, direction, origin);
+}
+
 void CMainApplication::PickObject(int x, int y)
 {
     CPlenwickApp* app = qk_TheApp();
     downX = lastX = x;
     downY = lastY = y;
     if (qk_App().player.playState != 0 || (app && app->clockPause)) return;
-    vn_Object* picked = pickObjectAt ? pickObjectAt(x, y) : nullptr;
+    vn_Object* picked = ObjectAt(x, y);
     lastPicked = qk_HandleOf(picked);
     if (textEntryActive && (!picked || textEntryObject != picked)) EndTextEntry();
     if (!picked) return;

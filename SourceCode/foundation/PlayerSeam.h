@@ -250,6 +250,8 @@ public:
     // CMainApplication::DeviceSetFVF and DeviceSetStreamSource (stream 0), failures reported there.
     virtual HRESULT DeviceSetFVF(DWORD fvf);
     virtual HRESULT DeviceSetStreamSource(IDirect3DVertexBuffer9* buffer, UINT stride);
+    // Every loaded plug-in's SceneObjectNewGround callback, in load order.
+    virtual void PlugInsNewGround(vn_Object* object);
 };
 
 // The installed player seam, or a default one when none is installed.

@@ -389,6 +389,7 @@ bool vn_PlayerSeam::SceneBegun()
     return qk_App().deviceFacts.deviceScenes != 0;
 }
 void vn_PlayerSeam::PlugInsScenePreDraw(int) {}
+void vn_PlayerSeam::PlugInsNewGround(vn_Object*) {}
 HRESULT vn_PlayerSeam::DeviceSetFVF(DWORD fvf)
 {
     IDirect3DDevice9* device = Device();

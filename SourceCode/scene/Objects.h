@@ -359,6 +359,43 @@ struct vn_Object
     bool DrawSubset(uint32_t attribute, bool twoSided);
     bool DrawSubsetBumped(uint32_t attribute, bool bump, bool twoSided, int view, vn_Object* light);
 
+    // ---- Intersection queries (ObjectQueries.cpp). Faces are placed by the hierarchy matrix in
+    // local-transform mode, then by the extra matrix when given. The shape queries return their
+    // contacts (at most maxContacts, written to the arrays given); maxContacts 0 answers 1 at the
+    // first contact and writes nothing.
+    bool RayPickFace(const D3DXVECTOR3& origin, const D3DXVECTOR3& direction, int* face, D3DXVECTOR3* hit,
+                     D3DXVECTOR3* normal, const D3DXMATRIX* extra, bool frontOnly, bool backOnly);
+    int IntersectTriangle(const D3DXVECTOR3& a, const D3DXVECTOR3& b, const D3DXVECTOR3& c, float* points,
+                          int maxContacts);
+    int IntersectSegment(const D3DXVECTOR3& a, const D3DXVECTOR3& b, int* faces, float* points,
+                         float* normals, int maxContacts, const D3DXMATRIX* extra);
+    int IntersectLine(const D3DXVECTOR3& a, const D3DXVECTOR3& b, int* faces, float* points, float* normals,
+                      int maxContacts, const D3DXMATRIX* extra);
+    int IntersectSphere(const D3DXVECTOR3& centre, float radius, int* faces, float* points, float* normals,
+                        float* depths, int maxContacts, const D3DXMATRIX* extra, bool frontOnly);
+    int IntersectCapsule(const D3DXVECTOR3& a, const D3DXVECTOR3& b, float radius, int* faces, float* points,
+                         float* normals, float* depths, int maxContacts, const D3DXMATRIX* extra,
+                         bool frontOnly);
+    int IntersectCylinder(const D3DXVECTOR3& base, float length, float radius, const D3DXVECTOR3& axis,
+                          int* faces, float* points, float* normals, float* depths, int maxContacts,
+                          const D3DXMATRIX* extra, bool frontOnly);
+    int IntersectCone(const D3DXVECTOR3& base, float height, float radius, const D3DXVECTOR3& axis,
+                      int* faces, float* points, float* normals, float* depths, int maxContacts,
+                      const D3DXMATRIX* extra, bool frontOnly);
+    int IntersectPlane(const D3DXPLANE& plane, int* faces, float* points, float* normals, float* depths,
+                       int maxContacts, const D3DXMATRIX* extra, bool frontOnly);
+    int IntersectBox(const D3DXVECTOR3& base, const D3DXVECTOR3& xAxis, const D3DXVECTOR3& yAxis,
+                     const D3DXVECTOR3& size, int* faces, float* points, float* normals, float* depths,
+                     int maxContacts, const D3DXMATRIX* extra, bool frontOnly);
+    int IntersectAlignedBox(const D3DXVECTOR3& lo, const D3DXVECTOR3& hi, int* faces, float* points,
+                            float* normals, float* depths, int maxContacts, const D3DXMATRIX* extra,
+                            bool frontOnly);
+    // 1 inside the closed mesh, -1 outside, 0 on the surface, outside the box or without a mesh.
+    int ContainsPoint(const D3DXVECTOR3& point, const D3DXMATRIX* extra);
+    float FindVertexDistance(const D3DXVECTOR3& point, bool nearest);
+    // The object a hit on this one is reported as (through its parents).
+    vn_Object* FindPickOwner();
+
     // ---- Mesh storage (MeshStore.cpp)
     void ComputeVertexLayout();
     bool AllocateGeometry(uint32_t vertices, uint32_t faces);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "foundation/Curve.h"
+#include "scene/ObjectQueries.h"
 #include "scene/Objects.h"
 #include "scene/SceneReader.h"
 #include "scene/Views.h"
@@ -274,6 +275,41 @@ public:
     std::vector<vn_Object*>* LightList();
     // The objects marked as ground (flag 0x2000), for ground following; built on first use.
     std::vector<vn_Object*>* GroundList();
+
+    // ---- Picking and ray casts (Picking.cpp)
+    // The object under a window point (the ray from ScreenPointToRay of the current view).
+    vn_Object* PickObjectAt(int x, int y, const D3DXVECTOR3& direction, const D3DXVECTOR3& origin);
+    // Adds the hits of one object and its subtree; testOnly answers true at the first hit.
+    bool PickObjectHits(vn_Object* object, const D3DXVECTOR3& direction, const D3DXVECTOR3& origin,
+                        std::vector<std::unique_ptr<vn_PickHit>>* hits, int x, int y, bool includeHidden,
+                        bool testOnly);
+    vn_Object* RayCastScene(const D3DXVECTOR3& direction, const D3DXVECTOR3& origin,
+                            const D3DXVECTOR3* boxMin, const D3DXVECTOR3* boxMax, D3DXVECTOR3* hitPoint,
+                            float* squaredDistance, const vn_Object* excluded);
+    void CollectRayHits(vn_Object* object, const D3DXVECTOR3* boxMin, const D3DXVECTOR3* boxMax,
+                        const D3DXVECTOR3& direction, const D3DXVECTOR3& origin,
+                        std::vector<std::unique_ptr<vn_PickHit>>* hits, bool includeHidden,
+                        const vn_Object* excluded);
+    bool RayMissesObjectBounds(vn_Object* object, const D3DXVECTOR3& direction, const D3DXVECTOR3& origin,
+                               const D3DXMATRIX& world);
+    bool AddGroundHit(vn_Object* object, const D3DXVECTOR3& point);
+    bool IsMaterialUsedBy(const vn_Material* material, const vn_Object* object, int depth = 0);
+    // Keeps the current view's eye on the ground objects; false without ground objects.
+    bool FollowGround(float eyeHeight, float largestStep, float fallSpeed);
+    // Grows a face selection from the seed to its quad partner (type 4) or its flat surface (5).
+    int CollectCoplanarFaces(std::vector<int>* faceList, std::vector<int>* vertexList, int type, bool remove,
+                             vn_Object* object, int seed, bool firstOnly);
+    D3DXVECTOR3 lastPickPoint{0, 0, 0};
+    int lastPickFace = -1;
+    float blitPickDepth = 0.0f;
+    uint8_t groundRayPick = 0, windowResized = 0;
+    struct vn_GroundHitEntry
+    {
+        vn_Object* object;
+        float height;
+    };
+    std::vector<vn_GroundHitEntry> groundHits;
+    uint64_t groundObject = 0, previousGroundObject = 0; // weak handles
     // The canvas's screen-vertex buffers, made once (0 rectangles and triangles, 1 lines).
     IDirect3DVertexBuffer9** CanvasVertexBuffer(int which);
     IDirect3DVertexBuffer9** DebugVertexBuffer(int shape);

@@ -83,12 +83,13 @@ void vn_TextBlit::ParseFontDescription(LOGFONTA* out, const char* text)
 {
     if (!out) return;
     *out = LOGFONTA{};
+    std::snprintf(out->lfFaceName, sizeof out->lfFaceName, "%s", kDefaultFace);
     vn_FieldReader reader;
     if (!text || !reader.SetText(text)) return;
     reader.separator = '|';
     char face[LF_FACESIZE] = {};
     reader.ReadText(face, sizeof face);
-    std::snprintf(out->lfFaceName, sizeof out->lfFaceName, "%s", face[0] ? face : kDefaultFace);
+    if (face[0]) std::snprintf(out->lfFaceName, sizeof out->lfFaceName, "%s", face);
     int value = 0;
     if (reader.ReadInt(&value))
         out->lfHeight = value != 0 ? value : -((12 * kScreenDpi + kPointsPerInch / 2) / kPointsPerInch);
@@ -254,10 +255,10 @@ bool vn_TextBlit::BuildAtlas()
     std::snprintf(key, sizeof key, "__2DTEXTBLIT_%.79s_%u_%i_%f_%f", faceName.c_str(), style, height,
                   tilde.left, tilde.top);
     bool cached = false;
-    if (CPackage* package = StatePackage(); package && package->HasFile(key))
+    if (CPackage* package = StatePackage(); package && package->FindEntry(key))
     {
         if (size_t(std::max(package->GetEntrySize(key), 0)) == bytes)
-            if (vn_FileBuffer* entry = package->ReadEntry(key))
+            if (vn_FileBuffer* entry = package->ReadRecord(*package->FindEntry(key)))
             {
                 if (entry->size == bytes)
                 {

@@ -107,7 +107,8 @@ uint32_t CodePoint(unsigned char c)
     return c >= 0x80 && c < 0xA0 ? high[c - 0x80] : c;
 }
 
-// Loads one glyph at the font's size; rendered 1-bit when asked.
+// Loads one glyph at the font's size; rendered when asked: 1-bit, or grey coverage for an
+// antialiased font (measures use the same hinting as the drawing).
 std::map<FT_Face, FT_F26Dot6> g_faceSize; // the size each shared face is set to now
 
 bool LoadGlyph(HFONT f, unsigned char c, bool render)
@@ -119,11 +120,12 @@ bool LoadGlyph(HFONT f, unsigned char c, bool render)
         size = f->em64;
     }
     const FT_UInt gi = FT_Get_Char_Index(f->face, CodePoint(c));
-    if (FT_Load_Glyph(f->face, gi, FT_LOAD_TARGET_MONO) != 0) return false;
+    const bool smooth = f->logFont.lfQuality == ANTIALIASED_QUALITY;
+    if (FT_Load_Glyph(f->face, gi, smooth ? FT_LOAD_TARGET_NORMAL : FT_LOAD_TARGET_MONO) != 0) return false;
     FT_GlyphSlot s = f->face->glyph;
     if (f->slanted) FT_GlyphSlot_Oblique(s);
     if (f->emboldened) FT_GlyphSlot_Embolden(s);
-    if (render && FT_Render_Glyph(s, FT_RENDER_MODE_MONO) != 0) return false;
+    if (render && FT_Render_Glyph(s, smooth ? FT_RENDER_MODE_NORMAL : FT_RENDER_MODE_MONO) != 0) return false;
     return true;
 }
 
@@ -336,6 +338,20 @@ BOOL TextOutA(HDC dc, int x, int y, const char* text, int count)
         const int64_t row = b->bottomUp ? b->height - 1 - py : py;
         b->pixels[size_t(row) * b->width + size_t(px)] = v;
     };
+    // Grey coverage mixes the ink into what is there, channel by channel (the alpha byte stays 0).
+    auto blend = [&](int64_t px, int64_t py, uint32_t v, unsigned coverage)
+    {
+        if (px < 0 || py < 0 || px >= b->width || py >= b->height || coverage == 0) return;
+        const int64_t row = b->bottomUp ? b->height - 1 - py : py;
+        uint32_t& out = b->pixels[size_t(row) * b->width + size_t(px)];
+        uint32_t mixed = 0;
+        for (int shift = 0; shift < 24; shift += 8)
+        {
+            const unsigned under = (out >> shift) & 0xFF, ink = (v >> shift) & 0xFF;
+            mixed |= ((under * (255 - coverage) + ink * coverage + 127) / 255) << shift;
+        }
+        out = mixed;
+    };
     auto pixelOf = [](COLORREF c) { return (c & 0xFF) << 16 | (c & 0xFF00) | ((c >> 16) & 0xFF); };
     const int64_t top = (dc->textAlign & TA_BASELINE) == TA_BASELINE ? int64_t(y) - f->ascent : y;
     const int64_t baseline = top + f->ascent;
@@ -365,6 +381,13 @@ BOOL TextOutA(HDC dc, int x, int y, const char* text, int count)
                 for (unsigned c = 0; c < bm.width; ++c)
                     if (src[c >> 3] & (0x80 >> (c & 7)))
                         put(pen + s->bitmap_left + c, baseline - s->bitmap_top + r, ink);
+            }
+        else if (bm.pixel_mode == FT_PIXEL_MODE_GRAY)
+            for (unsigned r = 0; r < bm.rows; ++r)
+            {
+                const unsigned char* src = bm.buffer + int64_t(r) * bm.pitch;
+                for (unsigned c = 0; c < bm.width; ++c)
+                    blend(pen + s->bitmap_left + c, baseline - s->bitmap_top + r, ink, src[c]);
             }
         pen += s->advance.x >> 6;
     }

@@ -1,7 +1,7 @@
 // Text.h - GDI fonts and text through FreeType and fontconfig, on a fixed 96-dpi virtual screen.
 // Published names and values. LOGFONT heights: negative = em size in pixels, positive = cell
 // height (ascent + descent), 0 = a 16-pixel cell. Weights from 600 up are bold. Glyphs are drawn
-// without antialiasing; text is 8-bit Windows-1252.
+// 1-bit, or with grey edges for lfQuality ANTIALIASED_QUALITY; text is 8-bit Windows-1252.
 #pragma once
 
 #include "gdi/Shapes.h"

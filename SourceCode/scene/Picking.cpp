@@ -1,0 +1,708 @@
+// Picking.cpp - which object lies under a screen point (mouse picks), which one a world ray hits
+// first (ray casts), keeping the walking camera on the ground, and growing a face selection to
+// its quad or flat surface.
+//
+// The walks carry the chain of objects they came through, so a hit on a template seen through a
+// Reference is placed and owned through that Reference without the tree being written.
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "collision/Collision.h"
+#include "collision/LinearTests.h"
+#include "foundation/Geometry.h"
+#include "gdi/Region.h"
+#include "scene/DrawContext.h"
+#include "scene/ObjectQueries.h"
+#include "scene/SceneMgr.h"
+
+namespace
+{
+constexpr float kPickPixels = 4.0f;
+constexpr int kNewGroundEvent = 39;
+constexpr int kMaxWalkDepth = 256;
+
+bool VisibleByFirstParam(int kind)
+{
+    switch (kind)
+    {
+    case VN_OBJ_LIGHT:
+    case VN_OBJ_PARTICLE_SYSTEM:
+    case VN_OBJ_PLANE_PARTICLES:
+    case VN_OBJ_FLOCK:
+    case VN_OBJ_CURRENT:
+    case VN_OBJ_JOINT:
+    case VN_OBJ_MAGNET:
+    case VN_OBJ_GRAVITY:
+    case VN_OBJ_PROJECTILE: return true;
+    default: return false;
+    }
+}
+
+bool NeverPickedWhileRunning(int kind)
+{
+    switch (kind)
+    {
+    case VN_OBJ_LIGHT:
+    case VN_OBJ_NULL_OBJECT:
+    case VN_OBJ_PARTICLE_SYSTEM:
+    case VN_OBJ_3D_SOUND:
+    case VN_OBJ_PLANE_PARTICLES:
+    case VN_OBJ_ID:
+    case VN_OBJ_DISTANCE:
+    case VN_OBJ_FLOCK:
+    case VN_OBJ_BONE:
+    case VN_OBJ_CURRENT:
+    case VN_OBJ_JOINT:
+    case VN_OBJ_MAGNET:
+    case VN_OBJ_GRAVITY:
+    case VN_OBJ_PROJECTILE: return true;
+    default: return false;
+    }
+}
+
+bool IsPlacementKind(int kind)
+{
+    return kind == VN_OBJ_POLAR_ARRAY || kind == VN_OBJ_RECT_ARRAY || kind == VN_OBJ_PATH ||
+           kind == VN_OBJ_CLUMP_ARRAY || kind == VN_OBJ_RANDOM_PLACEMENT;
+}
+
+bool ParamBool(const vn_Object* o, int index)
+{
+    const vn_Param* p = o->params ? o->params->GetItem(index) : nullptr;
+    return p && p->value.b != 0;
+}
+
+bool IsVisible(const vn_Object* o)
+{
+    return VisibleByFirstParam(o->kind) ? ParamBool(o, 0) : (o->flags & VN_OF_VISIBLE) != 0;
+}
+
+bool HasMeshStore(const vn_Object* o)
+{
+    return o->mesh || o->softwareMesh;
+}
+
+// A plain vertex buffer: points and lines.
+bool HasPlainVertexBuffer(const vn_Object* o)
+{
+    return o->vertexBuffer && !o->mesh && !o->softwareMesh;
+}
+
+// The placement of the object through the References of the walked chain (the object last).
+D3DXMATRIX ChainReferenceMatrix(const std::vector<vn_Object*>& chain)
+{
+    D3DXMATRIX out;
+    D3DXMatrixIdentity(&out);
+    for (size_t i = chain.size(); i-- > 0;)
+    {
+        const vn_Object* o = chain[i];
+        if (o->kind != VN_OBJ_REFERENCE) continue;
+        const vn_Object* source = o->GetChild(0);
+        if (!source) continue;
+        D3DXMATRIX r;
+        if (!D3DXMatrixInverse(&r, nullptr, &source->local)) D3DXMatrixIdentity(&r);
+        D3DXMatrixMultiply(&r, &r, &o->local);
+        D3DXMatrixMultiply(&out, &out, &r);
+    }
+    return out;
+}
+
+// The children a walk visits: the template slots of Lofts, Paths and Random Placements are not.
+bool SkippedChild(const vn_Object* holder, size_t position, const vn_Object* child)
+{
+    if (HasPlainVertexBuffer(child)) return false;
+    return position < 2 && (child->kind == VN_OBJ_LOFT || child->kind == VN_OBJ_RANDOM_PLACEMENT ||
+                            child->kind == VN_OBJ_PATH);
+    (void)holder;
+}
+
+struct PickWalk
+{
+    CSceneMgr* scene;
+    D3DXVECTOR3 direction, origin;
+    std::vector<std::unique_ptr<vn_PickHit>>* hits;
+    int x, y;
+    bool testOnly;
+    bool running;
+    std::vector<vn_Object*> chain;
+
+    vn_Object* Owner() { return qk_FindPickOwner(chain.data(), chain.size()); }
+
+    void Add(vn_Object* owner, float distance, const D3DXVECTOR3& point, uint8_t mark, int face)
+    {
+        auto hit = std::make_unique<vn_PickHit>();
+        hit->object = owner;
+        hit->distance = distance;
+        hit->point = point;
+        hit->mark = mark;
+        hit->face = face;
+        hits->push_back(std::move(hit));
+    }
+
+    bool ScreenHit(vn_Object* o)
+    {
+        if (o->vertexCount < 4 || !o->LockVertices()) return false;
+        POINT corners[4];
+        static constexpr int kOrder[4] = {0, 1, 3, 2};
+        bool read = true;
+        for (int k = 0; k < 4; ++k)
+        {
+            float sx = 0, sy = 0, sz = 0, rhw = 0;
+            read = o->GetScreenVertex(uint32_t(kOrder[k]), &sx, &sy, &sz, &rhw) && read;
+            corners[k] = {LONG(sx), LONG(sy)};
+        }
+        o->UnlockVertices(false);
+        if (!read) return false;
+        HRGN region = CreatePolygonRgn(corners, 4, WINDING);
+        const bool inside = region && PtInRegion(region, x, y);
+        if (region) DeleteObject(region);
+        return inside;
+    }
+
+    bool VertexHit(vn_Object* o, const D3DXMATRIX& m)
+    {
+        if (!o->LockVertices()) return false;
+        bool hit = false;
+        auto screen = [&](uint32_t i, int* sx, int* sy)
+        {
+            D3DXVECTOR3 p;
+            if (!o->GetVertexPosition(i, &p)) return false;
+            D3DXVec3TransformCoord(&p, &p, &m);
+            scene->WorldToScreen(sx, sy, &p, -1, false);
+            return true;
+        };
+        if (o->vertexCount == 1)
+        {
+            int sx = 0, sy = 0;
+            if (screen(0, &sx, &sy))
+            {
+                const double d = qk_Distance2D(sx, sy, x, y);
+                hit = d < double(kPickPixels) + 1.0 && double(std::trunc(d)) <= kPickPixels;
+            }
+        }
+        else
+            for (uint32_t i = 0; i + 1 < o->vertexCount && !hit; ++i)
+            {
+                int ax = 0, ay = 0, bx = 0, by = 0;
+                if (!screen(i, &ax, &ay) || !screen(i + 1, &bx, &by)) continue;
+                float d = 0;
+                qk_PointSegmentDistance2D(ax, ay, bx, by, x, y, &d);
+                hit = std::trunc(d) <= kPickPixels;
+            }
+        o->UnlockVertices(false);
+        return hit;
+    }
+
+    // The hits of one object and its subtree; true at the first hit in test-only mode.
+    bool Visit(vn_Object* o, bool includeHidden)
+    {
+        if (chain.size() >= size_t(kMaxWalkDepth)) return false;
+        chain.push_back(o);
+        const bool result = VisitChained(o, includeHidden);
+        chain.pop_back();
+        return result;
+    }
+
+    bool VisitChained(vn_Object* o, bool includeHidden)
+    {
+        if (!includeHidden && !IsVisible(o)) return false;
+        if (running && (o->flags2 & VN_OF2_NOT_PICKABLE)) return false;
+        const vn_View& v = scene->View(-1);
+        if (o->kind == VN_OBJ_SCREEN_BLIT || o->kind == VN_OBJ_2D_TEXT_BLIT)
+        {
+            const vn_Param* off = o->params ? o->params->FindParam("Non-pickable with mouse?") : nullptr;
+            if (off && off->value.b) return false;
+            if (scene->multiViewLayout || scene->windowResized)
+                o->RebuildGeometry(scene->currentView, true, 1.0f);
+            if (!ScreenHit(o)) return false;
+            if (testOnly) return true;
+            scene->blitPickDepth -= 1.0f;
+            Add(Owner(), scene->blitPickDepth, D3DXVECTOR3(0, 0, 0), 0, -1);
+            return false;
+        }
+        D3DXMATRIX m = ChainReferenceMatrix(chain);
+        if (v.DistanceCull && o->farDistance != 0.0f && !scene->groundRayPick)
+        {
+            D3DXVECTOR3 pivot;
+            o->GetPivotPoint(&pivot, 5, true);
+            if (o->kind != VN_OBJ_REFERENCE) D3DXVec3TransformCoord(&pivot, &pivot, &m);
+            const D3DXVECTOR3 d = pivot - v.Eye;
+            const float squared = D3DXVec3LengthSq(&d);
+            if (!(squared < o->farDistance) || squared < o->nearDistance) return false;
+        }
+        if (scene->RayMissesObjectBounds(o, direction, origin, m)) return false;
+        if (running) o->ApplyAnimatedTransforms(&m, nullptr);
+        const bool operandsShown = o->kind == VN_OBJ_BOOLEAN && (o->flags & VN_OF_CHILDREN_ONLY);
+        const bool testSelf = !(operandsShown && !testOnly) &&
+                              !(scene->groundRayPick && !(o->flags & VN_OF_GROUND)) &&
+                              !(running && NeverPickedWhileRunning(o->kind));
+        if (testSelf)
+        {
+            if (HasMeshStore(o))
+            {
+                const bool noExtra = o->IsLocalTransform() && running;
+                int face = -1;
+                D3DXVECTOR3 point;
+                if (o->RayPickFace(origin, direction, &face, &point, nullptr, noExtra ? nullptr : &m, true,
+                                   false))
+                {
+                    if (testOnly) return true;
+                    scene->lastPickFace = face;
+                    const D3DXVECTOR3 from = scene->groundRayPick ? origin : v.Eye;
+                    const D3DXVECTOR3 d = point - from;
+                    float distance = D3DXVec3LengthSq(&d);
+                    if (v.FillMode == D3DFILL_WIREFRAME && scene->sceneOption1 >= 9 &&
+                        scene->sceneOption1 <= 15)
+                        distance = EdgeDistance(o, face, noExtra ? nullptr : &m, point, distance);
+                    Add(Owner(), distance, point, uint8_t(scene->sceneOption8 & 1), face);
+                }
+            }
+            else if (o->vertexBuffer && VertexHit(o, m))
+            {
+                if (testOnly) return true;
+                Add(Owner(), 0.0f, D3DXVECTOR3(0, 0, 0), 0, -1);
+            }
+        }
+        if (testOnly) return false;
+        if (o->kind == VN_OBJ_BOOLEAN && !(o->flags & VN_OF_CHILDREN_ONLY)) return false;
+        if (o->kind == VN_OBJ_LOFT || (o->flags & VN_OF_REBUILD_REQUEST)) return false;
+        const bool reference = o->kind == VN_OBJ_REFERENCE;
+        if (reference && !(o->flags & VN_OF_VISIBLE)) return false;
+        for (size_t i = 0; i < o->children.size(); ++i)
+            if (vn_Object* child = o->children[i]) Visit(child, reference ? true : includeHidden);
+        return false;
+    }
+
+    // The smallest distance from the hit point to the lines of the hit face's edges.
+    float EdgeDistance(vn_Object* o, int face, const D3DXMATRIX* m, const D3DXVECTOR3& point, float fallback)
+    {
+        if (!o->LockVertices()) return fallback;
+        o->LockIndices();
+        D3DXVECTOR3 c[3];
+        uint32_t i[3];
+        float best = fallback;
+        if (o->GetFaceIndices(uint32_t(face), &i[0], &i[1], &i[2]) && i[0] < o->vertexCount &&
+            i[1] < o->vertexCount && i[2] < o->vertexCount && o->GetVertexPosition(i[0], &c[0]) &&
+            o->GetVertexPosition(i[1], &c[1]) && o->GetVertexPosition(i[2], &c[2]))
+        {
+            best = FLT_MAX;
+            for (D3DXVECTOR3& p : c)
+                if (m) D3DXVec3TransformCoord(&p, &p, m);
+            for (int e = 0; e < 3; ++e)
+            {
+                float d = 0;
+                qk_ClosestPointOnLine(&c[e], &c[(e + 1) % 3], &point, &d, nullptr);
+                best = std::min(best, d);
+            }
+        }
+        o->UnlockIndices(false);
+        o->UnlockVertices(false);
+        return best;
+    }
+};
+} // namespace
+
+bool CSceneMgr::PickObjectHits(vn_Object* object, const D3DXVECTOR3& direction, const D3DXVECTOR3& origin,
+                               std::vector<std::unique_ptr<vn_PickHit>>* hits, int x, int y,
+                               bool includeHidden, bool testOnly)
+{
+    if (!object || !hits) return false;
+    PickWalk walk{this, direction, origin, hits, x, y, testOnly, qk_ScenePlaying(), {}};
+    // The walk's chain starts at the object's own ancestors, so owners above it are found.
+    std::vector<vn_Object*> above;
+    for (vn_Object* p = object->parent; p && above.size() < size_t(kMaxWalkDepth); p = p->parent)
+        above.push_back(p);
+    walk.chain.assign(above.rbegin(), above.rend());
+    return walk.Visit(object, includeHidden);
+}
+
+vn_Object* CSceneMgr::PickObjectAt(int x, int y, const D3DXVECTOR3& direction, const D3DXVECTOR3& origin)
+{
+    blitPickDepth = 0.0f;
+    std::vector<std::unique_ptr<vn_PickHit>> hits;
+    {
+        WalkGuard walk(this);
+        for (size_t i = 0; i < objects.size(); ++i)
+            if (objects[i]) PickObjectHits(objects[i], direction, origin, &hits, x, y, false, false);
+    }
+    const bool running = qk_ScenePlaying();
+    float best = FLT_MAX;
+    vn_Object* answer = nullptr;
+    for (const auto& hit : hits)
+    {
+        if (!hit->object || (running && hit->object->kind == VN_OBJ_CAMERA)) continue;
+        if (!(hit->distance < best)) continue;
+        best = hit->distance;
+        lastPickPoint = hit->point;
+        lastPickFace = hit->face;
+        vn_Object* o = hit->object;
+        for (int depth = 0; o->parent && depth < kMaxWalkDepth; ++depth)
+        {
+            const bool generated = (o->flags & VN_OF_GENERATED) != 0;
+            const bool placed = o->kind == VN_OBJ_REFERENCE && IsPlacementKind(o->parent->kind);
+            const bool atName = !o->name.empty() && o->name[0] == '@';
+            if (!generated && !placed && !atName) break;
+            o = o->parent;
+        }
+        answer = o;
+    }
+    return answer;
+}
+
+bool CSceneMgr::RayMissesObjectBounds(vn_Object* object, const D3DXVECTOR3& direction,
+                                      const D3DXVECTOR3& origin, const D3DXMATRIX& world)
+{
+    D3DXVECTOR3 lo = object->GetBoundsMin(), hi = object->GetBoundsMax();
+    if (HasPlainVertexBuffer(object)) return false;
+    if (object->kind == VN_OBJ_REFERENCE) return !IntersectRayAabb(&origin.x, &direction.x, &lo.x, &hi.x);
+    if (object->kind == VN_OBJ_BOOLEAN && (object->flags & VN_OF_CHILDREN_ONLY)) return false;
+    qk_TransformBoundingBox(&lo, &hi, &world);
+    return !IntersectRayAabb(&origin.x, &direction.x, &lo.x, &hi.x);
+}
+
+namespace
+{
+bool NeverRayHit(int kind)
+{
+    switch (kind)
+    {
+    case 27:
+    case 28:
+    case 29:
+    case 31:
+    case 40:
+    case 41:
+    case 43:
+    case 45:
+    case 46:
+    case 47:
+    case 52:
+    case 53:
+    case 54:
+    case 55:
+    case 60:
+    case 61:
+    case 62:
+    case 64: return true;
+    default: return false;
+    }
+}
+
+struct RayWalk
+{
+    CSceneMgr* scene;
+    const D3DXVECTOR3* boxMin;
+    const D3DXVECTOR3* boxMax;
+    D3DXVECTOR3 direction, origin;
+    std::vector<std::unique_ptr<vn_PickHit>>* hits;
+    const vn_Object* excluded;
+    std::vector<vn_Object*> chain;
+
+    bool OverlapsFilter(const vn_Object* o) const
+    {
+        if (!boxMin || !boxMax) return true;
+        return IntersectAabbAabb(&boxMin->x, &boxMax->x, &o->GetBoundsMin().x, &o->GetBoundsMax().x);
+    }
+
+    void Visit(vn_Object* o, bool includeHidden)
+    {
+        if (chain.size() >= size_t(kMaxWalkDepth)) return;
+        chain.push_back(o);
+        VisitChained(o, includeHidden);
+        chain.pop_back();
+    }
+
+    void VisitChained(vn_Object* o, bool includeHidden)
+    {
+        if (o == excluded || (!(o->flags & VN_OF_VISIBLE) && !includeHidden) ||
+            (o->flags & VN_OF_NOT_PICKABLE))
+            return;
+        const bool operandsShown = o->kind == VN_OBJ_BOOLEAN && (o->flags & VN_OF_CHILDREN_ONLY);
+        if (!operandsShown && HasMeshStore(o))
+        {
+            if (!includeHidden && !OverlapsFilter(o)) return;
+            if (NeverRayHit(o->kind)) return;
+            const D3DXMATRIX m = ChainReferenceMatrix(chain);
+            if (scene->RayMissesObjectBounds(o, direction, origin, m)) return;
+            int face = -1;
+            D3DXVECTOR3 point;
+            if (o->RayPickFace(origin, direction, &face, &point, nullptr, &m, false, false))
+            {
+                auto hit = std::make_unique<vn_PickHit>();
+                hit->object = qk_FindPickOwner(chain.data(), chain.size());
+                const D3DXVECTOR3 d = point - origin;
+                hit->distance = D3DXVec3LengthSq(&d);
+                hit->point = point;
+                hit->mark = uint8_t(scene->sceneOption8 & 1);
+                hit->face = face;
+                hits->push_back(std::move(hit));
+            }
+        }
+        if (o->kind == VN_OBJ_BOOLEAN && !(o->flags & VN_OF_CHILDREN_ONLY)) return;
+        if (o->kind == VN_OBJ_LOFT || (o->flags & VN_OF_REBUILD_REQUEST)) return;
+        const bool reference = o->kind == VN_OBJ_REFERENCE;
+        if (reference && (!(o->flags & VN_OF_VISIBLE) || !OverlapsFilter(o))) return;
+        for (size_t i = 0; i < o->children.size(); ++i)
+        {
+            vn_Object* child = o->children[i];
+            if (!child || HasPlainVertexBuffer(child) || SkippedChild(o, i, child)) continue;
+            Visit(child, reference ? true : includeHidden);
+        }
+    }
+};
+} // namespace
+
+void CSceneMgr::CollectRayHits(vn_Object* object, const D3DXVECTOR3* boxMin, const D3DXVECTOR3* boxMax,
+                               const D3DXVECTOR3& direction, const D3DXVECTOR3& origin,
+                               std::vector<std::unique_ptr<vn_PickHit>>* hits, bool includeHidden,
+                               const vn_Object* excluded)
+{
+    if (!object || !hits) return;
+    RayWalk walk{this, boxMin, boxMax, direction, origin, hits, excluded, {}};
+    std::vector<vn_Object*> above;
+    for (vn_Object* p = object->parent; p && above.size() < size_t(kMaxWalkDepth); p = p->parent)
+        above.push_back(p);
+    walk.chain.assign(above.rbegin(), above.rend());
+    walk.Visit(object, includeHidden);
+}
+
+vn_Object* CSceneMgr::RayCastScene(const D3DXVECTOR3& direction, const D3DXVECTOR3& origin,
+                                   const D3DXVECTOR3* boxMin, const D3DXVECTOR3* boxMax,
+                                   D3DXVECTOR3* hitPoint, float* squaredDistance, const vn_Object* excluded)
+{
+    std::vector<std::unique_ptr<vn_PickHit>> hits;
+    for (vn_Object* o : objects)
+        if (o) CollectRayHits(o, boxMin, boxMax, direction, origin, &hits, false, excluded);
+    const vn_PickHit* best = nullptr;
+    for (const auto& hit : hits)
+        if (hit->object != excluded && (!best || hit->distance < best->distance)) best = hit.get();
+    if (!best) return nullptr;
+    if (hitPoint) *hitPoint = best->point;
+    if (squaredDistance) *squaredDistance = best->distance;
+    return best->object;
+}
+
+bool CSceneMgr::AddGroundHit(vn_Object* object, const D3DXVECTOR3& point)
+{
+    if (!object) return false;
+    if (!(object->kind == VN_OBJ_REFERENCE || ((object->flags & VN_OF_GROUND) && HasMeshStore(object))))
+        return false;
+    const D3DXVECTOR3 down(0, 0, -1);
+    if (!IntersectRayAabb(&point.x, &down.x, &object->GetBoundsMin().x, &object->GetBoundsMax().x))
+        return false;
+    vn_Object* tested = object;
+    D3DXMATRIX s;
+    D3DXMatrixIdentity(&s);
+    D3DXVECTOR3 p = point, d = down;
+    bool placed = false;
+    if (object->kind == VN_OBJ_REFERENCE)
+        if (vn_Object* source = object->GetChild(0))
+        {
+            D3DXMATRIX inverseTemplate, inverse;
+            if (!D3DXMatrixInverse(&inverseTemplate, nullptr, &source->local))
+                D3DXMatrixIdentity(&inverseTemplate);
+            D3DXMatrixMultiply(&s, &inverseTemplate, &object->local);
+            if (!D3DXMatrixInverse(&inverse, nullptr, &s)) return false;
+            D3DXVec3TransformCoord(&p, &p, &inverse);
+            D3DXVec3TransformNormal(&d, &d, &inverse);
+            tested = source;
+            placed = true;
+        }
+    if (!tested->mesh) return false;
+    BOOL hit = FALSE;
+    DWORD face = 0;
+    float u = 0, v = 0, distance = 0;
+    if (D3DXIntersect(tested->mesh, &p, &d, &hit, &face, &u, &v, &distance, nullptr, nullptr) != D3D_OK ||
+        !hit)
+        return false;
+    D3DXVECTOR3 c[3];
+    if (!tested->LockVertices()) return false;
+    tested->LockIndices();
+    uint32_t i[3];
+    bool read = tested->GetFaceIndices(face, &i[0], &i[1], &i[2]);
+    for (int k = 0; k < 3 && read; ++k)
+        read = i[k] < tested->vertexCount && tested->GetVertexPosition(i[k], &c[k]);
+    tested->UnlockIndices(false);
+    tested->UnlockVertices(false);
+    if (!read) return false;
+    D3DXVECTOR3 at;
+    D3DXVec3BaryCentric(&at, &c[0], &c[1], &c[2], u, v);
+    if (placed) D3DXVec3TransformCoord(&at, &at, &s);
+    groundHits.push_back({object, at.z});
+    return true;
+}
+
+bool CSceneMgr::IsMaterialUsedBy(const vn_Material* material, const vn_Object* object, int depth)
+{
+    if (!material || !object || depth > kMaxWalkDepth) return false;
+    if (std::find(object->materials.begin(), object->materials.end(), material) != object->materials.end())
+        return true;
+    for (const vn_Object* child : object->children)
+        if (child && IsMaterialUsedBy(material, child, depth + 1)) return true;
+    return false;
+}
+
+bool CSceneMgr::FollowGround(float eyeHeight, float largestStep, float fallSpeed)
+{
+    groundHits.clear();
+    groundObject = 0;
+    std::vector<vn_Object*>* ground = GroundList();
+    if (ground->empty()) return false;
+    vn_View& v = View(-1);
+    for (vn_Object* o : *ground)
+        AddGroundHit(o, v.Eye);
+    const CSceneMgr::vn_GroundHitEntry* chosen = nullptr;
+    for (const CSceneMgr::vn_GroundHitEntry& hit : groundHits)
+        if (!chosen || std::fabs(hit.height - v.Eye.z) < std::fabs(chosen->height - v.Eye.z)) chosen = &hit;
+    if (!chosen) return true;
+    const float standing = chosen->height + eyeHeight;
+    const float h = v.Eye.z - standing;
+    vn_ScenePlayer* player = qk_ScenePlayer();
+    if (fallSpeed != 0.0f && h > 0.0f && h >= largestStep)
+    {
+        vn_CameraState state{v.Eye, v.Target, v.Up, v.FieldOfView, v.MinZPlane, v.MaxZPlane, v.ViewHeight};
+        transition.mode = 1;
+        transition.start = state;
+        transition.end = state;
+        transition.end.eye.z -= h;
+        transition.end.target.z -= h;
+        transition.startTime = player ? player->SceneClock() : 0;
+        // The fall lasts height / speed seconds, whichever sign the speed was given with.
+        transition.duration = uint32_t(std::lround(double(h) / std::fabs(double(fallSpeed)) * 1000.0));
+        return true;
+    }
+    const float move = standing - v.Eye.z;
+    v.Eye.z += move;
+    v.Target.z += move;
+    vn_Object* object = chosen->object;
+    groundObject = qk_HandleOf(object);
+    if (groundObject != previousGroundObject)
+    {
+        if (player)
+        {
+            vn_FileBuffer** table = player->SceneEventCode(kNewGroundEvent);
+            if (object->onNewGround || (table && *table)) player->SetLispVariable("vObject", object->Name());
+            player->FireSceneEvent(kNewGroundEvent, nullptr, nullptr);
+            if (object->onNewGround)
+                player->FireSceneEvent(kNewGroundEvent, object->onNewGround, object->Name());
+            if (qk_IsLiveObject(object)) player->PlugInsNewGround(object);
+        }
+        previousGroundObject = groundObject;
+    }
+    return true;
+}
+
+namespace
+{
+bool Contains(const std::vector<int>& list, int value)
+{
+    return std::find(list.begin(), list.end(), value) != list.end();
+}
+
+void AddOrRemoveFace(std::vector<int>* faces, std::vector<int>* vertices, int face, const uint32_t corners[3],
+                     bool remove)
+{
+    if (!remove)
+    {
+        if (Contains(*faces, face)) return;
+        faces->push_back(face);
+        for (int k = 0; k < 3; ++k)
+            if (!Contains(*vertices, int(corners[k]))) vertices->push_back(int(corners[k]));
+        return;
+    }
+    auto at = std::find(faces->begin(), faces->end(), face);
+    if (at == faces->end()) return;
+    faces->erase(at);
+    for (int k = 0; k < 3; ++k)
+        vertices->erase(std::remove(vertices->begin(), vertices->end(), int(corners[k])), vertices->end());
+}
+} // namespace
+
+int CSceneMgr::CollectCoplanarFaces(std::vector<int>* faceList, std::vector<int>* vertexList, int type,
+                                    bool remove, vn_Object* object, int seed, bool firstOnly)
+{
+    if (!object || !HasMeshStore(object) || (type != 4 && type != 5)) return -1;
+    struct Lock
+    {
+        vn_Object* o;
+        ~Lock()
+        {
+            o->UnlockIndices(false);
+            o->UnlockVertices(false);
+        }
+    };
+    if (!object->LockVertices()) return -1;
+    object->LockIndices();
+    Lock lock{object};
+    auto face = [&](int f, uint32_t i[3], D3DXVECTOR3 c[3])
+    {
+        if (f < 0 || !object->GetFaceIndices(uint32_t(f), &i[0], &i[1], &i[2])) return false;
+        for (int k = 0; k < 3; ++k)
+            if (i[k] >= object->vertexCount || !object->GetVertexPosition(i[k], &c[k])) return false;
+        return true;
+    };
+    uint32_t si[3];
+    D3DXVECTOR3 sc[3];
+    if (!face(seed, si, sc)) return -1;
+    D3DXVECTOR3 sn;
+    qk_ComputeTriangleNormal(&sc[0], &sc[1], &sc[2], &sn);
+    const double seedDistance = qk_DistanceToTrianglePlane(&sc[0], &sc[0], &sc[1], &sc[2]);
+    auto coplanar = [&](const D3DXVECTOR3 c[3])
+    {
+        D3DXVECTOR3 n;
+        qk_ComputeTriangleNormal(&c[0], &c[1], &c[2], &n);
+        const double d = qk_DistanceToTrianglePlane(&c[0], &sc[0], &sc[1], &sc[2]);
+        return std::fabs(d - seedDistance) <= 0.00001 && qk_Vec3NearlyEqual(&n, &sn, 0.00001);
+    };
+    const bool onlyFind = firstOnly || !faceList || !vertexList;
+    if (type == 5)
+    {
+        for (int j = 0; j < int(object->faceCount); ++j)
+        {
+            uint32_t i[3];
+            D3DXVECTOR3 c[3];
+            if (j == seed || !face(j, i, c) || !coplanar(c)) continue;
+            if (onlyFind) return j;
+            AddOrRemoveFace(faceList, vertexList, j, i, remove);
+        }
+        return -1;
+    }
+    // The seed's edges by squared length; equal legs leave the quad's diagonal undecided.
+    struct Edge
+    {
+        uint32_t a, b;
+        float length;
+    } edges[3];
+    for (int e = 0; e < 3; ++e)
+    {
+        const D3DXVECTOR3 d = sc[(e + 1) % 3] - sc[e];
+        edges[e] = {si[e], si[(e + 1) % 3], D3DXVec3LengthSq(&d)};
+    }
+    for (int a = 0; a < 3; ++a)
+        for (int b = a + 1; b < 3; ++b)
+            if (std::fabs(double(edges[a].length) - edges[b].length) <= 1e-9) return -1;
+    std::sort(edges, edges + 3, [](const Edge& x, const Edge& y) { return x.length > y.length; });
+    for (int choice = 0; choice < 2; ++choice)
+    {
+        const Edge& want = edges[choice];
+        for (int j = 0; j < int(object->faceCount); ++j)
+        {
+            uint32_t i[3];
+            D3DXVECTOR3 c[3];
+            if (j == seed || !face(j, i, c) || !coplanar(c)) continue;
+            for (int e = 0; e < 3; ++e)
+            {
+                const uint32_t a = i[e], b = i[(e + 1) % 3];
+                const D3DXVECTOR3 d = c[(e + 1) % 3] - c[e];
+                const bool same = (a == want.a && b == want.b) || (a == want.b && b == want.a);
+                if (!same || std::fabs(D3DXVec3LengthSq(&d) - want.length) > 0.00001f) continue;
+                if (!onlyFind) AddOrRemoveFace(faceList, vertexList, j, i, remove);
+                return j;
+            }
+        }
+    }
+    return -1;
+}

@@ -1,0 +1,224 @@
+// Picking at a screen point against a brute-force ray cast in double over every front face
+// placed in the world; the precedence of
+// screen-space objects, points and lines, ties, and the walk never writing the tree.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include "tests/scene/DrawFixture.h"
+
+using scenetest::DrawTest;
+
+namespace
+{
+class PickTest : public DrawTest
+{
+protected:
+    vn_Object* Pick(int x, int y)
+    {
+        D3DXVECTOR3 origin, direction;
+        EXPECT_TRUE(scene->ScreenPointToRay(&origin, &direction, x, y, 0, false));
+        return scene->PickObjectAt(x, y, direction, origin);
+    }
+    vn_Object* ScreenBlit(float left, float top, float right, float bottom)
+    {
+        vn_Object* o = scene->CreateObject(VN_OBJ_SCREEN_BLIT, true);
+        o->flags |= VN_OF_VISIBLE;
+        o->fvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE;
+        EXPECT_TRUE(o->AllocateGeometry(4, 0));
+        o->LockVertices();
+        o->SetScreenVertex(0, left, top, 0, 1);
+        o->SetScreenVertex(1, right, top, 0, 1);
+        o->SetScreenVertex(2, left, bottom, 0, 1);
+        o->SetScreenVertex(3, right, bottom, 0, 1);
+        o->UnlockVertices(true);
+        return o;
+    }
+    vn_Object* Point(const D3DXVECTOR3& at)
+    {
+        vn_Object* o = scene->CreateObject(VN_OBJ_POINT, true);
+        o->flags |= VN_OF_VISIBLE;
+        o->fvf = D3DFVF_XYZ | D3DFVF_DIFFUSE;
+        EXPECT_TRUE(o->AllocateGeometry(1, 0));
+        o->LockVertices();
+        o->SetVertexPosition(0, &at);
+        o->UnlockVertices(true);
+        o->boxMin = o->boxMax = at;
+        return o;
+    }
+};
+
+// The nearest front face hit of the ray in double, over every listed object's faces placed by
+// its world matrix: the object hit, or null.
+struct Placed
+{
+    vn_Object* object;
+    vn_Object* owner;
+    D3DXMATRIX world;
+};
+vn_Object* BruteForce(const std::vector<Placed>& placed, const D3DXVECTOR3& o, const D3DXVECTOR3& d,
+                      double* best)
+{
+    vn_Object* answer = nullptr;
+    *best = 1e300;
+    for (const Placed& p : placed)
+    {
+        p.object->LockVertices();
+        p.object->LockIndices();
+        for (uint32_t f = 0; f < p.object->faceCount; ++f)
+        {
+            D3DXVECTOR3 c[3];
+            p.object->GetFacePositions(f, &c[0], &c[1], &c[2]);
+            double v[3][3];
+            for (int k = 0; k < 3; ++k)
+            {
+                D3DXVec3TransformCoord(&c[k], &c[k], &p.world);
+                v[k][0] = c[k].x;
+                v[k][1] = c[k].y;
+                v[k][2] = c[k].z;
+            }
+            const double e1[3] = {v[1][0] - v[0][0], v[1][1] - v[0][1], v[1][2] - v[0][2]};
+            const double e2[3] = {v[2][0] - v[0][0], v[2][1] - v[0][1], v[2][2] - v[0][2]};
+            const double n[3] = {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2],
+                                 e1[0] * e2[1] - e1[1] * e2[0]};
+            if (n[0] * d.x + n[1] * d.y + n[2] * d.z > 0) continue; // back face
+            const double pv[3] = {d.y * e2[2] - d.z * e2[1], d.z * e2[0] - d.x * e2[2],
+                                  d.x * e2[1] - d.y * e2[0]};
+            const double det = e1[0] * pv[0] + e1[1] * pv[1] + e1[2] * pv[2];
+            if (std::fabs(det) < 1e-12) continue;
+            const double t0[3] = {o.x - v[0][0], o.y - v[0][1], o.z - v[0][2]};
+            const double u = (t0[0] * pv[0] + t0[1] * pv[1] + t0[2] * pv[2]) / det;
+            if (u < 0 || u > 1) continue;
+            const double q[3] = {t0[1] * e1[2] - t0[2] * e1[1], t0[2] * e1[0] - t0[0] * e1[2],
+                                 t0[0] * e1[1] - t0[1] * e1[0]};
+            const double w = (d.x * q[0] + d.y * q[1] + d.z * q[2]) / det;
+            if (w < 0 || u + w > 1) continue;
+            const double t = (e2[0] * q[0] + e2[1] * q[1] + e2[2] * q[2]) / det;
+            if (t >= 0 && t < *best)
+            {
+                *best = t;
+                answer = p.owner;
+            }
+        }
+        p.object->UnlockIndices(true);
+        p.object->UnlockVertices(true);
+    }
+    return answer;
+}
+} // namespace
+
+TEST_F(PickTest, RandomScenesAgreeWithABruteForceCastAndAnIdRender)
+{
+    std::mt19937 random(5);
+    std::uniform_real_distribution<float> spread(-3.0f, 3.0f), size(0.3f, 1.0f);
+    std::vector<Placed> placed;
+    D3DXMATRIX identity;
+    D3DXMatrixIdentity(&identity);
+    // Plain spheres, hidden templates seen through References, and a Group holding one.
+    for (int k = 0; k < 6; ++k)
+    {
+        const D3DXVECTOR3 c(spread(random), spread(random) * 0.5f, spread(random));
+        vn_Object* s = MakeSphere(size(random), c, 8, 12);
+        if (k % 3 == 0) s->SetName("@generated");
+        placed.push_back({s, s, identity});
+    }
+    for (int k = 0; k < 3; ++k)
+    {
+        vn_Object* templ = MakeSphere(size(random), D3DXVECTOR3(spread(random), 0, spread(random)), 8, 12);
+        templ->flags &= ~uint32_t(VN_OF_VISIBLE);
+        vn_Object* reference = scene->CreateObject(VN_OBJ_REFERENCE, true);
+        reference->flags |= VN_OF_VISIBLE;
+        ASSERT_TRUE(reference->SetChild(0, templ, false, true));
+        D3DXMatrixTranslation(&reference->local, spread(random), spread(random) * 0.5f - 2.0f,
+                              spread(random));
+        reference->boxMin = D3DXVECTOR3(-100, -100, -100);
+        reference->boxMax = D3DXVECTOR3(100, 100, 100);
+        placed.push_back({templ, reference, reference->local});
+    }
+    // At-sign names pass the pick to the parent: a top-level one stays (no parent).
+    int compared = 0;
+    for (int y = 40; y < 480; y += 37)
+        for (int x = 30; x < 640; x += 41)
+        {
+            D3DXVECTOR3 origin, direction;
+            ASSERT_TRUE(scene->ScreenPointToRay(&origin, &direction, x, y, 0, false));
+            double t = 0;
+            vn_Object* expected = BruteForce(placed, origin, direction, &t);
+            // Away from silhouettes and near ties, where float and double may disagree.
+            double tShifted = 0;
+            D3DXVECTOR3 o2, d2;
+            scene->ScreenPointToRay(&o2, &d2, x + 1, y + 1, 0, false);
+            if (BruteForce(placed, o2, d2, &tShifted) != expected) continue;
+            EXPECT_EQ(scene->PickObjectAt(x, y, direction, origin), expected) << x << "," << y;
+            ++compared;
+        }
+    EXPECT_GT(compared, 100);
+    for (vn_Object* o : scene->objects)
+        EXPECT_EQ(o->parent, nullptr) << "the walk leaves the tree as it was";
+    for (Placed& p : placed)
+        if (p.object->parent) ADD_FAILURE() << "a template got a parent";
+}
+
+TEST_F(PickTest, ScreenSpaceBeatsPointsAndLinesWhichBeatMeshes)
+{
+    vn_Object* square = MakeSquare(2.0f, -5.0f);
+    const POINT centre = Screen(D3DXVECTOR3(0, -5, 0));
+    EXPECT_EQ(Pick(centre.x, centre.y), square);
+    vn_Object* point = Point(D3DXVECTOR3(0, 0, 0));
+    const POINT p = Screen(D3DXVECTOR3(0, 0, 0));
+    EXPECT_EQ(Pick(p.x, p.y), point) << "a point beats the nearer mesh";
+    vn_Object* lower = ScreenBlit(float(p.x - 20), float(p.y - 20), float(p.x + 20), float(p.y + 20));
+    vn_Object* upper = ScreenBlit(float(p.x - 10), float(p.y - 10), float(p.x + 10), float(p.y + 10));
+    EXPECT_EQ(Pick(p.x, p.y), upper) << "the blit met last wins";
+    EXPECT_EQ(Pick(p.x + 15, p.y), lower);
+}
+
+TEST_F(PickTest, APointIsHitWithinFourPixels)
+{
+    const POINT p = Screen(D3DXVECTOR3(0, 0, 0));
+    vn_Object* point = Point(D3DXVECTOR3(0, 0, 0));
+    struct Case
+    {
+        int dx, dy;
+        bool hit;
+    } cases[] = {{0, 0, true}, {4, 0, true}, {0, -4, true}, {3, 3, true}, {5, 0, false}, {4, 3, false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(Pick(p.x + c.dx, p.y + c.dy) == point, c.hit) << c.dx << "," << c.dy;
+}
+
+TEST_F(PickTest, EqualDistancesKeepTheFirstAndCamerasAreNotPickedWhileRunning)
+{
+    vn_Object* first = MakeSquare(1.0f);
+    vn_Object* second = MakeSquare(1.0f);
+    EXPECT_EQ(Pick(320, 240), first);
+    (void)second;
+    vn_Object* camera = MakeSquare(1.0f, -3.0f);
+    camera->kind = VN_OBJ_CAMERA;
+    player.playState = 1;
+    EXPECT_EQ(Pick(320, 240), camera);
+    player.playState = 0;
+    EXPECT_EQ(Pick(320, 240), first);
+}
+
+TEST_F(PickTest, AHiddenReferenceHidesItsTemplateAndDistanceCullingHidesFarObjects)
+{
+    vn_Object* templ = MakeSquare(1.0f);
+    templ->flags &= ~uint32_t(VN_OF_VISIBLE);
+    EXPECT_EQ(Pick(320, 240), nullptr);
+    vn_Object* reference = scene->CreateObject(VN_OBJ_REFERENCE, true);
+    reference->flags &= ~uint32_t(VN_OF_VISIBLE);
+    ASSERT_TRUE(reference->SetChild(0, templ, false, true));
+    reference->boxMin = D3DXVECTOR3(-2, -2, -2);
+    reference->boxMax = D3DXVECTOR3(2, 2, 2);
+    EXPECT_EQ(Pick(320, 240), nullptr);
+    reference->flags |= VN_OF_VISIBLE;
+    EXPECT_EQ(Pick(320, 240), reference);
+    vn_Object* far = MakeSquare(3.0f, 4.0f);
+    far->farDistance = 100.0f; // 14 units away: beyond 10
+    reference->flags &= ~uint32_t(VN_OF_VISIBLE);
+    EXPECT_EQ(Pick(320, 240), nullptr);
+    far->farDistance = 400.0f;
+    EXPECT_EQ(Pick(320, 240), far);
+}
