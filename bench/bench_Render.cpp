@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "bench/BenchDevice.h"
+#include "foundation/AppContext.h"
 #include "images/ImageMgr.h"
 #include "scene/SceneMgr.h"
 #include "scene/SceneSeams.h"
@@ -107,6 +108,7 @@ struct Fixture
     IDirect3DDevice9* device = nullptr;
     BenchPlayer player;
     std::unique_ptr<CSceneMgr> scene;
+    CImageMgr images;
     std::vector<vn_Object*> drawn;
 
     Fixture()
@@ -114,6 +116,8 @@ struct Fixture
         device = vn_bench::CreateDevice(d3d, 640, 480);
         if (!device) return;
         player.device = device;
+        qk_App().deviceFacts.device = device;
+        qk_App().deviceFacts.imageMgr = &images;
         qk_SetScenePlayer(&player);
         scene = std::make_unique<CSceneMgr>(true);
         scene->ResetViewports();
@@ -184,6 +188,8 @@ struct Fixture
     {
         scene.reset();
         qk_SetScenePlayer(nullptr);
+        qk_App().deviceFacts.imageMgr = nullptr;
+        qk_App().deviceFacts.device = nullptr;
         if (device) device->Release();
         if (d3d) d3d->Release();
     }

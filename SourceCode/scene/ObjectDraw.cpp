@@ -14,7 +14,6 @@
 #include "scene/DrawContext.h"
 #include "scene/ObjectDraw.h"
 #include "scene/SceneMgr.h"
-#include "scene/ScenePhysics.h"
 
 namespace
 {
@@ -249,7 +248,7 @@ bool vn_Object::Draw(int view, bool force, bool arrayInstance)
     const auto& hooks = qk_SceneHooks();
 
     // 1. Physics may advance between the draws of two objects.
-    if (hooks.stepPhysics) hooks.stepPhysics(s);
+    s->StepPhysics();
     const bool running = qk_ScenePlaying();
     bool normalizeFailed = false;
     DrawRestore restore{s, device, view, s->worldMatrix};
@@ -329,7 +328,7 @@ bool vn_Object::Draw(int view, bool force, bool arrayInstance)
                 (kind == VN_OBJ_MESH || kind == VN_OBJ_GROUP || kind == VN_OBJ_LINE))
                 world = Multiply(world, *offsetMatrix);
             // A kinematic collider follows the drawn object.
-            if (geom && !body && s->physics) s->physics->UpdatePhysicsGeomPose(this);
+            if (geom && !body) UpdatePhysicsGeomPose(nullptr);
         }();
         s->SetWorldTransform(world);
         restore.worldSet = true;

@@ -145,7 +145,7 @@ bool CSceneMgr::RenderView(int view, bool skipUpdates)
     const auto& hooks = qk_SceneHooks();
     if (!skipUpdates)
     {
-        if (hooks.stepPhysics) hooks.stepPhysics(this);
+        StepPhysics();
         if (running)
         {
             updatePassRunning = 1;

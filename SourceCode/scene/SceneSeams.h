@@ -88,8 +88,6 @@ struct vn_SceneHooks
     // edit box's text).
     std::function<void(vn_Object*)> evaluateAnimations;
     std::function<void(vn_Object*, vn_Animation*, int view, bool drawText)> screenBehaviour;
-    // The physics clock (CSceneMgr::StepPhysics): steps the world once enough time has gathered.
-    std::function<void(CSceneMgr*)> stepPhysics;
     // The particle systems: the update pass's update and the draw of an emitter's particles.
     std::function<void(vn_Object*)> updateParticles;
     std::function<bool(vn_Object*, int view)> drawParticles;
