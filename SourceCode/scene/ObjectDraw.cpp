@@ -104,7 +104,10 @@ bool CanMove(const vn_Object* o, bool running)
 void EvaluateAnimations(vn_Object* object)
 {
     const auto& hook = qk_SceneHooks().evaluateAnimations;
-    if (hook) hook(object);
+    if (hook)
+        hook(object);
+    else
+        object->EvaluateAnimations(false);
 }
 
 D3DXMATRIX Multiply(const D3DXMATRIX& a, const D3DXMATRIX& b)

@@ -187,7 +187,13 @@ void CSceneMgr::RunUpdatePass()
     {
         vn_Object* object = (*list)[i];
         if (!object || (object->flags & VN_OF_ANIMATE_WHEN_DRAWN)) continue;
-        if (HasBehaviourList(object) && hooks.evaluateAnimations) hooks.evaluateAnimations(object);
+        if (HasBehaviourList(object))
+        {
+            if (hooks.evaluateAnimations)
+                hooks.evaluateAnimations(object);
+            else
+                object->EvaluateAnimations(false);
+        }
         // A behaviour that created or deleted objects dropped the list: touch nothing more of it.
         if (generation != listGeneration) return;
         if (IsParticleKind(object->kind) && object->kindData && hooks.updateParticles)

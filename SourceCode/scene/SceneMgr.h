@@ -407,7 +407,6 @@ public:
     vn_Material* overrideMaterial = nullptr;
     uint8_t mirrorPass = 0;            // the scene is being drawn reflected in a Mirror
     uint8_t normalizeNormalsState = 0; // D3DRS_NORMALIZENORMALS as drawing last set it
-    uint8_t updatePassRunning = 0;
     int deviceLightsSet = 0, deviceLightsEnabled = 0;
     IDirect3DVertexBuffer9* markerBuffer = nullptr; // the cross marker's six vertices
     // Screen text: the atlases shared by the scene's texts, and the record of the scene's own

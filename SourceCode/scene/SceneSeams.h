@@ -83,7 +83,8 @@ struct vn_SceneHooks
     std::function<bool(vn_Object*, std::vector<uint32_t>& faces)> selectedFaces;
 
     // What the drawing and the render pass reach in later subsystems; empty hooks do nothing.
-    // The behaviours: vn_Object::EvaluateAnimations, and one behaviour of a screen object's scan
+    // The behaviours: evaluateAnimations replaces vn_Object::EvaluateAnimations when set (tests
+    // observe the order with it), and one behaviour of a screen object's scan
     // (Opacity Adjust, Set Object Color, Object Color Change, the wrap moves; with drawText the
     // edit box's text).
     std::function<void(vn_Object*)> evaluateAnimations;

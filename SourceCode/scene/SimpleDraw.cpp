@@ -224,7 +224,10 @@ bool qk_DrawObjectGeometry(vn_Object* o, int view, bool lighting)
         RebuildScreenObject(o, view);
         if (running && !o->animations.empty())
         {
-            if (hooks.evaluateAnimations) hooks.evaluateAnimations(o);
+            if (hooks.evaluateAnimations)
+                hooks.evaluateAnimations(o);
+            else
+                o->EvaluateAnimations(false);
             TransformScreenCorners(o);
         }
         text->Draw(o, view, nullptr, nullptr);
