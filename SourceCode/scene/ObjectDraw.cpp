@@ -101,7 +101,7 @@ bool CanMove(const vn_Object* o, bool running)
     return running && o->scene && o->scene->dragObject != 0;
 }
 
-void EvaluateAnimations(vn_Object* object)
+void RunBehaviours(vn_Object* object)
 {
     const auto& hook = qk_SceneHooks().evaluateAnimations;
     if (hook)
@@ -272,7 +272,7 @@ bool vn_Object::Draw(int view, bool force, bool arrayInstance)
             kind != VN_OBJ_JOINT && kind != VN_OBJ_BONE && !force)
         {
             if (!(IsScreenKind(kind) && running)) return true;
-            EvaluateAnimations(this);
+            RunBehaviours(this);
             if (!(flags & VN_OF_VISIBLE)) return true;
         }
         childrenOnly = running && (kind == VN_OBJ_BONE || kind == VN_OBJ_JOINT);
@@ -309,13 +309,13 @@ bool vn_Object::Draw(int view, bool force, bool arrayInstance)
             }
             if (storedPoseMatrix && !running && kind != VN_OBJ_BONE)
             {
-                EvaluateAnimations(this);
+                RunBehaviours(this);
                 if (animMatrix) world = Multiply(*animMatrix, world);
             }
             if (!running) return;
             const bool overlay = s->overlayObject != 0 && s->overlayObject == serial;
             if (overlay || (arrayInstance && kind != VN_OBJ_REFERENCE)) return;
-            if (!animations.empty() && (flags & VN_OF_ANIMATE_WHEN_DRAWN)) EvaluateAnimations(this);
+            if (!animations.empty() && (flags & VN_OF_ANIMATE_WHEN_DRAWN)) RunBehaviours(this);
             if (animMatrix)
                 world = (flags & VN_OF_POST_MULTIPLY) ? Multiply(*animMatrix, world)
                                                       : Multiply(world, *animMatrix);
@@ -346,7 +346,7 @@ bool vn_Object::Draw(int view, bool force, bool arrayInstance)
     if (flags & (VN_OF_REBUILD_REQUEST | VN_OF_CHILDREN_ONLY)) ownDraw = false;
     if (ownDraw && (flags & VN_OF_OWN_OPACITY) && opacity == 0.0f)
     {
-        if (IsScreenKind(kind) && !animations.empty() && running) EvaluateAnimations(this);
+        if (IsScreenKind(kind) && !animations.empty() && running) RunBehaviours(this);
         ownDraw = false;
     }
 

@@ -142,7 +142,6 @@ bool CSceneMgr::RenderView(int view, bool skipUpdates)
     if (objects.empty()) return true;
     SetViewLights(view, nullptr);
     const bool running = player && player->PlayState() == 0;
-    const auto& hooks = qk_SceneHooks();
     if (!skipUpdates)
     {
         StepPhysics();
