@@ -7,7 +7,9 @@
 #include "foundation/Geometry.h"
 #include "images/Draw.h"
 #include "images/ImageMgr.h"
+#include "scene/SceneMgr.h"
 #include "script/ApiImages.h"
+#include "script/ApiScene.h"
 #include "script/ApiTable.h"
 #include "script/ApiValues.h"
 
@@ -195,6 +197,14 @@ D3DCOLOR DebugColour(uint32_t colour)
 {
     return vn_ApiSwapRedBlue(colour) & 0xFFFFFFu;
 }
+// A cross of constant screen size at the point in the current view, without a label.
+bool DrawDebugPoint(const vn_Vector3* point, float size, uint32_t colour)
+{
+    CSceneMgr* scene = nullptr;
+    if (!point || !vn_ApiCurrentView(&scene)) return false;
+    const int pixels = size > 0.0f && size < 65536.0f ? int(size) : 0;
+    return scene->DrawCrossMarker(scene->currentView, *V(point), pixels, DebugColour(colour), nullptr);
+}
 bool DrawDebugLine(const vn_Vector3* a, const vn_Vector3* b, uint32_t colour)
 {
     return a && b && qk_DebugDrawLine(V(a), V(b), DebugColour(colour));
@@ -235,6 +245,7 @@ void vn_FillDrawingEntries(vn_ApiEntry* table)
     put(VN_SLOT_DrawFilledTriangle, &DrawFilledTriangle);
     put(VN_SLOT_DrawText, &DrawText);
     put(VN_SLOT_FillImage, &FillImage);
+    put(VN_SLOT_DrawDebugPoint, &DrawDebugPoint);
     put(VN_SLOT_DrawDebugLine, &DrawDebugLine);
     put(VN_SLOT_DrawDebugQuad, &DrawDebugQuad);
     put(VN_SLOT_DrawDebugTriangle, &DrawDebugTriangle);

@@ -82,7 +82,6 @@ void vn_FillStubEntries(vn_ApiEntry* table)
         VN_STUB(NetworkSendDataMessage, false),    // 8
         VN_STUB(NetworkTerminate, false),          // 9
         VN_STUB(GetBackBufferImage, nullptr),      // 30
-        VN_STUB(PickObjectAtPoint, nullptr),       // 58
         VN_STUB(IsKeyboardKeyDown, false),         // 59
         VN_STUB(GetMainWindowHandle, nullptr),     // 60
         VN_STUB(StopAllSounds, false),             // 141
@@ -108,26 +107,11 @@ void vn_FillStubEntries(vn_ApiEntry* table)
         VN_STUB(SetAlterationBoneWeights, false),  // 270
         VN_STUB(SetObjectOpacity, false),          // 283
         VN_STUB(GetObjectLinearVelocity, 0.0f),    // 301
-        VN_STUB(GetObjectOverInfo, nullptr),       // 309
         VN_STUB(GetCursorPos, false),              // 344
         VN_STUB(SetCursorPos, false),              // 345
         VN_STUB(IsMouseButtonDown, false),         // 346
         VN_STUB(GetJoystickState, false),          // 347
         VN_STUB(SetJoystickProperties, false),     // 348
-        VN_STUB(DrawDebugPoint, false),            // 349
-        VN_STUB(ObjectIntersectObject, false),     // 357
-        VN_STUB(IsPointInObject, -1),              // 436
-        VN_STUB(IntersectRayObject, false),        // 437
-        VN_STUB(IntersectSegmentObject, -1),       // 438
-        VN_STUB(IntersectLineObject, -1),          // 439
-        VN_STUB(IntersectSphereObject, -1),        // 440
-        VN_STUB(IntersectPlaneObject, -1),         // 441
-        VN_STUB(IntersectAabbObject, -1),          // 442
-        VN_STUB(IntersectCapsuleObject, -1),       // 443
-        VN_STUB(IntersectCylinderObject, -1),      // 444
-        VN_STUB(IntersectConeObject, -1),          // 445
-        VN_STUB(IntersectBoxObject, -1),           // 446
-        VN_STUB(IntersectTriangleObject, 0),       // 447
         VN_STUB(IntersectObjectMeshes, 0),         // 448
         VN_STUB(SetTimer, false),                  // 459
         VN_STUB(KillTimer, false),                 // 460

@@ -70,6 +70,7 @@ vn_ApiEntry* BuildTable()
     vn_FillObjectMatrixEntries(table);
     vn_FillPlacementEntries(table);
     vn_FillGeometryEntries(table);
+    vn_FillQueryEntries(table);
     vn_FillMeshEntries(table);
     vn_FillPropertyEntries(table);
     vn_FillObjectEntries(table);

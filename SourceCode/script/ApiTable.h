@@ -47,6 +47,7 @@ void vn_FillSceneVarEntries(vn_ApiEntry* table);
 void vn_FillObjectMatrixEntries(vn_ApiEntry* table);
 void vn_FillPlacementEntries(vn_ApiEntry* table);
 void vn_FillGeometryEntries(vn_ApiEntry* table);
+void vn_FillQueryEntries(vn_ApiEntry* table);
 void vn_FillMeshEntries(vn_ApiEntry* table);
 void vn_FillPropertyEntries(vn_ApiEntry* table);
 void vn_FillObjectEntries(vn_ApiEntry* table);

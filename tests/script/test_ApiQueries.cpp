@@ -1,0 +1,241 @@
+// Shapes against an object's mesh, point tests, picking and the debug cross through the table, on
+// a scene drawn by the real device (llvmpipe): a unit sphere at the origin seen from (0, -10, 0).
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "script/ApiTable.h"
+#include "tests/scene/DrawFixture.h"
+
+namespace
+{
+template <class T> T Entry(int slot)
+{
+    return VN_API_ENTRY(T, vn_GetApiTable(), slot);
+}
+#define ENTRY(name) Entry<vn_PFN_##name>(VN_SLOT_##name)
+
+class ApiQueriesTest : public scenetest::DrawTest
+{
+protected:
+    void SetUp() override
+    {
+        scenetest::DrawTest::SetUp();
+        sphere = MakeSphere(1.0f, D3DXVECTOR3(0, 0, 0));
+    }
+    vn_Object* sphere = nullptr;
+};
+
+const vn_Vector3 kOrigin{0, 0, 0}, kFar{5, 0, 0}, kUp{0, 0, 1};
+} // namespace
+
+TEST_F(ApiQueriesTest, ShapesAgainstTheSphereAndTheNullObjectAnswers)
+{
+    int faces[8];
+    vn_Vector3 points[8], normals[8];
+    float depths[8];
+    const vn_Vector3 below{0, 0, -3}, above{0, 0, 3}, side{3, 0, 0};
+    const vn_Vector3 boxMin{0.5f, -0.2f, -0.2f}, boxMax{1.5f, 0.2f, 0.2f};
+    const vn_Plane cut{0, 0, 1, -0.5f}; // z = 0.5
+    const vn_Vector3 xAxis{1, 0, 0}, yAxis{0, 1, 0}, boxSize{1, 1, 1};
+    const vn_Vector3 t0{-2, -2, 0.9f}, t1{2, -2, 0.9f}, t2{0, 2, 0.9f};
+    // Each query near the sphere's surface meets it; moved away by 10 along x (or by the extra
+    // matrix) it does not; a null object answers the entry's own value.
+    struct Case
+    {
+        const char* name;
+        std::function<int(vn_Object*, float dx)> call;
+        int nullAnswer;
+    };
+    auto shift = [](const vn_Vector3& v, float dx) { return vn_Vector3{v.x + dx, v.y, v.z}; };
+    const Case cases[] = {
+        {"segment",
+         [&](vn_Object* o, float dx)
+         {
+             const vn_Vector3 a = shift(below, dx), b = shift(above, dx);
+             return ENTRY(IntersectSegmentObject)(o, &a, &b, faces, points, normals, 8, nullptr);
+         },
+         -1},
+        {"line",
+         [&](vn_Object* o, float dx)
+         {
+             const vn_Vector3 a = shift(kOrigin, dx), b = shift(kUp, dx);
+             return ENTRY(IntersectLineObject)(o, &a, &b, faces, points, normals, 8, nullptr);
+         },
+         -1},
+        {"sphere",
+         [&](vn_Object* o, float dx)
+         {
+             const vn_Vector3 c{1.2f + dx, 0, 0};
+             return ENTRY(IntersectSphereObject)(o, &c, 0.5f, faces, points, normals, depths, 8, nullptr,
+                                                 false);
+         },
+         -1},
+        {"plane",
+         [&](vn_Object* o, float dx)
+         {
+             const vn_Plane p{cut.a, cut.b, cut.c, dx == 0 ? cut.d : -10.0f};
+             return ENTRY(IntersectPlaneObject)(o, &p, faces, points, normals, depths, 8, nullptr, false);
+         },
+         -1},
+        {"aabb",
+         [&](vn_Object* o, float dx)
+         {
+             const vn_Vector3 lo = shift(boxMin, dx), hi = shift(boxMax, dx);
+             return ENTRY(IntersectAabbObject)(o, &lo, &hi, faces, points, normals, depths, 8, nullptr);
+         },
+         -1},
+        {"capsule",
+         [&](vn_Object* o, float dx)
+         {
+             const vn_Vector3 a = shift(side, dx), b{1.1f + dx, 0, 0};
+             return ENTRY(IntersectCapsuleObject)(o, &a, &b, 0.3f, faces, points, normals, depths, 8, nullptr,
+                                                  false);
+         },
+         -1},
+        {"cylinder",
+         [&](vn_Object* o, float dx)
+         {
+             const vn_Vector3 base{0.8f + dx, 0, -0.5f};
+             return ENTRY(IntersectCylinderObject)(o, &base, 1.0f, 0.4f, &kUp, faces, points, normals, depths,
+                                                   8, nullptr, false);
+         },
+         -1},
+        {"cone",
+         [&](vn_Object* o, float dx)
+         {
+             const vn_Vector3 base{0, 0, 0.7f};
+             const vn_Vector3 b = shift(base, dx);
+             return ENTRY(IntersectConeObject)(o, &b, 1.0f, 0.5f, &kUp, faces, points, normals, depths, 8,
+                                               nullptr, false);
+         },
+         -1},
+        {"box",
+         [&](vn_Object* o, float dx)
+         {
+             const vn_Vector3 base{0.6f + dx, 0, -0.5f};
+             return ENTRY(IntersectBoxObject)(o, &base, &xAxis, &yAxis, &boxSize, faces, points, normals,
+                                              depths, 8, nullptr, false);
+         },
+         -1},
+        {"triangle",
+         [&](vn_Object* o, float dx)
+         {
+             const vn_Vector3 a = shift(t0, dx), b = shift(t1, dx), c = shift(t2, dx);
+             return ENTRY(IntersectTriangleObject)(o, &a, &b, &c, points, 8);
+         },
+         0},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_GT(c.call(sphere, 0.0f), 0) << c.name;
+        EXPECT_EQ(c.call(sphere, 10.0f), 0) << c.name;
+        EXPECT_EQ(c.call(nullptr, 0.0f), c.nullAnswer) << c.name;
+    }
+    // A segment through the centre crosses the surface twice, each point on the unit sphere.
+    const int n = ENTRY(IntersectSegmentObject)(sphere, &below, &above, faces, points, normals, 8, nullptr);
+    ASSERT_EQ(n, 2);
+    for (int i = 0; i < n; ++i)
+        EXPECT_NEAR(std::fabs(points[i].z), 1.0f, 0.01f);
+    // maxContacts 0 only tests: 1, nothing written.
+    faces[0] = -7;
+    EXPECT_EQ(ENTRY(IntersectSegmentObject)(sphere, &below, &above, faces, points, normals, 0, nullptr), 1);
+    EXPECT_EQ(faces[0], -7);
+
+    // The ray: the face nearest along it, at y = -1; the extra matrix moves the object.
+    const vn_Vector3 eye{0, -10, 0}, ahead{0, 1, 0};
+    int face = -1;
+    vn_Vector3 hit{}, normal{};
+    ASSERT_TRUE(ENTRY(IntersectRayObject)(sphere, &eye, &ahead, &face, &hit, &normal, nullptr, true));
+    EXPECT_NEAR(hit.y, -1.0f, 0.01f);
+    EXPECT_GE(face, 0);
+    D3DXMATRIX away;
+    D3DXMatrixTranslation(&away, 10, 0, 0);
+    EXPECT_FALSE(ENTRY(IntersectRayObject)(sphere, &eye, &ahead, &face, &hit, &normal,
+                                           reinterpret_cast<const vn_Matrix*>(&away), true));
+    EXPECT_FALSE(ENTRY(IntersectRayObject)(nullptr, &eye, &ahead, &face, &hit, &normal, nullptr, true));
+
+    // Inside, outside, moved by the extra matrix, no object.
+    EXPECT_EQ(ENTRY(IsPointInObject)(sphere, &kOrigin, nullptr), 1);
+    EXPECT_EQ(ENTRY(IsPointInObject)(sphere, &kFar, nullptr), -1);
+    const vn_Vector3 movedCentre{10, 0, 0};
+    EXPECT_EQ(ENTRY(IsPointInObject)(sphere, &movedCentre, reinterpret_cast<const vn_Matrix*>(&away)), 1);
+    EXPECT_EQ(ENTRY(IsPointInObject)(nullptr, &kOrigin, nullptr), -1);
+}
+
+TEST_F(ApiQueriesTest, ADeletedObjectAnswersAsNull)
+{
+    vn_Object* other = MakeSphere(1.0f, D3DXVECTOR3(0, 0, 0));
+    ASSERT_EQ(ENTRY(IsPointInObject)(other, &kOrigin, nullptr), 1);
+    vn_Object* dead = other;
+    scene->DeleteObject(&other, false);
+    EXPECT_EQ(ENTRY(IsPointInObject)(dead, &kOrigin, nullptr), -1);
+}
+
+TEST_F(ApiQueriesTest, TwoObjectsCollideThroughTheScenesTest)
+{
+    vn_Object* near = MakeSphere(1.0f, D3DXVECTOR3(1.5f, 0, 0));
+    vn_Object* far = MakeSphere(1.0f, D3DXVECTOR3(6, 0, 0));
+    for (vn_Object* o : {sphere, near, far})
+        o->collisionShape = VN_SHAPE_SPHERE;
+    EXPECT_TRUE(ENTRY(ObjectIntersectObject)(sphere, near));
+    EXPECT_FALSE(ENTRY(ObjectIntersectObject)(sphere, far));
+    EXPECT_FALSE(ENTRY(ObjectIntersectObject)(sphere, nullptr));
+    qk_SetScenePlayer(nullptr); // no scene: false
+    EXPECT_FALSE(ENTRY(ObjectIntersectObject)(sphere, near));
+    qk_SetScenePlayer(&player);
+}
+
+TEST_F(ApiQueriesTest, PickingAtAWindowPointAndStraightDown)
+{
+    EXPECT_EQ(ENTRY(PickObjectAtPoint)(320, 240), sphere);
+    EXPECT_EQ(ENTRY(PickObjectAtPoint)(5, 5), nullptr);
+
+    // A ground square in z = -2 (both windings), its faces of attribute 3: the point above it finds
+    // it and the point below on it; the sphere, not a ground object, is passed over.
+    const D3DXVECTOR3 n(0, 0, 1);
+    vn_Object* ground = MakeMesh({{-4, -4, -2}, {4, -4, -2}, {4, 4, -2}, {-4, 4, -2}}, {n, n, n, n},
+                                 {0, 1, 2, 0, 2, 3, 0, 2, 1, 0, 3, 2});
+    ground->flags |= VN_OF_GROUND;
+    ASSERT_TRUE(ground->LockFaceAttributes());
+    for (uint32_t f = 0; f < ground->faceCount; ++f)
+        ground->SetFaceAttribute(f, 3);
+    ground->UnlockFaceAttributes();
+    const vn_Vector3 above{1, 2, 5};
+    vn_Vector3 hit{};
+    int face = -1;
+    uint32_t attribute = 0;
+    EXPECT_EQ(ENTRY(GetObjectOverInfo)(&above, &hit, &face, &attribute), ground);
+    EXPECT_NEAR(hit.x, 1.0f, 1e-4f);
+    EXPECT_NEAR(hit.y, 2.0f, 1e-4f);
+    EXPECT_NEAR(hit.z, -2.0f, 1e-4f);
+    EXPECT_GE(face, 0);
+    EXPECT_EQ(attribute, 3u);
+    EXPECT_EQ(ENTRY(GetObjectOverInfo)(&above, nullptr, nullptr, nullptr), ground); // outputs optional
+    const vn_Vector3 outside{20, 0, 5};
+    EXPECT_EQ(ENTRY(GetObjectOverInfo)(&outside, &hit, &face, &attribute), nullptr);
+    EXPECT_EQ(ENTRY(GetObjectOverInfo)(nullptr, &hit, &face, &attribute), nullptr);
+    EXPECT_FALSE(scene->groundRayPick); // the mode is the scene's own again
+    // The window pick still sees the sphere.
+    EXPECT_EQ(ENTRY(PickObjectAtPoint)(320, 240), sphere);
+}
+
+TEST_F(ApiQueriesTest, TheDebugCrossDrawsInTheInterfacesColour)
+{
+    EXPECT_FALSE(ENTRY(DrawDebugPoint)(nullptr, 12, 0x0000FF));
+    sphere->flags &= ~VN_OF_VISIBLE;
+    Clear();
+    const vn_Vector3 at{0, 0, 0};
+    ASSERT_TRUE(ENTRY(DrawDebugPoint)(&at, 60, 0x0000FF)); // red as 0x00BBGGRR
+    const std::vector<D3DCOLOR> pixels = Pixels();
+    int red = 0, other = 0;
+    for (D3DCOLOR p : pixels)
+    {
+        if (scenetest::ColourNear(p, 0xFF0000, 8))
+            ++red;
+        else if (p != 0)
+            ++other;
+    }
+    EXPECT_GT(red, 20);
+    EXPECT_EQ(other, 0);
+}
