@@ -21,7 +21,22 @@ protected:
     void SetUp() override
     {
         scenetest::DrawTest::SetUp();
-        sphere = MakeSphere(1.0f, D3DXVECTOR3(0, 0, 0));
+        sphere = Outward(MakeSphere(1.0f, D3DXVECTOR3(0, 0, 0)));
+    }
+    // The fixture's faces turn counter-clockwise seen from outside; the contact tests take a
+    // face's plane as D3DX makes it (clockwise from the front), so the shape queries get them
+    // turned the other way: the planes face outwards.
+    vn_Object* Outward(vn_Object* o)
+    {
+        o->LockIndices();
+        for (uint32_t f = 0; f < o->faceCount; ++f)
+        {
+            uint32_t a, b, c;
+            o->GetFaceIndices(f, &a, &b, &c);
+            o->SetFaceIndices(f, a, c, b);
+        }
+        o->UnlockIndices(true);
+        return o;
     }
     vn_Object* sphere = nullptr;
 };
@@ -35,7 +50,7 @@ TEST_F(ApiQueriesTest, ShapesAgainstTheSphereAndTheNullObjectAnswers)
     vn_Vector3 points[8], normals[8];
     float depths[8];
     const vn_Vector3 below{0, 0, -3}, above{0, 0, 3}, side{3, 0, 0};
-    const vn_Vector3 boxMin{0.5f, -0.2f, -0.2f}, boxMax{1.5f, 0.2f, 0.2f};
+    const vn_Vector3 boxMin{0.5f, -0.5f, -0.5f}, boxMax{1.5f, 0.5f, 0.5f};
     const vn_Plane cut{0, 0, 1, -0.5f}; // z = 0.5
     const vn_Vector3 xAxis{1, 0, 0}, yAxis{0, 1, 0}, boxSize{1, 1, 1};
     const vn_Vector3 t0{-2, -2, 0.9f}, t1{2, -2, 0.9f}, t2{0, 2, 0.9f};
@@ -74,7 +89,7 @@ TEST_F(ApiQueriesTest, ShapesAgainstTheSphereAndTheNullObjectAnswers)
         {"plane",
          [&](vn_Object* o, float dx)
          {
-             const vn_Plane p{cut.a, cut.b, cut.c, dx == 0 ? cut.d : -10.0f};
+             const vn_Plane p{cut.a, cut.b, cut.c, dx == 0 ? cut.d : 10.0f}; // z = -10: all above
              return ENTRY(IntersectPlaneObject)(o, &p, faces, points, normals, depths, 8, nullptr, false);
          },
          -1},
@@ -132,34 +147,42 @@ TEST_F(ApiQueriesTest, ShapesAgainstTheSphereAndTheNullObjectAnswers)
         EXPECT_EQ(c.call(sphere, 10.0f), 0) << c.name;
         EXPECT_EQ(c.call(nullptr, 0.0f), c.nullAnswer) << c.name;
     }
-    // A segment through the centre crosses the surface twice, each point on the unit sphere.
-    const int n = ENTRY(IntersectSegmentObject)(sphere, &below, &above, faces, points, normals, 8, nullptr);
+    // A segment clear of the mesh's vertices crosses the surface twice, each point on the sphere.
+    const vn_Vector3 front{0.3f, -3, 0.2f}, back{0.3f, 3, 0.2f};
+    const int n = ENTRY(IntersectSegmentObject)(sphere, &front, &back, faces, points, normals, 8, nullptr);
     ASSERT_EQ(n, 2);
     for (int i = 0; i < n; ++i)
-        EXPECT_NEAR(std::fabs(points[i].z), 1.0f, 0.01f);
+        EXPECT_NEAR(D3DXVec3Length(reinterpret_cast<const D3DXVECTOR3*>(&points[i])), 1.0f, 0.01f);
     // maxContacts 0 only tests: 1, nothing written.
     faces[0] = -7;
     EXPECT_EQ(ENTRY(IntersectSegmentObject)(sphere, &below, &above, faces, points, normals, 0, nullptr), 1);
     EXPECT_EQ(faces[0], -7);
 
-    // The ray: the face nearest along it, at y = -1; the extra matrix moves the object.
+    // The ray: the face nearest along it (either facing), at y = -1; the extra matrix moves the
+    // object.
     const vn_Vector3 eye{0, -10, 0}, ahead{0, 1, 0};
     int face = -1;
     vn_Vector3 hit{}, normal{};
-    ASSERT_TRUE(ENTRY(IntersectRayObject)(sphere, &eye, &ahead, &face, &hit, &normal, nullptr, true));
+    ASSERT_TRUE(ENTRY(IntersectRayObject)(sphere, &eye, &ahead, &face, &hit, &normal, nullptr, false));
     EXPECT_NEAR(hit.y, -1.0f, 0.01f);
     EXPECT_GE(face, 0);
     D3DXMATRIX away;
     D3DXMatrixTranslation(&away, 10, 0, 0);
     EXPECT_FALSE(ENTRY(IntersectRayObject)(sphere, &eye, &ahead, &face, &hit, &normal,
-                                           reinterpret_cast<const vn_Matrix*>(&away), true));
-    EXPECT_FALSE(ENTRY(IntersectRayObject)(nullptr, &eye, &ahead, &face, &hit, &normal, nullptr, true));
+                                           reinterpret_cast<const vn_Matrix*>(&away), false));
+    EXPECT_FALSE(ENTRY(IntersectRayObject)(nullptr, &eye, &ahead, &face, &hit, &normal, nullptr, false));
 
-    // Inside, outside, moved by the extra matrix, no object.
+    // Inside; in the box but outside the mesh; outside the box (undecided); the mesh moved by the
+    // extra matrix (the box stays); no object.
+    const vn_Vector3 corner{0.9f, 0.9f, 0};
     EXPECT_EQ(ENTRY(IsPointInObject)(sphere, &kOrigin, nullptr), 1);
-    EXPECT_EQ(ENTRY(IsPointInObject)(sphere, &kFar, nullptr), -1);
-    const vn_Vector3 movedCentre{10, 0, 0};
-    EXPECT_EQ(ENTRY(IsPointInObject)(sphere, &movedCentre, reinterpret_cast<const vn_Matrix*>(&away)), 1);
+    EXPECT_EQ(ENTRY(IsPointInObject)(sphere, &corner, nullptr), -1);
+    EXPECT_EQ(ENTRY(IsPointInObject)(sphere, &kFar, nullptr), 0);
+    const vn_Vector3 left{-0.8f, 0, 0};
+    D3DXMATRIX nudge;
+    D3DXMatrixTranslation(&nudge, 0.5f, 0, 0);
+    EXPECT_EQ(ENTRY(IsPointInObject)(sphere, &left, nullptr), 1);
+    EXPECT_EQ(ENTRY(IsPointInObject)(sphere, &left, reinterpret_cast<const vn_Matrix*>(&nudge)), -1);
     EXPECT_EQ(ENTRY(IsPointInObject)(nullptr, &kOrigin, nullptr), -1);
 }
 

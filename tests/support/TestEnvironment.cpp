@@ -29,3 +29,12 @@ extern "C" const char* __lsan_default_suppressions()
 {
     return kLsanSuppressions;
 }
+
+// GCC 12's LeakSanitizer walks the dynamic TLS blocks it saw through __tls_get_addr; with glibc
+// 2.36 a block the GL driver's libraries released can stay listed, and the exit scan then crashes
+// in its tracer ("LeakSanitizer has encountered a fatal error"). Without that bookkeeping the scan
+// covers every thread's static TLS and the heap, as before.
+extern "C" const char* __asan_default_options()
+{
+    return "intercept_tls_get_addr=0";
+}
