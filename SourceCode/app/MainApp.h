@@ -224,6 +224,7 @@ public:
     bool IsKeyDown(int code) override;
     IDirect3DDevice9* Device() override { return m_device; }
     int BackBufferWidth() override { return int(m_presentation.BackBufferWidth); }
+    vn_Image* BackBufferImage() override { return backBufferImage; }
     int BackBufferHeight() override { return int(m_presentation.BackBufferHeight); }
     int PlayState() override;
     bool Paused() override; // the player seam's and the input devices'

@@ -19,6 +19,7 @@ class CSceneMgr;
 class CInternet;
 struct vn_FileBuffer;
 struct vn_Object;
+struct vn_Image;
 
 // The player's stereo rendering: on, its settings enabled, the eye separation, the eye drawn.
 struct vn_StereoState
@@ -107,6 +108,8 @@ public:
     virtual IDirect3DDevice9* Device();
     virtual int BackBufferWidth();
     virtual int BackBufferHeight();
+    // The image standing for the player window's back buffer (null without a window).
+    virtual vn_Image* BackBufferImage();
     // 0 running, 1 stopped, -2 quit requested; and the pause flag.
     virtual int PlayState();
     virtual bool Paused();

@@ -384,6 +384,10 @@ bool vn_PlayerSeam::EnterPumpingWait()
     return true;
 }
 void vn_PlayerSeam::LeavePumpingWait() {}
+vn_Image* vn_PlayerSeam::BackBufferImage()
+{
+    return nullptr;
+}
 bool vn_PlayerSeam::SceneBegun()
 {
     return qk_App().deviceFacts.deviceScenes != 0;

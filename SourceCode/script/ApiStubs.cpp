@@ -81,7 +81,6 @@ void vn_FillStubEntries(vn_ApiEntry* table)
         VN_STUB(NetworkSendChatMessage, false),    // 7
         VN_STUB(NetworkSendDataMessage, false),    // 8
         VN_STUB(NetworkTerminate, false),          // 9
-        VN_STUB(GetBackBufferImage, nullptr),      // 30
         VN_STUB(IsKeyboardKeyDown, false),         // 59
         VN_STUB(GetMainWindowHandle, nullptr),     // 60
         VN_STUB(StopAllSounds, false),             // 141
@@ -91,13 +90,10 @@ void vn_FillStubEntries(vn_ApiEntry* table)
         VN_STUB(GetSoundVolumeByHandle, -1),       // 148
         VN_STUB(SetSoundFrequencyByHandle, false), // 149
         VN_STUB(GetSoundFrequencyByHandle, 0),     // 150
-        VN_STUB(RenderSceneToImage, false),        // 152
         VN_STUB(SetSoundPosition, false),          // 154
         VN_STUB(ReleaseSound, false),              // 155
         VN_STUB(ReleaseSoundByHandle, false),      // 156
-        VN_STUB(ReleaseImage, false),              // 157
         VN_STUB(PauseAnimation, false),            // 170
-        VN_STUB(SetImageSize, false),              // 171
         VN_STUB(SetKeyFrameAnimationTime, false),  // 212
         VN_STUB(AddObjectPhysicsForce, false),     // 219
         VN_STUB(AddObjectPhysicsTwist, false),     // 220
