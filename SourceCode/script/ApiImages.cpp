@@ -6,6 +6,7 @@
 
 #include "foundation/AppContext.h"
 #include "foundation/Package.h"
+#include "foundation/Utility.h"
 #include "images/Draw.h"
 #include "images/ImageAcquire.h"
 #include "images/ImageMgr.h"
