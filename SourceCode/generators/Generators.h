@@ -86,6 +86,8 @@ bool qk_BuildGear(vn_Object* object, const vn_BuildArgs& args);
 bool qk_BuildTeapot(vn_Object* object, const vn_BuildArgs& args);
 // Text.cpp
 bool qk_BuildText(vn_Object* object, const vn_BuildArgs& args);
+// Loft.cpp: the shape child swept along the path child
+bool qk_BuildLoft(vn_Object* object, const vn_BuildArgs& args);
 
 // Angle parameters are degrees; a full turn as the generators compare it.
 constexpr float kGenDegrees = 0.017453292522222223f;
