@@ -90,6 +90,8 @@ bool qk_BuildText(vn_Object* object, const vn_BuildArgs& args);
 bool qk_BuildLoft(vn_Object* object, const vn_BuildArgs& args);
 // Stairway.cpp (its shared writers in Stairs.h)
 bool qk_BuildStairway(vn_Object* object, const vn_BuildArgs& args);
+// SpiralStaircase.cpp
+bool qk_BuildSpiralStaircase(vn_Object* object, const vn_BuildArgs& args);
 // PathPlacement.cpp: copies of the template child along the path child
 bool qk_BuildPath(vn_Object* object, const vn_BuildArgs& args);
 // Arrays.cpp: copies of the base children

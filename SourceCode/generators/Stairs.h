@@ -24,6 +24,16 @@ void qk_SetQuadFaces(vn_Object* object, uint32_t indexPosition, uint32_t firstVe
 void qk_SetTriangleFace(vn_Object* object, uint32_t indexPosition, uint32_t firstVertex, bool reversed,
                         uint32_t materialIndex);
 
+// Joins the earlier ring P0..P4 (vertices vertexEnd - 10 ..) and the later ring Q0..Q4
+// (vertexEnd - 5 ..): bands 3-4 and 1-2, with allBands also 0-1 and 2-3; winding flag 1 swaps each
+// triangle's second and third vertex. Returns the indices written (12 or 24).
+int qk_SetRingBandFaces(vn_Object* object, uint32_t indexPosition, uint32_t vertexEnd, int windingFlag,
+                        bool allBands, uint32_t materialIndex);
+// The corner normals of a width x thickness rectangle, weighted by the adjacent faces' sizes:
+// (-a, -b), (a, -b), (a, b), (-a, b) with a = |thickness|, b = |width| normalised; only the first
+// two components of each are written.
+void qk_ComputeCornerNormals(float width, float thickness, D3DXVECTOR3 out[4]);
+
 // Writes vertices consecutively from 0 and faces from index position 0; the storage is locked by
 // the caller, and writes past the allocation are skipped by the object's setters.
 class vn_PieceWriter
@@ -36,6 +46,11 @@ public:
     // A quad of the last four vertices, a triangle of the last three.
     void Quad(int windingFlag);
     void Triangle(bool reversed);
+    // A triangle of three written vertices with the current material.
+    void Face(uint32_t a, uint32_t b, uint32_t c);
+    // The bands between the last two rings of five (four corners and the first again):
+    // qk_SetRingBandFaces at the cursor.
+    void RingBands(int windingFlag, bool allBands);
     uint32_t Vertices() const { return m_vertex; }
     uint32_t Indices() const { return m_index; }
 

@@ -71,6 +71,63 @@ void vn_PieceWriter::Triangle(bool reversed)
     m_index += 3;
 }
 
+void vn_PieceWriter::Face(uint32_t a, uint32_t b, uint32_t c)
+{
+    const uint32_t material = m_separate ? m_material : 0;
+    m_object->SetIndex(m_index, a);
+    m_object->SetIndex(m_index + 1, b);
+    m_object->SetIndex(m_index + 2, c);
+    if (m_object->attributesLocked && m_index / 3 < m_object->faceCount)
+        m_object->SetFaceAttribute(m_index / 3, material);
+    m_index += 3;
+}
+
+void vn_PieceWriter::RingBands(int windingFlag, bool allBands)
+{
+    m_index += uint32_t(
+        qk_SetRingBandFaces(m_object, m_index, m_vertex, windingFlag, allBands, m_separate ? m_material : 0));
+}
+
+int qk_SetRingBandFaces(vn_Object* object, uint32_t indexPosition, uint32_t vertexEnd, int windingFlag,
+                        bool allBands, uint32_t materialIndex)
+{
+    if (vertexEnd < 10) return 0;
+    const uint32_t P = vertexEnd - 10, Q = vertexEnd - 5;
+    const uint32_t bands[8][3] = {{Q + 4, P + 4, Q + 3}, {P + 4, P + 3, Q + 3}, {Q + 2, P + 2, Q + 1},
+                                  {P + 2, P + 1, Q + 1}, {P + 1, P + 0, Q + 1}, {P + 0, Q + 0, Q + 1},
+                                  {P + 3, P + 2, Q + 3}, {P + 2, Q + 2, Q + 3}};
+    const int count = allBands ? 8 : 4;
+    for (int t = 0; t < count; ++t)
+    {
+        const uint32_t n = indexPosition + uint32_t(3 * t);
+        object->SetIndex(n, bands[t][0]);
+        object->SetIndex(n + 1, windingFlag == 1 ? bands[t][2] : bands[t][1]);
+        object->SetIndex(n + 2, windingFlag == 1 ? bands[t][1] : bands[t][2]);
+        if (object->attributesLocked && n / 3 < object->faceCount)
+            object->SetFaceAttribute(n / 3, materialIndex);
+    }
+    return 3 * count;
+}
+
+void qk_ComputeCornerNormals(float width, float thickness, D3DXVECTOR3 out[4])
+{
+    float a = std::fabs(thickness), b = std::fabs(width);
+    const float length = std::sqrt(a * a + b * b);
+    if (length > 0 && std::isfinite(length))
+    {
+        a /= length;
+        b /= length;
+    }
+    else
+        a = b = 0.70710677f;
+    const float signs[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    for (int k = 0; k < 4; ++k)
+    {
+        out[k].x = signs[k][0] * a;
+        out[k].y = signs[k][1] * b;
+    }
+}
+
 namespace
 {
 enum : uint32_t
