@@ -86,6 +86,18 @@ bool qk_BuildGear(vn_Object* object, const vn_BuildArgs& args);
 bool qk_BuildTeapot(vn_Object* object, const vn_BuildArgs& args);
 // Text.cpp
 bool qk_BuildText(vn_Object* object, const vn_BuildArgs& args);
+// Loft.cpp: the shape child swept along the path child
+bool qk_BuildLoft(vn_Object* object, const vn_BuildArgs& args);
+// Stairway.cpp (its shared writers in Stairs.h)
+bool qk_BuildStairway(vn_Object* object, const vn_BuildArgs& args);
+// SpiralStaircase.cpp
+bool qk_BuildSpiralStaircase(vn_Object* object, const vn_BuildArgs& args);
+// PathPlacement.cpp: copies of the template child along the path child
+bool qk_BuildPath(vn_Object* object, const vn_BuildArgs& args);
+// Arrays.cpp: copies of the base children
+bool qk_BuildPolarArray(vn_Object* object, const vn_BuildArgs& args);
+bool qk_BuildRectArray(vn_Object* object, const vn_BuildArgs& args);
+bool qk_BuildClumpArray(vn_Object* object, const vn_BuildArgs& args);
 
 // Angle parameters are degrees; a full turn as the generators compare it.
 constexpr float kGenDegrees = 0.017453292522222223f;

@@ -75,6 +75,13 @@ std::array<vn_GeneratorEntry, VN_OBJECT_KIND_COUNT> MakeTable()
     t[VN_OBJ_GEAR] = {qk_BuildGear, VN_FLOW_FULL};
     t[VN_OBJ_TEXT] = {qk_BuildText, VN_FLOW_FULL};
     t[VN_OBJ_TEAPOT] = {qk_BuildTeapot, VN_FLOW_FULL};
+    t[VN_OBJ_LOFT] = {qk_BuildLoft, VN_FLOW_FULL};
+    t[VN_OBJ_STAIRWAY] = {qk_BuildStairway, VN_FLOW_FULL};
+    t[VN_OBJ_SPIRAL_STAIRCASE] = {qk_BuildSpiralStaircase, VN_FLOW_FULL};
+    t[VN_OBJ_PATH] = {qk_BuildPath, VN_FLOW_FULL};
+    t[VN_OBJ_POLAR_ARRAY] = {qk_BuildPolarArray, VN_FLOW_FULL};
+    t[VN_OBJ_RECT_ARRAY] = {qk_BuildRectArray, VN_FLOW_FULL};
+    t[VN_OBJ_CLUMP_ARRAY] = {qk_BuildClumpArray, VN_FLOW_FULL};
     // Icon kinds whose generators come with their families.
     for (int kind :
          {VN_OBJ_PARTICLE_SYSTEM, VN_OBJ_3D_SOUND, VN_OBJ_PLANE_PARTICLES, VN_OBJ_DISTANCE, VN_OBJ_BONE,

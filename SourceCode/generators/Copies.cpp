@@ -1,0 +1,61 @@
+// Copies.cpp - the generated Reference copies shared by the Path, the arrays and the Random
+// Placement.
+#include "generators/Copies.h"
+
+#include "foundation/Utility.h"
+#include "scene/Objects.h"
+#include "scene/SceneMgr.h"
+#include "win32/CRuntime.h"
+
+vn_Object* qk_MakeGeneratedReference(vn_Object* holder, vn_Object* source)
+{
+    if (!holder || !source) return nullptr;
+    vn_Object* copy = vn_Object::ConstructKind(VN_OBJ_REFERENCE, holder->scene, false, true);
+    if (!copy) return nullptr;
+    copy->SetChild(0, source, false, true);
+    copy->CopyAnimationsFrom(source);
+    copy->farDistance = source->farDistance;
+    copy->nearDistance = source->nearDistance;
+    // A record made here cannot be the holder or one of its ancestors: no cycle check, which
+    // would walk the holder's growing list once per copy.
+    if (!holder->AddChild(copy, true, false, false, -1))
+    {
+        delete copy;
+        return nullptr;
+    }
+    return copy;
+}
+
+D3DXMATRIX qk_InverseOrIdentity(const D3DXMATRIX& m, const char* caller)
+{
+    D3DXMATRIX inverse;
+    if (!D3DXMatrixInverse(&inverse, nullptr, &m))
+    {
+        vn_LogMessage("%s: a matrix cannot be inverted; identity used", caller);
+        D3DXMatrixIdentity(&inverse);
+    }
+    return inverse;
+}
+
+vn_ChildGenerationScope::vn_ChildGenerationScope(CSceneMgr* scene) : m_scene(scene)
+{
+    if (!m_scene) return;
+    m_saved = m_scene->arraysGenerating;
+    m_scene->arraysGenerating = 1;
+}
+
+vn_ChildGenerationScope::~vn_ChildGenerationScope()
+{
+    if (m_scene) m_scene->arraysGenerating = m_saved;
+}
+
+float qk_UnitRand()
+{
+    return float(crt_rand()) * (1.0f / 32767.0f);
+}
+
+void qk_SetSortFlags(vn_Object* object, int sort)
+{
+    if (sort == 1) object->flags |= VN_OF_SORT_FRONT_TO_BACK;
+    if (sort == 2) object->flags |= VN_OF_SORT_BACK_TO_FRONT;
+}

@@ -1,0 +1,42 @@
+// Copies.h - the generated Reference copies the Path, the arrays and the Random Placement add
+// to their own children, and the limits every such build keeps.
+#pragma once
+
+#include <cstdint>
+
+#include "d3dx9/D3DX9Math.h"
+
+struct vn_Object;
+class CSceneMgr;
+
+// At most this many copies in one build of one object: enough for a 256 x 256 grid, and far
+// below what a script's counts (up to 1000 on each of three axes) would ask.
+constexpr uint32_t kMaxGeneratedCopies = 65536;
+
+// A new Reference with the kind's defaults whose slot 0 holds the template (registered as its
+// user), carrying the template's copyable behaviours and its far and near distances, appended
+// at the holder's tail. Null when the holder refuses it (the copy is destroyed).
+vn_Object* qk_MakeGeneratedReference(vn_Object* holder, vn_Object* source);
+
+// The inverse of m, or identity with a log line naming the caller when m is singular.
+D3DXMATRIX qk_InverseOrIdentity(const D3DXMATRIX& m, const char* caller);
+
+// Raises the scene's child-generation flag for one build and lowers it on every path.
+class vn_ChildGenerationScope
+{
+public:
+    explicit vn_ChildGenerationScope(CSceneMgr* scene);
+    ~vn_ChildGenerationScope();
+    vn_ChildGenerationScope(const vn_ChildGenerationScope&) = delete;
+    vn_ChildGenerationScope& operator=(const vn_ChildGenerationScope&) = delete;
+
+private:
+    CSceneMgr* m_scene;
+    uint8_t m_saved = 0;
+};
+
+// One unit draw of the thread's seeded generator: rand() x (1/32767).
+float qk_UnitRand();
+// The sort flags of a generated-children kind from its "Sort" choice (1 front to back, 2 back to
+// front).
+void qk_SetSortFlags(vn_Object* object, int sort);
