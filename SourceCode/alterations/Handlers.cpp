@@ -5,6 +5,7 @@
 #include "alterations/Alterations.h"
 #include "alterations/Cleanup.h"
 #include "alterations/Deformers.h"
+#include "alterations/Extrude.h"
 #include "alterations/MeshHelpers.h"
 #include "alterations/Selection.h"
 #include "alterations/Surface.h"
@@ -89,6 +90,8 @@ constexpr Entry kHandlers[] = {
     {VN_ALT_SURFACE, qk_AlterSurface},
     {VN_ALT_VOLUME_SELECT_SUB_OBJECTS, qk_AlterVolumeSelectSubObjects},
     {VN_ALT_SELECT_FACES_BY_MATERIAL_INDEX, qk_AlterSelectFacesByMaterialIndex},
+    {VN_ALT_EXTRUDE, qk_AlterExtrude},
+    {VN_ALT_EXTRUDE_SUB_OBJECTS, qk_AlterExtrudeSubObjects},
 };
 } // namespace
 
