@@ -3,11 +3,11 @@
 // along the outline of each connected region.
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
 #include <vector>
 
 #include "alterations/Extrude.h"
 #include "alterations/MeshHelpers.h"
+#include "alterations/PointIndex.h"
 #include "alterations/Selection.h"
 #include "alterations/TransformHelpers.h"
 #include "foundation/Geometry.h"
@@ -249,48 +249,6 @@ struct TopRecord
     bool marked = false;
 };
 
-// The records by top position: cells of the tolerance's size, so a match lies in one of the 27
-// cells about a point; the first record in list order that matches wins, as a scan would find.
-class RecordIndex
-{
-public:
-    int Find(const std::vector<TopRecord>& records, const D3DXVECTOR3& p) const
-    {
-        int best = -1;
-        const Key k = KeyOf(p);
-        for (int64_t dx = -1; dx <= 1; ++dx)
-            for (int64_t dy = -1; dy <= 1; ++dy)
-                for (int64_t dz = -1; dz <= 1; ++dz)
-                {
-                    auto it = m_cells.find(Hash({k.x + dx, k.y + dy, k.z + dz}));
-                    if (it == m_cells.end()) continue;
-                    for (int r : it->second)
-                        if ((best < 0 || r < best) && qk_Vec3NearlyEqual(&records[size_t(r)].top, &p, kSame))
-                            best = r;
-                }
-        return best;
-    }
-    void Add(const D3DXVECTOR3& p, int record) { m_cells[Hash(KeyOf(p))].push_back(record); }
-
-private:
-    struct Key
-    {
-        int64_t x, y, z;
-    };
-    static int64_t Cell(float v)
-    {
-        const double c = std::floor(double(v) / kSame);
-        return std::isfinite(c) ? int64_t(std::clamp(c, -4.0e18, 4.0e18)) : 0;
-    }
-    static Key KeyOf(const D3DXVECTOR3& p) { return {Cell(p.x), Cell(p.y), Cell(p.z)}; }
-    static uint64_t Hash(const Key& k)
-    {
-        return uint64_t(k.x) * 0x9E3779B97F4A7C15ull ^ uint64_t(k.y) * 0xC2B2AE3D27D4EB4Full ^
-               uint64_t(k.z) * 0x165667B19E3779F9ull;
-    }
-    std::unordered_map<uint64_t, std::vector<int>> m_cells;
-};
-
 // Gives the group to the record and spreads it through the neighbour lists: every record of every
 // neighbour vertex joins (with markedOnly, only marked records). An explicit stack keeps a large
 // region from exhausting the thread's stack.
@@ -361,7 +319,7 @@ bool ExtrudeFaces(vn_Object* object, Settings& s, const Corners& corners)
     // b. Records.
     std::vector<TopRecord> records;
     std::vector<std::vector<int>> byVertex(V);
-    RecordIndex index;
+    vn_PointIndex index(kSame);
     for (uint32_t f : faces)
     {
         uint32_t c[3];
@@ -371,7 +329,8 @@ bool ExtrudeFaces(vn_Object* object, Settings& s, const Corners& corners)
         for (int k = 0; k < 3; ++k)
         {
             const D3DXVECTOR3 d = directionAt(c[k], fn), top = p[k] + d * s.amount;
-            int r = index.Find(records, top);
+            int r = index.First(top, [&](int id)
+                                { return qk_Vec3NearlyEqual(&records[size_t(id)].top, &top, kSame); });
             if (r < 0)
             {
                 r = int(records.size());
