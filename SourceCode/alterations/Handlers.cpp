@@ -8,7 +8,9 @@
 #include "alterations/Extrude.h"
 #include "alterations/MeshHelpers.h"
 #include "alterations/Selection.h"
+#include "alterations/Simplify.h"
 #include "alterations/Slice.h"
+#include "alterations/Smooth.h"
 #include "alterations/Surface.h"
 #include "alterations/Tessellate.h"
 #include "alterations/TransformHelpers.h"
@@ -95,6 +97,8 @@ constexpr Entry kHandlers[] = {
     {VN_ALT_EXTRUDE_SUB_OBJECTS, qk_AlterExtrudeSubObjects},
     {VN_ALT_SLICE, qk_AlterSlice},
     {VN_ALT_SLICE_AND_DICE, qk_AlterSliceAndDice},
+    {VN_ALT_SMOOTH, qk_AlterSmooth},
+    {VN_ALT_SIMPLIFY, qk_AlterSimplify},
 };
 } // namespace
 
