@@ -2,7 +2,11 @@
 // recompute, beside a plain loop of the same formula and normal average over std::vectors; the
 // whole-mesh weld and GenerateAdjacency of a 1,000,000-vertex unwelded sphere beside
 // meshoptimizer's vertex remap of the same positions; a Tessellate pass over 1,000,000 faces
-// beside a plain split into std::vectors.
+// beside a plain split into std::vectors. Part two: D3DXSimplifyMesh of 131,072- and 1,048,576-face
+// spheres to a tenth of their faces beside meshoptimizer's simplifier on the same data; a Smooth
+// pass (weld included) over 100,000 triangles; Slice of a 1,048,576-face sphere with its cap and
+// Slice And Dice of 1,000,000 faces into 100 x 100 cells, each beside a plain two-pass loop into
+// std::vectors.
 #include <benchmark/benchmark.h>
 #include <meshoptimizer.h>
 
@@ -13,6 +17,8 @@
 #include "BenchScene.h"
 #include "alterations/Alterations.h"
 #include "alterations/MeshHelpers.h"
+#include "alterations/Slice.h"
+#include "d3dx9/MeshSimplify.h"
 #include "alterations/Tessellate.h"
 #include "foundation/Noise.h"
 #include "generators/Rebuild.h"
@@ -310,6 +316,237 @@ void BM_PlainSplit(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * int64_t(f.size() / 3));
 }
+
+// ---- Part two
+
+// A closed sphere of radius 1: (rings - 1) x segments quads between two shared poles,
+// 2 x segments x (rings - 1) faces.
+void ClosedSphere(int rings, int segments, std::vector<D3DXVECTOR3>& p, std::vector<uint32_t>& f)
+{
+    p.assign(1, D3DXVECTOR3(0, 0, 1));
+    for (int r = 1; r < rings; ++r)
+        for (int s = 0; s < segments; ++s)
+        {
+            const double t = M_PI * r / rings, a = 2 * M_PI * s / segments;
+            p.emplace_back(float(std::sin(t) * std::cos(a)), float(std::sin(t) * std::sin(a)),
+                           float(std::cos(t)));
+        }
+    p.emplace_back(0.0f, 0.0f, -1.0f);
+    const uint32_t south = uint32_t(p.size() - 1);
+    auto at = [&](int r, int s) { return uint32_t(1 + (r - 1) * segments + (s % segments)); };
+    f.clear();
+    for (int s = 0; s < segments; ++s)
+        f.insert(f.end(), {0, at(1, s), at(1, s + 1)});
+    for (int r = 1; r + 1 < rings; ++r)
+        for (int s = 0; s < segments; ++s)
+            f.insert(f.end(),
+                     {at(r, s), at(r + 1, s), at(r + 1, s + 1), at(r, s), at(r + 1, s + 1), at(r, s + 1)});
+    for (int s = 0; s < segments; ++s)
+        f.insert(f.end(), {south, at(rings - 1, s + 1), at(rings - 1, s)});
+}
+
+// The sphere of about range(0) faces: 131,072 (257 rings, 256 segments) or 1,048,576 (1025, 512).
+void SphereOf(int64_t faces, std::vector<D3DXVECTOR3>& p, std::vector<uint32_t>& f)
+{
+    if (faces <= 131072)
+        ClosedSphere(257, 256, p, f);
+    else
+        ClosedSphere(1025, 512, p, f);
+}
+
+void BM_SimplifyMesh(benchmark::State& state)
+{
+    std::vector<D3DXVECTOR3> p;
+    std::vector<uint32_t> f;
+    SphereOf(state.range(0), p, f);
+    vn_Object* o = MakeMesh(p, f);
+    std::vector<DWORD> adjacency(f.size());
+    o->mesh->GenerateAdjacency(0.0f, adjacency.data());
+    const DWORD target = DWORD(f.size() / 30);
+    DWORD made = 0;
+    for (auto _ : state)
+    {
+        ID3DXMesh* out = nullptr;
+        D3DXSimplifyMesh(o->mesh, adjacency.data(), nullptr, nullptr, target, D3DXMESHSIMP_FACE, &out);
+        made = out ? out->GetNumFaces() : 0;
+        if (out) out->Release();
+    }
+    state.counters["faces_out"] = double(made);
+    state.SetItemsProcessed(state.iterations() * int64_t(f.size() / 3));
+    TheWorld().scene->DeleteObject(&o, false);
+}
+
+void BM_MeshoptSimplify(benchmark::State& state)
+{
+    std::vector<D3DXVECTOR3> p;
+    std::vector<uint32_t> f;
+    SphereOf(state.range(0), p, f);
+    std::vector<uint32_t> out(f.size());
+    size_t made = 0;
+    for (auto _ : state)
+        made = meshopt_simplify(out.data(), f.data(), f.size(), &p[0].x, p.size(), sizeof(D3DXVECTOR3),
+                                f.size() / 10, 1.0f, 0, nullptr);
+    state.counters["faces_out"] = double(made / 3);
+    state.SetItemsProcessed(state.iterations() * int64_t(f.size() / 3));
+}
+
+// One Smooth pass (the weld included) over 100,352 triangles of a sphere.
+void BM_SmoothPass(benchmark::State& state)
+{
+    std::vector<D3DXVECTOR3> p;
+    std::vector<uint32_t> f;
+    ClosedSphere(225, 224, p, f);
+    vn_Alteration a(TheWorld().scene);
+    a.SetKind(VN_ALT_SMOOTH);
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        vn_Object* o = MakeMesh(p, f);
+        a.params.m_Cursor = 0;
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(qk_RunAlterationHandler(VN_ALT_SMOOTH, o, &a));
+        state.PauseTiming();
+        TheWorld().scene->DeleteObject(&o, false);
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t(f.size() / 3));
+}
+
+// Slice by the horizontal plane through the centre, the upper half deleted and capped.
+void BM_Slice(benchmark::State& state)
+{
+    std::vector<D3DXVECTOR3> p;
+    std::vector<uint32_t> f;
+    SphereOf(1 << 20, p, f);
+    vn_Alteration a(TheWorld().scene);
+    a.SetKind(VN_ALT_SLICE);
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        vn_Object* o = MakeMesh(p, f);
+        a.params.m_Cursor = 0;
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(qk_RunAlterationHandler(VN_ALT_SLICE, o, &a));
+        state.PauseTiming();
+        TheWorld().scene->DeleteObject(&o, false);
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t(f.size() / 3));
+}
+
+// The plain two passes: count the crossed faces, then write the kept faces and their split
+// pieces (by z = 0) into vectors.
+void BM_PlainSlice(benchmark::State& state)
+{
+    std::vector<D3DXVECTOR3> p;
+    std::vector<uint32_t> f;
+    SphereOf(1 << 20, p, f);
+    for (auto _ : state)
+    {
+        size_t crossed = 0;
+        for (size_t k = 0; k < f.size(); k += 3)
+        {
+            const float a = p[f[k]].z, b = p[f[k + 1]].z, c = p[f[k + 2]].z;
+            crossed += (std::min({a, b, c}) < 0.0f && std::max({a, b, c}) > 0.0f);
+        }
+        std::vector<D3DXVECTOR3> positions(p);
+        positions.reserve(p.size() + 2 * crossed);
+        std::vector<uint32_t> faces;
+        faces.reserve(f.size() + 6 * crossed);
+        for (size_t k = 0; k < f.size(); k += 3)
+        {
+            const uint32_t c[3] = {f[k], f[k + 1], f[k + 2]};
+            const float d[3] = {p[c[0]].z, p[c[1]].z, p[c[2]].z};
+            if (d[0] <= 0 && d[1] <= 0 && d[2] <= 0)
+            {
+                faces.insert(faces.end(), c, c + 3);
+                continue;
+            }
+            if (d[0] > 0 && d[1] > 0 && d[2] > 0) continue;
+            for (int e = 0; e < 3; ++e)
+            {
+                const uint32_t i = c[e], j = c[(e + 1) % 3];
+                if ((d[e] < 0) == (d[(e + 1) % 3] < 0)) continue;
+                const float t = d[e] / (d[e] - d[(e + 1) % 3]);
+                positions.push_back(p[i] + (p[j] - p[i]) * t);
+            }
+            const uint32_t u = uint32_t(positions.size() - 2);
+            faces.insert(faces.end(), {c[0], u, u + 1});
+        }
+        benchmark::DoNotOptimize(faces.data());
+        benchmark::DoNotOptimize(positions.data());
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t(f.size() / 3));
+}
+
+void BM_SliceAndDice(benchmark::State& state)
+{
+    std::vector<D3DXVECTOR3> p;
+    std::vector<uint32_t> f;
+    BigGrid(p, f);
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        vn_Object* o = MakeMesh(p, f);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(qk_ObjectSliceAndDice(o, 100, 100, 1));
+        state.PauseTiming();
+        TheWorld().scene->DeleteObject(&o, false);
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t(f.size() / 3));
+}
+
+// The plain two passes: the cell of every face, then each cell's vertices and faces copied into
+// vectors of their own.
+void BM_PlainDice(benchmark::State& state)
+{
+    std::vector<D3DXVECTOR3> p;
+    std::vector<uint32_t> f;
+    BigGrid(p, f);
+    const size_t N = f.size() / 3;
+    for (auto _ : state)
+    {
+        std::vector<uint32_t> cell(N), count(100 * 100 + 1, 0);
+        for (size_t k = 0; k < N; ++k)
+        {
+            const D3DXVECTOR3& q = p[f[3 * k]];
+            const uint32_t ix = std::min(uint32_t(q.x / 1001.0f * 100), 99u),
+                           iy = std::min(uint32_t(q.y / 501.0f * 100), 99u);
+            cell[k] = ix + 100 * iy;
+            ++count[cell[k] + 1];
+        }
+        for (size_t c = 1; c < count.size(); ++c)
+            count[c] += count[c - 1];
+        std::vector<uint32_t> order(N);
+        std::vector<uint32_t> fill(count.begin(), count.end() - 1);
+        for (size_t k = 0; k < N; ++k)
+            order[fill[cell[k]]++] = uint32_t(k);
+        std::vector<int64_t> map(p.size(), -1);
+        std::vector<std::vector<D3DXVECTOR3>> pieces(100 * 100);
+        std::vector<std::vector<uint32_t>> pieceFaces(100 * 100);
+        for (size_t c = 0; c + 1 < count.size(); ++c)
+        {
+            std::vector<uint32_t> touched;
+            for (uint32_t i = count[c]; i < count[c + 1]; ++i)
+                for (int k = 0; k < 3; ++k)
+                {
+                    const uint32_t v = f[3 * size_t(order[i]) + size_t(k)];
+                    if (map[v] < 0)
+                    {
+                        map[v] = int64_t(pieces[c].size());
+                        pieces[c].push_back(p[v]);
+                        touched.push_back(v);
+                    }
+                    pieceFaces[c].push_back(uint32_t(map[v]));
+                }
+            for (uint32_t v : touched)
+                map[v] = -1;
+        }
+        benchmark::DoNotOptimize(pieces.data());
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t(N));
+}
 } // namespace
 
 BENCHMARK(BM_Bend)->Unit(benchmark::kMillisecond);
@@ -323,4 +560,11 @@ BENCHMARK(BM_GenerateAdjacency)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MeshoptRemap)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Tessellate)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainSplit)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SimplifyMesh)->Arg(131072)->Arg(1048576)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_MeshoptSimplify)->Arg(131072)->Arg(1048576)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_SmoothPass)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Slice)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainSlice)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SliceAndDice)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainDice)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

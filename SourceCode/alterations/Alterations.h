@@ -10,6 +10,7 @@
 
 #include "d3dx9/D3DX9Math.h"
 #include "foundation/Kinds.h"
+#include "scene/TextureMapping.h"
 
 struct vn_Object;
 struct vn_Alteration;
@@ -64,6 +65,10 @@ struct vn_DeferredOperations
     bool (*convertToBlendedMesh)(vn_Object* object) = nullptr;
     bool (*applyBlendWeight)(vn_Object* object, vn_Curve* weight, float distance, int blendIndex,
                              const D3DXVECTOR3& centre) = nullptr;
+    // The generators' matrices of the generated texture layers about the centre (null: the
+    // origin), for the alterations that write coordinates as they build; false without wraps.
+    bool (*buildLayerMatrices)(vn_Object* object, vn_WrapMatrices& matrices, vn_WrapMatrices& rotations,
+                               const D3DXVECTOR3* centre) = nullptr;
 };
 vn_DeferredOperations& qk_DeferredOperations();
 bool qk_SliceAndDice(vn_Object* object, int x, int y, int z);

@@ -5,8 +5,12 @@
 #include "alterations/Alterations.h"
 #include "alterations/Cleanup.h"
 #include "alterations/Deformers.h"
+#include "alterations/Extrude.h"
 #include "alterations/MeshHelpers.h"
 #include "alterations/Selection.h"
+#include "alterations/Simplify.h"
+#include "alterations/Slice.h"
+#include "alterations/Smooth.h"
 #include "alterations/Surface.h"
 #include "alterations/Tessellate.h"
 #include "alterations/TransformHelpers.h"
@@ -89,6 +93,12 @@ constexpr Entry kHandlers[] = {
     {VN_ALT_SURFACE, qk_AlterSurface},
     {VN_ALT_VOLUME_SELECT_SUB_OBJECTS, qk_AlterVolumeSelectSubObjects},
     {VN_ALT_SELECT_FACES_BY_MATERIAL_INDEX, qk_AlterSelectFacesByMaterialIndex},
+    {VN_ALT_EXTRUDE, qk_AlterExtrude},
+    {VN_ALT_EXTRUDE_SUB_OBJECTS, qk_AlterExtrudeSubObjects},
+    {VN_ALT_SLICE, qk_AlterSlice},
+    {VN_ALT_SLICE_AND_DICE, qk_AlterSliceAndDice},
+    {VN_ALT_SMOOTH, qk_AlterSmooth},
+    {VN_ALT_SIMPLIFY, qk_AlterSimplify},
 };
 } // namespace
 
@@ -97,6 +107,7 @@ void qk_InstallAlterationHandlers()
     for (const Entry& e : kHandlers)
         qk_SetAlterationHandler(e.kind, e.handler);
     qk_DeferredOperations().applyBlendWeight = qk_ObjectApplyBlendWeight;
+    qk_DeferredOperations().sliceAndDice = qk_ObjectSliceAndDice;
     qk_SceneHooks().selectedFaces = [](vn_Object* object, std::vector<uint32_t>& faces)
     {
         if (!qk_IsFaceMode(qk_SelectionMode(object))) return false;

@@ -552,6 +552,15 @@ void qk_InstallGenerators()
 {
     qk_InstallAlterationReaders();
     qk_InstallAlterationHandlers();
+    qk_DeferredOperations().buildLayerMatrices = [](vn_Object* object, vn_WrapMatrices& matrices,
+                                                    vn_WrapMatrices& rotations, const D3DXVECTOR3* centre)
+    {
+        vn_LayerMatrices layers;
+        const bool any = qk_BuildTextureLayerMatrices(object, layers, centre);
+        matrices = std::move(layers.matrices);
+        rotations = std::move(layers.rotations);
+        return any;
+    };
     qk_SceneHooks().rebuildGeometry = [](vn_Object* object, int view, bool flag, float scale)
     { return qk_RebuildGeometry(object, view, flag, scale, 0, nullptr); };
 }

@@ -49,7 +49,13 @@ const int kKinds[] = {VN_ALT_AXIS_SWAP,
                       VN_ALT_MAKE_PLANAR,
                       VN_ALT_REVERSE_VERTEX_ORDER,
                       VN_ALT_VOLUME_SELECT_SUB_OBJECTS,
-                      VN_ALT_SELECT_FACES_BY_MATERIAL_INDEX};
+                      VN_ALT_SELECT_FACES_BY_MATERIAL_INDEX,
+                      VN_ALT_EXTRUDE,
+                      VN_ALT_EXTRUDE_SUB_OBJECTS,
+                      VN_ALT_SLICE,
+                      VN_ALT_SLICE_AND_DICE,
+                      VN_ALT_SMOOTH,
+                      VN_ALT_SIMPLIFY};
 
 // Kinds that move vertices only: a closed mesh stays closed under them.
 bool KeepsTopology(int kind)

@@ -1,0 +1,455 @@
+// Slice.cpp - Slice: the chosen faces cut by a plane into two or three triangles, one side
+// optionally deleted, and the opening closed by caps built from the cut edges.
+//
+// Each face is classified once; the plan gives the final counts, so the storage is made once and
+// the writer follows the same decisions.
+#include "alterations/Slice.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "alterations/CapOutline.h"
+#include "alterations/MeshHelpers.h"
+#include "alterations/PointIndex.h"
+#include "alterations/Selection.h"
+#include "collision/Collision.h"
+#include "collision/LinearTests.h"
+#include "foundation/Geometry.h"
+#include "scene/SceneMgr.h"
+
+namespace
+{
+constexpr float kOnPlane = 0.00001f; // a corner this close to the plane lies on it
+constexpr double kSamePoint = 0.00001;
+constexpr float kDegrees = 0.017453292522222223f;
+constexpr float kFullTurn = 6.2831855f;
+
+enum Delete : int
+{
+    kDeleteNone = 0,
+    kDeleteGreater = 1,
+    kDeleteLess = 2,
+};
+
+struct Segment
+{
+    D3DXVECTOR3 a, b;
+    bool taken = false;
+};
+
+// What one face becomes.
+enum class Cut : uint8_t
+{
+    kNone,     // kept or deleted whole
+    kCorner,   // a corner on the plane and the opposite edge crossed: two pieces
+    kTwoEdges, // two edges crossed: three pieces
+};
+
+struct FacePlan
+{
+    uint32_t face = 0;
+    uint32_t c[3] = {};
+    Cut cut = Cut::kNone;
+    bool deleted = false; // kNone only
+    int corner = 0;       // kCorner: the corner on the plane
+    int edges[2] = {};    // the crossed edges in edge order (kCorner: edges[0] only)
+    D3DXVECTOR3 x[2];     // the crossings
+};
+
+class Plane
+{
+public:
+    D3DXPLANE p;
+    D3DXVECTOR3 n;
+    float Distance(const D3DXVECTOR3& q) const { return DistancePointPlane(&q.x, &p.a); }
+    bool Crossing(const D3DXVECTOR3& a, const D3DXVECTOR3& b, D3DXVECTOR3* x) const
+    {
+        return IntersectSegmentPlane(&a.x, &b.x, &p.a, &x->x);
+    }
+};
+
+// The pieces of a face a deletion removes: the centroid above (Greater) or below (Less) the plane.
+bool Removed(const Plane& plane, int mode, const D3DXVECTOR3& a, const D3DXVECTOR3& b, const D3DXVECTOR3& c)
+{
+    const float d = plane.Distance((a + b + c) * 0.33333334f);
+    return (mode == kDeleteGreater && d > 0.0f) || (mode == kDeleteLess && d < 0.0f);
+}
+
+FacePlan Classify(const Plane& plane, int mode, bool cap, uint32_t face, const uint32_t c[3],
+                  const D3DXVECTOR3 P[3], std::vector<Segment>& segments)
+{
+    FacePlan f;
+    f.face = face;
+    std::copy(c, c + 3, f.c);
+    float d[3];
+    bool on[3];
+    for (int k = 0; k < 3; ++k)
+    {
+        d[k] = plane.Distance(P[k]);
+        on[k] = std::fabs(d[k]) <= kOnPlane;
+    }
+    const bool kept = !Removed(plane, mode, P[0], P[1], P[2]);
+    // 1. In the plane.
+    if (on[0] && on[1] && on[2])
+    {
+        f.deleted = mode != kDeleteNone;
+        return f;
+    }
+    // 2. An edge in the plane.
+    static constexpr int kPairs[3][2] = {{0, 1}, {0, 2}, {1, 2}};
+    for (const auto& pair : kPairs)
+        if (on[pair[0]] && on[pair[1]])
+        {
+            if (cap && kept) segments.push_back({P[pair[0]], P[pair[1]]});
+            f.deleted = !kept;
+            return f;
+        }
+    // 3. Touching at one corner only.
+    for (int k = 0; k < 3; ++k)
+    {
+        const float s1 = d[(k + 1) % 3], s2 = d[(k + 2) % 3];
+        if (on[k] && !on[(k + 1) % 3] && !on[(k + 2) % 3] && ((s1 > 0 && s2 > 0) || (s1 < 0 && s2 < 0)))
+        {
+            f.deleted = !kept;
+            return f;
+        }
+    }
+    D3DXVECTOR3 x[3];
+    bool crossed[3];
+    for (int e = 0; e < 3; ++e)
+        crossed[e] = plane.Crossing(P[e], P[(e + 1) % 3], &x[e]);
+    // 4 to 6. A corner on the plane and the opposite edge crossed.
+    for (int k = 0; k < 3; ++k)
+    {
+        const int opposite = (k + 1) % 3;
+        if (on[k] && crossed[opposite])
+        {
+            f.cut = Cut::kCorner;
+            f.corner = k;
+            f.edges[0] = opposite;
+            f.x[0] = x[opposite];
+            if (cap) segments.push_back({P[k], x[opposite]});
+            return f;
+        }
+    }
+    // 7. Two edges crossed.
+    if (int(crossed[0]) + int(crossed[1]) + int(crossed[2]) == 2)
+    {
+        f.cut = Cut::kTwoEdges;
+        int n = 0;
+        for (int e = 0; e < 3; ++e)
+            if (crossed[e])
+            {
+                f.edges[n] = e;
+                f.x[n++] = x[e];
+            }
+        if (cap) segments.push_back({f.x[0], f.x[1]});
+        return f;
+    }
+    // 8. Otherwise.
+    f.deleted = !kept;
+    return f;
+}
+
+// The cap polygons of the cut segments, chained end to end (collinear points merged).
+std::vector<vn_CapOutline> BuildCaps(std::vector<Segment>& segments, uint64_t* vertices, uint64_t* faces)
+{
+    std::vector<vn_CapOutline> caps;
+    for (Segment& s : segments)
+        if (qk_Vec3NearlyEqual(&s.a, &s.b, kSamePoint)) s.taken = true;
+    vn_PointIndex ends(kSamePoint);
+    for (size_t i = 0; i < segments.size(); ++i)
+    {
+        ends.Add(segments[i].a, int(i));
+        ends.Add(segments[i].b, int(i));
+    }
+    for (size_t first = 0; first < segments.size(); ++first)
+    {
+        if (segments[first].taken) continue;
+        segments[first].taken = true;
+        std::vector<D3DXVECTOR3> points = {segments[first].b, segments[first].a};
+        D3DXVECTOR3 current = segments[first].a;
+        for (;;)
+        {
+            const int next =
+                ends.First(current,
+                           [&](int id)
+                           {
+                               const Segment& g = segments[size_t(id)];
+                               return !g.taken && (qk_Vec3NearlyEqual(&g.a, &current, kSamePoint) ||
+                                                   qk_Vec3NearlyEqual(&g.b, &current, kSamePoint));
+                           });
+            if (next < 0) break;
+            Segment& g = segments[size_t(next)];
+            const bool start = qk_Vec3NearlyEqual(&g.a, &current, kSamePoint);
+            const D3DXVECTOR3 point = start ? g.b : g.a;
+            float distance = 0.0f;
+            if (points.size() >= 2 &&
+                qk_ClosestPointOnLine(&points[points.size() - 2], &points.back(), &point, &distance,
+                                      nullptr) >= 0 &&
+                distance <= kOnPlane)
+                points.pop_back();
+            points.push_back(point);
+            g.taken = true;
+            current = point;
+        }
+        vn_CapOutline outline;
+        if (qk_BuildCapOutline(points, outline))
+        {
+            *vertices += outline.indexCount;
+            *faces += outline.triangleCount;
+            caps.push_back(std::move(outline));
+        }
+    }
+    return caps;
+}
+
+struct Interpolator
+{
+    vn_Object* object;
+    vn_StorageReplacement& replacement;
+    vn_MeshWriter& writer;
+    int sets[8] = {};
+    int setCount = 0;
+    bool normals = false;
+
+    // Vertex `to`: a split of the edge a-b at x.
+    void Write(uint32_t to, uint32_t a, uint32_t b, const D3DXVECTOR3& x)
+    {
+        vn_Object& out = replacement.New();
+        replacement.CopyVertex(a, to);
+        D3DXVECTOR3 pa(0, 0, 0), pb(0, 0, 0);
+        object->GetVertexPosition(a, &pa);
+        object->GetVertexPosition(b, &pb);
+        const double length = qk_Distance3D(&pa, &pb);
+        const float t = length > 0.0 ? float(qk_Distance3D(&x, &pa) / length) : 0.0f;
+        writer.Position(to, x);
+        if (normals)
+        {
+            D3DXVECTOR3 na(0, 0, 0), nb(0, 0, 0);
+            object->GetVertexNormal(a, &na);
+            object->GetVertexNormal(b, &nb);
+            writer.Normal(to, na + (nb - na) * t);
+        }
+        for (int i = 0; i < setCount; ++i)
+        {
+            float ua = 0, va = 0, ub = 0, vb = 0;
+            object->GetVertexTexCoord(sets[i], a, &ua, &va);
+            object->GetVertexTexCoord(sets[i], b, &ub, &vb);
+            const float u = ua + (ub - ua) * t, v = va + (vb - va) * t;
+            out.SetVertexTexCoord(sets[i], to, &u, &v);
+        }
+        writer.Diffuse(to, out.diffuseColour);
+        writer.Specular(to, out.specularColour);
+    }
+};
+} // namespace
+
+bool qk_AlterSlice(vn_Object* object, vn_Alteration* alteration)
+{
+    vn_ParamList& params = alteration->params;
+    if (!params.ReadNextBool()) return false;
+    float angle[3];
+    for (float& a : angle)
+    {
+        a = params.ReadNextFloat() * kDegrees;
+        if (a == kFullTurn) a = 0.0f;
+    }
+    const float location = params.ReadNextFloat();
+    int mode = params.ReadNextInt();
+    if (mode < kDeleteNone || mode > kDeleteLess) mode = kDeleteGreater;
+    const bool cap = params.ReadNextBool(), twoSidedCap = params.ReadNextBool(),
+               flipCap = params.ReadNextBool();
+    if (!object->mesh && !object->softwareMesh) return false;
+
+    // The cutting plane.
+    D3DXVECTOR3 base;
+    object->GetPivotPoint(&base, 6, false);
+    base += alteration->centre;
+    D3DXMATRIX turn, aboutZ;
+    const D3DXVECTOR3 angles(angle[0], angle[1], 0.0f), origin(0, 0, 0), up(0, 0, 1);
+    qk_BuildRotationAboutPoint(&turn, &angles, &origin, nullptr);
+    D3DXMatrixRotationZ(&aboutZ, angle[2]);
+    D3DXMatrixMultiply(&turn, &turn, &aboutZ);
+    Plane plane;
+    D3DXVec3TransformNormal(&plane.n, &up, &turn);
+    D3DXVec3Normalize(&plane.n, &plane.n);
+    const D3DXVECTOR3 point = base + plane.n * location;
+    D3DXPlaneFromPointNormal(&plane.p, &point, &plane.n);
+
+    if (!object->LockVertices() || !object->LockIndices()) return false;
+    const uint32_t V = object->vertexCount, N = object->faceCount;
+    // The plan: every chosen face once.
+    std::vector<Segment> segments;
+    std::vector<FacePlan> plans;
+    uint64_t splitVertices = 0, splitFaces = 0;
+    for (uint32_t f : qk_DistinctSelectedFaces(object))
+    {
+        uint32_t c[3];
+        D3DXVECTOR3 P[3];
+        if (f >= N || !object->GetFaceIndices(f, &c[0], &c[1], &c[2]) || c[0] >= V || c[1] >= V || c[2] >= V)
+            continue;
+        for (int k = 0; k < 3; ++k)
+            object->GetVertexPosition(c[k], &P[k]);
+        plans.push_back(Classify(plane, mode, cap, f, c, P, segments));
+        const Cut cut = plans.back().cut;
+        splitVertices += cut == Cut::kCorner ? 1 : cut == Cut::kTwoEdges ? 2 : 0;
+        splitFaces += cut == Cut::kCorner ? 1 : cut == Cut::kTwoEdges ? 2 : 0;
+    }
+    uint64_t capVertices = 0, capFaces = 0;
+    std::vector<vn_CapOutline> caps;
+    if (cap && !segments.empty()) caps = BuildCaps(segments, &capVertices, &capFaces);
+    const uint64_t k = twoSidedCap ? 2 : 1;
+
+    vn_StorageReplacement replacement(object);
+    if (!replacement.Allocate(V + splitVertices + k * capVertices, N + splitFaces + k * capFaces))
+        return false;
+    vn_Object& out = replacement.New();
+    vn_MeshWriter writer(&out);
+    for (uint32_t v = 0; v < V; ++v)
+        replacement.CopyVertex(v, v);
+    for (uint32_t n = 0; n < object->indexCount; ++n)
+    {
+        uint32_t i = 0;
+        if (object->ReadIndex(n, &i)) writer.Index(n, i);
+    }
+    std::vector<uint32_t> attributes(N, 0);
+    const bool wasLocked = object->attributesLocked != 0;
+    if (object->LockFaceAttributes())
+    {
+        for (uint32_t f = 0; f < N; ++f)
+            attributes[f] = object->GetFaceAttribute(f);
+        if (!wasLocked) object->UnlockFaceAttributes();
+    }
+    for (uint32_t f = 0; f < N; ++f)
+        out.SetFaceAttribute(f, attributes[f]);
+
+    Interpolator split{object, replacement, writer};
+    split.normals = object->normalOffset >= 0;
+    for (int s = 0; s < 8; ++s)
+        if (object->texOffset[s] >= 0) split.sets[split.setCount++] = s;
+    uint32_t vertex = V, face = N;
+    auto position = [&](uint32_t v)
+    {
+        D3DXVECTOR3 p(0, 0, 0);
+        out.GetVertexPosition(v, &p);
+        return p;
+    };
+    // A piece: written, or emptied when its side is deleted.
+    auto piece = [&](uint32_t f, uint32_t a, uint32_t b, uint32_t c)
+    {
+        if (Removed(plane, mode, position(a), position(b), position(c)))
+            writer.Face(f, 0, 0, 0);
+        else
+            writer.Face(f, a, b, c);
+    };
+    for (const FacePlan& plan : plans)
+    {
+        const uint32_t* c = plan.c;
+        const uint32_t attribute = attributes[plan.face];
+        auto added = [&](uint32_t a, uint32_t b, uint32_t cc)
+        {
+            const uint32_t f = face++;
+            piece(f, a, b, cc);
+            out.SetFaceAttribute(f, attribute);
+        };
+        if (plan.cut == Cut::kNone)
+        {
+            if (plan.deleted) writer.Face(plan.face, 0, 0, 0);
+            continue;
+        }
+        if (plan.cut == Cut::kCorner)
+        {
+            const int k0 = plan.corner, k1 = (k0 + 1) % 3, k2 = (k0 + 2) % 3;
+            const uint32_t U = vertex++;
+            split.Write(U, c[k1], c[k2], plan.x[0]); // the edge from corner k1 to k2
+            piece(plan.face, c[k0], c[k1], U);
+            added(c[k0], U, c[k2]);
+            continue;
+        }
+        const uint32_t U = vertex;
+        vertex += 2;
+        for (int n = 0; n < 2; ++n)
+        {
+            const int e = plan.edges[n];
+            split.Write(U + uint32_t(n), c[e], c[(e + 1) % 3], plan.x[n]);
+        }
+        if (plan.edges[0] == 1) // edges 1 and 2
+        {
+            piece(plan.face, c[0], c[1], U);
+            added(U, c[2], U + 1);
+            added(U, U + 1, c[0]);
+        }
+        else if (plan.edges[1] == 1) // edges 0 and 1
+        {
+            piece(plan.face, c[0], U, c[2]);
+            added(U, c[1], U + 1);
+            added(U, U + 1, c[2]);
+        }
+        else // edges 0 and 2
+        {
+            piece(plan.face, c[0], U, U + 1);
+            added(U + 1, U, c[1]);
+            added(c[1], c[2], U + 1);
+        }
+    }
+    // The caps.
+    if (capFaces > 0)
+    {
+        const uint32_t firstCapVertex = vertex, firstCapFace = face;
+        for (vn_CapOutline& outline : caps)
+        {
+            const uint32_t v0 = vertex, f0 = face, count = outline.indexCount, faces = outline.triangleCount;
+            qk_TriangulateCap(&out, face, vertex, outline, nullptr, nullptr, false, 0);
+            vertex += count;
+            face += faces;
+            if (!split.normals || count == 0) continue;
+            D3DXVECTOR3 first(0, 0, 0);
+            out.GetVertexNormal(v0, &first);
+            const float along = D3DXVec3Dot(&first, &plane.n);
+            const bool facing = mode == kDeleteGreater ? along < 0.0f
+                                : mode == kDeleteLess  ? along > 0.0f
+                                                       : false;
+            if (facing == flipCap) continue;
+            for (uint32_t f = f0; f < face; ++f)
+            {
+                uint32_t a, b, cc;
+                if (out.GetFaceIndices(f, &a, &b, &cc)) writer.Face(f, b, a, cc);
+            }
+            for (uint32_t v = v0; v < vertex; ++v)
+            {
+                D3DXVECTOR3 n(0, 0, 0);
+                out.GetVertexNormal(v, &n);
+                writer.Normal(v, -n);
+            }
+        }
+        if (twoSidedCap)
+        {
+            const uint32_t shift = vertex - firstCapVertex;
+            for (uint32_t v = firstCapVertex; v < vertex; ++v)
+            {
+                const uint32_t to = v + shift;
+                // Whole vertex bytes within the new storage.
+                const size_t stride = size_t(out.stride);
+                if (out.vertexBase && (uint64_t(to) + 1) * stride <= out.lockedVertexBytes)
+                    std::copy_n(out.vertexBase + size_t(v) * stride, stride,
+                                out.vertexBase + size_t(to) * stride);
+                D3DXVECTOR3 n(0, 0, 0);
+                if (out.GetVertexNormal(to, &n)) writer.Normal(to, -n);
+            }
+            const uint32_t faceShift = face - firstCapFace;
+            for (uint32_t f = firstCapFace; f < face; ++f)
+            {
+                uint32_t a, b, cc;
+                if (!out.GetFaceIndices(f, &a, &b, &cc)) continue;
+                writer.Face(f + faceShift, b + shift, a + shift, cc + shift);
+                out.SetFaceAttribute(f + faceShift, out.GetFaceAttribute(f));
+            }
+        }
+    }
+    replacement.Commit();
+    if (mode != kDeleteNone) qk_DeleteFacesByArea(object, 0.0f, 0.00001f, 0.0f, 0, true);
+    object->selection = std::make_unique<std::vector<int>>();
+    return true;
+}

@@ -1,0 +1,188 @@
+// SliceAndDice.cpp - Slice And Dice: the mesh broken by a regular grid over its box into child
+// Mesh pieces, each face whole in the cell of its first corner.
+//
+// The faces are sorted by cell, so the work and the memory follow the faces, not the cells (a
+// grid may have 1000 cells a side); the vertex map is reset through the list of entries a piece
+// touched.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <numeric>
+#include <vector>
+
+#include "alterations/Slice.h"
+#include "foundation/Utility.h"
+#include "scene/SceneMgr.h"
+
+namespace
+{
+// The axis index of a coordinate: truncated toward zero, then kept inside 0 .. count - 1; a flat
+// axis (hi = lo) puts everything in cell 0.
+int64_t AxisIndex(float p, float lo, float hi, int64_t count)
+{
+    const double extent = double(hi) - double(lo);
+    if (!(extent > 0.0)) return 0;
+    const double t = std::trunc((double(p) - double(lo)) / extent * double(count));
+    if (!(t >= 0.0)) return 0; // also NaN
+    return t >= double(count - 1) ? count - 1 : int64_t(t);
+}
+
+// A piece of kind Mesh with the object's look, placement, physics values and behaviours.
+vn_Object* MakePiece(vn_Object* object)
+{
+    vn_Object* piece = vn_Object::ConstructKind(VN_OBJ_MESH, object->scene, false, true);
+    piece->fvf = object->fvf;
+    piece->local = object->local;
+    piece->pivotOffset = object->pivotOffset;
+    piece->diffuseColour = object->diffuseColour;
+    piece->specularColour = object->specularColour;
+    piece->farDistance = object->farDistance;
+    piece->nearDistance = object->nearDistance;
+    piece->collisionShape = object->collisionShape;
+    piece->friction = object->friction;
+    piece->bounce = object->bounce;
+    piece->bounceVelocity = object->bounceVelocity;
+    if (object->objectVars) piece->objectVars = std::make_unique<vn_ObjectVars>(*object->objectVars);
+    piece->flags |= object->flags & (VN_OF_COLLISION | VN_OF_GROUND | VN_OF_NOT_PICKABLE);
+    piece->flags2 |= object->flags2 & VN_OF2_LOCAL_TRANSFORM;
+    piece->materials = object->materials;
+    for (const std::unique_ptr<vn_Animation>& animation : object->animations)
+    {
+        if (!animation) continue;
+        auto copy = std::make_unique<vn_Animation>(object->scene);
+        copy->CopyFrom(*animation);
+        copy->scene = object->scene;
+        piece->animations.push_back(std::move(copy));
+    }
+    for (const std::unique_ptr<vn_UVWrap>& wrap : object->uvWraps)
+        piece->uvWraps.push_back(wrap ? std::make_unique<vn_UVWrap>(*wrap) : nullptr);
+    piece->flags &= ~uint32_t(VN_OF_REBUILD_REQUEST);
+    piece->flags |= VN_OF_GENERATED;
+    return piece;
+}
+} // namespace
+
+bool qk_ObjectSliceAndDice(vn_Object* object, int x, int y, int z)
+{
+    if (!object || (object->faceCount == 0 && object->vertexCount == 0)) return false;
+    const int64_t X = std::max(x, 1), Y = std::max(y, 1), Z = std::max(z, 1);
+    if (X == 1 && Y == 1 && Z == 1) return false;
+    object->flags |= VN_OF_REBUILD_REQUEST;
+    object->ComputeBounds(true);
+    const D3DXVECTOR3 extent = object->boxMax - object->boxMin;
+    const D3DXVECTOR3 lo = object->boxMin - extent * 0.01f, hi = object->boxMax + extent * 0.01f;
+    if (!object->LockVertices() || !object->LockIndices()) return false;
+    const bool wasLocked = object->attributesLocked != 0;
+    object->LockFaceAttributes();
+    const uint32_t V = object->vertexCount, N = object->faceCount;
+    D3DXMATRIX hierarchy;
+    const bool local = object->IsLocalTransform() && object->GetHierarchyMatrix(&hierarchy);
+    // The cell of every face, then the faces in cell order (old order within a cell).
+    std::vector<uint64_t> cell(N, 0);
+    for (uint32_t f = 0; f < N; ++f)
+    {
+        uint32_t a = 0;
+        D3DXVECTOR3 p(0, 0, 0);
+        if (object->ReadIndex(3 * f, &a)) object->GetVertexPosition(a, &p);
+        if (local) D3DXVec3TransformCoord(&p, &p, &hierarchy);
+        const int64_t ix = AxisIndex(p.x, lo.x, hi.x, X), iy = AxisIndex(p.y, lo.y, hi.y, Y),
+                      iz = AxisIndex(p.z, lo.z, hi.z, Z);
+        cell[f] = uint64_t(ix + X * (iy + Y * iz));
+    }
+    std::vector<uint32_t> order(N);
+    std::iota(order.begin(), order.end(), 0u);
+    std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return cell[a] < cell[b]; });
+    D3DXVECTOR3 pivot;
+    object->GetPivotPoint(&pivot, -1, false);
+
+    std::vector<int64_t> map(V, -1);
+    std::vector<uint32_t> touched;
+    const size_t stride = size_t(std::max(object->stride, 0));
+    for (size_t begin = 0; begin < order.size();)
+    {
+        size_t end = begin;
+        while (end < order.size() && cell[order[end]] == cell[order[begin]])
+            ++end;
+        // The vertices of the cell's faces, in increasing old index order.
+        touched.clear();
+        for (size_t i = begin; i < end; ++i)
+            for (int k = 0; k < 3; ++k)
+            {
+                uint32_t v = 0;
+                if (object->ReadIndex(3 * order[i] + uint32_t(k), &v) && v < V && map[v] < 0)
+                {
+                    map[v] = 0;
+                    touched.push_back(v);
+                }
+            }
+        std::sort(touched.begin(), touched.end());
+        for (size_t i = 0; i < touched.size(); ++i)
+            map[touched[i]] = int64_t(i);
+        const size_t faceBegin = begin;
+        begin = end;
+        if (touched.empty()) continue;
+        vn_Object* piece = MakePiece(object);
+        if (!piece->AllocateGeometry(uint32_t(touched.size()), uint32_t(end - faceBegin)) ||
+            !piece->LockVertices() || !piece->LockIndices() || size_t(piece->stride) != stride)
+        {
+            vn_LogMessage(
+                "Slice And Dice: \"%s\": a piece of %zu vertices and %zu faces could not be made; it "
+                "is left out",
+                object->Name(), touched.size(), end - faceBegin);
+            piece->Destroy();
+            delete piece;
+            for (uint32_t v : touched)
+                map[v] = -1;
+            continue;
+        }
+        for (size_t i = 0; i < touched.size(); ++i)
+        {
+            const uint64_t from = uint64_t(touched[i]) * stride, to = uint64_t(i) * stride;
+            if (from + stride <= object->lockedVertexBytes && to + stride <= piece->lockedVertexBytes)
+                std::memcpy(piece->vertexBase + to, object->vertexBase + from, stride);
+        }
+        piece->LockFaceAttributes();
+        for (size_t i = faceBegin; i < end; ++i)
+        {
+            const uint32_t f = order[i], g = uint32_t(i - faceBegin);
+            for (int k = 0; k < 3; ++k)
+            {
+                uint32_t v = 0;
+                object->ReadIndex(3 * f + uint32_t(k), &v);
+                piece->SetIndex(3 * g + uint32_t(k), v < V && map[v] >= 0 ? uint32_t(map[v]) : 0);
+            }
+            piece->SetFaceAttribute(g, object->GetFaceAttribute(f));
+        }
+        piece->UnlockFaceAttributes();
+        piece->UnlockIndices(true);
+        piece->UnlockVertices(true);
+        piece->ComputeBounds(true);
+        for (uint32_t v : touched)
+            map[v] = -1;
+        if (!object->animations.empty())
+        {
+            // A piece turns about the object's pivot, not its own.
+            piece->pivotOffset = D3DXVECTOR3(0, 0, 0);
+            D3DXVECTOR3 own;
+            piece->GetPivotPoint(&own, -1, false);
+            piece->pivotOffset = pivot - own;
+        }
+        if (!object->AddChild(piece, true, true, true, -1))
+        {
+            piece->Destroy();
+            delete piece;
+        }
+    }
+    if (!wasLocked) object->UnlockFaceAttributes();
+    object->UnlockIndices(false);
+    object->UnlockVertices(false);
+    return true;
+}
+
+bool qk_AlterSliceAndDice(vn_Object* object, vn_Alteration* alteration)
+{
+    vn_ParamList& p = alteration->params;
+    if (p.Count() == 0 || !p.ReadNextBool()) return false;
+    const int x = p.ReadNextInt(), y = p.ReadNextInt(), z = p.ReadNextInt();
+    return qk_ObjectSliceAndDice(object, x, y, z);
+}

@@ -1,0 +1,383 @@
+// MeshSimplify.cpp - D3DXSimplifyMesh: quadric-error edge collapses onto existing vertices.
+//
+// Each vertex carries the quadric of the planes of its faces (area-weighted) and, along open
+// edges, of planes standing on the edge, so a border keeps its line. A vertex's candidate is the
+// neighbour it can collapse onto at the least error (times its weight: weight 0 goes first); a
+// collapse is taken only when it keeps the mesh valid: the edge's neighbourhood stays a disc (the
+// link condition), no face turns over, loses its area or lands on another, and a border vertex only slides
+// along its border. Vertices that share their position with another vertex (seams of normals or coordinates)
+// stay, so no crack opens. The survivors keep their order.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <queue>
+#include <unordered_map>
+#include <vector>
+
+#include "d3dx9/MeshInternal.h"
+#include "d3dx9/MeshSimplify.h"
+
+namespace
+{
+// Border planes outweigh face planes so that the outline of an open mesh moves last.
+constexpr double kBorderWeight = 100.0;
+// A collapse may turn a face's normal by less than this much (cosine): beyond it the face folds.
+constexpr double kFoldCosine = 0.2;
+
+struct Quadric
+{
+    double q[10] = {}; // the symmetric 4x4 matrix, upper triangle
+    void AddPlane(double a, double b, double c, double d, double w)
+    {
+        const double p[4] = {a, b, c, d};
+        int k = 0;
+        for (int i = 0; i < 4; ++i)
+            for (int j = i; j < 4; ++j)
+                q[k++] += w * p[i] * p[j];
+    }
+    void Add(const Quadric& o)
+    {
+        for (int i = 0; i < 10; ++i)
+            q[i] += o.q[i];
+    }
+    double Error(const double x[3]) const
+    {
+        const double v[4] = {x[0], x[1], x[2], 1.0};
+        double e = 0;
+        int k = 0;
+        for (int i = 0; i < 4; ++i)
+            for (int j = i; j < 4; ++j)
+                e += (i == j ? 1.0 : 2.0) * q[k++] * v[i] * v[j];
+        return std::max(e, 0.0);
+    }
+};
+
+struct Vec
+{
+    double x, y, z;
+    Vec operator-(const Vec& o) const { return {x - o.x, y - o.y, z - o.z}; }
+    double Dot(const Vec& o) const { return x * o.x + y * o.y + z * o.z; }
+    Vec Cross(const Vec& o) const { return {y * o.z - z * o.y, z * o.x - x * o.z, x * o.y - y * o.x}; }
+    double Length() const { return std::sqrt(Dot(*this)); }
+};
+
+class Simplifier
+{
+public:
+    Simplifier(const vn_d3dx9::MeshArrays& m, const FLOAT* weights) : m_mesh(m), m_weights(weights)
+    {
+        const uint32_t V = m.vertexCount, N = m.faceCount;
+        m_p.resize(V);
+        for (uint32_t v = 0; v < V; ++v)
+        {
+            float p[3];
+            m.Position(v, p);
+            m_p[v] = {p[0], p[1], p[2]};
+        }
+        m_faces.resize(N);
+        m_faceAlive.assign(N, 1);
+        m_vertexFaces.resize(V);
+        for (uint32_t f = 0; f < N; ++f)
+        {
+            for (int k = 0; k < 3; ++k)
+                m_faces[f][k] = m.Index(3 * size_t(f) + size_t(k));
+            for (int k = 0; k < 3; ++k)
+                m_vertexFaces[m_faces[f][k]].push_back(f);
+        }
+        m_alive.assign(V, 0);
+        for (uint32_t v = 0; v < V; ++v)
+            m_alive[v] = !m_vertexFaces[v].empty();
+        m_liveFaces = N;
+        m_liveVertices = uint32_t(std::count(m_alive.begin(), m_alive.end(), 1));
+        // Vertices sharing a position with another stay where they are.
+        m_locked.assign(V, 0);
+        const std::vector<uint32_t> points = vn_d3dx9::PositionRepresentatives(m, 0.0f);
+        std::vector<uint32_t> users(V, 0);
+        for (uint32_t v = 0; v < V; ++v)
+            if (m_alive[v]) ++users[points[v]];
+        for (uint32_t v = 0; v < V; ++v)
+            m_locked[v] = users[points[v]] > 1;
+        BuildQuadrics();
+        m_stamp.assign(V, 0);
+        for (uint32_t v = 0; v < V; ++v)
+            Refresh(v);
+    }
+
+    void Run(DWORD target, bool byVertex)
+    {
+        while ((byVertex ? m_liveVertices : m_liveFaces) > target && !m_heap.empty())
+        {
+            const Entry e = m_heap.top();
+            m_heap.pop();
+            if (!m_alive[e.v] || e.stamp != m_stamp[e.v]) continue;
+            if (!m_alive[e.u] || !Valid(e.v, e.u))
+            {
+                Refresh(e.v);
+                continue;
+            }
+            Collapse(e.v, e.u);
+        }
+    }
+
+    uint32_t LiveVertices() const { return m_liveVertices; }
+    uint32_t LiveFaces() const { return m_liveFaces; }
+    const std::vector<uint8_t>& Alive() const { return m_alive; }
+    const std::vector<uint8_t>& FaceAlive() const { return m_faceAlive; }
+    const std::array<uint32_t, 3>& Face(uint32_t f) const { return m_faces[f]; }
+
+private:
+    struct Entry
+    {
+        double cost;
+        uint32_t v, u, stamp;
+        bool operator<(const Entry& o) const
+        {
+            // The heap gives the least cost first; among equal costs the lower vertex.
+            return cost != o.cost ? cost > o.cost : v > o.v;
+        }
+    };
+
+    Vec FaceCross(const std::array<uint32_t, 3>& f) const
+    {
+        return (m_p[f[1]] - m_p[f[0]]).Cross(m_p[f[2]] - m_p[f[0]]);
+    }
+
+    void BuildQuadrics()
+    {
+        m_q.assign(m_p.size(), Quadric{});
+        std::unordered_map<uint64_t, int> edgeUse;
+        edgeUse.reserve(m_faces.size() * 2);
+        auto key = [](uint32_t a, uint32_t b)
+        { return a < b ? (uint64_t(a) << 32 | b) : (uint64_t(b) << 32 | a); };
+        for (const auto& f : m_faces)
+            for (int k = 0; k < 3; ++k)
+                ++edgeUse[key(f[k], f[(k + 1) % 3])];
+        for (const auto& f : m_faces)
+        {
+            const Vec c = FaceCross(f);
+            const double length = c.Length();
+            if (length <= 0.0) continue;
+            const Vec n{c.x / length, c.y / length, c.z / length};
+            const double d = -n.Dot(m_p[f[0]]), area = length * 0.5;
+            for (int k = 0; k < 3; ++k)
+                m_q[f[k]].AddPlane(n.x, n.y, n.z, d, area);
+            for (int k = 0; k < 3; ++k)
+            {
+                const uint32_t a = f[k], b = f[(k + 1) % 3];
+                if (edgeUse[key(a, b)] != 1) continue;
+                const Vec e = m_p[b] - m_p[a];
+                Vec m = e.Cross(n);
+                const double ml = m.Length();
+                if (ml <= 0.0) continue;
+                m = {m.x / ml, m.y / ml, m.z / ml};
+                const double md = -m.Dot(m_p[a]), w = kBorderWeight * e.Dot(e);
+                m_q[a].AddPlane(m.x, m.y, m.z, md, w);
+                m_q[b].AddPlane(m.x, m.y, m.z, md, w);
+                m_border.resize(m_p.size(), 0);
+                m_border[a] = m_border[b] = 1;
+            }
+        }
+        m_border.resize(m_p.size(), 0);
+    }
+
+    // The neighbours of v (each once) and the faces on the edge v-u.
+    void Ring(uint32_t v, std::vector<uint32_t>& out) const
+    {
+        out.clear();
+        for (uint32_t f : m_vertexFaces[v])
+            for (uint32_t w : m_faces[f])
+                if (w != v && std::find(out.begin(), out.end(), w) == out.end()) out.push_back(w);
+    }
+
+    bool Valid(uint32_t v, uint32_t u)
+    {
+        if (m_locked[v]) return false;
+        // The faces on the edge, and the link condition: the common neighbours are exactly their
+        // third corners.
+        uint32_t shared = 0, apices[2] = {};
+        for (uint32_t f : m_vertexFaces[v])
+        {
+            const auto& c = m_faces[f];
+            if (c[0] != u && c[1] != u && c[2] != u) continue;
+            if (shared == 2) return false; // more than two faces: not a manifold edge
+            for (uint32_t w : c)
+                if (w != u && w != v) apices[shared] = w;
+            ++shared;
+        }
+        if (shared == 0) return false;
+        if (m_border[v] && shared != 1) return false; // a border vertex slides along its border only
+        Ring(v, m_ringV);
+        Ring(u, m_ringU);
+        uint32_t common = 0;
+        for (uint32_t w : m_ringV)
+            if (std::find(m_ringU.begin(), m_ringU.end(), w) != m_ringU.end())
+            {
+                if (w != apices[0] && !(shared == 2 && w == apices[1])) return false;
+                ++common;
+            }
+        if (common != shared) return false;
+        // No face of v turns over or loses its area.
+        for (uint32_t f : m_vertexFaces[v])
+        {
+            auto c = m_faces[f];
+            if (c[0] == u || c[1] == u || c[2] == u) continue;
+            const Vec before = FaceCross(c);
+            uint32_t others[2], n = 0;
+            for (uint32_t w : c)
+                if (w != v && n < 2) others[n++] = w;
+            // The face must not land on one that u already has (a tetrahedron's last collapse).
+            for (uint32_t g : m_vertexFaces[u])
+            {
+                const auto& d = m_faces[g];
+                const bool hasX = d[0] == others[0] || d[1] == others[0] || d[2] == others[0];
+                const bool hasY = d[0] == others[1] || d[1] == others[1] || d[2] == others[1];
+                if (hasX && hasY) return false;
+            }
+            for (uint32_t& w : c)
+                if (w == v) w = u;
+            const Vec after = FaceCross(c);
+            const double lb = before.Length(), la = after.Length();
+            if (la <= 1e-12 * std::max(1.0, lb)) return false;
+            if (lb > 0.0 && before.Dot(after) < kFoldCosine * lb * la) return false;
+        }
+        // The mesh keeps at least one face.
+        return m_liveFaces > shared;
+    }
+
+    double Cost(uint32_t v, uint32_t u) const
+    {
+        Quadric q = m_q[v];
+        q.Add(m_q[u]);
+        const double x[3] = {m_p[u].x, m_p[u].y, m_p[u].z};
+        const double w = m_weights ? double(m_weights[v]) : 1.0;
+        return q.Error(x) * std::max(w, 0.0);
+    }
+
+    // v's best valid collapse into the heap (none when v has no valid collapse now).
+    void Refresh(uint32_t v)
+    {
+        ++m_stamp[v];
+        if (!m_alive[v] || m_locked[v]) return;
+        Ring(v, m_ring);
+        const std::vector<uint32_t> ring = m_ring;
+        double best = 0;
+        int64_t target = -1;
+        for (uint32_t u : ring)
+        {
+            if (!Valid(v, u)) continue;
+            const double c = Cost(v, u);
+            if (target < 0 || c < best)
+            {
+                best = c;
+                target = u;
+            }
+        }
+        if (target >= 0) m_heap.push({best, v, uint32_t(target), m_stamp[v]});
+    }
+
+    void Collapse(uint32_t v, uint32_t u)
+    {
+        std::vector<uint32_t>& uf = m_vertexFaces[u];
+        for (uint32_t f : m_vertexFaces[v])
+        {
+            auto& c = m_faces[f];
+            if (c[0] == u || c[1] == u || c[2] == u)
+            {
+                m_faceAlive[f] = 0;
+                --m_liveFaces;
+                for (uint32_t w : c)
+                    if (w != v)
+                    {
+                        auto& list = m_vertexFaces[w];
+                        list.erase(std::remove(list.begin(), list.end(), f), list.end());
+                    }
+                continue;
+            }
+            for (uint32_t& w : c)
+                if (w == v) w = u;
+            uf.push_back(f);
+        }
+        m_vertexFaces[v].clear();
+        m_alive[v] = 0;
+        --m_liveVertices;
+        m_q[u].Add(m_q[v]);
+        for (uint32_t w : m_ringV)
+            if (m_alive[w] && m_vertexFaces[w].empty())
+            {
+                m_alive[w] = 0;
+                --m_liveVertices;
+            }
+        Ring(u, m_ring);
+        const std::vector<uint32_t> ring = m_ring;
+        Refresh(u);
+        for (uint32_t w : ring)
+            Refresh(w);
+    }
+
+    const vn_d3dx9::MeshArrays& m_mesh;
+    const FLOAT* m_weights;
+    std::vector<Vec> m_p;
+    std::vector<std::array<uint32_t, 3>> m_faces;
+    std::vector<uint8_t> m_faceAlive, m_alive, m_locked, m_border;
+    std::vector<std::vector<uint32_t>> m_vertexFaces;
+    std::vector<Quadric> m_q;
+    std::vector<uint32_t> m_stamp;
+    std::priority_queue<Entry> m_heap;
+    std::vector<uint32_t> m_ring, m_ringV, m_ringU;
+    uint32_t m_liveFaces = 0, m_liveVertices = 0;
+};
+} // namespace
+
+HRESULT D3DXSimplifyMesh(ID3DXMesh* meshIn, const DWORD* adjacency,
+                         const D3DXATTRIBUTEWEIGHTS* attributeWeights, const FLOAT* vertexWeights,
+                         DWORD minValue, DWORD options, ID3DXMesh** meshOut)
+{
+    (void)attributeWeights; // positions alone decide; the other elements follow their vertex
+    if (!meshOut) return D3DERR_INVALIDCALL;
+    *meshOut = nullptr;
+    const bool byVertex = (options & D3DXMESHSIMP_VERTEX) != 0, byFace = (options & D3DXMESHSIMP_FACE) != 0;
+    if (!adjacency || byVertex == byFace) return D3DERR_INVALIDCALL;
+    vn_d3dx9::MeshArrays m;
+    if (!vn_d3dx9::OpenMesh(meshIn, m)) return D3DERR_INVALIDCALL;
+    for (size_t n = 0; n < size_t(m.faceCount) * 3; ++n)
+        if (m.Index(n) >= m.vertexCount) return D3DXERR_INVALIDMESH;
+    Simplifier simplifier(m, vertexWeights);
+    simplifier.Run(minValue, byVertex);
+    // The survivors in their order.
+    std::vector<uint32_t> remap(m.vertexCount, 0);
+    uint32_t vertices = 0;
+    for (uint32_t v = 0; v < m.vertexCount; ++v)
+        if (simplifier.Alive()[v]) remap[v] = vertices++;
+    const uint32_t faces = simplifier.LiveFaces();
+    DWORD meshOptions = meshIn->GetOptions();
+    if (vertices > 0x10000) meshOptions |= D3DXMESH_32BIT;
+    IDirect3DDevice9* device = nullptr;
+    meshIn->GetDevice(&device);
+    D3DVERTEXELEMENT9 declaration[MAX_FVF_DECL_SIZE];
+    meshIn->GetDeclaration(declaration);
+    ID3DXMesh* made = nullptr;
+    const HRESULT hr = D3DXCreateMesh(faces, vertices, meshOptions, declaration, device, &made);
+    if (device) device->Release();
+    if (hr != D3D_OK) return hr;
+    vn_d3dx9::MeshArrays out;
+    if (!vn_d3dx9::OpenMesh(made, out) || out.stride != m.stride)
+    {
+        made->Release();
+        return D3DERR_INVALIDCALL;
+    }
+    for (uint32_t v = 0; v < m.vertexCount; ++v)
+        if (simplifier.Alive()[v])
+            std::memcpy(out.vertices + size_t(remap[v]) * out.stride, m.vertices + size_t(v) * m.stride,
+                        m.stride);
+    for (uint32_t f = 0, next = 0; f < m.faceCount; ++f)
+    {
+        if (!simplifier.FaceAlive()[f]) continue;
+        const auto& c = simplifier.Face(f);
+        for (int k = 0; k < 3; ++k)
+            out.SetIndex(3 * size_t(next) + size_t(k), remap[c[k]]);
+        out.attributes[next++] = m.attributes[f];
+    }
+    *meshOut = made;
+    return D3D_OK;
+}
