@@ -3,6 +3,7 @@
 #include "alterations/Handlers.h"
 
 #include "alterations/Alterations.h"
+#include "alterations/BonesSkinShadow.h"
 #include "alterations/Cleanup.h"
 #include "alterations/Deformers.h"
 #include "alterations/MeshHelpers.h"
@@ -97,6 +98,7 @@ void qk_InstallAlterationHandlers()
     for (const Entry& e : kHandlers)
         qk_SetAlterationHandler(e.kind, e.handler);
     qk_DeferredOperations().applyBlendWeight = qk_ObjectApplyBlendWeight;
+    qk_InstallBoneSkinShadowHandlers();
     qk_SceneHooks().selectedFaces = [](vn_Object* object, std::vector<uint32_t>& faces)
     {
         if (!qk_IsFaceMode(qk_SelectionMode(object))) return false;
