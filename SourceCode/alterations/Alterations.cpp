@@ -115,14 +115,25 @@ bool vn_Alteration::ReadAfterKind(vn_FieldReader& reader, const vn_ReadContext& 
     return true;
 }
 
-float qk_AlterationEntryWeight(const vn_Alteration* alteration, int32_t slot)
+bool qk_FindAlterationEntryWeight(const vn_Alteration* alteration, int32_t slot, float* weight)
 {
-    if (!alteration || !alteration->entries) return 0.0f;
+    if (!alteration || !alteration->entries) return false;
     const std::vector<int32_t>& list = *alteration->entries;
     for (size_t i = 0; i < list.size(); i += 2)
         if (list[i] == slot)
-            return i + 1 < list.size() ? float(double(list[i + 1]) / kEntryWeightUnits) : 0.0f;
-    return 0.0f;
+        {
+            if (i + 1 >= list.size()) return false;
+            if (weight) *weight = float(double(list[i + 1]) / kEntryWeightUnits);
+            return true;
+        }
+    return false;
+}
+
+float qk_AlterationEntryWeight(const vn_Alteration* alteration, int32_t slot)
+{
+    float weight = 0.0f;
+    qk_FindAlterationEntryWeight(alteration, slot, &weight);
+    return weight;
 }
 
 bool qk_SetAlterationHandler(int kind, vn_AlterationHandler handler, vn_StackAlterationHandler stackHandler)

@@ -36,6 +36,9 @@ inline constexpr double kEntryWeightUnits = 5000000.0;
 // even position (a vertex index) equal to slot, / kEntryWeightUnits; 0 when no pair matches or
 // the index has no weight after it.
 float qk_AlterationEntryWeight(const vn_Alteration* alteration, int32_t slot);
+// The same, telling whether a pair matched: false (weight untouched) when no index equals slot
+// or the matching index has no weight after it.
+bool qk_FindAlterationEntryWeight(const vn_Alteration* alteration, int32_t slot, float* weight);
 
 // One handler per kind: (object, alteration) -> bool. The Brancher and Expand take the rebuild's
 // scale and seed offset as well.

@@ -3,6 +3,7 @@
 #include "alterations/Handlers.h"
 
 #include "alterations/Alterations.h"
+#include "alterations/BonesSkinShadow.h"
 #include "alterations/Cleanup.h"
 #include "alterations/Deformers.h"
 #include "alterations/Extrude.h"
@@ -108,6 +109,7 @@ void qk_InstallAlterationHandlers()
         qk_SetAlterationHandler(e.kind, e.handler);
     qk_DeferredOperations().applyBlendWeight = qk_ObjectApplyBlendWeight;
     qk_DeferredOperations().sliceAndDice = qk_ObjectSliceAndDice;
+    qk_InstallBoneSkinShadowHandlers();
     qk_SceneHooks().selectedFaces = [](vn_Object* object, std::vector<uint32_t>& faces)
     {
         if (!qk_IsFaceMode(qk_SelectionMode(object))) return false;

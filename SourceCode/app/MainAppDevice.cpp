@@ -308,6 +308,7 @@ bool CMainApplication::InitializeDXEnvironment(int windowed, int width, int heig
     facts.maxTextureWidth = app->caps.MaxTextureWidth;
     facts.maxTextureHeight = app->caps.MaxTextureHeight;
     facts.vertexShaderVersion = app->caps.VertexShaderVersion;
+    facts.maxVertexBlendMatrices = app->caps.MaxVertexBlendMatrices;
     const DWORD shaderStart = timeGetTime();
     if (!m_vertexShader) m_vertexShader = qk_CreateVertexShaderFromResource(m_device, kShaderResource);
     vn_LogMessage("Created %i Vertex Shaders, in (%i)MS", 1, int(timeGetTime() - shaderStart));

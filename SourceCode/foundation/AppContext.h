@@ -63,6 +63,7 @@ struct vn_DeviceFacts
     uint32_t maxTextureWidth = 0;
     uint32_t maxTextureHeight = 0;
     uint32_t vertexShaderVersion = 0;
+    uint32_t maxVertexBlendMatrices = 0; // 0: ask the device
     bool cubeTextures = true;
     bool volumeTextures = true;
     int displayWidth = 0;

@@ -14,6 +14,7 @@
 #include "scene/DrawContext.h"
 #include "scene/ObjectDraw.h"
 #include "scene/SceneMgr.h"
+#include "scene/Shadows.h"
 
 namespace
 {
@@ -248,7 +249,6 @@ bool vn_Object::Draw(int view, bool force, bool arrayInstance)
     if (!scene || !device || t_drawDepth >= kMaxDrawDepth) return true;
     DepthScope depthScope;
     CSceneMgr* s = scene;
-    const auto& hooks = qk_SceneHooks();
 
     // 1. Physics may advance between the draws of two objects.
     s->StepPhysics();
@@ -387,7 +387,7 @@ bool vn_Object::Draw(int view, bool force, bool arrayInstance)
         // 10. Vertex blending.
         if (flags & VN_OF_BLEND_WEIGHTS)
         {
-            if (hooks.setupVertexBlending && hooks.setupVertexBlending(this, view))
+            if (qk_SetupVertexBlending(this))
             {
                 restore.blending = true;
                 if (!restore.normalizeSet)
@@ -398,22 +398,18 @@ bool vn_Object::Draw(int view, bool force, bool arrayInstance)
                     if (!VN_DRAW_CHECK(device->SetRenderState(D3DRS_NORMALIZENORMALS, TRUE))) return false;
                 }
             }
-            else
-            {
-                static bool logged = false;
-                qk_SceneLogOnce(logged, "Vertex blending is not available: blended objects draw unblended");
-            }
         }
         // 11. By kind and storage.
         if (!qk_DrawObjectGeometry(this, view, lighting)) return false;
         // 12. Shadows.
-        if ((flags & VN_OF_SHADOW) && hooks.drawShadow)
+        if (flags & VN_OF_SHADOW)
             for (const auto& alteration : alterations)
-                if (alteration && alteration->kind == kShadowAlteration && alteration->kindData)
-                {
-                    s->ResetRenderStates();
-                    hooks.drawShadow(alteration.get(), this, view);
-                }
+                if (alteration && alteration->kind == kShadowAlteration)
+                    if (auto* shadow = dynamic_cast<vn_Shadow*>(alteration->kindData.get()))
+                    {
+                        s->ResetRenderStates();
+                        shadow->Draw(view);
+                    }
     }
 
     // 13. Children.

@@ -21,3 +21,9 @@ bool qk_DrawMirror(vn_Object* object, int view);
 // A vertex buffer's own primitives (point, line strip or screen quad strip); attributeGroups
 // selects that drawing's differences. False when a Point's ambient colour failed.
 bool qk_DrawVertexBuffer(vn_Object* object, int view, bool attributeGroups);
+// Vertex blending of an object with blend weights (SkinnedDraw.cpp): its blend matrices into the
+// device's world slots and the blend count by its vertex format. True when it set the device up.
+bool qk_SetupVertexBlending(vn_Object* object);
+// The device's blend matrices as the scene counts them: the capability copy of the application
+// (vn_DeviceFacts), else the device's own capabilities; 0 without a device.
+unsigned qk_MaxVertexBlendMatrices();

@@ -465,7 +465,9 @@ bool vn_Object::SetGroupTimeTree(float time, bool honourIgnore, bool clear)
     for (size_t i = 0; i < children.size(); ++i)
         if (children[i] && !IsTemplateChild(int(i))) children[i]->SetGroupTimeTree(time, honourIgnore, clear);
     if (!skin) return true;
-    const std::vector<vn_Object*> bones = skin->bones;
+    std::vector<vn_Object*> bones;
+    for (size_t slot = 0; slot < skin->bones.size(); ++slot)
+        bones.push_back(skin->Bone(slot));
     for (vn_Object* bone : bones)
     {
         if (!bone) continue;

@@ -138,10 +138,18 @@ vn_BlendMatrices::vn_BlendMatrices()
         D3DXMatrixIdentity(&m);
 }
 
+vn_Object* vn_SkinData::Bone(size_t slot) const
+{
+    return slot < bones.size() ? qk_ObjectFromHandle(bones[slot]) : nullptr;
+}
+
 void vn_SkinData::ReleaseResources()
 {
-    for (IUnknown*& unknown : interfaces)
-        VN_SAFE_RELEASE(unknown);
+    combinationTable = nullptr;
+    VN_SAFE_RELEASE(combinationBuffer);
+    VN_SAFE_RELEASE(skinInfo);
+    VN_SAFE_RELEASE(blendedMesh);
+    combinationCount = hardwareCombinationCount = influenceCount = 0;
     bones.clear();
 }
 

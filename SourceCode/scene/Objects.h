@@ -15,6 +15,7 @@
 #include "d3d9/D3D9.h"
 #include "d3dx9/D3DX9Math.h"
 #include "d3dx9/D3DX9Mesh.h"
+#include "d3dx9/SkinInfo.h"
 #include "foundation/Files.h"
 #include "foundation/Kinds.h"
 #include "foundation/ParamList.h"
@@ -122,11 +123,23 @@ struct vn_SoftwareMesh
     std::vector<uint32_t> attributes;
 };
 
-// The skin of a skinned object: four interfaces (released here) and the bone objects (the scene's).
+// The skin of a skinned object: the skin information, the blended mesh and its bone combinations
+// (released here), and the bone object of each slot, kept as a weak handle (0 while the slot is
+// free; a deleted bone reads as missing).
 struct vn_SkinData
 {
-    IUnknown* interfaces[4] = {};
-    std::vector<vn_Object*> bones;
+    int32_t hardwareCombinationCount = 0; // leading combinations the device blends in hardware
+    int32_t influenceCount = 0;           // blend matrices per vertex of the blended mesh
+    int32_t combinationCount = 0;
+    D3DXBONECOMBINATION* combinationTable = nullptr; // inside combinationBuffer
+    ID3DXBuffer* combinationBuffer = nullptr;
+    ID3DXSkinInfo* skinInfo = nullptr;
+    ID3DXMesh* blendedMesh = nullptr;
+    int32_t lastBone = 0; // slot of the latest Add Bone
+    std::vector<uint64_t> bones;
+    int32_t BoneCount() const { return int32_t(bones.size()); }
+    // The live bone object of a slot, or null.
+    vn_Object* Bone(size_t slot) const;
     void ReleaseResources();
 };
 
@@ -358,6 +371,10 @@ struct vn_Object
     bool DrawPoint();
     bool DrawSubset(uint32_t attribute, bool twoSided);
     bool DrawSubsetBumped(uint32_t attribute, bool bump, bool twoSided, int view, vn_Object* light);
+    // The skinned mesh, bone combination by combination (SkinnedDraw.cpp); false without skin
+    // information or when a combination fails. The device's blending, world slots and vertex
+    // processing are put back on every path. view -1 is the current view.
+    bool DrawSkinned(int view);
 
     // ---- Intersection queries (ObjectQueries.cpp). Faces are placed by the hierarchy matrix in
     // local-transform mode, then by the extra matrix when given. The shape queries return their

@@ -415,6 +415,8 @@ public:
     std::unique_ptr<vn_TextBlit> screenText;
     // 16. Working members
     int autoNameCounter = 0;
+    // Runs of the light-ray passes (vertex shadows, light maps).
+    uint32_t lightRayPasses = 0;
     vn_Object* boundsUpdateObject = nullptr;
     uint8_t skipBoundsUpdate = 0, arraysGenerating = 0, booleanBake = 0;
     D3DXVECTOR3 lastRotation{0, 0, 0}, lastScale{1, 1, 1};

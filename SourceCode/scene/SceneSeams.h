@@ -92,12 +92,6 @@ struct vn_SceneHooks
     // The particle systems: the update pass's update and the draw of an emitter's particles.
     std::function<void(vn_Object*)> updateParticles;
     std::function<bool(vn_Object*, int view)> drawParticles;
-    // Skinned meshes (vn_Object::DrawSkinned) and vertex blending with the blend matrices (true
-    // when it set them up; the object then draws blended).
-    std::function<bool(vn_Object*, int view)> drawSkinned;
-    std::function<bool(vn_Object*, int view)> setupVertexBlending;
-    // vn_Shadow::Draw of one Shadow alteration of an object.
-    std::function<bool(vn_Alteration*, vn_Object*, int view)> drawShadow;
 };
 vn_SceneHooks& qk_SceneHooks();
 

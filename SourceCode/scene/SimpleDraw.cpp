@@ -209,7 +209,7 @@ bool qk_DrawObjectGeometry(vn_Object* o, int view, bool lighting)
                            o->kind == VN_OBJ_PROJECTILE || o->kind == VN_OBJ_FLOCK;
     if (o->skin)
     {
-        if (hooks.drawSkinned) hooks.drawSkinned(o, view);
+        o->DrawSkinned(view);
         return true;
     }
     if (particles && o->kindData && running)
