@@ -116,4 +116,6 @@ void qk_InstallAlterationHandlers()
         faces = qk_SelectedFaces(object);
         return true;
     };
+    qk_SceneHooks().averageNormals = [](vn_Object* object)
+    { return qk_ComputeNormals(object, VN_NORMALS_AVERAGE, nullptr, true, 0.0f); };
 }

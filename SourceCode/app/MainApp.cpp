@@ -285,10 +285,52 @@ void CMainApplication::OnMouseMove(int x, int y)
 {
     mouseX = x;
     mouseY = y;
-    if (qk_App().player.playState == 0 && (x != downX || y != downY)) movedSinceDown = true;
-    // The camera follows the mouse through the scene manager's camera motion once it exists.
+    if (qk_App().player.playState != 0 || !scene) return;
+    if (x != downX || y != downY) movedSinceDown = true;
+    if (!scene->transition.controller && (x != lastX || y != lastY))
+    {
+        const int dx = lastX - x, dy = y - lastY;
+        const int mode = scene->navigationMode;
+        const bool pan = middleDown || (leftDown && rightDown);
+        if (pan && mode == 1)
+        {
+            D3DXVECTOR3 point(0, 0, 0);
+            scene->ScreenPointToPlanePoint(&point, x, y, -1, false, false);
+            const D3DXVECTOR3 vector = navigationCentre - point;
+            NavigateCamera(1, true, dx, dy, &vector);
+            scene->SetupViewTransforms(scene->currentView);
+            scene->SetWorldTransform(scene->worldMatrix);
+        }
+        else if (rightDown && !leftDown && mode == 1)
+            NavigateCamera(0, true, dx, dy, nullptr);
+        else if (leftDown || (mouseLook && mode == 3))
+        {
+            if (mode == 1)
+                NavigateCamera(3, false, dx, dy, nullptr);
+            else if (mode == 3)
+                NavigateCamera(8, true, dx, dy, nullptr);
+            else if (mode != 2)
+            {
+                NavigateCamera(6, true, dx, dy, nullptr);
+                // The cursor is held in place; its own motion event then moves nothing.
+                if (vn_SetCursorPos(lastX, lastY))
+                {
+                    mouseX = lastX;
+                    mouseY = lastY;
+                    return;
+                }
+            }
+        }
+    }
     lastX = x;
     lastY = y;
+}
+
+void CMainApplication::NavigateCamera(int type, bool collide, int dx, int dy, const D3DXVECTOR3* pan)
+{
+    const vn_View& view = scene->View(-1);
+    scene->MoveViewCamera(type, collide, dx, dy, pan, view.CameraDistFromWall, view.CameraHtFromGround,
+                          scene->walkSpeed, scene->walkSpeed, 0.0f, kRunKey, 0.0f, 0.0f);
 }
 
 void CMainApplication::OnLeftDown(int x, int y)
@@ -300,6 +342,8 @@ void CMainApplication::OnLeftDown(int x, int y)
     leftDown = true;
     movedSinceDown = false;
     AnswerPrompt(x, y);
+    if (scene && scene->navigationMode == 1 && rightDown)
+        scene->ScreenPointToPlanePoint(&navigationCentre, x, y, -1, false, false);
 }
 
 void CMainApplication::AnswerPrompt(int x, int y)
@@ -341,6 +385,8 @@ void CMainApplication::OnRightDown(int x, int y)
     if (!HostDriven() && m_window) SDL_CaptureMouse(SDL_TRUE);
     rightDown = true;
     PickObject(x, y);
+    if (scene && scene->navigationMode == 1 && leftDown)
+        scene->ScreenPointToPlanePoint(&navigationCentre, lastX, lastY, -1, false, false);
 }
 
 void CMainApplication::OnMiddleDown(int x, int y)
@@ -349,6 +395,9 @@ void CMainApplication::OnMiddleDown(int x, int y)
     downX = lastX = x;
     downY = lastY = y;
     middleDown = true;
+    // A middle drag pans about the point it grabbed.
+    if (scene && scene->navigationMode == 1)
+        scene->ScreenPointToPlanePoint(&navigationCentre, x, y, -1, false, false);
 }
 
 void CMainApplication::SendMouseUp()

@@ -103,6 +103,7 @@ public:
     static constexpr uint32_t kFirstFrameDelta = 33; // the first frame's step
     static constexpr uint32_t kLongestDelta = 300;   // a longer step is a stall: no motion at all
     static constexpr int kShaderResource = 350;
+    static constexpr int kRunKey = 57; // Space: navigation runs while it is down
 
     CMainApplication();
     ~CMainApplication() override;
@@ -166,6 +167,10 @@ public:
     void DrawTestPattern(int index);
     void DrawStatusText();
     bool GetCameraStrafeVector(D3DXVECTOR3* out, float largestStep, float speed);
+    // The player's own navigation: one camera step of the current view with the view's wall and
+    // ground distances and the scene's walk speed (the keyboard step of each frame, the mouse).
+    void NavigateCamera(int type, bool collide, int dx, int dy, const D3DXVECTOR3* pan);
+    void KeyboardNavigation();
     uint32_t frameTime = 0, previousFrameTime = 0, frameDelta = 0;
     int stats[5] = {};
     float framesPerSecond = 0.0f;
@@ -213,6 +218,8 @@ public:
     bool resetPending = false, recreatePending = false, sizeChanged = false, inSizeMove = false;
     int mouseX = 0, mouseY = 0, downX = 0, downY = 0, lastX = 0, lastY = 0;
     bool leftDown = false, rightDown = false, middleDown = false, movedSinceDown = false;
+    // The point on the construction plane that a two-button or middle-button drag pans about.
+    D3DXVECTOR3 navigationCentre{0, 0, 0};
     bool statsLogged = false;
     uint64_t lastPicked = 0; // the scene's last picked object (a weak handle)
     static constexpr int kPickActivation = 1, kMouseUpActivation = 2;

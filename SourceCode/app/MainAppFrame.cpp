@@ -24,6 +24,11 @@ namespace
 
 // DirectInput key codes of the hot keys.
 constexpr int kKeyEscape = 1, kKeyX = 45, kKeyF2 = 60, kKeyF3 = 61, kKeyF4 = 62, kKeyF9 = 67, kKeyF10 = 68;
+// The navigation keys (device codes): letters, arrows and the keypad's digits.
+constexpr int kKeyW = 17, kKeyA = 30, kKeyS = 31, kKeyD = 32;
+constexpr int kKeyUp = 200, kKeyPageUp = 201, kKeyLeft = 203, kKeyRight = 205, kKeyDown = 208,
+              kKeyPageDown = 209;
+constexpr int kKeyPad8 = 72, kKeyPad9 = 73, kKeyPad4 = 75, kKeyPad6 = 77, kKeyPad2 = 80, kKeyPad3 = 81;
 constexpr const char* kBigFont = "MS Sans Serif|-24|700|0|0|0|0|0";
 constexpr const char* kSmallFont = "MS Sans Serif|-14|700|0|0|0|0|0";
 constexpr int kCentred = 4;
@@ -131,6 +136,7 @@ bool CMainApplication::RenderFrame()
         else
             matched = false;
         c.m_HotKeyLatch = matched ? 1 : 0;
+        KeyboardNavigation();
     }
     if (player.playState < 0) return false;
     if (player.playState != 0) return true;
@@ -323,6 +329,33 @@ void CMainApplication::LogFrameStats()
     statsLogged = true;
 }
 
+void CMainApplication::KeyboardNavigation()
+{
+    CPlenwickApp* app = qk_TheApp();
+    if (!app || !app->controls || !scene || scene->navigationMode == 2 || scene->transition.controller)
+        return;
+    const CControls& c = *app->controls;
+    auto down = [&c](int a, int b, int keypad)
+    { return c.IsKeyDown(a) || c.IsKeyDown(b) || c.IsKeyDown(keypad); };
+    const bool strafe = scene->navigationMode == 3;
+    const int type = scene->navigationMode == 1 ? 3 : 6;
+    const bool collide = type == 6;
+    const bool fast = c.IsKeyDown(kRunKey) != 0;
+    const int d = fast ? 56 : 8;
+    const int r = strafe ? (fast ? 120 : 30) : (fast ? 40 : 10);
+    D3DXVECTOR3 side(0, 0, 0);
+    if (strafe) GetCameraStrafeVector(&side, scene->View(-1).CameraDistFromWall, scene->walkSpeed);
+    const D3DXVECTOR3 otherSide = -side;
+    if (down(kKeyA, kKeyLeft, kKeyPad4))
+        strafe ? NavigateCamera(1, collide, d, 0, &side) : NavigateCamera(type, collide, d, 0, nullptr);
+    if (down(kKeyD, kKeyRight, kKeyPad6))
+        strafe ? NavigateCamera(1, collide, d, 0, &otherSide) : NavigateCamera(type, collide, -d, 0, nullptr);
+    if (down(kKeyW, kKeyUp, kKeyPad8)) NavigateCamera(type, collide, 0, -r, nullptr);
+    if (down(kKeyS, kKeyDown, kKeyPad2)) NavigateCamera(type, collide, 0, r, nullptr);
+    if (c.IsKeyDown(kKeyPageUp) || c.IsKeyDown(kKeyPad9)) NavigateCamera(type, collide, 0, -7 * r, nullptr);
+    if (c.IsKeyDown(kKeyPageDown) || c.IsKeyDown(kKeyPad3)) NavigateCamera(type, collide, 0, 7 * r, nullptr);
+}
+
 bool CMainApplication::GetCameraStrafeVector(D3DXVECTOR3* out, float largestStep, float speed)
 {
     if (!out) return false;
@@ -333,7 +366,7 @@ bool CMainApplication::GetCameraStrafeVector(D3DXVECTOR3* out, float largestStep
     D3DXVec3Cross(&side, &f, &view.Up);
     D3DXVec3Normalize(&side, &side);
     float a = 6.0f / float(H > 0 ? H : 1) * (speed > 0.0f ? speed : 0.0001f);
-    if (IsKeyDown(57)) a *= 7.0f;
+    if (IsKeyDown(kRunKey)) a *= 7.0f;
     if (std::fabs(a) > largestStep) a = a < 0 ? -largestStep : largestStep;
     *out = side * a;
     return true;

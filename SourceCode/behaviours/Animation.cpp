@@ -72,6 +72,7 @@ void qk_InstallBehaviours()
     qk_InstallMotion();
     qk_InstallViewportFacing();
     qk_InstallViewBehaviours();
+    qk_InstallVertexEffects();
 
     // The scene reader has taken the kind (checked against the table) and stored it.
     qk_SceneHooks().readAnimation =

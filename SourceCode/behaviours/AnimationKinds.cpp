@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "scene/Objects.h"
+#include "scene/SceneSeams.h"
 #include "foundation/Utility.h"
 
 namespace
@@ -158,6 +159,19 @@ bool qk_RunAnimationHandler(vn_Animation* animation, vn_AnimateFlags& flags, boo
         vn_LogMessage("Behaviours: kind %d (%s family) is not built yet; it does nothing", kind,
                       qk_BehaviourFamilyName(qk_BehaviourFamily(kind)));
     return true;
+}
+
+uint32_t qk_SceneClockNow()
+{
+    vn_ScenePlayer* player = qk_ScenePlayer();
+    return player ? player->SceneClock() : 0;
+}
+
+bool qk_StartedAndReady(vn_Animation* a)
+{
+    a->params.m_Cursor = 2;
+    const int32_t delay = qk_SecondsToMs(a->params.ReadNextFloat());
+    return a->Started && !a->WaitStartDelay(delay);
 }
 
 int32_t qk_SecondsToMs(float seconds)

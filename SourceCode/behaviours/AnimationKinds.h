@@ -42,6 +42,10 @@ inline constexpr int VN_BEHAVIOUR_FAMILY_COUNT = 16;
 inline constexpr int32_t kDefaultCursorResource = 159;
 // Seconds in parameters become whole milliseconds of the scene clock.
 int32_t qk_SecondsToMs(float seconds);
+// The player's scene clock (0 without a player window).
+uint32_t qk_SceneClockNow();
+// Started, and past the start delay of its "Start Delay Sec" (the second parameter).
+bool qk_StartedAndReady(vn_Animation* animation);
 
 // The family of a kind; None outside 0..70.
 vn_BehaviourFamily qk_BehaviourFamily(int kind);
@@ -91,6 +95,7 @@ void qk_InstallKeysAndPath();
 void qk_InstallMotion();
 void qk_InstallViewportFacing();
 void qk_InstallViewBehaviours();
+void qk_InstallVertexEffects();
 
 // Installs every family that is built and the scene's behaviour hooks (the ANIMATION reader, the
 // run cycle, activation and reset used by the object's events).

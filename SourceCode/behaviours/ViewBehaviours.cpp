@@ -17,12 +17,6 @@ namespace
 constexpr float kDegrees = 0.017453292522222223f;
 constexpr int kMotionNone = 0, kMotionMatch = 1, kMotionPath = 2, kMotionMove = 3, kMotionRotate = 4;
 
-uint32_t Now()
-{
-    vn_ScenePlayer* player = qk_ScenePlayer();
-    return player ? player->SceneClock() : 0;
-}
-
 vn_View& CurrentView(CSceneMgr* scene)
 {
     return scene->views[scene->currentView & 3];
@@ -53,16 +47,9 @@ void TakeCamera(CSceneMgr* scene, vn_Object* camera)
     v.Perspective = perspective ? 1 : 0;
 }
 
-bool StartedAndReady(vn_Animation* a)
-{
-    a->params.m_Cursor = 2;
-    const int32_t delay = qk_SecondsToMs(a->params.ReadNextFloat());
-    return a->Started && !a->WaitStartDelay(delay);
-}
-
 bool AnimateViewCameraMatch(vn_Animation* a, vn_AnimateFlags&, bool&, vn_Object* object)
 {
-    if (!a->scene || !StartedAndReady(a)) return true;
+    if (!a->scene || !qk_StartedAndReady(a)) return true;
     vn_ParamList& p = a->params;
     p.m_Cursor = 3;
     const int32_t duration = qk_SecondsToMs(p.ReadNextFloat());
@@ -84,7 +71,7 @@ bool AnimateViewCameraMatch(vn_Animation* a, vn_AnimateFlags&, bool&, vn_Object*
     if (duration > 0)
     {
         motion.mode = kMotionMatch;
-        motion.startTime = Now();
+        motion.startTime = qk_SceneClockNow();
         bool perspective = true;
         vn_CameraState& goal = motion.end;
         camera->GetCameraSettings(&perspective, &goal.fieldOfView, &goal.nearPlane, &goal.farPlane, &goal.eye,
@@ -101,7 +88,7 @@ bool AnimateViewCameraMatch(vn_Animation* a, vn_AnimateFlags&, bool&, vn_Object*
 
 bool AnimateViewFollowPath(vn_Animation* a, vn_AnimateFlags&, bool&, vn_Object* object)
 {
-    if (!a->scene || !StartedAndReady(a)) return true;
+    if (!a->scene || !qk_StartedAndReady(a)) return true;
     vn_ParamList& p = a->params;
     p.m_Cursor = 4;
     const bool smooth = p.ReadNextBool();
@@ -125,7 +112,7 @@ bool AnimateViewFollowPath(vn_Animation* a, vn_AnimateFlags&, bool&, vn_Object* 
     motion.duration = uint32_t(std::max(duration, 0));
     motion.startOffset = startOffset;
     TakeCurves(a->scene, speed, roll);
-    motion.startTime = Now();
+    motion.startTime = qk_SceneClockNow();
     motion.start = StateOf(CurrentView(a->scene));
     a->Stop(object);
     return true;
@@ -133,7 +120,7 @@ bool AnimateViewFollowPath(vn_Animation* a, vn_AnimateFlags&, bool&, vn_Object* 
 
 bool AnimateViewMoveRotate(vn_Animation* a, vn_AnimateFlags&, bool&, vn_Object* object)
 {
-    if (!a->scene || !StartedAndReady(a)) return true;
+    if (!a->scene || !qk_StartedAndReady(a)) return true;
     vn_ParamList& p = a->params;
     p.m_Cursor = 3;
     const int32_t duration = qk_SecondsToMs(p.ReadNextFloat());
@@ -151,7 +138,7 @@ bool AnimateViewMoveRotate(vn_Animation* a, vn_AnimateFlags&, bool&, vn_Object* 
     motion.duration = uint32_t(std::max(duration, 0));
     TakeCurves(a->scene, speed, nullptr);
     motion.start = StateOf(view);
-    motion.startTime = Now();
+    motion.startTime = qk_SceneClockNow();
     if (duration <= 0)
     {
         // No time to take: the whole motion at once.
@@ -185,7 +172,7 @@ struct vn_ViewTrail : vn_KindData
 
 bool AnimateViewFollowObject(vn_Animation* a, vn_AnimateFlags&, bool&, vn_Object* object)
 {
-    if (!a->scene || !object || !StartedAndReady(a)) return true;
+    if (!a->scene || !object || !qk_StartedAndReady(a)) return true;
     vn_ParamList& p = a->params;
     p.m_Cursor = 4;
     const float aboveTarget = p.ReadNextFloat();

@@ -124,6 +124,17 @@ std::vector<vn_Object*>* CSceneMgr::GroundList()
     return list.get();
 }
 
+std::vector<vn_Object*>* CSceneMgr::CollisionList()
+{
+    auto& list = cachedLists[VN_LIST_COLLISION];
+    if (!list)
+    {
+        list = std::make_unique<std::vector<vn_Object*>>();
+        CollectTree(*list, objects, 0, [](const vn_Object* o) { return (o->flags & VN_OF_COLLISION) != 0; });
+    }
+    return list.get();
+}
+
 bool CSceneMgr::RenderView(int view, bool skipUpdates)
 {
     IDirect3DDevice9* device = qk_SceneDevice();

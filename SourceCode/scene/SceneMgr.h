@@ -68,9 +68,18 @@ struct vn_BuildSlots
 // The cached object lists of CSceneMgr::cachedLists.
 enum vn_CachedList : int
 {
-    VN_LIST_UPDATE = 0, // the update pass's order
-    VN_LIST_LIGHTS = 1, // Light objects with their light record
-    VN_LIST_GROUND = 2, // objects marked as ground
+    VN_LIST_UPDATE = 0,    // the update pass's order
+    VN_LIST_LIGHTS = 1,    // Light objects with their light record
+    VN_LIST_GROUND = 2,    // objects marked as ground
+    VN_LIST_COLLISION = 3, // objects marked as collision objects
+};
+
+// What the navigation steps of CSceneMgr::MoveViewCamera add up: the dolly distance (signed,
+// positive towards the target), the pan distance, the pitch and yaw angles (radians). The
+// Examine View Control zeroes them each frame and reads one frame's sum.
+struct vn_NavigationTotals
+{
+    float zoom = 0.0f, slide = 0.0f, tip = 0.0f, spin = 0.0f;
 };
 
 class CSceneMgr
@@ -164,6 +173,16 @@ public:
                                  bool faceCamera);
     void WorldToScreen(int* x, int* y, const D3DXVECTOR3* point, int view, bool forceOrtho);
     float GetWorldSizeOfPixels(int view, const D3DXVECTOR3* point, int pixels);
+    // ---- Camera navigation (CameraNavigation.cpp)
+    // One navigation step of the current view's camera: type 0 dolly, 1 pan by the vector, 2 roll,
+    // 3 orbit, 4 (and above 7) look around, 5 walk, 6 walk limited to the wall distance, 7 field
+    // of view; amounts in pixels of the viewport's height. With collide the eye slides along
+    // collision objects and follows the ground. Nothing while a camera transition runs or the
+    // inventory ring is up in a running scene.
+    void MoveViewCamera(int type, bool collide, int dx, int dy, const D3DXVECTOR3* pan, float wallDistance,
+                        float eyeHeight, float walkSpeed, float turnFactor, float runSpeed, int runKey,
+                        float largestStep, float fallSpeed);
+    vn_NavigationTotals navigationTotals;
     bool SetCameraObjectFromView(vn_Object* camera, int view);
     bool SetOverlayCamera(int view);
     // The view of an index (-1: the current view); the current view for an index out of range.
@@ -275,6 +294,8 @@ public:
     std::vector<vn_Object*>* LightList();
     // The objects marked as ground (flag 0x2000), for ground following; built on first use.
     std::vector<vn_Object*>* GroundList();
+    // The collision objects (flag 0x1000); built on first use.
+    std::vector<vn_Object*>* CollisionList();
 
     // ---- Picking and ray casts (Picking.cpp)
     // The object under a window point (the ray from ScreenPointToRay of the current view).
@@ -294,6 +315,13 @@ public:
                                const D3DXMATRIX& world);
     bool AddGroundHit(vn_Object* object, const D3DXVECTOR3& point);
     bool IsMaterialUsedBy(const vn_Material* material, const vn_Object* object, int depth = 0);
+    // The first collision object (ground objects with ground) whose faces a sphere touches,
+    // skipping the collision mover and the moving object (which, when given, is tested by its
+    // collision shape instead). The hit object gets a hit event; the slide angle is the XY-plane
+    // angle of the face normal less that of the direction from the view's target to the centre.
+    // The third value is not read. False for no hit or no list.
+    bool FindCollidingObject(const D3DXVECTOR3& centre, float radius, float unused, bool* hit,
+                             float* slideAngle, vn_Object** hitObject, bool ground, vn_Object* moving);
     // Keeps the current view's eye on the ground objects; false without ground objects.
     bool FollowGround(float eyeHeight, float largestStep, float fallSpeed);
     // Grows a face selection from the seed to its quad partner (type 4) or its flat surface (5).
@@ -461,6 +489,8 @@ public:
     };
 
 private:
+    // Orbit (type 3: the eye about the target) or look around (the target about the eye).
+    void LookAround(int type, int dx, int dy, float H);
     void BuildNameIndex();
     void IndexObjects(std::vector<vn_Object*>& list, vn_Object* parent);
     bool DeleteFromList(std::vector<vn_Object*>& list, vn_Object* parent, vn_Object* target, bool detachOnly,

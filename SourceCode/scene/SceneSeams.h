@@ -81,6 +81,9 @@ struct vn_SceneHooks
     // The faces of the object's current face-mode sub-object selection, in the selection's
     // order (the mesh alterations); false when no face-mode selection is current.
     std::function<bool(vn_Object*, std::vector<uint32_t>& faces)> selectedFaces;
+    // The object's vertex normals recomputed as the averages of their faces' normals (the mesh
+    // alterations); false when they could not be.
+    std::function<bool(vn_Object*)> averageNormals;
 
     // What the drawing and the render pass reach in later subsystems; empty hooks do nothing.
     // The behaviours: evaluateAnimations replaces vn_Object::EvaluateAnimations when set (tests

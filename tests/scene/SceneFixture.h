@@ -45,9 +45,13 @@ public:
     }
     uint32_t SceneClock() override { return clock; }
     uint32_t FrameStep() override { return 0; }
-    bool LeftButtonHeld() override { return false; }
-    bool RightButtonHeld() override { return false; }
+    bool LeftButtonHeld() override { return leftHeld; }
+    bool RightButtonHeld() override { return rightHeld; }
     bool ShiftHeld() override { return false; }
+    // The input devices' keys (device codes) and the mouse buttons held.
+    bool keys[256] = {};
+    bool leftHeld = false, rightHeld = false;
+    bool IsKeyDown(int code) override { return code >= 0 && code < 256 && keys[code]; }
     bool RenderingToImage() override { return false; }
     vn_StereoState Stereo() override { return stereo; }
     CInternet* Internet() override { return netOn ? reinterpret_cast<CInternet*>(this) : nullptr; }
