@@ -116,8 +116,10 @@ void SetCursor(float x, float y);
 // The space left in the panel.
 float AvailableWidth();
 float AvailableHeight();
-// The DPI factor of the current window.
+// The DPI factor of the current window, and its size in pixels.
 float Scale();
+float DisplayWidth();
+float DisplayHeight();
 // The frame's Enter and Escape presses (not taken by an edit).
 bool EnterPressed();
 bool EscapePressed();

@@ -45,6 +45,7 @@ struct pl_UiFrameRecord
 {
     ImGuiContext* context = nullptr;
     float scale = 1.0f;
+    bool modal = false; // a modal panel was drawn: the UI takes all the window's input
     std::map<int, pl_UiRect> building, shown;
     std::map<std::pair<int, int>, pl_UiRect> lines, shownLines; // {list id, line}
 };

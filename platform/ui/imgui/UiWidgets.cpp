@@ -40,15 +40,17 @@ bool Begin(const char* title, float x, float y, float width, float height, unsig
     const ImGuiCond cond = (flags & kPanelFirstPlace) ? ImGuiCond_FirstUseEver : ImGuiCond_Always;
     if (flags & kPanelModal)
     {
-        // A backdrop over the whole window takes the clicks outside the dialog.
+        pl_UiCurrentFrame()->modal = true;
+        // A backdrop over the whole window takes the clicks outside the dialog; the scene stays seen
+        // as it is.
         const ImGuiIO& io = ImGui::GetIO();
         ImGui::SetNextWindowPos(ImVec2(0, 0));
         ImGui::SetNextWindowSize(io.DisplaySize);
-        ImGui::SetNextWindowBgAlpha(0.25f);
         const std::string backdrop = "##backdrop " + pl_Utf8FromCodePage(title ? title : "");
         ImGui::Begin(backdrop.c_str(), nullptr,
                      ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
-                         ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing);
+                         ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing |
+                         ImGuiWindowFlags_NoBackground);
         ImGui::End();
         ImGui::SetNextWindowFocus();
     }
@@ -266,6 +268,16 @@ float Scale()
 {
     const pl_UiFrameRecord* frame = pl_UiCurrentFrame();
     return frame ? frame->scale : 1.0f;
+}
+
+float DisplayWidth()
+{
+    return Ready() ? ImGui::GetIO().DisplaySize.x : 0.0f;
+}
+
+float DisplayHeight()
+{
+    return Ready() ? ImGui::GetIO().DisplaySize.y : 0.0f;
 }
 
 bool EnterPressed()

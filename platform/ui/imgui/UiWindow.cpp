@@ -161,6 +161,7 @@ public:
         io.KeyAlt = m_keyDown[SDL_SCANCODE_LALT] || m_keyDown[SDL_SCANCODE_RALT];
         io.KeySuper = m_keyDown[SDL_SCANCODE_LGUI] || m_keyDown[SDL_SCANCODE_RGUI];
         ImGui::NewFrame();
+        m_frame.modal = false;
         m_frame.building.clear();
         m_frame.lines.clear();
     }
@@ -170,8 +171,8 @@ public:
         ImGui::SetCurrentContext(m_frame.context);
         ImGui::Render();
         const ImGuiIO& io = ImGui::GetIO();
-        m_wantMouse = io.WantCaptureMouse;
-        m_wantKeyboard = io.WantCaptureKeyboard;
+        m_wantMouse = io.WantCaptureMouse || m_frame.modal;
+        m_wantKeyboard = io.WantCaptureKeyboard || m_frame.modal;
         m_wantText = io.WantTextInput;
         m_frame.shown.swap(m_frame.building);
         m_frame.building.clear();
