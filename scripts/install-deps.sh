@@ -13,7 +13,7 @@ packages=(
   libtiff-dev libfreetype-dev libfontconfig-dev fonts-liberation2 fonts-dejavu-core libcairo2-dev
   libpixman-1-dev libuemf-dev libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
   libmpg123-dev libfluidsynth-dev timgm6mb-soundfont libenet-dev glslang-dev glslang-tools
-  spirv-cross libspirv-cross-c-shared-dev zlib1g-dev libglu1-mesa-dev
+  spirv-cross libspirv-cross-c-shared-dev zlib1g-dev libglu1-mesa-dev libimgui-dev libstb-dev
   # tests and benchmarks only (peers and fixture makers, never linked into the player)
   libgtest-dev libgmock-dev libbenchmark-dev libglm-dev libnoise-dev libmuparser-dev
   python3-pil imagemagick ffmpeg libstb-dev clang libclang-rt-14-dev

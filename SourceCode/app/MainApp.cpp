@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "app/Internet.h"
+#include "ui/Ui.h"
 #include "app/PlayerApi.h"
 #include "app/PlenwickApp.h"
 #include "app/ScriptHost.h"
@@ -112,6 +113,7 @@ CMainApplication::~CMainApplication()
         pl_UnregisterWindow(m_hwnd);
         qk_App().player.playerWindow = nullptr;
     }
+    m_ui.reset();
     if (m_window) SDL_DestroyWindow(m_window);
     if (qk_PlayerWindow() == this) qk_SetPlayerWindow(nullptr);
 }

@@ -22,6 +22,9 @@
 #include "foundation/PlayerSeam.h"
 #include "win32/Messages.h"
 
+class pl_UiWindow;
+class CChangeDisplayDlg;
+
 class CSceneMgr;
 class CImageMgr;
 class CTextureMaker;
@@ -147,6 +150,14 @@ public:
     bool ClearAllSwapChains(DWORD flags, D3DCOLOR colour);
     void ReadDeviceCapabilities();
     bool ShowDisplayDialog();
+    // The dialogs drawn in this window's frame (made with the device on first need).
+    pl_UiWindow* Ui() const { return m_ui.get(); }
+    void DrawDialogs();
+    // Change Display while it waits (F4 asks for it; the frame's tail shows it).
+    CChangeDisplayDlg* displayDialog = nullptr;
+    bool displayDialogPending = false;
+    // A dialog's edit has the keyboard: hot keys and keyboard behaviours ignore keys.
+    bool uiTextEntry = false;
     HRESULT DeviceSetFVF(DWORD fvf) override;
     HRESULT DeviceSetStreamSource(IDirect3DVertexBuffer9* buffer, UINT stride) override;
     bool SceneBegun() override { return m_sceneOpen.load() > 0; }
@@ -318,6 +329,9 @@ public:
     CPlugIns* PlugIns() override { return &plugIns; }
 
 private:
+    std::unique_ptr<pl_UiWindow> m_ui;
+    int m_displayResult = 0;
+    uint32_t m_uiClock = 0;
     bool TryCreateDevice(bool windowed, int width, int height, D3DFORMAT format, int antiAliasing,
                          int adapter, int deviceType, D3DFORMAT depth, HRESULT* result);
     void FireChangeRenderDevice();

@@ -7,6 +7,7 @@
 
 #include "app/MainApp.h"
 #include "app/PlenwickApp.h"
+#include "ui/Ui.h"
 #include "app/ScriptHost.h"
 #include "d3d9/D3D9Layer.h"
 #include "d3dx9/EffectShader.h"
@@ -508,15 +509,9 @@ void CMainApplication::ReleaseDevice()
     delete backBufferImage;
     backBufferImage = nullptr;
     if (qk_App().deviceFacts.device == m_device) qk_App().deviceFacts.device = nullptr;
+    if (m_ui) m_ui->SetDevice(nullptr); // its font texture goes with the device
     m_device->Release();
     m_device = nullptr;
-}
-
-bool CMainApplication::ShowDisplayDialog()
-{
-    // The display dialog is not in the player: F4 only says so.
-    vn_LogMessage("Display dialog not available: the display settings come from the .cfg file and -size");
-    return true;
 }
 
 HRESULT CMainApplication::DeviceSetFVF(DWORD fvf)

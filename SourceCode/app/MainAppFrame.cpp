@@ -93,7 +93,7 @@ bool CMainApplication::RenderFrame()
                 break;
             }
 
-    if (player.playState == 0 && !textEntryActive && app->controls)
+    if (player.playState == 0 && !textEntryActive && !uiTextEntry && !displayDialog && app->controls)
     {
         CControls& c = *app->controls;
         bool matched = true;
@@ -124,7 +124,8 @@ bool CMainApplication::RenderFrame()
         }
         else if (c.IsKeyDown(kKeyF4) && app->switches.modeDlgOnF4Key)
         {
-            if (act) ShowDisplayDialog();
+            // Shown at the frame's end, once this frame is out.
+            if (act && !displayDialog) displayDialogPending = true;
         }
         else if (c.IsKeyDown(kKeyF9) && c.IsKeyDown(kKeyF10))
         {
@@ -200,6 +201,7 @@ bool CMainApplication::RenderFrame()
         DrawStatusText();
         if (app->gameVariables && app->gameVariables->statsOverlay) UpdateStatsOverlay();
         if (!statsLogged) LogFrameStats();
+        if (i == 0) DrawDialogs();
         EndScene();
         back->Release();
     }
@@ -220,6 +222,11 @@ bool CMainApplication::RenderFrame()
     {
         app->stepRequest = false;
         app->clockPause = true;
+    }
+    if (displayDialogPending)
+    {
+        displayDialogPending = false;
+        return ShowDisplayDialog();
     }
     return true;
 }

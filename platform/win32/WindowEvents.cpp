@@ -26,36 +26,11 @@ WPARAM ButtonFlags(Uint32 buttons)
     return flags;
 }
 
-// Decodes one UTF-8 character from text; advances it.
-uint32_t NextCodePoint(const char*& text)
-{
-    const auto* s = reinterpret_cast<const uint8_t*>(text);
-    uint32_t c = s[0];
-    int extra = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : -1;
-    if (extra < 0)
-    {
-        ++text;
-        return 0xFFFD;
-    }
-    c = extra == 0 ? c : c & (0x3F >> extra);
-    for (int i = 1; i <= extra; ++i)
-    {
-        if ((s[i] & 0xC0) != 0x80)
-        {
-            text += i;
-            return 0xFFFD;
-        }
-        c = (c << 6) | (s[i] & 0x3F);
-    }
-    text += extra + 1;
-    return c;
-}
-
 void PostChars(HWND window, const char* text, UINT message)
 {
     while (*text)
     {
-        const int ch = pl_CodePageFromUnicode(NextCodePoint(text));
+        const int ch = pl_CodePageFromUnicode(pl_NextCodePoint(text));
         if (ch) PostMessageA(window, message, WPARAM(ch), 1);
     }
 }
@@ -212,15 +187,48 @@ WPARAM pl_VirtualKeyFromSDL(int key)
     }
 }
 
+namespace
+{
+// The code page's characters at 0x80..0x9F (its five unassigned places have none).
+constexpr uint16_t kCodePageUpper[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                         0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                         0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                         0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+} // namespace
+
 int pl_CodePageFromUnicode(uint32_t c)
 {
     if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return int(c);
-    // The code page's characters at 0x80..0x9F (its five unassigned places have none).
-    static const uint16_t upper[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                       0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-                                       0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                       0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
     for (int i = 0; i < 32; ++i)
-        if (upper[i] && upper[i] == c) return 0x80 + i;
+        if (kCodePageUpper[i] && kCodePageUpper[i] == c) return 0x80 + i;
     return 0;
+}
+
+uint32_t pl_UnicodeFromCodePage(uint8_t c)
+{
+    return c >= 0x80 && c < 0xA0 ? kCodePageUpper[c - 0x80] : c;
+}
+
+uint32_t pl_NextCodePoint(const char*& text)
+{
+    const auto* s = reinterpret_cast<const uint8_t*>(text);
+    uint32_t c = s[0];
+    int extra = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : -1;
+    if (extra < 0)
+    {
+        ++text;
+        return 0xFFFD;
+    }
+    c = extra == 0 ? c : c & (0x3F >> extra);
+    for (int i = 1; i <= extra; ++i)
+    {
+        if ((s[i] & 0xC0) != 0x80)
+        {
+            text += i;
+            return 0xFFFD;
+        }
+        c = (c << 6) | (s[i] & 0x3F);
+    }
+    text += extra + 1;
+    return c;
 }

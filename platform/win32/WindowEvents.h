@@ -7,6 +7,8 @@
 // close. A quit request of the desktop becomes WM_CLOSE for the main window.
 #pragma once
 
+#include <cstdint>
+
 #include "win32/WinTypes.h"
 
 // Installs the translation on the calling thread, with the window that gets WM_CLOSE on a quit
@@ -19,3 +21,7 @@ void pl_TranslateWindowEvents();
 WPARAM pl_VirtualKeyFromSDL(int sdlKey);
 // A character of Windows-1252 for a Unicode code point, 0 when the code page has none.
 int pl_CodePageFromUnicode(uint32_t codePoint);
+// The Unicode code point of a Windows-1252 character, 0 for the code page's unassigned places.
+uint32_t pl_UnicodeFromCodePage(uint8_t character);
+// Decodes one UTF-8 character of text (U+FFFD for a broken sequence) and advances text past it.
+uint32_t pl_NextCodePoint(const char*& text);

@@ -1,0 +1,91 @@
+// MainAppDialogs.cpp - the dialogs of the player window: the frame's dialog step (the UI drawn
+// over the scene, in full screen too) and Change Display on F4, which waits pumping messages
+// while frames go on beneath it, then applies the choice.
+#include <SDL.h>
+
+#include "app/DialogViews.h"
+#include "app/DisplayDlgs.h"
+#include "app/GameVariables.h"
+#include "app/MainApp.h"
+#include "app/PlenwickApp.h"
+#include "foundation/AppContext.h"
+#include "foundation/PlayerInput.h"
+#include "foundation/Utility.h"
+#include "ui/Ui.h"
+#include "win32/MessageBox.h"
+
+void CMainApplication::DrawDialogs()
+{
+    CPlenwickApp* app = qk_TheApp();
+    const bool webPanel = false;
+    if (!displayDialog && !webPanel)
+    {
+        // Nothing shown: an empty frame, so the UI stops taking the window's input.
+        if (m_ui && (m_ui->WantsMouse() || m_ui->WantsKeyboard()))
+        {
+            m_ui->BeginFrame(0.0f);
+            m_ui->EndFrame();
+        }
+        uiTextEntry = false;
+        return;
+    }
+    if (!m_ui) m_ui = pl_UiWindow::Create(m_window, m_device, app ? app->dpiScale : 1.0f);
+    if (!m_ui) return;
+    m_ui->SetDevice(m_device);
+    const uint32_t now = SDL_GetTicks();
+    m_ui->BeginFrame(m_uiClock ? float(now - m_uiClock) * 0.001f : 1.0f / 60.0f);
+    m_uiClock = now;
+    if (displayDialog && m_displayResult == 0) m_displayResult = qk_DrawChangeDisplayDlg(*displayDialog);
+    m_ui->EndFrame();
+    m_ui->Render();
+    uiTextEntry = m_ui->WantsTextInput();
+}
+
+bool CMainApplication::ShowDisplayDialog()
+{
+    CPlenwickApp* app = qk_TheApp();
+    CGameVariables* gv = qk_GameVariables();
+    if (!app || !gv || displayDialog || !m_device) return true;
+    if (!app->EnterPumpingWait("Change Display")) return true;
+    const vn_Settings& s = qk_App().settings;
+    CChangeDisplayDlg dialog;
+    dialog.entry.windowed = s.windowed;
+    dialog.entry.width = gv->fullScreenWidth;
+    dialog.entry.height = gv->fullScreenHeight;
+    dialog.entry.depth = gv->colorBits;
+    dialog.entry.multisample = gv->antiAliasing;
+    dialog.entry.adapter = gv->adapter;
+    dialog.entry.deviceType = gv->deviceType;
+    dialog.entry.dualHeadStereo = gv->dualHeadStereo;
+    dialog.entry.refreshRate = gv->refreshRate;
+    dialog.edited = dialog.entry;
+    dialog.OnInitDialog();
+    qk_RestoreCursor();
+    displayDialog = &dialog;
+    m_displayResult = 0;
+    // The scene goes on beneath the dialog: messages, timers, network lines and frames.
+    while (m_displayResult == 0 && qk_App().player.playState == 0)
+    {
+        app->PumpMessages();
+        if (qk_App().player.playState != 0 || !RenderFrame()) break;
+    }
+    displayDialog = nullptr;
+    app->LeavePumpingWait();
+    const vn_DisplayChoice& e = dialog.edited;
+    if (m_displayResult != IDOK || e == dialog.entry) return true;
+    vn_LogMessage("Change Display: %s %ix%ix%i AA %i adapter %i device %i",
+                  e.windowed ? "window" : "full screen", e.width, e.height, e.depth, e.multisample, e.adapter,
+                  e.deviceType);
+    if (InitializeDXEnvironment(e.windowed ? 1 : 0, e.width, e.height, e.depth, e.multisample, e.adapter,
+                                e.deviceType, e.refreshRate, e.dualHeadStereo ? 1 : 0))
+        return true;
+    const vn_DisplayChoice& p = dialog.entry;
+    if (InitializeDXEnvironment(p.windowed ? 1 : 0, p.width, p.height, p.depth, p.multisample, p.adapter,
+                                p.deviceType, p.refreshRate, p.dualHeadStereo ? 1 : 0))
+        return true;
+    const char* text =
+        "Fatal problem trying to initialize device.\nTry exiting this program and re-runing.\n";
+    vn_LogMessage("%s", text);
+    qk_MessageBox(nullptr, "Vantrel", text, MB_OK | MB_ICONERROR);
+    return false;
+}

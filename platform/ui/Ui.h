@@ -1,0 +1,126 @@
+// Ui.h - the user-interface port: dialogs drawn inside an SDL window through that window's render
+// device, in the frame (so they work in full screen and headless, where the pixels are read back).
+//
+// One pl_UiWindow per SDL window that shows dialogs. Each frame: BeginFrame, the views call the
+// widget functions below (texts in Windows-1252, converted for the backend), EndFrame, and Render
+// between the device's BeginScene and EndScene. The SDL events of the window reach the UI as the
+// pump fetches them; while the UI wants the mouse or the keyboard those events are taken from the
+// queue, so the player window (its messages and DirectInput) sees neither.
+//
+// Controls carry the dialog's control identifiers; each drawn control's rectangle is kept by
+// identifier for the last frame (pl_UiControlRect), so tests can click and type at a control.
+// No accessibility and no input method editor.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct SDL_Window;
+struct IDirect3DDevice9;
+union SDL_Event;
+
+class pl_UiWindow
+{
+public:
+    // The UI of window, drawn through device (which may be set later); dpiScale scales the font
+    // and the spacing. Null when the UI cannot start (logged).
+    static std::unique_ptr<pl_UiWindow> Create(SDL_Window* window, IDirect3DDevice9* device, float dpiScale);
+    virtual ~pl_UiWindow() = default;
+
+    // A new or reset device: the font atlas texture is made again on the next Render.
+    virtual void SetDevice(IDirect3DDevice9* device) = 0;
+    virtual SDL_Window* Window() const = 0;
+    // Starts a frame of seconds since the last one (the controls' rectangles of the last frame
+    // stay readable until EndFrame); EndFrame closes it; Render draws it through the device.
+    virtual void BeginFrame(float seconds) = 0;
+    virtual void EndFrame() = 0;
+    virtual bool Render() = 0;
+    // What the UI wanted at the end of the last frame.
+    virtual bool WantsMouse() const = 0;
+    virtual bool WantsKeyboard() const = 0;
+    virtual bool WantsTextInput() const = 0;
+    // Feeds one event of this window (the event filter does it for the pump's events).
+    virtual void ProcessEvent(const SDL_Event& event) = 0;
+    // Triangles and draw commands of the last Render (tests and the benchmark).
+    virtual int LastDrawCalls() const = 0;
+};
+
+// Rectangle of a control in window pixels.
+struct pl_UiRect
+{
+    float x = 0, y = 0, width = 0, height = 0;
+    float CentreX() const { return x + width * 0.5f; }
+    float CentreY() const { return y + height * 0.5f; }
+};
+// The rectangle of the control drawn last frame under id in window's UI; false when none was.
+bool pl_UiControlRect(const pl_UiWindow* window, int id, pl_UiRect* rect);
+// The rectangle of line (from 0) of the list under id, drawn last frame.
+bool pl_UiLineRect(const pl_UiWindow* window, int id, int line, pl_UiRect* rect);
+
+// Windows-1252 text as UTF-8 and back (characters the code page lacks become '?').
+std::string pl_Utf8FromCodePage(const std::string& text);
+std::string pl_CodePageFromUtf8(const std::string& text);
+
+// Widgets of the current frame (the window whose BeginFrame ran last). Texts are Windows-1252.
+namespace pl_ui
+{
+enum PanelFlags : unsigned
+{
+    kPanelFixed = 1,      // neither moved nor resized by the user
+    kPanelNoTitle = 2,    // no title bar (a dialog filling its own window)
+    kPanelModal = 4,      // the rest of the window ignores the mouse while it is shown
+    kPanelAutoSize = 8,   // sized to its contents
+    kPanelFirstPlace = 16 // x, y, width, height only the first time (then the user's)
+};
+// A dialog panel at x, y of width x height pixels (0: to the contents); open: its close box
+// clears it (null: none). False when the panel is collapsed; End is called either way.
+bool Begin(const char* title, float x, float y, float width, float height, unsigned flags, bool* open);
+void End();
+// Brings the named panel to the front.
+void FocusPanel(const char* title);
+bool Button(int id, const char* label, bool enabled = true, float width = 0);
+bool Radio(int id, const char* label, bool checked, bool enabled = true);
+// True when the user changed *value.
+bool Check(int id, const char* label, bool* value, bool enabled = true);
+// A drop-down list; true when the user picked another entry (in *selection).
+bool Combo(int id, const char* label, const std::vector<std::string>& items, int* selection,
+           bool enabled = true, float width = 0);
+// A list box of lines (a tab in a line starts a column at tabStop pixels); true when the user
+// selected a line; *activated when it was double-clicked. height 0: to the remaining space.
+bool List(int id, const std::vector<std::string>& lines, int* selection, float width, float height,
+          float tabStop = 0, bool* activated = nullptr, bool enabled = true);
+enum EditFlags : unsigned
+{
+    kEditEnter = 1,    // Enter ends the edit: the call returns true then
+    kEditNumeric = 2,  // decimal characters only
+    kEditReadOnly = 4, // shown, not editable
+    kEditFocus = 8,    // takes the keyboard focus this frame
+};
+// A one-line edit; true when Enter ended it (kEditEnter) or, without that flag, when the text
+// changed. *active: the edit has the keyboard; *left: it lost the keyboard this frame.
+bool Edit(int id, const char* label, std::string* text, unsigned flags = 0, float width = 0,
+          bool* active = nullptr, bool* left = nullptr, size_t maxBytes = 255);
+void Text(const char* text, bool enabled = true);
+void SameLine(float x = 0);
+void Separator();
+void Spacing();
+// Tabs: a bar, then one Tab per page (true: that page shows; draw it, then EndTab).
+bool BeginTabs(int id);
+bool Tab(int id, const char* label, bool select = false);
+void EndTab();
+void EndTabs();
+// The next widget's place inside the panel (pixels from the panel's top-left).
+void SetCursor(float x, float y);
+// The space left in the panel.
+float AvailableWidth();
+float AvailableHeight();
+// The DPI factor of the current window, and its size in pixels.
+float Scale();
+float DisplayWidth();
+float DisplayHeight();
+// The frame's Enter and Escape presses (not taken by an edit).
+bool EnterPressed();
+bool EscapePressed();
+} // namespace pl_ui

@@ -1,0 +1,297 @@
+// UiWidgets.cpp - the port's widgets over Dear ImGui: Windows-1252 texts converted at the edge,
+// each control under its dialog identifier (its rectangle kept for the frame), disabled controls
+// drawn greyed and deaf.
+#include <imgui.h>
+#include <imgui_stdlib.h>
+
+#include "ui/imgui/UiBackend.h"
+
+namespace
+{
+void Keep(int id)
+{
+    pl_UiFrameRecord* frame = pl_UiCurrentFrame();
+    if (!frame) return;
+    const ImVec2 a = ImGui::GetItemRectMin(), b = ImGui::GetItemRectMax();
+    frame->building[id] = pl_UiRect{a.x, a.y, b.x - a.x, b.y - a.y};
+}
+
+// A label with the control's identifier behind "##" so equal labels stay apart.
+std::string Label(const char* text, int id)
+{
+    return pl_Utf8FromCodePage(text ? text : "") + "##" + std::to_string(id);
+}
+
+bool Ready()
+{
+    return pl_UiCurrentFrame() != nullptr;
+}
+} // namespace
+
+namespace pl_ui
+{
+bool Begin(const char* title, float x, float y, float width, float height, unsigned flags, bool* open)
+{
+    if (!Ready()) return false;
+    ImGuiWindowFlags f = ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings;
+    if (flags & kPanelFixed) f |= ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize;
+    if (flags & kPanelNoTitle) f |= ImGuiWindowFlags_NoTitleBar;
+    if (flags & kPanelAutoSize) f |= ImGuiWindowFlags_AlwaysAutoResize;
+    const ImGuiCond cond = (flags & kPanelFirstPlace) ? ImGuiCond_FirstUseEver : ImGuiCond_Always;
+    if (flags & kPanelModal)
+    {
+        pl_UiCurrentFrame()->modal = true;
+        // A backdrop over the whole window takes the clicks outside the dialog; the scene stays seen
+        // as it is.
+        const ImGuiIO& io = ImGui::GetIO();
+        ImGui::SetNextWindowPos(ImVec2(0, 0));
+        ImGui::SetNextWindowSize(io.DisplaySize);
+        const std::string backdrop = "##backdrop " + pl_Utf8FromCodePage(title ? title : "");
+        ImGui::Begin(backdrop.c_str(), nullptr,
+                     ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
+                         ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing |
+                         ImGuiWindowFlags_NoBackground);
+        ImGui::End();
+        ImGui::SetNextWindowFocus();
+    }
+    ImGui::SetNextWindowPos(ImVec2(x, y), cond);
+    if (width > 0 && height > 0 && !(flags & kPanelAutoSize))
+        ImGui::SetNextWindowSize(ImVec2(width, height), cond);
+    return ImGui::Begin(pl_Utf8FromCodePage(title ? title : "").c_str(), open, f);
+}
+
+void End()
+{
+    if (Ready()) ImGui::End();
+}
+
+void FocusPanel(const char* title)
+{
+    if (Ready()) ImGui::SetWindowFocus(pl_Utf8FromCodePage(title ? title : "").c_str());
+}
+
+bool Button(int id, const char* label, bool enabled, float width)
+{
+    if (!Ready()) return false;
+    ImGui::BeginDisabled(!enabled);
+    const bool pressed = ImGui::Button(Label(label, id).c_str(), ImVec2(width, 0));
+    ImGui::EndDisabled();
+    Keep(id);
+    return pressed && enabled;
+}
+
+bool Radio(int id, const char* label, bool checked, bool enabled)
+{
+    if (!Ready()) return false;
+    ImGui::BeginDisabled(!enabled);
+    const bool pressed = ImGui::RadioButton(Label(label, id).c_str(), checked);
+    ImGui::EndDisabled();
+    Keep(id);
+    return pressed && enabled;
+}
+
+bool Check(int id, const char* label, bool* value, bool enabled)
+{
+    if (!Ready() || !value) return false;
+    ImGui::BeginDisabled(!enabled);
+    const bool changed = ImGui::Checkbox(Label(label, id).c_str(), value);
+    ImGui::EndDisabled();
+    Keep(id);
+    return changed && enabled;
+}
+
+bool Combo(int id, const char* label, const std::vector<std::string>& items, int* selection, bool enabled,
+           float width)
+{
+    if (!Ready() || !selection) return false;
+    ImGui::BeginDisabled(!enabled);
+    if (width > 0) ImGui::SetNextItemWidth(width);
+    const std::string shown = *selection >= 0 && *selection < int(items.size())
+                                  ? pl_Utf8FromCodePage(items[size_t(*selection)])
+                                  : "";
+    bool changed = false;
+    if (ImGui::BeginCombo(Label(label, id).c_str(), shown.c_str()))
+    {
+        for (int i = 0; i < int(items.size()); ++i)
+        {
+            const bool selected = i == *selection;
+            if (ImGui::Selectable(Label(items[size_t(i)].c_str(), i).c_str(), selected) && !selected)
+            {
+                *selection = i;
+                changed = true;
+            }
+            if (selected) ImGui::SetItemDefaultFocus();
+        }
+        ImGui::EndCombo();
+    }
+    ImGui::EndDisabled();
+    Keep(id);
+    return changed && enabled;
+}
+
+bool List(int id, const std::vector<std::string>& lines, int* selection, float width, float height,
+          float tabStop, bool* activated, bool enabled)
+{
+    if (activated) *activated = false;
+    if (!Ready() || !selection) return false;
+    bool changed = false;
+    ImGui::BeginDisabled(!enabled);
+    const ImVec2 size(width, height > 0 ? height : ImGui::GetContentRegionAvail().y);
+    if (ImGui::BeginListBox(("##list" + std::to_string(id)).c_str(), size))
+    {
+        for (int i = 0; i < int(lines.size()); ++i)
+        {
+            const std::string& line = lines[size_t(i)];
+            const size_t tab = tabStop > 0 ? line.find('\t') : std::string::npos;
+            const std::string first =
+                pl_Utf8FromCodePage(tab == std::string::npos ? line : line.substr(0, tab));
+            ImGui::PushID(i);
+            const float x = ImGui::GetCursorPosX();
+            if (ImGui::Selectable(("##line" + std::to_string(i)).c_str(), i == *selection,
+                                  ImGuiSelectableFlags_AllowDoubleClick))
+            {
+                if (*selection != i) changed = true;
+                *selection = i;
+                if (activated && ImGui::IsMouseDoubleClicked(0)) *activated = true;
+            }
+            if (pl_UiFrameRecord* frame = pl_UiCurrentFrame())
+            {
+                const ImVec2 a = ImGui::GetItemRectMin(), b = ImGui::GetItemRectMax();
+                frame->lines[{id, i}] = pl_UiRect{a.x, a.y, b.x - a.x, b.y - a.y};
+            }
+            ImGui::SameLine(x);
+            ImGui::TextUnformatted(first.c_str());
+            if (tab != std::string::npos)
+            {
+                ImGui::SameLine(x + tabStop);
+                ImGui::TextUnformatted(pl_Utf8FromCodePage(line.substr(tab + 1)).c_str());
+            }
+            ImGui::PopID();
+        }
+        ImGui::EndListBox();
+    }
+    ImGui::EndDisabled();
+    Keep(id);
+    return changed && enabled;
+}
+
+bool Edit(int id, const char* label, std::string* text, unsigned flags, float width, bool* active, bool* left,
+          size_t maxBytes)
+{
+    if (active) *active = false;
+    if (left) *left = false;
+    if (!Ready() || !text) return false;
+    std::string utf8 = pl_Utf8FromCodePage(*text);
+    ImGuiInputTextFlags f = 0;
+    if (flags & kEditEnter) f |= ImGuiInputTextFlags_EnterReturnsTrue;
+    if (flags & kEditNumeric) f |= ImGuiInputTextFlags_CharsDecimal;
+    if (flags & kEditReadOnly) f |= ImGuiInputTextFlags_ReadOnly;
+    f |= ImGuiInputTextFlags_AutoSelectAll;
+    if (width > 0) ImGui::SetNextItemWidth(width);
+    if (flags & kEditFocus) ImGui::SetKeyboardFocusHere();
+    const bool result = ImGui::InputText(Label(label, id).c_str(), &utf8, f);
+    std::string back = pl_CodePageFromUtf8(utf8);
+    if (back.size() > maxBytes) back.resize(maxBytes);
+    const bool changed = back != *text;
+    *text = std::move(back);
+    if (active) *active = ImGui::IsItemActive();
+    if (left) *left = ImGui::IsItemDeactivated();
+    Keep(id);
+    return (flags & kEditEnter) ? result : changed;
+}
+
+void Text(const char* text, bool enabled)
+{
+    if (!Ready()) return;
+    const std::string t = pl_Utf8FromCodePage(text ? text : "");
+    if (enabled)
+        ImGui::TextUnformatted(t.c_str());
+    else
+        ImGui::TextDisabled("%s", t.c_str());
+}
+
+void SameLine(float x)
+{
+    if (Ready()) ImGui::SameLine(x);
+}
+
+void Separator()
+{
+    if (Ready()) ImGui::Separator();
+}
+
+void Spacing()
+{
+    if (Ready()) ImGui::Spacing();
+}
+
+bool BeginTabs(int id)
+{
+    return Ready() && ImGui::BeginTabBar(("##tabs" + std::to_string(id)).c_str());
+}
+
+bool Tab(int id, const char* label, bool select)
+{
+    if (!Ready()) return false;
+    const bool shown = ImGui::BeginTabItem(pl_Utf8FromCodePage(label ? label : "").c_str(), nullptr,
+                                           select ? ImGuiTabItemFlags_SetSelected : ImGuiTabItemFlags_None);
+    Keep(id);
+    return shown;
+}
+
+void EndTab()
+{
+    if (Ready()) ImGui::EndTabItem();
+}
+
+void EndTabs()
+{
+    if (Ready()) ImGui::EndTabBar();
+}
+
+void SetCursor(float x, float y)
+{
+    if (Ready()) ImGui::SetCursorPos(ImVec2(x, y));
+}
+
+float AvailableWidth()
+{
+    return Ready() ? ImGui::GetContentRegionAvail().x : 0.0f;
+}
+
+float AvailableHeight()
+{
+    return Ready() ? ImGui::GetContentRegionAvail().y : 0.0f;
+}
+
+float Scale()
+{
+    const pl_UiFrameRecord* frame = pl_UiCurrentFrame();
+    return frame ? frame->scale : 1.0f;
+}
+
+float DisplayWidth()
+{
+    return Ready() ? ImGui::GetIO().DisplaySize.x : 0.0f;
+}
+
+float DisplayHeight()
+{
+    return Ready() ? ImGui::GetIO().DisplaySize.y : 0.0f;
+}
+
+bool EnterPressed()
+{
+    if (!Ready()) return false;
+    const ImGuiIO& io = ImGui::GetIO();
+    return !io.WantTextInput && (ImGui::IsKeyPressed(io.KeyMap[ImGuiKey_Enter], false) ||
+                                 ImGui::IsKeyPressed(io.KeyMap[ImGuiKey_KeyPadEnter], false));
+}
+
+bool EscapePressed()
+{
+    if (!Ready()) return false;
+    const ImGuiIO& io = ImGui::GetIO();
+    return ImGui::IsKeyPressed(io.KeyMap[ImGuiKey_Escape], false);
+}
+} // namespace pl_ui
