@@ -36,10 +36,16 @@ press() {
 press F2
 xdotool mousemove --window "$window" 320 240 click 1
 sleep 1
-import -window "$window" "$work/shot.png" || stuck "no capture"
 # The demo's view clears to the default background colour (110, 110, 110); its one Group has no
-# geometry.
-centre=$(convert "$work/shot.png" -format '%[fx:int(255*p{320,240}.r)],%[fx:int(255*p{320,240}.g)],%[fx:int(255*p{320,240}.b)]' info:)
+# geometry. Until the first frames are presented (llvmpipe makes its programs on first use, which
+# takes seconds on a loaded machine) the window is black: the capture is repeated for up to 30 s.
+for _ in $(seq 60); do
+  import -window "$window" "$work/shot.png" || stuck "no capture"
+  centre=$(convert "$work/shot.png" -format '%[fx:int(255*p{320,240}.r)],%[fx:int(255*p{320,240}.g)],%[fx:int(255*p{320,240}.b)]' info:)
+  [ "$centre" = "0,0,0" ] || break
+  kill -0 $pid 2>/dev/null || break
+  sleep 0.5
+done
 echo "centre pixel: $centre"
 for attempt in 1 2 3 4 5; do
   kill -0 $pid 2>/dev/null || break
