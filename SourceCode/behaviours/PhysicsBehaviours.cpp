@@ -696,17 +696,6 @@ bool AnimatePhysicsKeyPush(vn_Animation* a, vn_AnimateFlags&, bool&, vn_Object* 
     return true;
 }
 
-float ParamFloat(const vn_Object* object, int index)
-{
-    const vn_Param* v = object->params ? object->params->GetItem(index) : nullptr;
-    return v ? v->value.f : 0.0f;
-}
-int ParamInt(const vn_Object* object, int index)
-{
-    const vn_Param* v = object->params ? object->params->GetItem(index) : nullptr;
-    return v ? v->value.i : 0;
-}
-
 // The object's base point in world terms (its animation and physics matrices applied).
 D3DXVECTOR3 WorldBasePoint(const vn_Object* object)
 {
@@ -735,20 +724,21 @@ D3DXVECTOR3 qk_SceneForceAt(CSceneMgr* scene, const D3DXVECTOR3& x, float mass, 
             D3DXMATRIX m = f->local;
             if (f->animMatrix) D3DXMatrixMultiply(&m, &m, f->animMatrix.get());
             const D3DXVECTOR3 direction(m._31, m._32, m._33);
-            float strength = ParamFloat(f, 2) * 100.0f;
-            const float range = ParamFloat(f, 3);
+            float strength = qk_ObjectParamFloat(f, 2) * 100.0f;
+            const float range = qk_ObjectParamFloat(f, 3);
             if (range != 0 && dist > range) continue;
             const vn_Param* falloff = f->params ? f->params->GetItem(4) : nullptr;
             if (falloff && falloff->value.b && range != 0) strength *= 1.0f - dist / range;
-            const int limit = ParamInt(f, 5);
-            const float elevation = ParamFloat(f, 6);
+            const int limit = qk_ObjectParamInt(f, 5);
+            const float elevation = qk_ObjectParamFloat(f, 6);
             if ((limit == 1 && x.z < elevation) || (limit == 2 && x.z > elevation)) continue;
             total += direction * strength;
         }
         else if (f->kind == VN_OBJ_GRAVITY && gravity)
         {
             if (!(dist >= kNearestPull)) continue;
-            const float magnitude = ParamFloat(f, 2) * mass / (dist * dist) * -ParamFloat(f, 1);
+            const float magnitude =
+                qk_ObjectParamFloat(f, 2) * mass / (dist * dist) * -qk_ObjectParamFloat(f, 1);
             total += offset / dist * magnitude;
         }
     }

@@ -15,6 +15,7 @@
 #include "scene/Handles.h"
 #include "scene/ObjectEvents.h"
 #include "scene/Objects.h"
+#include "scene/ParticleSystem.h"
 #include "scene/PhysicsClass.h"
 #include "scene/SceneMgr.h"
 #include "scene/SceneSeams.h"
@@ -386,7 +387,16 @@ void vn_PhysicsWorld::UpdatePhysicsGeomPose(vn_Object* object)
     if (object) object->UpdatePhysicsGeomPose(nullptr);
 }
 
-void vn_PhysicsWorld::ResetEmitter(vn_Object*) {}
+void vn_PhysicsWorld::ResetEmitter(vn_Object* emitter)
+{
+    if (vn_ParticleSystem* state = qk_ParticleSystem(emitter))
+    {
+        if (state->Busy())
+            state->rebuildPending = true;
+        else
+            state->Clear();
+    }
+}
 
 // ---- The scene manager's entry points
 
