@@ -102,7 +102,7 @@ void vn_ParticleSystem::Clear()
     for (vn_Particle& p : live)
         DestroyReleased(p);
     live.clear();
-    m_free.clear();
+    live.shrink_to_fit();
     liveCount = 0;
     ReleaseBuffers();
     lastUpdate = 0;
@@ -119,53 +119,53 @@ void vn_ParticleSystem::ReleaseBuffers()
 
 vn_Particle* vn_ParticleSystem::NewParticle(const vn_Particle* source)
 {
-    if (m_free.empty()) m_free.emplace_back();
-    live.splice(live.begin(), m_free, m_free.begin());
-    vn_Particle& p = live.front();
+    // The source may be an element of the list: copied before the list grows.
+    vn_Particle p = source ? *source : vn_Particle{};
     if (source)
     {
-        p = *source;
         p.trailing = 1;
         p.collided = 0;
         p.released = nullptr;
         p.push = 0.0f;
     }
-    else
-        p = vn_Particle{};
     p.dead = 0;
     p.birth = qk_PlayerSeam().SceneClock();
-    ++liveCount;
-    return &p;
+    live.push_back(p);
+    liveCount = live.size();
+    return &live.back();
 }
 
-void vn_ParticleSystem::Kill(std::list<vn_Particle>::iterator it)
+void vn_ParticleSystem::RemoveDead()
 {
-    DestroyReleased(*it);
-    m_free.splice(m_free.begin(), live, it);
-    --liveCount;
+    for (vn_Particle& p : live)
+        if (p.dead) DestroyReleased(p);
+    live.erase(std::remove_if(live.begin(), live.end(), [](const vn_Particle& p) { return p.dead != 0; }),
+               live.end());
+    liveCount = live.size();
 }
 
-void vn_ParticleSystem::Move(vn_Particle& p, float t)
+void vn_ParticleSystem::Move(size_t index, float t)
 {
-    if (leaveTrails && liveCount < maxParticles && p.trailTravel >= trailDistance)
+    if (leaveTrails && liveCount < maxParticles && live[index].trailTravel >= trailDistance)
     {
-        NewParticle(&p);
-        p.trailTravel = 0.0f;
+        NewParticle(&live[index]);
+        live[index].trailTravel = 0.0f;
     }
-    const D3DXVECTOR3 before = p.position;
+    // Plain float arithmetic: this runs for every particle of every frame.
+    vn_Particle& p = live[index];
+    const float bx = p.position.x, by = p.position.y, bz = p.position.z;
     const D3DXVECTOR3& w = p.initialVelocity;
-    p.position = p.start + w * t;
-    p.position.z += t * t * (gravity * 0.5f);
+    float x = p.start.x + w.x * t, y = p.start.y + w.y * t,
+          z = p.start.z + w.z * t + t * t * (gravity * 0.5f);
+    p.position = D3DXVECTOR3(x, y, z);
     p.velocity.z = t * gravity + w.z;
     if (leaveTrails)
-    {
-        const D3DXVECTOR3 moved = p.position - before;
-        p.trailTravel += D3DXVec3Length(&moved);
-    }
+        p.trailTravel += std::sqrt((x - bx) * (x - bx) + (y - by) * (y - by) + (z - bz) * (z - bz));
+    float sx = p.start.x, sy = p.start.y, sz = p.start.z;
     for (const vn_ForceSample& f : m_forces)
     {
-        const D3DXVECTOR3 offset = p.position - f.point;
-        const float d = D3DXVec3Length(&offset);
+        const float ox = x - f.point.x, oy = y - f.point.y, oz = z - f.point.z;
+        const float d = std::sqrt(ox * ox + oy * oy + oz * oz);
         if (f.current)
         {
             if (f.range != 0.0f && d > f.range) continue;
@@ -173,20 +173,29 @@ void vn_ParticleSystem::Move(vn_Particle& p, float t)
             if (f.falloff && f.range != 0.0f) strength *= 1.0f - d / f.range;
             if (f.limit == 1 || f.limit == 2)
             {
-                const float signedDistance = D3DXVec3Dot(&offset, &f.unitDirection);
+                const float signedDistance =
+                    ox * f.unitDirection.x + oy * f.unitDirection.y + oz * f.unitDirection.z;
                 if ((f.limit == 1 && signedDistance < f.elevation) ||
                     (f.limit == 2 && signedDistance > f.elevation))
                     continue;
             }
-            p.start += f.direction * (strength * 0.000001f);
+            const float k = strength * 0.000001f;
+            sx += f.direction.x * k;
+            sy += f.direction.y * k;
+            sz += f.direction.z * k;
         }
         else
         {
             if (!(d >= kNearestPull)) continue;
-            p.start += offset / d * (f.strength / (d * d)) * 0.001f;
+            const float k = f.strength / (d * d) * 0.001f / d;
+            sx += ox * k;
+            sy += oy * k;
+            sz += oz * k;
         }
     }
-    if (killAtElevation && D3DXPlaneDotCoord(&killPlane, &p.position) <= 0.0f) p.dead = 1;
+    p.start = D3DXVECTOR3(sx, sy, sz);
+    // The kill plane is horizontal: its signed distance is the height above it.
+    if (killAtElevation && z - killElevation <= 0.0f) p.dead = 1;
 }
 
 void vn_ParticleSystem::SampleForces()
@@ -356,15 +365,15 @@ bool vn_ParticleSystem::Update(vn_Object* e)
         D3DXVec3TransformCoord(&emitterPosition, &origin, &emitterMatrix);
         killPlane = D3DXPLANE(0, 0, 1, -killElevation);
         SampleForces();
-        // 4. Every live particle, head to tail (trail copies go to the head and wait a frame).
+        // 4. Every live particle, newest first (trail copies join as the newest and wait a frame).
         vn_Object* templObject = e->GetChild(0);
         const bool collisions =
             templObject && templObject->radius != 0.0f && (testCollision || releaseOnCollision);
-        for (auto it = live.begin(); it != live.end();)
+        bool anyDead = false;
+        for (size_t i = live.size(); i-- > 0;)
         {
-            vn_Particle& p = *it;
-            const uint32_t age = now - p.birth;
-            if (!p.trailing && !p.released) Move(p, float(age) * 0.001f);
+            if (!live[i].trailing && !live[i].released) Move(i, float(now - live[i].birth) * 0.001f);
+            vn_Particle& p = live[i];
             if (collisions && !p.released && !p.collided && !p.trailing && !p.dead &&
                 qk_IsLiveObject(templObject))
                 Collide(p, templObject, now);
@@ -379,10 +388,13 @@ bool vn_ParticleSystem::Update(vn_Object* e)
                 else
                     dies = particleTime != 0 && int64_t(since) >= particleTime;
             }
-            auto next = std::next(it);
-            if (dies) Kill(it);
-            it = next;
+            if (dies)
+            {
+                p.dead = 1;
+                anyDead = true;
+            }
         }
+        if (anyDead) RemoveDead();
         // 5. Emission.
         Emit(e, now, frameStep);
         // 6.
@@ -406,8 +418,9 @@ bool vn_ParticleSystem::Draw(vn_Object* e, int view)
         D3DXMatrixIdentity(&identity);
         scene->SetWorldTransform(identity);
         if (releaseOnCollision)
-            for (vn_Particle& p : live)
+            for (size_t i = live.size(); i-- > 0;)
             {
+                vn_Particle& p = live[i];
                 if (!p.released) continue;
                 vn_Object* object = p.released;
                 if (p.push != 0.0f && object->body)
@@ -456,8 +469,9 @@ bool vn_ParticleSystem::DrawPass(vn_Object* e, int view, vn_Object* t, int pass)
         D3DXVECTOR3 pivot;
         t->GetPivotPoint(&pivot, 5, false);
         uint32_t drawn = 0;
-        for (vn_Particle& p : live)
+        for (size_t i = live.size(); i-- > 0;)
         {
+            const vn_Particle& p = live[i];
             if (drawn >= most || qk_ObjectFromHandle(templSerial) != t) break;
             if (p.trailing != pass || p.released) continue;
             D3DXMATRIX world;
@@ -515,8 +529,9 @@ bool vn_ParticleSystem::DrawPass(vn_Object* e, int view, vn_Object* t, int pass)
     std::vector<Vertex> vertices;
     vertices.reserve(std::min<size_t>(liveCount, most));
     const D3DCOLOR base = t && (t->fvf & D3DFVF_DIFFUSE) ? t->diffuseColour : pointColour;
-    for (const vn_Particle& p : live)
+    for (size_t i = live.size(); i-- > 0;)
     {
+        const vn_Particle& p = live[i];
         if (vertices.size() >= most) break;
         if (p.trailing != pass || p.released) continue;
         const float a = LifeFraction(now - p.birth, p.trailing ? trailTime : particleTime);

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstdint>
-#include <list>
 #include <memory>
 #include <vector>
 
@@ -60,7 +59,8 @@ public:
     void Clear();
     // The vertex buffer goes (device loss); it is made again by the next draw.
     void ReleaseBuffers();
-    // A live particle at the head of the list: a trailing copy of source, or zeroed; born now.
+    // A new live particle, the newest (the list's back): a trailing copy of source, or zeroed;
+    // born now. The list may move: earlier references to its records are invalid.
     vn_Particle* NewParticle(const vn_Particle* source);
     // One frame of simulation and emission; always true.
     bool Update(vn_Object* emitter);
@@ -101,7 +101,7 @@ public:
     uint32_t lastUpdate = 0;               // 0: the next update only starts the clock
     uint64_t templ = 0, trailTemplate = 0; // weak handles of the emitter's children 0 and 1
     vn_Object* emitter = nullptr;
-    std::list<vn_Particle> live; // newest first
+    std::vector<vn_Particle> live; // oldest first; updated and drawn newest first
     size_t liveCount = 0;
     IDirect3DVertexBuffer9* vertexBuffer = nullptr;
     uint32_t vertexCapacity = 0;
@@ -114,12 +114,12 @@ public:
 
 private:
     void SampleForces();
-    void Move(vn_Particle& p, float t);
+    void Move(size_t index, float t);
     void Collide(vn_Particle& p, vn_Object* templObject, uint32_t now);
-    void Kill(std::list<vn_Particle>::iterator it);
+    // Removes the particles marked dead (their released objects destroyed), keeping the order.
+    void RemoveDead();
     void Emit(vn_Object* emitterObject, uint32_t now, uint32_t frameStep);
     void DestroyReleased(vn_Particle& p);
-    std::list<vn_Particle> m_free;
     std::vector<vn_ForceSample> m_forces;
     int m_busy = 0;
 };

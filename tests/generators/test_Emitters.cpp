@@ -150,7 +150,7 @@ TEST_F(EmitterHitTest, ReleasedParticleBecomesANamedObjectWithOneHit)
     vn_ParticleSystem* s = qk_ParticleSystem(emitter);
     ASSERT_NE(s, nullptr);
     ASSERT_FALSE(s->live.empty());
-    const vn_Particle& p = s->live.back();
+    const vn_Particle& p = s->live.front();
     EXPECT_TRUE(p.collided);
     ASSERT_NE(p.released, nullptr);
     EXPECT_FLOAT_EQ(p.push, 2.0f);

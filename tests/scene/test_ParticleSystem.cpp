@@ -60,7 +60,7 @@ TEST_F(ParticleTest, ProjectileFollowsTheClosedFormPath)
     for (int i = 0; i < 30; ++i)
     {
         Frame(s, 16);
-        const vn_Particle& p = s->live.back();
+        const vn_Particle& p = s->live.front();
         const double t = double(player.clock - birth) * 0.001;
         EXPECT_NEAR(p.position.x, 1.0, 1e-5);
         EXPECT_NEAR(p.position.y, 2.0 - 10.0 * t, 1e-4);
@@ -163,7 +163,7 @@ TEST_F(ParticleTest, TrailsStayWhereTheyWereLeftAndAgeOut)
             ++trails;
             // Left behind on the path, never moved since.
             EXPECT_NEAR(p.position.x, 0.0f, 1e-6f);
-            EXPECT_LE(p.position.z, s->live.back().position.z);
+            EXPECT_LE(p.position.z, s->live.front().position.z);
         }
     // 10 units a second: one trail per unit travelled, those older than 200 ms gone.
     EXPECT_GE(trails, 1u);
