@@ -3,6 +3,7 @@
 
 #include "behaviours/AnimationKinds.h"
 #include "behaviours/ParamDrivers.h"
+#include "behaviours/PhysicsBehaviours.h"
 #include "foundation/FieldReader.h"
 #include "foundation/ReadContext.h"
 #include "foundation/Utility.h"
@@ -73,6 +74,7 @@ void qk_InstallBehaviours()
     qk_InstallViewportFacing();
     qk_InstallViewBehaviours();
     qk_InstallVertexEffects();
+    qk_InstallPhysicsBehaviours();
 
     // The scene reader has taken the kind (checked against the table) and stored it.
     qk_SceneHooks().readAnimation =

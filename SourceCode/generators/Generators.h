@@ -49,6 +49,10 @@ bool qk_BuildBone(vn_Object* object, const vn_BuildArgs& args);
 bool qk_BuildCurrent(vn_Object* object, const vn_BuildArgs& args);
 bool qk_BuildMagnet(vn_Object* object, const vn_BuildArgs& args);
 bool qk_BuildGravity(vn_Object* object, const vn_BuildArgs& args);
+// The particle emitters (Emitters.cpp): a new particle state from the parameters, and the icon.
+bool qk_BuildParticleSystem(vn_Object* object, const vn_BuildArgs& args);
+bool qk_BuildPlaneParticles(vn_Object* object, const vn_BuildArgs& args);
+bool qk_BuildProjectile(vn_Object* object, const vn_BuildArgs& args);
 // The Magnet's and the Gravity globe's icon points in icon units.
 std::span<const D3DXVECTOR3> qk_MagnetIconPoints();
 std::span<const D3DXVECTOR3> qk_GravityIconPoints();

@@ -12,6 +12,7 @@
 #include "alterations/MeshHelpers.h"
 #include "foundation/Utility.h"
 #include "generators/Generators.h"
+#include "scene/ParticleSystem.h"
 #include "generators/StackWalk.h"
 #include "generators/TexLayers.h"
 #include "scene/SceneMgr.h"
@@ -50,6 +51,9 @@ std::array<vn_GeneratorEntry, VN_OBJECT_KIND_COUNT> MakeTable()
     t[VN_OBJ_CURRENT] = {qk_BuildCurrent, VN_FLOW_ICON};
     t[VN_OBJ_MAGNET] = {qk_BuildMagnet, VN_FLOW_ICON};
     t[VN_OBJ_GRAVITY] = {qk_BuildGravity, VN_FLOW_ICON};
+    t[VN_OBJ_PARTICLE_SYSTEM] = {qk_BuildParticleSystem, VN_FLOW_ICON};
+    t[VN_OBJ_PLANE_PARTICLES] = {qk_BuildPlaneParticles, VN_FLOW_ICON};
+    t[VN_OBJ_PROJECTILE] = {qk_BuildProjectile, VN_FLOW_ICON};
     for (int kind : {VN_OBJ_CYLINDER, VN_OBJ_PYRAMID, VN_OBJ_CONE, VN_OBJ_TUBE, VN_OBJ_SPINDLE})
         t[size_t(kind)] = {qk_BuildCylinder, VN_FLOW_FULL};
     t[VN_OBJ_GENGON] = {qk_BuildGengon, VN_FLOW_FULL};
@@ -561,6 +565,7 @@ void qk_InstallGenerators()
         rotations = std::move(layers.rotations);
         return any;
     };
+    qk_InstallParticleHooks();
     qk_SceneHooks().rebuildGeometry = [](vn_Object* object, int view, bool flag, float scale)
     { return qk_RebuildGeometry(object, view, flag, scale, 0, nullptr); };
 }

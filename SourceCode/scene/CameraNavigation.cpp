@@ -195,7 +195,7 @@ void CSceneMgr::MoveViewCamera(int type, bool collide, int dx, int dy, const D3D
     bool hit = false;
     float angle = 0.0f;
     vn_Object* object = nullptr;
-    FindCollidingObject(v.Eye, wallDistance, eyeHeight, &hit, &angle, &object, false, nullptr);
+    FindCollidingObject(v.Eye, wallDistance, &hit, &angle, &object, false, nullptr);
     if (hit && object && qk_IsLiveObject(object))
     {
         object->DispatchEvent(kHitEvent, nullptr, qk_ObjectFromHandle(lastCollidingObject), nullptr);
@@ -216,8 +216,7 @@ void CSceneMgr::MoveViewCamera(int type, bool collide, int dx, int dy, const D3D
                 c.Eye += slide * slideLength;
                 c.Target += slide * slideLength;
                 bool blocked = false;
-                FindCollidingObject(c.Eye, wallDistance, eyeHeight, &blocked, nullptr, nullptr, false,
-                                    nullptr);
+                FindCollidingObject(c.Eye, wallDistance, &blocked, nullptr, nullptr, false, nullptr);
                 if (blocked)
                 {
                     c.Eye = entryEye;

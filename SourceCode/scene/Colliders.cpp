@@ -4,7 +4,9 @@
 // Contacts follow ODE: the normal points from the contact's second geometry towards its first,
 // the depth moves the first out along it; first and second geometry are the collider's own
 // arguments. Shape frames come from the frame readers (PhysicsClass.h).
+#include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "collision/BoxBox.h"
 #include "collision/BoxCapsule.h"
@@ -243,28 +245,135 @@ int Swapped(dGeomID g1, dGeomID g2, int flags, dContactGeom* contact, int skip)
 
 template <int First, int Second> constexpr vn_ColliderFn kSwapped = &Swapped<&Named<Second, First>>;
 
+// ---- Mesh colliders: the mesh object's own faces (its mesh queries) against the other shape.
+
+// Room for the most contacts a scene allows for one pair.
+constexpr int kMostMeshContacts = 64;
+
+struct MeshScratch
+{
+    float points[kMostMeshContacts * 3];
+    float normals[kMostMeshContacts * 3];
+    float depths[kMostMeshContacts];
+};
+
+// The mesh query of the shape (a ball for a sphere and for a second mesh), its faces carried by
+// extra; the contacts' normals are those of the mesh faces.
+int MeshQuery(vn_Object* mesh, int shape, const Frame& f, float ballRadius, MeshScratch* out, int most,
+              const D3DXMATRIX* extra, bool frontOnly)
+{
+    float* points = out ? out->points : nullptr;
+    float* normals = out ? out->normals : nullptr;
+    float* depths = out ? out->depths : nullptr;
+    const D3DXVECTOR3 base(f.base);
+    switch (shape)
+    {
+    case VN_SHAPE_MESH:
+    case VN_SHAPE_SPHERE:
+        return mesh->IntersectSphere(base, ballRadius, nullptr, points, normals, depths, most, extra, false);
+    case VN_SHAPE_BOX:
+        return mesh->IntersectBox(base, D3DXVECTOR3(f.xAxis), D3DXVECTOR3(f.yAxis), D3DXVECTOR3(f.sizes),
+                                  nullptr, points, normals, depths, most, extra, frontOnly);
+    case VN_SHAPE_PLANE:
+        return mesh->IntersectPlane(D3DXPLANE(f.plane[0], f.plane[1], f.plane[2], f.plane[3]), nullptr,
+                                    points, normals, depths, most, extra, frontOnly);
+    case VN_SHAPE_CYLINDER:
+        return mesh->IntersectCylinder(base, f.length, f.radius, D3DXVECTOR3(f.axis), nullptr, points,
+                                       normals, depths, most, extra, false);
+    case VN_SHAPE_CONE:
+        return mesh->IntersectCone(base, f.length, f.radius, D3DXVECTOR3(f.axis), nullptr, points, normals,
+                                   depths, most, extra, false);
+    case VN_SHAPE_CAPSULE:
+        return mesh->IntersectCapsule(D3DXVECTOR3(f.a), D3DXVECTOR3(f.b), f.radius, nullptr, points, normals,
+                                      depths, most, extra, false);
+    default: return 0;
+    }
+}
+
+vn_Object* MeshObjectOf(dGeomID geom)
+{
+    const vn_GeomData* data = qk_GeomData(geom);
+    return data && data->shape == VN_SHAPE_MESH ? data->object : nullptr;
+}
+
+// The collider of a mesh (first geometry) and a shape: the mesh's faces posed by its animation
+// and physics matrices; normals reversed (from the shape towards the mesh), the plane's own for
+// a plane. Two meshes: the larger (by radius) stays a mesh, the other is a ball of its radius.
+template <int Second> int MeshCollider(dGeomID g1, dGeomID g2, int flags, dContactGeom* contact, int skip)
+{
+    if (Skip(g1, g2)) return 0;
+    const int room = flags & 0xffff;
+    if (!contact || room < 1) return 0;
+    vn_Object* mesh = MeshObjectOf(g1);
+    if (!mesh) return 0;
+    dGeomID first = g1, second = g2;
+    Frame f;
+    float ballRadius = 0.0f;
+    if constexpr (Second == VN_SHAPE_MESH)
+    {
+        vn_Object* other = MeshObjectOf(g2);
+        if (!other) return 0;
+        if (other->radius > mesh->radius)
+        {
+            std::swap(mesh, other);
+            std::swap(first, second);
+        }
+        ballRadius = other->radius;
+    }
+    else
+        f = ReadFrame(g2);
+    if constexpr (Second == VN_SHAPE_SPHERE) ballRadius = f.radius;
+    if constexpr (Second == VN_SHAPE_SPHERE || Second == VN_SHAPE_MESH)
+    {
+        const dReal* p = dGeomGetPosition(second);
+        for (int k = 0; k < 3; ++k)
+            f.base[k] = float(p[k]);
+    }
+    D3DXMATRIX t;
+    D3DXMatrixIdentity(&t);
+    mesh->ApplyAnimatedTransforms(&t, nullptr);
+    const int most = std::clamp(mesh->scene ? mesh->scene->maxContacts : room, 1, kMostMeshContacts);
+    thread_local MeshScratch s;
+    const int n = MeshQuery(mesh, Second, f, ballRadius, &s, most, &t,
+                            Second == VN_SHAPE_BOX || Second == VN_SHAPE_PLANE);
+    int written = 0;
+    for (int i = 0; i < n && i < most && written < room; ++i, ++written)
+    {
+        float normal[3] = {-s.normals[3 * i], -s.normals[3 * i + 1], -s.normals[3 * i + 2]};
+        if constexpr (Second == VN_SHAPE_PLANE)
+            for (int k = 0; k < 3; ++k)
+                normal[k] = f.plane[k];
+        Put(At(contact, skip, i), s.points + 3 * i, normal, s.depths[i], first, second, 1.0f);
+    }
+    return written;
+}
+
+template <int Second> constexpr vn_ColliderFn kMeshSwapped = &Swapped<&MeshCollider<Second>>;
+
 // Rows and columns in shape-code order: mesh, box, sphere, cylinder, plane, cone, capsule.
-// The mesh row and column stay empty until the object mesh queries serve them.
 const vn_ColliderFn kTable[7][7] = {
-    /* mesh */ {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
+    /* mesh */
+    {MeshCollider<VN_SHAPE_MESH>, MeshCollider<kBox>, MeshCollider<kSphere>, MeshCollider<kCylinder>,
+     MeshCollider<kPlane>, MeshCollider<kCone>, MeshCollider<kCapsule>},
     /* box */
-    {nullptr, Named<kBox, kBox>, Named<kBox, kSphere>, kSwapped<kBox, kCylinder>, Named<kBox, kPlane>,
-     kSwapped<kBox, kCone>, Named<kBox, kCapsule>},
+    {kMeshSwapped<kBox>, Named<kBox, kBox>, Named<kBox, kSphere>, kSwapped<kBox, kCylinder>,
+     Named<kBox, kPlane>, kSwapped<kBox, kCone>, Named<kBox, kCapsule>},
     /* sphere */
-    {nullptr, kSwapped<kSphere, kBox>, Named<kSphere, kSphere>, kSwapped<kSphere, kCylinder>,
+    {kMeshSwapped<kSphere>, kSwapped<kSphere, kBox>, Named<kSphere, kSphere>, kSwapped<kSphere, kCylinder>,
      Named<kSphere, kPlane>, kSwapped<kSphere, kCone>, kSwapped<kSphere, kCapsule>},
     /* cylinder */
-    {nullptr, Named<kCylinder, kBox>, Named<kCylinder, kSphere>, Named<kCylinder, kCylinder>,
+    {kMeshSwapped<kCylinder>, Named<kCylinder, kBox>, Named<kCylinder, kSphere>, Named<kCylinder, kCylinder>,
      Named<kCylinder, kPlane>, kSwapped<kCylinder, kCone>, Named<kCylinder, kCapsule>},
     /* plane */
-    {nullptr, kSwapped<kPlane, kBox>, kSwapped<kPlane, kSphere>, kSwapped<kPlane, kCylinder>,
+    {kMeshSwapped<kPlane>, kSwapped<kPlane, kBox>, kSwapped<kPlane, kSphere>, kSwapped<kPlane, kCylinder>,
      Named<kPlane, kPlane>, kSwapped<kPlane, kCone>, kSwapped<kPlane, kCapsule>},
     /* cone */
-    {nullptr, Named<kCone, kBox>, Named<kCone, kSphere>, Named<kCone, kCylinder>, Named<kCone, kPlane>,
-     Named<kCone, kCone>, Named<kCone, kCapsule>},
+    {kMeshSwapped<kCone>, Named<kCone, kBox>, Named<kCone, kSphere>, Named<kCone, kCylinder>,
+     Named<kCone, kPlane>, Named<kCone, kCone>, Named<kCone, kCapsule>},
     /* capsule */
-    {nullptr, kSwapped<kCapsule, kBox>, Named<kCapsule, kSphere>, kSwapped<kCapsule, kCylinder>,
-     Named<kCapsule, kPlane>, kSwapped<kCapsule, kCone>, Named<kCapsule, kCapsule>},
+    {kMeshSwapped<kCapsule>, kSwapped<kCapsule, kBox>, Named<kCapsule, kSphere>,
+     kSwapped<kCapsule, kCylinder>, Named<kCapsule, kPlane>, kSwapped<kCapsule, kCone>,
+     Named<kCapsule, kCapsule>},
 };
 
 // An object's collision shape in the pair tests' terms, posed as its geometry would be.
@@ -344,7 +453,26 @@ int CSceneMgr::CollideObjects(vn_Object* a, vn_Object* b)
     // the box's radius would leave its top face out).
     if (!IntersectSphereSphere(fa.centre, a->radius, fb.centre, b->radius, nullptr, nullptr, nullptr))
         return 0;
-    if (sa == VN_SHAPE_MESH || sb == VN_SHAPE_MESH) return 0;
+    if (sa == VN_SHAPE_MESH || sb == VN_SHAPE_MESH)
+    {
+        // The mesh's faces against the other's shape; of two meshes the larger (B when equal) stays
+        // a mesh and the other is a ball of its radius about its centre.
+        const bool bIsMesh = sb == VN_SHAPE_MESH && (sa != VN_SHAPE_MESH || b->radius >= a->radius);
+        vn_Object* mesh = bIsMesh ? b : a;
+        vn_Object* other = bIsMesh ? a : b;
+        Frame f = bIsMesh ? fa : fb;
+        const int shape = other->collisionShape;
+        float ballRadius = f.radius;
+        if (shape == VN_SHAPE_MESH)
+        {
+            ballRadius = other->radius;
+            std::memcpy(f.base, f.centre, sizeof f.base);
+        }
+        D3DXMATRIX t;
+        D3DXMatrixIdentity(&t);
+        mesh->ApplyAnimatedTransforms(&t, nullptr);
+        return MeshQuery(mesh, shape, f, ballRadius, nullptr, 0, &t, false) > 0 ? 1 : 0;
+    }
     if (sa == VN_SHAPE_PLANE && sb == VN_SHAPE_PLANE)
         return IntersectPlanePlane(fa.plane, fb.plane, nullptr, nullptr);
     Scratch s;

@@ -43,3 +43,16 @@ bool qk_MassSetCone(dMass* mass, float density, int direction, float radius, flo
 D3DXQUATERNION qk_CollisionOrientation(const vn_Object* object, bool halfTurn);
 // The same as an ODE rotation.
 void qk_QuaternionToOde(const D3DXQUATERNION& q, dMatrix3 r);
+
+// A float or integer of an object's parameter list by index (0 outside the list): the force
+// objects' and joints' values as the physics code and the particles read them.
+inline float qk_ObjectParamFloat(const vn_Object* object, int index)
+{
+    const vn_Param* v = object && object->params ? object->params->GetItem(index) : nullptr;
+    return v ? v->value.f : 0.0f;
+}
+inline int qk_ObjectParamInt(const vn_Object* object, int index)
+{
+    const vn_Param* v = object && object->params ? object->params->GetItem(index) : nullptr;
+    return v ? v->value.i : 0;
+}

@@ -39,7 +39,10 @@ bool Finite(float v)
 // the plane and when the setting asks for it.
 void GeomAabb(dGeomID geom, dReal aabb[6])
 {
-    constexpr dReal kHuge = std::numeric_limits<dReal>::max();
+    // Finite on purpose: the hash space files a box by the power of two of its size, and an
+    // infinite size would land in its cell grid (an integer overflow check that ends the process);
+    // any size beyond 2^10 goes to its list of large boxes, which meets every other box.
+    constexpr dReal kHuge = 1e30;
     const vn_GeomData* data = qk_GeomData(geom);
     if (qk_PhysicsInfiniteBounds() || !data || data->shape == VN_SHAPE_MESH || data->shape == VN_SHAPE_PLANE)
     {

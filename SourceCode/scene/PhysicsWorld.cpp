@@ -13,7 +13,9 @@
 #include "foundation/PlayerSeam.h"
 #include "foundation/Utility.h"
 #include "scene/Handles.h"
+#include "scene/ObjectEvents.h"
 #include "scene/Objects.h"
+#include "scene/ParticleSystem.h"
 #include "scene/PhysicsClass.h"
 #include "scene/SceneMgr.h"
 #include "scene/SceneSeams.h"
@@ -97,6 +99,9 @@ vn_PhysicsWorld* qk_PhysicsWorld(CSceneMgr* scene)
 vn_PhysicsWorld::vn_PhysicsWorld(CSceneMgr* owner) : scene(owner)
 {
     quickStep = EnvOn("VANTREL_PHYSICS_QUICKSTEP");
+    // Contacts raise the hit event through the objects' own event dispatch.
+    hitDispatcher = [](vn_Object* target, vn_Object* hitter)
+    { target->DispatchEvent(VN_EVENT_HIT, nullptr, hitter, nullptr); };
 }
 
 vn_PhysicsWorld::~vn_PhysicsWorld()
@@ -338,14 +343,31 @@ bool vn_PhysicsWorld::AddForce(vn_Object* object, const D3DXVECTOR3& force, bool
     return true;
 }
 
-vn_Object* vn_PhysicsWorld::FindCollidingObject(vn_Object*, bool)
+vn_Object* vn_PhysicsWorld::FindCollidingObject(vn_Object* object, bool)
 {
-    return nullptr;
+    if (!scene || !object) return nullptr;
+    // The moving object's shape decides; the sphere is not tested. The collision list first, then
+    // the ground list without the mover fields the caller set.
+    const D3DXVECTOR3 centre = (object->boxMin + object->boxMax) * 0.5f;
+    bool hit = false;
+    if (scene->FindCollidingObject(centre, object->radius, &hit, nullptr, nullptr, false, object) && hit)
+        return qk_ObjectFromHandle(scene->lastCollidingObject);
+    if (!qk_IsLiveObject(object)) return nullptr;
+    const uint64_t mover = scene->collisionMover;
+    const uint8_t movingOnly = scene->collisionMovingOnly;
+    scene->collisionMover = 0;
+    scene->collisionMovingOnly = 0;
+    hit = false;
+    const bool found =
+        scene->FindCollidingObject(centre, object->radius, &hit, nullptr, nullptr, true, object);
+    scene->collisionMover = mover;
+    scene->collisionMovingOnly = movingOnly;
+    return found && hit ? qk_ObjectFromHandle(scene->lastCollidingObject) : nullptr;
 }
 
-bool vn_PhysicsWorld::GetGroundElevation(const D3DXVECTOR3&, float*, vn_Object**)
+bool vn_PhysicsWorld::GetGroundElevation(const D3DXVECTOR3& point, float* elevation, vn_Object** ground)
 {
-    return false;
+    return scene && scene->GetGroundElevation(point, elevation, ground);
 }
 
 float vn_PhysicsWorld::GetBodySpeed(vn_Object* object)
@@ -365,7 +387,16 @@ void vn_PhysicsWorld::UpdatePhysicsGeomPose(vn_Object* object)
     if (object) object->UpdatePhysicsGeomPose(nullptr);
 }
 
-void vn_PhysicsWorld::ResetEmitter(vn_Object*) {}
+void vn_PhysicsWorld::ResetEmitter(vn_Object* emitter)
+{
+    if (vn_ParticleSystem* state = qk_ParticleSystem(emitter))
+    {
+        if (state->Busy())
+            state->rebuildPending = true;
+        else
+            state->Clear();
+    }
+}
 
 // ---- The scene manager's entry points
 

@@ -85,8 +85,8 @@ public:
     // The stepper: exact (dWorldStep) unless the quick stepper is chosen.
     bool quickStep = false;
     int quickStepIterations = kPhysicsQuickStepIterations;
-    // Hit events of contacts: the object hit and the object hitting it. Installed by the
-    // behaviours' event dispatch; empty: no events.
+    // Hit events of contacts: the object hit and the object hitting it; the objects' event
+    // dispatch unless replaced (tests record them); empty: no events.
     std::function<void(vn_Object* target, vn_Object* hitter)> hitDispatcher;
 
 private:

@@ -116,22 +116,7 @@ std::vector<vn_Object*>* CSceneMgr::LightList()
 std::vector<vn_Object*>* CSceneMgr::GroundList()
 {
     auto& list = cachedLists[VN_LIST_GROUND];
-    if (!list)
-    {
-        list = std::make_unique<std::vector<vn_Object*>>();
-        CollectTree(*list, objects, 0, [](const vn_Object* o) { return (o->flags & VN_OF_GROUND) != 0; });
-    }
-    return list.get();
-}
-
-std::vector<vn_Object*>* CSceneMgr::CollisionList()
-{
-    auto& list = cachedLists[VN_LIST_COLLISION];
-    if (!list)
-    {
-        list = std::make_unique<std::vector<vn_Object*>>();
-        CollectTree(*list, objects, 0, [](const vn_Object* o) { return (o->flags & VN_OF_COLLISION) != 0; });
-    }
+    if (!list) CollectObjectsWithFlags(VN_OF_GROUND, &list);
     return list.get();
 }
 

@@ -70,8 +70,9 @@ enum vn_CachedList : int
 {
     VN_LIST_UPDATE = 0,    // the update pass's order
     VN_LIST_LIGHTS = 1,    // Light objects with their light record
-    VN_LIST_GROUND = 2,    // objects marked as ground
-    VN_LIST_COLLISION = 3, // objects marked as collision objects
+    VN_LIST_GROUND = 2,    // objects marked as ground (with a mesh)
+    VN_LIST_COLLISION = 3, // collision objects and objects with a collision handler or behaviour
+    VN_LIST_FORCES = 4,    // Current, Magnet and Gravity objects
 };
 
 // What the navigation steps of CSceneMgr::MoveViewCamera add up: the dolly distance (signed,
@@ -130,6 +131,25 @@ public:
     void DestroyDeferredPhysics();
     // 1 when the collision shapes of the two objects touch, 0 otherwise (no ODE involved).
     int CollideObjects(vn_Object* a, vn_Object* b);
+
+    // ---- Collision queries without ODE (PhysicsQueries.cpp)
+    // Fills out with the objects of the tree (start: a subtree, none: the top, out made anew)
+    // that have a mesh and match the mask: 0x1000 the collision list (flag, collision handler or
+    // a behaviour started by collisions), -1 the force objects, any other mask a flag test. An
+    // object under a Reference is listed as the Reference. False without top-level objects.
+    bool CollectObjectsWithFlags(int mask, std::unique_ptr<std::vector<vn_Object*>>* out,
+                                 std::vector<vn_Object*>* start = nullptr, vn_Object* owner = nullptr);
+    // The cached collision and force lists (built on first use, never null).
+    std::vector<vn_Object*>* CollisionList();
+    std::vector<vn_Object*>* ForceList();
+    // The ground height under the point nearest to it (the largest float and false when no
+    // ground object lies under it); ground gets the object.
+    bool GetGroundElevation(const D3DXVECTOR3& point, float* height, vn_Object** ground = nullptr);
+    // The first object of the collision list (ground: the ground list) that the moving object's
+    // collision shape touches, or, without a moving object, whose faces meet the sphere; the hit
+    // event goes to it. Every output may be null.
+    bool FindCollidingObject(const D3DXVECTOR3& centre, float radius, bool* hit, float* slideAngle,
+                             vn_Object** hitObject, bool ground, vn_Object* moving);
 
     // ---- Walks and the deletion queue
     // Walks over the tree (events, behaviours, physics, plug-in passes) are counted; a deletion
@@ -294,8 +314,6 @@ public:
     std::vector<vn_Object*>* LightList();
     // The objects marked as ground (flag 0x2000), for ground following; built on first use.
     std::vector<vn_Object*>* GroundList();
-    // The collision objects (flag 0x1000); built on first use.
-    std::vector<vn_Object*>* CollisionList();
 
     // ---- Picking and ray casts (Picking.cpp)
     // The object under a window point (the ray from ScreenPointToRay of the current view).
@@ -315,13 +333,6 @@ public:
                                const D3DXMATRIX& world);
     bool AddGroundHit(vn_Object* object, const D3DXVECTOR3& point);
     bool IsMaterialUsedBy(const vn_Material* material, const vn_Object* object, int depth = 0);
-    // The first collision object (ground objects with ground) whose faces a sphere touches,
-    // skipping the collision mover and the moving object (which, when given, is tested by its
-    // collision shape instead). The hit object gets a hit event; the slide angle is the XY-plane
-    // angle of the face normal less that of the direction from the view's target to the centre.
-    // The third value is not read. False for no hit or no list.
-    bool FindCollidingObject(const D3DXVECTOR3& centre, float radius, float unused, bool* hit,
-                             float* slideAngle, vn_Object** hitObject, bool ground, vn_Object* moving);
     // Keeps the current view's eye on the ground objects; false without ground objects.
     bool FollowGround(float eyeHeight, float largestStep, float fallSpeed);
     // Grows a face selection from the seed to its quad partner (type 4) or its flat surface (5).

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <vector>
 
 #include "scene/ObjectPhysics.h"
@@ -22,6 +23,8 @@ public:
     bool paused = false;
     uint32_t FrameStep() override { return frameStep; }
     bool Paused() override { return paused; }
+    bool IsKeyDown(int code) override { return keysDown.count(code) != 0; }
+    std::set<int> keysDown;
 };
 
 struct Hit

@@ -1,0 +1,320 @@
+// The physics behaviours on a real ODE world: Rigid Body (falling, stopping, the plane, air
+// friction over a long step), Drive Joint Motor (parameters read back through ODE), Physics Key
+// Push (a 0 ms frame pushes nothing), the scene forces of Current and Gravity objects, the
+// hinge-2 steering correction and the car's steering towards its stops.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "behaviours/AnimationKinds.h"
+#include "behaviours/PhysicsBehaviours.h"
+#include "tests/scene/PhysicsFixture.h"
+
+namespace
+{
+constexpr int kKeyLeft = 203, kKeyI = 23;
+
+class PhysicsBehaviourTest : public physicstest::PhysicsTest
+{
+protected:
+    void SetUp() override
+    {
+        qk_InstallBehaviours();
+        PhysicsTest::SetUp();
+        scene->physicsEnabled = 0;
+    }
+    // Runs the behaviour's frame with the scripted clock moved on by the frame step.
+    bool Run(vn_Animation* a, vn_Object* o)
+    {
+        pl_SetScriptedClock(true, clock += player.frameStep);
+        vn_AnimateFlags flags;
+        bool rebuilt = false;
+        return a->Animate(flags, rebuilt, o);
+    }
+    vn_Animation* Started(vn_Object* o, int kind)
+    {
+        vn_Animation* a = o->AddNewAnimation(kind);
+        a->Started = true;
+        return a;
+    }
+    static void Set(vn_Animation* a, const char* name, float value)
+    {
+        vn_Param* p = a->params.FindParam(name);
+        ASSERT_NE(p, nullptr) << name;
+        if (p->valueType == VN_PT_BOOL)
+            p->value.b = value != 0;
+        else if (p->valueType == VN_PT_FLOAT || p->valueType == VN_PT_ANGLE)
+            p->value.f = value;
+        else
+            p->value.i = int32_t(value);
+    }
+    static void SetParam(vn_Object* o, int index, float value)
+    {
+        vn_Param* p = o->params->GetItem(index);
+        if (p->valueType == VN_PT_BOOL)
+            p->value.b = value != 0;
+        else if (p->valueType == VN_PT_FLOAT)
+            p->value.f = value;
+        else
+            p->value.i = int32_t(value);
+    }
+    uint32_t clock = 1000;
+};
+
+TEST_F(PhysicsBehaviourTest, RigidBodyFallsUnderGravityAndLosesItsBodyWhenSwitchedOff)
+{
+    vn_Object* ball = Place(VN_SHAPE_SPHERE, {0, 0, 10}, {1, 1, 1}, "Ball");
+    vn_Animation* a = Started(ball, VN_BEH_RIGID_BODY);
+    for (int i = 0; i < 20; ++i)
+        ASSERT_TRUE(Run(a, ball));
+    EXPECT_TRUE(scene->physicsEnabled);
+    ASSERT_NE(ball->body, nullptr);
+    EXPECT_LT(dBodyGetPosition(ball->body)[2], 10.0);
+    // The object follows: its rest centre goes down with the body.
+    EXPECT_LT(a->transform._43, 0.0f);
+    EXPECT_NEAR(a->transform._43, float(dBodyGetPosition(ball->body)[2]) - 10.0f, 1e-3f);
+    Set(a, "Animation on?", 0);
+    Run(a, ball);
+    EXPECT_EQ(ball->body, nullptr);
+    EXPECT_FALSE(a->Started);
+}
+
+TEST_F(PhysicsBehaviourTest, RigidBodyOnAPlaneDoesNothing)
+{
+    vn_Object* plane = Place(VN_SHAPE_PLANE, {0, 0, 0}, {4, 4, 0});
+    vn_Animation* a = Started(plane, VN_BEH_RIGID_BODY);
+    for (int i = 0; i < 5; ++i)
+        Run(a, plane);
+    EXPECT_EQ(plane->body, nullptr);
+    EXPECT_FALSE(scene->physicsEnabled);
+}
+
+TEST_F(PhysicsBehaviourTest, AirFrictionOverALongStepAtMostStopsTheBody)
+{
+    vn_Object* ball = Place(VN_SHAPE_SPHERE, {0, 0, 10}, {1, 1, 1});
+    vn_Animation* a = Started(ball, VN_BEH_RIGID_BODY);
+    Set(a, "Ignore World Gravity", 1);
+    Set(a, "Air Friction/Sec", 30000);
+    Set(a, "Density/Mass", 0.001f);
+    Run(a, ball);
+    ASSERT_NE(ball->body, nullptr);
+    dBodySetLinearVel(ball->body, 3, 0, 0);
+    dBodySetAngularVel(ball->body, 0, 0, 2);
+    player.frameStep = 200;
+    for (int i = 0; i < 5; ++i)
+    {
+        Run(a, ball);
+        world->Step(200);
+        EXPECT_GE(dBodyGetLinearVel(ball->body)[0], -1e-9);
+        EXPECT_LE(dBodyGetLinearVel(ball->body)[0], 3.0);
+        EXPECT_GE(dBodyGetAngularVel(ball->body)[2], -1e-9);
+    }
+}
+
+TEST_F(PhysicsBehaviourTest, DriveJointMotorSetsTheHingeMotorThroughOdeNames)
+{
+    vn_Object* a = PlaceBody(VN_SHAPE_BOX, {0, 0, 0}, {1, 1, 1});
+    a->SetName("A");
+    vn_Object* b = PlaceBody(VN_SHAPE_BOX, {2, 0, 0}, {1, 1, 1});
+    b->SetName("B");
+    vn_Object* j = scene->CreateObject(VN_OBJ_JOINT, true);
+    j->params->GetItem(1)->SetFromText("A", 1);
+    j->params->GetItem(2)->SetFromText("B", 1);
+    j->params->GetItem(3)->value.i = VN_JOINT_HINGE;
+    ASSERT_TRUE(j->UpdateJoint());
+    dJointID joint = qk_JointData(j, false)->joint;
+    vn_Animation* m = Started(j, VN_BEH_DRIVE_JOINT_MOTOR);
+    Set(m, "Desired velocity", 2.5f);
+    Set(m, "Max torque", 10);
+    Set(m, "Bouncyness", 0.25f);
+    ASSERT_TRUE(Run(m, j));
+    EXPECT_DOUBLE_EQ(dJointGetHingeParam(joint, dParamVel), 2.5);
+    EXPECT_DOUBLE_EQ(dJointGetHingeParam(joint, dParamFMax), 300.0);
+    EXPECT_DOUBLE_EQ(dJointGetHingeParam(joint, dParamBounce), 0.25);
+    EXPECT_DOUBLE_EQ(dJointGetHingeParam(joint, dParamStopERP), 1.0);
+    EXPECT_NEAR(dJointGetHingeParam(joint, dParamStopCFM), 1e-6, 1e-12);
+    // "Trigger/Off UnTrig": an un-trigger while running zeroes the motor.
+    Set(m, "Activate", 2);
+    bool rebuild = false;
+    m->HandleActivationEvent(VN_EVENT_UNTRIGGER, rebuild, j, nullptr);
+    EXPECT_FALSE(m->Started);
+    EXPECT_EQ(dJointGetHingeParam(joint, dParamVel), 0.0);
+    EXPECT_EQ(dJointGetHingeParam(joint, dParamFMax), 0.0);
+    // On anything but a Joint the behaviour answers false.
+    EXPECT_FALSE(Run(Started(a, VN_BEH_DRIVE_JOINT_MOTOR), a));
+}
+
+TEST_F(PhysicsBehaviourTest, PhysicsKeyPushPushesWhileTheKeyIsDownAndNothingInAZeroStep)
+{
+    vn_Object* box = PlaceBody(VN_SHAPE_BOX, {0, 0, 0}, {1, 1, 1});
+    vn_Animation* a = Started(box, VN_BEH_PHYSICS_KEY_PUSH);
+    Set(a, "X Force Per Sec", 16);
+    Set(a, "Z Twist Per Sec", 8);
+    Set(a, "Key", 8); // I
+    Run(a, box);
+    EXPECT_EQ(dBodyGetForce(box->body)[0], 0.0);
+    player.keysDown.insert(kKeyI);
+    Run(a, box);
+    // Per second of frame time: 16 x 1000 / 16 ms.
+    EXPECT_NEAR(dBodyGetForce(box->body)[0], 1000.0, 1e-3);
+    EXPECT_NEAR(dBodyGetTorque(box->body)[2], 500.0, 1e-3);
+    dBodySetForce(box->body, 0, 0, 0);
+    player.frameStep = 0;
+    Run(a, box);
+    EXPECT_EQ(dBodyGetForce(box->body)[0], 0.0);
+}
+
+TEST_F(PhysicsBehaviourTest, CurrentAndGravityForces)
+{
+    vn_Object* current = scene->CreateObject(VN_OBJ_CURRENT, true);
+    current->flags |= VN_OF_VISIBLE;
+    SetParam(current, 2, 1.0f);  // "Current Force"
+    SetParam(current, 3, 10.0f); // "Effect Range"
+    SetParam(current, 4, 1);     // "Apply Falloff to Range"
+    // Five units away with falloff: half of 1 x 100 along the current's Z axis.
+    D3DXVECTOR3 f = qk_SceneForceAt(scene, D3DXVECTOR3(5, 0, 0), 1.0f, true, false);
+    EXPECT_NEAR(f.z, 50.0f, 1e-4f);
+    EXPECT_NEAR(f.x, 0.0f, 1e-6f);
+    // Beyond the range nothing; "Only Above" an elevation of 1: nothing at z = 0.
+    EXPECT_EQ(qk_SceneForceAt(scene, D3DXVECTOR3(11, 0, 0), 1.0f, true, false).z, 0.0f);
+    SetParam(current, 5, 1);
+    SetParam(current, 6, 1.0f);
+    EXPECT_EQ(qk_SceneForceAt(scene, D3DXVECTOR3(5, 0, 0), 1.0f, true, false).z, 0.0f);
+    EXPECT_GT(qk_SceneForceAt(scene, D3DXVECTOR3(0, 0, 5), 1.0f, true, false).z, 0.0f);
+    current->flags &= ~uint32_t(VN_OF_VISIBLE);
+
+    vn_Object* gravity = scene->CreateObject(VN_OBJ_GRAVITY, true);
+    gravity->flags |= VN_OF_VISIBLE;
+    SetParam(gravity, 1, 10.0f);  // "Gravity Strength"
+    SetParam(gravity, 2, 500.0f); // "Mass"
+    scene->InvalidateObjectLists();
+    // 500 x 2 / 2^2 x 10 towards the Gravity object.
+    f = qk_SceneForceAt(scene, D3DXVECTOR3(2, 0, 0), 2.0f, true, true);
+    EXPECT_NEAR(f.x, -2500.0f, 1e-2f);
+    // No pull at its point (the pull grows without bound there).
+    f = qk_SceneForceAt(scene, D3DXVECTOR3(0, 0, 0), 2.0f, true, true);
+    EXPECT_EQ(f.x, 0.0f);
+    EXPECT_TRUE(std::isfinite(f.x + f.y + f.z));
+    EXPECT_EQ(qk_SceneForceAt(scene, D3DXVECTOR3(2, 0, 0), 2.0f, true, false).x, 0.0f);
+}
+
+class Hinge2Test : public PhysicsBehaviourTest
+{
+protected:
+    void SetUp() override
+    {
+        PhysicsBehaviourTest::SetUp();
+        chassis = dBodyCreate(world->world);
+        wheel = dBodyCreate(world->world);
+        dBodySetPosition(wheel, 1, 0, 0);
+        joint = dJointCreateHinge2(world->world, nullptr);
+        dJointAttach(joint, chassis, wheel);
+        dJointSetHinge2Anchor(joint, 1, 0, 0);
+        const dReal axis1[3] = {0, 0, 1}, axis2[3] = {0, 1, 0};
+        dJointSetHinge2Axes(joint, axis1, axis2);
+        dJointSetHinge2Param(joint, dParamLoStop, -0.5);
+        dJointSetHinge2Param(joint, dParamHiStop, 0.5);
+    }
+    void Turn(double angle)
+    {
+        dQuaternion q;
+        dQFromAxisAndAngle(q, 0, 0, 1, angle);
+        dBodySetQuaternion(wheel, q);
+    }
+    dBodyID chassis = nullptr, wheel = nullptr;
+    dJointID joint = nullptr;
+};
+
+TEST_F(Hinge2Test, CorrectionLandsAngleOneOnTheStopItPassed)
+{
+    for (double turn : {0.8, -0.8, 1.3, -0.51})
+    {
+        SCOPED_TRACE(turn);
+        Turn(turn);
+        const dReal before = dJointGetHinge2Angle1(joint);
+        EXPECT_GT(std::fabs(before), 0.5);
+        ASSERT_TRUE(qk_CorrectHinge2Steering(joint));
+        EXPECT_NEAR(dJointGetHinge2Angle1(joint), before > 0 ? 0.5 : -0.5, 1e-9);
+    }
+    // Inside its stops the wheel is left bit for bit.
+    Turn(0.2);
+    dQuaternion q;
+    std::memcpy(q, dBodyGetQuaternion(wheel), sizeof q);
+    ASSERT_TRUE(qk_CorrectHinge2Steering(joint));
+    EXPECT_EQ(std::memcmp(q, dBodyGetQuaternion(wheel), sizeof q), 0);
+}
+
+TEST_F(Hinge2Test, CorrectionRefusesOtherJointsAndLives)
+{
+    dJointID hinge = dJointCreateHinge(world->world, nullptr);
+    dJointAttach(hinge, chassis, wheel);
+    EXPECT_FALSE(qk_CorrectHinge2Steering(hinge));
+    EXPECT_FALSE(qk_CorrectHinge2Steering(nullptr));
+}
+
+// A chassis box with four wheel axles (no gravity) steered left for 150 frames: the front
+// wheels go to -Max Turn, the rear ones stay straight or, with four-wheel steering, turn the
+// other way.
+class CarTest : public PhysicsBehaviourTest
+{
+protected:
+    void SteerLeft(bool fourWheel)
+    {
+        world->hitDispatcher = nullptr;
+        vn_Object* chassis = PlaceBody(VN_SHAPE_BOX, {0, 0, 1}, {4, 2, 0.5f});
+        chassis->SetName("Chassis");
+        dBodySetGravityMode(chassis->body, 0);
+        const D3DXVECTOR3 at[4] = {{1.5f, 1.2f, 1}, {1.5f, -1.2f, 1}, {-1.5f, -1.2f, 1}, {-1.5f, 1.2f, 1}};
+        for (int i = 0; i < 4; ++i)
+        {
+            vn_Object* w = PlaceBody(VN_SHAPE_SPHERE, at[i], {0.6f, 0.6f, 0.6f});
+            w->SetName((std::string("W") + kNames[i]).c_str());
+            dBodySetGravityMode(w->body, 0);
+            vn_Object* j = scene->CreateObject(VN_OBJ_JOINT, true);
+            j->SetName(kNames[i]);
+            j->params->GetItem(1)->SetFromText("Chassis", 1);
+            j->params->GetItem(2)->SetFromText(w->Name(), 1);
+            j->params->GetItem(3)->value.i = VN_JOINT_WHEEL_AXLE;
+            D3DXMatrixRotationX(&j->local, float(M_PI / 2));
+            j->local._41 = at[i].x;
+            j->local._42 = at[i].y;
+            j->local._43 = at[i].z;
+            ASSERT_TRUE(j->UpdateJoint());
+        }
+        vn_Animation* car = chassis->AddNewAnimation(VN_BEH_4_WHEEL_CAR_CONTROLS);
+        // "FR Joint", "FL Joint", "RR Joint", "RL Joint".
+        const char* order[4] = {"FR", "FL", "RR", "RL"};
+        for (int i = 0; i < 4; ++i)
+            car->params.GetItem(1 + i)->SetFromText(order[i], 1);
+        Set(car, "Four wheel steering", fourWheel);
+        player.keysDown = {kKeyLeft};
+        for (int i = 0; i < 150; ++i)
+        {
+            Run(car, chassis);
+            world->Step(16);
+        }
+        const double maxTurn = 40 * M_PI / 180;
+        for (int i = 0; i < 4; ++i)
+        {
+            SCOPED_TRACE(kNames[i]);
+            dJointID joint = qk_JointData(scene->FindObjectByName(kNames[i]), false)->joint;
+            const double angle = dJointGetHinge2Angle1(joint);
+            const double expected = i < 2 ? -maxTurn : fourWheel ? maxTurn : 0.0;
+            EXPECT_NEAR(angle, expected, 0.02);
+        }
+    }
+    static constexpr const char* kNames[4] = {"FL", "FR", "RR", "RL"};
+};
+
+TEST_F(CarTest, LeftSteeringTurnsTheFrontWheelsToMinusMaxTurn)
+{
+    SteerLeft(false);
+}
+
+TEST_F(CarTest, FourWheelSteeringTurnsTheRearWheelsTheOtherWay)
+{
+    SteerLeft(true);
+}
+} // namespace
