@@ -163,6 +163,10 @@ public:
     bool SceneBegun() override { return m_sceneOpen.load() > 0; }
     void PlugInsScenePreDraw(int frameMs) override { plugIns.ScenePreDraw(frameMs); }
     void PlugInsNewGround(vn_Object* object) override { plugIns.SceneObjectNewGround(object); }
+    bool PlugInsCallFunction(const int types[6], void* values) override
+    {
+        return plugIns.CallFunction(types, static_cast<vn_VarUnion*>(values));
+    }
     IDirect3DDevice9* GetDevice() const { return m_device; }
     const D3DPRESENT_PARAMETERS& Presentation() const { return m_presentation; }
     vn_DeviceFlags flags, flagsAvailable;
@@ -260,6 +264,8 @@ public:
     bool RenderingToImage() override { return m_renderingImage; }
     CInternet* Internet() override;
     bool SendNetMessage(uint32_t kind, const void* payload, uint32_t bytes) override;
+    bool SendNetMessageTo(uint32_t kind, const void* payload, uint32_t bytes, const char* player,
+                          bool guaranteed) override;
     bool BroadcastFromHost(uint32_t kind, const void* payload, uint32_t bytes) override;
     CSceneMgr* Scene() override { return scene; }
     void SetScene(CSceneMgr* current) override { scene = current; }

@@ -89,6 +89,27 @@ bool WriteExclusive(const std::string& path, const vn_FileBuffer* data)
 
 CPlugIns::CPlugIns() = default;
 
+CPlugIns::CallScope::CallScope(CPlugIns& owner) : owner_(owner)
+{
+    ++owner_.calling_;
+    snapshot.reserve(owner_.list_.size());
+    for (const std::unique_ptr<vn_PlugIn>& plugIn : owner_.list_)
+        snapshot.push_back(plugIn.get());
+}
+
+CPlugIns::CallScope::~CallScope()
+{
+    if (--owner_.calling_ > 0 || owner_.reaping_) return;
+    owner_.reaping_ = true;
+    while (!owner_.dead_.empty())
+    {
+        std::unique_ptr<vn_PlugIn> plugIn = std::move(owner_.dead_.back());
+        owner_.dead_.pop_back();
+        owner_.Finish(std::move(plugIn));
+    }
+    owner_.reaping_ = false;
+}
+
 CPlugIns::~CPlugIns()
 {
     UnloadAllPlugIns();
@@ -168,6 +189,7 @@ bool CPlugIns::LoadPlugIn(const char* name)
     list_.push_back(std::move(plugIn));
     if (auto load = list_.back()->Callback<vnCB_UserDLLLoad_t>(VN_CB_USER_DLL_LOAD))
     {
+        CallScope call(*this); // the plug-in may unload itself from here
         loading_ = true;
         load();
         loading_ = false;
@@ -177,16 +199,28 @@ bool CPlugIns::LoadPlugIn(const char* name)
 
 void CPlugIns::Unload(size_t index)
 {
-    vn_PlugIn* plugIn = list_[index].get();
+    std::unique_ptr<vn_PlugIn> plugIn = std::move(list_[index]);
+    list_.erase(list_.begin() + static_cast<std::ptrdiff_t>(index));
+    if (calling_ > 0)
+    {
+        plugIn->dead = true; // a walk or its own callback is still running
+        dead_.push_back(std::move(plugIn));
+        return;
+    }
+    Finish(std::move(plugIn));
+}
+
+void CPlugIns::Finish(std::unique_ptr<vn_PlugIn> plugIn)
+{
     if (auto unload = plugIn->Callback<vnCB_UserDLLUnLoad_t>(VN_CB_USER_DLL_UNLOAD))
     {
+        CallScope call(*this);
         unloading_ = true;
         unload();
         unloading_ = false;
     }
     dlclose(plugIn->module);
     unlink(plugIn->copyPath.c_str());
-    list_.erase(list_.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
 bool CPlugIns::UnloadPlugIn(const char* name)
@@ -208,10 +242,14 @@ void CPlugIns::UnloadAllPlugIns()
 }
 
 // Calls one callback of every plug-in that exports it, in load order. A callback may load or
-// unload plug-ins, so the walk goes by index over the list as it stands.
+// unload plug-ins: the walk goes over the list as it stood when it began, skipping plug-ins
+// unloaded meanwhile (they are unloaded for good once the walk has returned); plug-ins loaded
+// meanwhile are called from the next walk on.
 #define VN_EACH_PLUGIN(which, type, call)                                                                    \
-    for (size_t i = 0; i < list_.size(); ++i)                                                                \
-        if (auto cb = list_[i]->Callback<type>(which)) call;
+    CallScope walk(*this);                                                                                   \
+    for (vn_PlugIn * plugIn : walk.snapshot)                                                                 \
+        if (!plugIn->dead)                                                                                   \
+            if (auto cb = plugIn->Callback<type>(which)) call;
 
 void CPlugIns::SceneBegin()
 {

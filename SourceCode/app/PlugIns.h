@@ -60,6 +60,8 @@ struct vn_PlugIn
     std::string copyPath; // the private copy that was loaded
     void* callbacks[VN_CB_COUNT] = {};
     vnCB_SetAPIWrapperPointer_t apiHook = nullptr;
+    // Unloaded while a walk or a callback ran: no longer called, unloaded once they returned.
+    bool dead = false;
 
     template <class T> T Callback(vn_PlugInCallback which) const
     {
@@ -124,7 +126,27 @@ public:
     void NetworkHostMigrated();
 
 private:
+    // Walks and callbacks in progress; a plug-in unloaded meanwhile waits in dead_ until the
+    // outermost one has returned (its code may still be on the stack).
+    class CallScope
+    {
+    public:
+        explicit CallScope(CPlugIns& owner);
+        ~CallScope();
+        CallScope(const CallScope&) = delete;
+        CallScope& operator=(const CallScope&) = delete;
+        // The plug-ins as they stood when the walk began.
+        std::vector<vn_PlugIn*> snapshot;
+
+    private:
+        CPlugIns& owner_;
+    };
     void Unload(size_t index);
+    // The unload callback, the module closed and its copy removed.
+    void Finish(std::unique_ptr<vn_PlugIn> plugIn);
+    int calling_ = 0;
+    bool reaping_ = false;
+    std::vector<std::unique_ptr<vn_PlugIn>> dead_;
     bool EnsurePrivateFolder();
     std::vector<std::unique_ptr<vn_PlugIn>> list_;
     std::string privateFolder_;

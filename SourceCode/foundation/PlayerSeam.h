@@ -140,6 +140,10 @@ public:
     virtual CInternet* Internet();
     virtual bool NetSendViewChange();
     virtual bool SendNetMessage(uint32_t kind, const void* payload, uint32_t bytes);
+    // A message to one player by name (null: every player), with or without guaranteed delivery
+    // (the scripts' data messages). False when refused or not connected.
+    virtual bool SendNetMessageTo(uint32_t kind, const void* payload, uint32_t bytes, const char* player,
+                                  bool guaranteed);
     // Only while this player hosts a connected session: a message to every other player with
     // guaranteed delivery (the behaviours' activations). False otherwise.
     virtual bool BroadcastFromHost(uint32_t kind, const void* payload, uint32_t bytes);
@@ -255,6 +259,10 @@ public:
     virtual HRESULT DeviceSetStreamSource(IDirect3DVertexBuffer9* buffer, UINT stride);
     // Every loaded plug-in's SceneObjectNewGround callback, in load order.
     virtual void PlugInsNewGround(vn_Object* object);
+    // Every loaded plug-in's CallFunction callback in load order with six (type, value) pairs
+    // (union vn_VarUnion of the plug-in interface, 8 bytes each); the walk stops at the first
+    // answering false. True when none did (or none is loaded).
+    virtual bool PlugInsCallFunction(const int types[6], void* values);
 };
 
 // The installed player seam, or a default one when none is installed.

@@ -259,6 +259,10 @@ bool vn_PlayerSeam::SendNetMessage(uint32_t, const void*, uint32_t)
 {
     return false;
 }
+bool vn_PlayerSeam::SendNetMessageTo(uint32_t, const void*, uint32_t, const char*, bool)
+{
+    return false;
+}
 bool vn_PlayerSeam::BroadcastFromHost(uint32_t, const void*, uint32_t)
 {
     return false;
@@ -394,6 +398,10 @@ bool vn_PlayerSeam::SceneBegun()
 }
 void vn_PlayerSeam::PlugInsScenePreDraw(int) {}
 void vn_PlayerSeam::PlugInsNewGround(vn_Object*) {}
+bool vn_PlayerSeam::PlugInsCallFunction(const int*, void*)
+{
+    return true;
+}
 HRESULT vn_PlayerSeam::DeviceSetFVF(DWORD fvf)
 {
     IDirect3DDevice9* device = Device();

@@ -397,11 +397,19 @@ const char* TextOf(const vn_FileBuffer* code)
     return code && code->data && code->size > 0 ? reinterpret_cast<const char*>(code->data) : nullptr;
 }
 
+// The code a slot held goes once no evaluation can be reading it (it may be the code running).
+void RetireCode(vn_FileBuffer** slot)
+{
+    vn_FileBuffer* old = *slot;
+    *slot = nullptr;
+    CLispEvaluator::ReleaseWhenIdle(old);
+}
+
 bool SetCode(vn_FileBuffer** slot, const char* code)
 {
     if (!code)
     {
-        qk_FreeFileBuffer(slot);
+        RetireCode(slot);
         return true;
     }
     const size_t length = std::strlen(code);
@@ -409,7 +417,7 @@ bool SetCode(vn_FileBuffer** slot, const char* code)
     vn_FileBuffer* buffer = vn_NewFileBuffer(uint32_t(length + 1));
     if (!buffer) return false;
     std::memcpy(buffer->data, code, length + 1);
-    qk_FreeFileBuffer(slot);
+    RetireCode(slot);
     *slot = buffer;
     return true;
 }

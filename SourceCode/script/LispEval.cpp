@@ -33,6 +33,8 @@ constexpr size_t kStackReserve = 256 * 1024;
 constexpr uint32_t kAbortCheckPasses = 4096;
 
 int g_nesting = 0; // one counter for every interpreter of the process
+// Code buffers replaced while an evaluation ran, freed when the outermost one returns.
+std::vector<vn_FileBuffer*> g_retired;
 
 const char* ThreadStackFloor()
 {
@@ -299,6 +301,15 @@ bool CLispEvaluator::ArgFile(vn_LispCell* args, FILE** out)
     return false;
 }
 
+void CLispEvaluator::ReleaseWhenIdle(vn_FileBuffer* buffer)
+{
+    if (!buffer) return;
+    if (g_nesting > 0)
+        g_retired.push_back(buffer);
+    else
+        qk_FreeFileBuffer(&buffer);
+}
+
 vn_LispCell* CLispEvaluator::EvaluateText(const vn_FileBuffer* text, const char* sourceName)
 {
     if (!text || !text->data) return nullptr;
@@ -347,7 +358,13 @@ vn_LispCell* CLispEvaluator::EvaluateText(const vn_FileBuffer* text, const char*
         std::memcpy(pushback_, saved.pushback, sizeof pushback_);
         pushbackTop_ = saved.pushbackTop;
     }
-    --g_nesting;
+    if (--g_nesting == 0)
+        while (!g_retired.empty())
+        {
+            vn_FileBuffer* buffer = g_retired.back();
+            g_retired.pop_back();
+            qk_FreeFileBuffer(&buffer);
+        }
     vn_LispCell* result = exitValue_ ? exitValue_ : errorFlag_ ? nullptr : last;
     resultHold_ = result;
     Hold(result);

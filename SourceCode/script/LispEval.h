@@ -174,6 +174,9 @@ public:
     bool LoopAborted(uint32_t pass);
     // The nesting counter shared by every interpreter of the process.
     static int NestingLevel();
+    // Frees a code buffer an evaluation may still be reading (event code replaced from inside
+    // its own run): now when no evaluation runs, else once the outermost one has returned.
+    static void ReleaseWhenIdle(vn_FileBuffer* buffer);
 
     // ---- Builtin table (LispBuiltins.cpp)
     void AddBuiltin(const char* name, const char* alias, vn_LispHandler handler, const char* help);
@@ -183,6 +186,34 @@ public:
 
     // ---- State the builtin families keep in the interpreter
     CNoise* Noise();
+
+    // ---- Engine values of the property and system-variable entries (BuiltinArgs.cpp)
+    // A kind code and its 8 bytes; a text points into the value's own copy.
+    struct ApiValue
+    {
+        int kind = -1;
+        alignas(8) uint8_t bytes[8] = {};
+        std::string text;
+        // The bytes to hand to an entry (a text's pointer written now, so the value may move).
+        const void* Data();
+    };
+    // The remaining arguments as one engine value: nil integer 0, T integer 1, an integer, a real,
+    // a string (a copy); kind -1 for anything else. When the second and third values are both
+    // integers, the colour whose low bytes are the three values (red first).
+    void ApiValueFromArgs(vn_LispCell* args, ApiValue* out);
+    // An engine value as a new cell: integer, real, bool as 0 or 1, text (copied), colour as
+    // (red green blue 255); nil for any other kind.
+    vn_LispCell* CellFromApiValue(int kind, const void* value);
+
+    // ---- Handlers shared by several builtin names, by selector (the Builtins* families)
+    vn_LispCell* BuiltinTransform(vn_LispCell* args, int selector);
+    vn_LispCell* BuiltinPhysicsPush(vn_LispCell* args, int selector);
+    vn_LispCell* BuiltinOnOff(vn_LispCell* args, int selector);
+    vn_LispCell* BuiltinGetKindVar(vn_LispCell* args, int selector);
+    vn_LispCell* BuiltinGetKindVarByDesc(vn_LispCell* args, int selector);
+    vn_LispCell* BuiltinDrawColour(vn_LispCell* args, int selector);
+    vn_LispCell* BuiltinPenValue(vn_LispCell* args, int selector);
+    vn_LispCell* BuiltinPenFlag(vn_LispCell* args, int selector);
 
 private:
     friend class RootScope;

@@ -277,6 +277,59 @@ FILE* vn_ScriptOpenFile(const char* name, const char* mode)
     return file;
 }
 
+bool vn_ScriptNameContained(const char* name)
+{
+    std::string relative;
+    return name && name[0] && !pl_IsAbsolutePath(name) && name[0] != '\\' &&
+           NormaliseRelative(name, &relative);
+}
+
+bool vn_ScriptResolveLocal(const char* name, std::string* path)
+{
+    if (!name || !name[0]) return false;
+    std::vector<std::string> folders;
+    std::string data = vn_ScriptDataFolder(false);
+    if (!data.empty()) folders.push_back(data);
+    std::string scene = SceneFolderOf();
+    if (!scene.empty()) folders.push_back(scene);
+    if (pl_IsAbsolutePath(name))
+    {
+        std::string candidate = pl_ResolvePath(name);
+        std::string canonical = Canonical(candidate);
+        for (const std::string& folder : folders)
+            if (Inside(canonical, Canonical(pl_ResolvePath(folder.c_str()))))
+            {
+                *path = canonical;
+                return true;
+            }
+        return false;
+    }
+    std::string relative;
+    if (!NormaliseRelative(name, &relative)) return false;
+    for (const std::string& folder : folders)
+        if (ResolveIn(folder, relative, path))
+        {
+            *path = Canonical(*path);
+            return !path->empty();
+        }
+    return false;
+}
+
+bool vn_ScriptFolderAllowed(const char* folder)
+{
+    if (!folder || !folder[0]) return false;
+    std::string canonical = Canonical(pl_ResolvePath(folder));
+    if (canonical.empty() || pl_GetPathKind(canonical.c_str()) != PL_PATH_FOLDER) return false;
+    if (UserPicked(canonical)) return true;
+    for (const std::string& base : {vn_ScriptDataFolder(false), SceneFolderOf()})
+    {
+        if (base.empty()) continue;
+        std::string root = Canonical(pl_ResolvePath(base.c_str()));
+        if (!root.empty() && (canonical == root || Inside(canonical, root))) return true;
+    }
+    return false;
+}
+
 void vn_ScriptAllowUserPath(const char* path)
 {
     if (!path || !path[0]) return;

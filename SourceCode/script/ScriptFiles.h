@@ -34,6 +34,15 @@ bool vn_ScriptParseMode(const char* mode, bool* writes);
 // fopen for scripts: the name resolved for the mode's access; files that are written are opened
 // without following a symbolic link. Null when refused or when the C library fails.
 FILE* vn_ScriptOpenFile(const char* name, const char* mode);
+// A name a script hands on to be looked up elsewhere (scenes to load or insert): relative, with
+// no ".." climbing out of the folder it is tried in.
+bool vn_ScriptNameContained(const char* name);
+// A file a script wants opened or run: it must exist inside the scene's folder or its data
+// folder (a relative name is tried in the data folder first), whatever links lead there.
+bool vn_ScriptResolveLocal(const char* name, std::string* path);
+// A folder a script adds to a search list: an existing folder that is the scene's folder or its
+// data folder, lies inside one of them, or is a folder the user picked.
+bool vn_ScriptFolderAllowed(const char* folder);
 // Lets scripts use a path the user picked in the file dialog.
 void vn_ScriptAllowUserPath(const char* path);
 // "findfile": by search-path kind 0..5 in the scene's folder and that kind's list, any other kind

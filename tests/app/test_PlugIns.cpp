@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -11,6 +12,7 @@
 #include "TestPlugInFolder.h"
 #include "app/PlugIns.h"
 #include "app/ScriptHost.h"
+#include "foundation/PlayerSeam.h"
 #include "foundation/AppContext.h"
 #include "script/ApiTable.h"
 
@@ -125,6 +127,50 @@ TEST_F(PlugInsTest, CallFunctionPairsAndProgressBarInteger)
     plugIns_.ProgressBar("Loading", 73);
     EXPECT_EQ(Events(), (std::vector<std::string>{"A:progress Loading 73", "R:progress Loading 73",
                                                   "B:progress Loading 73"}));
+}
+
+namespace
+{
+// The player window's part in unloading: slot 464 reaches the plug-in list under test.
+class UnloadingSeam : public vn_PlayerSeam
+{
+public:
+    explicit UnloadingSeam(CPlugIns& plugIns) : plugIns_(plugIns) {}
+    bool UnloadPlugIn(const char* name) override { return plugIns_.UnloadPlugIn(name); }
+
+private:
+    CPlugIns& plugIns_;
+};
+} // namespace
+
+TEST_F(PlugInsTest, APlugInUnloadedFromItsOwnCallbackGoesOnceTheWalkReturned)
+{
+    UnloadingSeam seam(plugIns_);
+    vn_PlayerSeam* saved = qk_App().playerSeam;
+    qk_App().playerSeam = &seam;
+    ASSERT_TRUE(plugIns_.LoadPlugIn("test_plugin_a.so"));
+    ASSERT_TRUE(plugIns_.LoadPlugIn("test_plugin_b.so"));
+    Events();
+    int types[6] = {VN_VAR_TEXT, VN_VAR_NONE, VN_VAR_NONE, VN_VAR_NONE, VN_VAR_NONE, VN_VAR_NONE};
+    vn_VarUnion values[6] = {};
+    values[0].text = "unload test_plugin_a.so";
+    // A unloads itself and returns into its own code; B, on the walk's list, is still called
+    // (asking for A again, which is gone); A's unload runs once the walk has returned.
+    EXPECT_TRUE(plugIns_.CallFunction(types, values));
+    std::vector<std::string> events = Events();
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.front(), "A:arg1 text unload test_plugin_a.so");
+    EXPECT_EQ(events.back(), "A:unload");
+    EXPECT_NE(std::find(events.begin(), events.end(), "B:arg1 text unload test_plugin_a.so"), events.end());
+    ASSERT_EQ(plugIns_.List().size(), 1u);
+    EXPECT_EQ(plugIns_.List()[0]->name, "test_plugin_b.so");
+    EXPECT_EQ(Copies(), 1);
+    // The last plug-in unloading itself leaves the list empty once the walk is over.
+    values[0].text = "unload test_plugin_b.so";
+    EXPECT_TRUE(plugIns_.CallFunction(types, values));
+    EXPECT_EQ(plugIns_.List().size(), 0u);
+    EXPECT_EQ(Copies(), 0);
+    qk_App().playerSeam = saved;
 }
 
 TEST_F(PlugInsTest, CopiesSkipNamesThatExist)

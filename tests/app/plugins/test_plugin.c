@@ -3,6 +3,7 @@
 #include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 
 #include "vantrel/vn_plugin_api.h"
 
@@ -87,6 +88,10 @@ static void LogValue(int index, int type, const vn_VarUnion* value)
 bool vnCB_CallFunction(int t1, vn_VarUnion* v1, int t2, vn_VarUnion* v2, int t3, vn_VarUnion* v3, int t4,
                        vn_VarUnion* v4, int t5, vn_VarUnion* v5, int t6, vn_VarUnion* v6)
 {
+    /* "unload <name>" first: the player is asked to unload a plug-in (this one too) from inside
+     * the callback, whose own code then goes on running. */
+    if (t1 == VN_VAR_TEXT && v1->text && strncmp(v1->text, "unload ", 7) == 0)
+        VN_API_ENTRY(vn_PFN_UnloadPlugin, g_api, VN_SLOT_UnloadPlugin)(v1->text + 7);
     LogValue(1, t1, v1);
     LogValue(2, t2, v2);
     LogValue(3, t3, v3);
