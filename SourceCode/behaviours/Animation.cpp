@@ -72,6 +72,9 @@ void qk_InstallBehaviours()
     qk_InstallMotion();
     qk_InstallViewportFacing();
     qk_InstallViewBehaviours();
+    qk_InstallTriggers();
+    qk_InstallSoundBehaviours();
+    qk_InstallSceneKinds();
 
     // The scene reader has taken the kind (checked against the table) and stored it.
     qk_SceneHooks().readAnimation =
