@@ -181,6 +181,18 @@ bool EdgeFires(int rule, bool down, uint8_t& flag, bool allowed)
     }
 }
 
+// The trigger side ("Trigger On") then the un-trigger side ("Untrigger On", "<none>" first) of a
+// button or mouse-over trigger on the state seen this frame.
+void RunBothSides(vn_Animation* a, vn_Object* target, bool state, bool allowed)
+{
+    const int rules[2] = {qk_IntParam(*a, "Trigger On"), qk_IntParam(*a, "Untrigger On") - 1};
+    for (int side = 0; side < 2; ++side)
+    {
+        if (rules[side] < 0 || rules[side] > 2) continue;
+        if (EdgeFires(rules[side], state, a->KindBytes[side], allowed) && !Send(a, target, side == 1)) return;
+    }
+}
+
 bool AnimateKeyboardTrigger(vn_Animation* a, vn_AnimateFlags&, bool&, vn_Object* object)
 {
     if (!qk_RunningPastDelay(a)) return true;
@@ -257,13 +269,7 @@ bool AnimateMouseButtonTrigger(vn_Animation* a, vn_AnimateFlags&, bool&, vn_Obje
     bool allowed = over == 0;
     if (over != 0 && down && (!a->KindBytes[0] || !a->KindBytes[1]))
         allowed = MouseOverObject(a, object, over == 1);
-    const int rules[2] = {qk_IntParam(*a, "Trigger On"), qk_IntParam(*a, "Untrigger On") - 1};
-    for (int side = 0; side < 2; ++side)
-    {
-        if (rules[side] < 0 || rules[side] > 2) continue;
-        if (EdgeFires(rules[side], down, a->KindBytes[side], allowed) && !Send(a, target, side == 1))
-            return true;
-    }
+    RunBothSides(a, target, down, allowed);
     return true;
 }
 
@@ -283,13 +289,7 @@ bool AnimateMouseOverTrigger(vn_Animation* a, vn_AnimateFlags&, bool&, vn_Object
     if (!target) return true;
     // A Reference is tested in place: the pick follows it to its child with its own transform.
     const bool over = MouseOverObject(a, object, qk_BoolParam(*a, "Respect blocking?"));
-    const int rules[2] = {qk_IntParam(*a, "Trigger On"), qk_IntParam(*a, "Untrigger On") - 1};
-    for (int side = 0; side < 2; ++side)
-    {
-        if (rules[side] < 0 || rules[side] > 2) continue;
-        if (EdgeFires(rules[side], over, a->KindBytes[side], true) && !Send(a, target, side == 1))
-            return true;
-    }
+    RunBothSides(a, target, over, true);
     return true;
 }
 

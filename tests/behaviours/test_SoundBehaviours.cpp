@@ -56,6 +56,15 @@ protected:
         Set(a, "Action", action);
         return a;
     }
+    // A "Triggered" Play Sound, triggered and run one frame: done running, its record made.
+    vn_Sound* TriggerOnce(vn_Animation* a)
+    {
+        SetIndex(a, 1, 1);
+        Activate(a, 4);
+        Frame(a);
+        EXPECT_FALSE(a->Started);
+        return sound_.FindSound(kTone);
+    }
     void Activate(vn_Animation* a, int event)
     {
         bool rebuild = false;
@@ -93,11 +102,7 @@ TEST_F(SoundBehaviours, VolumeOneIsMinus9590Hundredths)
 TEST_F(SoundBehaviours, PlayOnceWithoutRepeatsPlaysOnceAndAgainOnTheNextActivation)
 {
     vn_Animation* a = PlaySound(0);
-    SetIndex(a, 1, 1);
-    Activate(a, 4);
-    Frame(a);
-    EXPECT_FALSE(a->Started);
-    vn_Sound* s = sound_.FindSound(kTone);
+    vn_Sound* s = TriggerOnce(a);
     ASSERT_NE(s, nullptr);
     const uint32_t first = s->lastPlayTime;
     for (int i = 0; i < 40; ++i)
@@ -139,11 +144,7 @@ TEST_F(SoundBehaviours, RepeatsWaitForTheEndAndTheRepeatDelay)
 TEST_F(SoundBehaviours, ALoopedSoundOutlivesTheBehaviourButNotItsStop)
 {
     vn_Animation* a = PlaySound(1);
-    SetIndex(a, 1, 1);
-    Activate(a, 4);
-    Frame(a);
-    EXPECT_FALSE(a->Started);
-    vn_Sound* s = sound_.FindSound(kTone);
+    vn_Sound* s = TriggerOnce(a);
     ASSERT_NE(s, nullptr);
     for (int i = 0; i < 60; ++i)
         Frame(a);
