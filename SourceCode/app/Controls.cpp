@@ -187,6 +187,19 @@ bool CControls::Initialize(HWND window, HINSTANCE instance)
     return true;
 }
 
+void CControls::CursorPosition(int* x, int* y) const
+{
+    if (x) *x = m_CursorX;
+    if (y) *y = m_CursorY;
+}
+
+bool CControls::CopyJoystickState(void* out, size_t bytes) const
+{
+    if (!m_Joystick || !out || bytes < sizeof m_JoystickState) return false;
+    std::memcpy(out, &m_JoystickState, sizeof m_JoystickState);
+    return true;
+}
+
 bool CControls::SetJoystickAxes(int minimum, int maximum, int deadZone, bool absolute)
 {
     if (!m_Joystick) return false;

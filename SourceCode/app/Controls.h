@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "dinput/DInput.h"
+#include "foundation/DeviceServices.h"
 #include "win32/WinTypes.h"
 
 class CPlugIns;
@@ -69,11 +70,11 @@ public:
     virtual CPlugIns* PlugIns();
 };
 
-class CControls
+class CControls final : public vn_InputDevices
 {
 public:
     CControls();
-    ~CControls();
+    ~CControls() override;
     CControls(const CControls&) = delete;
     CControls& operator=(const CControls&) = delete;
 
@@ -83,11 +84,11 @@ public:
     // Reads the three devices and reports their changes; once per frame.
     bool Poll(vn_InputHost* playerWindow);
     // 0x80 when the key (0..255) is down in the key state, else 0.
-    int IsKeyDown(int code) const;
+    int IsKeyDown(int code) const override;
     // A key pressed or released as if the keyboard had reported it; hold keeps it down in every
     // poll until released with hold. 1, or 0 for a code outside 0..255.
-    int InjectKeyDown(int code, bool hold);
-    int InjectKeyUp(int code, bool hold);
+    int InjectKeyDown(int code, bool hold) override;
+    int InjectKeyUp(int code, bool hold) override;
     // The joystick's axis mode and every axis's range and dead zone (1/10,000 of the range).
     bool SetJoystickAxes(int minimum, int maximum, int deadZone, bool absolute);
     void Shutdown();
@@ -95,7 +96,14 @@ public:
     // Where injected keys report to (the player window); the poll's argument also sets it.
     void SetInputHost(vn_InputHost* host) { m_Host = host; }
     // The plug-in API frees the forced keys at once, without events.
-    void ReleaseForcedKeys() { m_ForcedKeys.reset(); }
+    void ReleaseForcedKeys() override { m_ForcedKeys.reset(); }
+    void CursorPosition(int* x, int* y) const override;
+    uint8_t MouseButtons() const override { return m_MouseButtons; }
+    bool CopyJoystickState(void* out, size_t bytes) const override;
+    bool SetJoystickProperties(int minimum, int maximum, int deadZone, bool absolute) override
+    {
+        return SetJoystickAxes(minimum, maximum, deadZone, absolute);
+    }
 
     // Fields read directly by the player window, the plug-in API and the frame.
     HWND m_Window = nullptr;

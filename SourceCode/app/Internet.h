@@ -21,6 +21,7 @@
 
 #include "app/CameraView.h"
 #include "dplay/PeerSession.h"
+#include "foundation/DeviceServices.h"
 #include "win32/WinTypes.h"
 
 // One payload of a network thread message: a new heap block made by the poster, freed by the UI
@@ -68,7 +69,7 @@ bool qk_NetKindNeedsHost(uint32_t kind);
 // Brings a received view within the ranges its controls allow.
 void qk_ClampCameraView(vn_CameraView& view);
 
-class CInternet : public pl_PeerEvents
+class CInternet final : public pl_PeerEvents, public vn_NetworkSession
 {
 public:
     CInternet();
@@ -77,20 +78,21 @@ public:
     CInternet& operator=(const CInternet&) = delete;
 
     bool Initialize(const char* playerName);
-    bool HostSession(const char* playerName);
+    bool HostSession(const char* playerName) override;
     // ipText: an address, optionally followed by ":port".
-    bool ConnectToHost(const char* ipText, const char* playerName);
-    bool Close();
+    bool ConnectToHost(const char* ipText, const char* playerName) override;
+    bool Close() override;
 
     // targetName null or empty: every player. Kinds 4 and 7 are throttled to one per 50 ms: a
     // message inside that time is kept (the newest only), timer 2010 is armed for 500 ms and the
     // result is false; SendKeptMessage sends it when the timer fires.
     bool SendNetMessage(uint32_t kind, const void* payload, uint32_t length, const char* targetName,
-                        bool guaranteed);
-    bool SendChatMessage(const char* targetName, const char* text);
+                        bool guaranteed) override;
+    bool SendChatMessage(const char* targetName, const char* text) override;
     bool SendKeptMessage();
-    bool KickPlayer(const char* name);
+    bool KickPlayer(const char* name) override;
     static bool GetLocalIPAddress(std::string& text);
+    bool LocalIPAddress(std::string& text) override { return GetLocalIPAddress(text); }
     std::string GetPlayerName(uint32_t playerId) const;
     uint32_t FindPlayer(const char* name) const;
     bool IsLocalPlayer(uint32_t playerId) const;
@@ -103,8 +105,8 @@ public:
     bool SendSceneToPlayer(const std::string& targetName, const std::string& path);
 
     // What other parts read.
-    bool Connected() const { return session_ && session_->Connected(); }
-    bool IsHost() const { return session_ && session_->Hosting(); }
+    bool Connected() const override { return session_ && session_->Connected(); }
+    bool IsHost() const override { return session_ && session_->Hosting(); }
     uint16_t ListeningPort() const { return session_ ? session_->Port() : 0; }
     const std::string& PlayerName() const { return playerName_; }
     std::string localIP;

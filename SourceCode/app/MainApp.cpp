@@ -594,7 +594,11 @@ vn_PlayerSwitches* CMainApplication::Switches()
 
 void CMainApplication::SetPaused(bool paused)
 {
-    if (qk_TheApp()) qk_TheApp()->clockPause = paused;
+    CPlenwickApp* app = qk_TheApp();
+    if (!app) return;
+    // The sounds pause and resume with the scene clock.
+    if (app->sound && app->clockPause != paused) app->sound->PauseSounds(!paused);
+    app->clockPause = paused;
 }
 
 int CMainApplication::SceneEventIndex(const char* name)

@@ -323,6 +323,26 @@ public:
     void ButtonDownPosition(int* x, int* y) override;
     bool EnterPumpingWait() override;
     void LeavePumpingWait() override;
+    // The devices and window services of the plug-in entries and the behaviours (PlayerDevices.cpp).
+    bool UpdateListener(const D3DXVECTOR3& position, const D3DXVECTOR3& front,
+                        const D3DXVECTOR3& top) override;
+    bool HasSoundSystem() override;
+    vn_SoundSystem* SoundSystem() override;
+    vn_InputDevices* InputDevices() override;
+    vn_NetworkSession* NetworkSession() override;
+    bool SetWindowTimer(uint32_t id, uint32_t periodMs) override;
+    bool KillWindowTimer(uint32_t id) override;
+    void* MainWindowHandle() override;
+    bool SetCursorPosition(int x, int y) override;
+    bool SleepPumping(uint32_t milliseconds) override;
+    bool LimitFrameMs(uint32_t milliseconds) override;
+    bool RestartScene() override;
+    int CurrentCursor() override;
+    void SetCurrentCursor(int resource) override;
+    bool EditBoxActive() override { return textEntryActive; }
+    // The restart asked for during the frame, done at its scene change.
+    bool restartQueued = false;
+    void RestartNow();
 
     // ---- vn_InputHost (the input devices' view of the window)
     bool InputAllowed() override;

@@ -208,6 +208,11 @@ bool CMainApplication::RenderFrame()
     imageMgr->UpdateRenderToImages(false);
     if (!progressShown) Present();
 
+    if (restartQueued)
+    {
+        restartQueued = false;
+        if (queuedScene.empty()) RestartNow();
+    }
     if (!queuedScene.empty())
     {
         const std::string name = queuedScene;

@@ -171,12 +171,12 @@ void CPlenwickApp::HandleHostMessage(MSG& msg)
     }
     case kMsgHostResume:
         hostInactive = false;
+        if (sound && clockPause) sound->PauseSounds(true);
         clockPause = false;
-        if (sound) sound->PauseSounds(false);
         break;
     case kMsgHostPause:
+        if (sound && !clockPause) sound->PauseSounds(false);
         clockPause = true;
-        if (sound) sound->PauseSounds(true);
         break;
     case kMsgHostHide:
     case kMsgHostShow: break; // the player's window is its own: nothing hides it from outside

@@ -11,6 +11,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "foundation/DeviceServices.h"
 #include "win32/WinTypes.h"
 
 struct IDirectSound8;
@@ -78,11 +79,11 @@ struct vn_SoundSwitches
     bool embedded = false;          // the buffers keep playing without the focus (sticky focus)
 };
 
-class CSound
+class CSound final : public vn_SoundSystem
 {
 public:
     CSound();
-    ~CSound();
+    ~CSound() override;
     CSound(const CSound&) = delete;
     CSound& operator=(const CSound&) = delete;
 
@@ -90,43 +91,44 @@ public:
     void Shutdown();
 
     // ---- By record.
-    vn_Sound* AddSound(const char* name, int flags, bool lookUpFirst);
-    vn_Sound* FindSound(const char* name);
-    bool LoadSound(vn_Sound* sound);
+    vn_Sound* AddSound(const char* name, int flags, bool lookUpFirst) override;
+    vn_Sound* FindSound(const char* name) override;
+    bool LoadSound(vn_Sound* sound) override;
     // flags -1 keeps the record's flags; position points to three floats or is null.
     bool PlaySound(vn_Sound* sound, int flags, int volume, int coneOutsideVolume, float minDistance,
-                   float maxDistance, float coneInsideAngle, float coneOutsideAngle, const float* position);
-    bool StopSound(vn_Sound* sound);
-    bool UnloadSound(vn_Sound* sound);
-    bool IsSoundPlaying(vn_Sound* sound);
-    int GetSoundVolume(vn_Sound* sound);
-    bool SetSoundVolume(vn_Sound* sound, int volume);
-    bool SetSoundFrequency(vn_Sound* sound, uint32_t hertz);
-    uint32_t GetSoundFrequency(vn_Sound* sound, bool native);
-    bool SetSoundPosition(vn_Sound* sound, const float* position);
+                   float maxDistance, float coneInsideAngle, float coneOutsideAngle,
+                   const float* position) override;
+    bool StopSound(vn_Sound* sound) override;
+    bool UnloadSound(vn_Sound* sound) override;
+    bool IsSoundPlaying(vn_Sound* sound) override;
+    int GetSoundVolume(vn_Sound* sound) override;
+    bool SetSoundVolume(vn_Sound* sound, int volume) override;
+    bool SetSoundFrequency(vn_Sound* sound, uint32_t hertz) override;
+    uint32_t GetSoundFrequency(vn_Sound* sound, bool native) override;
+    bool SetSoundPosition(vn_Sound* sound, const float* position) override;
     bool SetMinDistance(vn_Sound* sound, float distance);
     bool SetMaxDistance(vn_Sound* sound, float distance);
     bool SetConeOutsideVolume(vn_Sound* sound, int volume);
     bool SetConeInsideAngle(vn_Sound* sound, float degrees);
     bool SetConeOutsideAngle(vn_Sound* sound, float degrees);
     // True when the handle is one of this system's live records (plug-ins hand records back).
-    bool IsSoundRecord(const vn_Sound* sound) const;
+    bool IsSoundRecord(const vn_Sound* sound) const override;
 
     // ---- By name.
     bool PlaySoundByName(const char* name, int flags, int volume, int coneOutsideVolume, float minDistance,
                          float maxDistance, float coneInsideAngle, float coneOutsideAngle,
-                         const float* position);
-    bool StopSoundByName(const char* name);
-    bool UnloadSoundByName(const char* name);
-    bool IsPlayingByName(const char* name);
-    int GetVolumeByName(const char* name);
-    uint32_t GetFrequencyByName(const char* name, bool native);
-    bool SetVolumeByName(const char* name, int volume);
-    bool SetFrequencyByName(const char* name, uint32_t hertz);
-    bool SetSoundPositionByName(const char* name, const float* position);
+                         const float* position) override;
+    bool StopSoundByName(const char* name) override;
+    bool UnloadSoundByName(const char* name) override;
+    bool IsPlayingByName(const char* name) override;
+    int GetVolumeByName(const char* name) override;
+    uint32_t GetFrequencyByName(const char* name, bool native) override;
+    bool SetVolumeByName(const char* name, int volume) override;
+    bool SetFrequencyByName(const char* name, uint32_t hertz) override;
+    bool SetSoundPositionByName(const char* name, const float* position) override;
 
     // ---- Whole system.
-    void StopAllSounds();
+    void StopAllSounds() override;
     void ReleaseAllSounds();
     void PauseSounds(bool resume);
     bool UpdateListener(const float position[3], const float front[3], const float top[3]);

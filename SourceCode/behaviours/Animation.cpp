@@ -75,6 +75,9 @@ void qk_InstallBehaviours()
     qk_InstallViewBehaviours();
     qk_InstallVertexEffects();
     qk_InstallPhysicsBehaviours();
+    qk_InstallTriggers();
+    qk_InstallSoundBehaviours();
+    qk_InstallSceneKinds();
 
     // The scene reader has taken the kind (checked against the table) and stored it.
     qk_SceneHooks().readAnimation =

@@ -17,6 +17,9 @@
 
 class CSceneMgr;
 class CInternet;
+class vn_SoundSystem;
+class vn_InputDevices;
+class vn_NetworkSession;
 struct vn_FileBuffer;
 struct vn_Object;
 struct vn_Image;
@@ -151,6 +154,32 @@ public:
     virtual bool UpdateListener(const D3DXVECTOR3& position, const D3DXVECTOR3& front,
                                 const D3DXVECTOR3& top);
     virtual bool HasSoundSystem();
+    // The devices as the plug-in entries, the builtins and the behaviours use them
+    // (foundation/DeviceServices.h); null without them.
+    virtual vn_SoundSystem* SoundSystem();
+    virtual vn_InputDevices* InputDevices();
+    virtual vn_NetworkSession* NetworkSession();
+    // Arms (after killing it) or kills a timer of the player window; false without the window.
+    virtual bool SetWindowTimer(uint32_t id, uint32_t periodMs);
+    virtual bool KillWindowTimer(uint32_t id);
+    // The application's main window, else the player window; null without either.
+    virtual void* MainWindowHandle();
+    // vn_SetCursorPos (false when ignored), vn_Sleep (false when the pumping wait was refused),
+    // the play loop's frame-time limit (false without an application).
+    virtual bool SetCursorPosition(int x, int y);
+    virtual bool SleepPumping(uint32_t milliseconds);
+    virtual bool LimitFrameMs(uint32_t milliseconds);
+    // vn_Restart: the scene restarts at this frame's scene change; false without a scene.
+    virtual bool RestartScene();
+    // The player window's cursor resource (159 arrow, 343 hand, 344 wait, 345 cross, 346 text)
+    // and making another one current (loaded and set as the window's cursor).
+    virtual int CurrentCursor();
+    virtual void SetCurrentCursor(int resource);
+    // The keyboard's other owners: a text field of the interface has the focus (the text-entry
+    // flag), an Edit Box Text Entry behaviour takes typed text. Keyboard behaviours ignore keys
+    // meanwhile.
+    virtual bool TextFieldHasFocus();
+    virtual bool EditBoxActive();
     // Frees the Lisp code of the named scene events; CMainApplication::FireSceneEnd.
     virtual void ClearSceneEvents();
     virtual void FireSceneEnd();

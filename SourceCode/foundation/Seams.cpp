@@ -9,6 +9,7 @@
 #include "foundation/Workers.h"
 #include "win32/Cursor.h"
 #include "win32/MessageBox.h"
+#include "win32/Time.h"
 
 // ---- Scene seam
 
@@ -233,6 +234,61 @@ vn_StereoState vn_PlayerSeam::Stereo()
 CInternet* vn_PlayerSeam::Internet()
 {
     return nullptr;
+}
+vn_SoundSystem* vn_PlayerSeam::SoundSystem()
+{
+    return nullptr;
+}
+vn_InputDevices* vn_PlayerSeam::InputDevices()
+{
+    return nullptr;
+}
+vn_NetworkSession* vn_PlayerSeam::NetworkSession()
+{
+    return nullptr;
+}
+bool vn_PlayerSeam::SetWindowTimer(uint32_t, uint32_t)
+{
+    return false;
+}
+bool vn_PlayerSeam::KillWindowTimer(uint32_t)
+{
+    return false;
+}
+void* vn_PlayerSeam::MainWindowHandle()
+{
+    return nullptr;
+}
+bool vn_PlayerSeam::SetCursorPosition(int, int)
+{
+    return false;
+}
+bool vn_PlayerSeam::SleepPumping(uint32_t milliseconds)
+{
+    // No player window: a plain wait.
+    Sleep(milliseconds);
+    return true;
+}
+bool vn_PlayerSeam::LimitFrameMs(uint32_t)
+{
+    return false;
+}
+bool vn_PlayerSeam::RestartScene()
+{
+    return false;
+}
+int vn_PlayerSeam::CurrentCursor()
+{
+    return 159;
+}
+void vn_PlayerSeam::SetCurrentCursor(int) {}
+bool vn_PlayerSeam::TextFieldHasFocus()
+{
+    return false;
+}
+bool vn_PlayerSeam::EditBoxActive()
+{
+    return false;
 }
 bool vn_PlayerSeam::NetSendViewChange()
 {

@@ -72,64 +72,10 @@ void vn_FillStubEntries(vn_ApiEntry* table)
 {
     // In slot order; each answers its entry's failure value.
     static const StubEntry stubs[] = {
-        VN_STUB(GetLocalIPAddress, false),         // 0
-        VN_STUB(NetworkConnect, false),            // 2
-        VN_STUB(NetworkHost, false),               // 3
-        VN_STUB(NetworkIsConnected, false),        // 4
-        VN_STUB(NetworkIsHosting, false),          // 5
-        VN_STUB(NetworkKillPlayer, false),         // 6
-        VN_STUB(NetworkSendChatMessage, false),    // 7
-        VN_STUB(NetworkSendDataMessage, false),    // 8
-        VN_STUB(NetworkTerminate, false),          // 9
-        VN_STUB(IsKeyboardKeyDown, false),         // 59
-        VN_STUB(GetMainWindowHandle, nullptr),     // 60
-        VN_STUB(StopAllSounds, false),             // 141
-        VN_STUB(GetSoundVolume, -1),               // 145
-        VN_STUB(SetSoundFrequency, false),         // 146
-        VN_STUB(GetSoundFrequency, 0),             // 147
-        VN_STUB(GetSoundVolumeByHandle, -1),       // 148
-        VN_STUB(SetSoundFrequencyByHandle, false), // 149
-        VN_STUB(GetSoundFrequencyByHandle, 0),     // 150
-        VN_STUB(SetSoundPosition, false),          // 154
-        VN_STUB(ReleaseSound, false),              // 155
-        VN_STUB(ReleaseSoundByHandle, false),      // 156
-        VN_STUB(PauseAnimation, false),            // 170
-        VN_STUB(SetKeyFrameAnimationTime, false),  // 212
-        VN_STUB(AddObjectPhysicsForce, false),     // 219
-        VN_STUB(AddObjectPhysicsTwist, false),     // 220
-        VN_STUB(UnsetKeyboardKeyDown, false),      // 233
-        VN_STUB(SetKeyboardKeyDown, false),        // 234
-        VN_STUB(GetAlterationBoneWeights, false),  // 268
-        VN_STUB(SetAlterationBoneWeights, false),  // 270
-        VN_STUB(SetObjectOpacity, false),          // 283
-        VN_STUB(GetObjectLinearVelocity, 0.0f),    // 301
-        VN_STUB(GetCursorPos, false),              // 344
-        VN_STUB(SetCursorPos, false),              // 345
-        VN_STUB(IsMouseButtonDown, false),         // 346
-        VN_STUB(GetJoystickState, false),          // 347
-        VN_STUB(SetJoystickProperties, false),     // 348
-        VN_STUB(IntersectObjectMeshes, 0),         // 448
-        VN_STUB(SetTimer, false),                  // 459
-        VN_STUB(KillTimer, false),                 // 460
-        VN_STUB(Sleep, 0),                         // 461
-        VN_STUB(LimitFrameMs, false),              // 463
-        VN_STUB(IsAnimationRunning, false),        // 468
-        VN_STUB(TriggerAnimation, 0),              // 471
-        VN_STUB(ResetAnimation, false),            // 472
-        VN_STUB(StopAnimation, false),             // 473
-        VN_STUB(AnimationOnOff, false),            // 474
-        VN_STUB(PlaySound, false),                 // 479
-        VN_STUB(SetSoundVolume, false),            // 480
-        VN_STUB(IsSoundPlaying, false),            // 481
-        VN_STUB(StopSound, false),                 // 482
-        VN_STUB(LoadSound, nullptr),               // 483
-        VN_STUB(GetSound, nullptr),                // 484
-        VN_STUB(PlaySoundByHandle, false),         // 485
-        VN_STUB(SetSoundVolumeByHandle, false),    // 486
-        VN_STUB(IsSoundPlayingByHandle, false),    // 487
-        VN_STUB(StopSoundByHandle, false),         // 488
-        VN_STUB(SetSoundPositionByHandle, false),  // 489
-        VN_STUB(Restart, false),                   // 491
+        VN_STUB(GetAlterationBoneWeights, false), // 268
+        VN_STUB(SetAlterationBoneWeights, false), // 270
+        VN_STUB(IntersectObjectMeshes, 0),        // 448
+        VN_STUB(ResetAnimation, false),           // 472
     };
     for (const StubEntry& stub : stubs)
     {

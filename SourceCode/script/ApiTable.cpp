@@ -81,6 +81,8 @@ vn_ApiEntry* BuildTable()
     vn_FillSceneStateEntries(table);
     vn_FillSceneServiceEntries(table);
     vn_FillUserServiceEntries(table);
+    vn_FillSoundInputEntries(table);
+    vn_FillBehaviourRunEntries(table);
     return table;
 }
 } // namespace

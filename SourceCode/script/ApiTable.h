@@ -56,3 +56,5 @@ void vn_FillImageEntries(vn_ApiEntry* table);
 void vn_FillDrawingEntries(vn_ApiEntry* table);
 void vn_FillBehaviourEntries(vn_ApiEntry* table);
 void vn_FillSceneStateEntries(vn_ApiEntry* table);
+void vn_FillSoundInputEntries(vn_ApiEntry* table);
+void vn_FillBehaviourRunEntries(vn_ApiEntry* table);

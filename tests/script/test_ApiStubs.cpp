@@ -76,12 +76,12 @@ TEST(ApiStubs, AStubLogsItsEntryOnce)
     FILE* log = std::tmpfile();
     ASSERT_NE(log, nullptr);
     qk_SetLogStream(log);
-    auto restart = VN_API_ENTRY(vn_PFN_Restart, vn_GetApiTable(), VN_SLOT_Restart);
-    EXPECT_FALSE(restart());
-    EXPECT_FALSE(restart());
+    auto backBuffer = VN_API_ENTRY(vn_PFN_GetBackBufferImage, vn_GetApiTable(), VN_SLOT_GetBackBufferImage);
+    EXPECT_EQ(backBuffer(), nullptr);
+    EXPECT_EQ(backBuffer(), nullptr);
     std::fflush(log);
     const std::string text = ReadAll(log);
     qk_SetLogStream(nullptr);
     std::fclose(log);
-    EXPECT_EQ(Count(text, "vn_Restart: not built in this player yet"), 1u) << text;
+    EXPECT_EQ(Count(text, "vn_GetBackBufferImage: not built in this player yet"), 1u) << text;
 }
