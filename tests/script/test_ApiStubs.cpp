@@ -76,12 +76,12 @@ TEST(ApiStubs, AStubLogsItsEntryOnce)
     FILE* log = std::tmpfile();
     ASSERT_NE(log, nullptr);
     qk_SetLogStream(log);
-    auto backBuffer = VN_API_ENTRY(vn_PFN_GetBackBufferImage, vn_GetApiTable(), VN_SLOT_GetBackBufferImage);
-    EXPECT_EQ(backBuffer(), nullptr);
-    EXPECT_EQ(backBuffer(), nullptr);
+    auto reset = VN_API_ENTRY(vn_PFN_ResetAnimation, vn_GetApiTable(), VN_SLOT_ResetAnimation);
+    EXPECT_FALSE(reset(nullptr, nullptr, 0, false));
+    EXPECT_FALSE(reset(nullptr, nullptr, 0, false));
     std::fflush(log);
     const std::string text = ReadAll(log);
     qk_SetLogStream(nullptr);
     std::fclose(log);
-    EXPECT_EQ(Count(text, "vn_GetBackBufferImage: not built in this player yet"), 1u) << text;
+    EXPECT_EQ(Count(text, "vn_ResetAnimation: not built in this player yet"), 1u) << text;
 }
