@@ -38,6 +38,9 @@ bool qk_BuildFlock(vn_Object* object, const vn_BuildArgs& args);
 bool qk_BuildLight(vn_Object* object, const vn_BuildArgs& args);
 bool qk_BuildCamera(vn_Object* object, const vn_BuildArgs& args);
 bool qk_BuildNullObject(vn_Object* object, const vn_BuildArgs& args);
+// HelperIcons.cpp: the 3D Sound's loudspeaker (and its Play Sound range), the Mirror's quad
+bool qk_Build3DSound(vn_Object* object, const vn_BuildArgs& args);
+bool qk_BuildMirror(vn_Object* object, const vn_BuildArgs& args);
 // Joint.cpp: the joint icon, or the physics joint while the scene runs
 bool qk_BuildJoint(vn_Object* object, const vn_BuildArgs& args);
 // The icon of a joint type (0..5): its point count and points in icon units (0, null outside).

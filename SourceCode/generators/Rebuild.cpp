@@ -43,6 +43,8 @@ std::array<vn_GeneratorEntry, VN_OBJECT_KIND_COUNT> MakeTable()
     t[VN_OBJ_LIGHT] = {qk_BuildLight, VN_FLOW_ICON};
     t[VN_OBJ_CAMERA] = {qk_BuildCamera, VN_FLOW_ICON};
     t[VN_OBJ_NULL_OBJECT] = {qk_BuildNullObject, VN_FLOW_ICON};
+    t[VN_OBJ_3D_SOUND] = {qk_Build3DSound, VN_FLOW_ICON};
+    t[VN_OBJ_MIRROR] = {qk_BuildMirror, VN_FLOW_ICON};
     t[VN_OBJ_FLOCK] = {qk_BuildFlock, VN_FLOW_ICON};
     t[VN_OBJ_JOINT] = {qk_BuildJoint, VN_FLOW_ICON};
     t[VN_OBJ_DISTANCE] = {qk_BuildDistance, VN_FLOW_ICON};
