@@ -104,6 +104,9 @@ bool qk_BuildRandomPlacement(vn_Object* object, const vn_BuildArgs& args);
 // 2 its base point, 3 its box centre. The target's generated children are tested instead of the
 // target when it has them. False (nothing moved) when no surface is hit.
 bool qk_SnapObjectAlongAxis(vn_Object* object, vn_Object* target, int pointMode, int axis, bool reverse);
+// ScreenQuads.cpp: the Screen Blit and the 2D Text Blit in the pixels of the view drawn
+bool qk_BuildScreenBlit(vn_Object* object, const vn_BuildArgs& args);
+bool qk_BuildTextBlit(vn_Object* object, const vn_BuildArgs& args);
 // Arrays.cpp: copies of the base children
 bool qk_BuildPolarArray(vn_Object* object, const vn_BuildArgs& args);
 bool qk_BuildRectArray(vn_Object* object, const vn_BuildArgs& args);

@@ -82,6 +82,8 @@ std::array<vn_GeneratorEntry, VN_OBJECT_KIND_COUNT> MakeTable()
     t[VN_OBJ_SPIRAL_STAIRCASE] = {qk_BuildSpiralStaircase, VN_FLOW_FULL};
     t[VN_OBJ_PATH] = {qk_BuildPath, VN_FLOW_FULL};
     t[VN_OBJ_RANDOM_PLACEMENT] = {qk_BuildRandomPlacement, VN_FLOW_FULL};
+    t[VN_OBJ_SCREEN_BLIT] = {qk_BuildScreenBlit, VN_FLOW_FULL};
+    t[VN_OBJ_2D_TEXT_BLIT] = {qk_BuildTextBlit, VN_FLOW_FULL};
     t[VN_OBJ_POLAR_ARRAY] = {qk_BuildPolarArray, VN_FLOW_FULL};
     t[VN_OBJ_RECT_ARRAY] = {qk_BuildRectArray, VN_FLOW_FULL};
     t[VN_OBJ_CLUMP_ARRAY] = {qk_BuildClumpArray, VN_FLOW_FULL};
