@@ -102,6 +102,19 @@ TEST_F(ScreenQuadTest, BlitFromFractions)
     EXPECT_NEAR(std::fabs(q[0].x - q[1].x), 0, 1e-3f);
 }
 
+// A device that refuses the vertex buffer leaves the quad without storage: nothing is written.
+TEST_F(ScreenQuadTest, NoStorageWritesNothing)
+{
+    player.failVertexBuffers = true;
+    for (int kind : {VN_OBJ_SCREEN_BLIT, VN_OBJ_2D_TEXT_BLIT})
+    {
+        vn_Object* o = Make(kind);
+        EXPECT_TRUE(o->RebuildGeometry());
+        EXPECT_FALSE(o->vertexBuffer);
+    }
+    player.failVertexBuffers = false;
+}
+
 // The text turns about its anchor in the view, origin included; a view of no size gives no NaN.
 TEST_F(ScreenQuadTest, TextBlitRecordAndTurn)
 {
