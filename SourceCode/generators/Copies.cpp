@@ -26,6 +26,24 @@ vn_Object* qk_MakeGeneratedReference(vn_Object* holder, vn_Object* source)
     return copy;
 }
 
+bool qk_TakesTemplateOffset(int kind)
+{
+    switch (kind)
+    {
+    case VN_OBJ_LINE:
+    case VN_OBJ_GROUP:
+    case VN_OBJ_LOFT:
+    case VN_OBJ_POLAR_ARRAY:
+    case VN_OBJ_RECT_ARRAY:
+    case VN_OBJ_FACE:
+    case VN_OBJ_PATH:
+    case VN_OBJ_CLUMP_ARRAY:
+    case VN_OBJ_RANDOM_PLACEMENT:
+    case VN_OBJ_BOOLEAN: return true;
+    default: return false;
+    }
+}
+
 D3DXMATRIX qk_InverseOrIdentity(const D3DXMATRIX& m, const char* caller)
 {
     D3DXMATRIX inverse;

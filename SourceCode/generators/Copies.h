@@ -18,6 +18,11 @@ constexpr uint32_t kMaxGeneratedCopies = 65536;
 // at the holder's tail. Null when the holder refuses it (the copy is destroyed).
 vn_Object* qk_MakeGeneratedReference(vn_Object* holder, vn_Object* source);
 
+// The kinds whose copies keep the template's translation less its pivot (their own geometry is
+// placed by their children or points): Line, Group, Loft, the arrays, Face, Path, Random
+// Placement, Boolean.
+bool qk_TakesTemplateOffset(int kind);
+
 // The inverse of m, or identity with a log line naming the caller when m is singular.
 D3DXMATRIX qk_InverseOrIdentity(const D3DXMATRIX& m, const char* caller);
 

@@ -38,6 +38,9 @@ bool qk_BuildFlock(vn_Object* object, const vn_BuildArgs& args);
 bool qk_BuildLight(vn_Object* object, const vn_BuildArgs& args);
 bool qk_BuildCamera(vn_Object* object, const vn_BuildArgs& args);
 bool qk_BuildNullObject(vn_Object* object, const vn_BuildArgs& args);
+// HelperIcons.cpp: the 3D Sound's loudspeaker (and its Play Sound range), the Mirror's quad
+bool qk_Build3DSound(vn_Object* object, const vn_BuildArgs& args);
+bool qk_BuildMirror(vn_Object* object, const vn_BuildArgs& args);
 // Joint.cpp: the joint icon, or the physics joint while the scene runs
 bool qk_BuildJoint(vn_Object* object, const vn_BuildArgs& args);
 // The icon of a joint type (0..5): its point count and points in icon units (0, null outside).
@@ -98,6 +101,16 @@ bool qk_BuildStairway(vn_Object* object, const vn_BuildArgs& args);
 bool qk_BuildSpiralStaircase(vn_Object* object, const vn_BuildArgs& args);
 // PathPlacement.cpp: copies of the template child along the path child
 bool qk_BuildPath(vn_Object* object, const vn_BuildArgs& args);
+// RandomPlacement.cpp: copies of the template child scattered in the outline child
+bool qk_BuildRandomPlacement(vn_Object* object, const vn_BuildArgs& args);
+// Moves the object along world axis 0..2 (the other way with reverse, rays cast both ways) until
+// its point meets the target's surface: pointMode 0 its box minimum on the axis, 1 the maximum,
+// 2 its base point, 3 its box centre. The target's generated children are tested instead of the
+// target when it has them. False (nothing moved) when no surface is hit.
+bool qk_SnapObjectAlongAxis(vn_Object* object, vn_Object* target, int pointMode, int axis, bool reverse);
+// ScreenQuads.cpp: the Screen Blit and the 2D Text Blit in the pixels of the view drawn
+bool qk_BuildScreenBlit(vn_Object* object, const vn_BuildArgs& args);
+bool qk_BuildTextBlit(vn_Object* object, const vn_BuildArgs& args);
 // Arrays.cpp: copies of the base children
 bool qk_BuildPolarArray(vn_Object* object, const vn_BuildArgs& args);
 bool qk_BuildRectArray(vn_Object* object, const vn_BuildArgs& args);

@@ -1,5 +1,5 @@
-// HelperIcons.cpp - Light, Camera and Null Object: helper icons sized in pixels of a view, and
-// the light record the scene's lighting reads.
+// HelperIcons.cpp - Light, Camera, Null Object and 3D Sound: helper icons sized in pixels of a
+// view, and the light record the scene's lighting reads; the Mirror's quad in world units.
 #include "generators/HelperIcons.h"
 
 #include <algorithm>
@@ -440,5 +440,129 @@ bool qk_BuildNullObject(vn_Object* object, const vn_BuildArgs& args)
     for (uint32_t i = 0; i < 16; ++i)
         WriteIconVertex(object, i, kNullPoints[i] * u + position, kIconColour);
     object->UnlockVertices(false);
+    return true;
+}
+
+namespace
+{
+// The loudspeaker of a 3D Sound, facing +z: ring A (the magnet's back) and ring C (the cone's
+// mouth) at ten angles 90 + 36k degrees; ring B is ring A at the magnet's front.
+constexpr float kSpeakerRingA[10][2] = {
+    {0, 0.16f},  {-0.09404f, 0.12944f}, {-0.15217f, 0.04944f}, {-0.15217f, -0.04944f}, {-0.09404f, -0.12944f},
+    {0, -0.16f}, {0.09404f, -0.12944f}, {0.15217f, -0.04944f}, {0.15217f, 0.04944f},   {0.09404f, 0.12944f}};
+constexpr float kSpeakerRingC[10][2] = {{0, 0.49999f},          {-0.29389f, 0.4045f},  {-0.47552f, 0.15451f},
+                                        {-0.47552f, -0.15451f}, {-0.29389f, -0.4045f}, {0, -0.49999f},
+                                        {0.29389f, -0.4045f},   {0.47552f, -0.15451f}, {0.47552f, 0.15451f},
+                                        {0.29389f, 0.4045f}};
+constexpr float kMagnetFront = 0.10651f, kConeFront = 0.307f;
+constexpr uint32_t kSpeakerVertices = 57, kSpeakerFaces = 60;
+
+std::array<D3DXVECTOR3, kSpeakerVertices> SpeakerPoints()
+{
+    std::array<D3DXVECTOR3, kSpeakerVertices> p{};
+    for (int k = 0; k <= 10; ++k)
+    {
+        const int a = k % 10;
+        p[size_t(k)] = D3DXVECTOR3(kSpeakerRingA[a][0], kSpeakerRingA[a][1], 0);
+        p[size_t(11 + k)] = D3DXVECTOR3(kSpeakerRingA[a][0], kSpeakerRingA[a][1], kMagnetFront);
+        p[size_t(22 + k)] = D3DXVECTOR3(kSpeakerRingC[a][0], kSpeakerRingC[a][1], kConeFront);
+        p[size_t(35 + k)] = p[size_t(k)];
+        p[size_t(46 + k)] = p[size_t(22 + k)];
+    }
+    p[33] = D3DXVECTOR3(0, 0, 0);
+    p[34] = D3DXVECTOR3(0, 0, kConeFront);
+    return p;
+}
+
+std::array<uint16_t, 3 * kSpeakerFaces> SpeakerFaces()
+{
+    std::array<uint16_t, 3 * kSpeakerFaces> f{};
+    size_t n = 0;
+    auto face = [&](int a, int b, int c)
+    {
+        f[n++] = uint16_t(a);
+        f[n++] = uint16_t(b);
+        f[n++] = uint16_t(c);
+    };
+    for (int k = 0; k < 10; ++k)
+    {
+        face(k, k + 1, k + 11);
+        face(k + 1, k + 12, k + 11);
+    }
+    for (int k = 0; k < 10; ++k)
+    {
+        face(k + 11, k + 12, k + 22);
+        face(k + 12, k + 23, k + 22);
+    }
+    for (int k = 0; k < 10; ++k)
+        face(35 + k, 33, 36 + k);
+    for (int k = 0; k < 10; ++k)
+        face(34, 46 + k, 47 + k);
+    return f;
+}
+
+// "Max Distance" of the first Play Sound behaviour in list order; 0 without one.
+float PlaySoundRange(const vn_Object* object)
+{
+    for (const auto& animation : object->animations)
+        if (animation && animation->kind == VN_BEH_PLAY_SOUND)
+        {
+            const vn_Param* p = animation->params.FindParam("Max Distance");
+            return p ? p->value.f : 0.0f;
+        }
+    return 0.0f;
+}
+} // namespace
+
+bool qk_Build3DSound(vn_Object* object, const vn_BuildArgs& args)
+{
+    vn_ParamList& p = *object->params;
+    bool showRange = p.ReadNextBool();
+    const float range = PlaySoundRange(object);
+    if (range == 0 || !std::isfinite(range)) showRange = false;
+    const D3DXVECTOR3 position = qk_ObjectPosition(object);
+    const float u = qk_IconUnit(object, args.view, position);
+    const D3DXMATRIX m = qk_IconMatrix(object, u);
+    const std::span<const D3DXVECTOR3> sphere = qk_RangeSphereVertices();
+    const std::span<const uint16_t> sphereIndices = qk_RangeSphereIndices();
+    const uint32_t vertices = kSpeakerVertices + (showRange ? uint32_t(sphere.size()) : 0);
+    const uint32_t faces = kSpeakerFaces + (showRange ? uint32_t(sphereIndices.size() / 3) : 0);
+    if (!SolidStorage(object, vertices, faces)) return true;
+    const auto points = SpeakerPoints();
+    for (uint32_t i = 0; i < kSpeakerVertices; ++i)
+        WriteIconVertex(object, i, Apply(points[i], m), kIconColour);
+    // Every index goes through the storage's own width.
+    const auto speakerFaces = SpeakerFaces();
+    WriteFaces(object, 0, speakerFaces);
+    if (showRange)
+    {
+        for (uint32_t i = 0; i < sphere.size(); ++i)
+            WriteIconVertex(object, kSpeakerVertices + i, sphere[i] * range + position, 0x00FFFFFF);
+        WriteFaces(object, 3 * kSpeakerFaces, sphereIndices, kSpeakerVertices);
+    }
+    object->UnlockVertices(false);
+    object->UnlockIndices(false);
+    return true;
+}
+
+bool qk_BuildMirror(vn_Object* object, const vn_BuildArgs&)
+{
+    vn_ParamList& p = *object->params;
+    const float L = p.ReadNextFloat(), W = p.ReadNextFloat();
+    const float opacity = p.ReadNextFloat();
+    const uint32_t colour = p.ReadNextColor(); // 0x00BBGGRR
+    const float alpha = std::isfinite(opacity) ? opacity * 0.01f * 255.0f : 0.0f;
+    const uint32_t a = uint32_t(int64_t(std::clamp(alpha, -1e9f, 1e9f))) & 0xFF;
+    const D3DCOLOR front =
+        (a << 24) | ((colour & 0xFF) << 16) | (((colour >> 8) & 0xFF) << 8) | ((colour >> 16) & 0xFF);
+    if (!SolidStorage(object, 8, 4)) return true;
+    const D3DXVECTOR3 corners[4] = {
+        {L / 2, W / 2, 0}, {-L / 2, W / 2, 0}, {-L / 2, -W / 2, 0}, {L / 2, -W / 2, 0}};
+    for (uint32_t i = 0; i < 8; ++i)
+        WriteIconVertex(object, i, Apply(corners[i % 4], object->local), i < 4 ? front : 0xFF000000);
+    static constexpr uint16_t kMirrorFaces[12] = {0, 1, 2, 0, 2, 3, 4, 6, 5, 4, 7, 6};
+    WriteFaces(object, 0, kMirrorFaces);
+    object->UnlockVertices(false);
+    object->UnlockIndices(false);
     return true;
 }

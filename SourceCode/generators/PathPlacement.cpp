@@ -19,23 +19,6 @@ constexpr double kMaxSpacings = 1024;
 // summed steps must not lose a Divide's last copy.
 constexpr double kSpacingSlack = 1e-5;
 
-bool TakesTemplateOffset(int kind)
-{
-    switch (kind)
-    {
-    case VN_OBJ_LINE:
-    case VN_OBJ_GROUP:
-    case VN_OBJ_LOFT:
-    case VN_OBJ_POLAR_ARRAY:
-    case VN_OBJ_RECT_ARRAY:
-    case VN_OBJ_FACE:
-    case VN_OBJ_PATH:
-    case VN_OBJ_CLUMP_ARRAY:
-    case VN_OBJ_RANDOM_PLACEMENT:
-    case VN_OBJ_BOOLEAN: return true;
-    default: return false;
-    }
-}
 } // namespace
 
 bool qk_BuildPath(vn_Object* object, const vn_BuildArgs&)
@@ -76,7 +59,7 @@ bool qk_BuildPath(vn_Object* object, const vn_BuildArgs&)
         if (!copy) return;
         ++made;
         D3DXMATRIX m = source->local;
-        const D3DXVECTOR3 t = TakesTemplateOffset(source->kind) ? T0 : D3DXVECTOR3(0, 0, 0);
+        const D3DXVECTOR3 t = qk_TakesTemplateOffset(source->kind) ? T0 : D3DXVECTOR3(0, 0, 0);
         m._41 = t.x;
         m._42 = t.y;
         m._43 = t.z;

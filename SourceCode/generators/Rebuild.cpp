@@ -44,6 +44,8 @@ std::array<vn_GeneratorEntry, VN_OBJECT_KIND_COUNT> MakeTable()
     t[VN_OBJ_LIGHT] = {qk_BuildLight, VN_FLOW_ICON};
     t[VN_OBJ_CAMERA] = {qk_BuildCamera, VN_FLOW_ICON};
     t[VN_OBJ_NULL_OBJECT] = {qk_BuildNullObject, VN_FLOW_ICON};
+    t[VN_OBJ_3D_SOUND] = {qk_Build3DSound, VN_FLOW_ICON};
+    t[VN_OBJ_MIRROR] = {qk_BuildMirror, VN_FLOW_ICON};
     t[VN_OBJ_FLOCK] = {qk_BuildFlock, VN_FLOW_ICON};
     t[VN_OBJ_JOINT] = {qk_BuildJoint, VN_FLOW_ICON};
     t[VN_OBJ_DISTANCE] = {qk_BuildDistance, VN_FLOW_ICON};
@@ -83,6 +85,9 @@ std::array<vn_GeneratorEntry, VN_OBJECT_KIND_COUNT> MakeTable()
     t[VN_OBJ_STAIRWAY] = {qk_BuildStairway, VN_FLOW_FULL};
     t[VN_OBJ_SPIRAL_STAIRCASE] = {qk_BuildSpiralStaircase, VN_FLOW_FULL};
     t[VN_OBJ_PATH] = {qk_BuildPath, VN_FLOW_FULL};
+    t[VN_OBJ_RANDOM_PLACEMENT] = {qk_BuildRandomPlacement, VN_FLOW_FULL};
+    t[VN_OBJ_SCREEN_BLIT] = {qk_BuildScreenBlit, VN_FLOW_FULL};
+    t[VN_OBJ_2D_TEXT_BLIT] = {qk_BuildTextBlit, VN_FLOW_FULL};
     t[VN_OBJ_POLAR_ARRAY] = {qk_BuildPolarArray, VN_FLOW_FULL};
     t[VN_OBJ_RECT_ARRAY] = {qk_BuildRectArray, VN_FLOW_FULL};
     t[VN_OBJ_CLUMP_ARRAY] = {qk_BuildClumpArray, VN_FLOW_FULL};

@@ -224,6 +224,9 @@ TEST_F(LoftTest, DegeneratePathsAndShapes)
     vn_Object* fan = Loft(Line({{0, 0, 0}, {0, 0, 1}}), spoke);
     fan->RebuildGeometry();
     gentest::ExpectNoNaN(Read(fan));
+    // Two shape points outline no best-fit cap: the sides alone, no negative cap count.
+    EXPECT_EQ(fan->vertexCount, 4u);
+    EXPECT_EQ(fan->faceCount, 2u);
 
     vn_Object* noShape = Make(VN_OBJ_LOFT);
     noShape->RebuildGeometry();

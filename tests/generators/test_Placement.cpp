@@ -247,6 +247,12 @@ TEST_F(PlacementTest, ClumpDirections)
     vn_Object* spread = Array(VN_OBJ_CLUMP_ARRAY);
     SetBool(spread, 10, false);
     spread->RebuildGeometry();
+    // 40 candidates of five draws each were made, 10 of them dropped.
+    const int afterSpread = crt_rand();
+    crt_srand(3);
+    for (int i = 0; i < 40 * 5; ++i)
+        crt_rand();
+    EXPECT_EQ(afterSpread, crt_rand());
     const auto copies = Copies(spread, 1);
     ASSERT_EQ(copies.size(), 29u);
     std::vector<D3DXVECTOR3> axes;
