@@ -4,8 +4,10 @@
 
 #include "alterations/Alterations.h"
 #include "alterations/Cleanup.h"
+#include "alterations/Colours.h"
 #include "alterations/Deformers.h"
 #include "alterations/Extrude.h"
+#include "alterations/Lathe.h"
 #include "alterations/MeshHelpers.h"
 #include "alterations/Selection.h"
 #include "alterations/Simplify.h"
@@ -99,6 +101,14 @@ constexpr Entry kHandlers[] = {
     {VN_ALT_SLICE_AND_DICE, qk_AlterSliceAndDice},
     {VN_ALT_SMOOTH, qk_AlterSmooth},
     {VN_ALT_SIMPLIFY, qk_AlterSimplify},
+    {VN_ALT_LATHE, qk_AlterLathe},
+    {VN_ALT_VERTEX_COLORS, qk_AlterVertexColors},
+    {VN_ALT_COLOR_GRADIENT, qk_AlterColorGradient},
+    {VN_ALT_COLOR_RANDOM, qk_AlterColorRandom},
+    {VN_ALT_OPACITY, qk_AlterOpacity},
+    {VN_ALT_MULTI_MATERIAL_INDEX, qk_AlterMultiMaterialIndex},
+    {VN_ALT_FORCE_2_SIDED, qk_AlterForce2Sided},
+    {VN_ALT_Z_BIAS, qk_AlterZBias},
 };
 } // namespace
 
