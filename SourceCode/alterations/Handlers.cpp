@@ -8,6 +8,7 @@
 #include "alterations/Deformers.h"
 #include "alterations/Extrude.h"
 #include "alterations/Lathe.h"
+#include "alterations/LightMap.h"
 #include "alterations/MeshHelpers.h"
 #include "alterations/Selection.h"
 #include "alterations/Simplify.h"
@@ -109,6 +110,7 @@ constexpr Entry kHandlers[] = {
     {VN_ALT_MULTI_MATERIAL_INDEX, qk_AlterMultiMaterialIndex},
     {VN_ALT_FORCE_2_SIDED, qk_AlterForce2Sided},
     {VN_ALT_Z_BIAS, qk_AlterZBias},
+    {VN_ALT_LIGHT_MAP, qk_AlterLightMap},
 };
 } // namespace
 
