@@ -6,6 +6,7 @@
 #include "alterations/Cleanup.h"
 #include "alterations/Colours.h"
 #include "alterations/Deformers.h"
+#include "alterations/Expand.h"
 #include "alterations/Extrude.h"
 #include "alterations/Lathe.h"
 #include "alterations/LightMap.h"
@@ -118,6 +119,7 @@ void qk_InstallAlterationHandlers()
 {
     for (const Entry& e : kHandlers)
         qk_SetAlterationHandler(e.kind, e.handler);
+    qk_SetAlterationHandler(VN_ALT_EXPAND, qk_AlterExpandPlain, qk_AlterExpand);
     qk_DeferredOperations().applyBlendWeight = qk_ObjectApplyBlendWeight;
     qk_DeferredOperations().sliceAndDice = qk_ObjectSliceAndDice;
     qk_SceneHooks().selectedFaces = [](vn_Object* object, std::vector<uint32_t>& faces)

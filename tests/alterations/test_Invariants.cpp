@@ -64,7 +64,8 @@ const int kKinds[] = {VN_ALT_AXIS_SWAP,
                       VN_ALT_MULTI_MATERIAL_INDEX,
                       VN_ALT_FORCE_2_SIDED,
                       VN_ALT_Z_BIAS,
-                      VN_ALT_LIGHT_MAP};
+                      VN_ALT_LIGHT_MAP,
+                      VN_ALT_EXPAND};
 
 // Kinds that move vertices only: a closed mesh stays closed under them.
 bool KeepsTopology(int kind)
