@@ -5,8 +5,12 @@
 #include "alterations/Alterations.h"
 #include "alterations/BonesSkinShadow.h"
 #include "alterations/Cleanup.h"
+#include "alterations/Colours.h"
 #include "alterations/Deformers.h"
+#include "alterations/Expand.h"
 #include "alterations/Extrude.h"
+#include "alterations/Lathe.h"
+#include "alterations/LightMap.h"
 #include "alterations/MeshHelpers.h"
 #include "alterations/Selection.h"
 #include "alterations/Simplify.h"
@@ -100,6 +104,15 @@ constexpr Entry kHandlers[] = {
     {VN_ALT_SLICE_AND_DICE, qk_AlterSliceAndDice},
     {VN_ALT_SMOOTH, qk_AlterSmooth},
     {VN_ALT_SIMPLIFY, qk_AlterSimplify},
+    {VN_ALT_LATHE, qk_AlterLathe},
+    {VN_ALT_VERTEX_COLORS, qk_AlterVertexColors},
+    {VN_ALT_COLOR_GRADIENT, qk_AlterColorGradient},
+    {VN_ALT_COLOR_RANDOM, qk_AlterColorRandom},
+    {VN_ALT_OPACITY, qk_AlterOpacity},
+    {VN_ALT_MULTI_MATERIAL_INDEX, qk_AlterMultiMaterialIndex},
+    {VN_ALT_FORCE_2_SIDED, qk_AlterForce2Sided},
+    {VN_ALT_Z_BIAS, qk_AlterZBias},
+    {VN_ALT_LIGHT_MAP, qk_AlterLightMap},
 };
 } // namespace
 
@@ -107,6 +120,7 @@ void qk_InstallAlterationHandlers()
 {
     for (const Entry& e : kHandlers)
         qk_SetAlterationHandler(e.kind, e.handler);
+    qk_SetAlterationHandler(VN_ALT_EXPAND, qk_AlterExpandPlain, qk_AlterExpand);
     qk_DeferredOperations().applyBlendWeight = qk_ObjectApplyBlendWeight;
     qk_DeferredOperations().sliceAndDice = qk_ObjectSliceAndDice;
     qk_InstallBoneSkinShadowHandlers();

@@ -1,7 +1,6 @@
 // MeshSteps.cpp - the closing steps the solid generators share, and the mesh alterations some
 // of them end with (tessellation, inflation, welds, small-face removal, two-sided copies).
-#include <atomic>
-
+#include "alterations/Colours.h"
 #include "alterations/MeshHelpers.h"
 #include "alterations/Tessellate.h"
 #include "alterations/TransformHelpers.h"
@@ -14,7 +13,6 @@ namespace
 constexpr int kInflateMode = 0;
 // The small-face removal deletes the faces whose area lies inside its range.
 constexpr int kDeleteInsideRange = 0;
-std::atomic<bool> g_twoSidedLogged{false};
 } // namespace
 
 void qk_FinishSolid(vn_Object* object, vn_LayerMatrices& layers, bool twoSided, bool averageNormals,
@@ -69,12 +67,7 @@ bool qk_StepDeleteSmallFaces(vn_Object* object, float share)
     return qk_DeleteFacesByArea(object, 0.0f, share, 0.0f, kDeleteInsideRange, true);
 }
 
-bool qk_StepForce2Sided(vn_Object*)
+bool qk_StepForce2Sided(vn_Object* object)
 {
-    // One line per process: a scene rebuilds its objects often.
-    if (!g_twoSidedLogged.exchange(true))
-        vn_LogMessage(
-            "Generators: the mesh step \"Force 2 Sided\" is not in this build; shapes that end with it "
-            "stay one-sided");
-    return false;
+    return qk_AlterForce2Sided(object, nullptr);
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "alterations/Alterations.h"
+#include "alterations/LightMap.h"
 #include "foundation/Utility.h"
 #include "generators/Rebuild.h"
 #include "generators/TexLayers.h"
@@ -77,7 +78,8 @@ void MeetLightMap(vn_Object* object, vn_Alteration* alteration)
 {
     CSceneMgr* scene = object->scene;
     if (scene->loading || !qk_AlterationOn(alteration)) return;
-    // The light-map cache file is deleted here once light maps and their cache names exist.
+    // The cached maps were made from the mesh before this rebuild: the file goes.
+    qk_DeleteLightMapCache(object);
     alteration->params.m_Cursor = 0;
     vn_Param* update = alteration->params.FindParam("Update as Changed?");
     if (update && update->value.b) scene->buildSlots.lightMap = alteration;

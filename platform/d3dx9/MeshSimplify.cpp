@@ -113,7 +113,9 @@ public:
             if (!m_alive[e.v] || e.stamp != m_stamp[e.v]) continue;
             if (!m_alive[e.u] || !Valid(e.v, e.u))
             {
-                Refresh(e.v);
+                // A refused cheapest candidate: look for the cheapest valid one; a refused valid
+                // one waits until its neighbourhood changes.
+                if (!e.validated) Refresh(e.v, true);
                 continue;
             }
             Collapse(e.v, e.u);
@@ -131,6 +133,7 @@ private:
     {
         double cost;
         uint32_t v, u, stamp;
+        bool validated; // the candidate was the cheapest valid one when pushed
         bool operator<(const Entry& o) const
         {
             // The heap gives the least cost first; among equal costs the lower vertex.
@@ -254,8 +257,10 @@ private:
         return q.Error(x) * std::max(w, 0.0);
     }
 
-    // v's best valid collapse into the heap (none when v has no valid collapse now).
-    void Refresh(uint32_t v)
+    // v's cheapest collapse into the heap. Validity is checked when the entry comes up: most
+    // cheapest candidates are valid, so the checks are made once per collapse, not per neighbour.
+    // With validate (the cheapest was refused), the cheapest valid one.
+    void Refresh(uint32_t v, bool validate = false)
     {
         ++m_stamp[v];
         if (!m_alive[v] || m_locked[v]) return;
@@ -265,15 +270,13 @@ private:
         int64_t target = -1;
         for (uint32_t u : ring)
         {
-            if (!Valid(v, u)) continue;
             const double c = Cost(v, u);
-            if (target < 0 || c < best)
-            {
-                best = c;
-                target = u;
-            }
+            if (target >= 0 && c >= best) continue;
+            if (validate && !Valid(v, u)) continue;
+            best = c;
+            target = u;
         }
-        if (target >= 0) m_heap.push({best, v, uint32_t(target), m_stamp[v]});
+        if (target >= 0) m_heap.push({best, v, uint32_t(target), m_stamp[v], validate});
     }
 
     void Collapse(uint32_t v, uint32_t u)

@@ -55,7 +55,17 @@ const int kKinds[] = {VN_ALT_AXIS_SWAP,
                       VN_ALT_SLICE,
                       VN_ALT_SLICE_AND_DICE,
                       VN_ALT_SMOOTH,
-                      VN_ALT_SIMPLIFY};
+                      VN_ALT_SIMPLIFY,
+                      VN_ALT_LATHE,
+                      VN_ALT_VERTEX_COLORS,
+                      VN_ALT_COLOR_GRADIENT,
+                      VN_ALT_COLOR_RANDOM,
+                      VN_ALT_OPACITY,
+                      VN_ALT_MULTI_MATERIAL_INDEX,
+                      VN_ALT_FORCE_2_SIDED,
+                      VN_ALT_Z_BIAS,
+                      VN_ALT_LIGHT_MAP,
+                      VN_ALT_EXPAND};
 
 // Kinds that move vertices only: a closed mesh stays closed under them.
 bool KeepsTopology(int kind)
@@ -134,7 +144,8 @@ protected:
         for (const D3DXVECTOR3& n : m.normals)
             ASSERT_TRUE(std::isfinite(n.x) && std::isfinite(n.y) && std::isfinite(n.z));
         for (uint32_t a : m.attributes)
-            EXPECT_TRUE(ids.count(a)) << "material id " << a << " was not there before";
+            EXPECT_TRUE(ids.count(a) || a < o->MaterialCount())
+                << "material id " << a << " was not there before and has no slot";
         o->ComputeBounds(true);
         for (int axis = 0; axis < 3; ++axis)
         {
