@@ -102,6 +102,12 @@ protected:
         }
         o->selectionAlteration = nullptr;
         o->selection.reset();
+        // The lower half in attribute 0 (bones A and B), the upper in 1 (up to all three): two
+        // combinations, the second needing three matrices.
+        o->LockFaceAttributes();
+        for (uint32_t face = 0; face < o->faceCount; ++face)
+            o->SetFaceAttribute(face, face < o->faceCount / 2 ? 0 : 1);
+        o->UnlockFaceAttributes();
         EXPECT_TRUE(qk_ObjectConvertToBlendedMesh(o));
         return o;
     }
