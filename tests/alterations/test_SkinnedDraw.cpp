@@ -237,6 +237,13 @@ TEST_F(SkinnedDrawTest, EveryEndOfASkinnedDrawLeavesTheDeviceAsFound)
     scene->SetWorldTransform(world);
     EXPECT_TRUE(skinned->DrawSkinned(0));
     ExpectDeviceRestored(world);
+    // A palette naming a bone past the slots draws that slot as a missing bone.
+    vn_SkinData& table = *skinned->skin;
+    const DWORD kept = table.combinationTable[0].BoneId[0];
+    table.combinationTable[0].BoneId[0] = 99;
+    EXPECT_TRUE(skinned->DrawSkinned(0));
+    ExpectDeviceRestored(world);
+    table.combinationTable[0].BoneId[0] = kept;
     // A combination of the software pass that fails (its mesh has no positions) ends the draw
     // with false, and the device is still put back.
     vn_SkinData& skin = *skinned->skin;
