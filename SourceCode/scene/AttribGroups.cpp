@@ -9,6 +9,7 @@
 #include "scene/DrawContext.h"
 #include "scene/ObjectDraw.h"
 #include "scene/SceneMgr.h"
+#include "scene/Shaders.h"
 
 namespace
 {
@@ -209,31 +210,35 @@ bool qk_DrawAttributeGroups(vn_Object* o, int view, bool lighting)
         }
         if (material) o->SetMaterialTexCoordIndices(material, int(i));
         if (!qk_SceneBegun()) continue;
-        if (material && !material->effectFile.empty())
+        // A material's effect brackets the group: one draw per pass, or one fixed-function draw
+        // when it cannot begin.
+        vn_MaterialEffect* effect = material ? qk_MaterialEffectForDraw(material, s) : nullptr;
+        UINT passes = 1;
+        if (effect && !effect->Begin(&passes, material, view, o)) passes = 1;
+        bool drawn = true;
+        for (UINT pass = 0; pass < passes && drawn; ++pass)
         {
-            static bool logged = false;
-            qk_SceneLogOnce(
-                logged, "Material effects are not available: such materials draw once without their effect");
-        }
-        if (o->mesh)
-        {
-            if (!lighting && material && !HasVertexColours(o->fvf) && material->stages.empty())
+            if (effect) effect->BeginPass(pass);
+            if (o->mesh)
             {
-                VN_DRAW_CHECK(device->SetRenderState(D3DRS_LIGHTING, TRUE));
-                VN_DRAW_CHECK(o->mesh->DrawSubset(i));
-                VN_DRAW_CHECK(device->SetRenderState(D3DRS_LIGHTING, FALSE));
+                if (!lighting && material && !HasVertexColours(o->fvf) && material->stages.empty())
+                {
+                    VN_DRAW_CHECK(device->SetRenderState(D3DRS_LIGHTING, TRUE));
+                    VN_DRAW_CHECK(o->mesh->DrawSubset(i));
+                    VN_DRAW_CHECK(device->SetRenderState(D3DRS_LIGHTING, FALSE));
+                }
+                else
+                {
+                    o->DrawSubsetBumped(i, bump, material && material->twoSided, view, nullptr);
+                    if (material && !material->HasEffect() && nextStage >= 0)
+                        DrawExtraStagePasses(o, material, nextStage, i, view);
+                }
             }
-            else
-            {
-                o->DrawSubsetBumped(i, bump, material && material->twoSided, view, nullptr);
-                if (material && material->effectFile.empty() && nextStage >= 0)
-                    DrawExtraStagePasses(o, material, nextStage, i, view);
-            }
+            else if (o->vertexBuffer)
+                drawn = qk_DrawVertexBuffer(o, view, true);
         }
-        else if (o->vertexBuffer)
-        {
-            if (!qk_DrawVertexBuffer(o, view, true)) return false;
-        }
+        if (effect) effect->End();
+        if (!drawn) return false;
     }
     return true;
 }

@@ -16,6 +16,7 @@
 #include "images/ImageMgr.h"
 #include "scene/SceneMgr.h"
 #include "scene/SceneSeams.h"
+#include "scene/Shaders.h"
 #include "win32/Names.h"
 #include "win32/Time.h"
 
@@ -579,6 +580,7 @@ vn_Material::~vn_Material()
 
 void vn_Material::Destroy()
 {
+    qk_FreeMaterialEffect(this);
     ClearStages();
     name.clear();
     lightName.clear();

@@ -10,7 +10,6 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
-#include <unordered_map>
 
 #include "collision/LinearTests.h"
 #include "d3dx9/D3DX9Tex.h"
@@ -229,25 +228,67 @@ bool vn_Shadow::ComputeFlattenMatrix()
     return true;
 }
 
-void vn_Shadow::ToggleEdge(std::unordered_map<uint64_t, size_t>& index, uint32_t a, uint32_t b)
+vn_EdgeTable::vn_EdgeTable(size_t expected)
 {
+    size_t capacity = 64;
+    while (capacity < expected * 2)
+        capacity <<= 1;
+    m_keys.assign(capacity, kEmpty);
+    m_positions.assign(capacity, kNone);
+}
+
+size_t& vn_EdgeTable::Position(uint32_t a, uint32_t b)
+{
+    if ((m_used + 1) * 2 > m_keys.size()) Grow();
     const uint64_t key = (uint64_t(std::min(a, b)) << 32) | std::max(a, b);
-    auto found = index.find(key);
-    if (found == index.end())
+    const size_t mask = m_keys.size() - 1;
+    for (size_t i = size_t((key * 0x9E3779B97F4A7C15ull) >> 20) & mask;; i = (i + 1) & mask)
     {
-        index.emplace(key, edges.size());
+        if (m_keys[i] == key) return m_positions[i];
+        if (m_keys[i] == kEmpty)
+        {
+            m_keys[i] = key;
+            m_positions[i] = kNone;
+            ++m_used;
+            return m_positions[i];
+        }
+    }
+}
+
+void vn_EdgeTable::Grow()
+{
+    std::vector<uint64_t> keys(m_keys.size() * 2, kEmpty);
+    std::vector<size_t> positions(keys.size(), kNone);
+    const size_t mask = keys.size() - 1;
+    for (size_t n = 0; n < m_keys.size(); ++n)
+    {
+        if (m_keys[n] == kEmpty) continue;
+        size_t i = size_t((m_keys[n] * 0x9E3779B97F4A7C15ull) >> 20) & mask;
+        while (keys[i] != kEmpty)
+            i = (i + 1) & mask;
+        keys[i] = m_keys[n];
+        positions[i] = m_positions[n];
+    }
+    m_keys.swap(keys);
+    m_positions.swap(positions);
+}
+
+void vn_Shadow::ToggleEdge(vn_EdgeTable& index, uint32_t a, uint32_t b)
+{
+    size_t& at = index.Position(a, b);
+    if (at == vn_EdgeTable::kNone)
+    {
+        at = edges.size();
         edges.emplace_back(a, b);
         return;
     }
     // The last edge takes the removed one's place.
-    const size_t at = found->second;
-    index.erase(found);
-    if (at + 1 != edges.size())
+    const size_t removed = at;
+    at = vn_EdgeTable::kNone;
+    if (removed + 1 != edges.size())
     {
-        edges[at] = edges.back();
-        const auto& moved = edges[at];
-        index[(uint64_t(std::min(moved.first, moved.second)) << 32) | std::max(moved.first, moved.second)] =
-            at;
+        edges[removed] = edges.back();
+        index.Position(edges[removed].first, edges[removed].second) = removed;
     }
     edges.pop_back();
 }
@@ -260,7 +301,7 @@ bool vn_Shadow::FindSilhouette()
     object->LockIndices();
     edges.clear();
     edges.reserve(size_t(object->faceCount) * 3);
-    std::unordered_map<uint64_t, size_t> index;
+    vn_EdgeTable index(size_t(object->faceCount) * 2);
     for (uint32_t f = 0; f < object->faceCount; ++f)
     {
         uint32_t i[3];

@@ -5,8 +5,8 @@
 // a deleted override object falls back to the projected texture.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -24,6 +24,25 @@ enum vn_ShadowTechnique : int
     VN_SHADOW_PLANAR_FLATTEN = 1,
     VN_SHADOW_TEXTURE_PROJECT = 2,
     VN_SHADOW_MATERIAL_OVERRIDE = 3,
+};
+
+// Silhouette edges by their two vertices (either order) to their position in the edge list:
+// open addressing over a power-of-two table that doubles at half load. A removed edge keeps its
+// key with no position, so nothing is ever taken out of the table.
+class vn_EdgeTable
+{
+public:
+    static constexpr size_t kNone = ~size_t(0);
+    explicit vn_EdgeTable(size_t expected);
+    // The position stored for the edge, kNone for an edge not (or no longer) in the list.
+    size_t& Position(uint32_t a, uint32_t b);
+
+private:
+    static constexpr uint64_t kEmpty = ~uint64_t(0);
+    void Grow();
+    std::vector<uint64_t> m_keys;
+    std::vector<size_t> m_positions;
+    size_t m_used = 0;
 };
 
 struct vn_Shadow : vn_KindData
@@ -76,7 +95,7 @@ struct vn_Shadow : vn_KindData
     bool ComputeFlattenMatrix();
     // Adds the edge, or removes it (either direction) when it is there; the last edge takes a
     // removed one's place. index maps each edge to its position.
-    void ToggleEdge(std::unordered_map<uint64_t, size_t>& index, uint32_t a, uint32_t b);
+    void ToggleEdge(vn_EdgeTable& index, uint32_t a, uint32_t b);
     // The silhouette edges of the faces turned from the light (the object stays locked).
     bool FindSilhouette();
     bool BuildVolume();

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <iterator>
 #include <cstring>
-#include <map>
 #include <new>
 #include <vector>
 
@@ -184,10 +184,10 @@ HRESULT SkinInfo::ConvertToBlendedMesh(ID3DXMesh* meshIn, DWORD options, const D
         if (outside)
             pl_LogOnce("d3dx9.skin.outside", "D3DX: skin influences on vertices past the mesh are ignored");
 
-        // Each face's palette: the bones of its corners, the heaviest kPalette when there are more.
+        // Each face's palette: the bones of its corners, the heaviest kD3DXMaxPaletteBones when
+        // there are more.
         bool truncated = false;
-        std::map<std::pair<DWORD, std::vector<DWORD>>, size_t> index;
-        std::vector<Gathered> gathered;
+        std::vector<std::vector<DWORD>> facePalettes(in.faceCount);
         DWORD widest = 1;
         for (DWORD f = 0; f < in.faceCount; ++f)
         {
@@ -213,19 +213,45 @@ HRESULT SkinInfo::ConvertToBlendedMesh(ID3DXMesh* meshIn, DWORD options, const D
                                  [](const Influence& a, const Influence& b) { return a.weight > b.weight; });
                 sum.resize(kD3DXMaxPaletteBones);
             }
-            std::vector<DWORD> palette;
+            std::vector<DWORD>& palette = facePalettes[f];
             for (const Influence& i : sum)
                 palette.push_back(i.bone);
             std::sort(palette.begin(), palette.end());
             widest = std::max<DWORD>(widest, DWORD(palette.size()));
-            auto key = std::make_pair(in.attributes[f], palette);
-            auto found = index.find(key);
-            if (found == index.end())
+        }
+        // Faces share a combination of their attribute while the union of their bones fits the
+        // widest palette: fewer combinations, fewer draws. The last combination a face joined is
+        // tried first (neighbouring faces share bones).
+        std::vector<Gathered> gathered;
+        size_t last = 0;
+        std::vector<DWORD> merged;
+        for (DWORD f = 0; f < in.faceCount; ++f)
+        {
+            const std::vector<DWORD>& palette = facePalettes[f];
+            auto fits = [&](const Gathered& g)
             {
-                found = index.emplace(key, gathered.size()).first;
+                if (g.attribute != in.attributes[f]) return false;
+                merged.clear();
+                std::set_union(g.palette.begin(), g.palette.end(), palette.begin(), palette.end(),
+                               std::back_inserter(merged));
+                return merged.size() <= widest;
+            };
+            size_t chosen = gathered.size();
+            if (!gathered.empty() && fits(gathered[last]))
+                chosen = last;
+            else
+                for (size_t c = 0; c < gathered.size(); ++c)
+                    if (fits(gathered[c]))
+                    {
+                        chosen = c;
+                        break;
+                    }
+            if (chosen == gathered.size())
                 gathered.push_back(Gathered{in.attributes[f], palette, {}});
-            }
-            gathered[found->second].faces.push_back(f);
+            else
+                gathered[chosen].palette = merged;
+            gathered[chosen].faces.push_back(f);
+            last = chosen;
         }
         if (truncated)
             pl_LogOnce("d3dx9.skin.palette",

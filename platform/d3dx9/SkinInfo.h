@@ -40,9 +40,10 @@ struct ID3DXSkinInfo : IUnknown
     virtual DWORD GetNumBones() = 0;
     virtual DWORD GetNumVertices() = 0;
     // A new mesh (meshIn's layout with the position made XYZ .. XYZB3 by the widest palette) whose
-    // subset i holds the faces of bone combination i: faces grouped by attribute and by the set of
-    // bones that move their corners, each corner copied per combination with its weights for the
-    // palette's bones, summing to 1 (the last implicit). A face moved by more than
+    // subset i holds the faces of bone combination i: faces grouped by attribute, a face joining
+    // a combination while the union of their bones fits the widest face's count, each corner
+    // copied per combination with its weights for the palette's bones, summing to 1 (the last
+    // implicit). A face moved by more than
     // kD3DXMaxPaletteBones bones keeps its heaviest, renormalised (logged once). Influences of a
     // vertex past the mesh's vertex count, and weights of 0 or less, are ignored; a corner no bone
     // moves follows the combination's first bone. *boneCombinationTable holds the

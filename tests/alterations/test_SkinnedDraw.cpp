@@ -102,6 +102,12 @@ protected:
         }
         o->selectionAlteration = nullptr;
         o->selection.reset();
+        // The lower half in attribute 0 (bones A and B), the upper in 1 (up to all three): two
+        // combinations, the second needing three matrices.
+        o->LockFaceAttributes();
+        for (uint32_t face = 0; face < o->faceCount; ++face)
+            o->SetFaceAttribute(face, face < o->faceCount / 2 ? 0 : 1);
+        o->UnlockFaceAttributes();
         EXPECT_TRUE(qk_ObjectConvertToBlendedMesh(o));
         return o;
     }
@@ -231,6 +237,13 @@ TEST_F(SkinnedDrawTest, EveryEndOfASkinnedDrawLeavesTheDeviceAsFound)
     scene->SetWorldTransform(world);
     EXPECT_TRUE(skinned->DrawSkinned(0));
     ExpectDeviceRestored(world);
+    // A palette naming a bone past the slots draws that slot as a missing bone.
+    vn_SkinData& table = *skinned->skin;
+    const DWORD kept = table.combinationTable[0].BoneId[0];
+    table.combinationTable[0].BoneId[0] = 99;
+    EXPECT_TRUE(skinned->DrawSkinned(0));
+    ExpectDeviceRestored(world);
+    table.combinationTable[0].BoneId[0] = kept;
     // A combination of the software pass that fails (its mesh has no positions) ends the draw
     // with false, and the device is still put back.
     vn_SkinData& skin = *skinned->skin;

@@ -98,7 +98,8 @@ TEST_F(SkinInfoTest, InfluencesRoundTripAndBadBonesFail)
 TEST_F(SkinInfoTest, CombinationsFollowAttributesAndBoneSetsWithWeightsSummingToOne)
 {
     // Three quads: the first two of attribute 0, the third of attribute 1. Bone 0 moves x <= 1,
-    // bone 1 x >= 2, bone 2 x = 3: quad 0 has bone {0}, quad 1 {0, 1}, quad 2 {1, 2}.
+    // bone 1 x >= 2, bone 2 x = 3: quad 0 has bone {0}, quad 1 {0, 1}, quad 2 {1, 2}; quads 0 and 1
+    // share one combination of two bones.
     ID3DXMesh* mesh = Strip({0, 0, 1});
     ID3DXSkinInfo* info = nullptr;
     ASSERT_EQ(D3DXCreateSkinInfoFVF(8, kFvf, 3, &info), D3D_OK);
@@ -122,15 +123,15 @@ TEST_F(SkinInfoTest, CombinationsFollowAttributesAndBoneSetsWithWeightsSummingTo
               D3D_OK);
     EXPECT_EQ(maxInfluences, 2u);
     EXPECT_EQ(blended->GetFVF(), DWORD(D3DFVF_XYZB1 | D3DFVF_NORMAL | D3DFVF_TEX1));
-    ASSERT_EQ(combinations, 3u);
+    ASSERT_EQ(combinations, 2u);
     auto* c = static_cast<D3DXBONECOMBINATION*>(table->GetBufferPointer());
     struct Expected
     {
         DWORD attribute, faces, bone0, bone1;
     };
-    const Expected expected[3] = {{0, 2, 0, D3DX_NO_BONE}, {0, 2, 0, 1}, {1, 2, 1, 2}};
+    const Expected expected[2] = {{0, 4, 0, 1}, {1, 2, 1, 2}};
     DWORD face = 0;
-    for (DWORD i = 0; i < 3; ++i)
+    for (DWORD i = 0; i < 2; ++i)
     {
         SCOPED_TRACE(i);
         EXPECT_EQ(c[i].AttribId, expected[i].attribute);
@@ -143,15 +144,16 @@ TEST_F(SkinInfoTest, CombinationsFollowAttributesAndBoneSetsWithWeightsSummingTo
     // Subset i is combination i; every vertex's weights sum to 1 and follow its palette.
     DWORD* attributes = nullptr;
     blended->LockAttributeBuffer(D3DLOCK_READONLY, &attributes);
-    for (DWORD i = 0; i < 3; ++i)
+    for (DWORD i = 0; i < 2; ++i)
         for (DWORD f = c[i].FaceStart; f < c[i].FaceStart + c[i].FaceCount; ++f)
             EXPECT_EQ(attributes[f], i);
     blended->UnlockAttributeBuffer();
     const DWORD* source = static_cast<const DWORD*>(remap->GetBufferPointer());
     EXPECT_EQ(remap->GetBufferSize() / 4, blended->GetNumVertices());
-    // Combination 2 ({1, 2}): vertex 6 has 0.25 of bone 1 and 0.75 of bone 2.
+    // Combination 1 ({1, 2}): vertex 6 has 0.25 of bone 1 and 0.75 of bone 2; vertex 0 of
+    // combination 0 lies wholly on bone 0.
     bool checked = false;
-    for (DWORD v = c[2].VertexStart; v < c[2].VertexStart + c[2].VertexCount; ++v)
+    for (DWORD v = c[1].VertexStart; v < c[1].VertexStart + c[1].VertexCount; ++v)
     {
         const std::vector<float> w = Weights(blended, v, 2);
         EXPECT_NEAR(w[0] + w[1], 1.0f, 1e-6f);
