@@ -196,6 +196,7 @@ public:
     bool WantsKeyboard() const override { return m_wantKeyboard; }
     bool WantsTextInput() const override { return m_wantText; }
     int LastDrawCalls() const override { return m_renderer.DrawCalls(); }
+    bool CloseRequested() const override { return m_closeRequested; }
 
     void ProcessEvent(const SDL_Event& e) override
     {
@@ -244,6 +245,7 @@ public:
         case SDL_TEXTINPUT: io.AddInputCharactersUTF8(e.text.text); break;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_LEAVE) m_mouseInside = false;
+            if (e.window.event == SDL_WINDOWEVENT_CLOSE) m_closeRequested = true;
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
             {
                 // Keys held when the focus went stay down otherwise.
@@ -289,6 +291,7 @@ private:
     bool m_keyDown[512] = {}, m_keyPressed[512] = {};
     bool m_wantMouse = false, m_wantKeyboard = false, m_wantText = false;
     bool m_rendered = false;
+    bool m_closeRequested = false;
 };
 
 int SDLCALL Filter(void*, SDL_Event* event)
