@@ -443,6 +443,9 @@ TEST_F(DialogViewTest, ChatTypingStaysAwayFromTheKeyboard)
 // desktop leaves it; the program closes it.
 TEST(SplashScreenTest, ShowsThePictureAndOnlyTheProgramClosesIt)
 {
+    // SDL video as the player starts it (the device layer's start, with its GL library).
+    IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION);
+    ASSERT_NE(d3d, nullptr);
     size_t size = 0;
     ASSERT_NE(qk_PictureResource(kSplashPicture, &size), nullptr);
     EXPECT_GT(size, 1000u);
@@ -473,5 +476,6 @@ TEST(SplashScreenTest, ShowsThePictureAndOnlyTheProgramClosesIt)
     EXPECT_GT(int(b), int(r));
     splash->Hide(nullptr);
     EXPECT_EQ(splash->Window(), nullptr);
+    d3d->Release();
 }
 } // namespace
