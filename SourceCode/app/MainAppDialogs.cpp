@@ -28,11 +28,13 @@ void CMainApplication::DrawDialogs()
             m_ui->BeginFrame(0.0f);
             m_ui->EndFrame();
         }
+        if (m_ui) m_ui->SetIdle(true);
         uiTextEntry = false;
         return;
     }
     if (!m_ui) m_ui = pl_UiWindow::Create(m_window, m_device, app ? app->dpiScale : 1.0f);
     if (!m_ui) return;
+    m_ui->SetIdle(false);
     m_ui->SetDevice(m_device);
     const uint32_t now = SDL_GetTicks();
     m_ui->BeginFrame(m_uiClock ? float(now - m_uiClock) * 0.001f : 1.0f / 60.0f);

@@ -47,6 +47,9 @@ public:
     virtual int LastDrawCalls() const = 0;
     // The desktop asked to close the window (its close box, Alt+F4, a quit request).
     virtual bool CloseRequested() const = 0;
+    // Idle: nothing of the UI is shown, so typed text and the wheel are not kept for it (they
+    // would pile up between frames and reach the next edit); the mouse and keys are still followed.
+    virtual void SetIdle(bool idle) = 0;
 };
 
 // Rectangle of a control in window pixels.

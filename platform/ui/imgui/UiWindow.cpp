@@ -197,6 +197,7 @@ public:
     bool WantsTextInput() const override { return m_wantText; }
     int LastDrawCalls() const override { return m_renderer.DrawCalls(); }
     bool CloseRequested() const override { return m_closeRequested; }
+    void SetIdle(bool idle) override { m_idle = idle; }
 
     void ProcessEvent(const SDL_Event& e) override
     {
@@ -228,6 +229,7 @@ public:
             break;
         }
         case SDL_MOUSEWHEEL:
+            if (m_idle) break;
             io.MouseWheel += float(e.wheel.y);
             io.MouseWheelH += float(e.wheel.x);
             break;
@@ -242,7 +244,9 @@ public:
             }
             break;
         }
-        case SDL_TEXTINPUT: io.AddInputCharactersUTF8(e.text.text); break;
+        case SDL_TEXTINPUT:
+            if (!m_idle) io.AddInputCharactersUTF8(e.text.text);
+            break;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_LEAVE) m_mouseInside = false;
             if (e.window.event == SDL_WINDOWEVENT_CLOSE) m_closeRequested = true;
@@ -292,6 +296,7 @@ private:
     bool m_wantMouse = false, m_wantKeyboard = false, m_wantText = false;
     bool m_rendered = false;
     bool m_closeRequested = false;
+    bool m_idle = false;
 };
 
 int SDLCALL Filter(void*, SDL_Event* event)
