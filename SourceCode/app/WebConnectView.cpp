@@ -42,7 +42,19 @@ struct Panel
     pl_UiFileChooser chooser;
     bool choosing = false, saving = false;
     int statusSelection = -1, chatSelection = -1;
+    CDragSlider drag; // the field being dragged (one at a time)
+    int dragField = -1;
 };
+// The spin ranges of the fields: pans and offsets and the eye separation, the field-of-view
+// multiplier, the four edge-blending sizes, the four amounts.
+void FieldRange(int field, float* low, float* high)
+{
+    *low = field == CWebConnectDlg::kFovMultiplier || field >= CWebConnectDlg::kTopSize ? 0.0f : -32768.0f;
+    *high = field == CWebConnectDlg::kFovMultiplier ? 20.0f
+            : field >= CWebConnectDlg::kTopAmount   ? 100.0f
+            : field >= CWebConnectDlg::kTopSize     ? 1.0f
+                                                    : 32768.0f;
+}
 std::unique_ptr<Panel> g_panel;
 
 void ConnectTab(CWebConnectDlg& d, Panel& p, float s)
@@ -148,7 +160,31 @@ void CamerasTab(CWebConnectDlg& d, Panel& p, float s)
                     qk_FormatFloatText(qk_SpinArrowValue(atof(d.fields[f].c_str()), spinStep, delta));
                 store = true;
             }
-            if (delta > 0) pl_ui::SameLine();
+            pl_ui::SameLine();
+        }
+        // Dragging the bar up or down changes the value by the drag step per pixel.
+        int dy = 0;
+        bool began = false, ended = false;
+        if (pl_ui::DragHandle(kFieldIds[f] * 10 + 3, on, &dy, &began, &ended))
+        {
+            if (began)
+            {
+                p.drag = CDragSlider();
+                FieldRange(f, &p.drag.minimum, &p.drag.maximum);
+                p.drag.Begin(atof(d.fields[f].c_str()), gv ? gv->dragStep : 0.0);
+                p.dragField = f;
+            }
+            if (dy && p.dragField == f)
+            {
+                int position = 0;
+                d.fields[f] = qk_FormatFloatText(p.drag.Move(atof(d.fields[f].c_str()), dy, &position));
+            }
+        }
+        if (ended && p.dragField == f)
+        {
+            p.drag.End();
+            p.dragField = -1;
+            store = true;
         }
     }
     pl_ui::SetCursor(420 * s, (30 + 26 * 7) * s);

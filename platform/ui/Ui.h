@@ -121,6 +121,9 @@ enum EditFlags : unsigned
 // changed. *active: the edit has the keyboard; *left: it lost the keyboard this frame.
 bool Edit(int id, const char* label, std::string* text, unsigned flags = 0, float width = 0,
           bool* active = nullptr, bool* left = nullptr, size_t maxBytes = 255);
+// A drag handle (a thin bar beside a numeric field): true while the left button holds it; *dy
+// the upward motion in pixels since the last frame, *began on the press, *ended on the release.
+bool DragHandle(int id, bool enabled, int* dy, bool* began, bool* ended);
 void Text(const char* text, bool enabled = true);
 void SameLine(float x = 0);
 void Separator();

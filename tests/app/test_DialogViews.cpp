@@ -479,3 +479,61 @@ TEST(SplashScreenTest, ShowsThePictureAndOnlyTheProgramClosesIt)
     d3d->Release();
 }
 } // namespace
+
+// ---- A drag on a Cameras field's bar: 10 pixels up from a multiplier of 1 (range 0..20, drag
+// step 0) gives 1.05, stored into the view when the button goes up.
+namespace
+{
+TEST_F(DialogViewTest, DraggingTheFovBarChangesTheView)
+{
+    app_->internet = new CInternet();
+    ASSERT_TRUE(qk_ToggleWebConnect());
+    auto frame = [&]
+    {
+        pl_AdvanceScriptedClock(16);
+        ASSERT_TRUE(window_->RenderFrame());
+    };
+    auto centre = [&](int id, float* x, float* y)
+    {
+        pl_UiRect r;
+        const bool found = pl_UiControlRect(window_->Ui(), id, &r);
+        *x = r.CentreX(), *y = r.CentreY();
+        return found;
+    };
+    auto click = [&](int id)
+    {
+        float x = 0, y = 0;
+        ASSERT_TRUE(centre(id, &x, &y)) << id;
+        Push(SDL_MOUSEMOTION, x, y);
+        frame();
+        Push(SDL_MOUSEBUTTONDOWN, x, y);
+        Push(SDL_MOUSEBUTTONUP, x, y);
+        frame();
+        frame();
+    };
+    frame();
+    frame();
+    click(1003); // the Cameras tab
+    click(2046); // Add
+    ASSERT_NE(app_->internet->cameraViews, nullptr);
+    ASSERT_EQ(app_->internet->cameraViews->size(), 1u);
+    app_->webConnect->OnEndLabelEdit(nullptr, true);
+    frame();
+    float x = 0, y = 0;
+    ASSERT_TRUE(centre(2055 * 10 + 3, &x, &y));
+    Push(SDL_MOUSEMOTION, x, y);
+    frame();
+    Push(SDL_MOUSEBUTTONDOWN, x, y);
+    frame();
+    for (int i = 1; i <= 10; ++i)
+    {
+        Push(SDL_MOUSEMOTION, x, y - float(i));
+        frame();
+    }
+    Push(SDL_MOUSEBUTTONUP, x, y - 10);
+    frame();
+    frame();
+    EXPECT_NEAR((*app_->internet->cameraViews)[0].fovMultiplier, 1.05f, 1e-4f);
+    qk_ToggleWebConnect();
+}
+} // namespace
