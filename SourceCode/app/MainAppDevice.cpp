@@ -166,6 +166,7 @@ bool CMainApplication::InitializeDXEnvironment(int windowed, int width, int heig
     CGameVariables* gv = qk_GameVariables();
     IDirect3D9* d3d = Direct3D();
     if (!app || !gv || !d3d) return false;
+    app->CloseSplash();
     vn_Settings& s = qk_App().settings;
     bool wantWindow = windowed < 0 ? s.windowed : windowed != 0;
     if (deviceType <= 0) deviceType = gv->deviceType;

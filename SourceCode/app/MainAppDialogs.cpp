@@ -17,24 +17,29 @@
 void CMainApplication::DrawDialogs()
 {
     CPlenwickApp* app = qk_TheApp();
-    const bool webPanel = false;
+    // The web connect panel outlives the launcher: once it is gone, the panel shows here.
+    const bool webPanel = app && app->webConnect && !app->launcher;
     if (!displayDialog && !webPanel)
     {
-        // Nothing shown: an empty frame, so the UI stops taking the window's input.
-        if (m_ui && (m_ui->WantsMouse() || m_ui->WantsKeyboard()))
+        // Nothing shown: empty frames until the UI lets go of the window's input (an item that
+        // had the keyboard lets go one frame after it was last drawn).
+        for (int i = 0; i < 3 && m_ui && (m_ui->WantsMouse() || m_ui->WantsKeyboard()); ++i)
         {
             m_ui->BeginFrame(0.0f);
             m_ui->EndFrame();
         }
+        if (m_ui) m_ui->SetIdle(true);
         uiTextEntry = false;
         return;
     }
     if (!m_ui) m_ui = pl_UiWindow::Create(m_window, m_device, app ? app->dpiScale : 1.0f);
     if (!m_ui) return;
+    m_ui->SetIdle(false);
     m_ui->SetDevice(m_device);
     const uint32_t now = SDL_GetTicks();
     m_ui->BeginFrame(m_uiClock ? float(now - m_uiClock) * 0.001f : 1.0f / 60.0f);
     m_uiClock = now;
+    if (webPanel) qk_DrawWebConnectPanel(*app->webConnect);
     if (displayDialog && m_displayResult == 0) m_displayResult = qk_DrawChangeDisplayDlg(*displayDialog);
     m_ui->EndFrame();
     m_ui->Render();

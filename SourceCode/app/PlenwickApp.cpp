@@ -15,6 +15,8 @@
 #include "app/MainApp.h"
 #include "app/PlayerApi.h"
 #include "app/Controls.h"
+#include "app/DialogViews.h"
+#include "app/SplashScreen.h"
 #include "app/Sound.h"
 #include "app/SystemReport.h"
 #include "foundation/AppContext.h"
@@ -118,6 +120,8 @@ CPlenwickApp::CPlenwickApp()
 
 CPlenwickApp::~CPlenwickApp()
 {
+    if (webConnect) qk_ToggleWebConnect();
+    splash.reset();
     DeleteDevices();
     CloseFiles();
     if (internet)
@@ -232,6 +236,15 @@ int CPlenwickApp::InitInstance()
         cfgContext.embedded = false;
     }
     FindAppendedScene();
+    // The splash, on a desktop only: a user file's package shows it only when it asks for it.
+    bool splashPlanned = qk_HasDesktop();
+    if (splashPlanned && !userFile.empty())
+    {
+        CPackage probe;
+        splashPlanned = probe.Open(userFile.c_str(), false) && (probe.packageFlags & VN_PACKAGE_SPLASH) != 0;
+        probe.Close();
+    }
+    if (splashPlanned) splash = CSplashScreen::Show(kSplashPicture);
 
     vn_LogMessage("Program: Viewer");
     const time_t now = time(nullptr);
@@ -351,9 +364,17 @@ int CPlenwickApp::InitInstance()
             "slowly, and could have un-expected problems.\nYou should install the retail version "
             "of DirectX.");
 
+    rememberPlacement = true;
+    if (userFile.empty() && !options.joinHost && qk_HasDesktop())
+    {
+        // The launcher chooses the file of every pass.
+        m_launcher = true;
+        return SessionLoop();
+    }
+    CloseSplash();
     if (userFile.empty() && !options.joinHost)
     {
-        // No open dialog and no launcher here: the usage and the user files of this folder.
+        // Without a desktop there is no launcher: the usage and the user files of this folder.
         std::string text =
             "No user file given.\nUsage: " + executableBase +
             " [-window] [-size,x,y,width,height] [-nosound] [-joinhost,a.b.c.d,name] file.tvx\n";
@@ -365,8 +386,15 @@ int CPlenwickApp::InitInstance()
         ShowStartupMessage(text.c_str());
         return VN_EXIT_USAGE;
     }
-    rememberPlacement = true;
     return SessionLoop();
+}
+
+void CPlenwickApp::CloseSplash()
+{
+    if (!splash) return;
+    CMainApplication* window = qk_PlayerWindow();
+    splash->Hide(window ? window->SdlWindow() : nullptr);
+    splash.reset();
 }
 
 int CPlenwickApp::Run()

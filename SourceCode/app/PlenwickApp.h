@@ -19,6 +19,8 @@ class CEvaluator;
 class CMainApplication;
 class CInternet;
 class CWebConnectDlg;
+class CViewerDlg;
+class CSplashScreen;
 struct vn_FileBuffer;
 class CControls;
 class CSound;
@@ -198,6 +200,12 @@ public:
     std::unique_ptr<vn_CameraView> ownCameraView;
     // The web connect window while it exists (its chat, status lines and scene sends).
     CWebConnectDlg* webConnect = nullptr;
+    // The viewer launcher while it is shown (a Connect of the web connect window ends it).
+    CViewerDlg* launcher = nullptr;
+    // The splash while it is up: closed when the player window makes its device or the
+    // launcher has its list.
+    std::unique_ptr<CSplashScreen> splash;
+    void CloseSplash();
 
     // Direct3D
     IDirect3D9* direct3d = nullptr;
@@ -228,6 +236,7 @@ private:
     void HandleHostMessage(MSG& msg);
     bool m_failed = false;
     bool m_embeddedOff = false;
+    bool m_launcher = false; // no user file: every pass starts from the viewer launcher
     int m_pumpingWaits = 0;
 };
 

@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "app/DialogViews.h"
 #include "app/Internet.h"
 #include "app/MainApp.h"
 #include "app/PlayerApi.h"
@@ -12,6 +13,7 @@
 #include "app/Sha256.h"
 #include "app/Controls.h"
 #include "app/Sound.h"
+#include "app/ViewerDlg.h"
 #include "foundation/AppContext.h"
 #include "foundation/FileNames.h"
 #include "foundation/Files.h"
@@ -99,6 +101,14 @@ int CPlenwickApp::SessionLoop()
 {
     for (;;)
     {
+        if (m_launcher && userFile.empty() && !options.joinHost)
+        {
+            CViewerDlg launcherDialog(*gameVariables);
+            if (qk_RunViewerLauncher(launcherDialog) != CViewerDlg::kPlay) return VN_EXIT_USAGE;
+            SetDefaultOptions();
+            userFile = launcherDialog.result;
+            launchedFromLauncher = true;
+        }
         bool opened = false;
         if (options.joinHost && userFile.empty())
             opened = OpenScene(nullptr);
@@ -145,7 +155,15 @@ int CPlenwickApp::SessionLoop()
             qk_App().player.playState = 1;
             continue;
         }
-        if ((options.joinHost && qk_App().player.playState == -2) || !userFile.empty() || options.embedded)
+        if (m_launcher && qk_App().player.playState != -2 && !options.joinHost)
+        {
+            // Back to the launcher for the next file.
+            userFile.clear();
+            qk_App().player.playState = 1;
+            continue;
+        }
+        if ((options.joinHost && qk_App().player.playState == -2) || !userFile.empty() || options.embedded ||
+            m_launcher)
             return m_failed ? VN_EXIT_FAILED : VN_EXIT_OK;
         qk_App().player.playState = 1;
     }

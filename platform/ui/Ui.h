@@ -43,8 +43,13 @@ public:
     virtual bool WantsTextInput() const = 0;
     // Feeds one event of this window (the event filter does it for the pump's events).
     virtual void ProcessEvent(const SDL_Event& event) = 0;
-    // Triangles and draw commands of the last Render (tests and the benchmark).
+    // Draw commands of the last Render (tests and the benchmark).
     virtual int LastDrawCalls() const = 0;
+    // The desktop asked to close the window (its close box, Alt+F4, a quit request).
+    virtual bool CloseRequested() const = 0;
+    // Idle: nothing of the UI is shown, so typed text and the wheel are not kept for it (they
+    // would pile up between frames and reach the next edit); the mouse and keys are still followed.
+    virtual void SetIdle(bool idle) = 0;
 };
 
 // Rectangle of a control in window pixels.
@@ -62,6 +67,20 @@ bool pl_UiLineRect(const pl_UiWindow* window, int id, int line, pl_UiRect* rect)
 // Windows-1252 text as UTF-8 and back (characters the code page lacks become '?').
 std::string pl_Utf8FromCodePage(const std::string& text);
 std::string pl_CodePageFromUtf8(const std::string& text);
+
+// A file chooser's state, kept between frames: the folder shown, the name typed or picked.
+struct pl_UiFileChooser
+{
+    std::string title, filter; // the panel's title, the filter's description
+    std::string extension;     // the files listed (without the dot; empty: every file)
+    std::string folder;        // empty: the current folder
+    std::string name;
+    bool save = false; // a save chooser asks before replacing a file; an open one needs the file
+    // The chooser's own.
+    std::vector<std::string> lines;
+    int folders = 0, selection = -1;
+    bool filled = false;
+};
 
 // Widgets of the current frame (the window whose BeginFrame ran last). Texts are Windows-1252.
 namespace pl_ui
@@ -102,6 +121,9 @@ enum EditFlags : unsigned
 // changed. *active: the edit has the keyboard; *left: it lost the keyboard this frame.
 bool Edit(int id, const char* label, std::string* text, unsigned flags = 0, float width = 0,
           bool* active = nullptr, bool* left = nullptr, size_t maxBytes = 255);
+// A drag handle (a thin bar beside a numeric field): true while the left button holds it; *dy
+// the upward motion in pixels since the last frame, *began on the press, *ended on the release.
+bool DragHandle(int id, bool enabled, int* dy, bool* began, bool* ended);
 void Text(const char* text, bool enabled = true);
 void SameLine(float x = 0);
 void Separator();
@@ -120,6 +142,8 @@ float AvailableHeight();
 float Scale();
 float DisplayWidth();
 float DisplayHeight();
+// The file chooser, modal: 1 (the path in *chosen), 2 (cancelled) or 0 while it is open.
+int FileChooser(pl_UiFileChooser& chooser, std::string* chosen);
 // The frame's Enter and Escape presses (not taken by an edit).
 bool EnterPressed();
 bool EscapePressed();

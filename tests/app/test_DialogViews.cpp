@@ -1,12 +1,21 @@
 // The dialog views drawn in the player window (llvmpipe, offscreen), driven by SDL events pushed
 // at the controls' rectangles from inside the dialog's wait: Change Display's Cancel and OK (the
-// frames and the pump going on meanwhile, the dialog's pixels over the scene, in full screen too).
+// frames and the pump going on meanwhile, the dialog's pixels over the scene, in full screen too);
+// the viewer launcher's window with its About, Trouble Shooting and web connect panels.
 #include <SDL.h>
 
+#include <algorithm>
 #include <functional>
+#include <memory>
 
 #include "ShellFixture.h"
+#include "app/DialogViews.h"
 #include "app/DisplayDlgs.h"
+#include "app/Internet.h"
+#include "app/SplashScreen.h"
+#include "app/TroubleDlg.h"
+#include "app/ViewerDlg.h"
+#include "app/WebConnect.h"
 #include "app/GameVariables.h"
 #include "ui/Ui.h"
 #include "win32/Messages.h"
@@ -140,5 +149,391 @@ TEST_F(DialogViewTest, ChangeDisplayOkAppliesTheChoice)
     EXPECT_FALSE(qk_App().settings.windowed);
     EXPECT_GE(g_looks, 4);
     EXPECT_EQ(qk_App().player.playState, 0); // the player never saw that Escape
+}
+} // namespace
+
+// ---- The viewer launcher in its own window, driven frame by frame.
+namespace
+{
+class LauncherViewTest : public ShellTest
+{
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        StartUp();
+        pl_SetMessageBoxPresenter(Present);
+        CViewerDlg::LastSelected().clear();
+        MakePackage("alpha.tvx", false);
+        MakePackage("beta.tvx", false);
+    }
+    // Runs the launcher; each frame runs the next step once the UI has drawn (a step answering
+    // false is tried again next frame). Steps past the end wait; 600 frames at most.
+    int Run(std::vector<std::function<bool(vn_LauncherView&)>> steps)
+    {
+        CViewerDlg dialog(*app_->gameVariables);
+        size_t next = 0;
+        int frames = 0;
+        const int result = qk_RunViewerLauncher(dialog,
+                                                [&](vn_LauncherView& view)
+                                                {
+                                                    if (++frames > 600) dialog.endResult = -1;
+                                                    if (next < steps.size() && steps[next](view)) ++next;
+                                                });
+        result_ = dialog.result;
+        lines_ = dialog.listLines;
+        return result;
+    }
+    static void Push(vn_LauncherView& v, Uint32 type, float x, float y)
+    {
+        SDL_Event e{};
+        e.type = type;
+        const Uint32 id = SDL_GetWindowID(v.window);
+        if (type == SDL_MOUSEMOTION)
+            e.motion.windowID = id, e.motion.x = int(x), e.motion.y = int(y);
+        else
+        {
+            e.button.windowID = id, e.button.button = SDL_BUTTON_LEFT, e.button.x = int(x),
+            e.button.y = int(y);
+            e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+            e.button.clicks = 1;
+        }
+        SDL_PushEvent(&e);
+    }
+    // The mouse over the rectangle for a frame (tabs want the hover first), then a press and a
+    // release: true once done.
+    static bool ClickAt(vn_LauncherView& v, const pl_UiRect& r, int& phase)
+    {
+        if (phase++ == 0)
+        {
+            Push(v, SDL_MOUSEMOTION, r.CentreX(), r.CentreY());
+            return false;
+        }
+        Push(v, SDL_MOUSEBUTTONDOWN, r.CentreX(), r.CentreY());
+        Push(v, SDL_MOUSEBUTTONUP, r.CentreX(), r.CentreY());
+        return true;
+    }
+    // A step clicking a control (when it is drawn).
+    static std::function<bool(vn_LauncherView&)> Click(int id)
+    {
+        auto phase = std::make_shared<int>(0);
+        return [id, phase](vn_LauncherView& v)
+        {
+            pl_UiRect r;
+            return pl_UiControlRect(v.ui, id, &r) && ClickAt(v, r, *phase);
+        };
+    }
+    static std::function<bool(vn_LauncherView&)> ClickLine(int id, int line)
+    {
+        auto phase = std::make_shared<int>(0);
+        return [id, line, phase](vn_LauncherView& v)
+        {
+            pl_UiRect r;
+            return pl_UiLineRect(v.ui, id, line, &r) && ClickAt(v, r, *phase);
+        };
+    }
+    static std::function<bool(vn_LauncherView&)> CloseBox()
+    {
+        return [](vn_LauncherView& v)
+        {
+            SDL_Event e{};
+            e.type = SDL_WINDOWEVENT;
+            e.window.event = SDL_WINDOWEVENT_CLOSE;
+            e.window.windowID = SDL_GetWindowID(v.window);
+            SDL_PushEvent(&e);
+            return true;
+        };
+    }
+    static std::function<bool(vn_LauncherView&)> Wait(int frames)
+    {
+        auto left = std::make_shared<int>(frames);
+        return [left](vn_LauncherView&) { return --*left <= 0; };
+    }
+    static std::function<bool(vn_LauncherView&)> Check(std::function<void(vn_LauncherView&)> check)
+    {
+        return [check](vn_LauncherView& v)
+        {
+            check(v);
+            return true;
+        };
+    }
+    std::string result_;
+    std::vector<std::string> lines_;
+};
+
+TEST_F(LauncherViewTest, PickAFileAndPlayIt)
+{
+    const int result = Run({Wait(2), ClickLine(CViewerDlg::kFileList, 1), Wait(2), Click(CViewerDlg::kPlay)});
+    EXPECT_EQ(result, CViewerDlg::kPlay);
+    EXPECT_EQ(result_, "beta.tvx");
+    ASSERT_EQ(lines_.size(), 2u);
+    EXPECT_EQ(lines_[0].substr(0, 10), "alpha.tvx\t");
+    EXPECT_EQ(app_->launcher, nullptr);
+}
+
+TEST_F(LauncherViewTest, ExitAndTheCloseBoxGiveExit)
+{
+    // Play is disabled without a selection: its click does nothing.
+    EXPECT_EQ(Run({Wait(2), Click(CViewerDlg::kPlay), Wait(3), Click(CViewerDlg::kExit)}), CViewerDlg::kExit);
+    EXPECT_EQ(Run({Wait(2), CloseBox()}), CViewerDlg::kExit);
+}
+
+TEST_F(LauncherViewTest, AboutShowsTheBuildAndTroubleShootingStaysOnEscape)
+{
+    bool aboutShown = false, troubleStayed = false, troubleGone = false;
+    const int result = Run({
+        Wait(2),
+        Click(CViewerDlg::kAbout),
+        Wait(2),
+        Check([&](vn_LauncherView& v) { aboutShown = v.about && v.about->buildNumber == "955"; }),
+        Click(IDOK),
+        Wait(2),
+        Click(CViewerDlg::kTroubleShooting),
+        Wait(2),
+        [](vn_LauncherView& v)
+        {
+            SDL_Event e{};
+            e.type = SDL_KEYDOWN;
+            e.key.windowID = SDL_GetWindowID(v.window);
+            e.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
+            SDL_PushEvent(&e);
+            e.type = SDL_KEYUP;
+            SDL_PushEvent(&e);
+            return true;
+        },
+        Wait(3),
+        Check([&](vn_LauncherView& v) { troubleStayed = v.trouble != nullptr; }),
+        Click(CTroubleDlg::kOk),
+        Wait(2),
+        Check([&](vn_LauncherView& v) { troubleGone = v.trouble == nullptr && !v.about; }),
+        Click(CViewerDlg::kExit),
+    });
+    EXPECT_EQ(result, CViewerDlg::kExit);
+    EXPECT_TRUE(aboutShown);
+    EXPECT_TRUE(troubleStayed);
+    EXPECT_TRUE(troubleGone);
+}
+
+// The web connect panel from the launcher: Host, then a chat line typed and sent with Enter
+// comes back through the pump while the launcher runs; the panel outlives the launcher.
+TEST_F(LauncherViewTest, WebConnectPanelHostsAndChats)
+{
+    app_->internet = new CInternet();
+    app_->internet->port = 0;
+    app_->options.playerName = "Ann";
+    std::vector<std::string> chat, status;
+    const int result = Run({
+        Wait(2),
+        Click(CViewerDlg::kWebConnect),
+        Wait(2),
+        Click(1219), // Host
+        Wait(2),
+        Click(1002), // the Chat tab
+        Wait(2),
+        Click(2012), // the chat edit
+        Wait(2),
+        [](vn_LauncherView& v)
+        {
+            SDL_Event e{};
+            e.type = SDL_TEXTINPUT;
+            e.text.windowID = SDL_GetWindowID(v.window);
+            SDL_strlcpy(e.text.text, "hello", sizeof e.text.text);
+            SDL_PushEvent(&e);
+            return true;
+        },
+        Wait(1),
+        [](vn_LauncherView& v)
+        {
+            SDL_Event e{};
+            e.type = SDL_KEYDOWN;
+            e.key.windowID = SDL_GetWindowID(v.window);
+            e.key.keysym.scancode = SDL_SCANCODE_RETURN;
+            SDL_PushEvent(&e);
+            e.type = SDL_KEYUP;
+            SDL_PushEvent(&e);
+            return true;
+        },
+        [&](vn_LauncherView&)
+        {
+            if (!app_->webConnect) return false;
+            chat = app_->webConnect->chatLines;
+            status = app_->webConnect->statusLines;
+            return std::any_of(chat.begin(), chat.end(),
+                               [](const std::string& l) { return l.find("hello") != std::string::npos; });
+        },
+        CloseBox(),
+    });
+    EXPECT_EQ(result, CViewerDlg::kExit);
+    ASSERT_NE(app_->webConnect, nullptr);
+    EXPECT_TRUE(qk_WebConnectShown());
+    EXPECT_NE(std::find(status.begin(), status.end(), "Hosting Web connection."), status.end());
+    ASSERT_FALSE(chat.empty());
+    EXPECT_EQ(chat.back(), "<Ann>: hello");
+    EXPECT_TRUE(app_->webConnect->chatEdit.empty());
+    qk_ToggleWebConnect();
+    EXPECT_EQ(app_->webConnect, nullptr);
+}
+} // namespace
+
+// ---- The web connect panel over the scene: typing into its chat never reaches the scene's keys.
+namespace
+{
+TEST_F(DialogViewTest, ChatTypingStaysAwayFromTheKeyboard)
+{
+    ASSERT_NE(app_->controls, nullptr);
+    app_->internet = new CInternet();
+    app_->options.playerName = "Ann";
+    ASSERT_TRUE(qk_ToggleWebConnect());
+    auto frame = [&]
+    {
+        pl_AdvanceScriptedClock(16);
+        ASSERT_TRUE(window_->RenderFrame());
+    };
+    auto click = [&](int id)
+    {
+        pl_UiRect r;
+        ASSERT_TRUE(pl_UiControlRect(window_->Ui(), id, &r)) << id;
+        Push(SDL_MOUSEMOTION, r.CentreX(), r.CentreY());
+        frame();
+        Push(SDL_MOUSEBUTTONDOWN, r.CentreX(), r.CentreY());
+        Push(SDL_MOUSEBUTTONUP, r.CentreX(), r.CentreY());
+        frame();
+        frame();
+    };
+    // True when the key reached the player's queue (the UI did not take it).
+    auto key = [&](bool down)
+    {
+        SDL_Event e{};
+        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        e.key.windowID = SDL_GetWindowID(window_->SdlWindow());
+        e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+        e.key.keysym.scancode = SDL_SCANCODE_A;
+        e.key.keysym.sym = SDLK_a;
+        const bool passed = SDL_PushEvent(&e) == 1;
+        if (down)
+        {
+            e.type = SDL_TEXTINPUT;
+            e.text.windowID = e.key.windowID;
+            SDL_strlcpy(e.text.text, "a", sizeof e.text.text);
+            SDL_PushEvent(&e);
+        }
+        return passed;
+    };
+    frame();
+    frame(); // a panel's first frame only measures it
+    ASSERT_NE(window_->Ui(), nullptr);
+    click(1002); // the Chat tab
+    click(2012); // the chat edit
+    EXPECT_TRUE(window_->uiTextEntry);
+    EXPECT_FALSE(key(true));
+    frame();
+    EXPECT_EQ(app_->webConnect->chatEdit, "a");
+    EXPECT_EQ(app_->controls->IsKeyDown(30), 0);
+    key(false);
+    frame();
+    // With the panel closed the scene has the keyboard again.
+    qk_ToggleWebConnect();
+    frame();
+    EXPECT_FALSE(window_->uiTextEntry);
+    EXPECT_TRUE(key(true));
+    EXPECT_TRUE(key(false));
+}
+
+// The splash: its picture in a borderless window of the picture's size; a close request of the
+// desktop leaves it; the program closes it.
+TEST(SplashScreenTest, ShowsThePictureAndOnlyTheProgramClosesIt)
+{
+    // SDL video as the player starts it (the device layer's start, with its GL library).
+    IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION);
+    ASSERT_NE(d3d, nullptr);
+    size_t size = 0;
+    ASSERT_NE(qk_PictureResource(kSplashPicture, &size), nullptr);
+    EXPECT_GT(size, 1000u);
+    EXPECT_EQ(qk_PictureResource(212, &size), nullptr);
+    std::unique_ptr<CSplashScreen> splash = CSplashScreen::Show(kSplashPicture);
+    ASSERT_NE(splash, nullptr);
+    EXPECT_EQ(splash->Width(), 360);
+    EXPECT_EQ(splash->Height(), 200);
+    EXPECT_TRUE(SDL_GetWindowFlags(splash->Window()) & SDL_WINDOW_BORDERLESS);
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_CLOSE;
+    e.window.windowID = SDL_GetWindowID(splash->Window());
+    SDL_PushEvent(&e);
+    SDL_PumpEvents();
+    while (SDL_PollEvent(&e))
+    {
+    }
+    EXPECT_NE(splash->Window(), nullptr);
+    // The window's pixels are the picture's (its top-left: the gradient's dark blue).
+    SDL_Surface* surface = SDL_GetWindowSurface(splash->Window());
+    ASSERT_NE(surface, nullptr);
+    Uint8 r = 0, g = 0, b = 0;
+    SDL_LockSurface(surface);
+    SDL_GetRGB(*static_cast<Uint32*>(surface->pixels), surface->format, &r, &g, &b);
+    SDL_UnlockSurface(surface);
+    EXPECT_LT(int(r), 0x40);
+    EXPECT_GT(int(b), int(r));
+    splash->Hide(nullptr);
+    EXPECT_EQ(splash->Window(), nullptr);
+    d3d->Release();
+}
+} // namespace
+
+// ---- A drag on a Cameras field's bar: 10 pixels up from a multiplier of 1 (range 0..20, drag
+// step 0) gives 1.05, stored into the view when the button goes up.
+namespace
+{
+TEST_F(DialogViewTest, DraggingTheFovBarChangesTheView)
+{
+    app_->internet = new CInternet();
+    ASSERT_TRUE(qk_ToggleWebConnect());
+    auto frame = [&]
+    {
+        pl_AdvanceScriptedClock(16);
+        ASSERT_TRUE(window_->RenderFrame());
+    };
+    auto centre = [&](int id, float* x, float* y)
+    {
+        pl_UiRect r;
+        const bool found = pl_UiControlRect(window_->Ui(), id, &r);
+        *x = r.CentreX(), *y = r.CentreY();
+        return found;
+    };
+    auto click = [&](int id)
+    {
+        float x = 0, y = 0;
+        ASSERT_TRUE(centre(id, &x, &y)) << id;
+        Push(SDL_MOUSEMOTION, x, y);
+        frame();
+        Push(SDL_MOUSEBUTTONDOWN, x, y);
+        Push(SDL_MOUSEBUTTONUP, x, y);
+        frame();
+        frame();
+    };
+    frame();
+    frame();
+    click(1003); // the Cameras tab
+    click(2046); // Add
+    ASSERT_NE(app_->internet->cameraViews, nullptr);
+    ASSERT_EQ(app_->internet->cameraViews->size(), 1u);
+    app_->webConnect->OnEndLabelEdit(nullptr, true);
+    frame();
+    float x = 0, y = 0;
+    ASSERT_TRUE(centre(2055 * 10 + 3, &x, &y));
+    Push(SDL_MOUSEMOTION, x, y);
+    frame();
+    Push(SDL_MOUSEBUTTONDOWN, x, y);
+    frame();
+    for (int i = 1; i <= 10; ++i)
+    {
+        Push(SDL_MOUSEMOTION, x, y - float(i));
+        frame();
+    }
+    Push(SDL_MOUSEBUTTONUP, x, y - 10);
+    frame();
+    frame();
+    EXPECT_NEAR((*app_->internet->cameraViews)[0].fovMultiplier, 1.05f, 1e-4f);
+    qk_ToggleWebConnect();
 }
 } // namespace

@@ -161,6 +161,31 @@ TEST_F(UiTest, TypingIntoAnEditInTheCodePage)
     DrainQueue();
 }
 
+// While idle (nothing shown) typed text is not kept for the next frame's edit.
+TEST_F(UiTest, IdleWindowKeepsNoTypedText)
+{
+    std::string text;
+    auto widgets = [&]
+    {
+        pl_ui::Begin("Chat", 50, 50, 300, 100, pl_ui::kPanelFixed, nullptr);
+        pl_ui::Edit(2012, "##chat", &text, 0, 200);
+        pl_ui::End();
+    };
+    Frame(widgets);
+    Click(2012);
+    Frame(widgets);
+    Frame(widgets);
+    ui->SetIdle(true);
+    PushText("lost");
+    ui->SetIdle(false);
+    Frame(widgets);
+    EXPECT_EQ(text, "");
+    PushText("kept");
+    Frame(widgets);
+    EXPECT_EQ(text, "kept");
+    DrainQueue();
+}
+
 TEST_F(UiTest, ListLinesAndDoubleClick)
 {
     const std::vector<std::string> lines = {"one.tvx\tFirst", "two.tvx\tSecond", "three.qkd\tThird"};

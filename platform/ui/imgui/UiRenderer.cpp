@@ -6,6 +6,7 @@
 
 #include <imgui.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -249,11 +250,17 @@ bool pl_UiRenderer::Draw(ImDrawData* data)
             m_device->SetScissorRect(&clip);
             m_device->SetTexture(0, static_cast<IDirect3DBaseTexture9*>(cmd.GetTexID()));
             const ImDrawIdx* indices = list->IdxBuffer.Data + cmd.IdxOffset;
-            // The commands share the list's vertices; the device takes them from VtxOffset on.
+            // The commands share the list's vertices: the device uploads only the range this
+            // command's indices reach (from VtxOffset on).
             const UiVertex* vertices = m_vertices.data() + cmd.VtxOffset;
-            const UINT count = UINT(list->VtxBuffer.Size) - cmd.VtxOffset;
-            if (FAILED(m_device->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, count, cmd.ElemCount / 3,
-                                                        indices, D3DFMT_INDEX16, vertices, sizeof(UiVertex))))
+            const UINT available = UINT(list->VtxBuffer.Size) - cmd.VtxOffset;
+            ImDrawIdx low = 0xFFFF, high = 0;
+            for (unsigned i = 0; i < cmd.ElemCount; ++i)
+                low = std::min(low, indices[i]), high = std::max(high, indices[i]);
+            if (high >= available) continue; // indices past the list: nothing sane to draw
+            if (FAILED(m_device->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, low, UINT(high - low) + 1,
+                                                        cmd.ElemCount / 3, indices, D3DFMT_INDEX16, vertices,
+                                                        sizeof(UiVertex))))
                 ok = false;
             ++m_drawCalls;
         }

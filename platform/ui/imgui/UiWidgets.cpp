@@ -200,6 +200,23 @@ bool Edit(int id, const char* label, std::string* text, unsigned flags, float wi
     return (flags & kEditEnter) ? result : changed;
 }
 
+bool DragHandle(int id, bool enabled, int* dy, bool* began, bool* ended)
+{
+    if (dy) *dy = 0;
+    if (began) *began = false;
+    if (ended) *ended = false;
+    if (!Ready()) return false;
+    ImGui::BeginDisabled(!enabled);
+    ImGui::Button(("##drag" + std::to_string(id)).c_str(), ImVec2(7 * Scale(), 0));
+    ImGui::EndDisabled();
+    Keep(id);
+    const bool held = enabled && ImGui::IsItemActive();
+    if (began) *began = enabled && ImGui::IsItemActivated();
+    if (ended) *ended = ImGui::IsItemDeactivated();
+    if (held && dy) *dy = -int(ImGui::GetIO().MouseDelta.y);
+    return held;
+}
+
 void Text(const char* text, bool enabled)
 {
     if (!Ready()) return;

@@ -196,6 +196,8 @@ public:
     bool WantsKeyboard() const override { return m_wantKeyboard; }
     bool WantsTextInput() const override { return m_wantText; }
     int LastDrawCalls() const override { return m_renderer.DrawCalls(); }
+    bool CloseRequested() const override { return m_closeRequested; }
+    void SetIdle(bool idle) override { m_idle = idle; }
 
     void ProcessEvent(const SDL_Event& e) override
     {
@@ -227,6 +229,7 @@ public:
             break;
         }
         case SDL_MOUSEWHEEL:
+            if (m_idle) break;
             io.MouseWheel += float(e.wheel.y);
             io.MouseWheelH += float(e.wheel.x);
             break;
@@ -241,9 +244,12 @@ public:
             }
             break;
         }
-        case SDL_TEXTINPUT: io.AddInputCharactersUTF8(e.text.text); break;
+        case SDL_TEXTINPUT:
+            if (!m_idle) io.AddInputCharactersUTF8(e.text.text);
+            break;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_LEAVE) m_mouseInside = false;
+            if (e.window.event == SDL_WINDOWEVENT_CLOSE) m_closeRequested = true;
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
             {
                 // Keys held when the focus went stay down otherwise.
@@ -289,6 +295,8 @@ private:
     bool m_keyDown[512] = {}, m_keyPressed[512] = {};
     bool m_wantMouse = false, m_wantKeyboard = false, m_wantText = false;
     bool m_rendered = false;
+    bool m_closeRequested = false;
+    bool m_idle = false;
 };
 
 int SDLCALL Filter(void*, SDL_Event* event)

@@ -1,0 +1,66 @@
+#!/bin/bash
+# The viewer launcher on a real X server (Xvfb), driven by xdotool: started without a file in a
+# folder holding the demo, its window lists the demo; Exit ends the program with status 2; picking
+# the demo and Play plays it (30 frames) and ends with 0. Skipped (77) without Xvfb or xdotool.
+# Arguments: the player, the demo package.
+set -u
+player=$1
+demo=$2
+command -v Xvfb >/dev/null && command -v xdotool >/dev/null || exit 77
+work=$(mktemp -d)
+trap 'kill $xpid 2>/dev/null; wait $xpid 2>/dev/null; rm -rf "$work"' EXIT
+cp "$demo" "$work/demo.tvx"
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+xpid=$!
+for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=":$(head -n1 "$work/display")"
+unset SDL_VIDEODRIVER
+# The X client libraries the GL driver loads are unloaded before the leak scan, so their caches
+# show as leaks in an unknown module that no suppression can name (as in the window mode of
+# run_player.sh).
+export ASAN_OPTIONS=detect_leaks=0
+export XDG_STATE_HOME="$work/state" XDG_CONFIG_HOME="$work/config"
+
+# Runs the player, waits for the launcher, then clicks each "x,y" (window pixels) in turn.
+run() {
+    local expected=$1
+    shift
+    (cd "$work" && exec "$player" --frames 30) &
+    local pid=$! window=""
+    for _ in $(seq 150); do
+        window=$(xdotool search --name "^Vantrel Viewer$" 2>/dev/null | head -n1)
+        [ -n "$window" ] && break
+        sleep 0.2
+    done
+    if [ -z "$window" ]; then
+        echo "no launcher window"
+        kill $pid
+        return 1
+    fi
+    sleep 1
+    for point in "$@"; do
+        xdotool mousemove --window "$window" ${point%,*} ${point#*,}
+        sleep 0.3
+        xdotool click 1
+        sleep 0.5
+    done
+    local status=0
+    for _ in $(seq 300); do kill -0 $pid 2>/dev/null || break; sleep 0.2; done
+    if kill -0 $pid 2>/dev/null; then
+        echo "the player did not end"
+        kill $pid
+        return 1
+    fi
+    wait $pid
+    status=$?
+    if [ $status -ne "$expected" ]; then
+        echo "exit status $status, expected $expected"
+        return 1
+    fi
+}
+
+# The launcher at 600 x 400: the command column's buttons, the list's first line.
+run 2 "517,370" || exit 1 # "<  Exit"
+run 0 "60,36" "517,38" || exit 1 # the demo, then "Play  >"
+echo "launcher under Xvfb: ok"
