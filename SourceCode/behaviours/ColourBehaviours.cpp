@@ -18,6 +18,7 @@
 #include "scene/Handles.h"
 #include "scene/Materials.h"
 #include "scene/Objects.h"
+#include "scene/TextBlit.h"
 #include "scene/SceneMgr.h"
 #include "win32/CRuntime.h"
 
@@ -234,6 +235,149 @@ void RestoreOpacity(vn_Animation* a, vn_Object* object, bool& rebuildMesh, bool&
     if (object) rebuildMesh = true;
 }
 
+// A packed colour (red in the low byte) as a device colour with alpha 0xFF.
+D3DCOLOR DeviceColour(uint32_t c)
+{
+    return 0xFF000000u | (c & 0xFF) << 16 | (c & 0xFF00) | ((c >> 16) & 0xFF);
+}
+
+vn_TextBlit* TextBlitOf(vn_Object* object)
+{
+    return object->kind == VN_OBJ_2D_TEXT_BLIT ? dynamic_cast<vn_TextBlit*>(object->kindData.get()) : nullptr;
+}
+
+bool IsScreenKind(const vn_Object* object)
+{
+    return object->kind == VN_OBJ_SCREEN_BLIT || object->kind == VN_OBJ_2D_TEXT_BLIT;
+}
+
+// The object's vertices carry the colour "Change" chooses (0 diffuse, 1 specular).
+bool HasColour(const vn_Object* object, int change)
+{
+    return change == 1 ? object->specularOffset >= 0 : object->diffuseOffset >= 0;
+}
+
+// The colour goes to a 2D Text Blit's text, else into every vertex.
+void ApplyColour(vn_Object* object, int change, D3DCOLOR colour)
+{
+    if (vn_TextBlit* blit = TextBlitOf(object))
+        blit->colour = colour;
+    else
+        object->SetVertexColors(change, colour);
+}
+
+// The colour an object shows now: a 2D Text Blit's text colour, else the first vertex's, else
+// (no vertices) the object's stored colour.
+D3DCOLOR CurrentColour(vn_Object* object, int change)
+{
+    if (vn_TextBlit* blit = TextBlitOf(object)) return blit->colour;
+    D3DCOLOR c = change == 1 ? object->specularColour : object->diffuseColour;
+    if (object->vertexCount > 0 && object->LockVertices())
+    {
+        D3DCOLOR first = 0;
+        if (change == 1 ? object->GetVertexSpecular(0, &first) : object->GetVertexDiffuse(0, &first))
+            c = first;
+        object->UnlockVertices(false);
+    }
+    return c;
+}
+
+bool AnimateObjectColorChange(vn_Animation* a, vn_AnimateFlags&, bool&, vn_Object* object)
+{
+    if (!object) return true;
+    const int change = qk_IntParam(*a, "Change");
+    if (!HasColour(object, change) && !TextBlitOf(object)) return true;
+    int32_t duration = 0;
+    if (!Timed(a, object, &duration)) return true;
+    const D3DCOLOR colour =
+        DeviceColour(RampColour(a, "Colors", duration > 0 ? Position(a, duration) : 0.0f));
+    if (vn_TextBlit* blit = TextBlitOf(object))
+        blit->colour = colour;
+    else if (!a->KindBytes[1] || uint32_t(a->WorkValue) != colour || IsScreenKind(object))
+    {
+        object->SetVertexColors(change, colour);
+        // Every colour behaviour of the object now starts from it.
+        for (const auto& b : object->animations)
+        {
+            if (!b) continue;
+            if (b->kind == VN_BEH_OBJECT_COLOR_CHANGE)
+            {
+                b->WorkValue = int32_t(colour);
+                b->KindBytes[1] = 1;
+            }
+            else if (b->kind == VN_BEH_SET_OBJECT_COLOR)
+                b->WorkInt = int32_t(colour);
+        }
+    }
+    a->WorkValue = int32_t(colour);
+    a->KindBytes[1] = 1;
+    if (duration <= 0)
+    {
+        a->Started = false;
+        a->DelayLeft = 0;
+    }
+    return true;
+}
+
+// The start colour of a Set Object Color that starts with a duration.
+void SetObjectColorActivation(vn_Animation* a, int, bool wasRunning, vn_Object* object, vn_Object*)
+{
+    if (!object || wasRunning || !a->Started || qk_SecondsToMs(qk_FloatParam(*a, "Animate Time Sec")) == 0)
+        return;
+    a->WorkInt = int32_t(CurrentColour(object, qk_IntParam(*a, "Change")));
+    if (!IsScreenKind(object)) return;
+    for (const auto& b : object->animations)
+        if (b && b.get() != a && b->kind == VN_BEH_SET_OBJECT_COLOR) b->KindBytes[1] = 0;
+}
+
+bool AnimateSetObjectColor(vn_Animation* a, vn_AnimateFlags&, bool&, vn_Object* object)
+{
+    if (!object) return true;
+    const int change = qk_IntParam(*a, "Change");
+    if (!HasColour(object, change) && !TextBlitOf(object)) return true;
+    int32_t duration = 0;
+    if (!Timed(a, object, &duration))
+    {
+        if (!a->Started && a->KindBytes[1] && IsScreenKind(object))
+            ApplyColour(object, change, D3DCOLOR(a->WorkValue));
+        return true;
+    }
+    const uint32_t wanted = uint32_t(qk_IntParam(*a, "Color"));
+    D3DCOLOR colour = DeviceColour(wanted);
+    if (duration > 0)
+    {
+        // Each channel from the start colour (a device colour) to "Color" (red in the low byte).
+        const float t = std::clamp(Position(a, duration), 0.0f, 1.0f);
+        const uint32_t start = uint32_t(a->WorkInt);
+        const int shifts[3] = {16, 8, 0}; // red, green, blue in the device colour
+        colour = 0xFF000000u;
+        for (int k = 0; k < 3; ++k)
+        {
+            const float from = float((start >> shifts[k]) & 0xFF) / 255.0f;
+            const float to = float((wanted >> (8 * k)) & 0xFF) / 255.0f;
+            colour |= uint32_t((from + (to - from) * t) * 255.0f) << shifts[k];
+        }
+    }
+    a->WorkValue = int32_t(colour);
+    a->KindBytes[1] = 1;
+    ApplyColour(object, change, colour);
+    if (duration <= 0) a->Stop(object);
+    return true;
+}
+
+// Object Color Change and Set Object Color: their colours become the object's stored one again.
+void RestoreObjectColour(vn_Animation* a, vn_Object* object, bool& rebuildMesh, bool&)
+{
+    if (!object) return;
+    const D3DCOLOR stored = qk_IntParam(*a, "Change") == 1 ? object->specularColour : object->diffuseColour;
+    if (a->kind == VN_BEH_OBJECT_COLOR_CHANGE)
+        a->WorkValue = int32_t(stored);
+    else
+        a->WorkInt = int32_t(stored);
+    a->KindBytes[1] = 0;
+    rebuildMesh = true;
+}
+
 bool AnimateAmbientColorChange(vn_Animation* a, vn_AnimateFlags&, bool&, vn_Object* object)
 {
     int32_t duration = 0;
@@ -245,7 +389,7 @@ bool AnimateAmbientColorChange(vn_Animation* a, vn_AnimateFlags&, bool&, vn_Obje
         a->KindBytes[0] = 1;
     }
     const uint32_t c = RampColour(a, "Colors", Position(a, duration));
-    const D3DCOLOR device = 0xFF000000u | (c & 0xFF) << 16 | (c & 0xFF00) | ((c >> 16) & 0xFF);
+    const D3DCOLOR device = DeviceColour(c);
     if (!a->KindBytes[1] || uint32_t(a->WorkValue) != device)
     {
         view.AmbientColor = device;
@@ -348,6 +492,10 @@ void qk_InstallColourBehaviours()
     qk_SetAnimationHandler(VN_BEH_MATERIAL_COLOR_CHANGE, &AnimateMaterialColorChange);
     qk_SetAnimationKindOps(VN_BEH_OPACITY_ADJUST_OBJECT,
                            {&AnimateOpacityAdjustObject, &RestoreOpacity, nullptr, nullptr});
+    qk_SetAnimationKindOps(VN_BEH_OBJECT_COLOR_CHANGE,
+                           {&AnimateObjectColorChange, &RestoreObjectColour, nullptr, nullptr});
+    qk_SetAnimationKindOps(VN_BEH_SET_OBJECT_COLOR, {&AnimateSetObjectColor, &RestoreObjectColour, nullptr,
+                                                     &SetObjectColorActivation});
     qk_SetAnimationKindOps(VN_BEH_LENS_FLARE, {&AnimateLensFlare, &RestoreOpacity, nullptr, nullptr});
     qk_SetAnimationKindOps(VN_BEH_AMBIENT_COLOR_CHANGE,
                            {&AnimateAmbientColorChange, &RestoreAmbient, nullptr, nullptr});

@@ -3,6 +3,7 @@
 // power and its reset, Opacity Adjust Object refusing objects without vertices, Ambient Color
 // Change saving and restoring the view's colour.
 #include "foundation/Curve.h"
+#include "generators/Rebuild.h"
 #include "scene/Materials.h"
 #include "tests/behaviours/BehaviourFixture.h"
 
@@ -121,5 +122,39 @@ TEST_F(ColourBehaviours, AmbientColourIsSavedAndPutBackByTheReset)
     bool rebuild = false, bounds = false;
     a->Reset(lamp, rebuild, bounds);
     EXPECT_EQ(view.AmbientColor, 0x00112233u);
+}
+
+TEST_F(ColourBehaviours, SetObjectColorFadesEachChannelFromTheFirstVertex)
+{
+    qk_InstallGenerators();
+    lamp->fvf |= D3DFVF_DIFFUSE;
+    lamp->RebuildGeometry(-1, true, 1.0f);
+    ASSERT_GE(lamp->diffuseOffset, 0);
+    ASSERT_TRUE(lamp->LockVertices());
+    for (uint32_t i = 0; i < lamp->vertexCount; ++i)
+        lamp->SetVertexDiffuse(i, 0xFF204060); // r 0x20, g 0x40, b 0x60
+    lamp->UnlockVertices(false);
+    vn_Animation* a = Add(lamp, VN_BEH_SET_OBJECT_COLOR);
+    SetIndex(a, 1, 1);
+    Set(a, "Animate Time Sec", 2.0f);
+    Set(a, "Color", float(0x00A08060)); // packed: r 0x60, g 0x80, b 0xA0
+    Trigger(a);
+    Run(a, 1000); // half way
+    D3DCOLOR c = 0;
+    ASSERT_TRUE(lamp->LockVertices());
+    ASSERT_TRUE(lamp->GetVertexDiffuse(0, &c));
+    lamp->UnlockVertices(false);
+    auto channel = [](D3DCOLOR v, int shift) { return int((v >> shift) & 0xFF); };
+    EXPECT_NEAR(channel(c, 16), (0x20 + 0x60) / 2, 1);
+    EXPECT_NEAR(channel(c, 8), (0x40 + 0x80) / 2, 1);
+    EXPECT_NEAR(channel(c, 0), (0x60 + 0xA0) / 2, 1);
+    // With no duration the colour is set at once and the behaviour stops.
+    Set(a, "Animate Time Sec", 0.0f);
+    Run(a, 10);
+    ASSERT_TRUE(lamp->LockVertices());
+    ASSERT_TRUE(lamp->GetVertexDiffuse(0, &c));
+    lamp->UnlockVertices(false);
+    EXPECT_EQ(c & 0xFFFFFF, 0x6080A0u);
+    EXPECT_FALSE(a->Started);
 }
 } // namespace
