@@ -78,6 +78,7 @@ void qk_InstallBehaviours()
     qk_InstallTriggers();
     qk_InstallSoundBehaviours();
     qk_InstallSceneKinds();
+    qk_InstallColourBehaviours();
 
     // The scene reader has taken the kind (checked against the table) and stored it.
     qk_SceneHooks().readAnimation =

@@ -99,6 +99,7 @@ void qk_InstallVertexEffects();
 void qk_InstallTriggers();
 void qk_InstallSoundBehaviours();
 void qk_InstallSceneKinds();
+void qk_InstallColourBehaviours();
 // Resets the behaviours of that own name ("<all>", null or empty: every one) of the object, its
 // children first with recurse for a Group; countersOnly clears only their repeat counts. Each
 // then receives the start event.

@@ -5,6 +5,8 @@
 
 #include "ShellFixture.h"
 #include "app/Internet.h"
+#include "app/Sound.h"
+#include "tests/dsound/LoopbackAudio.h"
 #include "win32/Bytes.h"
 
 using namespace shelltest;
@@ -131,5 +133,49 @@ TEST_F(PumpTest, NestedPumpingWaitsStopAt8)
         app_->LeavePumpingWait();
     EXPECT_TRUE(app_->EnterPumpingWait("test"));
     app_->LeavePumpingWait();
+}
+} // namespace
+
+namespace
+{
+// The host's pause and resume pause the playing sounds and resume them where they were.
+TEST_F(PumpTest, HostPauseAndResumePauseAndResumeTheSounds)
+{
+    LoopbackMode loopback;
+    qk_App().settings.searchLists[VN_KIND_SOUNDS] = {std::string(getenv("VN_SOURCE_DIR")) +
+                                                     "/tests/fixtures/sounds/"};
+    app_->sound = std::make_unique<CSound>();
+    ASSERT_TRUE(app_->sound->Initialize(reinterpret_cast<HWND>(1)));
+    CSound& sound = *app_->sound;
+    vn_Sound* s = sound.AddSound("tone440_mono16.wav", 0x80, true);
+    ASSERT_TRUE(sound.PlaySound(s, -1, 0, 0, 1, 100, 360, 360, nullptr));
+    const DWORD me = GetCurrentThreadId();
+    PostThreadMessageA(me, CPlenwickApp::kMsgHostPause, 0, 0);
+    app_->PumpMessages();
+    EXPECT_TRUE(app_->clockPause);
+    EXPECT_FALSE(sound.IsSoundPlaying(s));
+    EXPECT_EQ(s->paused, 1);
+    PostThreadMessageA(me, CPlenwickApp::kMsgHostResume, 0, 0);
+    app_->PumpMessages();
+    EXPECT_FALSE(app_->clockPause);
+    EXPECT_TRUE(sound.IsSoundPlaying(s));
+    EXPECT_EQ(s->paused, 0);
+    // A pause asked for by a script pauses them the same way.
+    window_->SetPaused(true);
+    EXPECT_FALSE(sound.IsSoundPlaying(s));
+    window_->SetPaused(false);
+    EXPECT_TRUE(sound.IsSoundPlaying(s));
+    sound.Shutdown();
+    app_->sound.reset();
+    qk_App().settings.searchLists[VN_KIND_SOUNDS].clear();
+}
+
+// A restart asked for during the frame waits for the frame's scene change.
+TEST_F(PumpTest, ARestartIsQueuedForTheFramesSceneChange)
+{
+    EXPECT_TRUE(window_->RestartScene());
+    EXPECT_TRUE(window_->restartQueued);
+    ASSERT_TRUE(window_->RenderFrame());
+    EXPECT_FALSE(window_->restartQueued);
 }
 } // namespace
