@@ -9,6 +9,7 @@
 #include "foundation/DeviceServices.h"
 #include "foundation/PlayerInput.h"
 #include "foundation/PlayerSeam.h"
+#include "scene/CameraNavigation.h"
 #include "scene/Handles.h"
 #include "scene/Objects.h"
 #include "scene/SceneMgr.h"
@@ -22,15 +23,6 @@ constexpr int kCtrlKey = 17, kAltKey = 18;
 constexpr int kCentrePivot = 5; // the bounding-box centre
 constexpr float kPushScale = 200.0f;
 constexpr int kPickEvent = 1;
-
-D3DXMATRIX RotationAbout(const D3DXVECTOR3& axis, float angle, const D3DXVECTOR3& centre)
-{
-    D3DXQUATERNION q;
-    D3DXQuaternionRotationAxis(&q, &axis, angle);
-    D3DXMATRIX m;
-    D3DXMatrixAffineTransformation(&m, 1.0f, &centre, &q, nullptr);
-    return m;
-}
 
 void MarkMoved(vn_AnimateFlags& flags, vn_Object* object)
 {
@@ -60,7 +52,7 @@ bool AnimateUserSpinable(vn_Animation* a, vn_AnimateFlags& flags, bool&, vn_Obje
     if (restrictTip || (keys && qk_IsVirtualKeyDown(kAltKey))) tip = 0.0f;
     D3DXVECTOR3 centre;
     object->GetPivotPoint(&centre, kCentrePivot, false);
-    D3DXMATRIX turn = RotationAbout(v.Up, spin, centre);
+    D3DXMATRIX turn = qk_RotationAboutAxis(v.Up, spin, centre);
     D3DXVECTOR3 sight = v.Eye - v.Target, side;
     D3DXVec3Normalize(&sight, &sight);
     D3DXVec3Cross(&side, &sight, &v.Up);
@@ -68,7 +60,7 @@ bool AnimateUserSpinable(vn_Animation* a, vn_AnimateFlags& flags, bool&, vn_Obje
     if (D3DXVec3LengthSq(&side) > 1e-12f && tip != 0.0f)
     {
         D3DXVec3Normalize(&side, &side);
-        const D3DXMATRIX tipping = RotationAbout(side, tip, centre);
+        const D3DXMATRIX tipping = qk_RotationAboutAxis(side, tip, centre);
         D3DXMatrixMultiply(&turn, &turn, &tipping);
     }
     D3DXMatrixMultiply(&a->transform, &a->transform, &turn);
