@@ -143,13 +143,13 @@ bool AnimateObjectKeyMove(vn_Animation* a, vn_AnimateFlags& flags, bool&, vn_Obj
         angles.x = Limit(angles.x, angle[0], angle[1]);
         angles.y = Limit(angles.y, angle[2], angle[3]);
         angles.z = Limit(angles.z, angle[4], angle[5]);
-        if (ground && scene->physics)
+        if (ground)
         {
             const D3DXVECTOR3 q(K.x + placed.x + m.x, K.y + placed.y + m.y,
                                 above + object->radius + placed.z + K.z + m.z);
             float height = FLT_MAX;
             vn_Object* under = nullptr;
-            if (scene->physics->GetGroundElevation(q, &height, &under))
+            if (scene->GetGroundElevation(q, &height, &under))
             {
                 m.z = 0.0f;
                 placed.z = height - K.z + above;
@@ -162,7 +162,7 @@ bool AnimateObjectKeyMove(vn_Animation* a, vn_AnimateFlags& flags, bool&, vn_Obj
             scene->collisionMoverIsHitter = 1;
             bool hit = false;
             const D3DXVECTOR3 at = legacy ? K + placed + m : K + m;
-            scene->FindCollidingObject(at, sphere, sphere, &hit, nullptr, nullptr, false, nullptr);
+            scene->FindCollidingObject(at, sphere, &hit, nullptr, nullptr, false, nullptr);
             scene->collisionMover = 0;
             scene->collisionMoverIsHitter = 0;
             if (qk_AnimationFromHandle(self) != a || !qk_IsLiveObject(object)) return false;

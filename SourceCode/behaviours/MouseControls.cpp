@@ -137,7 +137,7 @@ bool AnimateUserMovable(vn_Animation* a, vn_AnimateFlags& flags, bool&, vn_Objec
         scene->collisionMover = qk_HandleOf(object);
         scene->collisionMoverIsHitter = 1;
         bool hit = false;
-        scene->FindCollidingObject(centre + offset, radius, radius, &hit, nullptr, nullptr, false, nullptr);
+        scene->FindCollidingObject(centre + offset, radius, &hit, nullptr, nullptr, false, nullptr);
         scene->collisionMover = 0;
         scene->collisionMoverIsHitter = 0;
         if (!qk_IsLiveObject(object)) return false;
