@@ -259,6 +259,11 @@ public:
     uint32_t FrameStep() override { return frameDelta; }
     bool LeftButtonHeld() override { return leftDown; }
     bool RightButtonHeld() override { return rightDown; }
+    bool MiddleButtonHeld() override { return middleDown; }
+    bool CameraStrafeVector(D3DXVECTOR3* out, float largestStep, float speed) override
+    {
+        return GetCameraStrafeVector(out, largestStep, speed);
+    }
     bool CanRenderIntoFormat(int format) override;
     void SetImageRenderingMark(bool on) override { m_renderingImage = on; }
     bool RenderingToImage() override { return m_renderingImage; }

@@ -75,6 +75,9 @@ void qk_InstallBehaviours()
     qk_InstallViewBehaviours();
     qk_InstallVertexEffects();
     qk_InstallPhysicsBehaviours();
+    qk_InstallViewControls();
+    qk_InstallMouseControls();
+    qk_InstallKeyControls();
     qk_InstallTriggers();
     qk_InstallSoundBehaviours();
     qk_InstallSceneKinds();

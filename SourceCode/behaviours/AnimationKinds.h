@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "d3dx9/D3DX9Math.h"
 #include "foundation/Kinds.h"
 #include "scene/ObjectEvents.h"
 
@@ -44,6 +45,11 @@ inline constexpr int32_t kDefaultCursorResource = 159;
 int32_t qk_SecondsToMs(float seconds);
 // The player's scene clock (0 without a player window).
 uint32_t qk_SceneClockNow();
+// The object moved by an offset in its world (frame 0), native (1) or object (2) axes, and turned
+// by angles (order x, y, z) about a pivot mode in the axes of the axis mode: the placement entries
+// of the plug-in interface, which move the object itself.
+bool qk_AddObjectOffset(vn_Object* object, const D3DXVECTOR3& offset, int frame);
+bool qk_AddObjectRotation(vn_Object* object, const D3DXVECTOR3& angles, int pivotMode, int axisMode);
 // Started, and past the start delay of its "Start Delay Sec" (the second parameter).
 bool qk_StartedAndReady(vn_Animation* animation);
 
@@ -96,6 +102,9 @@ void qk_InstallMotion();
 void qk_InstallViewportFacing();
 void qk_InstallViewBehaviours();
 void qk_InstallVertexEffects();
+void qk_InstallViewControls();
+void qk_InstallMouseControls();
+void qk_InstallKeyControls();
 void qk_InstallTriggers();
 void qk_InstallSoundBehaviours();
 void qk_InstallSceneKinds();

@@ -37,17 +37,6 @@ template <typename Entry> Entry ApiEntry(int slot)
 {
     return reinterpret_cast<Entry>(reinterpret_cast<void (*)(void)>(vn_GetApiTable()[slot]));
 }
-bool AddObjectOffset(vn_Object* object, const D3DXVECTOR3& offset, int frame)
-{
-    const vn_Vector3 v{offset.x, offset.y, offset.z};
-    return ApiEntry<bool (*)(vn_Object*, const vn_Vector3*, int)>(VN_SLOT_AddObjectOffset)(object, &v, frame);
-}
-bool AddObjectRotation(vn_Object* object, const D3DXVECTOR3& angles, int pivotMode, int axisMode)
-{
-    const vn_Vector3 v{angles.x, angles.y, angles.z};
-    return ApiEntry<bool (*)(vn_Object*, const vn_Vector3*, int, int, int)>(VN_SLOT_AddObjectRotation)(
-        object, &v, 123, pivotMode, axisMode);
-}
 bool SetObjectScale(vn_Object* object, const D3DXVECTOR3& scale)
 {
     const vn_Vector3 v{scale.x, scale.y, scale.z};
@@ -245,7 +234,7 @@ bool AnimateMoveScaleRotate(vn_Animation* a, vn_AnimateFlags& flags, bool& rebui
             else
             {
                 D3DXMatrixIdentity(&t);
-                AddObjectOffset(object, v - previous, coord - kWorld);
+                qk_AddObjectOffset(object, v - previous, coord - kWorld);
             }
         }
         else if (isScale)
@@ -322,8 +311,8 @@ bool AnimateMoveScaleRotate(vn_Animation* a, vn_AnimateFlags& flags, bool& rebui
                 static const int kRotationPivots[4] = {2, 4, 5, 3};
                 const D3DXVECTOR3 turn(last[0] - a->WorkPoint.x, last[1] - a->WorkPoint.y,
                                        last[2] - a->WorkPoint.z);
-                AddObjectRotation(object, turn, kRotationPivots[axis >= 0 && axis < 4 ? axis : 0],
-                                  coord - kWorld);
+                qk_AddObjectRotation(object, turn, kRotationPivots[axis >= 0 && axis < 4 ? axis : 0],
+                                     coord - kWorld);
             }
         }
 
@@ -364,6 +353,19 @@ bool AnimateMoveScaleRotate(vn_Animation* a, vn_AnimateFlags& flags, bool& rebui
     return true;
 }
 } // namespace
+
+bool qk_AddObjectOffset(vn_Object* object, const D3DXVECTOR3& offset, int frame)
+{
+    const vn_Vector3 v{offset.x, offset.y, offset.z};
+    return ApiEntry<bool (*)(vn_Object*, const vn_Vector3*, int)>(VN_SLOT_AddObjectOffset)(object, &v, frame);
+}
+
+bool qk_AddObjectRotation(vn_Object* object, const D3DXVECTOR3& angles, int pivotMode, int axisMode)
+{
+    const vn_Vector3 v{angles.x, angles.y, angles.z};
+    return ApiEntry<bool (*)(vn_Object*, const vn_Vector3*, int, int, int)>(VN_SLOT_AddObjectRotation)(
+        object, &v, 123, pivotMode, axisMode);
+}
 
 void qk_InstallMotion()
 {

@@ -460,22 +460,25 @@ void vn_WaterRipples::DropsUntil(uint32_t now, float dropsPerSecond)
 
 void vn_WaterRipples::Simulate()
 {
+    // Only the velocities change in the first pass, so every neighbour's height read is this
+    // step's old one. Neighbours wrap at the edges.
     const size_t n = cells.size();
     double sum = 0.0;
-    std::vector<float> heights(n);
-    for (size_t i = 0; i < n; ++i)
-        heights[i] = cells[i].height;
-    auto h = [&](int c, int r) { return heights[size_t(CellIndex(c, r))]; };
+    auto h = [this](int c, int r) { return cells[size_t(c) + size_t(width) * size_t(r)].height; };
     for (int c = 0; c < width; ++c)
+    {
+        const int left = c > 0 ? c - 1 : width - 1, right = c + 1 < width ? c + 1 : 0;
         for (int r = 0; r < height; ++r)
         {
-            vn_RippleCell& cell = cells[size_t(CellIndex(c, r))];
+            const int up = r > 0 ? r - 1 : height - 1, down = r + 1 < height ? r + 1 : 0;
+            vn_RippleCell& cell = cells[size_t(c) + size_t(width) * size_t(r)];
             if (std::fabs(cell.velocity) > 0.01f) cell.velocity *= 0.99f;
-            const float corners = h(c - 1, r - 1) + h(c + 1, r - 1) + h(c - 1, r + 1) + h(c + 1, r + 1);
-            const float edges = h(c - 1, r) + h(c + 1, r) + h(c, r - 1) + h(c, r + 1);
+            const float corners = h(left, up) + h(right, up) + h(left, down) + h(right, down);
+            const float edges = h(left, r) + h(right, r) + h(c, up) + h(c, down);
             cell.velocity += (corners / 12.0f + edges / 6.0f - cell.height) * spring;
             sum += double(cell.velocity + cell.height);
         }
+    }
     mean = float(sum / double(n));
     for (vn_RippleCell& cell : cells)
         cell.height = cell.height + cell.velocity - mean;

@@ -134,6 +134,10 @@ public:
     virtual uint32_t FrameStep();
     virtual bool LeftButtonHeld();
     virtual bool RightButtonHeld();
+    virtual bool MiddleButtonHeld();
+    // CMainApplication::GetCameraStrafeVector: the current view's sideways step for the speed,
+    // at most the largest step; false without a player window.
+    virtual bool CameraStrafeVector(D3DXVECTOR3* out, float largestStep, float speed);
     virtual bool ShiftHeld();
     // Set while the scene is rendered into an image.
     virtual bool RenderingToImage();

@@ -219,6 +219,14 @@ bool vn_PlayerSeam::RightButtonHeld()
 {
     return false;
 }
+bool vn_PlayerSeam::MiddleButtonHeld()
+{
+    return false;
+}
+bool vn_PlayerSeam::CameraStrafeVector(D3DXVECTOR3*, float, float)
+{
+    return false;
+}
 bool vn_PlayerSeam::ShiftHeld()
 {
     return false;

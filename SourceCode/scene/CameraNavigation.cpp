@@ -3,6 +3,8 @@
 // following of the collide option.
 #include <cmath>
 
+#include "scene/CameraNavigation.h"
+
 #include "foundation/PlayerInput.h"
 #include "scene/SceneMgr.h"
 #include "scene/SceneSeams.h"
@@ -24,16 +26,6 @@ constexpr float kWalkTurnShare = 0.7f;
 constexpr float kTurnFactorScale = 0.02f;
 constexpr int kShiftKey = 16, kCtrlKey = 17, kAltKey = 18;
 constexpr int kHitEvent = 3;
-
-// Rotation by angle about axis through centre (scale 1, no translation).
-D3DXMATRIX RotationAbout(const D3DXVECTOR3& axis, float angle, const D3DXVECTOR3& centre)
-{
-    D3DXQUATERNION q;
-    D3DXQuaternionRotationAxis(&q, &axis, angle);
-    D3DXMATRIX m;
-    D3DXMatrixAffineTransformation(&m, 1.0f, &centre, &q, nullptr);
-    return m;
-}
 
 bool Normalised(D3DXVECTOR3& out, const D3DXVECTOR3& v)
 {
@@ -65,6 +57,15 @@ bool SlideTurn(float a, float* theta)
 }
 } // namespace
 
+D3DXMATRIX qk_RotationAboutAxis(const D3DXVECTOR3& axis, float angle, const D3DXVECTOR3& centre)
+{
+    D3DXQUATERNION q;
+    D3DXQuaternionRotationAxis(&q, &axis, angle);
+    D3DXMATRIX m;
+    D3DXMatrixAffineTransformation(&m, 1.0f, &centre, &q, nullptr);
+    return m;
+}
+
 void CSceneMgr::LookAround(int type, int dx, int dy, float H)
 {
     vn_View& v = View(-1);
@@ -83,10 +84,10 @@ void CSceneMgr::LookAround(int type, int dx, int dy, float H)
     if (!Normalised(side, cross)) pitch = 0.0f;
     navigationTotals.spin += yaw;
     navigationTotals.tip += pitch;
-    D3DXMATRIX m = RotationAbout(v.Up, yaw, pivot);
+    D3DXMATRIX m = qk_RotationAboutAxis(v.Up, yaw, pivot);
     if (pitch != 0.0f)
     {
-        const D3DXMATRIX tip = RotationAbout(side, pitch, pivot);
+        const D3DXMATRIX tip = qk_RotationAboutAxis(side, pitch, pivot);
         D3DXMatrixMultiply(&m, &m, &tip);
     }
     D3DXVECTOR3 moved;
@@ -169,7 +170,7 @@ void CSceneMgr::MoveViewCamera(int type, bool collide, int dx, int dy, const D3D
             LookAround(4, dx, dy, H);
             break;
         }
-        const D3DXMATRIX turn = RotationAbout(v.Up, yaw, v.Eye);
+        const D3DXMATRIX turn = qk_RotationAboutAxis(v.Up, yaw, v.Eye);
         D3DXVec3TransformCoord(&v.Target, &v.Target, &turn);
         D3DXVECTOR3 back, side, forward, cross;
         if (!Normalised(back, v.Eye - v.Target)) break;
