@@ -2,7 +2,9 @@
 // gravity negated, the colour opaque, the spread in radians, counts capped, curves copied), a
 // rebuild dropping the particles, and the icons' counts and listed points.
 #include <cmath>
+#include <cstdio>
 #include <functional>
+#include <string>
 
 #include "generators/Generators.h"
 #include "scene/ObjectEvents.h"
@@ -51,6 +53,45 @@ TEST_F(EmitterTest, StateTakesTheParametersInTheirUnits)
     shot->RebuildGeometry();
     EXPECT_EQ(qk_ParticleSystem(shot)->repeats, 1);
     EXPECT_FLOAT_EQ(qk_ParticleSystem(shot)->speed, 25.0f);
+}
+
+// 1,000 emissions of one frame against tests/oracle/particles_oracle.py, which replays the C
+// runtime's generator from the same seed in plain Python.
+TEST_F(EmitterTest, EmissionReplaysTheRandomSequenceOfItsSeed)
+{
+    vn_Object* o = Make(VN_OBJ_PARTICLE_SYSTEM);
+    o->flags |= VN_OF_VISIBLE;
+    o->params->FindParam("Max Particles")->value.i = 1000;
+    o->params->FindParam("Emit per Sec")->value.i = 100000;
+    o->params->FindParam("Randomize Velocity")->value.b = 1;
+    o->params->FindParam("Min Velocity")->value.f = 2.0f;
+    o->params->FindParam("Velocity")->value.f = 8.0f;
+    o->params->FindParam("Spread")->value.f = 60.0f;
+    o->RebuildGeometry();
+    vn_ParticleSystem* s = qk_ParticleSystem(o);
+    ASSERT_NE(s, nullptr);
+    player.clock = 1000;
+    s->Update(o); // starts the clock
+    s->seed = 4242;
+    player.clock += 10;
+    s->Update(o);
+    ASSERT_EQ(s->liveCount, 1000u);
+    const std::string command = "/usr/bin/python3 " VN_SOURCE_DIR
+                                "/tests/oracle/particles_oracle.py 4242 1000 " +
+                                std::to_string(double(s->spread)) + " 2 8";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    for (size_t i = 0; i < 1000; ++i)
+    {
+        double x = 0, y = 0, z = 0;
+        ASSERT_EQ(std::fscanf(pipe, "%lf %lf %lf", &x, &y, &z), 3) << i;
+        // Oldest first: the emission order.
+        const D3DXVECTOR3& v = s->live[i].initialVelocity;
+        EXPECT_NEAR(v.x, x, 2e-5) << i;
+        EXPECT_NEAR(v.y, y, 2e-5) << i;
+        EXPECT_NEAR(v.z, z, 1e-4) << i;
+    }
+    pclose(pipe);
 }
 
 TEST_F(EmitterTest, CountsBeyondTheLimitAreCapped)
