@@ -81,6 +81,41 @@ TEST_F(PhysicsBehaviourTest, RigidBodyFallsUnderGravityAndLosesItsBodyWhenSwitch
     EXPECT_FALSE(a->Started);
 }
 
+// A centre of gravity off the collision centre: the body origin sits there with its mass centred
+// (ODE stops the program for a mass centre off the body origin), and the object follows the body
+// point that started at its collision centre.
+TEST_F(PhysicsBehaviourTest, RigidBodyWithItsCentreOfGravityAtTheObjectBase)
+{
+    vn_Object* box = Place(VN_SHAPE_BOX, {0, 0, 10}, {2, 2, 2}, "Box");
+    vn_Animation* a = Started(box, VN_BEH_RIGID_BODY);
+    Set(a, "Grav Cen", 0); // "Object Base"
+    Set(a, "Ignore World Gravity", 1);
+    ASSERT_TRUE(Run(a, box));
+    ASSERT_NE(box->body, nullptr);
+    const dReal* origin = dBodyGetPosition(box->body);
+    EXPECT_NEAR(origin[2], 9.0, 1e-6);
+    dMass m;
+    dBodyGetMass(box->body, &m);
+    EXPECT_NEAR(m.c[0], 0.0, 1e-12);
+    EXPECT_NEAR(m.c[2], 0.0, 1e-12);
+    // Still at rest: the collision centre stays where it was.
+    const D3DXVECTOR3 c0(0, 0, 10);
+    D3DXVECTOR3 at;
+    for (int i = 0; i < 5; ++i)
+        Run(a, box);
+    D3DXVec3TransformCoord(&at, &c0, &a->transform);
+    EXPECT_NEAR(at.z, 10.0f, 1e-4f);
+    EXPECT_NEAR(at.y, 0.0f, 1e-4f);
+    // Turned a quarter about X at the base, the centre swings round on its lever of 1.
+    dQuaternion q;
+    dQFromAxisAndAngle(q, 1, 0, 0, M_PI / 2);
+    dBodySetQuaternion(box->body, q);
+    Run(a, box);
+    D3DXVec3TransformCoord(&at, &c0, &a->transform);
+    EXPECT_NEAR(at.y, -1.0f, 1e-4f);
+    EXPECT_NEAR(at.z, 9.0f, 1e-4f);
+}
+
 TEST_F(PhysicsBehaviourTest, RigidBodyOnAPlaneDoesNothing)
 {
     vn_Object* plane = Place(VN_SHAPE_PLANE, {0, 0, 0}, {4, 4, 0});
