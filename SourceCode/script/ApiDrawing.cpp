@@ -176,8 +176,11 @@ bool DrawText(vn_Image* image, int x, int y, const char* text, const char* font,
 {
     vn_Canvas* canvas = vn_ApiCanvas(image);
     if (!canvas || !text || !*text) return false;
-    canvas->DrawText(x, y, text, font ? font : "", alignment, 0);
-    return true;
+    const bool drawn = canvas->DrawText(x, y, text, font ? font : "", alignment, 0);
+    // The text is blitted with the surface unlocked: the plug-in's canvas stays open for the
+    // drawing calls after it and for its own unlock.
+    const bool open = canvas->locked || canvas->Lock();
+    return drawn && open;
 }
 bool FillImage(vn_Image* image)
 {

@@ -15,6 +15,7 @@
 #include "foundation/PlayerSeam.h"
 #include "foundation/AppContext.h"
 #include "script/ApiTable.h"
+#include "script/LispEval.h"
 
 namespace
 {
@@ -137,6 +138,10 @@ class UnloadingSeam : public vn_PlayerSeam
 public:
     explicit UnloadingSeam(CPlugIns& plugIns) : plugIns_(plugIns) {}
     bool UnloadPlugIn(const char* name) override { return plugIns_.UnloadPlugIn(name); }
+    bool PlugInsCallFunction(const int types[6], void* values) override
+    {
+        return plugIns_.CallFunction(types, static_cast<vn_VarUnion*>(values));
+    }
 
 private:
     CPlugIns& plugIns_;
@@ -170,6 +175,34 @@ TEST_F(PlugInsTest, APlugInUnloadedFromItsOwnCallbackGoesOnceTheWalkReturned)
     EXPECT_TRUE(plugIns_.CallFunction(types, values));
     EXPECT_EQ(plugIns_.List().size(), 0u);
     EXPECT_EQ(Copies(), 0);
+    qk_App().playerSeam = saved;
+}
+
+TEST_F(PlugInsTest, LispCallFunctionReachesEveryPlugInUntilOneRefuses)
+{
+    UnloadingSeam seam(plugIns_);
+    vn_PlayerSeam* saved = qk_App().playerSeam;
+    qk_App().playerSeam = &seam;
+    ASSERT_TRUE(plugIns_.LoadPlugIn("test_plugin_a.so"));
+    ASSERT_TRUE(plugIns_.LoadPlugIn("test_plugin_refuse.so"));
+    ASSERT_TRUE(plugIns_.LoadPlugIn("test_plugin_b.so"));
+    Events();
+    CLispEvaluator lisp;
+    vn_LispCell* result = lisp.EvaluateString("(callfunction 1 2.5 \"text\" T)", "test");
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->type, LISP_NIL); // R answered false: B is not called
+    std::vector<std::string> expected;
+    for (const char* tag : {"A", "R"})
+        for (const char* e :
+             {"arg1 int 1", "arg2 real 2.500", "arg3 text text", "arg4 true", "arg5 none", "arg6 none"})
+            expected.push_back(std::string(tag) + ":" + e);
+    EXPECT_EQ(Events(), expected);
+    ASSERT_TRUE(plugIns_.UnloadPlugIn("test_plugin_refuse.so"));
+    Events();
+    result = lisp.EvaluateString("(callfunction)", "test");
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->type, LISP_T);
+    EXPECT_EQ(Events().size(), 12u); // A and B, six values each
     qk_App().playerSeam = saved;
 }
 

@@ -130,5 +130,10 @@ TEST_F(BuiltinsImageTest, DrawingThroughTheBuiltins)
     EXPECT_FALSE(image->drawingCanvas->wrap);
     EXPECT_EQ(Lisp(ev, "(setdrawpentiled img 1)"), "T");
     EXPECT_TRUE(image->drawingCanvas->wrap);
+    // A font name only ever names the family: a pattern's file element is not followed.
+    EXPECT_EQ(Lisp(ev, "(drawtext img 0 0 \"x\" \"Sans:file=/etc/passwd\")"), "T");
+    // The canvas is still open after the text: drawing goes on, and the unlock succeeds.
+    EXPECT_EQ(Lisp(ev, "(drawpixel img 15 7 1 2 3)"), "T");
+    EXPECT_EQ(Lisp(ev, "(getpixel img 15 7)"), "(1 2 3 255)");
     EXPECT_EQ(Lisp(ev, "(unlockimage img)"), "T");
 }
