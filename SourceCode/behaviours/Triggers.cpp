@@ -10,6 +10,8 @@
 // (KindBytes[2], KindBytes[3] set once saved).
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <vector>
 
 #include "behaviours/AnimationKinds.h"
 #include "behaviours/BehaviourParams.h"
@@ -244,7 +246,8 @@ bool MouseOverObject(vn_Animation* a, vn_Object* object, bool nearest)
     D3DXVECTOR3 origin, direction;
     if (!object || !MouseRay(a->scene, &x, &y, &origin, &direction)) return false;
     if (nearest) return a->scene->PickObjectAt(x, y, direction, origin) == object;
-    return a->scene->PickObjectHits(object, direction, origin, nullptr, x, y, false, true);
+    std::vector<std::unique_ptr<vn_PickHit>> hits;
+    return a->scene->PickObjectHits(object, direction, origin, &hits, x, y, false, true);
 }
 
 bool MouseButtonDown(int choice)

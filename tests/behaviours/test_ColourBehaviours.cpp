@@ -157,4 +157,35 @@ TEST_F(ColourBehaviours, SetObjectColorFadesEachChannelFromTheFirstVertex)
     EXPECT_EQ(c & 0xFFFFFF, 0x6080A0u);
     EXPECT_FALSE(a->Started);
 }
+
+TEST_F(ColourBehaviours, ALensFlareLookedAtIsTheCurveAtOneAndBehindTheEyeAtZero)
+{
+    vn_View& view = scene->View(-1);
+    view.Eye = D3DXVECTOR3(0, 0, -10);
+    view.Target = D3DXVECTOR3(0, 0, 0);
+    view.Up = D3DXVECTOR3(0, 1, 0);
+    view.viewport.Width = 640;
+    view.viewport.Height = 480;
+    scene->SetupViewTransforms(-1); // the matrices; without a device it answers false
+    vn_Object* sun = Make(VN_OBJ_BOX, "Sun");
+    sun->physMatrix = std::make_unique<D3DXMATRIX>();
+    D3DXMatrixTranslation(sun->physMatrix.get(), 0.0f, 0.0f, 5.0f);
+    vn_Animation* a = Add(lamp, VN_BEH_LENS_FLARE);
+    a->params.FindParam("Center")->SetFromText("Sun", 1.0f);
+    Linear(a, "Opacity", 0.0f, 1.0f);
+    SetIndex(a, 1, 1);
+    Trigger(a);
+    Run(a, 10);
+    EXPECT_NEAR(lamp->opacity, 100.0f, 0.5f);
+    EXPECT_TRUE(lamp->flags & VN_OF_OWN_OPACITY);
+    D3DXMatrixTranslation(sun->physMatrix.get(), 0.0f, 0.0f, -30.0f); // behind the eye
+    Run(a, 10);
+    EXPECT_NEAR(lamp->opacity, 0.0f, 0.5f);
+    // A centre at the ray's origin (no direction to it) counts as looked at.
+    D3DXVECTOR3 origin, direction;
+    ASSERT_TRUE(scene->ScreenPointToRay(&origin, &direction, 320, 240, scene->currentView, false));
+    D3DXMatrixTranslation(sun->physMatrix.get(), origin.x, origin.y, origin.z);
+    Run(a, 10);
+    EXPECT_NEAR(lamp->opacity, 100.0f, 0.5f);
+}
 } // namespace

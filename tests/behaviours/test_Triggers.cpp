@@ -8,6 +8,7 @@
 #include "behaviours/BehaviourParams.h"
 #include "foundation/Curve.h"
 #include "foundation/DeviceServices.h"
+#include "generators/Rebuild.h"
 #include "tests/behaviours/BehaviourFixture.h"
 #include "win32/CRuntime.h"
 
@@ -360,5 +361,40 @@ TEST_F(Triggers, AnAnimationGroupWithEqualStartAndEndHoldsTimeZero)
     g->Animate(flags, rebuilt, door);
     EXPECT_GT(door->groupTime, 1.5f);
     EXPECT_LE(door->groupTime, 3.5f);
+}
+
+TEST_F(Triggers, MouseOverSendsOnEnteringAndUnTriggersOnLeaving)
+{
+    qk_InstallGenerators();
+    button->flags |= VN_OF_VISIBLE;
+    button->RebuildGeometry(-1, true, 1.0f);
+    vn_View& view = scene->View(-1);
+    view.Eye = D3DXVECTOR3(0, 0, -2000); // the box is small in the view
+    view.Target = D3DXVECTOR3(0, 0, 0);
+    view.Up = D3DXVECTOR3(0, 1, 0);
+    view.viewport.Width = 640;
+    view.viewport.Height = 480;
+    // The matrices the device pass would set up.
+    D3DXMatrixLookAtRH(&view.viewMatrix, &view.Eye, &view.Target, &view.Up);
+    D3DXMatrixPerspectiveFovRH(&view.perspectiveProjection, 0.8f, 640.0f / 480.0f, 1.0f, 5000.0f);
+    view.Perspective = 1;
+    vn_Animation* m = Trigger(VN_BEH_MOUSE_OVER_TRIGGER);
+    Set(m, "Trigger On", 0);   // Mouse Over
+    Set(m, "Untrigger On", 2); // Mouse Off
+    input.mouseX = 5, input.mouseY = 5;
+    Frame(m);
+    EXPECT_EQ(Take(), Events{});
+    input.mouseX = 320, input.mouseY = 240;
+    Frame(m);
+    Frame(m);
+    EXPECT_EQ(Take(), Events{"Open:4"});
+    input.mouseX = 5, input.mouseY = 5;
+    Frame(m);
+    EXPECT_EQ(Take(), Events{"Open:7"});
+    // Hidden, it tests nothing.
+    button->flags &= ~uint32_t(VN_OF_VISIBLE);
+    input.mouseX = 320, input.mouseY = 240;
+    Frame(m);
+    EXPECT_EQ(Take(), Events{});
 }
 } // namespace
