@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "behaviours/AnimationKinds.h"
+#include "behaviours/BehaviourParams.h"
 #include "foundation/Curve.h"
 #include "foundation/Geometry.h"
 #include "foundation/PlayerSeam.h"
@@ -390,7 +391,7 @@ void RestoreRigidBody(vn_Animation* a, vn_Object* object, bool&, bool& recompute
 
 bool KeyDown(int choice)
 {
-    const int code = qk_KeyChoiceToCode(choice);
+    const int code = qk_KeyChoiceCode(choice);
     return code != 0 && qk_PlayerSeam().IsKeyDown(code);
 }
 
@@ -743,18 +744,6 @@ D3DXVECTOR3 qk_SceneForceAt(CSceneMgr* scene, const D3DXVECTOR3& x, float mass, 
         }
     }
     return total;
-}
-
-int qk_KeyChoiceToCode(int choice)
-{
-    // A to Z, 1 to 9 and 0, F1 to F12, the arrows, the editing keys, Spacebar to Return, the
-    // controls, ; and ', the shifts, then "<Disable>".
-    static constexpr uint8_t kCodes[74] = {
-        30,  48,  46,  32, 18, 33, 34, 35, 23, 36, 37,  38,  50,  49,  24, 25, 16,  19,  31,
-        20,  22,  47,  17, 45, 21, 44, 2,  3,  4,  5,   6,   7,   8,   9,  10, 11,  59,  60,
-        61,  62,  63,  64, 65, 66, 67, 68, 87, 88, 200, 208, 203, 205, 14, 15, 210, 199, 201,
-        211, 207, 209, 57, 1,  12, 13, 26, 27, 28, 29,  157, 39,  40,  54, 42, 0};
-    return choice >= 0 && choice < 74 ? kCodes[choice] : 0;
 }
 
 void qk_InstallPhysicsBehaviours()

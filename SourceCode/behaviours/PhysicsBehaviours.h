@@ -50,8 +50,5 @@ bool qk_CorrectHinge2Steering(dJointID joint);
 // the Gravity objects' base points; nothing within 1e-6 of a Gravity object's point.
 D3DXVECTOR3 qk_SceneForceAt(CSceneMgr* scene, const D3DXVECTOR3& x, float mass, bool currents, bool gravity);
 
-// The DirectInput key code of an entry of the behaviours' key choice list (0: none).
-int qk_KeyChoiceToCode(int choice);
-
 // Installs the physics family's kind operations (kinds 42, 44, 46 and 60).
 void qk_InstallPhysicsBehaviours();
