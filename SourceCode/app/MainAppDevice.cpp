@@ -15,6 +15,7 @@
 #include "foundation/DeviceChoices.h"
 #include "foundation/Utility.h"
 #include "images/ImageMgr.h"
+#include "scene/DeviceLoss.h"
 #include "scene/SceneMgr.h"
 #include "win32/MessageBox.h"
 #include "win32/Time.h"
@@ -175,6 +176,8 @@ bool CMainApplication::InitializeDXEnvironment(int windowed, int width, int heig
     bool modeChange = false;
     if (m_device && deviceType != gv->deviceType)
     {
+        // The scene's meshes, buffers and effects live on the device: kept aside, made again below.
+        if (scene) qk_ReleaseDeviceResources(scene);
         ReleaseDevice();
         modeChange = true;
     }
@@ -338,7 +341,11 @@ bool CMainApplication::InitializeDXEnvironment(int windowed, int width, int heig
         backBufferImage = new vn_Image();
         backBufferImage->InitAsBackBuffer();
     }
-    if (modeChange) imageMgr->RestoreAllImages();
+    if (modeChange)
+    {
+        imageMgr->RestoreAllImages();
+        if (scene) qk_RestoreDeviceResources(scene);
+    }
     ReadDeviceCapabilities();
     vn_LogMessage("Clearing Back and Z bufferes");
     ClearAllSwapChains(D3DCLEAR_TARGET | (m_presentation.EnableAutoDepthStencil ? D3DCLEAR_ZBUFFER : 0), 0);
@@ -454,15 +461,27 @@ bool CMainApplication::PresentOnce(bool* lost)
 
 void CMainApplication::WaitForDeviceReset()
 {
-    // The wait pumps, so the window stays responsive; a quit request ends it.
+    // The wait pumps, so the window stays responsive; a quit request ends it. The scene's device
+    // resources are kept aside before the first reset attempt and made again after the reset.
+    bool sceneResourcesReleased = false;
     for (;;)
     {
         const HRESULT state = m_device->TestCooperativeLevel();
         if (qk_App().player.playState == -2) return;
         if (state == D3DERR_DEVICENOTRESET || state == D3D_OK)
         {
+            if (scene && !sceneResourcesReleased)
+            {
+                qk_ReleaseDeviceResources(scene);
+                sceneResourcesReleased = true;
+            }
             D3DPRESENT_PARAMETERS pp = m_presentation;
-            if (SUCCEEDED(m_device->Reset(&pp))) return;
+            if (SUCCEEDED(m_device->Reset(&pp)))
+            {
+                if (scene && sceneResourcesReleased) qk_RestoreDeviceResources(scene);
+                sceneResourcesReleased = false;
+                return;
+            }
         }
         ++lostDeviceWaits;
         if (qk_TheApp() && qk_TheApp()->EnterPumpingWait("Lost device"))
