@@ -6,6 +6,8 @@
 #include <thread>
 
 #include "ShellFixture.h"
+#include "scene/Objects.h"
+#include "scene/SceneMgr.h"
 
 using namespace shelltest;
 
@@ -178,6 +180,36 @@ TEST_F(PlayerDeviceTest, LostDeviceIsResetAndPresented)
     EXPECT_TRUE(window_->Present(true));
     EXPECT_GE(window_->lostDeviceWaits, 1);
     EXPECT_EQ(window_->GetDevice()->TestCooperativeLevel(), D3D_OK);
+}
+
+TEST_F(PlayerDeviceTest, ALostDeviceKeepsTheScenesMeshes)
+{
+    StartUp(&d3d_);
+    ASSERT_TRUE(Create());
+    CSceneMgr scene(true);
+    window_->scene = &scene;
+    vn_Object* o = scene.CreateObject(VN_OBJ_MESH, true);
+    o->fvf = D3DFVF_XYZ;
+    ASSERT_TRUE(o->AllocateGeometry(3, 1));
+    const D3DXVECTOR3 corners[3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    o->LockVertices();
+    o->LockIndices();
+    for (uint32_t i = 0; i < 3; ++i)
+        o->SetVertexPosition(i, &corners[i]);
+    o->SetFaceIndices(0, 0, 1, 2);
+    o->UnlockIndices(true);
+    o->UnlockVertices(true);
+    pl_SetScriptedClock(true, 1000);
+    pl_D3D9SimulateDeviceLoss(window_->GetDevice(), 3);
+    EXPECT_TRUE(window_->Present(true));
+    EXPECT_GE(window_->lostDeviceWaits, 1);
+    ASSERT_EQ(o->vertexCount, 3u);
+    ASSERT_TRUE(o->LockVertices());
+    D3DXVECTOR3 p;
+    ASSERT_TRUE(o->GetVertexPosition(1, &p));
+    o->UnlockVertices(false);
+    EXPECT_EQ(p, corners[1]);
+    window_->scene = nullptr;
 }
 
 TEST_F(PlayerDeviceTest, LostDeviceWaitEndsOnAQuitRequest)
