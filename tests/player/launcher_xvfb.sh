@@ -38,12 +38,20 @@ run() {
         kill $pid
         return 1
     fi
-    sleep 1
+    # The clicks wait for the launcher's first drawn frames (llvmpipe makes its programs on first
+    # use, which takes seconds on a loaded machine; until then the window is black).
+    for _ in $(seq 60); do
+        command -v import >/dev/null || { sleep 1; break; }
+        import -window "$window" "$work/shot.png" 2>/dev/null &&
+            [ "$(convert "$work/shot.png" -format '%[fx:mean>0.01]' info: 2>/dev/null)" = 1 ] && break
+        sleep 0.5
+    done
+    sleep 0.5
     for point in "$@"; do
         xdotool mousemove --window "$window" ${point%,*} ${point#*,}
         sleep 0.3
         xdotool click 1
-        sleep 0.5
+        sleep 1
     done
     local status=0
     for _ in $(seq 300); do kill -0 $pid 2>/dev/null || break; sleep 0.2; done
