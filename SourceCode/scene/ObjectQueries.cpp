@@ -284,6 +284,56 @@ int vn_Object::IntersectTriangle(const D3DXVECTOR3& a, const D3DXVECTOR3& b, con
     return Run(this, q, nullptr, points, nullptr, nullptr, maxContacts, nullptr, false);
 }
 
+namespace
+{
+// The point an object's sphere is centred on: a Bone's base point, any other kind's box centre,
+// plus the pivot offset; moved by the animation and physics matrices when it has any.
+D3DXVECTOR3 ReferencePoint(const vn_Object* o)
+{
+    D3DXVECTOR3 p = o->kind == VN_OBJ_BONE ? o->basePoint : (o->boxMin + o->boxMax) * 0.5f;
+    p += o->pivotOffset;
+    D3DXMATRIX m;
+    D3DXMatrixIdentity(&m);
+    bool any = false;
+    o->ApplyAnimatedTransforms(&m, &any);
+    if (any) D3DXVec3TransformCoord(&p, &p, &m);
+    return p;
+}
+} // namespace
+
+int vn_Object::IntersectObject(vn_Object* other, float* points, int maximum)
+{
+    if (!HasMeshStore(this) || !other) return 0;
+    const D3DXVECTOR3 mine = ReferencePoint(this), theirs = ReferencePoint(other);
+    if (!IntersectSphereSphere(&mine.x, radius, &theirs.x, other->radius, nullptr, nullptr, nullptr))
+        return 0;
+    if (!IntersectAabbAabb(&other->GetBoundsMin().x, &other->GetBoundsMax().x, &GetBoundsMin().x,
+                           &GetBoundsMax().x))
+        return 0;
+    MeshLock lock(this);
+    if (!lock.Ok()) return 0;
+    D3DXMATRIX hierarchy;
+    const bool placed = IsLocalTransform() && GetHierarchyMatrix(&hierarchy);
+    const int room = std::max(maximum, 0);
+    std::vector<float> scratch(size_t(std::max(room, 1)) * 3);
+    int copied = 0;
+    for (uint32_t f = 0; f < faceCount && (maximum <= 0 || copied < room); ++f)
+    {
+        D3DXVECTOR3 c[3];
+        if (!GetFacePositions(f, &c[0], &c[1], &c[2])) continue;
+        if (placed)
+            for (D3DXVECTOR3& p : c)
+                D3DXVec3TransformCoord(&p, &p, &hierarchy);
+        const int n =
+            other->IntersectTriangle(c[0], c[1], c[2], maximum > 0 ? scratch.data() : nullptr, room);
+        if (n <= 0) continue;
+        if (maximum <= 0) return 1;
+        for (int k = n - 1; k >= 0 && copied < room; --k, ++copied)
+            if (points) std::copy_n(&scratch[size_t(k) * 3], 3, points + size_t(copied) * 3);
+    }
+    return maximum <= 0 ? 0 : copied;
+}
+
 int vn_Object::IntersectSegment(const D3DXVECTOR3& a, const D3DXVECTOR3& b, int* faces, float* points,
                                 float* normals, int maxContacts, const D3DXMATRIX* extra)
 {

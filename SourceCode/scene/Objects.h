@@ -384,6 +384,10 @@ struct vn_Object
                      D3DXVECTOR3* normal, const D3DXMATRIX* extra, bool frontOnly, bool backOnly);
     int IntersectTriangle(const D3DXVECTOR3& a, const D3DXVECTOR3& b, const D3DXVECTOR3& c, float* points,
                           int maxContacts);
+    // This object's faces against the other object's mesh: the meeting points (at most maximum,
+    // each face's last first); maximum 0 answers 1 when a face meets it. 0 without this object's
+    // mesh, without the other object, or when their spheres or boxes are apart.
+    int IntersectObject(vn_Object* other, float* points, int maximum);
     int IntersectSegment(const D3DXVECTOR3& a, const D3DXVECTOR3& b, int* faces, float* points,
                          float* normals, int maxContacts, const D3DXMATRIX* extra);
     int IntersectLine(const D3DXVECTOR3& a, const D3DXVECTOR3& b, int* faces, float* points, float* normals,

@@ -125,6 +125,13 @@ int IntersectTriangleObject(vn_Object* object, const vn_Vector3* c0, const vn_Ve
     if (!object || !c0 || !c1 || !c2) return 0;
     return object->IntersectTriangle(V(c0), V(c1), V(c2), F(points), maxContacts);
 }
+int IntersectObjectMeshes(vn_Object* object, vn_Object* other, vn_Vector3* points, int maxContacts)
+{
+    object = Live(object);
+    other = Live(other);
+    if (!object || !other) return 0;
+    return object->IntersectObject(other, F(points), maxContacts);
+}
 int IsPointInObject(vn_Object* object, const vn_Vector3* point, const vn_Matrix* extra)
 {
     object = Live(object);
@@ -197,6 +204,7 @@ void vn_FillQueryEntries(vn_ApiEntry* table)
     VN_ENTRY(IntersectConeObject);
     VN_ENTRY(IntersectBoxObject);
     VN_ENTRY(IntersectTriangleObject);
+    VN_ENTRY(IntersectObjectMeshes);
     VN_ENTRY(IsPointInObject);
     VN_ENTRY(ObjectIntersectObject);
     VN_ENTRY(PickObjectAtPoint);

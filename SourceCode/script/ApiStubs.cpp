@@ -74,7 +74,6 @@ void vn_FillStubEntries(vn_ApiEntry* table)
     static const StubEntry stubs[] = {
         VN_STUB(GetAlterationBoneWeights, false), // 268
         VN_STUB(SetAlterationBoneWeights, false), // 270
-        VN_STUB(IntersectObjectMeshes, 0),        // 448
         VN_STUB(ResetAnimation, false),           // 472
     };
     for (const StubEntry& stub : stubs)

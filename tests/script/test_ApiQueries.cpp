@@ -195,6 +195,24 @@ TEST_F(ApiQueriesTest, ADeletedObjectAnswersAsNull)
     EXPECT_EQ(ENTRY(IsPointInObject)(dead, &kOrigin, nullptr), -1);
 }
 
+TEST_F(ApiQueriesTest, AnObjectsFacesAgainstAnothersMesh)
+{
+    vn_Object* near = Outward(MakeSphere(1.0f, D3DXVECTOR3(1.5f, 0, 0)));
+    vn_Object* far = Outward(MakeSphere(1.0f, D3DXVECTOR3(6, 0, 0)));
+    vn_Vector3 points[8];
+    for (vn_Vector3& p : points)
+        p = {-99, -99, -99};
+    // Many faces of the two spheres meet: the points stop at the maximum.
+    EXPECT_EQ(ENTRY(IntersectObjectMeshes)(sphere, near, points, 3), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(points[i].x, 0.75f, 0.3f) << i; // on the circle where the surfaces cross
+    EXPECT_EQ(points[3].x, -99.0f);
+    EXPECT_EQ(ENTRY(IntersectObjectMeshes)(sphere, near, nullptr, 0), 1); // the overlap test
+    EXPECT_EQ(ENTRY(IntersectObjectMeshes)(sphere, far, points, 8), 0);
+    EXPECT_EQ(ENTRY(IntersectObjectMeshes)(sphere, nullptr, points, 8), 0);
+    EXPECT_EQ(ENTRY(IntersectObjectMeshes)(nullptr, near, points, 8), 0);
+}
+
 TEST_F(ApiQueriesTest, TwoObjectsCollideThroughTheScenesTest)
 {
     vn_Object* near = MakeSphere(1.0f, D3DXVECTOR3(1.5f, 0, 0));
