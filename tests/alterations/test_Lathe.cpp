@@ -139,7 +139,7 @@ TEST_F(LatheTest, SeparateMaterialIndexesNameEachPart)
 
 TEST_F(LatheTest, EveryProfilePointStartsAtAngleZero)
 {
-    // Points on different sides of the axis all start on +y (the Part's lathe ignores where a
+    // Points on different sides of the axis all start on +y (the lathe ignores where a
     // point lies around the axis, only how far it is).
     vn_Object* o = Profile({{1, 0, 0}, {0, -2, 1}, {0, 0, 2}});
     Options opt;
