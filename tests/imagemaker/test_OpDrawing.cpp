@@ -119,3 +119,42 @@ TEST_F(OpDrawingTest, BevelStyles)
         EXPECT_EQ(At(img, 10, 19), c.bottom) << c.style;
     }
 }
+
+TEST_F(OpDrawingTest, RotatedImagesTurnAboutTheSquaredSourceCentre)
+{
+    vn_Image* source = Patterned(VN_IMAGE_TEXTURE, 12, 12, 21);
+    // A 10 x 4 rectangle is squared to rows 0..10 about its centre, so its centre is source (5, 5)
+    // and the rows outside the rectangle are drawn too.
+    const RECT wide{0, 3, 10, 7};
+    const POINT centre{16, 16};
+    {
+        vn_ProcImage* img = Blank("Straight", 32, 32, 0x00FF00FF);
+        img->DrawRotatedImage(0.0f, source, wide, centre, false, 100, 0, false);
+        for (int k : {-4, -1, 0, 2, 4})
+        {
+            EXPECT_EQ(At(img, 16 + k, 16), Pixel(source, 5 + k, 5) & 0xFFFFFF) << k;
+            EXPECT_EQ(At(img, 16, 16 + k), Pixel(source, 5, 5 + k) & 0xFFFFFF) << k;
+        }
+        EXPECT_EQ(At(img, 0, 0), 0xFF00FFu); // outside the box: untouched
+    }
+    {
+        // A quarter turn: one step right of the centre reads one row above the source's centre.
+        vn_ProcImage* img = Blank("Quarter", 32, 32, 0x00FF00FF);
+        img->DrawRotatedImage(1.5707964f, source, wide, centre, false, 100, 0, false);
+        for (int k : {1, 3})
+        {
+            EXPECT_EQ(At(img, 16 + k, 16), Pixel(source, 5, 5 - k) & 0xFFFFFF) << k;
+            EXPECT_EQ(At(img, 16, 16 + k), Pixel(source, 5 + k, 5) & 0xFFFFFF) << k;
+        }
+    }
+    {
+        // The key colour is left out; no source draws nothing and still succeeds.
+        vn_ProcImage* img = Blank("Keyed", 32, 32, 0x00FF00FF);
+        const uint32_t key = Pixel(source, 5, 5) & 0xFFFFFF;
+        img->DrawRotatedImage(0.0f, source, wide, centre, false, 100, key, true);
+        EXPECT_EQ(At(img, 16, 16), 0xFF00FFu);
+        EXPECT_EQ(At(img, 17, 16), Pixel(source, 6, 5) & 0xFFFFFF);
+        EXPECT_TRUE(img->DrawRotatedImage(0.0f, nullptr, wide, centre, false, 100, 0, false));
+    }
+    mgr->ReleaseImage(&source, true);
+}
