@@ -113,26 +113,32 @@ void vn_Canvas::Reset()
     UpdatePenMetrics();
 }
 
+namespace
+{
+using vn_PixelWriter = void (*)(vn_Canvas*, int x, int y, int r, int g, int b, int a);
+
+vn_PixelWriter PickWriter(int format, bool x)
+{
+    switch (format)
+    {
+    case D3DFMT_R8G8B8: return x ? Write20<true> : Write20<false>;
+    case D3DFMT_A8R8G8B8:
+    case D3DFMT_X8R8G8B8: return x ? Write32<true> : Write32<false>;
+    case D3DFMT_R5G6B5: return x ? Write16<D3DFMT_R5G6B5, true> : Write16<D3DFMT_R5G6B5, false>;
+    case D3DFMT_X1R5G5B5: return x ? Write16<D3DFMT_X1R5G5B5, true> : Write16<D3DFMT_X1R5G5B5, false>;
+    case D3DFMT_A1R5G5B5: return x ? Write16<D3DFMT_A1R5G5B5, true> : Write16<D3DFMT_A1R5G5B5, false>;
+    default: return WriteNothing; // bump formats are read only
+    }
+}
+} // namespace
+
 void vn_Canvas::SelectPixelWriter()
 {
     const int format = image ? image->format : 0;
-    const bool x = writeMode == 1;
-    switch (format)
-    {
-    case D3DFMT_R8G8B8: writer = x ? Write20<true> : Write20<false>; break;
-    case D3DFMT_A8R8G8B8:
-    case D3DFMT_X8R8G8B8: writer = x ? Write32<true> : Write32<false>; break;
-    case D3DFMT_R5G6B5: writer = x ? Write16<D3DFMT_R5G6B5, true> : Write16<D3DFMT_R5G6B5, false>; break;
-    case D3DFMT_X1R5G5B5:
-        writer = x ? Write16<D3DFMT_X1R5G5B5, true> : Write16<D3DFMT_X1R5G5B5, false>;
-        break;
-    case D3DFMT_A1R5G5B5:
-        writer = x ? Write16<D3DFMT_A1R5G5B5, true> : Write16<D3DFMT_A1R5G5B5, false>;
-        break;
-    default:
-        writer = WriteNothing; // bump formats are read only
-        break;
-    }
+    writer = PickWriter(format, writeMode == 1);
+    plainWriter = PickWriter(format, false);
+    pixelBytes = vn_CanvasPixelBytes(format);
+    rgb32 = format == D3DFMT_A8R8G8B8 || format == D3DFMT_X8R8G8B8;
 }
 
 void vn_Canvas::AttachImage(vn_Image* img)
@@ -276,11 +282,6 @@ bool vn_Canvas::WrapCoordinates(int* x, int* y) const
     return true;
 }
 
-uint8_t* vn_Canvas::PixelAddress(int x, int y) const
-{
-    return bits + size_t(y) * pitch + size_t(x) * vn_CanvasPixelBytes(image ? image->format : 0);
-}
-
 void vn_Canvas::PutPixel(int x, int y, int r, int g, int b, int a)
 {
     if (Inside(x, y) && writer) writer(this, x, y, r, g, b, a);
@@ -288,13 +289,7 @@ void vn_Canvas::PutPixel(int x, int y, int r, int g, int b, int a)
 
 void vn_Canvas::SetPixelRGBA(int x, int y, int r, int g, int b, int a)
 {
-    if (!Inside(x, y) || !image) return;
-    const int saved = writeMode;
-    writeMode = 0;
-    SelectPixelWriter();
-    writer(this, x, y, r, g, b, a);
-    writeMode = saved;
-    SelectPixelWriter();
+    if (Inside(x, y) && image && plainWriter) plainWriter(this, x, y, r, g, b, a);
 }
 
 void vn_Canvas::SetPixelColorRef(int x, int y, uint32_t c)
@@ -302,7 +297,7 @@ void vn_Canvas::SetPixelColorRef(int x, int y, uint32_t c)
     SetPixelRGBA(x, y, c & 255, (c >> 8) & 255, (c >> 16) & 255, 255);
 }
 
-void vn_Canvas::ReadPixelRGBA(int x, int y, int* r, int* g, int* b, int* a) const
+void vn_Canvas::ReadPixelOtherFormats(int x, int y, int* r, int* g, int* b, int* a) const
 {
     if (!Inside(x, y) || !image) return; // nothing to read: the outputs keep what they held
     const uint8_t* p = PixelAddress(x, y);
@@ -336,11 +331,6 @@ void vn_Canvas::ReadPixelRGBA(int x, int y, int* r, int* g, int* b, int* a) cons
     default: return;
     }
     if (a) *a = A;
-}
-
-void vn_Canvas::ReadPixelRGB(int x, int y, int* r, int* g, int* b) const
-{
-    ReadPixelRGBA(x, y, r, g, b, nullptr);
 }
 
 bool vn_Canvas::GetPixelRGBA(int x, int y, int* r, int* g, int* b, int* a)

@@ -74,8 +74,14 @@ struct vn_Canvas
     int pitch = 0;
     vn_CanvasRegion* region = nullptr;
     bool regionInside = true;
-    // The writer chosen for the image's format and the write mode.
+    // The writer chosen for the image's format and the write mode, and the replacing writer of the
+    // format (SetPixelRGBA always replaces).
     void (*writer)(vn_Canvas*, int x, int y, int r, int g, int b, int a) = nullptr;
+    void (*plainWriter)(vn_Canvas*, int x, int y, int r, int g, int b, int a) = nullptr;
+    // The image's pixel bytes and whether it is one of the 32-bit RGB formats, kept with the writer
+    // so the per-pixel accessors need not look at the image.
+    int pixelBytes = 0;
+    bool rgb32 = false;
 
     vn_Canvas() = default;
     explicit vn_Canvas(vn_Image* image);
@@ -89,6 +95,7 @@ struct vn_Canvas
     bool Lock(const RECT* rect = nullptr, int level = 0);
     bool Unlock();
     void SelectPixelWriter();
+    void ReadPixelOtherFormats(int x, int y, int* r, int* g, int* b, int* a) const;
     void UpdatePenMetrics();
 
     void SetPenColor(int r, int g, int b, int a);
@@ -103,14 +110,25 @@ struct vn_Canvas
 
     bool WrapCoordinates(int* x, int* y) const;
     bool Inside(int x, int y) const { return bits && x >= 0 && y >= 0 && x < width && y < height; }
-    uint8_t* PixelAddress(int x, int y) const;
+    uint8_t* PixelAddress(int x, int y) const { return bits + size_t(y) * pitch + size_t(x) * pixelBytes; }
 
     // Writers and readers. Writes outside the image or without pixels do nothing.
     void PutPixel(int x, int y, int r, int g, int b, int a);
     void SetPixelRGBA(int x, int y, int r, int g, int b, int a);
     void SetPixelColorRef(int x, int y, uint32_t colorRef);
-    void ReadPixelRGB(int x, int y, int* r, int* g, int* b) const;
-    void ReadPixelRGBA(int x, int y, int* r, int* g, int* b, int* a) const;
+    void ReadPixelRGB(int x, int y, int* r, int* g, int* b) const { ReadPixelRGBA(x, y, r, g, b, nullptr); }
+    // Reads outside the image or without pixels leave the outputs as they were.
+    void ReadPixelRGBA(int x, int y, int* r, int* g, int* b, int* a) const
+    {
+        if (rgb32 && Inside(x, y))
+        {
+            const uint8_t* p = PixelAddress(x, y);
+            *r = p[2], *g = p[1], *b = p[0];
+            if (a) *a = p[3];
+            return;
+        }
+        ReadPixelOtherFormats(x, y, r, g, b, a);
+    }
     bool GetPixelRGBA(int x, int y, int* r, int* g, int* b, int* a);
     bool GetPixelRGB(int x, int y, int* r, int* g, int* b);
     uint32_t GetPixelColorRef(int x, int y);
