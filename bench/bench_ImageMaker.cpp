@@ -19,6 +19,7 @@
 #include "foundation/Package.h"
 #include "foundation/Utility.h"
 #include "images/ImageMgr.h"
+#include "imagemaker/OpHelpers.h"
 #include "imagemaker/TextureMaker.h"
 
 namespace
@@ -513,6 +514,150 @@ void BM_FormulaImageReference(benchmark::State& state)
 } // namespace
 
 // Arguments: format (0 A8R8G8B8, 1 R5G6B5), opacity.
+
+// Noise Displace (65) pulling through its default noise, mirrored.
+void BM_NoiseDisplace(benchmark::State& state)
+{
+    vn_ImageLayerItem* item = nullptr;
+    vn_ProcImage* img = OneItem("Displace", 65, &item);
+    item->params.GetItem(0)->value.i = 7; // seed; the rest are the defaults
+    RenderLoop(state, img);
+}
+
+void DisplaceReference(const std::vector<uint32_t>& src, std::vector<uint32_t>& out)
+{
+    CNoise noise(7, 0);
+    noise.basisType = 7;
+    noise.SetOctaves(1.0f);
+    const auto fold = [](int v) { return v < kSide / 2 ? v : kSide - v - 1; };
+    for (int x = 0; x < kSide; ++x)
+        for (int y = 0; y < kSide; ++y)
+        {
+            const float X = float(fold(x)) * 0.2f, Y = float(fold(y)) * 0.2f;
+            const int dx = int((noise.Noise2D(X, Y) - 0.5) * 20), dy = int((noise.Noise2D(Y, X) - 0.5) * 20);
+            const int m = (x + dx) & (kSide - 1), n = (y + dy) & (kSide - 1);
+            out[size_t(y) * kSide + size_t(x)] = src[size_t(n) * kSide + size_t(m)];
+        }
+}
+
+void BM_NoiseDisplaceReference(benchmark::State& state)
+{
+    const std::vector<uint32_t> src = RandomPixels();
+    std::vector<uint32_t> out(src.size());
+    for (auto _ : state)
+    {
+        DisplaceReference(src, out);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kSide * kSide);
+}
+
+// The bump lighting loop on the output's own copy (Emboss Shade, 100): Bump Lighting (99) runs the
+// same loop over a nested height image, whose own render would dominate the figure.
+void BM_EmbossShade(benchmark::State& state)
+{
+    vn_ImageLayerItem* item = nullptr;
+    RenderLoop(state, OneItem("Emboss", 100, &item));
+}
+
+void EmbossReference(const std::vector<uint32_t>& src, std::vector<uint32_t>& out)
+{
+    const double az = 225 * 0.017453292522222223, el = (25 / 3) * 0.017453292522222223;
+    const int lx = int(std::cos(el) * std::cos(az) * 255.9), ly = int(std::cos(el) * std::sin(az) * 255.9);
+    const int lz = int(std::sin(el) * 255.9), h = 1530 / 3;
+    for (int x = 0; x < kSide; ++x)
+        for (int y = 0; y < kSide; ++y)
+        {
+            int s[9], i = 0;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                {
+                    const uint32_t p =
+                        src[size_t((y + dy) & (kSide - 1)) * kSide + size_t((x + dx) & (kSide - 1))];
+                    s[i++] = int((p >> 16 & 255) + (p >> 8 & 255) + (p & 255)) / 3;
+                }
+            const int nx = (s[0] + s[3] + s[6]) - (s[2] + s[5] + s[8]);
+            const int ny = (s[6] + s[7] + s[8]) - (s[0] + s[1] + s[2]);
+            int f = lz;
+            if (nx != 0 || ny != 0)
+            {
+                const int64_t d = int64_t(lz) * h + int64_t(ny) * ly + int64_t(nx) * lx;
+                f = d < 0 ? 0
+                          : int(double(d) /
+                                qk_FastRoot(float(int64_t(h) * h + int64_t(ny) * ny + int64_t(nx) * nx)));
+            }
+            const uint32_t v = uint32_t(std::min(f, 255));
+            out[size_t(y) * kSide + size_t(x)] = 0xFF000000u | v << 16 | v << 8 | v;
+        }
+}
+
+void BM_EmbossShadeReference(benchmark::State& state)
+{
+    const std::vector<uint32_t> src = RandomPixels();
+    std::vector<uint32_t> out(src.size());
+    for (auto _ : state)
+    {
+        EmbossReference(src, out);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kSide * kSide);
+}
+
+// Noise, then the displacement, a box blur of radius 3 and the bump shade, beside the same four
+// plain loops.
+void BM_NoiseWarpBlurBump(benchmark::State& state)
+{
+    vn_ProcImage* img = Fresh("WarpStack", D3DFMT_A8R8G8B8);
+    SetNoise(Add(img, 24), 100);
+    Add(img, 65)->params.GetItem(0)->value.i = 7;
+    Add(img, 134)->params.GetItem(0)->value.i = 3;
+    Add(img, 100);
+    RenderLoop(state, img);
+}
+
+void BM_NoiseWarpBlurBumpReference(benchmark::State& state)
+{
+    std::unique_ptr<vn_ColorRamp, void (*)(vn_ColorRamp*)> ramp(qk_ParamRecordOps().newRamp(2),
+                                                                qk_ParamRecordOps().freeRamp);
+    std::vector<uint32_t> a(size_t(kSide) * kSide), b(a.size());
+    for (auto _ : state)
+    {
+        CNoise noise(7, 0);
+        noise.fractalMode = 1;
+        noise.H = float(50 - 1) / 99.0f * 0.5f;
+        noise.lacunarity = float(50 - 1) / 99.0f + 0.5f;
+        noise.offset = noise.gain = 2.0f;
+        noise.SetOctaves(4.0f);
+        for (int x = 0; x < kSide; ++x)
+            for (int y = 0; y < kSide; ++y)
+            {
+                const float n = float(noise.Noise2D(float(x) * 0.25f, float(y) * 0.25f));
+                if (n >= 0.0f && n <= 1.0f) a[size_t(y) * kSide + x] = ramp->Lookup(n);
+            }
+        DisplaceReference(a, b);
+        for (int x = 0; x < kSide; ++x)
+            for (int y = 0; y < kSide; ++y)
+            {
+                uint32_t sum[4] = {};
+                for (int dy = -3; dy <= 3; ++dy)
+                    for (int dx = -3; dx <= 3; ++dx)
+                    {
+                        const uint32_t p =
+                            b[size_t((y + dy) & (kSide - 1)) * kSide + size_t((x + dx) & (kSide - 1))];
+                        for (int k = 0; k < 4; ++k)
+                            sum[k] += p >> (8 * k) & 0xFF;
+                    }
+                uint32_t v = 0;
+                for (int k = 0; k < 4; ++k)
+                    v |= (sum[k] / 49) << (8 * k);
+                a[size_t(y) * kSide + size_t(x)] = v;
+            }
+        EmbossReference(a, b);
+        benchmark::DoNotOptimize(b.data());
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kSide * kSide);
+}
+
 BENCHMARK(BM_FractalNoise)
     ->Args({0, 100})
     ->Args({1, 100})
@@ -540,3 +685,9 @@ BENCHMARK(BM_CellPattern)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CellPatternReference)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FormulaImage)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FormulaImageReference)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NoiseDisplace)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NoiseDisplaceReference)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EmbossShade)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EmbossShadeReference)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NoiseWarpBlurBump)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NoiseWarpBlurBumpReference)->Unit(benchmark::kMillisecond);
