@@ -109,11 +109,6 @@ void qk_InstallTriggers();
 void qk_InstallSoundBehaviours();
 void qk_InstallSceneKinds();
 void qk_InstallColourBehaviours();
-// Resets the behaviours of that own name ("<all>", null or empty: every one) of the object, its
-// children first with recurse for a Group; countersOnly clears only their repeat counts. Each
-// then receives the start event.
-void qk_ResetObjectAnimations(vn_Object* object, const char* name, bool countersOnly, bool recurse);
-
 // Installs every family that is built and the scene's behaviour hooks (the ANIMATION reader, the
 // run cycle, activation and reset used by the object's events).
 void qk_InstallBehaviours();

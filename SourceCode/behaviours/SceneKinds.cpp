@@ -14,7 +14,7 @@
 #include "scene/Handles.h"
 #include "scene/Objects.h"
 #include "scene/SceneMgr.h"
-#include "win32/Names.h"
+#include "script/ApiScene.h"
 
 namespace
 {
@@ -128,8 +128,8 @@ bool AnimateResetObjectAnimation(vn_Animation* a, vn_AnimateFlags&, bool&, vn_Ob
     vn_Object* target = qk_NamesOwnObject(name) || !a->scene ? object : a->scene->FindObjectByName(name);
     if (!target) target = object;
     const uint64_t self = a->serial;
-    qk_ResetObjectAnimations(target, qk_TextParam(*a, "Animation"), qk_BoolParam(*a, "Only Reset Repeats?"),
-                             qk_BoolParam(*a, "Reset Children?"));
+    vn_ApiResetAnimation(target, qk_TextParam(*a, "Animation"), qk_BoolParam(*a, "Only Reset Repeats?"),
+                         qk_BoolParam(*a, "Reset Children?"));
     if (qk_IsLiveAnimation(a, self)) Finish(a);
     return true;
 }
@@ -151,23 +151,6 @@ bool AnimateRestartScene(vn_Animation* a, vn_AnimateFlags&, bool&, vn_Object*)
     return true;
 }
 } // namespace
-
-void qk_ResetObjectAnimations(vn_Object* object, const char* name, bool countersOnly, bool recurse)
-{
-    if (!object) return;
-    if (name && pl_CompareNoCase(name, "<all>") == 0) name = nullptr;
-    const uint64_t owner = qk_HandleOf(object);
-    if (recurse && object->kind == VN_OBJ_GROUP)
-    {
-        std::vector<uint64_t> children;
-        for (const auto& child : object->children)
-            if (child) children.push_back(qk_HandleOf(child));
-        for (uint64_t handle : children)
-            qk_ResetObjectAnimations(qk_ObjectFromHandle(handle), name, countersOnly, true);
-        if (!qk_ObjectFromHandle(owner)) return;
-    }
-    object->ResetAnimations(name, countersOnly, true);
-}
 
 void qk_InstallSceneKinds()
 {

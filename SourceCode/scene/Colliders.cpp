@@ -447,7 +447,8 @@ int CSceneMgr::CollideObjects(vn_Object* a, vn_Object* b)
     if (!IntersectAabbAabb(a->GetBoundsMin(), a->GetBoundsMax(), b->GetBoundsMin(), b->GetBoundsMax()))
         return 0;
     const int sa = a->collisionShape, sb = b->collisionShape;
-    if (sa < 0 || sa > 6 || sb < 0 || sb > 6) return 0;
+    // Shapes the pair tests do not know: no test applies, which is not a miss.
+    if (sa < 0 || sa > 6 || sb < 0 || sb > 6) return -1;
     const Frame fa = ObjectFrame(a), fb = ObjectFrame(b);
     // The bounding spheres about the collision centres (about a box's base point the sphere of
     // the box's radius would leave its top face out).

@@ -383,7 +383,7 @@ bool vn_Object::EvaluateAnimations(bool rebuilt)
 
 // ---- Resets and group time
 
-void vn_Object::ResetAnimations(const char* ownName, bool countersOnly, bool activate)
+void vn_Object::ResetAnimations(const char* ownName, bool countersOnly, bool activate, bool byDisplayName)
 {
     CSceneMgr::WalkGuard walk(scene);
     const bool hadMatrices = groupMatrix || physMatrix;
@@ -405,7 +405,8 @@ void vn_Object::ResetAnimations(const char* ownName, bool countersOnly, bool act
         if (!walkList.ObjectAlive()) return;
         vn_Animation* animation = walkList.Live(k);
         if (!animation) continue;
-        if (!every && pl_CompareNoCase(animation->name.c_str(), ownName) != 0) continue;
+        const char* key = byDisplayName ? animation->DisplayNameText() : animation->name.c_str();
+        if (!every && pl_CompareNoCase(key, ownName) != 0) continue;
         if (countersOnly)
         {
             animation->RepeatsDone = 0;

@@ -168,7 +168,10 @@ bool vn_Object::AddChild(vn_Object* child, bool setParent, bool checkDuplicate, 
         children.push_back(child);
     if ((scene && scene->reading) || !registerUser || !child) return true;
     if (parent && IsArrayKind(parent->kind)) return true;
-    if (qk_KindRegistersAsUser(kind)) child->users.push_back(this);
+    // The shape and path sources of a Loft, Path or Random Placement are its template children too:
+    // the holder joins their users lists so that a source destroyed first empties the position.
+    const int at = position >= 0 && size_t(position) < children.size() ? position : int(children.size()) - 1;
+    if (qk_KindRegistersAsUser(kind) || IsTemplateChild(at)) child->users.push_back(this);
     return true;
 }
 
@@ -191,10 +194,11 @@ bool vn_Object::SetChild(int position, vn_Object* object, bool setParent, bool r
     if (size_t(position) < children.size())
     {
         vn_Object* previous = children[size_t(position)];
-        if (registerUser && position == 0 && object && qk_KindRegistersAsUser(kind))
+        if (registerUser && object && IsTemplateChild(position))
         {
-            bool generatedCopy = parent && (IsArrayKind(parent->kind) || parent->kind == VN_OBJ_PATH ||
-                                            parent->kind == VN_OBJ_RANDOM_PLACEMENT);
+            bool generatedCopy = qk_KindRegistersAsUser(kind) && parent &&
+                                 (IsArrayKind(parent->kind) || parent->kind == VN_OBJ_PATH ||
+                                  parent->kind == VN_OBJ_RANDOM_PLACEMENT);
             if (!generatedCopy)
             {
                 if (previous && !(scene && scene->resolving))

@@ -276,8 +276,9 @@ struct vn_Object
     // One frame of the behaviours; false when the object has none.
     bool EvaluateAnimations(bool rebuilt);
     // Resets the behaviours of that own name (every one for none or ""); countersOnly only clears
-    // their repeat counts; activate sends each the start event afterwards.
-    void ResetAnimations(const char* ownName, bool countersOnly, bool activate);
+    // their repeat counts; activate sends each the start event afterwards. byDisplayName matches
+    // the display name (the kind's name for a behaviour without its own) instead.
+    void ResetAnimations(const char* ownName, bool countersOnly, bool activate, bool byDisplayName = false);
     bool SetGroupTime(float time, bool honourIgnore, bool clear);
     bool SetGroupTimeTree(float time, bool honourIgnore, bool clear);
     vn_Animation* AddAnimation(std::unique_ptr<vn_Animation> animation);

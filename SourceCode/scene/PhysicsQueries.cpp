@@ -201,7 +201,7 @@ bool CSceneMgr::FindCollidingObject(const D3DXVECTOR3& centre, float radius, boo
         if (moving)
         {
             if (!qk_IsLiveObject(moving)) return false;
-            if (!CollideObjects(moving, s)) continue;
+            if (CollideObjects(moving, s) != 1) continue;
             lastCollidingObject = qk_HandleOf(s);
             if (hit)
             {

@@ -379,7 +379,7 @@ float vn_PhysicsWorld::GetBodySpeed(vn_Object* object)
 
 bool vn_PhysicsWorld::CollideObjects(vn_Object* a, vn_Object* b)
 {
-    return scene && scene->CollideObjects(a, b) != 0;
+    return scene && scene->CollideObjects(a, b) == 1;
 }
 
 void vn_PhysicsWorld::UpdatePhysicsGeomPose(vn_Object* object)

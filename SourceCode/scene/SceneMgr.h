@@ -129,7 +129,8 @@ public:
     // step waits for the step's end.
     void ShutdownPhysics();
     void DestroyDeferredPhysics();
-    // 1 when the collision shapes of the two objects touch, 0 otherwise (no ODE involved).
+    // 1 when the collision shapes of the two objects touch, 0 when they do not, -1 when their boxes
+    // meet but no pair test applies to the shapes (no ODE involved).
     int CollideObjects(vn_Object* a, vn_Object* b);
 
     // ---- Collision queries without ODE (PhysicsQueries.cpp)

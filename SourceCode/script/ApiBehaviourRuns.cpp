@@ -1,6 +1,8 @@
 // ApiBehaviourRuns.cpp - plug-in entries of the behaviours' running state: triggering, pausing,
 // asking, stopping and switching the behaviours of an object by display name (null or empty
 // matches every one), the group time of an object tree, and an object's opacity.
+#include <strings.h>
+
 #include <string>
 #include <vector>
 
@@ -68,6 +70,11 @@ bool StopAnimation(vn_Object* object, const char* name)
     return true;
 }
 
+bool ResetAnimation(vn_Object* object, const char* name, int countersOnly, bool recurse)
+{
+    return vn_ApiResetAnimation(object, name, countersOnly != 0, recurse);
+}
+
 bool AnimationOnOff(vn_Object* object, const char* name, bool on, int othersMode)
 {
     object = vn_ApiObject(object);
@@ -131,6 +138,27 @@ bool SetObjectOpacity(vn_Object* object, float percent, int mode)
 }
 } // namespace
 
+bool vn_ApiResetAnimation(vn_Object* object, const char* name, bool countersOnly, bool recurse)
+{
+    object = vn_ApiObject(object);
+    if (!object) return false;
+    if (name && strcasecmp(name, "<all>") == 0) name = nullptr;
+    const uint64_t owner = qk_HandleOf(object);
+    if (recurse && object->kind == VN_OBJ_GROUP)
+    {
+        // The members first; a member's reset may delete objects, so they are held as handles.
+        std::vector<uint64_t> members;
+        for (vn_Object* child : object->children)
+            if (child) members.push_back(qk_HandleOf(child));
+        for (uint64_t member : members)
+            if (vn_Object* child = qk_ObjectFromHandle(member))
+                vn_ApiResetAnimation(child, name, countersOnly, true);
+        if (!qk_ObjectFromHandle(owner)) return true;
+    }
+    object->ResetAnimations(name, countersOnly, true, true);
+    return true;
+}
+
 void vn_FillBehaviourRunEntries(vn_ApiEntry* table)
 {
     auto put = [table](int slot, auto function) { table[slot] = vn_ApiEntryOf(function); };
@@ -138,6 +166,7 @@ void vn_FillBehaviourRunEntries(vn_ApiEntry* table)
     put(VN_SLOT_PauseAnimation, &PauseAnimation);
     put(VN_SLOT_IsAnimationRunning, &IsAnimationRunning);
     put(VN_SLOT_StopAnimation, &StopAnimation);
+    put(VN_SLOT_ResetAnimation, &ResetAnimation);
     put(VN_SLOT_AnimationOnOff, &AnimationOnOff);
     put(VN_SLOT_SetKeyFrameAnimationTime, &SetKeyFrameAnimationTime);
     put(VN_SLOT_SetObjectOpacity, &SetObjectOpacity);

@@ -1,10 +1,12 @@
 // ApiBehaviours.cpp - plug-in entries of an object's behaviours and alterations: their kinds,
 // counts and display names, adding them by kind, switching alterations, the stored selection of
-// a Select Sub-Objects alteration, and the keys of Key Transform behaviours.
+// a Select Sub-Objects alteration, the weights of an Add Bone alteration, and the keys of Key
+// Transform behaviours.
 #include <cstring>
 #include <memory>
 #include <string>
 
+#include "foundation/TextFormat.h"
 #include "scene/KindRegistry.h"
 #include "scene/SceneMgr.h"
 #include "script/ApiScene.h"
@@ -165,6 +167,47 @@ bool SetAlterationSelection(vn_Object* object, const char* name, const int* item
     return true;
 }
 
+// ---- Add Bone weights
+//
+// The alteration's list holds pairs (entry number, weight x 5,000,000), the shape the scene file's
+// loaded weights take and the skinning reads: the weights are the second of each pair, and a list
+// set here gives the n-th weight to entry number n.
+
+constexpr double kWeightUnits = 5000000.0;
+
+bool GetAlterationBoneWeights(vn_Object* object, const char* name, float* weights, int* count)
+{
+    vn_Alteration* alteration = count ? OfKind(object, name, VN_ALT_ADD_BONE) : nullptr;
+    if (!alteration) return false;
+    const std::vector<int32_t>* list = alteration->entries.get();
+    const size_t pairs = list ? list->size() / 2 : 0;
+    *count = int(pairs);
+    if (weights)
+        for (size_t i = 0; i < pairs; ++i)
+            weights[i] = float(double((*list)[2 * i + 1]) * 0.0000002);
+    return true;
+}
+bool SetAlterationBoneWeights(vn_Object* object, const char* name, const float* weights, int count)
+{
+    vn_Alteration* alteration = OfKind(object, name, VN_ALT_ADD_BONE);
+    if (!alteration || count < 0 || count > kMaxKeys) return false;
+    if (!weights || count == 0)
+    {
+        alteration->entries.reset();
+        return true;
+    }
+    auto list = std::make_unique<std::vector<int32_t>>();
+    list->reserve(size_t(count) * 2);
+    for (int i = 0; i < count; ++i)
+    {
+        list->push_back(i);
+        // Saturated, NaN as 0: a weight far out of range never wraps into another.
+        list->push_back(qk_TruncToInt32(double(weights[i]) * kWeightUnits));
+    }
+    alteration->entries = std::move(list);
+    return true;
+}
+
 // ---- Key Transform keys
 
 vn_TransformKeys* Keys(vn_Object* object, const char* behaviour, bool create)
@@ -286,6 +329,8 @@ void vn_FillBehaviourEntries(vn_ApiEntry* table)
     put(VN_SLOT_AlterationOnOff, &AlterationOnOff);
     put(VN_SLOT_GetAlterationSelection, &GetAlterationSelection);
     put(VN_SLOT_SetAlterationSelection, &SetAlterationSelection);
+    put(VN_SLOT_GetAlterationBoneWeights, &GetAlterationBoneWeights);
+    put(VN_SLOT_SetAlterationBoneWeights, &SetAlterationBoneWeights);
     put(VN_SLOT_GetKeyTransformPositionKeyCount, &KeyCount<&vn_TransformKeys::positions>);
     put(VN_SLOT_GetKeyTransformRotationKeyCount, &KeyCount<&vn_TransformKeys::rotations>);
     put(VN_SLOT_GetKeyTransformScaleKeyCount, &KeyCount<&vn_TransformKeys::scales>);

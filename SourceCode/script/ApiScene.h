@@ -19,3 +19,7 @@ vn_Object* vn_ApiObject(vn_Object* object);
 // drop its cached light list, and with recurse a Group does the same for its children. False for
 // a dead handle.
 bool vn_ApiObjectOnOff(vn_Object* object, bool on, bool recurse);
+// Resets the behaviours of the object whose display names match (every one for none, "" or
+// "<all>"), with recurse a Group's members first; countersOnly only clears their repeat counts,
+// else each is reset and started again. False for a dead handle.
+bool vn_ApiResetAnimation(vn_Object* object, const char* name, bool countersOnly, bool recurse);

@@ -1,8 +1,7 @@
 // ApiTable.cpp - the plug-in API table: 498 entries, one per slot, the same for every plug-in.
 //
-// Every slot holds a function of its entry's own type: the entries built, the stubs of the
-// positions without a function in this system, and for the families not provided yet a typed stub
-// that answers the entry's failure value (ApiStubs.cpp).
+// Every slot holds a function of its entry's own type: the entries built, and the stubs of the
+// positions without a function in this system.
 #include <cstddef>
 #include <cstdlib>
 #include <mutex>
@@ -53,8 +52,6 @@ vn_ApiEntry* BuildTable()
 {
     static vn_ApiEntry table[VN_API_SLOT_COUNT];
     auto put = [](int slot, auto function) { table[slot] = vn_ApiEntryOf(function); };
-    vn_FillStubEntries(table);
-
     // The positions without a function in this system.
     for (int slot : {62, 63, 64, 65, 66, 67, 165, 167, 235})
         put(slot, &vn_NotAvailable);

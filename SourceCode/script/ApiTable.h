@@ -39,9 +39,7 @@ extern "C" bool vn_DecomposeViewMatrix(const vn_Matrix* view, float tolerance, v
 // answer true without writing). False for a null argument, and for kind 5 without a scene.
 extern "C" bool vn_GetObjectBoundsPoint(vn_Object* object, vn_Vector3* out, int kind);
 
-// Fills the entries of each family into the table; the stubs of the families not provided yet
-// come first, so a family built later takes its slots over.
-void vn_FillStubEntries(vn_ApiEntry* table);
+// Fills the entries of each family into the table.
 void vn_FillTransformEntries(vn_ApiEntry* table);
 void vn_FillSceneVarEntries(vn_ApiEntry* table);
 void vn_FillObjectMatrixEntries(vn_ApiEntry* table);

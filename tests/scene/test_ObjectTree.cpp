@@ -100,6 +100,42 @@ TEST_F(TreeTest, ReferenceSourceMovesBetweenUsersLists)
     EXPECT_EQ(again->GetChild(0), nullptr);
 }
 
+// The sources of a Loft, Path or Random Placement are shared template children: the holder is
+// their user, so destroying a source before its holder empties the position and the holder's own
+// end touches nothing freed.
+TEST_F(TreeTest, ShapeSourcesDestroyedBeforeTheirHolder)
+{
+    for (int kind : {VN_OBJ_LOFT, VN_OBJ_PATH, VN_OBJ_RANDOM_PLACEMENT})
+    {
+        SCOPED_TRACE(kind);
+        vn_Object* path = Top(VN_OBJ_LINE);
+        vn_Object* shape = Top(VN_OBJ_BOX);
+        vn_Object* other = Top(VN_OBJ_BOX);
+        vn_Object* holder = Top(kind);
+        ASSERT_TRUE(holder->SetChild(0, path, false, true));
+        ASSERT_TRUE(holder->SetChild(1, other, false, true));
+        ASSERT_TRUE(holder->SetChild(1, shape, false, true));
+        ASSERT_EQ(path->users.size(), 1u);
+        EXPECT_EQ(path->users[0], holder);
+        ASSERT_EQ(shape->users.size(), 1u);
+        EXPECT_TRUE(other->users.empty()) << "the replaced source no longer lists the holder";
+        if (kind == VN_OBJ_LOFT)
+        {
+            // A copy of a Loft shares the sources and is their user as well.
+            vn_Object* copy = vn_Object::ConstructCopy(holder, true);
+            scene->AddObject(copy, nullptr);
+            EXPECT_EQ(copy->GetChild(1), shape);
+            EXPECT_EQ(shape->users.size(), 2u);
+            vn_Object* copySlot = copy;
+            scene->DeleteObject(&copySlot, false);
+            EXPECT_EQ(shape->users.size(), 1u);
+        }
+        // The scene's list holds the sources before the holder: they are destroyed first.
+        scene->DeleteAllObjects();
+        EXPECT_TRUE(scene->objects.empty());
+    }
+}
+
 TEST_F(TreeTest, TemplatePositionsAndRemoval)
 {
     EXPECT_TRUE(Top(VN_OBJ_FLOCK)->IsTemplateChild(0));

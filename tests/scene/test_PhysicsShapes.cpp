@@ -187,9 +187,15 @@ TEST_F(PhysicsTest, ObjectCollisionTests)
     D3DXMatrixRotationX(&p2->local, 0.5f);
     p2->collisionVolume.reset();
     EXPECT_EQ(scene->CollideObjects(p1, p2), 1);
-    // A shape outside 0..6 gives 0.
+    // A shape outside 0..6 has no pair test: -1 once the boxes meet (neither a hit nor a miss),
+    // still 0 when they do not.
     b->collisionShape = 9;
-    EXPECT_EQ(scene->CollideObjects(a, b), 0);
+    EXPECT_EQ(scene->CollideObjects(a, b), -1);
+    EXPECT_EQ(scene->CollideObjects(b, a), -1);
+    a->collisionShape = -1;
+    EXPECT_EQ(scene->CollideObjects(a, p1), -1);
+    far->collisionShape = 7;
+    EXPECT_EQ(scene->CollideObjects(a, far), 0);
 }
 
 TEST_F(PhysicsTest, CollisionSizesFromBoundsScaleAndCapsule)

@@ -222,6 +222,11 @@ TEST_F(ApiQueriesTest, TwoObjectsCollideThroughTheScenesTest)
     EXPECT_TRUE(ENTRY(ObjectIntersectObject)(sphere, near));
     EXPECT_FALSE(ENTRY(ObjectIntersectObject)(sphere, far));
     EXPECT_FALSE(ENTRY(ObjectIntersectObject)(sphere, nullptr));
+    // Shapes that no pair test covers answer true where the boxes meet, false where they do not.
+    near->collisionShape = far->collisionShape = 9;
+    EXPECT_TRUE(ENTRY(ObjectIntersectObject)(sphere, near));
+    EXPECT_FALSE(ENTRY(ObjectIntersectObject)(sphere, far));
+    near->collisionShape = VN_SHAPE_SPHERE;
     qk_SetScenePlayer(nullptr); // no scene: false
     EXPECT_FALSE(ENTRY(ObjectIntersectObject)(sphere, near));
     qk_SetScenePlayer(&player);

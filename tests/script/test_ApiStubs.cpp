@@ -1,38 +1,18 @@
-// The entries of the families not provided yet, called by a C plug-in (a shared object loaded
-// with dlopen) through their declared types: each answers its entry's failure value, a float
-// result in the float register, and logs one line naming the entry the first time.
+// Entries called by a C plug-in (a shared object loaded with dlopen) with null or unknown
+// arguments through their declared types: each answers its entry's failure value, a float result
+// in the float register.
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
 
-#include <cstdio>
-#include <string>
 #include <vector>
 
-#include "foundation/Utility.h"
 #include "script/ApiTable.h"
 
 namespace
 {
 using SetApi = bool (*)(vn_ApiEntry*);
 using StubAnswers = int (*)(float*, int);
-
-std::string ReadAll(FILE* f)
-{
-    std::string text;
-    std::rewind(f);
-    for (int c; (c = std::fgetc(f)) != EOF;)
-        text += static_cast<char>(c);
-    return text;
-}
-
-size_t Count(const std::string& text, const std::string& what)
-{
-    size_t n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-        ++n;
-    return n;
-}
 } // namespace
 
 TEST(ApiStubs, APlugInGetsEachEntrysFailureValueThroughItsOwnType)
@@ -69,19 +49,4 @@ TEST(ApiStubs, APlugInGetsEachEntrysFailureValueThroughItsOwnType)
     };
     EXPECT_EQ(got, expected);
     dlclose(module);
-}
-
-TEST(ApiStubs, AStubLogsItsEntryOnce)
-{
-    FILE* log = std::tmpfile();
-    ASSERT_NE(log, nullptr);
-    qk_SetLogStream(log);
-    auto reset = VN_API_ENTRY(vn_PFN_ResetAnimation, vn_GetApiTable(), VN_SLOT_ResetAnimation);
-    EXPECT_FALSE(reset(nullptr, nullptr, 0, false));
-    EXPECT_FALSE(reset(nullptr, nullptr, 0, false));
-    std::fflush(log);
-    const std::string text = ReadAll(log);
-    qk_SetLogStream(nullptr);
-    std::fclose(log);
-    EXPECT_EQ(Count(text, "vn_ResetAnimation: not built in this player yet"), 1u) << text;
 }

@@ -1,4 +1,4 @@
-/* A test plug-in that calls entries of families the player does not provide yet, each through its
+/* A test plug-in that calls entries with null or unknown arguments, each through its
  * declared type, and reports what they answer. */
 #include <stddef.h>
 
