@@ -28,7 +28,8 @@ run() {
     shift
     (cd "$work" && exec "$player" --frames 30) &
     local pid=$! window=""
-    for _ in $(seq 150); do
+    # Up to a minute: a loaded machine starts the sanitized player slowly.
+    for _ in $(seq 300); do
         window=$(xdotool search --name "^Vantrel Viewer$" 2>/dev/null | head -n1)
         [ -n "$window" ] && break
         sleep 0.2
