@@ -51,6 +51,7 @@ int qk_RunViewerLauncher(CViewerDlg& dialog, const std::function<void(vn_Launche
 
 // The web connect window: opened or closed by the launcher's command (true: now open); drawn as a
 // floating panel in the launcher's window, then in the player's.
+constexpr const char* kWebConnectTitle = "Web Connect"; // the panel's title
 bool qk_ToggleWebConnect();
 bool qk_WebConnectShown();
 void qk_DrawWebConnectPanel(CWebConnectDlg& dialog);

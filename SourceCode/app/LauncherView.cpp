@@ -186,7 +186,14 @@ int qk_RunViewerLauncher(CViewerDlg& dialog, const std::function<void(vn_Launche
         SDL_Event e;
         // The UI has had every event through its filter; what stays is the desktop's.
         while (SDL_PollEvent(&e))
+        {
             if (e.type == SDL_QUIT) dialog.endResult = CViewerDlg::kExit;
+            // The application's activation brings the web connect panel, then the launcher, to
+            // the front.
+            if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && app &&
+                app->webConnect)
+                ui->BringToFront(kWebConnectTitle);
+        }
         if (ui->CloseRequested()) dialog.endResult = CViewerDlg::kExit;
         if (app) app->PumpMessages();
         if (dialog.endResult) break;

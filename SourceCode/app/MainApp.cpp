@@ -227,6 +227,7 @@ LRESULT CMainApplication::HandleMessage(UINT message, WPARAM wParam, LPARAM lPar
         return 0;
     case WM_ACTIVATE: active = (wParam & 0xFFFF) != WA_INACTIVE; return 0;
     case WM_ACTIVATEAPP:
+        if (wParam) BringWebConnectToFront();
         if (HasEventCode(VN_EVENT_ACTIVATE_APP))
         {
             qk_SetScriptInt("vActivateApp", int32_t(wParam));

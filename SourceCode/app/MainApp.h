@@ -153,6 +153,9 @@ public:
     // The dialogs drawn in this window's frame (made with the device on first need).
     pl_UiWindow* Ui() const { return m_ui.get(); }
     void DrawDialogs();
+    // On the application's activation: the web connect panel shown over this window, then the
+    // window, come to the front.
+    void BringWebConnectToFront();
     // Change Display while it waits (F4 asks for it; the frame's tail shows it).
     CChangeDisplayDlg* displayDialog = nullptr;
     bool displayDialogPending = false;

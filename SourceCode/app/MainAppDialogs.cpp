@@ -46,6 +46,17 @@ void CMainApplication::DrawDialogs()
     uiTextEntry = m_ui->WantsTextInput();
 }
 
+void CMainApplication::BringWebConnectToFront()
+{
+    CPlenwickApp* app = qk_TheApp();
+    // While the launcher runs it shows the panel and answers the activation itself.
+    if (!app || !app->webConnect || app->launcher) return;
+    if (m_ui)
+        m_ui->BringToFront(kWebConnectTitle);
+    else if (m_window)
+        SDL_RaiseWindow(m_window);
+}
+
 bool CMainApplication::ShowDisplayDialog()
 {
     CPlenwickApp* app = qk_TheApp();

@@ -9,6 +9,7 @@
 #include "app/MainApp.h"
 #include "app/PlenwickApp.h"
 #include "app/ScriptHost.h"
+#include "app/Sha256.h"
 #include "app/Controls.h"
 #include "app/Sound.h"
 #include "app/WebConnect.h"
@@ -58,7 +59,8 @@ bool CPlenwickApp::PlayLoop()
         if (!window) return false;
         if ((options.embedded && hostInactive) || (qk_App().player.playState == 0 && scenePaused)) continue;
         if (!window->RenderFrame()) return false;
-        if (frameCountLimit > 0 && ++framesRun >= frameCountLimit && qk_App().player.playState != -2)
+        if (frameCountLimit > 0 && !scenePath.empty() && ++framesRun >= frameCountLimit &&
+            qk_App().player.playState != -2)
         {
             vn_LogMessage("Frame limit of %i reached", frameCountLimit);
             RequestQuit();
@@ -384,6 +386,8 @@ void CPlenwickApp::HandleNetworkMessage(MSG& msg)
         if (!receiveFile || receiveFileName.empty()) break;
         fclose(receiveFile);
         receiveFile = nullptr;
+        vn_LogMessage("Scene received from host (%s): SHA-256 %s", receiveFileName.c_str(),
+                      qk_FileSha256(receiveFileName.c_str()).c_str());
         if (webConnect)
             webConnect->AddStatusLine("[Opening scene (" +
                                       receiveFileName.substr(receiveFileName.rfind('/') + 1) +

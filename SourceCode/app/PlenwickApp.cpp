@@ -19,6 +19,7 @@
 #include "app/SplashScreen.h"
 #include "app/Sound.h"
 #include "app/SystemReport.h"
+#include "app/WebConnect.h"
 #include "foundation/AppContext.h"
 #include "foundation/Evaluator.h"
 #include "foundation/Files.h"
@@ -385,6 +386,13 @@ int CPlenwickApp::InitInstance()
         text += found.empty() ? "No user files in this folder." : "User files in this folder:\n" + found;
         ShowStartupMessage(text.c_str());
         return VN_EXIT_USAGE;
+    }
+    if (!testHostName.empty() && internet && (webConnect || qk_ToggleWebConnect()) && webConnect)
+    {
+        webConnect->userNameEdit = testHostName;
+        webConnect->OnHost();
+        vn_LogMessage("Web connect: %s",
+                      webConnect->statusLines.empty() ? "" : webConnect->statusLines.back().c_str());
     }
     return SessionLoop();
 }

@@ -225,9 +225,13 @@ public:
     DWORD uiThread = 0;
     uint32_t startTick = 0;
 
-    // Frame-count limit of a test run (--frames N): 0 none.
+    // Frame-count limit of a test run (--frames N): 0 none. Only frames of a scene from a file
+    // count (a joined player's frames before the host's scene arrives do not).
     int frameCountLimit = 0;
     int framesRun = 0;
+    // A test run that hosts (--host NAME): before the first scene opens, the web connect window
+    // is opened and its Host pressed under that name, as a user would from the launcher.
+    std::string testHostName;
 
 private:
     void ApplySizeOption();

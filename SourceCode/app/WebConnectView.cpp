@@ -252,7 +252,7 @@ void qk_DrawWebConnectPanel(CWebConnectDlg& d)
     // First placed at 100,100, 640 x 340, as much of it as the window holds.
     const float W = pl_ui::DisplayWidth(), H = pl_ui::DisplayHeight();
     const float x = std::min(100.0f, W / 6), y = std::min(100.0f, H / 6);
-    pl_ui::Begin("Web Connect", x, y, std::min(640 * s, W - x), std::min(340 * s, H - y),
+    pl_ui::Begin(kWebConnectTitle, x, y, std::min(640 * s, W - x), std::min(340 * s, H - y),
                  pl_ui::kPanelFirstPlace, &open);
     if (pl_ui::BeginTabs(kTabs))
     {

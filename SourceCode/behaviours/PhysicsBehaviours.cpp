@@ -389,8 +389,11 @@ void RestoreRigidBody(vn_Animation* a, vn_Object* object, bool&, bool& recompute
 
 // ---- 4 Wheel Car Controls
 
+// Keys count as up while the user types into a text field or an edit box: typing drives no car
+// and pushes no body.
 bool KeyDown(int choice)
 {
+    if (qk_TextFieldHasFocus() || qk_EditBoxActive()) return false;
     const int code = qk_KeyChoiceCode(choice);
     return code != 0 && qk_PlayerSeam().IsKeyDown(code);
 }

@@ -24,9 +24,10 @@
 
 namespace
 {
-// The arguments joined by blanks, one holding a blank quoted; "--frames N" (a test hook: quit
-// after N frames) is taken out first.
-std::string JoinArguments(int argc, char** argv, int* frames)
+// The arguments joined by blanks, one holding a blank quoted; the test hooks "--frames N" (quit
+// after N frames of a scene) and "--host NAME" (host from the web connect window under NAME) are
+// taken out first.
+std::string JoinArguments(int argc, char** argv, int* frames, std::string* hostName)
 {
     std::string text;
     for (int i = 1; i < argc; ++i)
@@ -34,6 +35,11 @@ std::string JoinArguments(int argc, char** argv, int* frames)
         if (strcmp(argv[i], "--frames") == 0 && i + 1 < argc)
         {
             *frames = atoi(argv[++i]);
+            continue;
+        }
+        if (strcmp(argv[i], "--host") == 0 && i + 1 < argc)
+        {
+            *hostName = argv[++i];
             continue;
         }
         if (!text.empty()) text += ' ';
@@ -86,7 +92,8 @@ void InstallScriptHost(CLispEvaluator& lisp)
 int main(int argc, char** argv)
 {
     int frames = 0;
-    const std::string commandLine = JoinArguments(argc, argv, &frames);
+    std::string hostName;
+    const std::string commandLine = JoinArguments(argc, argv, &frames, &hostName);
     qk_ResetLogFile();
     WriteSystemReport();
     qk_InstallMovieTextures();
@@ -100,6 +107,7 @@ int main(int argc, char** argv)
         CPlenwickApp app;
         app.SetArguments(commandLine, ExecutablePath(argv[0]));
         app.frameCountLimit = frames;
+        app.testHostName = hostName;
         status = app.InitInstance();
         if (status == VN_EXIT_OK) status = app.Run();
         qk_ScriptHost() = vn_ScriptHost();

@@ -242,6 +242,21 @@ bool qk_ObjectOutsideDistance(vn_Object* object, const vn_View& v)
     return squared >= object->farDistance || squared < object->nearDistance;
 }
 
+bool qk_ApplyObjectVars(IDirect3DDevice9* device, const vn_ObjectVars& ov)
+{
+    if (ov.FillMode && !VN_DRAW_CHECK(device->SetRenderState(D3DRS_FILLMODE, DWORD(ov.FillMode))))
+        return false;
+    if (ov.ShadeMode && !VN_DRAW_CHECK(device->SetRenderState(D3DRS_SHADEMODE, DWORD(ov.ShadeMode))))
+        return false;
+    if (!VN_DRAW_CHECK(device->SetRenderState(D3DRS_LIGHTING, ov.Lighting))) return false;
+    if (!VN_DRAW_CHECK(device->SetRenderState(D3DRS_AMBIENT, ov.AmbientColor))) return false;
+    if (!VN_DRAW_CHECK(device->SetRenderState(D3DRS_SPECULARENABLE, ov.SpecHighlights))) return false;
+    if (!VN_DRAW_CHECK(device->SetRenderState(D3DRS_LOCALVIEWER, ov.CamSpecHighlights))) return false;
+    if (!VN_DRAW_CHECK(device->SetRenderState(D3DRS_DITHERENABLE, ov.Dithering))) return false;
+    if (!VN_DRAW_CHECK(device->SetRenderState(D3DRS_FOGENABLE, ov.FogEnabled))) return false;
+    return ov.ZBuffer || VN_DRAW_CHECK(device->SetRenderState(D3DRS_ZENABLE, FALSE));
+}
+
 bool vn_Object::Draw(int view, bool force, bool arrayInstance)
 {
     if (const auto& observe = qk_SceneHooks().drawObject) return observe(this, view, force);
@@ -363,20 +378,9 @@ bool vn_Object::Draw(int view, bool force, bool arrayInstance)
         bool lighting = v.Lighting != 0;
         if (objectVars)
         {
-            const vn_ObjectVars& ov = *objectVars;
             restore.viewStates = true;
-            if (ov.FillMode && !VN_DRAW_CHECK(device->SetRenderState(D3DRS_FILLMODE, DWORD(ov.FillMode))))
-                return false;
-            if (ov.ShadeMode && !VN_DRAW_CHECK(device->SetRenderState(D3DRS_SHADEMODE, DWORD(ov.ShadeMode))))
-                return false;
-            if (!VN_DRAW_CHECK(device->SetRenderState(D3DRS_LIGHTING, ov.Lighting))) return false;
-            lighting = ov.Lighting != 0;
-            if (!VN_DRAW_CHECK(device->SetRenderState(D3DRS_AMBIENT, ov.AmbientColor))) return false;
-            if (!VN_DRAW_CHECK(device->SetRenderState(D3DRS_SPECULARENABLE, ov.SpecHighlights))) return false;
-            if (!VN_DRAW_CHECK(device->SetRenderState(D3DRS_LOCALVIEWER, ov.CamSpecHighlights))) return false;
-            if (!VN_DRAW_CHECK(device->SetRenderState(D3DRS_DITHERENABLE, ov.Dithering))) return false;
-            if (!VN_DRAW_CHECK(device->SetRenderState(D3DRS_FOGENABLE, ov.FogEnabled))) return false;
-            if (!ov.ZBuffer && !VN_DRAW_CHECK(device->SetRenderState(D3DRS_ZENABLE, FALSE))) return false;
+            if (!qk_ApplyObjectVars(device, *objectVars)) return false;
+            lighting = objectVars->Lighting != 0;
         }
         // 9. Depth bias moves the projection's far plane out.
         if (zBias != 0)

@@ -2,12 +2,18 @@
 // drawing of an object's own geometry by kind and storage.
 #pragma once
 
+struct IDirect3DDevice9;
 struct vn_Object;
+struct vn_ObjectVars;
 struct vn_View;
 
 // The object lies outside its far or inside its near distance from the view's eye (squared
 // distances; objects without them are never outside).
 bool qk_ObjectOutsideDistance(vn_Object* object, const vn_View& view);
+// Puts an object's own display settings on the device (fill and shade mode when set, lighting,
+// ambient, specular, local viewer, dithering, fog; the depth test off when its flag is clear).
+// The caller re-applies the view's states afterwards. False when a device call failed.
+bool qk_ApplyObjectVars(IDirect3DDevice9* device, const vn_ObjectVars& vars);
 // Draws the object's own geometry (rule 11 of the object drawing): skinned, particles, 2D text,
 // mirror, the attribute groups or the simple drawing. lighting is the draw's lighting value.
 // False when a device call that ends the draw failed (a Point's ambient colour).

@@ -16,6 +16,7 @@
 #include "scene/DrawContext.h"
 #include "scene/Handles.h"
 #include "scene/Materials.h"
+#include "scene/ObjectDraw.h"
 #include "scene/ObjectEvents.h"
 #include "scene/ObjectPhysics.h"
 #include "scene/PhysicsWorld.h"
@@ -590,6 +591,9 @@ bool vn_ParticleSystem::DrawPass(vn_Object* e, int view, vn_Object* t, int pass)
         scene->ResetRenderStates();
         VN_DRAW_CHECK(device->SetRenderState(D3DRS_LIGHTING, FALSE));
     }
+    // The template's own display settings hold for its particles as for the template itself.
+    const bool displaySettings = t && t->objectVars;
+    if (displaySettings) qk_ApplyObjectVars(device, *t->objectVars);
     bool sprites = false;
     if (t && t->kind == VN_OBJ_POINT && qk_ObjectParamFloat(t, 3) != 0.0f && !sized)
     {
@@ -638,6 +642,7 @@ bool vn_ParticleSystem::DrawPass(vn_Object* e, int view, vn_Object* t, int pass)
         VN_DRAW_CHECK(device->SetRenderState(D3DRS_AMBIENT, v.AmbientColor));
     else
         VN_DRAW_CHECK(device->SetRenderState(D3DRS_LIGHTING, v.Lighting));
+    if (displaySettings) scene->ApplyViewRenderStates(view);
     (void)e;
     return true;
 }

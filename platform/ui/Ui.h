@@ -47,6 +47,10 @@ public:
     virtual int LastDrawCalls() const = 0;
     // The desktop asked to close the window (its close box, Alt+F4, a quit request).
     virtual bool CloseRequested() const = 0;
+    // Raises the window above the desktop's others and, at the next frame, the panel of that
+    // title (null: none) above the window's other panels: the application's activation brings a
+    // floating panel, then its window, to the front.
+    virtual void BringToFront(const char* panelTitle) = 0;
     // Idle: nothing of the UI is shown, so typed text and the wheel are not kept for it (they
     // would pile up between frames and reach the next edit); the mouse and keys are still followed.
     virtual void SetIdle(bool idle) = 0;

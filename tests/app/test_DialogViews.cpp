@@ -373,6 +373,48 @@ TEST_F(LauncherViewTest, WebConnectPanelHostsAndChats)
     qk_ToggleWebConnect();
     EXPECT_EQ(app_->webConnect, nullptr);
 }
+
+// The application's activation brings the web connect panel back over the launcher's own panel:
+// once a click on the launcher has covered it, a click at Host reaches the launcher; after the
+// activation the same click hosts.
+TEST_F(LauncherViewTest, ActivationBringsTheWebConnectPanelToTheFront)
+{
+    app_->internet = new CInternet();
+    app_->internet->port = 0;
+    app_->options.playerName = "Ann";
+    bool hostedWhileCovered = true;
+    auto launcherPhase = std::make_shared<int>(0);
+    const int result = Run({
+        Wait(2),
+        Click(CViewerDlg::kWebConnect),
+        Wait(2),
+        // The launcher's panel above the web connect panel's corner.
+        [launcherPhase](vn_LauncherView& v) {
+            return ClickAt(v, pl_UiRect{2, 2, 4, 4}, *launcherPhase);
+        },
+        Wait(2),
+        Click(1219), // Host, covered
+        Wait(3),
+        Check([&](vn_LauncherView&) { hostedWhileCovered = app_->internet->Connected(); }),
+        [](vn_LauncherView& v)
+        {
+            SDL_Event e{};
+            e.type = SDL_WINDOWEVENT;
+            e.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+            e.window.windowID = SDL_GetWindowID(v.window);
+            SDL_PushEvent(&e);
+            return true;
+        },
+        Wait(2),
+        Click(1219),
+        [&](vn_LauncherView&) { return app_->internet->Connected(); },
+        CloseBox(),
+    });
+    EXPECT_EQ(result, CViewerDlg::kExit);
+    EXPECT_FALSE(hostedWhileCovered);
+    EXPECT_TRUE(app_->internet->Connected());
+    qk_ToggleWebConnect();
+}
 } // namespace
 
 // ---- The web connect panel over the scene: typing into its chat never reaches the scene's keys.

@@ -1,12 +1,15 @@
 // The session through the player's pump: a joining player named like a stored camera view gets
 // it from the UI thread, once; timer 2010 sends the newest camera state the throttle kept; a lost
-// fixed host arms timer 2014.
+// fixed host arms timer 2014; behaviour activations (kind 16) go from the host to a joined
+// player's behaviours and never the other way.
 #include <chrono>
+#include <cstring>
 #include <thread>
 
 #include "ShellFixture.h"
 #include "app/Internet.h"
 #include "app/WebConnect.h"
+#include "scene/ObjectEvents.h"
 
 using namespace shelltest;
 
@@ -113,5 +116,80 @@ TEST_F(InternetPumpTest, ALostFixedHostArmsTheReconnectTimer)
     host.Close();
     EXPECT_TRUE(PumpUntil([&] { return app_->options.reconnectPending; }));
     EXPECT_FALSE(own->Connected());
+}
+
+// What the behaviours' receiver was handed.
+struct Received
+{
+    CSceneMgr* scene = nullptr;
+    std::string bytes;
+    int calls = 0;
+};
+Received g_received;
+
+TEST_F(InternetPumpTest, ActivationsTravelFromTheHostToJoinedPlayers)
+{
+    const char text[] = "1,Door,Rotate"; // sent with its zero byte
+    const std::string sent(text, sizeof text);
+    // The player hosts: its broadcast reaches the joiner as kind 16, guaranteed, zero included.
+    std::mutex lock;
+    std::string arrived;
+    joiner_.post = [&](UINT message, WPARAM w, LPARAM l)
+    {
+        if (message == CPlenwickApp::kMsgNetActivation)
+        {
+            std::lock_guard<std::mutex> hold(lock);
+            const auto* p = reinterpret_cast<const vn_NetPayload*>(w);
+            arrived.assign(p->bytes.begin(), p->bytes.end());
+        }
+        qk_FreeNetPayload(w);
+        qk_FreeNetPayload(uintptr_t(l));
+        joiner_.MessageTaken();
+        return true;
+    };
+    ASSERT_TRUE(joiner_.ConnectToHost(At().c_str(), "Ann"));
+    ASSERT_TRUE(PumpUntil([&] { return app_->internet->playerCount >= 2; }));
+    EXPECT_TRUE(window_->BroadcastFromHost(VN_NET_ACTIVATION, text, uint32_t(sizeof text)));
+    EXPECT_TRUE(PumpUntil(
+        [&]
+        {
+            std::lock_guard<std::mutex> hold(lock);
+            return arrived == sent;
+        }));
+    joiner_.Close();
+
+    // The player joins another host: the host's activation reaches the behaviours with the
+    // player's scene; the joined player broadcasts nothing.
+    const vn_BehaviourHooks saved = qk_BehaviourHooks();
+    g_received = Received{};
+    qk_BehaviourHooks().netActivation = [](CSceneMgr* scene, const uint8_t* bytes, size_t size)
+    {
+        g_received.scene = scene;
+        g_received.bytes.assign(reinterpret_cast<const char*>(bytes), size);
+        ++g_received.calls;
+        return true;
+    };
+    CInternet host;
+    host.port = 0;
+    host.post = [](UINT, WPARAM w, LPARAM l)
+    {
+        qk_FreeNetPayload(w);
+        qk_FreeNetPayload(uintptr_t(l));
+        return true;
+    };
+    ASSERT_TRUE(host.HostSession("Far"));
+    app_->internet->Close();
+    ASSERT_TRUE(
+        app_->internet->ConnectToHost(("127.0.0.1:" + std::to_string(host.ListeningPort())).c_str(), "Ann"));
+    EXPECT_FALSE(window_->BroadcastFromHost(VN_NET_ACTIVATION, text, uint32_t(sizeof text)));
+    ASSERT_TRUE(PumpUntil([&] { return host.playerCount >= 2; }));
+    EXPECT_TRUE(host.SendNetMessage(VN_NET_ACTIVATION, text, uint32_t(sizeof text), nullptr, true));
+    EXPECT_TRUE(PumpUntil([&] { return g_received.calls > 0; }));
+    EXPECT_EQ(g_received.calls, 1);
+    EXPECT_EQ(g_received.scene, window_->scene);
+    EXPECT_EQ(g_received.bytes, sent);
+    app_->internet->Close();
+    host.Close();
+    qk_BehaviourHooks() = saved;
 }
 } // namespace

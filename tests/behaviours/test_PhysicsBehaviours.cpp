@@ -1,7 +1,7 @@
 // The physics behaviours on a real ODE world: Rigid Body (falling, stopping, the plane, air
 // friction over a long step), Drive Joint Motor (parameters read back through ODE), Physics Key
-// Push (a 0 ms frame pushes nothing), the scene forces of Current and Gravity objects, the
-// hinge-2 steering correction and the car's steering towards its stops.
+// Push (a 0 ms frame pushes nothing, typed keys push nothing), the scene forces of Current and Gravity
+// objects, the hinge-2 steering correction and the car's steering towards its stops.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -201,6 +201,41 @@ TEST_F(PhysicsBehaviourTest, PhysicsKeyPushPushesWhileTheKeyIsDownAndNothingInAZ
     EXPECT_EQ(dBodyGetForce(box->body)[0], 0.0);
 }
 
+// While the user types into a text field or an edit box the key counts as up: no push, and the
+// hold start is cleared so the shape starts again once typing ends.
+TEST_F(PhysicsBehaviourTest, PhysicsKeyPushIgnoresKeysWhileTextIsTyped)
+{
+    struct Case
+    {
+        const char* what;
+        bool textFocus, editBox;
+    };
+    const Case cases[] = {
+        {"text field focus", true, false}, {"edit box active", false, true}, {"both", true, true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        vn_Object* box = PlaceBody(VN_SHAPE_BOX, {0, 0, 0}, {1, 1, 1});
+        vn_Animation* a = Started(box, VN_BEH_PHYSICS_KEY_PUSH);
+        Set(a, "X Force Per Sec", 16);
+        Set(a, "Key", 8); // I
+        player.keysDown = {kKeyI};
+        Run(a, box);
+        EXPECT_NEAR(dBodyGetForce(box->body)[0], 1000.0, 1e-3);
+        EXPECT_EQ(a->KindBytes[0], 1);
+        dBodySetForce(box->body, 0, 0, 0);
+        player.textFocus = c.textFocus;
+        player.editBox = c.editBox;
+        Run(a, box);
+        EXPECT_EQ(dBodyGetForce(box->body)[0], 0.0);
+        EXPECT_EQ(a->KindBytes[0], 0);
+        player.textFocus = player.editBox = false;
+        Run(a, box);
+        EXPECT_NEAR(dBodyGetForce(box->body)[0], 1000.0, 1e-3);
+        player.keysDown.clear();
+    }
+}
+
 TEST_F(PhysicsBehaviourTest, CurrentAndGravityForces)
 {
     vn_Object* current = scene->CreateObject(VN_OBJ_CURRENT, true);
@@ -295,7 +330,7 @@ TEST_F(Hinge2Test, CorrectionRefusesOtherJointsAndLives)
 class CarTest : public PhysicsBehaviourTest
 {
 protected:
-    void SteerLeft(bool fourWheel)
+    void SteerLeft(bool fourWheel, bool typing = false)
     {
         world->hitDispatcher = nullptr;
         vn_Object* chassis = PlaceBody(VN_SHAPE_BOX, {0, 0, 1}, {4, 2, 0.5f});
@@ -325,6 +360,7 @@ protected:
             car->params.GetItem(1 + i)->SetFromText(order[i], 1);
         Set(car, "Four wheel steering", fourWheel);
         player.keysDown = {kKeyLeft};
+        player.textFocus = typing;
         for (int i = 0; i < 150; ++i)
         {
             Run(car, chassis);
@@ -336,7 +372,7 @@ protected:
             SCOPED_TRACE(kNames[i]);
             dJointID joint = qk_JointData(scene->FindObjectByName(kNames[i]), false)->joint;
             const double angle = dJointGetHinge2Angle1(joint);
-            const double expected = i < 2 ? -maxTurn : fourWheel ? maxTurn : 0.0;
+            const double expected = typing ? 0.0 : i < 2 ? -maxTurn : fourWheel ? maxTurn : 0.0;
             EXPECT_NEAR(angle, expected, 0.02);
         }
     }
@@ -351,5 +387,10 @@ TEST_F(CarTest, LeftSteeringTurnsTheFrontWheelsToMinusMaxTurn)
 TEST_F(CarTest, FourWheelSteeringTurnsTheRearWheelsTheOtherWay)
 {
     SteerLeft(true);
+}
+
+TEST_F(CarTest, KeysTypedIntoATextFieldDoNotSteer)
+{
+    SteerLeft(true, true);
 }
 } // namespace

@@ -24,7 +24,10 @@ public:
     uint32_t FrameStep() override { return frameStep; }
     bool Paused() override { return paused; }
     bool IsKeyDown(int code) override { return keysDown.count(code) != 0; }
+    bool TextFieldHasFocus() override { return textFocus; }
+    bool EditBoxActive() override { return editBox; }
     std::set<int> keysDown;
+    bool textFocus = false, editBox = false;
 };
 
 struct Hit

@@ -161,6 +161,11 @@ public:
         io.KeyAlt = m_keyDown[SDL_SCANCODE_LALT] || m_keyDown[SDL_SCANCODE_RALT];
         io.KeySuper = m_keyDown[SDL_SCANCODE_LGUI] || m_keyDown[SDL_SCANCODE_RGUI];
         ImGui::NewFrame();
+        if (!m_frontPanel.empty())
+        {
+            ImGui::SetWindowFocus(m_frontPanel.c_str());
+            m_frontPanel.clear();
+        }
         m_frame.modal = false;
         m_frame.building.clear();
         m_frame.lines.clear();
@@ -198,6 +203,11 @@ public:
     int LastDrawCalls() const override { return m_renderer.DrawCalls(); }
     bool CloseRequested() const override { return m_closeRequested; }
     void SetIdle(bool idle) override { m_idle = idle; }
+    void BringToFront(const char* panelTitle) override
+    {
+        if (panelTitle && panelTitle[0]) m_frontPanel = pl_Utf8FromCodePage(panelTitle);
+        SDL_RaiseWindow(m_window);
+    }
 
     void ProcessEvent(const SDL_Event& e) override
     {
@@ -297,6 +307,7 @@ private:
     bool m_rendered = false;
     bool m_closeRequested = false;
     bool m_idle = false;
+    std::string m_frontPanel; // focused at the next frame (UTF-8)
 };
 
 int SDLCALL Filter(void*, SDL_Event* event)
