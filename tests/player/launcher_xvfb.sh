@@ -10,11 +10,29 @@ command -v Xvfb >/dev/null && command -v xdotool >/dev/null || exit 77
 work=$(mktemp -d)
 trap 'kill $xpid 2>/dev/null; wait $xpid 2>/dev/null; rm -rf "$work"' EXIT
 cp "$demo" "$work/demo.tvx"
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xpid=$!
-for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(head -n1 "$work/display")"
+# A display of its own: several sessions may start at once on one machine (parallel runs of the
+# suite), so the number comes from the process id and a taken one is skipped.
+xpid=""
+for try in $(seq 20); do
+    n=$(( ($$ + try * 37) % 900 + 100 ))
+    [ -e "/tmp/.X$n-lock" ] && continue
+    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+    xpid=$!
+    # A loaded machine can take many seconds to open the display.
+    for _ in $(seq 600); do
+        [ -S "/tmp/.X11-unix/X$n" ] && break
+        kill -0 $xpid 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 $xpid 2>/dev/null && [ -S "/tmp/.X11-unix/X$n" ] && break
+    kill $xpid 2>/dev/null
+    xpid=""
+done
+if [ -z "$xpid" ]; then
+    echo "Xvfb did not start"
+    exit 1
+fi
+export DISPLAY=":$n"
 unset SDL_VIDEODRIVER
 # The X client libraries the GL driver loads are unloaded before the leak scan, so their caches
 # show as leaks in an unknown module that no suppression can name (as in the window mode of
