@@ -6,10 +6,13 @@
 // spheres to a tenth of their faces beside meshoptimizer's simplifier on the same data; a Smooth
 // pass (weld included) over 100,000 triangles; Slice of a 1,048,576-face sphere with its cap and
 // Slice And Dice of 1,000,000 faces into 100 x 100 cells, each beside a plain two-pass loop into
-// std::vectors.
+// std::vectors. Part three: Volume Select's surface mode on spheres of 10,000 and 100,000 faces
+// and Delete Inside Faces on nested box pairs of 10,000 and 100,000 faces, beside the walk over
+// every face per candidate on 10,000.
 #include <benchmark/benchmark.h>
 #include <meshoptimizer.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -18,8 +21,10 @@
 #include "alterations/Alterations.h"
 #include "alterations/MeshHelpers.h"
 #include "alterations/Slice.h"
+#include "collision/LinearTests.h"
 #include "d3dx9/MeshSimplify.h"
 #include "alterations/Tessellate.h"
+#include "foundation/Geometry.h"
 #include "foundation/Noise.h"
 #include "generators/Rebuild.h"
 #include "scene/SceneMgr.h"
@@ -345,10 +350,15 @@ void ClosedSphere(int rings, int segments, std::vector<D3DXVECTOR3>& p, std::vec
         f.insert(f.end(), {south, at(rings - 1, s + 1), at(rings - 1, s)});
 }
 
-// The sphere of about range(0) faces: 131,072 (257 rings, 256 segments) or 1,048,576 (1025, 512).
+// The sphere of about range(0) faces: 10,000 (51 rings, 100 segments), 100,000 (201, 250),
+// 131,072 (257, 256) or 1,048,576 (1025, 512).
 void SphereOf(int64_t faces, std::vector<D3DXVECTOR3>& p, std::vector<uint32_t>& f)
 {
-    if (faces <= 131072)
+    if (faces <= 10000)
+        ClosedSphere(51, 100, p, f);
+    else if (faces <= 100000)
+        ClosedSphere(201, 250, p, f);
+    else if (faces <= 131072)
         ClosedSphere(257, 256, p, f);
     else
         ClosedSphere(1025, 512, p, f);
@@ -390,26 +400,33 @@ void BM_MeshoptSimplify(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * int64_t(f.size() / 3));
 }
 
-// One Smooth pass (the weld included) over 100,352 triangles of a sphere.
-void BM_SmoothPass(benchmark::State& state)
+// The alteration of kind with its defaults, timed on a fresh object of these faces each time.
+void RunOnFreshMeshes(benchmark::State& state, int kind, const std::vector<D3DXVECTOR3>& p,
+                      const std::vector<uint32_t>& f)
 {
-    std::vector<D3DXVECTOR3> p;
-    std::vector<uint32_t> f;
-    ClosedSphere(225, 224, p, f);
     vn_Alteration a(TheWorld().scene);
-    a.SetKind(VN_ALT_SMOOTH);
+    a.SetKind(kind);
     for (auto _ : state)
     {
         state.PauseTiming();
         vn_Object* o = MakeMesh(p, f);
         a.params.m_Cursor = 0;
         state.ResumeTiming();
-        benchmark::DoNotOptimize(qk_RunAlterationHandler(VN_ALT_SMOOTH, o, &a));
+        benchmark::DoNotOptimize(qk_RunAlterationHandler(kind, o, &a));
         state.PauseTiming();
         TheWorld().scene->DeleteObject(&o, false);
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * int64_t(f.size() / 3));
+}
+
+// One Smooth pass (the weld included) over 100,352 triangles of a sphere.
+void BM_SmoothPass(benchmark::State& state)
+{
+    std::vector<D3DXVECTOR3> p;
+    std::vector<uint32_t> f;
+    ClosedSphere(225, 224, p, f);
+    RunOnFreshMeshes(state, VN_ALT_SMOOTH, p, f);
 }
 
 // Slice by the horizontal plane through the centre, the upper half deleted and capped.
@@ -547,6 +564,142 @@ void BM_PlainDice(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * int64_t(N));
 }
+
+// ---- Part three: Volume Select's surface mode and Delete Inside Faces beside the walk over
+// every face for each candidate face.
+
+void BM_SurfaceSelect(benchmark::State& state)
+{
+    std::vector<D3DXVECTOR3> p;
+    std::vector<uint32_t> f;
+    SphereOf(state.range(0), p, f);
+    vn_Object* o = MakeMesh(p, f);
+    vn_Alteration a(TheWorld().scene);
+    a.SetKind(VN_ALT_VOLUME_SELECT_SUB_OBJECTS);
+    a.params.GetItem(1)->value.i = VN_SEL_SURFACE;
+    for (auto _ : state)
+    {
+        a.params.m_Cursor = 0;
+        benchmark::DoNotOptimize(qk_RunAlterationHandler(VN_ALT_VOLUME_SELECT_SUB_OBJECTS, o, &a));
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t(f.size() / 3));
+    delete o;
+}
+
+// The same selection as the walk does it: every face that is not listed yet collects the other
+// faces of its plane by a test of every face.
+void BM_PlainSurfaceScan(benchmark::State& state)
+{
+    std::vector<D3DXVECTOR3> p;
+    std::vector<uint32_t> f;
+    SphereOf(state.range(0), p, f);
+    const size_t n = f.size() / 3;
+    for (auto _ : state)
+    {
+        std::vector<uint8_t> listed(n, 0);
+        std::vector<int> list, partners;
+        for (size_t s = 0; s < n; ++s)
+        {
+            if (listed[s]) continue;
+            const D3DXVECTOR3 *a = &p[f[3 * s]], *b = &p[f[3 * s + 1]], *c = &p[f[3 * s + 2]];
+            D3DXVECTOR3 sn;
+            qk_ComputeTriangleNormal(a, b, c, &sn);
+            const double offset = qk_DistanceToTrianglePlane(a, a, b, c);
+            partners.clear();
+            for (size_t g = 0; g < n; ++g)
+            {
+                if (g == s) continue;
+                const D3DXVECTOR3 *x = &p[f[3 * g]], *y = &p[f[3 * g + 1]], *z = &p[f[3 * g + 2]];
+                D3DXVECTOR3 gn;
+                qk_ComputeTriangleNormal(x, y, z, &gn);
+                if (std::fabs(qk_DistanceToTrianglePlane(x, a, b, c) - offset) <= 0.00001 &&
+                    qk_Vec3NearlyEqual(&gn, &sn, 0.00001))
+                    partners.push_back(int(g));
+            }
+            if (partners.empty()) continue;
+            listed[s] = 1;
+            list.push_back(int(s));
+            for (int g : partners)
+                if (!listed[size_t(g)]++) list.push_back(g);
+        }
+        benchmark::DoNotOptimize(list.data());
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t(n));
+}
+
+// Pairs of boxes in a row of columns, the inner box of each pair inside the outer one: about
+// range(0) faces in parts of 12.
+void NestedBoxes(int64_t faces, std::vector<D3DXVECTOR3>& p, std::vector<uint32_t>& f)
+{
+    static const uint32_t kBox[36] = {0, 2, 3, 0, 3, 1, 4, 5, 7, 4, 7, 6, 0, 1, 5, 0, 5, 4,
+                                      2, 6, 7, 2, 7, 3, 0, 4, 6, 0, 6, 2, 1, 3, 7, 1, 7, 5};
+    const int pairs = int(faces / 24);
+    const int side = int(std::ceil(std::sqrt(double(pairs))));
+    p.clear();
+    f.clear();
+    auto box = [&](const D3DXVECTOR3& lo, const D3DXVECTOR3& hi)
+    {
+        const uint32_t base = uint32_t(p.size());
+        for (int i = 0; i < 8; ++i)
+            p.emplace_back(i & 1 ? hi.x : lo.x, (i >> 1) & 1 ? hi.y : lo.y, (i >> 2) & 1 ? hi.z : lo.z);
+        for (uint32_t i : kBox)
+            f.push_back(base + i);
+    };
+    for (int i = 0; i < pairs; ++i)
+    {
+        const float x = 3.0f * float(i % side), y = 3.0f * float(i / side);
+        box({x, y, 0}, {x + 2, y + 2, 2});
+        box({x + 0.5f, y + 0.5f, 0.5f}, {x + 1.5f, y + 1.25f, 1.75f});
+    }
+}
+
+void BM_DeleteInsideFaces(benchmark::State& state)
+{
+    std::vector<D3DXVECTOR3> p;
+    std::vector<uint32_t> f;
+    NestedBoxes(state.range(0), p, f);
+    RunOnFreshMeshes(state, VN_ALT_DELETE_INSIDE_FACES, p, f);
+}
+
+// The inside test as a walk over every face: each corner probe of each face against every face
+// of the other parts, one ray, the hits counted per part.
+void BM_PlainInsideScan(benchmark::State& state)
+{
+    std::vector<D3DXVECTOR3> p;
+    std::vector<uint32_t> f;
+    NestedBoxes(state.range(0), p, f);
+    const size_t n = f.size() / 3;
+    const D3DXVECTOR3 direction(0, 2, 1);
+    for (auto _ : state)
+    {
+        std::vector<int> hits(n / 12 + 1, 0), inside;
+        for (size_t s = 0; s < n; ++s)
+        {
+            const D3DXVECTOR3* c[3] = {&p[f[3 * s]], &p[f[3 * s + 1]], &p[f[3 * s + 2]]};
+            D3DXVECTOR3 normal;
+            qk_ComputeTriangleNormal(c[0], c[1], c[2], &normal);
+            bool all = true;
+            for (int k = 0; k < 3 && all; ++k)
+            {
+                const D3DXVECTOR3 probe = *c[k] + normal * 0.00001f;
+                std::fill(hits.begin(), hits.end(), 0);
+                for (size_t g = 0; g < n; ++g)
+                {
+                    if (g / 12 == s / 12) continue;
+                    D3DXVECTOR3 at;
+                    float distance = 0;
+                    if (IntersectRayTriangle(&probe.x, &direction.x, &p[f[3 * g]].x, &p[f[3 * g + 1]].x,
+                                             &p[f[3 * g + 2]].x, &at.x, &distance))
+                        ++hits[g / 12];
+                }
+                all = std::any_of(hits.begin(), hits.end(), [](int h) { return h % 2 == 1; });
+            }
+            if (all) inside.push_back(int(s));
+        }
+        benchmark::DoNotOptimize(inside.data());
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t(n));
+}
 } // namespace
 
 BENCHMARK(BM_Bend)->Unit(benchmark::kMillisecond);
@@ -567,4 +720,8 @@ BENCHMARK(BM_Slice)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainSlice)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SliceAndDice)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainDice)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SurfaceSelect)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainSurfaceScan)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_DeleteInsideFaces)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainInsideScan)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_MAIN();

@@ -16,3 +16,5 @@ bool qk_AlterJoinSelectedVertices(vn_Object* object, vn_Alteration* alteration);
 bool qk_AlterFlipEdges(vn_Object* object, vn_Alteration* alteration);
 bool qk_AlterMakePlanar(vn_Object* object, vn_Alteration* alteration);
 bool qk_AlterReverseVertexOrder(vn_Object* object, vn_Alteration* alteration);
+// Deletes the selected faces that lie inside the mesh's other closed parts (InsideFaces.cpp).
+bool qk_AlterDeleteInsideFaces(vn_Object* object, vn_Alteration* alteration);

@@ -6,6 +6,7 @@
 #include "alterations/BonesSkinShadow.h"
 #include "alterations/Cleanup.h"
 #include "alterations/Colours.h"
+#include "alterations/Conform.h"
 #include "alterations/Deformers.h"
 #include "alterations/Expand.h"
 #include "alterations/Extrude.h"
@@ -79,6 +80,7 @@ constexpr Entry kHandlers[] = {
     {VN_ALT_REMOVE_SHARED_VERTICES_UN_SMOOTH, AlterRemoveSharedVerticesUnsmooth},
     {VN_ALT_DELETE_SUB_OBJECTS, qk_AlterDeleteSubObjects},
     {VN_ALT_CLEAN_MESH, qk_AlterCleanMesh},
+    {VN_ALT_DELETE_INSIDE_FACES, qk_AlterDeleteInsideFaces},
     {VN_ALT_DIVIDE_LINE, qk_AlterDivideLine},
     {VN_ALT_JOIN_SELECTED_VERTICES, qk_AlterJoinSelectedVertices},
     {VN_ALT_FLIP_EDGES, qk_AlterFlipEdges},
@@ -97,6 +99,7 @@ constexpr Entry kHandlers[] = {
     {VN_ALT_ROTATE, qk_AlterRotate},
     {VN_ALT_MIRROR, qk_AlterMirror},
     {VN_ALT_SURFACE, qk_AlterSurface},
+    {VN_ALT_CONFORM, qk_AlterConform},
     {VN_ALT_VOLUME_SELECT_SUB_OBJECTS, qk_AlterVolumeSelectSubObjects},
     {VN_ALT_SELECT_FACES_BY_MATERIAL_INDEX, qk_AlterSelectFacesByMaterialIndex},
     {VN_ALT_EXTRUDE, qk_AlterExtrude},

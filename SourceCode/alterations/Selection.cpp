@@ -3,21 +3,15 @@
 
 #include <algorithm>
 
+#include "alterations/CoplanarFaces.h"
 #include "collision/Collision.h"
 #include "scene/SceneMgr.h"
-#include "win32/Debug.h"
 
 namespace
 {
 bool InRange(int value, uint32_t count)
 {
     return value >= 0 && uint32_t(value) < count;
-}
-
-// Appends value when the list does not hold it yet.
-void AppendOnce(std::vector<int>& list, int value)
-{
-    if (std::find(list.begin(), list.end(), value) == list.end()) list.push_back(value);
 }
 } // namespace
 
@@ -215,13 +209,6 @@ bool qk_AlterSelectFacesByMaterialIndex(vn_Object* object, vn_Alteration* altera
 
 namespace
 {
-// Quad and surface partners come from the scene's coplanar-face query.
-bool CollectPartners(vn_Object*, uint32_t, bool, std::vector<uint32_t>&)
-{
-    pl_LogOnce("VolumeSelect.coplanar", "Volume Select: quad and surface partners are not available yet");
-    return false;
-}
-
 // The face rule of Volume Select: inside or outside, all corners or at least one.
 bool PassesFaceRule(const bool* inside, int count, bool outside, bool crossing)
 {
@@ -311,34 +298,56 @@ bool qk_AlterVolumeSelectSubObjects(vn_Object* object, vn_Alteration* alteration
         break;
     case VN_SEL_QUAD:
     case VN_SEL_SURFACE:
+    {
+        const vn_CoplanarFaces coplanar(object);
+        std::vector<uint8_t> listed(object->faceCount, 0);
+        auto append = [&](uint32_t f)
+        {
+            if (listed[f]) return;
+            listed[f] = 1;
+            list->push_back(int(f));
+        };
+        auto passes = [&](uint32_t g)
+        {
+            bool corners[3];
+            return faceCorners(g, corners) && PassesFaceRule(corners, 3, outside, false);
+        };
+        // A face that failed as a partner fails every face it is coplanar with: those are skipped
+        // without collecting their surface again.
+        int blocker = -1;
+        std::vector<uint32_t> partners;
         for (uint32_t f : faces)
         {
-            if (std::find(list->begin(), list->end(), int(f)) != list->end()) continue;
+            if (f >= object->faceCount || listed[f]) continue;
             bool inside[3];
             if (!faceCorners(f, inside) || !PassesFaceRule(inside, 3, outside, crossing)) continue;
-            std::vector<uint32_t> partners;
-            if (!CollectPartners(object, f, mode == VN_SEL_QUAD, partners) || partners.empty()) continue;
-            bool all = true;
-            if (!crossing)
-                for (uint32_t g : partners)
-                {
-                    bool corners[3];
-                    if (!faceCorners(g, corners) || !PassesFaceRule(corners, 3, outside, false)) all = false;
-                }
-            if (!all) continue;
             if (mode == VN_SEL_QUAD)
             {
-                AppendOnce(*list, int(partners.front()));
-                AppendOnce(*list, int(f));
+                const int partner = coplanar.QuadPartner(f);
+                if (partner < 0 || (!crossing && !passes(uint32_t(partner)))) continue;
+                append(uint32_t(partner));
+                append(f);
+                continue;
             }
-            else
+            if (!crossing && blocker >= 0 && coplanar.Coplanar(f, uint32_t(blocker))) continue;
+            coplanar.Surface(f, partners);
+            if (partners.empty()) continue;
+            if (!crossing)
             {
-                AppendOnce(*list, int(f));
-                for (uint32_t g : partners)
-                    AppendOnce(*list, int(g));
+                auto failing =
+                    std::find_if(partners.begin(), partners.end(), [&](uint32_t g) { return !passes(g); });
+                if (failing != partners.end())
+                {
+                    blocker = int(*failing);
+                    continue;
+                }
             }
+            append(f);
+            for (uint32_t g : partners)
+                append(g);
         }
         break;
+    }
     default: list.reset(); break; // All and unknown modes make no list
     }
     object->UnlockIndices(false);

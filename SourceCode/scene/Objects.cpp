@@ -374,9 +374,13 @@ void vn_Object::FreeContents()
     // Leave the users lists of the sources this object registered with, and take this object out
     // of the template slots of its own users: no list or slot keeps a destroyed object.
     UnregisterFromSources();
+    for (vn_Object* source : namedSources)
+        source->RemoveUser(this);
+    namedSources.clear();
     for (vn_Object* user : users)
     {
         if (!user) continue;
+        std::erase(user->namedSources, this);
         for (size_t i = 0; i < user->children.size(); ++i)
             if (user->children[i] == this && user->IsTemplateChild(int(i))) user->children[i] = nullptr;
         user->FreeChildCentres();

@@ -591,8 +591,9 @@ struct vn_Object
     int selectionIndex = 0;
     size_t selectionPosition = 0;
     std::unique_ptr<std::vector<int>> selectionWork;
-    std::vector<vn_Object*> users;    // objects using this one as template or source
-    std::vector<vn_Object*> children; // null entries are empty slots; template positions not owned
+    std::vector<vn_Object*> users;        // objects using this one as template or source
+    std::vector<vn_Object*> namedSources; // objects whose users list this one joined by name (Conform)
+    std::vector<vn_Object*> children;     // null entries are empty slots; template positions not owned
     std::vector<vn_ObjectVariable> variables;
     vn_Object* parent = nullptr;
     uint32_t faceCount = 0, vertexCount = 0, indexCount = 0;

@@ -621,6 +621,41 @@ void AddOrRemoveFace(std::vector<int>* faces, std::vector<int>* vertices, int fa
 }
 } // namespace
 
+bool qk_QuadSeedEdges(const uint32_t index[3], const D3DXVECTOR3 corner[3], vn_QuadEdge edges[3])
+{
+    for (int e = 0; e < 3; ++e)
+    {
+        const D3DXVECTOR3 d = corner[(e + 1) % 3] - corner[e];
+        edges[e] = {index[e], index[(e + 1) % 3], D3DXVec3LengthSq(&d)};
+    }
+    for (int a = 0; a < 3; ++a)
+        for (int b = a + 1; b < 3; ++b)
+            if (std::fabs(double(edges[a].length) - edges[b].length) <= 1e-9) return false;
+    std::sort(edges, edges + 3,
+              [](const vn_QuadEdge& x, const vn_QuadEdge& y) { return x.length > y.length; });
+    return true;
+}
+
+bool qk_InSeedPlane(const D3DXVECTOR3 seed[3], const D3DXVECTOR3& seedNormal, double seedOffset,
+                    const D3DXVECTOR3 corner[3], const D3DXVECTOR3& normal)
+{
+    if (!qk_Vec3NearlyEqual(&normal, &seedNormal, 0.00001)) return false;
+    const double d = qk_DistanceToTrianglePlane(&corner[0], &seed[0], &seed[1], &seed[2]);
+    return std::fabs(d - seedOffset) <= 0.00001;
+}
+
+bool qk_HasQuadEdge(const uint32_t index[3], const D3DXVECTOR3 corner[3], const vn_QuadEdge& want)
+{
+    for (int e = 0; e < 3; ++e)
+    {
+        const uint32_t a = index[e], b = index[(e + 1) % 3];
+        const D3DXVECTOR3 d = corner[(e + 1) % 3] - corner[e];
+        const bool same = (a == want.a && b == want.b) || (a == want.b && b == want.a);
+        if (same && std::fabs(D3DXVec3LengthSq(&d) - want.length) <= 0.00001f) return true;
+    }
+    return false;
+}
+
 int CSceneMgr::CollectCoplanarFaces(std::vector<int>* faceList, std::vector<int>* vertexList, int type,
                                     bool remove, vn_Object* object, int seed, bool firstOnly)
 {
@@ -654,8 +689,7 @@ int CSceneMgr::CollectCoplanarFaces(std::vector<int>* faceList, std::vector<int>
     {
         D3DXVECTOR3 n;
         qk_ComputeTriangleNormal(&c[0], &c[1], &c[2], &n);
-        const double d = qk_DistanceToTrianglePlane(&c[0], &sc[0], &sc[1], &sc[2]);
-        return std::fabs(d - seedDistance) <= 0.00001 && qk_Vec3NearlyEqual(&n, &sn, 0.00001);
+        return qk_InSeedPlane(sc, sn, seedDistance, c, n);
     };
     const bool onlyFind = firstOnly || !faceList || !vertexList;
     if (type == 5)
@@ -671,37 +705,17 @@ int CSceneMgr::CollectCoplanarFaces(std::vector<int>* faceList, std::vector<int>
         return -1;
     }
     // The seed's edges by squared length; equal legs leave the quad's diagonal undecided.
-    struct Edge
-    {
-        uint32_t a, b;
-        float length;
-    } edges[3];
-    for (int e = 0; e < 3; ++e)
-    {
-        const D3DXVECTOR3 d = sc[(e + 1) % 3] - sc[e];
-        edges[e] = {si[e], si[(e + 1) % 3], D3DXVec3LengthSq(&d)};
-    }
-    for (int a = 0; a < 3; ++a)
-        for (int b = a + 1; b < 3; ++b)
-            if (std::fabs(double(edges[a].length) - edges[b].length) <= 1e-9) return -1;
-    std::sort(edges, edges + 3, [](const Edge& x, const Edge& y) { return x.length > y.length; });
+    vn_QuadEdge edges[3];
+    if (!qk_QuadSeedEdges(si, sc, edges)) return -1;
     for (int choice = 0; choice < 2; ++choice)
     {
-        const Edge& want = edges[choice];
         for (int j = 0; j < int(object->faceCount); ++j)
         {
             uint32_t i[3];
             D3DXVECTOR3 c[3];
-            if (j == seed || !face(j, i, c) || !coplanar(c)) continue;
-            for (int e = 0; e < 3; ++e)
-            {
-                const uint32_t a = i[e], b = i[(e + 1) % 3];
-                const D3DXVECTOR3 d = c[(e + 1) % 3] - c[e];
-                const bool same = (a == want.a && b == want.b) || (a == want.b && b == want.a);
-                if (!same || std::fabs(D3DXVec3LengthSq(&d) - want.length) > 0.00001f) continue;
-                if (!onlyFind) AddOrRemoveFace(faceList, vertexList, j, i, remove);
-                return j;
-            }
+            if (j == seed || !face(j, i, c) || !coplanar(c) || !qk_HasQuadEdge(i, c, edges[choice])) continue;
+            if (!onlyFind) AddOrRemoveFace(faceList, vertexList, j, i, remove);
+            return j;
         }
     }
     return -1;
