@@ -178,6 +178,11 @@ bool qk_SliceAndDice(vn_Object* object, int x, int y, int z)
     return RunDeferred(qk_DeferredOperations().sliceAndDice, "SliceAndDice", object, x, y, z);
 }
 
+bool qk_RegenerateObjectTexCoords(vn_Object* object)
+{
+    return RunDeferred(qk_DeferredOperations().regenerateTextureCoords, "RegenerateTextureCoords", object);
+}
+
 void qk_ComputeLightMap(vn_Object* object, const vn_LightMapRequest& r)
 {
     if (auto compute = qk_DeferredOperations().computeLightMap)

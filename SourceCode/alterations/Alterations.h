@@ -82,6 +82,8 @@ struct vn_DeferredOperations
     // origin), for the alterations that write coordinates as they build; false without wraps.
     bool (*buildLayerMatrices)(vn_Object* object, vn_WrapMatrices& matrices, vn_WrapMatrices& rotations,
                                const D3DXVECTOR3* centre) = nullptr;
+    // The generators' texture coordinates of every layer not yet written in this rebuild.
+    bool (*regenerateTextureCoords)(vn_Object* object) = nullptr;
     // vn_Object::ComputeLightMap of the light maps: ambient colour, texel size, largest width and
     // height, blur in u and v, cache quality, one map for all charts, alpha mode, 32-bit images,
     // un-shared vertices; and the record's switch that keeps dynamic lights off the object.
@@ -92,6 +94,7 @@ struct vn_DeferredOperations
 };
 vn_DeferredOperations& qk_DeferredOperations();
 bool qk_SliceAndDice(vn_Object* object, int x, int y, int z);
+bool qk_RegenerateObjectTexCoords(vn_Object* object);
 // The light map through computeLightMap (logged once when there is none: no map is made).
 void qk_ComputeLightMap(vn_Object* object, const vn_LightMapRequest& request);
 void qk_SetLightMapDynamicLights(vn_Object* object, bool disabled);

@@ -31,12 +31,6 @@ enum Effect : int
     kMultiply = 3,
 };
 
-// A choice outside its list is the default.
-int Choice(int value, int count, int fallback)
-{
-    return value >= 0 && value < count ? value : fallback;
-}
-
 // 0x00BBGGRR to the vertex layout's 0xFFRRGGBB.
 D3DCOLOR VertexColour(uint32_t bgr)
 {
@@ -91,7 +85,8 @@ bool qk_AlterVertexColors(vn_Object* object, vn_Alteration* alteration)
     vn_ParamList& p = alteration->params;
     if (!p.ReadNextBool()) return false;
     const D3DCOLOR colour = VertexColour(p.ReadNextColor());
-    const int element = Choice(p.ReadNextInt(), 2, kDiffuse), effect = Choice(p.ReadNextInt(), 4, kReplace);
+    const int element = qk_ChoiceOrDefault(p.ReadNextInt(), 2, kDiffuse),
+              effect = qk_ChoiceOrDefault(p.ReadNextInt(), 4, kReplace);
     if (!HasElement(object, element)) return false;
     return ForSelectedVertices(
         object, [&](uint32_t v)
@@ -103,9 +98,10 @@ bool qk_AlterColorGradient(vn_Object* object, vn_Alteration* alteration)
     vn_ParamList& p = alteration->params;
     if (!p.ReadNextBool()) return false;
     vn_ColorRamp* ramp = p.ReadNextRamp();
-    const int axis = Choice(p.ReadNextInt(), 3, 2), element = Choice(p.ReadNextInt(), 2, kDiffuse);
-    const bool world = Choice(p.ReadNextInt(), 2, 0) == 1;
-    const int effect = Choice(p.ReadNextInt(), 4, kReplace);
+    const int axis = qk_ChoiceOrDefault(p.ReadNextInt(), 3, 2),
+              element = qk_ChoiceOrDefault(p.ReadNextInt(), 2, kDiffuse);
+    const bool world = qk_ChoiceOrDefault(p.ReadNextInt(), 2, 0) == 1;
+    const int effect = qk_ChoiceOrDefault(p.ReadNextInt(), 4, kReplace);
     if (!ramp) return false;
     D3DXVECTOR3 lo = object->boxMin, hi = object->boxMax;
     if (world) qk_TransformBoundingBox(&lo, &hi, &object->local);
@@ -131,7 +127,8 @@ bool qk_AlterColorRandom(vn_Object* object, vn_Alteration* alteration)
     if (!p.ReadNextBool()) return false;
     crt_srand(uint32_t(p.ReadNextInt()));
     vn_ColorRamp* ramp = p.ReadNextRamp();
-    const int element = Choice(p.ReadNextInt(), 2, kDiffuse), effect = Choice(p.ReadNextInt(), 4, kReplace);
+    const int element = qk_ChoiceOrDefault(p.ReadNextInt(), 2, kDiffuse),
+              effect = qk_ChoiceOrDefault(p.ReadNextInt(), 4, kReplace);
     if (!ramp) return false;
     const bool has = HasElement(object, element);
     return ForSelectedVertices(object,

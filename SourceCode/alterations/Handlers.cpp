@@ -12,6 +12,7 @@
 #include "alterations/Lathe.h"
 #include "alterations/LightMap.h"
 #include "alterations/MeshHelpers.h"
+#include "alterations/Pushes.h"
 #include "alterations/Selection.h"
 #include "alterations/Simplify.h"
 #include "alterations/Slice.h"
@@ -113,6 +114,8 @@ constexpr Entry kHandlers[] = {
     {VN_ALT_FORCE_2_SIDED, qk_AlterForce2Sided},
     {VN_ALT_Z_BIAS, qk_AlterZBias},
     {VN_ALT_LIGHT_MAP, qk_AlterLightMap},
+    {VN_ALT_MATERIAL_PUSH, qk_AlterMaterialPush},
+    {VN_ALT_IMAGE_PUSH, qk_AlterImagePush},
 };
 } // namespace
 

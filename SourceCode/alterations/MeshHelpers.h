@@ -59,6 +59,13 @@ private:
     uint32_t m_indexCount = 0;
 };
 
+// A choice parameter's value, or fallback (its default) when it lies outside its count entries:
+// choices set by scripts are not clamped.
+inline int qk_ChoiceOrDefault(int value, int count, int fallback)
+{
+    return value >= 0 && value < count ? value : fallback;
+}
+
 // Normal modes of qk_ComputeNormals.
 enum vn_NormalMode : int
 {

@@ -570,6 +570,7 @@ void qk_InstallGenerators()
         rotations = std::move(layers.rotations);
         return any;
     };
+    qk_DeferredOperations().regenerateTextureCoords = qk_RegenerateTextureCoords;
     qk_InstallParticleHooks();
     qk_SceneHooks().rebuildGeometry = [](vn_Object* object, int view, bool flag, float scale)
     { return qk_RebuildGeometry(object, view, flag, scale, 0, nullptr); };

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
+#include "ImageFiles.h"
 #include "SceneFixture.h"
 #include "foundation/AppContext.h"
 #include "foundation/FieldReader.h"
@@ -58,15 +60,8 @@ protected:
     void SetUp() override
     {
         SceneTest::SetUp();
-        savedApp_ = qk_App();
-        vn_DeviceFacts& facts = qk_App().deviceFacts;
-        facts.device = player.device;
-        facts.backBufferWidth = 640;
-        facts.backBufferHeight = 480;
-        qk_App().player.scenePackage = nullptr;
-        qk_App().settings.searchLists[VN_KIND_IMAGES] = {MaterialFixtures()};
-        mgr = new CImageMgr();
-        facts.imageMgr = mgr;
+        images_ = std::make_unique<scenetest::ImageFiles>(player.device, MaterialFixtures());
+        mgr = images_->mgr;
         device = player.device;
         // Drawing leaves the stages as it found them between tests.
         scene->ResetRenderStates();
@@ -75,8 +70,7 @@ protected:
     {
         for (vn_Material* m : scene->materials)
             m->ClearStages();
-        delete mgr;
-        qk_App() = savedApp_;
+        images_.reset();
         SceneTest::TearDown();
     }
 
@@ -154,7 +148,7 @@ protected:
     IDirect3DDevice9* device = nullptr;
 
 private:
-    vn_AppContext savedApp_;
+    std::unique_ptr<scenetest::ImageFiles> images_;
 };
 } // namespace
 
