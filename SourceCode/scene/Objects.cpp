@@ -13,6 +13,7 @@
 #include "foundation/TextFormat.h"
 #include "foundation/Utility.h"
 #include "images/ImageMgr.h"
+#include "scene/BranchUsers.h"
 #include "scene/Handles.h"
 #include "scene/KindRegistry.h"
 #include "scene/SceneMgr.h"
@@ -374,6 +375,7 @@ void vn_Object::FreeContents()
     // Leave the users lists of the sources this object registered with, and take this object out
     // of the template slots of its own users: no list or slot keeps a destroyed object.
     UnregisterFromSources();
+    qk_ForgetBranchUses(this);
     for (vn_Object* user : users)
     {
         if (!user) continue;
