@@ -9,6 +9,7 @@
 // std::vectors. Part three: Volume Select's surface mode on spheres of 10,000 and 100,000 faces
 // and Delete Inside Faces on nested box pairs of 10,000 and 100,000 faces, beside the walk over
 // every face per candidate on 10,000.
+// Part four: a Lathe of 1,000 points by 1,000 sides beside a plain loop into std::vectors.
 #include <benchmark/benchmark.h>
 #include <meshoptimizer.h>
 
@@ -700,6 +701,91 @@ void BM_PlainInsideScan(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * int64_t(n));
 }
+
+// A profile of 1,000 points in the x-z plane (no faces), as the Lathe revolves it.
+std::vector<D3DXVECTOR3> LatheProfile()
+{
+    std::vector<D3DXVECTOR3> p;
+    for (int i = 0; i < 1000; ++i)
+        p.emplace_back(1.0f + 0.5f * std::sin(0.01f * float(i)), 0.0f, 0.01f * float(i));
+    return p;
+}
+
+vn_Object* MakeProfile(const std::vector<D3DXVECTOR3>& positions)
+{
+    vn_Object* o = TheWorld().scene->CreateObject(VN_OBJ_MESH, false);
+    o->fvf = kFvf;
+    o->AllocateGeometry(uint32_t(positions.size()), 0);
+    o->LockVertices();
+    for (uint32_t i = 0; i < positions.size(); ++i)
+        o->SetVertexPosition(i, &positions[i]);
+    o->UnlockVertices(true);
+    o->ComputeBounds(true);
+    return o;
+}
+
+// Lathe of the profile about z by 1,000 sides, a full turn with its caps.
+void BM_Lathe(benchmark::State& state)
+{
+    const std::vector<D3DXVECTOR3> p = LatheProfile();
+    vn_Alteration a(TheWorld().scene);
+    a.SetKind(VN_ALT_LATHE);
+    a.params.GetItem(7)->value.i = 1000;
+    int64_t faces = 0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        vn_Object* o = MakeProfile(p);
+        a.params.m_Cursor = 0;
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(qk_RunAlterationHandler(VN_ALT_LATHE, o, &a));
+        state.PauseTiming();
+        faces = o->faceCount;
+        TheWorld().scene->DeleteObject(&o, false);
+        state.ResumeTiming();
+    }
+    state.counters["faces"] = double(faces);
+    state.SetItemsProcessed(state.iterations() * faces);
+}
+
+// The plain two passes: the counts, then every ring's vertices (with normals) and the strips
+// between neighbouring rings into vectors.
+void BM_PlainLathe(benchmark::State& state)
+{
+    const std::vector<D3DXVECTOR3> p = LatheProfile();
+    const size_t V = p.size(), S = 1000;
+    int64_t faces = 0;
+    for (auto _ : state)
+    {
+        const size_t vertices = V * (S + 1), count = 2 * (V - 1) * S;
+        std::vector<D3DXVECTOR3> positions(vertices), normals(vertices);
+        std::vector<uint32_t> indices(3 * count);
+        for (size_t s = 0; s <= S; ++s)
+        {
+            const float angle = 6.2831855f * float(s) / float(S), c = std::cos(angle), n = std::sin(angle);
+            for (size_t i = 0; i < V; ++i)
+            {
+                const D3DXVECTOR3& q = p[i];
+                positions[s * V + i] = D3DXVECTOR3(q.x * c - q.y * n, q.x * n + q.y * c, q.z);
+                normals[s * V + i] = D3DXVECTOR3(c, n, 0.0f);
+            }
+        }
+        size_t k = 0;
+        for (size_t s = 0; s < S; ++s)
+            for (size_t i = 0; i + 1 < V; ++i)
+            {
+                const uint32_t a = uint32_t(s * V + i), b = a + 1, c = uint32_t(a + V), d = c + 1;
+                indices[k++] = a, indices[k++] = c, indices[k++] = b;
+                indices[k++] = b, indices[k++] = c, indices[k++] = d;
+            }
+        benchmark::DoNotOptimize(positions.data());
+        benchmark::DoNotOptimize(normals.data());
+        benchmark::DoNotOptimize(indices.data());
+        faces = int64_t(count);
+    }
+    state.counters["faces"] = double(faces);
+    state.SetItemsProcessed(state.iterations() * faces);
+}
 } // namespace
 
 BENCHMARK(BM_Bend)->Unit(benchmark::kMillisecond);
@@ -724,4 +810,6 @@ BENCHMARK(BM_SurfaceSelect)->Arg(10000)->Arg(100000)->Unit(benchmark::kMilliseco
 BENCHMARK(BM_PlainSurfaceScan)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_DeleteInsideFaces)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainInsideScan)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Lathe)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainLathe)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -183,6 +183,11 @@ bool qk_RegenerateObjectTexCoords(vn_Object* object)
     return RunDeferred(qk_DeferredOperations().regenerateTextureCoords, "RegenerateTextureCoords", object);
 }
 
+bool qk_RebuildBranch(vn_Object* object, float scale, int seedOffset)
+{
+    return RunDeferred(qk_DeferredOperations().rebuildBranch, "RebuildBranch", object, scale, seedOffset);
+}
+
 void qk_ComputeLightMap(vn_Object* object, const vn_LightMapRequest& r)
 {
     if (auto compute = qk_DeferredOperations().computeLightMap)

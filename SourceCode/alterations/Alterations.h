@@ -84,6 +84,8 @@ struct vn_DeferredOperations
                                const D3DXVECTOR3* centre) = nullptr;
     // The generators' texture coordinates of every layer not yet written in this rebuild.
     bool (*regenerateTextureCoords)(vn_Object* object) = nullptr;
+    // The geometry rebuild of a branch a Brancher grew, at its detail scale and seed offset.
+    bool (*rebuildBranch)(vn_Object* object, float scale, int seedOffset) = nullptr;
     // vn_Object::ComputeLightMap of the light maps: ambient colour, texel size, largest width and
     // height, blur in u and v, cache quality, one map for all charts, alpha mode, 32-bit images,
     // un-shared vertices; and the record's switch that keeps dynamic lights off the object.
@@ -95,6 +97,7 @@ struct vn_DeferredOperations
 vn_DeferredOperations& qk_DeferredOperations();
 bool qk_SliceAndDice(vn_Object* object, int x, int y, int z);
 bool qk_RegenerateObjectTexCoords(vn_Object* object);
+bool qk_RebuildBranch(vn_Object* object, float scale, int seedOffset);
 // The light map through computeLightMap (logged once when there is none: no map is made).
 void qk_ComputeLightMap(vn_Object* object, const vn_LightMapRequest& request);
 void qk_SetLightMapDynamicLights(vn_Object* object, bool disabled);

@@ -102,17 +102,7 @@ bool qk_AlterExpand(vn_Object* object, vn_Alteration* alteration, float scale, i
         for (size_t i = 0; i <= n; ++i)
         {
             Ring& r = rings[i];
-            D3DXVECTOR3 axis;
-            D3DXVec3Cross(&axis, &previous, &r.direction);
-            const float s = D3DXVec3Length(&axis);
-            if (s != 0.0f)
-            {
-                D3DXMATRIX turn;
-                const D3DXVECTOR3 unit = axis / s;
-                D3DXMatrixRotationAxis(&turn, &unit, std::atan2(s, D3DXVec3Dot(&previous, &r.direction)));
-                D3DXVec3TransformNormal(&u, &u, &turn);
-                D3DXVec3TransformNormal(&v, &v, &turn);
-            }
+            qk_CarryFrame(previous, r.direction, &u, &v);
             r.points.resize(size_t(r.sides));
             for (uint64_t j = 0; j < r.sides; ++j)
             {

@@ -4,6 +4,7 @@
 
 #include "alterations/Alterations.h"
 #include "alterations/BonesSkinShadow.h"
+#include "alterations/Brancher.h"
 #include "alterations/Cleanup.h"
 #include "alterations/Colours.h"
 #include "alterations/Conform.h"
@@ -127,6 +128,7 @@ void qk_InstallAlterationHandlers()
     for (const Entry& e : kHandlers)
         qk_SetAlterationHandler(e.kind, e.handler);
     qk_SetAlterationHandler(VN_ALT_EXPAND, qk_AlterExpandPlain, qk_AlterExpand);
+    qk_SetAlterationHandler(VN_ALT_BRANCHER, qk_AlterBrancherPlain, qk_AlterBrancher);
     qk_DeferredOperations().applyBlendWeight = qk_ObjectApplyBlendWeight;
     qk_DeferredOperations().sliceAndDice = qk_ObjectSliceAndDice;
     qk_InstallBoneSkinShadowHandlers();

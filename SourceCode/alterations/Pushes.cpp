@@ -7,6 +7,7 @@
 #include "alterations/Alterations.h"
 #include "alterations/MeshHelpers.h"
 #include "alterations/Selection.h"
+#include "alterations/SweepHelpers.h"
 #include "foundation/AppContext.h"
 #include "foundation/Utility.h"
 #include "images/Draw.h"
@@ -107,8 +108,6 @@ struct WrapSetup
     float tileU = 1, tileV = 1, offsetU = 0, offsetV = 0;
     D3DXVECTOR3 lo{0, 0, 0}, extent{0, 0, 0};
 
-    static float Ratio(float a, float b) { return b != 0.0f ? a / b : 0.0f; }
-
     void Map(const D3DXVECTOR3& p, float* u, float* v) const
     {
         // The two axes across the wrap direction and the one along it.
@@ -116,13 +115,13 @@ struct WrapSetup
         const float a = (&p.x)[i] + offsetU, b = (&p.x)[j] + offsetV, along = (&p.x)[axis];
         if (wrap == kPlanar)
         {
-            *u = tileU * Ratio(a - (&lo.x)[i], (&extent.x)[i]);
-            *v = tileV * Ratio(b - (&lo.x)[j], (&extent.x)[j]);
+            *u = tileU * qk_Ratio(a - (&lo.x)[i], (&extent.x)[i]);
+            *v = tileV * qk_Ratio(b - (&lo.x)[j], (&extent.x)[j]);
             return;
         }
         const float radius = std::sqrt(a * a + b * b + along * along);
         const float around = std::atan2(a, b) * kInvTwoPi + 0.5f;
-        const float up = std::sin(Ratio(along, radius)) * 1.5f * kInvPi + 0.5f;
+        const float up = std::sin(qk_Ratio(along, radius)) * 1.5f * kInvPi + 0.5f;
         // About X and Y the V tile scales U and the U tile scales V.
         *u = (axis == 2 ? tileU : tileV) * around;
         *v = (axis == 2 ? tileV : tileU) * up;

@@ -2,6 +2,7 @@
 #include "alterations/SweepHelpers.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "alterations/Alterations.h"
 #include "foundation/Geometry.h"
@@ -38,6 +39,19 @@ bool qk_ReadProfile(vn_Object* object, bool close, vn_Profile& out)
     }
     out.total = total;
     return true;
+}
+
+void qk_CarryFrame(const D3DXVECTOR3& from, const D3DXVECTOR3& to, D3DXVECTOR3* u, D3DXVECTOR3* v)
+{
+    D3DXVECTOR3 axis;
+    D3DXVec3Cross(&axis, &from, &to);
+    const float s = D3DXVec3Length(&axis);
+    if (s == 0.0f) return;
+    D3DXMATRIX turn;
+    const D3DXVECTOR3 unit = axis / s;
+    D3DXMatrixRotationAxis(&turn, &unit, std::atan2(s, D3DXVec3Dot(&from, &to)));
+    D3DXVec3TransformNormal(u, u, &turn);
+    D3DXVec3TransformNormal(v, v, &turn);
 }
 
 vn_BuildLayers::vn_BuildLayers(vn_Object* object, const D3DXVECTOR3& centre) : m_object(object)

@@ -26,6 +26,10 @@ struct vn_Profile
 };
 bool qk_ReadProfile(vn_Object* object, bool close, vn_Profile& out);
 
+// Turns the frame vectors u and v by the rotation that takes the unit direction from onto to,
+// about their cross product; parallel and antiparallel directions leave them as they are.
+void qk_CarryFrame(const D3DXVECTOR3& from, const D3DXVECTOR3& to, D3DXVECTOR3* u, D3DXVECTOR3* v);
+
 // a / b, 0 when b is 0: texture coordinates of a flat extent.
 inline float qk_Ratio(float a, float b)
 {

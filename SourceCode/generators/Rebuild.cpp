@@ -574,6 +574,8 @@ void qk_InstallGenerators()
         return any;
     };
     qk_DeferredOperations().regenerateTextureCoords = qk_RegenerateTextureCoords;
+    qk_DeferredOperations().rebuildBranch = [](vn_Object* object, float scale, int seedOffset)
+    { return qk_RebuildGeometry(object, -1, true, scale, seedOffset, nullptr); };
     qk_InstallParticleHooks();
     qk_SceneHooks().rebuildGeometry = [](vn_Object* object, int view, bool flag, float scale)
     { return qk_RebuildGeometry(object, view, flag, scale, 0, nullptr); };

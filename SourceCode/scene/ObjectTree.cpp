@@ -356,8 +356,8 @@ bool vn_Object::RegenerateBranchChildren()
             }
         }
         if (!source->RegenerateBranchChildren()) return false;
-        // The source's users lose only the copies dropped below (their destruction unregisters
-        // them); other users of the source stay registered.
+        // The source keeps this object among its users (scene/BranchUsers.h): its next Brancher
+        // run grows from it again.
     }
     flags &= ~uint32_t(VN_OF_BRANCHES_PENDING);
     RemoveChildrenAfter(-1, true, true);

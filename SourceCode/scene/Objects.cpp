@@ -13,6 +13,7 @@
 #include "foundation/TextFormat.h"
 #include "foundation/Utility.h"
 #include "images/ImageMgr.h"
+#include "scene/BranchUsers.h"
 #include "scene/Handles.h"
 #include "scene/KindRegistry.h"
 #include "scene/SceneMgr.h"
@@ -377,6 +378,7 @@ void vn_Object::FreeContents()
     for (vn_Object* source : namedSources)
         source->RemoveUser(this);
     namedSources.clear();
+    qk_ForgetBranchUses(this);
     for (vn_Object* user : users)
     {
         if (!user) continue;

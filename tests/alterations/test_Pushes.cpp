@@ -14,6 +14,7 @@
 #include "foundation/Utility.h"
 #include "scene/Materials.h"
 #include "tests/alterations/AlterationMesh.h"
+#include "tests/alterations/OracleScript.h"
 #include "tests/scene/ImageFiles.h"
 #include "tests/support/LogCapture.h"
 
@@ -145,22 +146,13 @@ protected:
     // Runs the oracle over the case text; the pushed positions by case id and vertex.
     std::map<std::string, std::vector<D3DXVECTOR3>> Oracle(const std::string& cases)
     {
-        const std::filesystem::path dir = std::filesystem::temp_directory_path();
-        const std::string in = (dir / ("push_cases_" + std::to_string(getpid()) + ".txt")).string();
-        const std::string out = (dir / ("push_out_" + std::to_string(getpid()) + ".txt")).string();
-        std::ofstream(in) << cases;
-        const std::string command =
-            "/usr/bin/python3 " VN_SOURCE_DIR "/tests/oracle/push_oracle.py " + in + " " + out;
-        EXPECT_EQ(std::system(command.c_str()), 0) << command;
         std::map<std::string, std::vector<D3DXVECTOR3>> result;
-        std::ifstream file(out);
+        std::istringstream file(alttest::RunOracleScript("push_oracle.py", cases));
         std::string id;
         int index = 0;
         D3DXVECTOR3 q;
         while (file >> id >> index >> q.x >> q.y >> q.z)
             result[id].push_back(q);
-        std::filesystem::remove(in);
-        std::filesystem::remove(out);
         return result;
     }
     // A material in slot 0 of the object with one stage showing the image.
