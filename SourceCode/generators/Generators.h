@@ -97,6 +97,9 @@ bool qk_BuildText(vn_Object* object, const vn_BuildArgs& args);
 bool qk_BuildLoft(vn_Object* object, const vn_BuildArgs& args);
 // Stairway.cpp (its shared writers in Stairs.h)
 bool qk_BuildStairway(vn_Object* object, const vn_BuildArgs& args);
+// Archway.cpp: the Archway (upright) and the Rounded Frame (flat)
+bool qk_BuildArchway(vn_Object* object, const vn_BuildArgs& args);
+bool qk_BuildRoundedFrame(vn_Object* object, const vn_BuildArgs& args);
 // SpiralStaircase.cpp
 bool qk_BuildSpiralStaircase(vn_Object* object, const vn_BuildArgs& args);
 // PathPlacement.cpp: copies of the template child along the path child
