@@ -31,6 +31,8 @@ packages=(
   libmeshoptimizer-dev
   # the text meshes' test oracles (glyph areas and bounds, outline unions)
   python3-fonttools python3-shapely
+  # the Boolean's benchmark peer (corefinement of closed meshes)
+  libcgal-dev
 )
 
 SUDO=""

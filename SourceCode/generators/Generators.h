@@ -97,6 +97,8 @@ bool qk_BuildText(vn_Object* object, const vn_BuildArgs& args);
 bool qk_BuildLoft(vn_Object* object, const vn_BuildArgs& args);
 // Stairway.cpp (its shared writers in Stairs.h)
 bool qk_BuildStairway(vn_Object* object, const vn_BuildArgs& args);
+// Boolean.cpp: union, intersection, subtraction, fracture or merge of the children, step by step
+bool qk_BuildBoolean(vn_Object* object, const vn_BuildArgs& args);
 // Archway.cpp: the Archway (upright) and the Rounded Frame (flat)
 bool qk_BuildArchway(vn_Object* object, const vn_BuildArgs& args);
 bool qk_BuildRoundedFrame(vn_Object* object, const vn_BuildArgs& args);

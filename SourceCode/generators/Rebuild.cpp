@@ -85,6 +85,7 @@ std::array<vn_GeneratorEntry, VN_OBJECT_KIND_COUNT> MakeTable()
     t[VN_OBJ_STAIRWAY] = {qk_BuildStairway, VN_FLOW_FULL};
     t[VN_OBJ_SPIRAL_STAIRCASE] = {qk_BuildSpiralStaircase, VN_FLOW_FULL};
     t[VN_OBJ_ARCHWAY] = {qk_BuildArchway, VN_FLOW_FULL};
+    t[VN_OBJ_BOOLEAN] = {qk_BuildBoolean, VN_FLOW_FULL};
     t[VN_OBJ_ROUNDED_FRAME] = {qk_BuildRoundedFrame, VN_FLOW_FULL};
     t[VN_OBJ_PATH] = {qk_BuildPath, VN_FLOW_FULL};
     t[VN_OBJ_RANDOM_PLACEMENT] = {qk_BuildRandomPlacement, VN_FLOW_FULL};
