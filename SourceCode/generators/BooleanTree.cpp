@@ -149,54 +149,38 @@ int32_t vn_BooleanTree::BuildNode(uint32_t first, uint32_t count, const std::vec
     return index;
 }
 
+template <class Meets, class Visit> void vn_BooleanTree::Walk(Meets meets, Visit visit) const
+{
+    if (m_nodes.empty()) return;
+    int32_t stack[2 * kMaxDepth + 8];
+    int top = 0;
+    stack[top++] = 0;
+    while (top > 0)
+    {
+        const Node& node = m_nodes[size_t(stack[--top])];
+        if (!meets(node.lo, node.hi)) continue;
+        if (node.left >= 0)
+        {
+            stack[top++] = node.left;
+            stack[top++] = node.right;
+            continue;
+        }
+        for (uint32_t k = node.first; k < node.first + node.count; ++k)
+            if (!visit(m_order[k])) return;
+    }
+}
+
 void vn_BooleanTree::Overlapping(const D3DXVECTOR3& lo, const D3DXVECTOR3& hi,
                                  std::vector<uint32_t>& out) const
 {
     out.clear();
-    if (m_nodes.empty()) return;
-    int32_t stack[2 * kMaxDepth + 8];
-    int top = 0;
-    stack[top++] = 0;
-    while (top > 0)
-    {
-        const Node& node = m_nodes[size_t(stack[--top])];
-        if (!BoxesMeet(node.lo, node.hi, lo, hi)) continue;
-        if (node.left < 0)
-        {
-            for (uint32_t k = node.first; k < node.first + node.count; ++k)
-            {
-                const uint32_t t = m_order[k];
-                if (BoxesMeet(m_boxLo[t], m_boxHi[t], lo, hi)) out.push_back(t);
-            }
-            continue;
-        }
-        stack[top++] = node.left;
-        stack[top++] = node.right;
-    }
+    Walk([&](const D3DXVECTOR3& nlo, const D3DXVECTOR3& nhi) { return BoxesMeet(nlo, nhi, lo, hi); },
+         [&](uint32_t t)
+         {
+             if (BoxesMeet(m_boxLo[t], m_boxHi[t], lo, hi)) out.push_back(t);
+             return true;
+         });
     std::sort(out.begin(), out.end());
-}
-
-template <class Hit>
-void vn_BooleanTree::WalkRay(const D3DXVECTOR3& origin, const D3DXVECTOR3& direction, Hit hit) const
-{
-    if (m_nodes.empty()) return;
-    const D3DXVECTOR3 inverse(1.0f / direction.x, 1.0f / direction.y, 1.0f / direction.z);
-    int32_t stack[2 * kMaxDepth + 8];
-    int top = 0;
-    stack[top++] = 0;
-    while (top > 0)
-    {
-        const Node& node = m_nodes[size_t(stack[--top])];
-        if (!RayMeetsBox(origin, inverse, node.lo, node.hi)) continue;
-        if (node.left < 0)
-        {
-            for (uint32_t k = node.first; k < node.first + node.count; ++k)
-                if (!hit(m_order[k])) return;
-            continue;
-        }
-        stack[top++] = node.left;
-        stack[top++] = node.right;
-    }
 }
 
 int vn_BooleanTree::Contains(const D3DXVECTOR3& point, const D3DXVECTOR3& pieceNormal,
@@ -210,30 +194,22 @@ int vn_BooleanTree::Contains(const D3DXVECTOR3& point, const D3DXVECTOR3& pieceN
     // On a parallel face: the piece lies on the other operand's surface. The walk stops at the
     // first such face.
     const D3DXVECTOR3 lo = point - slack, hi = point + slack;
-    int32_t stack[2 * kMaxDepth + 8];
-    int top = 0;
-    stack[top++] = 0;
-    while (top > 0)
+    int found = -1;
+    Walk([&](const D3DXVECTOR3& nlo, const D3DXVECTOR3& nhi) { return BoxesMeet(nlo, nhi, lo, hi); },
+         [&](uint32_t i)
+         {
+             if (!BoxesMeet(m_boxLo[i], m_boxHi[i], lo, hi)) return true;
+             const vn_BooleanTriangle& t = m_triangles[i];
+             if (std::fabs(vn_boolmath::Dot(t.normal, pieceNormal)) < kParallelCosine) return true;
+             if (std::fabs(vn_boolmath::Dot(point - t.p[0], t.normal)) > surfaceTolerance) return true;
+             if (!ProjectsInside(t, point, surfaceTolerance)) return true;
+             found = int(i);
+             return false;
+         });
+    if (found >= 0)
     {
-        const Node& node = m_nodes[size_t(stack[--top])];
-        if (!BoxesMeet(node.lo, node.hi, lo, hi)) continue;
-        if (node.left >= 0)
-        {
-            stack[top++] = node.left;
-            stack[top++] = node.right;
-            continue;
-        }
-        for (uint32_t k = node.first; k < node.first + node.count; ++k)
-        {
-            const uint32_t i = m_order[k];
-            if (!BoxesMeet(m_boxLo[i], m_boxHi[i], lo, hi)) continue;
-            const vn_BooleanTriangle& t = m_triangles[i];
-            if (std::fabs(vn_boolmath::Dot(t.normal, pieceNormal)) < kParallelCosine) continue;
-            if (std::fabs(vn_boolmath::Dot(point - t.p[0], t.normal)) > surfaceTolerance) continue;
-            if (!ProjectsInside(t, point, surfaceTolerance)) continue;
-            if (surface) *surface = i;
-            return 0;
-        }
+        if (surface) *surface = uint32_t(found);
+        return 0;
     }
 
     // Scratch list kept per thread: the query runs once per piece.
@@ -243,32 +219,34 @@ int vn_BooleanTree::Contains(const D3DXVECTOR3& point, const D3DXVECTOR3& pieceN
         const bool last = &direction == &kDirections[4];
         hits.clear();
         bool ambiguous = false;
-        WalkRay(point, direction,
-                [&](uint32_t i)
-                {
-                    const vn_BooleanTriangle& t = m_triangles[i];
-                    if (vn_boolmath::LengthSq(t.normal) == 0.0f) return true;
-                    D3DXVECTOR3 p;
-                    float distance = 0;
-                    if (!IntersectRayTriangle(&point.x, &direction.x, &t.p[0].x, &t.p[1].x, &t.p[2].x, &p.x,
-                                              &distance))
-                        return true;
-                    for (int e = 0; e < 3; ++e)
-                        if (!last && SegmentDistance(t.p[e], t.p[(e + 1) % 3], p) <= kEdgeTolerance)
-                        {
-                            ambiguous = true;
-                            return false;
-                        }
-                    for (const D3DXVECTOR3& h : hits)
-                    {
-                        const D3DXVECTOR3 d = h - p;
-                        if (std::fabs(d.x) <= kEdgeTolerance && std::fabs(d.y) <= kEdgeTolerance &&
-                            std::fabs(d.z) <= kEdgeTolerance)
-                            return true;
-                    }
-                    hits.push_back(p);
-                    return true;
-                });
+        const D3DXVECTOR3 inverse(1.0f / direction.x, 1.0f / direction.y, 1.0f / direction.z);
+        Walk([&](const D3DXVECTOR3& nlo, const D3DXVECTOR3& nhi)
+             { return RayMeetsBox(point, inverse, nlo, nhi); },
+             [&](uint32_t i)
+             {
+                 const vn_BooleanTriangle& t = m_triangles[i];
+                 if (vn_boolmath::LengthSq(t.normal) == 0.0f) return true;
+                 D3DXVECTOR3 p;
+                 float distance = 0;
+                 if (!IntersectRayTriangle(&point.x, &direction.x, &t.p[0].x, &t.p[1].x, &t.p[2].x, &p.x,
+                                           &distance))
+                     return true;
+                 for (int e = 0; e < 3; ++e)
+                     if (!last && SegmentDistance(t.p[e], t.p[(e + 1) % 3], p) <= kEdgeTolerance)
+                     {
+                         ambiguous = true;
+                         return false;
+                     }
+                 for (const D3DXVECTOR3& h : hits)
+                 {
+                     const D3DXVECTOR3 d = h - p;
+                     if (std::fabs(d.x) <= kEdgeTolerance && std::fabs(d.y) <= kEdgeTolerance &&
+                         std::fabs(d.z) <= kEdgeTolerance)
+                         return true;
+                 }
+                 hits.push_back(p);
+                 return true;
+             });
         if (!ambiguous) break;
     }
     // Every direction grazed an edge: the last direction's count stands.

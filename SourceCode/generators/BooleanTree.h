@@ -80,8 +80,9 @@ private:
         int32_t left = -1, right = -1;
     };
     int32_t BuildNode(uint32_t first, uint32_t count, const std::vector<D3DXVECTOR3>& centres, int depth);
-    // Calls hit(triangle) for every triangle whose leaf box the ray from origin meets.
-    template <class Hit> void WalkRay(const D3DXVECTOR3& origin, const D3DXVECTOR3& direction, Hit hit) const;
+    // Calls visit(triangle) for the triangles of every leaf whose box meets(lo, hi) accepts, down
+    // from the root, until visit returns false.
+    template <class Meets, class Visit> void Walk(Meets meets, Visit visit) const;
 
     std::vector<vn_BooleanTriangle> m_triangles;
     std::vector<D3DXVECTOR3> m_boxLo, m_boxHi; // per triangle
