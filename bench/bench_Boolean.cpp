@@ -10,9 +10,9 @@
 #include "d3dx9/D3DX9Math.h"
 
 #ifdef VN_BENCH_CGAL
-#include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
 #include <CGAL/Polygon_mesh_processing/corefinement.h>
-#include <CGAL/Surface_mesh.h>
+
+#include "tests/generators/CgalPeer.h"
 #endif
 
 namespace
@@ -35,14 +35,19 @@ struct Operands
     vn_Object* b = nullptr;
 };
 
-vn_Object* MakeSphere(CSceneMgr* scene, float radius, float x)
+// A 48 x 48 sphere turned about x (so that two spheres share no ring plane) and moved.
+vn_Object* MakeSphere(CSceneMgr* scene, float radius, const D3DXVECTOR3& at, float turn)
 {
     vn_Object* o = scene->CreateObject(VN_OBJ_SPHERE, true);
     o->params->GetItem(0)->value.f = radius;
     o->params->GetItem(7)->value.i = 48;
     o->params->GetItem(8)->value.i = 48;
     o->RebuildGeometry();
-    o->BakeTranslation(x, 0.13f, 0.07f, true);
+    D3DXMATRIX m, r;
+    D3DXMatrixRotationX(&r, turn);
+    D3DXMatrixTranslation(&m, at.x, at.y, at.z);
+    D3DXMatrixMultiply(&m, &r, &m);
+    o->BakeTransform(&m, true);
     return o;
 }
 
@@ -50,7 +55,7 @@ Operands MakeOperands(CSceneMgr* scene, int pair)
 {
     Operands o;
     if (pair == kSpheres)
-        o.a = MakeSphere(scene, 1.0f, 0.0f);
+        o.a = MakeSphere(scene, 1.0f, D3DXVECTOR3(0, 0, 0), 0.0f);
     else
     {
         o.a = scene->CreateObject(VN_OBJ_BOX, true);
@@ -62,7 +67,7 @@ Operands MakeOperands(CSceneMgr* scene, int pair)
         o.a->params->GetItem(15)->value.i = 2; // centred
         o.a->RebuildGeometry();
     }
-    o.b = MakeSphere(scene, 0.8f, 0.9f);
+    o.b = MakeSphere(scene, 0.8f, D3DXVECTOR3(0.9f, 0.13f, 0.07f), 0.3f);
     return o;
 }
 
@@ -88,42 +93,16 @@ void BM_Boolean(benchmark::State& state)
 BENCHMARK(BM_Boolean)->ArgsProduct({{kSpheres, kBoxSphere}, {0, 2}})->Unit(benchmark::kMillisecond);
 
 #ifdef VN_BENCH_CGAL
-using Kernel = CGAL::Exact_predicates_inexact_constructions_kernel;
-using Mesh = CGAL::Surface_mesh<Kernel::Point_3>;
-
-Mesh ToSurfaceMesh(vn_Object* o)
-{
-    Mesh mesh;
-    o->LockVertices();
-    o->LockIndices();
-    std::vector<Mesh::Vertex_index> vertices;
-    for (uint32_t i = 0; i < o->vertexCount; ++i)
-    {
-        D3DXVECTOR3 p;
-        o->GetVertexPosition(i, &p);
-        vertices.push_back(mesh.add_vertex(Kernel::Point_3(p.x, p.y, p.z)));
-    }
-    for (uint32_t f = 0; f < o->faceCount; ++f)
-    {
-        uint32_t a, b, c;
-        if (o->GetFaceIndices(f, &a, &b, &c)) mesh.add_face(vertices[a], vertices[b], vertices[c]);
-    }
-    o->UnlockIndices(true);
-    o->UnlockVertices(true);
-    return mesh;
-}
-
-// The peer: the generators' meshes welded by CGAL (the Box and Sphere give each face its own
-// corners at seams), then corefined; the copies are made outside the timing.
+// The peer: the generators' meshes welded by position (tests/generators/CgalPeer.h), then
+// corefined; the copies are made outside the timing.
 void BM_CgalCorefine(benchmark::State& state)
 {
     CSceneMgr* scene = TheWorld().scene;
     const int pair = int(state.range(0)), operation = int(state.range(1));
     Operands o = MakeOperands(scene, pair);
-    Mesh a = ToSurfaceMesh(o.a), b = ToSurfaceMesh(o.b);
+    using cgalpeer::Mesh;
+    Mesh a = cgalpeer::FromObject(o.a), b = cgalpeer::FromObject(o.b);
     namespace PMP = CGAL::Polygon_mesh_processing;
-    PMP::stitch_borders(a);
-    PMP::stitch_borders(b);
     size_t faces = 0;
     for (auto _ : state)
     {

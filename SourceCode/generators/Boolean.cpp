@@ -65,7 +65,7 @@ float LongestEdge(const D3DXVECTOR3* p)
     for (int e = 0; e < 3; ++e)
     {
         const D3DXVECTOR3 d = p[(e + 1) % 3] - p[e];
-        longest = std::max(longest, D3DXVec3Length(&d));
+        longest = std::max(longest, vn_boolmath::Length(d));
     }
     return longest;
 }
@@ -74,8 +74,8 @@ D3DXVECTOR3 UnitNormal(const D3DXVECTOR3& a, const D3DXVECTOR3& b, const D3DXVEC
 {
     const D3DXVECTOR3 ab = b - a, ac = c - a;
     D3DXVECTOR3 n;
-    D3DXVec3Cross(&n, &ab, &ac);
-    if (D3DXVec3LengthSq(&n) > 0.0f)
+    n = vn_boolmath::Cross(ab, ac);
+    if (vn_boolmath::LengthSq(n) > 0.0f)
         D3DXVec3Normalize(&n, &n);
     else
         n = D3DXVECTOR3(0, 0, 0);
@@ -87,7 +87,7 @@ vn_TrianglePoint LerpVertex(const vn_TrianglePoint& a, const vn_TrianglePoint& b
     vn_TrianglePoint p = a;
     p.position = a.position + (b.position - a.position) * s;
     D3DXVECTOR3 n = a.normal + (b.normal - a.normal) * s;
-    if (D3DXVec3LengthSq(&n) > 0.0f) D3DXVec3Normalize(&p.normal, &n);
+    if (vn_boolmath::LengthSq(n) > 0.0f) D3DXVec3Normalize(&p.normal, &n);
     for (int set = 0; set < kTexSets; ++set)
         for (int k = 0; k < 2; ++k)
             p.texCoords[set][k] = a.texCoords[set][k] + (b.texCoords[set][k] - a.texCoords[set][k]) * s;
@@ -169,7 +169,7 @@ Sides SidesOf(const D3DXVECTOR3* p, const D3DXVECTOR3& normal, const D3DXVECTOR3
     for (int k = 0; k < 3; ++k)
     {
         const D3DXVECTOR3 offset = p[k] - onPlane;
-        s.d[k] = D3DXVec3Dot(&normal, &offset);
+        s.d[k] = vn_boolmath::Dot(normal, offset);
         if (s.d[k] > tolerance) s.above = true;
         if (s.d[k] < -tolerance) s.below = true;
     }
@@ -214,7 +214,8 @@ bool ChordMeetsTriangle(const D3DXVECTOR3* p, const Sides& s, const vn_BooleanTr
         for (int e = 0; e < 3; ++e)
         {
             const D3DXVECTOR3 edge = t.p[(e + 1) % 3] - t.p[e];
-            if (orientation * Cross2(t.p[e], t.p[(e + 1) % 3], q, axis) < -tolerance * D3DXVec3Length(&edge))
+            if (orientation * Cross2(t.p[e], t.p[(e + 1) % 3], q, axis) <
+                -tolerance * vn_boolmath::Length(edge))
                 return false;
         }
         return true;
@@ -263,13 +264,13 @@ private:
     // in the face's plane; 0 neither, 1 crossing, 2 coplanar.
     int Relation(const D3DXVECTOR3* p, const D3DXVECTOR3& faceNormal, const vn_BooleanTriangle& t) const
     {
-        if (D3DXVec3LengthSq(&t.normal) == 0.0f || D3DXVec3LengthSq(&faceNormal) == 0.0f) return 0;
+        if (vn_boolmath::LengthSq(t.normal) == 0.0f || vn_boolmath::LengthSq(faceNormal) == 0.0f) return 0;
         const float tolerance = kSideShare * std::max(LongestEdge(p), LongestEdge(t.p));
         const Sides mine = SidesOf(p, t.normal, t.p[0], tolerance);
         const Sides theirs = SidesOf(t.p, faceNormal, p[0], tolerance);
         if (mine.above && mine.below && theirs.above && theirs.below) return 1;
         if (!theirs.above && !theirs.below &&
-            std::fabs(D3DXVec3Dot(&t.normal, &faceNormal)) >= kCoplanarCosine)
+            std::fabs(vn_boolmath::Dot(t.normal, faceNormal)) >= kCoplanarCosine)
             return 2;
         return 0;
     }
@@ -372,11 +373,11 @@ private:
         D3DXVECTOR3 p[3];
         Corners(face, p);
         const D3DXVECTOR3 a = t.p[e], b = t.p[(e + 1) % 3], along = b - a;
-        const float length = D3DXVec3Length(&along);
+        const float length = vn_boolmath::Length(along);
         if (!(length > 0)) return false;
         D3DXVECTOR3 normal;
-        D3DXVec3Cross(&normal, &faceNormal, &along);
-        if (D3DXVec3LengthSq(&normal) == 0.0f) return false;
+        normal = vn_boolmath::Cross(faceNormal, along);
+        if (vn_boolmath::LengthSq(normal) == 0.0f) return false;
         D3DXVec3Normalize(&normal, &normal);
         const float tolerance = kSideShare * std::max(LongestEdge(p), length);
         const Sides s = SidesOf(p, normal, a, tolerance);
@@ -392,7 +393,7 @@ private:
             const float denominator = s.d[k] - s.d[n];
             const float f = denominator != 0 ? s.d[k] / denominator : 0.0f;
             const D3DXVECTOR3 x = p[k] + (p[n] - p[k]) * std::clamp(f, 0.0f, 1.0f) - a;
-            const float u = D3DXVec3Dot(&x, &along) / (length * length);
+            const float u = vn_boolmath::Dot(x, along) / (length * length);
             lo = std::min(lo, u);
             hi = std::max(hi, u);
         }
@@ -450,12 +451,12 @@ private:
         D3DXVECTOR3 p[3];
         Corners(m_cut.faces[i], p);
         const D3DXVECTOR3 normal = UnitNormal(p[0], p[1], p[2]);
-        if (D3DXVec3LengthSq(&normal) == 0.0f) return;
+        if (vn_boolmath::LengthSq(normal) == 0.0f) return;
         D3DXVECTOR3 lo = p[0], hi = p[0];
         for (int k = 1; k < 3; ++k)
         {
-            D3DXVec3Minimize(&lo, &lo, &p[k]);
-            D3DXVec3Maximize(&hi, &hi, &p[k]);
+            vn_boolmath::MinInto(lo, p[k]);
+            vn_boolmath::MaxInto(hi, p[k]);
         }
         const float pad = kSideShare * std::max(LongestEdge(p), m_by.tree.Scale());
         const D3DXVECTOR3 slack(pad, pad, pad);
@@ -494,7 +495,7 @@ bool qk_ClassifyBooleanTriangle(const vn_BooleanTree& other, int operation, bool
     const int where = other.Contains(c, normal, &surface);
     if (where == 0)
     {
-        const bool sameFacing = D3DXVec3Dot(&normal, &other.Triangle(surface).normal) > 0;
+        const bool sameFacing = vn_boolmath::Dot(normal, other.Triangle(surface).normal) > 0;
         if (operation == kSubtract) return !sameFacing && !fromB;
         return sameFacing && !fromB;
     }

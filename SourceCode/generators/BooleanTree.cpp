@@ -56,11 +56,11 @@ bool RayMeetsBox(const D3DXVECTOR3& origin, const D3DXVECTOR3& inverse, const D3
 float SegmentDistance(const D3DXVECTOR3& a, const D3DXVECTOR3& b, const D3DXVECTOR3& p)
 {
     const D3DXVECTOR3 ab = b - a, ap = p - a;
-    const float length = D3DXVec3LengthSq(&ab);
-    float s = length > 0 ? D3DXVec3Dot(&ap, &ab) / length : 0.0f;
+    const float length = vn_boolmath::LengthSq(ab);
+    float s = length > 0 ? vn_boolmath::Dot(ap, ab) / length : 0.0f;
     s = std::clamp(s, 0.0f, 1.0f);
     const D3DXVECTOR3 d = ap - ab * s;
-    return D3DXVec3Length(&d);
+    return vn_boolmath::Length(d);
 }
 
 // The point lies within the triangle's outline (edges widened by tolerance), seen along its normal.
@@ -70,8 +70,8 @@ bool ProjectsInside(const vn_BooleanTriangle& t, const D3DXVECTOR3& p, float tol
     {
         const D3DXVECTOR3 edge = t.p[(e + 1) % 3] - t.p[e], offset = p - t.p[e];
         D3DXVECTOR3 c;
-        D3DXVec3Cross(&c, &edge, &offset);
-        if (D3DXVec3Dot(&c, &t.normal) < -tolerance * D3DXVec3Length(&edge)) return false;
+        c = vn_boolmath::Cross(edge, offset);
+        if (vn_boolmath::Dot(c, t.normal) < -tolerance * vn_boolmath::Length(edge)) return false;
     }
     return true;
 }
@@ -95,8 +95,8 @@ void vn_BooleanTree::Build(std::vector<vn_BooleanTriangle> triangles)
         D3DXVECTOR3 lo = t.p[0], hi = t.p[0];
         for (int k = 1; k < 3; ++k)
         {
-            D3DXVec3Minimize(&lo, &lo, &t.p[k]);
-            D3DXVec3Maximize(&hi, &hi, &t.p[k]);
+            vn_boolmath::MinInto(lo, t.p[k]);
+            vn_boolmath::MaxInto(hi, t.p[k]);
         }
         m_boxLo[i] = lo;
         m_boxHi[i] = hi;
@@ -106,8 +106,8 @@ void vn_BooleanTree::Build(std::vector<vn_BooleanTriangle> triangles)
             m_lo = lo;
             m_hi = hi;
         }
-        D3DXVec3Minimize(&m_lo, &m_lo, &lo);
-        D3DXVec3Maximize(&m_hi, &m_hi, &hi);
+        vn_boolmath::MinInto(m_lo, lo);
+        vn_boolmath::MaxInto(m_hi, hi);
     }
     const D3DXVECTOR3 extent = m_hi - m_lo;
     m_scale = std::max({extent.x, extent.y, extent.z});
@@ -124,10 +124,10 @@ int32_t vn_BooleanTree::BuildNode(uint32_t first, uint32_t count, const std::vec
     D3DXVECTOR3 clo = centres[m_order[first]], chi = clo;
     for (uint32_t k = first; k < first + count; ++k)
     {
-        D3DXVec3Minimize(&lo, &lo, &m_boxLo[m_order[k]]);
-        D3DXVec3Maximize(&hi, &hi, &m_boxHi[m_order[k]]);
-        D3DXVec3Minimize(&clo, &clo, &centres[m_order[k]]);
-        D3DXVec3Maximize(&chi, &chi, &centres[m_order[k]]);
+        vn_boolmath::MinInto(lo, m_boxLo[m_order[k]]);
+        vn_boolmath::MaxInto(hi, m_boxHi[m_order[k]]);
+        vn_boolmath::MinInto(clo, centres[m_order[k]]);
+        vn_boolmath::MaxInto(chi, centres[m_order[k]]);
     }
     m_nodes[size_t(index)].lo = lo;
     m_nodes[size_t(index)].hi = hi;
@@ -149,54 +149,38 @@ int32_t vn_BooleanTree::BuildNode(uint32_t first, uint32_t count, const std::vec
     return index;
 }
 
+template <class Meets, class Visit> void vn_BooleanTree::Walk(Meets meets, Visit visit) const
+{
+    if (m_nodes.empty()) return;
+    int32_t stack[2 * kMaxDepth + 8];
+    int top = 0;
+    stack[top++] = 0;
+    while (top > 0)
+    {
+        const Node& node = m_nodes[size_t(stack[--top])];
+        if (!meets(node.lo, node.hi)) continue;
+        if (node.left >= 0)
+        {
+            stack[top++] = node.left;
+            stack[top++] = node.right;
+            continue;
+        }
+        for (uint32_t k = node.first; k < node.first + node.count; ++k)
+            if (!visit(m_order[k])) return;
+    }
+}
+
 void vn_BooleanTree::Overlapping(const D3DXVECTOR3& lo, const D3DXVECTOR3& hi,
                                  std::vector<uint32_t>& out) const
 {
     out.clear();
-    if (m_nodes.empty()) return;
-    int32_t stack[2 * kMaxDepth + 8];
-    int top = 0;
-    stack[top++] = 0;
-    while (top > 0)
-    {
-        const Node& node = m_nodes[size_t(stack[--top])];
-        if (!BoxesMeet(node.lo, node.hi, lo, hi)) continue;
-        if (node.left < 0)
-        {
-            for (uint32_t k = node.first; k < node.first + node.count; ++k)
-            {
-                const uint32_t t = m_order[k];
-                if (BoxesMeet(m_boxLo[t], m_boxHi[t], lo, hi)) out.push_back(t);
-            }
-            continue;
-        }
-        stack[top++] = node.left;
-        stack[top++] = node.right;
-    }
+    Walk([&](const D3DXVECTOR3& nlo, const D3DXVECTOR3& nhi) { return BoxesMeet(nlo, nhi, lo, hi); },
+         [&](uint32_t t)
+         {
+             if (BoxesMeet(m_boxLo[t], m_boxHi[t], lo, hi)) out.push_back(t);
+             return true;
+         });
     std::sort(out.begin(), out.end());
-}
-
-template <class Hit>
-void vn_BooleanTree::WalkRay(const D3DXVECTOR3& origin, const D3DXVECTOR3& direction, Hit hit) const
-{
-    if (m_nodes.empty()) return;
-    const D3DXVECTOR3 inverse(1.0f / direction.x, 1.0f / direction.y, 1.0f / direction.z);
-    int32_t stack[2 * kMaxDepth + 8];
-    int top = 0;
-    stack[top++] = 0;
-    while (top > 0)
-    {
-        const Node& node = m_nodes[size_t(stack[--top])];
-        if (!RayMeetsBox(origin, inverse, node.lo, node.hi)) continue;
-        if (node.left < 0)
-        {
-            for (uint32_t k = node.first; k < node.first + node.count; ++k)
-                if (!hit(m_order[k])) return;
-            continue;
-        }
-        stack[top++] = node.left;
-        stack[top++] = node.right;
-    }
 }
 
 int vn_BooleanTree::Contains(const D3DXVECTOR3& point, const D3DXVECTOR3& pieceNormal,
@@ -207,52 +191,62 @@ int vn_BooleanTree::Contains(const D3DXVECTOR3& point, const D3DXVECTOR3& pieceN
     const D3DXVECTOR3 slack(surfaceTolerance, surfaceTolerance, surfaceTolerance);
     if (!BoxesMeet(point - slack, point + slack, m_lo, m_hi)) return -1;
 
-    // On a parallel face: the piece lies on the other operand's surface.
-    std::vector<uint32_t> near;
-    Overlapping(point - slack, point + slack, near);
-    for (uint32_t i : near)
+    // On a parallel face: the piece lies on the other operand's surface. The walk stops at the
+    // first such face.
+    const D3DXVECTOR3 lo = point - slack, hi = point + slack;
+    int found = -1;
+    Walk([&](const D3DXVECTOR3& nlo, const D3DXVECTOR3& nhi) { return BoxesMeet(nlo, nhi, lo, hi); },
+         [&](uint32_t i)
+         {
+             if (!BoxesMeet(m_boxLo[i], m_boxHi[i], lo, hi)) return true;
+             const vn_BooleanTriangle& t = m_triangles[i];
+             if (std::fabs(vn_boolmath::Dot(t.normal, pieceNormal)) < kParallelCosine) return true;
+             if (std::fabs(vn_boolmath::Dot(point - t.p[0], t.normal)) > surfaceTolerance) return true;
+             if (!ProjectsInside(t, point, surfaceTolerance)) return true;
+             found = int(i);
+             return false;
+         });
+    if (found >= 0)
     {
-        const vn_BooleanTriangle& t = m_triangles[i];
-        if (std::fabs(D3DXVec3Dot(&t.normal, &pieceNormal)) < kParallelCosine) continue;
-        const D3DXVECTOR3 offset = point - t.p[0];
-        if (std::fabs(D3DXVec3Dot(&offset, &t.normal)) > surfaceTolerance) continue;
-        if (!ProjectsInside(t, point, surfaceTolerance)) continue;
-        if (surface) *surface = i;
+        if (surface) *surface = uint32_t(found);
         return 0;
     }
 
-    std::vector<D3DXVECTOR3> hits;
+    // Scratch list kept per thread: the query runs once per piece.
+    thread_local std::vector<D3DXVECTOR3> hits;
     for (const D3DXVECTOR3& direction : kDirections)
     {
         const bool last = &direction == &kDirections[4];
         hits.clear();
         bool ambiguous = false;
-        WalkRay(point, direction,
-                [&](uint32_t i)
-                {
-                    const vn_BooleanTriangle& t = m_triangles[i];
-                    if (D3DXVec3LengthSq(&t.normal) == 0.0f) return true;
-                    D3DXVECTOR3 p;
-                    float distance = 0;
-                    if (!IntersectRayTriangle(&point.x, &direction.x, &t.p[0].x, &t.p[1].x, &t.p[2].x, &p.x,
-                                              &distance))
-                        return true;
-                    for (int e = 0; e < 3; ++e)
-                        if (!last && SegmentDistance(t.p[e], t.p[(e + 1) % 3], p) <= kEdgeTolerance)
-                        {
-                            ambiguous = true;
-                            return false;
-                        }
-                    for (const D3DXVECTOR3& h : hits)
-                    {
-                        const D3DXVECTOR3 d = h - p;
-                        if (std::fabs(d.x) <= kEdgeTolerance && std::fabs(d.y) <= kEdgeTolerance &&
-                            std::fabs(d.z) <= kEdgeTolerance)
-                            return true;
-                    }
-                    hits.push_back(p);
-                    return true;
-                });
+        const D3DXVECTOR3 inverse(1.0f / direction.x, 1.0f / direction.y, 1.0f / direction.z);
+        Walk([&](const D3DXVECTOR3& nlo, const D3DXVECTOR3& nhi)
+             { return RayMeetsBox(point, inverse, nlo, nhi); },
+             [&](uint32_t i)
+             {
+                 const vn_BooleanTriangle& t = m_triangles[i];
+                 if (vn_boolmath::LengthSq(t.normal) == 0.0f) return true;
+                 D3DXVECTOR3 p;
+                 float distance = 0;
+                 if (!IntersectRayTriangle(&point.x, &direction.x, &t.p[0].x, &t.p[1].x, &t.p[2].x, &p.x,
+                                           &distance))
+                     return true;
+                 for (int e = 0; e < 3; ++e)
+                     if (!last && SegmentDistance(t.p[e], t.p[(e + 1) % 3], p) <= kEdgeTolerance)
+                     {
+                         ambiguous = true;
+                         return false;
+                     }
+                 for (const D3DXVECTOR3& h : hits)
+                 {
+                     const D3DXVECTOR3 d = h - p;
+                     if (std::fabs(d.x) <= kEdgeTolerance && std::fabs(d.y) <= kEdgeTolerance &&
+                         std::fabs(d.z) <= kEdgeTolerance)
+                         return true;
+                 }
+                 hits.push_back(p);
+                 return true;
+             });
         if (!ambiguous) break;
     }
     // Every direction grazed an edge: the last direction's count stands.

@@ -4,10 +4,44 @@
 // vn_Object::ContainsPoint.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
 #include "d3dx9/D3DX9Math.h"
+
+// Inline vector steps for the Boolean's inner loops (the D3DX ones are calls).
+namespace vn_boolmath
+{
+inline float Dot(const D3DXVECTOR3& a, const D3DXVECTOR3& b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+inline D3DXVECTOR3 Cross(const D3DXVECTOR3& a, const D3DXVECTOR3& b)
+{
+    return D3DXVECTOR3(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
+}
+inline float LengthSq(const D3DXVECTOR3& v)
+{
+    return Dot(v, v);
+}
+inline float Length(const D3DXVECTOR3& v)
+{
+    return std::sqrt(Dot(v, v));
+}
+inline void MinInto(D3DXVECTOR3& lo, const D3DXVECTOR3& p)
+{
+    lo.x = p.x < lo.x ? p.x : lo.x;
+    lo.y = p.y < lo.y ? p.y : lo.y;
+    lo.z = p.z < lo.z ? p.z : lo.z;
+}
+inline void MaxInto(D3DXVECTOR3& hi, const D3DXVECTOR3& p)
+{
+    hi.x = p.x > hi.x ? p.x : hi.x;
+    hi.y = p.y > hi.y ? p.y : hi.y;
+    hi.z = p.z > hi.z ? p.z : hi.z;
+}
+} // namespace vn_boolmath
 
 struct vn_BooleanTriangle
 {
@@ -46,8 +80,9 @@ private:
         int32_t left = -1, right = -1;
     };
     int32_t BuildNode(uint32_t first, uint32_t count, const std::vector<D3DXVECTOR3>& centres, int depth);
-    // Calls hit(triangle) for every triangle whose leaf box the ray from origin meets.
-    template <class Hit> void WalkRay(const D3DXVECTOR3& origin, const D3DXVECTOR3& direction, Hit hit) const;
+    // Calls visit(triangle) for the triangles of every leaf whose box meets(lo, hi) accepts, down
+    // from the root, until visit returns false.
+    template <class Meets, class Visit> void Walk(Meets meets, Visit visit) const;
 
     std::vector<vn_BooleanTriangle> m_triangles;
     std::vector<D3DXVECTOR3> m_boxLo, m_boxHi; // per triangle
