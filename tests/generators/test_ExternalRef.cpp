@@ -300,3 +300,23 @@ TEST_F(ExternalRefTest, ASceneFromTheIndependentWriterLoadsWholeAndItsMaterialsG
     for (const char* material : {"@Hall-Mat0", "@Hall-Mat1", "@Hall-Mat2"})
         EXPECT_EQ(scene->FindMaterialByName(material), nullptr) << material;
 }
+
+// Inside the load of a scene that holds them: the reference is built with the scene's objects,
+// its placement from the file, and a reference to the scene being loaded is refused.
+TEST_F(ExternalRefTest, AReferenceInTheLoadedSceneIsBuiltWithItAndCannotLoadThatScene)
+{
+    Write("door.scn", kDoor);
+    Write("outer.scn", "VER,138\n" +
+                           ObjectLine(VN_OBJ_EXTERNAL_REF, "House", "0",
+                                      "1,0,0,0,0,1,0,0,0,0,1,0,10,0,0,1,door.scn,0,0,") +
+                           ReferenceLine("Loop", "outer.scn"));
+    ASSERT_TRUE(scene->DoLoadScene((dir / "inner" / "outer.scn").string().c_str()));
+    vn_Object* house = scene->FindObjectByName("House");
+    vn_Object* loop = scene->FindObjectByName("Loop");
+    ASSERT_TRUE(house && loop);
+    ASSERT_EQ(Names(house), (std::vector<std::string>{"@House-Door", "@House-Frame"}));
+    EXPECT_FLOAT_EQ(house->children[0]->local._41, 10.0f);
+    EXPECT_TRUE(loop->children.empty());
+    EXPECT_NE(Log().find("(outer.scn) is already being loaded"), std::string::npos) << Log();
+    EXPECT_TRUE(scene->loadingFiles.empty());
+}
