@@ -120,6 +120,8 @@ bool qk_BuildTextBlit(vn_Object* object, const vn_BuildArgs& args);
 bool qk_BuildPolarArray(vn_Object* object, const vn_BuildArgs& args);
 bool qk_BuildRectArray(vn_Object* object, const vn_BuildArgs& args);
 bool qk_BuildClumpArray(vn_Object* object, const vn_BuildArgs& args);
+// ExternalRef.cpp: another scene file's objects as the object's children
+bool qk_BuildExternalRef(vn_Object* object, const vn_BuildArgs& args);
 
 // Angle parameters are degrees; a full turn as the generators compare it.
 constexpr float kGenDegrees = 0.017453292522222223f;

@@ -94,6 +94,7 @@ std::array<vn_GeneratorEntry, VN_OBJECT_KIND_COUNT> MakeTable()
     t[VN_OBJ_POLAR_ARRAY] = {qk_BuildPolarArray, VN_FLOW_FULL};
     t[VN_OBJ_RECT_ARRAY] = {qk_BuildRectArray, VN_FLOW_FULL};
     t[VN_OBJ_CLUMP_ARRAY] = {qk_BuildClumpArray, VN_FLOW_FULL};
+    t[VN_OBJ_EXTERNAL_REF] = {qk_BuildExternalRef, VN_FLOW_FULL};
     // Icon kinds whose generators come with their families.
     for (int kind :
          {VN_OBJ_PARTICLE_SYSTEM, VN_OBJ_3D_SOUND, VN_OBJ_PLANE_PARTICLES, VN_OBJ_DISTANCE, VN_OBJ_BONE,

@@ -502,7 +502,20 @@ void qk_InstallImageMaker()
     { return source ? vn_ProcImage::CopyFrom(*source) : nullptr; };
     ops.freeImage = [](vn_ProcImage* image) { delete image; };
     vn_SceneHooks& hooks = qk_SceneHooks();
-    hooks.makeImageLibrary = [](CSceneMgr* scene) { return new CTextureMaker(scene, false); };
+    hooks.makeImageLibrary = [](CSceneMgr* scene)
+    {
+        auto* library = new CTextureMaker(scene, false);
+        // An image counts as used when a top-level object of the owner scene (or its subtree)
+        // uses it as an image asset.
+        library->imageAssetUsed = [](CSceneMgr* owner, const char* name)
+        {
+            if (!owner) return false;
+            for (vn_Object* object : owner->objects)
+                if (owner->IsAssetReferenced(name, VN_ASSET_SC, object)) return true;
+            return false;
+        };
+        return library;
+    };
     hooks.makeImageRegistry = [](const char* cacheBaseName)
     {
         auto* registry = new CTextureMaker(nullptr, true);
@@ -525,5 +538,10 @@ void qk_InstallImageMaker()
     {
         CTextureMaker* maker = qk_SceneImageLibrary(scene);
         return maker && maker->FindItem(name) != nullptr;
+    };
+    hooks.removeUnusedImages = [](CSceneMgr* scene, bool onlyAtNames)
+    {
+        CTextureMaker* maker = qk_SceneImageLibrary(scene);
+        return maker ? maker->RemoveUnusedImages(onlyAtNames) : 0;
     };
 }

@@ -110,7 +110,10 @@ bool vn_Object::Read(vn_FieldReader& reader, const vn_ReadContext& context)
     definition->InitValues(*params);
     const std::string kindName = KindName();
 
-    // 2. Name: "/" stands for the kind's name; the merge prefix; then sanitised.
+    // 2. Name: "/" stands for the kind's name; sanitised; then the merge prefix. The prefix is
+    // clean already (an inserted scene's is sanitised when it is set, an External Ref's is its
+    // object's name): only its leading '@' would change, which marks what an External Ref loaded
+    // and is the form the names that refer to those objects take.
     const char* field = reader.ReadField();
     std::string text;
     for (const char* p = field ? field : ""; *p; ++p)
@@ -118,11 +121,11 @@ bool vn_Object::Read(vn_FieldReader& reader, const vn_ReadContext& context)
             text += kindName;
         else
             text += *p;
-    if (MergePrefixApplies(context)) text = context.mergePrefix + "-" + text;
     std::vector<char> sanitised(text.begin(), text.end());
     sanitised.push_back('\0');
     qk_SanitizeName(sanitised.data(), true);
     text = sanitised.data();
+    if (MergePrefixApplies(context)) text = context.mergePrefix + "-" + text;
     if (scene && scene->insertMode && !text.empty() && scene->FindObjectByName(text.c_str()))
     {
         vn_LogMessage("OBJECT: an object named %s is already in the scene", text.c_str());

@@ -12,11 +12,14 @@
 
 #include "collision/Collision.h"
 #include "collision/LinearTests.h"
+#include "foundation/FileNames.h"
 #include "foundation/Geometry.h"
 #include "gdi/Region.h"
 #include "scene/DrawContext.h"
+#include "scene/Materials.h"
 #include "scene/ObjectQueries.h"
 #include "scene/SceneMgr.h"
+#include "win32/Names.h"
 
 namespace
 {
@@ -542,6 +545,35 @@ bool CSceneMgr::IsMaterialUsedBy(const vn_Material* material, const vn_Object* o
         return true;
     for (const vn_Object* child : object->children)
         if (child && IsMaterialUsedBy(material, child, depth + 1)) return true;
+    return false;
+}
+
+bool CSceneMgr::IsAssetReferenced(const char* name, int assetKind, const vn_Object* object, int depth)
+{
+    if (!name || !object || depth > kMaxWalkDepth) return false;
+    for (const vn_Material* material : object->materials)
+        if (material)
+            for (const auto& stage : material->stages)
+                if (stage && pl_CompareNoCase(stage->imageName.c_str(), name) == 0) return true;
+    auto names = [&](const vn_ParamList& list)
+    {
+        for (int i = 0; i < list.Count(); ++i)
+        {
+            const vn_Param* p = list.GetItem(i);
+            if (!p || p->valueType != VN_PT_IMAGENAME || !p->text || !*p->text) continue;
+            char plain[512];
+            if (qk_SplitAssetTag(plain, sizeof plain, p->text) == assetKind &&
+                pl_CompareNoCase(plain, name) == 0)
+                return true;
+        }
+        return false;
+    };
+    for (const auto& animation : object->animations)
+        if (animation && names(animation->params)) return true;
+    for (const auto& alteration : object->alterations)
+        if (alteration && names(alteration->params)) return true;
+    for (const vn_Object* child : object->children)
+        if (child && IsAssetReferenced(name, assetKind, child, depth + 1)) return true;
     return false;
 }
 

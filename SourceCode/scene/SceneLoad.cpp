@@ -1,7 +1,9 @@
 // SceneLoad.cpp - loading a scene: finding the file, reading it, resolving references, loading
 // images and building the objects, with progress and the user's stop at every step.
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "foundation/AppContext.h"
 #include "foundation/FileNames.h"
@@ -10,6 +12,7 @@
 #include "foundation/ReadContext.h"
 #include "foundation/Utility.h"
 #include "foundation/Workers.h"
+#include "scene/Handles.h"
 #include "scene/KindRegistry.h"
 #include "scene/SceneMgr.h"
 #include "scene/SceneSeams.h"
@@ -22,6 +25,9 @@ namespace
 constexpr int kNamedReferencesVersion = 132;
 // Files older than this place a Reference by its own matrix alone.
 constexpr int kReferenceMatrixVersion = 6;
+// Scene files loaded inside one another (External Refs in referenced files): deep enough for any
+// authored nesting, shallow enough that a chain of files cannot exhaust the stack.
+constexpr size_t kMaxNestedSceneFiles = 8;
 
 // Progress phases of the player's display.
 enum ProgressPhase : int
@@ -30,12 +36,38 @@ enum ProgressPhase : int
     kPhaseImages = 4,
 };
 
-vn_FileBuffer* ReadSceneBuffer(const char* name, vn_NameSource source)
+// The file's bytes; identity names the file as the load stack compares it (the resolved path, or
+// the package entry's name without regard to case).
+vn_FileBuffer* ReadSceneBuffer(const char* name, vn_NameSource source, std::string* identity)
 {
-    if (CPackage* package = qk_App().player.scenePackage) return package->ReadEntry(name);
+    if (CPackage* package = qk_App().player.scenePackage)
+    {
+        *identity = "package:";
+        for (const char* c = name; *c; ++c)
+            *identity += char(pl_FoldCase(uint8_t(*c)));
+        return package->ReadEntry(name);
+    }
     std::string path;
-    return qk_FindFile(name, &path, source) ? qk_ReadWholeFile(path.c_str()) : nullptr;
+    if (!qk_FindFile(name, &path, source)) return nullptr;
+    *identity = path;
+    return qk_ReadWholeFile(path.c_str());
 }
+
+// Keeps a file on the manager's stack of files being loaded for the length of its load.
+class LoadingFileScope
+{
+public:
+    LoadingFileScope(std::vector<std::string>& stack, std::string identity) : m_stack(stack)
+    {
+        m_stack.push_back(std::move(identity));
+    }
+    ~LoadingFileScope() { m_stack.pop_back(); }
+    LoadingFileScope(const LoadingFileScope&) = delete;
+    LoadingFileScope& operator=(const LoadingFileScope&) = delete;
+
+private:
+    std::vector<std::string>& m_stack;
+};
 
 void SetProgressText(const char* text, int phase)
 {
@@ -110,20 +142,35 @@ bool CSceneMgr::DoLoadScene(const char* fileName)
     // Scenes inserted or referenced by a scene are looked up as the scene's names are.
     const vn_NameSource source = merging ? VN_NAME_FROM_SCENE : VN_NAME_FROM_USER;
     std::string name = fileName;
-    vn_FileBufferPtr file(ReadSceneBuffer(name.c_str(), source));
+    std::string identity;
+    vn_FileBufferPtr file(ReadSceneBuffer(name.c_str(), source, &identity));
     if (!file && qk_HasExtension(name.c_str(), "scn"))
     {
         std::vector<char> other(name.size() + 8, '\0');
         std::memcpy(other.data(), name.c_str(), name.size());
         qk_SetFileExtension(other.data(), other.size(), "tvs");
         name = other.data();
-        file.reset(ReadSceneBuffer(name.c_str(), source));
+        file.reset(ReadSceneBuffer(name.c_str(), source, &identity));
     }
     if (!file)
     {
         vn_LogMessage("Can't load or find 3D Scene file (%s).", fileName);
         return false;
     }
+    // A file loaded inside itself (directly or through others) would load for ever.
+    if (std::find(loadingFiles.begin(), loadingFiles.end(), identity) != loadingFiles.end())
+    {
+        vn_LogMessage("3D Scene file (%s) is already being loaded; it is not loaded inside itself.",
+                      fileName);
+        return false;
+    }
+    if (loadingFiles.size() >= kMaxNestedSceneFiles)
+    {
+        vn_LogMessage("3D Scene file (%s) not loaded: scene files nest deeper than %d.", fileName,
+                      int(kMaxNestedSceneFiles));
+        return false;
+    }
+    const LoadingFileScope onStack(loadingFiles, identity);
     vn_ScenePlayer* player = qk_ScenePlayer();
     const bool playerScene = player && player->Scene() == this;
     if (!merging)
@@ -215,6 +262,16 @@ bool CSceneMgr::DoLoadScene(const char* fileName)
         ClearScene();
         if (player) player->SetLoadAborted(true);
     }
+    else if (extRefTarget)
+    {
+        // An External Ref's loaded objects are built while its file is still on the stack of
+        // files being loaded, so a file they load in turn that is already being loaded is refused.
+        std::vector<uint64_t> loaded;
+        for (vn_Object* child : extRefTarget->children)
+            if (child) loaded.push_back(qk_HandleOf(child));
+        for (uint64_t handle : loaded)
+            if (vn_Object* child = qk_ObjectFromHandle(handle)) child->RebuildTree();
+    }
     return true;
 }
 
@@ -240,9 +297,15 @@ void CSceneMgr::ResolveReferences(std::vector<vn_Object*>* list, vn_Object*)
         if (holder->children[size_t(pending.position)]) continue;
         // A placeholder elsewhere than a template position is dropped; the position stays empty.
         if (!holder->IsTemplateChild(pending.position)) continue;
-        std::string lookup = pending.name;
-        if (!lookup.empty() && lookup[0] == '@') lookup[0] = '_';
-        vn_Object* found = FindObjectByName(lookup.c_str());
+        // A name the file gave with a leading '@' was sanitised to '_' when its object was read;
+        // names under an External Ref's prefix keep their '@'.
+        vn_Object* found = FindObjectByName(pending.name.c_str());
+        if (!found && !pending.name.empty() && pending.name[0] == '@')
+        {
+            std::string lookup = pending.name;
+            lookup[0] = '_';
+            found = FindObjectByName(lookup.c_str());
+        }
         if (!found) continue;
         if (holder->IsSelfOrAncestor(found))
         {

@@ -676,6 +676,27 @@ void CSceneMgr::DeleteAllMaterials(bool recreateDefault, bool viaDelete)
     }
 }
 
+int CSceneMgr::DeleteUnusedMaterials(bool renameInstead, bool onlyAtNames)
+{
+    std::vector<vn_Material*> unused;
+    for (vn_Material* material : materials)
+    {
+        if (!material || pl_CompareNoCase(material->name.c_str(), "<Default>") == 0) continue;
+        if (onlyAtNames && !material->name.starts_with('@')) continue;
+        const bool used = std::any_of(objects.begin(), objects.end(),
+                                      [&](const vn_Object* o) { return IsMaterialUsedBy(material, o); });
+        if (!used) unused.push_back(material);
+    }
+    for (vn_Material* material : unused)
+    {
+        if (!renameInstead)
+            DeleteMaterial(&material, nullptr, true);
+        else if (!material->name.starts_with('~'))
+            material->name = "~" + material->name;
+    }
+    return int(unused.size());
+}
+
 // ---- Kind registry access
 
 const vn_KindDef* CSceneMgr::ObjectKind(int kind) const

@@ -175,6 +175,10 @@ public:
     vn_Material* FindMaterialByName(const char* text);
     bool DeleteMaterial(vn_Material** slot, std::vector<vn_Object*>* list, bool free);
     void DeleteAllMaterials(bool recreateDefault, bool viaDelete);
+    // The materials (never "<Default>"; with onlyAtNames only those named with a leading '@') that
+    // no top-level object or its subtree has in a slot are deleted, or with renameInstead named
+    // "~" and their name (unless it starts with '~'). The number collected.
+    int DeleteUnusedMaterials(bool renameInstead, bool onlyAtNames);
 
     // Appends a stage to the background queue unless it is listed; a freed stage leaves it.
     void QueueBackgroundImage(vn_TextureStage* stage);
@@ -334,6 +338,10 @@ public:
                                const D3DXMATRIX& world);
     bool AddGroundHit(vn_Object* object, const D3DXVECTOR3& point);
     bool IsMaterialUsedBy(const vn_Material* material, const vn_Object* object, int depth = 0);
+    // Whether the object or a child uses the named asset: an image a stage of its materials names
+    // (any asset kind), or a parameter of an image reference of its behaviours or alterations
+    // whose asset tag gives that name and assetKind (vn_AssetKind). Names compare without case.
+    bool IsAssetReferenced(const char* name, int assetKind, const vn_Object* object, int depth = 0);
     // Keeps the current view's eye on the ground objects; false without ground objects.
     bool FollowGround(float eyeHeight, float largestStep, float fallSpeed);
     // Grows a face selection from the seed to its quad partner (type 4) or its flat surface (5).
@@ -390,6 +398,9 @@ public:
     vn_Object* targetObject = nullptr;
     vn_Object* lastCreatedObject = nullptr;
     std::string mergePrefix;
+    // The scene files being loaded, outermost first (resolved paths or package entry names): a
+    // file already on it is not loaded again inside itself.
+    std::vector<std::string> loadingFiles;
     vn_Object* paramOwner = nullptr;
     uint8_t hasSceneLisp = 0;
     int objectsRead = 0, objectsBuilt = 0;

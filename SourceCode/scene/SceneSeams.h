@@ -63,6 +63,9 @@ struct vn_SceneHooks
         renderProcImage;
     std::function<vn_ProcImage*(CSceneMgr*, const char* name, int set)> findImageDefinition;
     std::function<bool(CSceneMgr*, const char* name)> sceneHasProcImage;
+    // The scene's library drops the definitions no top-level object uses and no definition
+    // references (with onlyAtNames only those named with a leading '@'); the number removed.
+    std::function<int(CSceneMgr*, bool onlyAtNames)> removeUnusedImages;
 
     // Reading a scene file: the rest of a MODIFIER or ANIMATION line after the keyword, into a
     // fresh instance of the current object (the mesh alterations and the behaviours). Without

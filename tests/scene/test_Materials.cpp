@@ -11,7 +11,9 @@
 #include "SceneFixture.h"
 #include "foundation/AppContext.h"
 #include "foundation/FieldReader.h"
+#include "foundation/FileNames.h"
 #include "foundation/ReadContext.h"
+#include "foundation/Utility.h"
 #include "images/ImageMgr.h"
 
 using scenetest::SceneTest;
@@ -635,4 +637,68 @@ TEST_F(MaterialTest, AlphaImagesEndThePassAndBumpStagesNeedTheFlag)
     vn_Material* grey = WithStages(1, VN_STAGE_GREY_ALPHA, 100.0f);
     ASSERT_TRUE(grey->Apply(nullptr, nullptr, -1));
     EXPECT_EQ(scene->stagesInUse, 0);
+}
+
+// The materials no object uses: renamed with a '~' (an existing one and "<Default>" left alone),
+// or deleted, only those named with '@' when asked; a material in a child's slot counts as used.
+TEST_F(MaterialTest, UnusedMaterialsAreRenamedOrDeleted)
+{
+    auto make = [this](const char* name)
+    {
+        vn_Material* m = scene->CreateMaterial();
+        m->name = name;
+        return m;
+    };
+    vn_Material* wood = make("Wood");
+    vn_Material* old = make("~Old");
+    vn_Material* used = make("@Used");
+    vn_Object* group = scene->CreateObject(VN_OBJ_GROUP, true);
+    vn_Object* child = scene->CreateObject(VN_OBJ_BOX, false);
+    ASSERT_TRUE(group->AddChild(child, true, true, true, -1));
+    child->materials = {used};
+    EXPECT_EQ(scene->DeleteUnusedMaterials(true, false), 2);
+    EXPECT_EQ(wood->name, "~Wood");
+    EXPECT_EQ(old->name, "~Old");
+    EXPECT_EQ(used->name, "@Used");
+    EXPECT_EQ(scene->defaultMaterial->name, "<Default>");
+    make("@Gone");
+    EXPECT_EQ(scene->DeleteUnusedMaterials(false, true), 1);
+    EXPECT_EQ(scene->FindMaterialByName("@Gone"), nullptr);
+    EXPECT_EQ(scene->FindMaterialByName("@Used"), used);
+    EXPECT_EQ(scene->FindMaterialByName("~Wood"), wood);
+    EXPECT_EQ(scene->DeleteUnusedMaterials(false, false), 2) << "~Wood and ~Old";
+    EXPECT_NE(scene->defaultMaterial, nullptr);
+}
+
+// An asset is used through a stage's image name (whatever the kind asked) or through an image
+// parameter of an alteration or behaviour whose tag gives the kind asked, anywhere below.
+TEST_F(MaterialTest, AssetsAreFoundInStagesAndTaggedParametersOfTheSubtree)
+{
+    vn_Object* top = scene->CreateObject(VN_OBJ_GROUP, true);
+    vn_Object* child = scene->CreateObject(VN_OBJ_BOX, false);
+    ASSERT_TRUE(top->AddChild(child, true, true, true, -1));
+    vn_Material* brick = scene->CreateMaterial();
+    brick->AddNewStage()->imageName = "Bricks";
+    child->materials = {brick};
+    auto alteration = std::make_unique<vn_Alteration>(scene);
+    alteration->params.AllocateItems(2);
+    for (int i = 0; i < 2; ++i)
+        alteration->params.GetItem(i)->valueType = VN_PT_IMAGENAME;
+    qk_SetString(&alteration->params.GetItem(0)->text, "(SC) Marble");
+    qk_SetString(&alteration->params.GetItem(1)->text, "Plain");
+    child->alterations.push_back(std::move(alteration));
+    const struct
+    {
+        const char* name;
+        int kind;
+        bool used;
+    } cases[] = {
+        {"bricks", VN_ASSET_SC, true},       {"BRICKS", VN_ASSET_IMAGE, true},
+        {"marble", VN_ASSET_SC, true},       {"marble", VN_ASSET_IMAGE, false},
+        {"plain", VN_ASSET_UNTAGGED, true},  {"plain", VN_ASSET_SC, false},
+        {"(SC) Marble", VN_ASSET_SC, false}, {"other", VN_ASSET_SC, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(scene->IsAssetReferenced(c.name, c.kind, top), c.used) << c.name << " " << c.kind;
+    EXPECT_FALSE(scene->IsAssetReferenced("bricks", VN_ASSET_SC, nullptr));
 }
