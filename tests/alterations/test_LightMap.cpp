@@ -6,6 +6,7 @@
 #include "alterations/LightMap.h"
 #include "foundation/AppContext.h"
 #include "images/ImageMgr.h"
+#include "scene/DeviceLoss.h"
 #include "scene/LightMaps.h"
 #include "tests/alterations/AlterationMesh.h"
 
@@ -128,4 +129,81 @@ TEST_F(LightMapTest, CacheNamesComeOnlyFromLooseSceneFiles)
     EXPECT_FALSE(qk_DeleteLightMapCache(o));
     EXPECT_TRUE(fs::exists(name));
     fs::remove_all(folder);
+}
+
+TEST_F(LightMapTest, TheRebuildBakesOnRequestAndKeepsTheCacheThen)
+{
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path() / ("vn_lmp_walk_" + std::to_string(getpid()));
+    fs::create_directories(folder);
+    scene->sceneFileName = (folder / "scene.tvs").string();
+    std::ofstream(scene->sceneFileName) << "x";
+    vn_Object* box = scene->CreateObject(VN_OBJ_BOX, true);
+    box->SetName("Box");
+    box->flags |= VN_OF_VISIBLE;
+    box->NewAlteration(VN_ALT_LIGHT_MAP, nullptr, false); // on, "Update as Changed?" off
+    vn_Object* light = scene->CreateObject(VN_OBJ_LIGHT, true);
+    light->flags |= VN_OF_VISIBLE;
+    light->RebuildGeometry();
+    scene->InvalidateObjectLists();
+    const fs::path cache = folder / "scene_Box.lmp";
+    std::ofstream(cache) << "not a package";
+    ASSERT_TRUE(box->RebuildGeometry());
+    EXPECT_FALSE(box->lightMap) << "not updated as changed";
+    EXPECT_FALSE(fs::exists(cache)) << "the cache of the old mesh goes";
+    std::ofstream(cache) << "not a package";
+    ASSERT_TRUE(qk_CreateLightMaps(scene));
+    ASSERT_TRUE(box->lightMap) << "made on request";
+    EXPECT_EQ(box->lightMap->chartCount, 6);
+    EXPECT_TRUE(fs::exists(cache)) << "on request the cache is read, not deleted";
+    EXPECT_EQ(scene->lightMapRequest, 0);
+    // The next plain rebuild releases the map and its images.
+    ASSERT_TRUE(box->RebuildGeometry());
+    EXPECT_FALSE(box->lightMap);
+    EXPECT_EQ(mgr->FindImage("ShadowMap0_Box"), nullptr);
+    fs::remove_all(folder);
+}
+
+TEST_F(LightMapTest, ALightMappedBoxKeepsItsMapAcrossADeviceLoss)
+{
+    vn_Object* box = scene->CreateObject(VN_OBJ_BOX, true);
+    box->SetName("Box");
+    box->flags |= VN_OF_VISIBLE;
+    box->NewAlteration(VN_ALT_LIGHT_MAP, nullptr, false);
+    vn_Object* light = scene->CreateObject(VN_OBJ_LIGHT, true);
+    light->flags |= VN_OF_VISIBLE;
+    light->RebuildGeometry();
+    scene->InvalidateObjectLists();
+    ASSERT_TRUE(qk_CreateLightMaps(scene));
+    ASSERT_TRUE(box->lightMap);
+    const vn_LightMap* map = box->lightMap;
+    vn_Image* image = map->images[0];
+    auto attributes = [&]
+    {
+        std::vector<uint32_t> out;
+        box->LockFaceAttributes();
+        for (uint32_t f = 0; f < box->faceCount; ++f)
+            out.push_back(box->GetFaceAttribute(f));
+        box->UnlockFaceAttributes();
+        return out;
+    };
+    const std::vector<uint32_t> charts = attributes();
+    // Kept bytes: the map stays as it was, its charts on the faces.
+    qk_ReleaseDeviceResources(scene);
+    mgr->BackupAllImages();
+    mgr->RestoreAllImages();
+    qk_RestoreDeviceResources(scene);
+    EXPECT_EQ(box->lightMap, map);
+    EXPECT_EQ(map->images[0], image);
+    EXPECT_TRUE(image->texture);
+    EXPECT_EQ(attributes(), charts);
+    // Bytes that no longer fit: the box is rebuilt and its map baked again.
+    qk_ReleaseDeviceResources(scene);
+    box->savedVertices.resize(box->savedVertices.size() - 4);
+    qk_RestoreDeviceResources(scene);
+    ASSERT_TRUE(box->mesh);
+    ASSERT_TRUE(box->lightMap) << "baked again after the rebuild";
+    EXPECT_EQ(box->lightMap->chartCount, 6);
+    EXPECT_EQ(attributes(), charts);
+    EXPECT_EQ(scene->lightMapRequest, 0);
 }

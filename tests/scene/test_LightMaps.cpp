@@ -621,6 +621,26 @@ TEST_F(LightMapTest, ALightMappedSquareShowsItsTexelsOnTheDevice)
     EXPECT_EQ(lighting, DWORD(scene->View(0).Lighting));
 }
 
+TEST_F(LightMapTest, AMapThatReplacesLightingKeepsAStagelessMaterialUnlit)
+{
+    // A stageless material is lit even in an unlit draw, but not under a light map that
+    // replaces lighting: the texels show as they are.
+    vn_Object* square = MakeSquare(2.0f);
+    square->SetMaterial(Material("dim", {0.2f, 0.2f, 0.2f, 1}), 0);
+    Bake(square, 0x00C08040, 0.5f);
+    ASSERT_TRUE(square->lightMap && square->lightMap->images[0]);
+    scene->View(0).Lighting = 0;
+    Clear();
+    ASSERT_TRUE(square->Draw(0, true, false));
+    const POINT s = Screen({0.3f, 0, 0.3f});
+    EXPECT_TRUE(scenetest::ColourNear(Pixel(s.x, s.y), 0x4080C0, 3)) << std::hex << Pixel(s.x, s.y);
+    // With the switch off the material's lighting stays under the map: far darker.
+    square->lightMap->noDynamicLights = false;
+    Clear();
+    ASSERT_TRUE(square->Draw(0, true, false));
+    EXPECT_LT(scenetest::Channel(Pixel(s.x, s.y), 16), 0x40);
+}
+
 TEST_F(LightMapTest, CreatingLightMapsMarksTheSceneAndClearsTheAbort)
 {
     vn_Object* o = Floor(2.0f);
