@@ -548,6 +548,8 @@ void vn_Object::ComputeLightMap(uint32_t ambient, float texelSize, int maxWidth,
                 sum += p;
             }
         }
+        // In single-map mode the box is the object's; the plane the texels are found on still
+        // passes through the chart's own corners.
         const D3DXVECTOR3 centre = sum / float(3 * faces.size());
         if (singleMap) lo = boxMin, hi = boxMax;
         const D3DXVECTOR3 extent = hi - lo;

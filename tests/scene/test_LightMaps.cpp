@@ -438,6 +438,75 @@ TEST_F(LightMapTest, AttenuationsAllZeroLightAsOne)
     EXPECT_NEAR(Texel(o->lightMap->images[0], 3, 3)[1], std::floor(0.5 * k * 255.0), 1.0);
 }
 
+TEST_F(LightMapTest, ASpotLightFadesBetweenItsAnglesAndStopsPastTheOuter)
+{
+    vn_Object* o = Floor(2.0f);
+    D3DLIGHT9 l = Point({1, 1, 4}, 10.0f, {1, 1, 1, 1});
+    l.Type = D3DLIGHT_SPOT;
+    l.Direction = {0, 0, -1};
+    l.Theta = 0.005f;
+    l.Phi = 0.05f;
+    AddLight(l);
+    Bake(o, 0);
+    auto expected = [&](int x, int y)
+    {
+        const D3DXVECTOR3 G((float(x) + 0.5f) * 0.25f, (float(y) + 0.5f) * 0.25f, 0.00001f);
+        D3DXVECTOR3 L = D3DXVECTOR3(1, 1, 4) - G;
+        D3DXVec3Normalize(&L, &L);
+        const double s = (1.0 - L.z) * 6.2831855;
+        if (s > 0.05) return 0.0;
+        const double factor = s <= 0.005 ? 1.0 : 1.0 - (s - 0.005) / (0.05 - 0.005);
+        return std::floor(L.z * factor * 255.0);
+    };
+    int lit = 0;
+    for (int x = 0; x < 8; ++x)
+        for (int y = 0; y < 8; ++y)
+        {
+            const double e = expected(x, y);
+            lit += e > 0.0;
+            EXPECT_NEAR(Texel(o->lightMap->images[0], x, y)[0], e, 1.0) << x << "," << y;
+        }
+    EXPECT_GT(lit, 0);
+    EXPECT_LT(lit, 64) << "the corners lie outside the cone";
+}
+
+TEST_F(LightMapTest, UnsharedTexelsBlendTheirFacesCornerNormals)
+{
+    // Corner normals lean out towards x = 0 and x = 2; the chart's own normal is +z.
+    const D3DXVECTOR3 left(-0.6f, 0, 0.8f), right(0.6f, 0, 0.8f);
+    vn_Object* o = MakeMesh({{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}}, {left, right, right, left},
+                            {0, 1, 2, 0, 2, 3});
+    AddLight(Directional({0, 0, -1}, {1, 1, 1, 1}));
+    o->ComputeLightMap(0, 0.25f, 56, 56, 0, 0, 50, false, 0, true, true);
+    ASSERT_TRUE(o->lightMap->unshared);
+    const int edge = Texel(o->lightMap->images[0], 0, 4)[0], middle = Texel(o->lightMap->images[0], 4, 4)[0];
+    EXPECT_LT(edge, middle) << "the leaning normals catch less light";
+    EXPECT_GT(edge, 150) << "blended, never below the corners' 0.8";
+    // A texel outside the only face (a triangle's empty half) takes its nearest face's normal.
+    const D3DXVECTOR3 n(0, 0, 1);
+    vn_Object* t = MakeMesh({{0, 0, 0}, {2, 0, 0}, {0, 2, 0}}, {n, n, n}, {0, 1, 2});
+    t->ComputeLightMap(0, 0.25f, 56, 56, 0, 0, 50, false, 0, true, true);
+    EXPECT_EQ(Texel(t->lightMap->images[0], 7, 7)[0], 255);
+}
+
+TEST_F(LightMapTest, ShowingTheMapsDrawsEveryGroupWithTheDefaultMaterial)
+{
+    vn_Object* square = MakeSquare(2.0f);
+    vn_Material* own = Material("own", {1, 0, 0, 1});
+    square->SetMaterial(own, 0);
+    Bake(square, 0x00FFFFFF, 0.5f);
+    ASSERT_TRUE(scene->defaultMaterial);
+    Clear();
+    ASSERT_TRUE(square->Draw(0, true, false));
+    EXPECT_EQ(scene->currentMaterial, own);
+    scene->View(0).ShowLightMaps = 1;
+    Clear();
+    ASSERT_TRUE(square->Draw(0, true, false));
+    EXPECT_EQ(scene->currentMaterial, scene->defaultMaterial);
+    const POINT s = Screen({0.3f, 0, 0.3f});
+    EXPECT_TRUE(scenetest::ColourNear(Pixel(s.x, s.y), 0xFFFFFF, 3)) << "the lit group adds its map";
+}
+
 TEST_F(LightMapTest, AlphaModesFollowTheTexelBrightness)
 {
     AddLight(Directional({0, 0, 1}, {1, 1, 1, 1})); // from below: the ambient stays
