@@ -188,20 +188,6 @@ bool qk_RebuildBranch(vn_Object* object, float scale, int seedOffset)
     return RunDeferred(qk_DeferredOperations().rebuildBranch, "RebuildBranch", object, scale, seedOffset);
 }
 
-void qk_ComputeLightMap(vn_Object* object, const vn_LightMapRequest& r)
-{
-    if (auto compute = qk_DeferredOperations().computeLightMap)
-        compute(object, r.ambient, r.texelSize, r.maxWidth, r.maxHeight, r.blurU, r.blurV, r.quality,
-                r.singleMap, r.alpha, r.wide, r.unshare);
-    else
-        pl_LogOnce("ComputeLightMap", "Alterations: light maps are not available yet; no light map is made");
-}
-
-void qk_SetLightMapDynamicLights(vn_Object* object, bool disabled)
-{
-    if (auto set = qk_DeferredOperations().setLightMapDynamicLights) set(object, disabled);
-}
-
 bool qk_CreateSkinInfo(vn_Object* object, int boneCount)
 {
     return RunDeferred(qk_DeferredOperations().createSkinInfo, "CreateSkinInfo", object, boneCount);

@@ -59,16 +59,6 @@ bool qk_SetAlterationHandler(int kind, vn_AlterationHandler handler,
 bool qk_RunAlterationHandler(int kind, vn_Object* object, vn_Alteration* alteration, float scale = 1.0f,
                              int seedOffset = 0);
 
-// What the Light Map alteration asks of the light maps, as it reads it.
-struct vn_LightMapRequest
-{
-    uint32_t ambient = 0; // 0x00BBGGRR
-    float texelSize = 0.2f;
-    int maxWidth = 56, maxHeight = 56, blurU = 3, blurV = 3;
-    bool singleMap = false, wide = false, unshare = false;
-    int alpha = 0, quality = 50;
-};
-
 // The whole-object operations the rebuild's last passes call, owned by the alteration families
 // that bring them (slicing, skinning, blend weights). Empty ones log once and give false.
 struct vn_DeferredOperations
@@ -86,21 +76,11 @@ struct vn_DeferredOperations
     bool (*regenerateTextureCoords)(vn_Object* object) = nullptr;
     // The geometry rebuild of a branch a Brancher grew, at its detail scale and seed offset.
     bool (*rebuildBranch)(vn_Object* object, float scale, int seedOffset) = nullptr;
-    // vn_Object::ComputeLightMap of the light maps: ambient colour, texel size, largest width and
-    // height, blur in u and v, cache quality, one map for all charts, alpha mode, 32-bit images,
-    // un-shared vertices; and the record's switch that keeps dynamic lights off the object.
-    void (*computeLightMap)(vn_Object* object, uint32_t ambient, float texelSize, int maxWidth, int maxHeight,
-                            int blurU, int blurV, int quality, bool singleMap, int alpha, bool wide,
-                            bool unshare) = nullptr;
-    void (*setLightMapDynamicLights)(vn_Object* object, bool disabled) = nullptr;
 };
 vn_DeferredOperations& qk_DeferredOperations();
 bool qk_SliceAndDice(vn_Object* object, int x, int y, int z);
 bool qk_RegenerateObjectTexCoords(vn_Object* object);
 bool qk_RebuildBranch(vn_Object* object, float scale, int seedOffset);
-// The light map through computeLightMap (logged once when there is none: no map is made).
-void qk_ComputeLightMap(vn_Object* object, const vn_LightMapRequest& request);
-void qk_SetLightMapDynamicLights(vn_Object* object, bool disabled);
 bool qk_CreateSkinInfo(vn_Object* object, int boneCount);
 bool qk_ConvertToBlendedMesh(vn_Object* object);
 bool qk_ApplyBlendWeight(vn_Object* object, vn_Curve* weight, float distance, int blendIndex,

@@ -7,50 +7,21 @@
 #include <vector>
 
 #include "alterations/Alterations.h"
-#include "foundation/FileNames.h"
-#include "foundation/Utility.h"
+#include "alterations/MeshHelpers.h"
+#include "scene/LightMaps.h"
 #include "scene/SceneMgr.h"
-#include "win32/Names.h"
-
-namespace
-{
-bool EqualNoCase(const std::string& a, const char* b)
-{
-    return pl_CompareNoCase(a.c_str(), b) == 0;
-}
-
-// The object's name as one file-name part: no separators, no "..".
-std::string NamePart(const char* name)
-{
-    std::string out;
-    for (const char* c = name; *c; ++c)
-        if (*c != '/' && *c != '\\' && *c != ':') out += *c;
-    for (size_t at; (at = out.find("..")) != std::string::npos;)
-        out.erase(at, 1);
-    return out;
-}
-} // namespace
 
 bool qk_GetLightMapCacheName(const vn_Object* object, std::string* out)
 {
     out->clear();
-    if (!object || !object->scene || object->scene->sceneFileName.empty()) return false;
+    if (!object || !object->GetLightMapCacheName(out)) return false;
+    std::replace(out->begin(), out->end(), '\\', '/');
+    // Only a scene read from a loose file has a folder of its own to hold the cache.
     std::string scene = object->scene->sceneFileName;
     std::replace(scene.begin(), scene.end(), '\\', '/');
-    // Only a scene read from a loose file has a folder of its own to hold the cache.
     std::error_code error;
-    if (!std::filesystem::is_regular_file(std::filesystem::path(scene), error)) return false;
-    const size_t slash = scene.rfind('/'), dot = scene.rfind('.');
-    if (dot != std::string::npos && (slash == std::string::npos || dot > slash) &&
-        EqualNoCase(scene.substr(dot + 1), "tvs"))
-        scene.erase(dot);
-    scene += "_";
-    scene += NamePart(object->Name());
-    std::vector<char> name(scene.begin(), scene.end());
-    name.resize(scene.size() + 8, '\0');
-    if (!qk_SetFileExtension(name.data(), name.size(), "lmp")) return false;
-    *out = name.data();
-    return true;
+    if (!std::filesystem::is_regular_file(std::filesystem::path(scene), error)) out->clear();
+    return !out->empty();
 }
 
 bool qk_DeleteLightMapCache(const vn_Object* object)
@@ -75,19 +46,20 @@ bool qk_AlterLightMap(vn_Object* object, vn_Alteration* alteration)
     if (!lights || lights->empty()) return false;
     p.ReadNextBool(); // "Update as Changed?": the walk's
     const bool noDynamicLights = p.ReadNextBool();
-    vn_LightMapRequest r;
-    r.ambient = p.ReadNextColor();
-    r.texelSize = p.ReadNextFloat();
-    r.maxWidth = p.ReadNextInt();
-    r.maxHeight = p.ReadNextInt();
-    r.blurU = p.ReadNextInt();
-    r.blurV = p.ReadNextInt();
-    r.singleMap = p.ReadNextBool();
-    r.wide = p.ReadNextBool();
-    r.unshare = p.ReadNextBool();
-    r.alpha = p.ReadNextInt();
-    r.quality = p.ReadNextInt();
-    qk_ComputeLightMap(object, r);
-    if (object->lightMap) qk_SetLightMapDynamicLights(object, noDynamicLights);
+    const uint32_t ambient = p.ReadNextColor();
+    const float texelSize = p.ReadNextFloat();
+    const int maxWidth = p.ReadNextInt(), maxHeight = p.ReadNextInt();
+    const int blurU = p.ReadNextInt(), blurV = p.ReadNextInt();
+    const bool singleMap = p.ReadNextBool(), wide = p.ReadNextBool(), unshare = p.ReadNextBool();
+    const int alpha = p.ReadNextInt(), quality = p.ReadNextInt();
+    // Un-shared vertices give each face its own corner normals for the texels to blend.
+    if (unshare && object->mesh)
+    {
+        qk_AlterRemoveSharedVerticesUnsmooth(object, nullptr, false, false);
+        qk_RemoveUnusedVertices(object);
+    }
+    object->ComputeLightMap(ambient, texelSize, maxWidth, maxHeight, blurU, blurV, quality, singleMap, alpha,
+                            wide, unshare);
+    if (object->lightMap) object->lightMap->noDynamicLights = noDynamicLights;
     return true;
 }

@@ -7,13 +7,13 @@
 struct vn_Object;
 struct vn_Alteration;
 
-// The light-map cache file of the object: the scene's file name ('\' read as '/'; a "tvs"
-// extension cut off), "_", the object's name with its separators and ".." sequences taken out,
-// extension "lmp". False (out empty) when the scene was not opened from a loose file, so a scene
-// played from a package never names a file.
+// The light-map cache file of the object on disk (vn_Object::GetLightMapCacheName with '\' read
+// as '/'). False (out empty) when the scene was not opened from a loose file, so a scene played
+// from a package never names a file to delete.
 bool qk_GetLightMapCacheName(const vn_Object* object, std::string* out);
 // Deletes the cache file when it is a plain file in the scene file's own folder; false otherwise.
 bool qk_DeleteLightMapCache(const vn_Object* object);
-// The Light Map alteration: false without the scene's lights; else the light map is computed
-// (the deferred operation computeLightMap) and its dynamic-lights switch set.
+// The Light Map alteration: false when it is off or the scene has no light list; else the
+// vertices are un-shared when asked, the light map is computed (vn_Object::ComputeLightMap) and
+// its dynamic-lights switch set.
 bool qk_AlterLightMap(vn_Object* object, vn_Alteration* alteration);

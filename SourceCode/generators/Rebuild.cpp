@@ -504,7 +504,7 @@ bool qk_RebuildGeometry(vn_Object* object, int viewIndex, bool notifyShapeOwners
         --used;
     if (used != object->materials.size()) object->SetMaterialSlotCount(int(used), true);
     qk_ClearLayerMarks(object);
-    qk_UpdateTexCoordCount(object);
+    object->UpdateTexCoordCount();
     if (object->params) object->params->m_Cursor = 0;
     // 9.
     RunKind(object, args);

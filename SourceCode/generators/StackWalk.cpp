@@ -78,11 +78,12 @@ void MeetLightMap(vn_Object* object, vn_Alteration* alteration)
 {
     CSceneMgr* scene = object->scene;
     if (scene->loading || !qk_AlterationOn(alteration)) return;
-    // The cached maps were made from the mesh before this rebuild: the file goes.
-    qk_DeleteLightMapCache(object);
+    // The cached maps were made from the mesh before this rebuild: the file goes, unless the
+    // maps are being made on request (then the cache is what they are read from).
+    if (!scene->lightMapRequest) qk_DeleteLightMapCache(object);
     alteration->params.m_Cursor = 0;
     vn_Param* update = alteration->params.FindParam("Update as Changed?");
-    if (update && update->value.b) scene->buildSlots.lightMap = alteration;
+    if ((update && update->value.b) || scene->lightMapRequest) scene->buildSlots.lightMap = alteration;
 }
 } // namespace
 

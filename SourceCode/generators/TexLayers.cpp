@@ -10,6 +10,7 @@
 #include "alterations/MeshHelpers.h"
 #include "foundation/Geometry.h"
 #include "foundation/Utility.h"
+#include "scene/LightMaps.h"
 #include "scene/SceneMgr.h"
 #include "win32/Debug.h"
 
@@ -410,6 +411,56 @@ void ProjectPlanar(const Layer& L, bool unscaled)
                         });
 }
 
+// Planar charts: each face of the filter not yet charted starts a chart of the faces sharing its
+// material and plane; the chart's vertices are projected along its normal's dominant axis and
+// scaled to the box of their raw positions.
+void ProjectCharts(const Layer& L)
+{
+    vn_Object* object = L.object;
+    const vn_UVWrap& w = L.wrap;
+    vn_ChartFaces table;
+    table.Measure(object);
+    std::vector<uint8_t> taken(object->faceCount, 0);
+    std::vector<uint32_t> faces;
+    for (uint32_t seed = 0; seed < object->faceCount; ++seed)
+    {
+        D3DXVECTOR3 n;
+        if (taken[seed] || !FaceSelected(object, w, seed) ||
+            object->CollectPlanarChart(seed, taken, &n, &faces, &table) == 0)
+            continue;
+        std::vector<uint32_t> corners;
+        D3DXVECTOR3 lo(0, 0, 0), hi(0, 0, 0);
+        for (uint32_t f : faces)
+        {
+            uint32_t c[3];
+            if (!object->GetFaceIndices(f, &c[0], &c[1], &c[2])) continue;
+            for (uint32_t i : c)
+            {
+                D3DXVECTOR3 p;
+                if (!object->GetVertexPosition(i, &p)) continue;
+                if (corners.empty()) lo = hi = p;
+                D3DXVec3Minimize(&lo, &lo, &p);
+                D3DXVec3Maximize(&hi, &hi, &p);
+                corners.push_back(i);
+            }
+        }
+        int a = 0, b = 1;
+        qk_ChartAxes(n, &a, &b);
+        const D3DXVECTOR3 size = hi - lo;
+        for (uint32_t i : corners)
+        {
+            D3DXVECTOR3 p;
+            object->GetVertexPosition(i, &p);
+            const D3DXVECTOR3 q = Transform(Transform(p, L.U), L.R) - lo;
+            const float u =
+                w.tileU * Flipped(w.flipU, Ratio(qk_AxisComponent(q, a), qk_AxisComponent(size, a)));
+            const float v =
+                w.tileV * Flipped(w.flipV, Ratio(qk_AxisComponent(q, b), qk_AxisComponent(size, b)));
+            L.Write(i, u, v);
+        }
+    }
+}
+
 bool NeedsUnsharing(vn_Object* object)
 {
     for (const std::unique_ptr<vn_UVWrap>& wrap : object->uvWraps)
@@ -549,10 +600,7 @@ bool qk_GenerateLayerTexCoords(vn_Object* object, int layer)
         case kDoubleAngle:
         case kCylindrical:
         case kCylindricalCaps: ProjectAngular(L); break;
-        case kPlanarCharts:
-            pl_LogOnce("TexLayers.charts",
-                       "Texture layers: planar charts are not available yet; the layer is left");
-            break;
+        case kPlanarCharts: ProjectCharts(L); break;
         default: break; // no coordinates defined
         }
         projected = true;
@@ -593,16 +641,4 @@ void qk_ClearLayerMarks(vn_Object* object)
 {
     for (const std::unique_ptr<vn_UVWrap>& wrap : object->uvWraps)
         if (wrap) wrap->applied = 0;
-}
-
-int qk_UpdateTexCoordCount(vn_Object* object)
-{
-    int highest = -1;
-    for (const std::unique_ptr<vn_UVWrap>& wrap : object->uvWraps)
-        if (wrap && wrap->coordIndex >= 0 && wrap->coordIndex < kSetCount)
-            highest = std::max(highest, wrap->coordIndex);
-    const uint32_t count = uint32_t(highest + 1);
-    object->fvf = (object->fvf & ~uint32_t(D3DFVF_TEXCOUNT_MASK)) | (count << D3DFVF_TEXCOUNT_SHIFT);
-    object->ComputeVertexLayout();
-    return highest;
 }

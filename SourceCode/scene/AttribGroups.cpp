@@ -1,12 +1,14 @@
-// AttribGroups.cpp - mesh objects with material slots, drawn attribute group by attribute group:
-// each group's material with the stages that fit one pass, the stages that did not fit in
-// further blended passes, bump stages as one draw per bump light, two-sided subsets twice.
+// AttribGroups.cpp - mesh objects with material slots or a light map, drawn attribute group by
+// attribute group: each group's material with the stages that fit one pass and a lit chart's
+// light map on the stage after them, the stages that did not fit in further blended passes, bump
+// stages as one draw per bump light, two-sided subsets twice.
 #include <algorithm>
 #include <cmath>
 
 #include "foundation/Projection.h"
 #include "images/ImageMgr.h"
 #include "scene/DrawContext.h"
+#include "scene/LightMaps.h"
 #include "scene/ObjectDraw.h"
 #include "scene/SceneMgr.h"
 #include "scene/Shaders.h"
@@ -174,24 +176,44 @@ bool vn_Object::DrawSubsetBumped(uint32_t attribute, bool bump, bool twoSided, i
     return true;
 }
 
-bool qk_DrawAttributeGroups(vn_Object* o, int view, bool lighting)
+namespace
+{
+// The material of group i: with a light map, the default material while the view shows the
+// maps, a lit chart's material from before the bake, else the slot after the charts; without
+// one, the override or slot i.
+vn_Material* GroupMaterial(const vn_Object* o, uint32_t i, int view)
+{
+    CSceneMgr* s = o->scene;
+    const vn_LightMap* map = o->lightMap;
+    auto slot = [o](uint32_t n) { return n < o->MaterialCount() ? o->materials[n] : nullptr; };
+    if (!map) return s->overrideMaterial ? s->overrideMaterial : slot(i);
+    if (s->View(view).ShowLightMaps) return s->defaultMaterial;
+    if (i < uint32_t(std::max(map->chartCount, 0)))
+    {
+        // A chart without an image has no faces left; it takes the override like the others.
+        if (!map->IsLitGroup(i) && s->overrideMaterial) return s->overrideMaterial;
+        if (o->materials.empty()) return nullptr;
+        const int before = i < map->materials.size() ? map->materials[i] : 0;
+        return slot(before >= 0 && uint32_t(before) < o->MaterialCount() ? uint32_t(before) : 0);
+    }
+    return s->overrideMaterial ? s->overrideMaterial : slot(i - uint32_t(map->chartCount));
+}
+} // namespace
+
+bool qk_DrawAttributeGroups(vn_Object* o, int view, bool drawLighting)
 {
     CSceneMgr* s = o->scene;
     IDirect3DDevice9* device = qk_SceneDevice();
     vn_ScenePlayer* player = qk_ScenePlayer();
     if (!device || !player) return true;
-    if (o->lightMap)
-    {
-        static bool logged = false;
-        qk_SceneLogOnce(logged,
-                        "Light maps are not available: light-mapped objects draw with their materials");
-    }
-    const uint32_t groups = o->MaterialCount();
+    const uint32_t groups =
+        o->lightMap ? uint32_t(std::max(o->lightMap->subsetCount, 0)) : o->MaterialCount();
     bool bump = false;
     for (uint32_t i = 0; i < groups; ++i)
     {
-        vn_Material* material = s->overrideMaterial ? s->overrideMaterial : o->materials[i];
+        vn_Material* material = GroupMaterial(o, i, view);
         if (material && material->opacity == 0.0f) continue;
+        bool lighting = drawLighting;
         int nextStage = -1;
         if (material != s->currentMaterial || (o->flags & VN_OF_OWN_OPACITY))
         {
@@ -209,7 +231,14 @@ bool qk_DrawAttributeGroups(vn_Object* o, int view, bool lighting)
                 s->ResetRenderStates();
         }
         if (material) o->SetMaterialTexCoordIndices(material, int(i));
-        if (!qk_SceneBegun()) continue;
+        const vn_LightMapStage mapStage = qk_BeginLightMapStage(o, i, &lighting);
+        // A light map that replaces lighting keeps the group unlit.
+        const bool mapReplacesLighting = mapStage.stage >= 0 && o->lightMap->noDynamicLights;
+        if (!qk_SceneBegun())
+        {
+            qk_EndLightMapStage(o, mapStage, view);
+            continue;
+        }
         // A material's effect brackets the group: one draw per pass, or one fixed-function draw
         // when it cannot begin.
         vn_MaterialEffect* effect = material ? qk_MaterialEffectForDraw(material, s) : nullptr;
@@ -221,7 +250,8 @@ bool qk_DrawAttributeGroups(vn_Object* o, int view, bool lighting)
             if (effect) effect->BeginPass(pass);
             if (o->mesh)
             {
-                if (!lighting && material && !HasVertexColours(o->fvf) && material->stages.empty())
+                if (!lighting && !mapReplacesLighting && material && !HasVertexColours(o->fvf) &&
+                    material->stages.empty())
                 {
                     VN_DRAW_CHECK(device->SetRenderState(D3DRS_LIGHTING, TRUE));
                     VN_DRAW_CHECK(o->mesh->DrawSubset(i));
@@ -238,6 +268,7 @@ bool qk_DrawAttributeGroups(vn_Object* o, int view, bool lighting)
                 drawn = qk_DrawVertexBuffer(o, view, true);
         }
         if (effect) effect->End();
+        qk_EndLightMapStage(o, mapStage, view);
         if (!drawn) return false;
     }
     return true;

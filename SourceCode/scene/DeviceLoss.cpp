@@ -35,7 +35,12 @@ bool HasAddBone(const vn_Object* o)
 void Rebuild(vn_Object* o)
 {
     o->flags &= ~uint32_t(VN_OF_REBUILD_REQUEST);
+    // A light map the rebuild releases is baked again (or read from its cache), as on request.
+    CSceneMgr* scene = o->scene;
+    const bool remap = o->lightMap && scene && !scene->lightMapRequest;
+    if (remap) scene->lightMapRequest = 1;
     o->RebuildGeometry(-1, true, 1.0f);
+    if (remap) scene->lightMapRequest = 0;
 }
 
 // Copies the bytes the locks report; false when a store would not lock.

@@ -413,9 +413,3 @@ bool vn_Object::RebuildGeometry(int view, bool flag, float scale)
     rebuilding = 0;
     return true;
 }
-
-void vn_Object::ReleaseLightMap()
-{
-    // The light maps own their records; until they exist no object holds one.
-    lightMap = nullptr;
-}

@@ -32,6 +32,7 @@ struct vn_Material;
 struct vn_Alteration;
 struct vn_Animation;
 struct vn_LightMap;
+struct vn_ChartFaces;
 struct vn_Image;
 struct vn_AnimateFlags;
 struct dxBody;
@@ -358,6 +359,32 @@ struct vn_Object
     // A Joint object's joint between its two bodies (made once, stops set every call). False
     // when none can be made.
     bool UpdateJoint();
+
+    // ---- Light maps (LightMaps.cpp)
+    // Bakes the object's light map (charts, images, the light-map coordinate set, face attributes
+    // by chart). unshared records that the caller gave every face its own vertices (the texels
+    // then take normals blended from the face's corners). Texel size below 0.001, sizes outside
+    // 1..8192 and blurs outside 0..512 are brought into range.
+    void ComputeLightMap(uint32_t ambient, float texelSize, int maxWidth, int maxHeight, int blurU, int blurV,
+                         int lmpQuality, bool singleMap, int alphaMode, bool wide, bool unshared);
+    // Fills the chart images from the cache package, else by lighting each texel.
+    void BakeLightMapTexels(uint64_t totalTexels, int blurU, int blurV, int alphaMode);
+    // Gathers the untaken faces of the seed's material and plane (normals within 0.99, plane
+    // distances of the reference point within radius / 100) into faces, marking them taken; the
+    // seed's normal goes to *normal. A seed without an area only gets marked. Returns the count.
+    // table: the faces measured once (null: measured here, with the vertices and indices locked).
+    int CollectPlanarChart(uint32_t seed, std::vector<uint8_t>& taken, D3DXVECTOR3* normal,
+                           std::vector<uint32_t>* faces, const vn_ChartFaces* table = nullptr);
+    // The vertex format's texture-coordinate count: the highest set the UV wraps write plus one,
+    // one more with a light map (a count outside 1..8 clears it); the layout follows. Returns the
+    // light-map set with a light map, else the highest wrap set (-1 without wraps).
+    int UpdateTexCoordCount();
+    // The light-map cache package's name: the scene file's name without a "tvs" extension, "_",
+    // the object's name (separators and ".." taken out), extension "lmp". False without a scene
+    // file name.
+    bool GetLightMapCacheName(std::string* out) const;
+    // Frees the light map: the faces get back their attributes from before the bake and the
+    // chart images are released.
     void ReleaseLightMap();
     // ---- Drawing (ObjectDraw.cpp, AttribGroups.cpp, SimpleDraw.cpp)
     // Draws the object and its children into a view and leaves the device as it found it;

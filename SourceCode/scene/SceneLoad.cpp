@@ -14,6 +14,7 @@
 #include "foundation/Workers.h"
 #include "scene/Handles.h"
 #include "scene/KindRegistry.h"
+#include "scene/LightMaps.h"
 #include "scene/SceneMgr.h"
 #include "scene/SceneSeams.h"
 #include "win32/Names.h"
@@ -249,11 +250,10 @@ bool CSceneMgr::DoLoadScene(const char* fileName)
             ApplyViewRenderStates(currentView);
         }
         if (!stopped())
-            if (const auto& lightMaps = qk_SceneHooks().createLightMaps)
-            {
-                CSceneMgr* application = player && player->Scene() ? player->Scene() : this;
-                lightMaps(application);
-            }
+        {
+            CSceneMgr* application = player && player->Scene() ? player->Scene() : this;
+            qk_CreateLightMaps(application);
+        }
     }
     const bool aborted = stopped();
     outer.Restore(*this);

@@ -468,6 +468,9 @@ public:
     int autoNameCounter = 0;
     // Runs of the light-ray passes (vertex shadows, light maps).
     uint32_t lightRayPasses = 0;
+    // Set while light maps are made on request (vn_CreateLightMaps): the stack walk then bakes
+    // every Light Map and keeps the cache files.
+    uint8_t lightMapRequest = 0;
     vn_Object* boundsUpdateObject = nullptr;
     uint8_t skipBoundsUpdate = 0, arraysGenerating = 0, booleanBake = 0;
     D3DXVECTOR3 lastRotation{0, 0, 0}, lastScale{1, 1, 1};

@@ -76,8 +76,6 @@ struct vn_SceneHooks
     std::function<void(CSceneMgr*)> endImageReading;
     // The scene's own image definition of that name exists and renders the scene itself.
     std::function<bool(CSceneMgr*, const char* name)> imageRendersScene;
-    // vn_CreateLightMaps: the light maps of a scene, computed after it is built.
-    std::function<void(CSceneMgr*)> createLightMaps;
     // Observes vn_Object::Draw in tests: when installed it is called in place of the object
     // drawing (view, force) and its result returned.
     std::function<bool(vn_Object*, int view, bool force)> drawObject;

@@ -11,6 +11,7 @@
 #include "foundation/FileNames.h"
 #include "foundation/Geometry.h"
 #include "foundation/Utility.h"
+#include "scene/LightMaps.h"
 #include "scene/PhysicsWorld.h"
 #include "scene/SceneMgr.h"
 #include "scene/SceneSeams.h"
@@ -253,8 +254,7 @@ bool CreateLightMaps()
 {
     CSceneMgr* scene = vn_ApiScene();
     if (!scene) return false;
-    if (const vn_SceneHooks& hooks = qk_SceneHooks(); hooks.createLightMaps) hooks.createLightMaps(scene);
-    return true;
+    return qk_CreateLightMaps(scene);
 }
 
 // ---- Bounds and reference points

@@ -1,6 +1,7 @@
 // Texture layers: the generators' own coordinates, the projections nobody else wrote, the seam
 // split of the angular kinds, and the stored coordinates and indices of a Mesh.
 #include <cmath>
+#include <set>
 
 #include "generators/TexLayers.h"
 #include "tests/generators/MeshChecks.h"
@@ -164,4 +165,37 @@ TEST_F(TexLayerTest, MeshStoredCoordinatesAndTheSkippedIndex)
     const auto uv = Coords(o);
     EXPECT_EQ(uv[0], std::make_pair(0.25f, 0.5f));
     EXPECT_EQ(uv[2], std::make_pair(0.5f, 1.0f));
+}
+
+TEST_F(TexLayerTest, PlanarChartsFillTheUnitSquarePerSide)
+{
+    vn_Object* o = Make(VN_OBJ_BOX);
+    o->AddUVWrap()->type = 9;
+    o->RebuildGeometry();
+    gentest::Mesh m = gentest::Read(o);
+    const auto uv = Coords(o);
+    ASSERT_EQ(uv.size(), 24u);
+    // Each side is one chart of four corners: they take the four corners of the square.
+    for (size_t f = 0; f + 1 < m.indices.size() / 3; f += 2)
+    {
+        std::set<std::pair<float, float>> corners;
+        for (size_t k = 0; k < 6; ++k)
+        {
+            const auto [u, v] = uv[m.indices[3 * f + k]];
+            EXPECT_TRUE(u == 0.0f || std::fabs(u - 1.0f) < 1e-5f) << u;
+            EXPECT_TRUE(v == 0.0f || std::fabs(v - 1.0f) < 1e-5f) << v;
+            corners.insert({std::round(u), std::round(v)});
+        }
+        EXPECT_EQ(corners.size(), 4u) << "side " << f / 2;
+    }
+    // Tiles scale and flips mirror.
+    o->uvWraps[0]->tileU = 2.0f;
+    o->uvWraps[0]->flipV = 1;
+    o->RebuildGeometry();
+    const auto tiled = Coords(o);
+    for (size_t i = 0; i < uv.size(); ++i)
+    {
+        EXPECT_NEAR(tiled[i].first, 2.0f * uv[i].first, 1e-5f) << i;
+        EXPECT_NEAR(tiled[i].second, 1.0f - uv[i].second, 1e-5f) << i;
+    }
 }
