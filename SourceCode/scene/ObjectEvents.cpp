@@ -49,7 +49,11 @@ public:
         if (count > kInline) m_heap.resize(count);
         m_data = count > kInline ? m_heap.data() : m_inline;
         for (const std::unique_ptr<vn_Animation>& animation : object->animations)
-            if (animation) m_data[m_count++] = {animation->serial, animation.get()};
+            if (animation)
+            {
+                m_data[m_count++] = {animation->serial, animation.get()};
+                animation->params.Prefetch();
+            }
     }
     BehaviourWalk(const BehaviourWalk&) = delete;
     BehaviourWalk& operator=(const BehaviourWalk&) = delete;

@@ -833,9 +833,11 @@ struct vn_Animation
     vn_Animation(const vn_Animation&) = delete;
     vn_Animation& operator=(const vn_Animation&) = delete;
 
-    // Identity (copied with the instance).
+    // Identity (copied with the instance). The handle's serial sits with the kind and the values:
+    // each frame's walk reads them together.
     CSceneMgr* scene = nullptr;
     int kind = -1;
+    uint64_t serial = 0;
     std::string name; // the own name; empty: none
     vn_ParamList params;
     D3DXMATRIX transform;
@@ -870,7 +872,6 @@ struct vn_Animation
 
     std::unique_ptr<vn_RawRecord> record; // the scene line, when no reader parsed it
     vn_Image* image = nullptr;            // the image its image parameter names (held)
-    uint64_t serial = 0;
 
     // The kind and a fresh value list at the definitions' defaults; -1 or a kind outside the
     // table gives an empty list.
