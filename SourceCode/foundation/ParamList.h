@@ -25,15 +25,6 @@ public:
     void Clear();
 
     int Count() const { return m_Count; }
-    // Asks the processor to start fetching the values' block (a walk over many instances calls it
-    // for the next ones while it works on this one).
-    void Prefetch() const
-    {
-        const char* block = reinterpret_cast<const char*>(m_Items.get());
-        const size_t bytes = size_t(m_Count) * sizeof(vn_Param);
-        for (size_t at = 0; at < bytes; at += 64)
-            __builtin_prefetch(block + at);
-    }
     vn_Param* GetItem(int index) const
     {
         return index >= 0 && index < m_Count ? &m_Items[size_t(index)] : nullptr;

@@ -49,11 +49,7 @@ public:
         if (count > kInline) m_heap.resize(count);
         m_data = count > kInline ? m_heap.data() : m_inline;
         for (const std::unique_ptr<vn_Animation>& animation : object->animations)
-            if (animation)
-            {
-                m_data[m_count++] = {animation->serial, animation.get()};
-                animation->params.Prefetch();
-            }
+            if (animation) m_data[m_count++] = {animation->serial, animation.get()};
     }
     BehaviourWalk(const BehaviourWalk&) = delete;
     BehaviourWalk& operator=(const BehaviourWalk&) = delete;
@@ -95,7 +91,7 @@ bool Alive(uint64_t objectSerial)
 // that read as a number other than -1 are positions as well as names.
 bool NameSelects(const char* display, const char* wanted, int position)
 {
-    if (std::strlen(display) <= 2)
+    if (!display[0] || !display[1] || !display[2])
     {
         const long number = std::strtol(display, nullptr, 10);
         if (number != -1 && number != position) return false;

@@ -566,6 +566,9 @@ struct vn_Object
     // ---- Fields
     CSceneMgr* scene = nullptr;
     int kind = 0;
+    // Weak-handle serial; never reused (qk_ObjectFromHandle). Beside the scene and the kind:
+    // every walk over objects reads the three together.
+    uint64_t serial = 0;
     std::string name;
     uint32_t flags = 0;
     uint32_t flags2 = 0;
@@ -659,8 +662,6 @@ struct vn_Object
     uint8_t attributesLocked = 0;
     uint32_t lockedAttributeBytes = 0;
     uint32_t* faceAttributes = nullptr;
-    // Weak-handle serial; never reused (qk_ObjectFromHandle).
-    uint64_t serial = 0;
 
 private:
     void FreeContents();

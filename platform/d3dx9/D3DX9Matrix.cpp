@@ -250,7 +250,28 @@ D3DXMATRIX* D3DXMatrixAffineTransformation(D3DXMATRIX* out, float scaling, const
 {
     D3DXMATRIX m;
     D3DXMatrixScaling(&m, scaling, scaling, scaling);
-    return RotateAndTranslate(out, m, rotationCenter, rotation, translation);
+    if (!rotation) return RotateAndTranslate(out, m, rotationCenter, rotation, translation);
+    // scale x (-centre) x rotation x (+centre) written out: the products the matrix chain forms
+    // that are not multiplications by 0 or 1, in its order, so the result is the chain's.
+    D3DXMATRIX r;
+    D3DXMatrixRotationQuaternion(&r, rotation);
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            m.m[i][j] = scaling * r.m[i][j];
+    if (rotationCenter)
+    {
+        const float cx = rotationCenter->x, cy = rotationCenter->y, cz = rotationCenter->z;
+        for (int j = 0; j < 3; ++j)
+            m.m[3][j] = (-cx * r.m[0][j] + -cy * r.m[1][j]) + -cz * r.m[2][j] + (&rotationCenter->x)[j];
+    }
+    if (translation)
+    {
+        m._41 += translation->x;
+        m._42 += translation->y;
+        m._43 += translation->z;
+    }
+    *out = m;
+    return out;
 }
 
 D3DXMATRIX* D3DXMatrixTransformation(D3DXMATRIX* out, const D3DXVECTOR3* scalingCenter,
