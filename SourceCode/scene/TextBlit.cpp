@@ -386,8 +386,9 @@ bool IsAffine(const D3DXMATRIX& m)
     return m._14 == 0.0f && m._24 == 0.0f && m._34 == 0.0f && m._44 == 1.0f;
 }
 
-// (x, y, z, 1) x m; an affine m leaves w at 1, so the divide is left out.
-void TransformPoint(D3DXVECTOR3& p, const D3DXMATRIX& m, bool affine)
+// (x, y, z, 1) x m; an affine m leaves w at 1, so the divide is left out. Inlined into the glyph
+// loop: a call would store the point and read it straight back.
+[[gnu::always_inline]] inline void TransformPoint(D3DXVECTOR3& p, const D3DXMATRIX& m, bool affine)
 {
     if (!affine)
     {
