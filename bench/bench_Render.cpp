@@ -1,14 +1,16 @@
 // The render pass and screen text on the GL driver at 640 x 480: a 500-object scene (planes, boxes
 // and spheres, three materials one of them two-sided, two lights and a third off screen) through
 // CSceneMgr::RenderView beside a direct device loop over the same meshes (states once, one
-// transform and draw per visible object); glyphs per second through vn_TextBlit beside a loop
-// writing the same quads; the 95-glyph atlas build beside FreeType rendering the glyphs into
-// plain bitmaps.
+// transform and draw per visible object); picks per second through CSceneMgr::PickObjectAt beside
+// ODE's ray against the same meshes as trimeshes in a hash space; glyphs per second through
+// vn_TextBlit beside a loop writing the same quads; the 95-glyph atlas build beside FreeType
+// rendering the glyphs into plain bitmaps.
 #include <benchmark/benchmark.h>
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include <fontconfig/fontconfig.h>
+#include <ode/ode.h>
 
 #include <cmath>
 #include <memory>
@@ -16,6 +18,7 @@
 #include <vector>
 
 #include "bench/BenchDevice.h"
+#include "d3d9/D3D9Layer.h"
 #include "foundation/AppContext.h"
 #include "images/ImageMgr.h"
 #include "scene/SceneMgr.h"
@@ -205,6 +208,7 @@ void BM_RenderView500(benchmark::State& state)
 {
     Fixture& f = Shared();
     if (!f.device) return state.SkipWithError("no device");
+    const uint64_t drawsBefore = pl_D3D9DrawCount(f.device);
     for (auto _ : state)
     {
         f.device->BeginScene();
@@ -214,17 +218,21 @@ void BM_RenderView500(benchmark::State& state)
     }
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["visible"] = double(f.drawn.size());
+    state.counters["draws"] = double(pl_D3D9DrawCount(f.device) - drawsBefore) / double(state.iterations());
 }
 BENCHMARK(BM_RenderView500)->Unit(benchmark::kMillisecond);
 
-// The peer: the same visible meshes, states once, one transform and draw per object.
-void BM_DirectLoop500(benchmark::State& state)
+// The peer: the same visible meshes, states once, one transform and draw per object. With
+// backFaces the two-sided material's meshes are drawn a second time with the opposite culling, as
+// the scene draws a two-sided material (the same draws as the scene's frame).
+void DirectLoop(benchmark::State& state, bool backFaces)
 {
     Fixture& f = Shared();
     if (!f.device) return state.SkipWithError("no device");
     IDirect3DDevice9* d = f.device;
     D3DXMATRIX identity;
     D3DXMatrixIdentity(&identity);
+    const uint64_t drawsBefore = pl_D3D9DrawCount(d);
     for (auto _ : state)
     {
         d->BeginScene();
@@ -235,13 +243,183 @@ void BM_DirectLoop500(benchmark::State& state)
             d->SetMaterial(&o->materials[0]->deviceMaterial);
             d->SetTransform(D3DTS_WORLD, &identity);
             o->mesh->DrawSubset(0);
+            if (backFaces && o->materials[0]->twoSided)
+            {
+                DWORD cull = D3DCULL_CW;
+                d->GetRenderState(D3DRS_CULLMODE, &cull);
+                d->SetRenderState(D3DRS_CULLMODE, cull == D3DCULL_CCW ? D3DCULL_CW : D3DCULL_CCW);
+                o->mesh->DrawSubset(0);
+                d->SetRenderState(D3DRS_CULLMODE, cull);
+            }
         }
         d->EndScene();
         vn_bench::FinishFrame(d);
     }
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["draws"] = double(pl_D3D9DrawCount(d) - drawsBefore) / double(state.iterations());
+}
+void BM_DirectLoop500(benchmark::State& state)
+{
+    DirectLoop(state, false);
 }
 BENCHMARK(BM_DirectLoop500)->Unit(benchmark::kMillisecond);
+void BM_DirectLoop500BackFaces(benchmark::State& state)
+{
+    DirectLoop(state, true);
+}
+BENCHMARK(BM_DirectLoop500BackFaces)->Unit(benchmark::kMillisecond);
+
+// 1,000 window points (a fixed seed) and their rays through the view, made before timing.
+constexpr int kPicks = 1000;
+struct PickRays
+{
+    std::vector<int> x, y;
+    std::vector<D3DXVECTOR3> origin, direction;
+};
+const PickRays& Rays(Fixture& f)
+{
+    static PickRays rays;
+    if (rays.x.empty())
+    {
+        std::mt19937 random(7);
+        std::uniform_int_distribution<int> column(0, 639), row(0, 479);
+        for (int k = 0; k < kPicks; ++k)
+        {
+            D3DXVECTOR3 origin, direction;
+            const int x = column(random), y = row(random);
+            f.scene->ScreenPointToRay(&origin, &direction, x, y, 0, false);
+            D3DXVec3Normalize(&direction, &direction);
+            rays.x.push_back(x);
+            rays.y.push_back(y);
+            rays.origin.push_back(origin);
+            rays.direction.push_back(direction);
+        }
+    }
+    return rays;
+}
+
+void BM_Pick(benchmark::State& state)
+{
+    Fixture& f = Shared();
+    if (!f.device) return state.SkipWithError("no device");
+    const PickRays& rays = Rays(f);
+    int hits = 0;
+    for (auto _ : state)
+    {
+        hits = 0;
+        for (int k = 0; k < kPicks; ++k)
+            hits += f.scene->PickObjectAt(rays.x[size_t(k)], rays.y[size_t(k)], rays.direction[size_t(k)],
+                                          rays.origin[size_t(k)]) != nullptr;
+    }
+    state.counters["picks/s"] =
+        benchmark::Counter(double(kPicks) * double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["hits"] = hits;
+}
+BENCHMARK(BM_Pick)->Unit(benchmark::kMillisecond);
+
+// The peer: every mesh object's faces as an ODE trimesh (world positions, the same faces) in a hash
+// space; a ray per pick collided with the space, the nearest contact kept.
+struct OdeMeshes
+{
+    dSpaceID space = nullptr;
+    dGeomID ray = nullptr;
+    std::vector<dGeomID> geoms;
+    std::vector<dTriMeshDataID> data;
+    std::vector<std::vector<float>> vertices;
+    std::vector<std::vector<dTriIndex>> indices;
+    explicit OdeMeshes(Fixture& f)
+    {
+        dInitODE2(0);
+        space = dHashSpaceCreate(nullptr);
+        for (vn_Object* o : f.scene->objects)
+        {
+            if (!o->mesh || !o->LockVertices()) continue;
+            std::vector<float> v;
+            for (uint32_t i = 0; i < o->vertexCount; ++i)
+            {
+                D3DXVECTOR3 p;
+                o->GetVertexPosition(i, &p);
+                v.insert(v.end(), {p.x, p.y, p.z});
+            }
+            o->UnlockVertices(false);
+            std::vector<dTriIndex> t;
+            if (o->LockIndices())
+            {
+                for (uint32_t i = 0; i < o->faceCount; ++i)
+                {
+                    uint32_t a = 0, b = 0, c = 0;
+                    o->GetFaceIndices(i, &a, &b, &c);
+                    t.insert(t.end(), {dTriIndex(a), dTriIndex(b), dTriIndex(c)});
+                }
+                o->UnlockIndices(false);
+            }
+            vertices.push_back(std::move(v));
+            indices.push_back(std::move(t));
+            dTriMeshDataID d = dGeomTriMeshDataCreate();
+            dGeomTriMeshDataBuildSingle(d, vertices.back().data(), 3 * sizeof(float),
+                                        int(vertices.back().size() / 3), indices.back().data(),
+                                        int(indices.back().size()), 3 * sizeof(dTriIndex));
+            data.push_back(d);
+            geoms.push_back(dCreateTriMesh(space, d, nullptr, nullptr, nullptr));
+        }
+        ray = dCreateRay(nullptr, 1000);
+        dGeomRaySetClosestHit(ray, 1);
+    }
+    ~OdeMeshes()
+    {
+        dGeomDestroy(ray);
+        for (dGeomID g : geoms)
+            dGeomDestroy(g);
+        for (dTriMeshDataID d : data)
+            dGeomTriMeshDataDestroy(d);
+        dSpaceDestroy(space);
+        dCloseODE();
+    }
+};
+
+struct NearestHit
+{
+    dReal depth = 0;
+    dGeomID geom = nullptr;
+};
+
+void KeepNearest(void* data, dGeomID ray, dGeomID mesh)
+{
+    auto* nearest = static_cast<NearestHit*>(data);
+    dContactGeom contact;
+    if (dCollide(ray, mesh, 1, &contact, sizeof contact) > 0 &&
+        (!nearest->geom || contact.depth < nearest->depth))
+    {
+        nearest->depth = contact.depth;
+        nearest->geom = mesh;
+    }
+}
+
+void BM_OdeRayPick(benchmark::State& state)
+{
+    Fixture& f = Shared();
+    if (!f.device) return state.SkipWithError("no device");
+    const PickRays& rays = Rays(f);
+    OdeMeshes ode(f);
+    int hits = 0;
+    for (auto _ : state)
+    {
+        hits = 0;
+        for (int k = 0; k < kPicks; ++k)
+        {
+            const D3DXVECTOR3& o = rays.origin[size_t(k)];
+            const D3DXVECTOR3& d = rays.direction[size_t(k)];
+            dGeomRaySet(ode.ray, o.x, o.y, o.z, d.x, d.y, d.z);
+            NearestHit nearest;
+            dSpaceCollide2(ode.ray, reinterpret_cast<dGeomID>(ode.space), &nearest, KeepNearest);
+            hits += nearest.geom != nullptr;
+        }
+    }
+    state.counters["picks/s"] =
+        benchmark::Counter(double(kPicks) * double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["hits"] = hits;
+}
+BENCHMARK(BM_OdeRayPick)->Unit(benchmark::kMillisecond);
 
 void BM_TextGlyphs(benchmark::State& state)
 {

@@ -287,21 +287,23 @@ bool AnimateMoveScaleRotate(vn_Animation* a, vn_AnimateFlags& flags, bool& rebui
                     frame = object->local;
                 else
                     D3DXMatrixIdentity(&frame);
-                if (ParentChain(object, &chain)) D3DXMatrixMultiply(&frame, &frame, &chain);
+                const bool inParents = ParentChain(object, &chain);
+                if (inParents) D3DXMatrixMultiply(&frame, &frame, &chain);
                 if (objectLegacy && !IsIdentity(object->rotation))
                     v = RotateByQuaternion(v, object->rotation);
                 D3DXQUATERNION q;
                 D3DXQuaternionRotationYawPitchRoll(&q, v.y, v.x, v.z);
-                D3DXVECTOR3 turnAxis;
-                float angle = 0.0f;
-                D3DXQuaternionToAxisAngle(&q, &turnAxis, &angle);
-                if (std::fabs(angle) <= kNoAngle || D3DXVec3Length(&turnAxis) <= kNoAngle)
-                    D3DXMatrixIdentity(&t);
+                const D3DXVECTOR3 turnAxis(q.x, q.y, q.z);
+                if (q.w >= 1.0f || D3DXVec3Length(&turnAxis) <= kNoAngle)
+                    D3DXMatrixIdentity(&t); // a turn of 2 acos(w) <= 1e-7 or without an axis
+                else if (!objectLegacy && !inParents)
+                    D3DXMatrixAffineTransformation(&t, 1.0f, &pivot, &q, nullptr); // the frame is the world's
                 else
                 {
-                    D3DXVec3TransformNormal(&turnAxis, &turnAxis, &frame);
+                    D3DXVECTOR3 axis;
+                    D3DXVec3TransformNormal(&axis, &turnAxis, &frame);
                     D3DXQUATERNION turn;
-                    D3DXQuaternionRotationAxis(&turn, &turnAxis, angle);
+                    D3DXQuaternionRotationAxis(&turn, &axis, 2.0f * std::acos(q.w));
                     D3DXMatrixAffineTransformation(&t, 1.0f, &pivot, &turn, nullptr);
                 }
             }

@@ -173,6 +173,29 @@ void qk_TransformBoundingBox(D3DXVECTOR3* minCorner, D3DXVECTOR3* maxCorner, con
     if (!minCorner || !maxCorner || !m) return;
     const D3DXVECTOR3 lo = *minCorner, hi = *maxCorner;
     D3DXVECTOR3 newLo, newHi;
+    if (m->_14 == 0.0f && m->_24 == 0.0f && m->_34 == 0.0f && m->_44 == 1.0f && std::isfinite(lo.x) &&
+        std::isfinite(lo.y) && std::isfinite(lo.z) && std::isfinite(hi.x) && std::isfinite(hi.y) &&
+        std::isfinite(hi.z))
+    {
+        // An affine matrix leaves w at 1: per output axis the smallest and largest product of each
+        // input axis, summed in the corner formula's order. Rounded addition never decreases when
+        // an operand grows, so these sums are exactly the extreme corners' coordinates.
+        for (int j = 0; j < 3; ++j)
+        {
+            float low[3], high[3];
+            for (int i = 0; i < 3; ++i)
+            {
+                const float a = (&lo.x)[i] * m->m[i][j], b = (&hi.x)[i] * m->m[i][j];
+                low[i] = b < a ? b : a;
+                high[i] = a < b ? b : a;
+            }
+            (&newLo.x)[j] = low[0] + low[1] + low[2] + m->m[3][j];
+            (&newHi.x)[j] = high[0] + high[1] + high[2] + m->m[3][j];
+        }
+        *minCorner = newLo;
+        *maxCorner = newHi;
+        return;
+    }
     for (int i = 0; i < 8; ++i)
     {
         const D3DXVECTOR3 corner(i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z);

@@ -1,6 +1,7 @@
 // ParamList.h - the parameter values of one instance, in definition order.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -23,20 +24,39 @@ public:
     void CopyFrom(const vn_ParamList& source);
     void Clear();
 
-    int Count() const { return int(m_Items.size()); }
-    vn_Param* GetItem(int index) const;
+    int Count() const { return m_Count; }
+    vn_Param* GetItem(int index) const
+    {
+        return index >= 0 && index < m_Count ? &m_Items[size_t(index)] : nullptr;
+    }
 
     // The value at the cursor as an integer, float or bool, then the cursor moves on; past the
-    // end 0 (false) and the cursor stays.
-    int32_t ReadNextInt();
-    float ReadNextFloat();
-    bool ReadNextBool();
+    // end 0 (false) and the cursor stays. Inline: behaviours read their values every frame.
+    int32_t ReadNextInt()
+    {
+        const vn_Param* p = TakeNext();
+        return p ? std::bit_cast<int32_t>(p->value) : 0;
+    }
+    float ReadNextFloat()
+    {
+        const vn_Param* p = TakeNext();
+        return p ? std::bit_cast<float>(p->value) : 0.0f;
+    }
+    bool ReadNextBool()
+    {
+        const vn_Param* p = TakeNext();
+        return p && p->value.b != 0;
+    }
     // Typed next-value readers for the values whose content is not the 32-bit slot: the text of
     // a text or name value ("" when it has none), the colour (0x00BBGGRR), the value's curve,
     // colour ramp or point list (null when it has none). Past the end "", 0 or null.
     const char* ReadNextText();
     uint32_t ReadNextColor();
-    vn_Curve* ReadNextCurve();
+    vn_Curve* ReadNextCurve()
+    {
+        const vn_Param* p = TakeNext();
+        return p ? p->curve : nullptr;
+    }
     vn_ColorRamp* ReadNextRamp();
     vn_IntPointList* ReadNextPoints();
     int m_Cursor = 0;
@@ -49,6 +69,14 @@ public:
     void ReadValues(vn_FieldReader& reader, const vn_ReadContext& context);
 
 private:
-    const vn_Param* TakeNext();
-    std::vector<std::unique_ptr<vn_Param>> m_Items;
+    // The value at the cursor, the cursor moved past it; null at the end (the cursor stays).
+    const vn_Param* TakeNext()
+    {
+        const vn_Param* p = GetItem(m_Cursor);
+        if (p) ++m_Cursor;
+        return p;
+    }
+    // One block in definition order, read front to back every frame; made whole, never grown.
+    std::unique_ptr<vn_Param[]> m_Items;
+    int m_Count = 0;
 };

@@ -91,7 +91,7 @@ bool Alive(uint64_t objectSerial)
 // that read as a number other than -1 are positions as well as names.
 bool NameSelects(const char* display, const char* wanted, int position)
 {
-    if (std::strlen(display) <= 2)
+    if (!display[0] || !display[1] || !display[2])
     {
         const long number = std::strtol(display, nullptr, 10);
         if (number != -1 && number != position) return false;

@@ -593,6 +593,9 @@ struct vn_Object
     // ---- Fields
     CSceneMgr* scene = nullptr;
     int kind = 0;
+    // Weak-handle serial; never reused (qk_ObjectFromHandle). Beside the scene and the kind:
+    // every walk over objects reads the three together.
+    uint64_t serial = 0;
     std::string name;
     uint32_t flags = 0;
     uint32_t flags2 = 0;
@@ -687,8 +690,6 @@ struct vn_Object
     uint8_t attributesLocked = 0;
     uint32_t lockedAttributeBytes = 0;
     uint32_t* faceAttributes = nullptr;
-    // Weak-handle serial; never reused (qk_ObjectFromHandle).
-    uint64_t serial = 0;
 
 private:
     void FreeContents();
@@ -861,9 +862,11 @@ struct vn_Animation
     vn_Animation(const vn_Animation&) = delete;
     vn_Animation& operator=(const vn_Animation&) = delete;
 
-    // Identity (copied with the instance).
+    // Identity (copied with the instance). The handle's serial sits with the kind and the values:
+    // each frame's walk reads them together.
     CSceneMgr* scene = nullptr;
     int kind = -1;
+    uint64_t serial = 0;
     std::string name; // the own name; empty: none
     vn_ParamList params;
     D3DXMATRIX transform;
@@ -898,7 +901,6 @@ struct vn_Animation
 
     std::unique_ptr<vn_RawRecord> record; // the scene line, when no reader parsed it
     vn_Image* image = nullptr;            // the image its image parameter names (held)
-    uint64_t serial = 0;
 
     // The kind and a fresh value list at the definitions' defaults; -1 or a kind outside the
     // table gives an empty list.

@@ -327,9 +327,19 @@ vn_Object* CSceneMgr::PickObjectAt(int x, int y, const D3DXVECTOR3& direction, c
     blitPickDepth = 0.0f;
     std::vector<std::unique_ptr<vn_PickHit>> hits;
     {
-        WalkGuard walk(this);
+        WalkGuard guard(this);
+        // One walk over the scene's top objects, whose chains start empty; an object with a parent
+        // starts its chain at its ancestors.
+        PickWalk walk{this, direction, origin, &hits, x, y, false, qk_ScenePlaying(), {}};
         for (size_t i = 0; i < objects.size(); ++i)
-            if (objects[i]) PickObjectHits(objects[i], direction, origin, &hits, x, y, false, false);
+        {
+            vn_Object* o = objects[i];
+            if (!o) continue;
+            if (o->parent)
+                PickObjectHits(o, direction, origin, &hits, x, y, false, false);
+            else
+                walk.Visit(o, false);
+        }
     }
     const bool running = qk_ScenePlaying();
     float best = FLT_MAX;

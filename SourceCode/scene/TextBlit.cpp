@@ -379,6 +379,28 @@ bool vn_TextBlit::Draw(vn_Object* object, int view, SIZE* size, int* caretX)
     return DrawAt(object, object ? object->opacity : 50.0f, view, size, caretX);
 }
 
+namespace
+{
+bool IsAffine(const D3DXMATRIX& m)
+{
+    return m._14 == 0.0f && m._24 == 0.0f && m._34 == 0.0f && m._44 == 1.0f;
+}
+
+// (x, y, z, 1) x m; an affine m leaves w at 1, so the divide is left out. Inlined into the glyph
+// loop: a call would store the point and read it straight back.
+[[gnu::always_inline]] inline void TransformPoint(D3DXVECTOR3& p, const D3DXMATRIX& m, bool affine)
+{
+    if (!affine)
+    {
+        D3DXVec3TransformCoord(&p, &p, &m);
+        return;
+    }
+    const float x = p.x, y = p.y, z = p.z;
+    p = D3DXVECTOR3(x * m._11 + y * m._21 + z * m._31 + m._41, x * m._12 + y * m._22 + z * m._32 + m._42,
+                    x * m._13 + y * m._23 + z * m._33 + m._43);
+}
+} // namespace
+
 bool vn_TextBlit::DrawAt(vn_Object* object, float opacity, int view, SIZE* size, int* caretX)
 {
     if (text.empty() || !scene) return false;
@@ -415,6 +437,7 @@ bool vn_TextBlit::DrawAt(vn_Object* object, float opacity, int view, SIZE* size,
     D3DXMatrixMultiply(&scale, &toOrigin, &scale);
     D3DXMatrixMultiply(&scale, &scale, &back);
     const D3DXMATRIX* anim = object && object->animMatrix ? object->animMatrix.get() : nullptr;
+    const bool matrixAffine = IsAffine(matrix), animAffine = anim && IsAffine(*anim);
 
     DWORD alpha = DWORD(std::clamp(opacity * 0.01f * 255.0f, 0.0f, 255.0f));
     if (alpha == 0) alpha = 255;
@@ -482,12 +505,14 @@ bool vn_TextBlit::DrawAt(vn_Object* object, float opacity, int view, SIZE* size,
         const float h = VH * sizeY / cell * (g.bottom - g.top) * float(atlasHeight);
         if (ch != ' ')
         {
-            static constexpr float kCorner[6][2] = {{0, 1}, {0, 0}, {1, 1}, {1, 0}, {1, 1}, {0, 0}};
+            // Two triangles over four distinct corners: the fifth and sixth vertices repeat the
+            // third and second.
+            static constexpr float kCorner[4][2] = {{0, 1}, {0, 0}, {1, 1}, {1, 0}};
             vn_TextVertex quad[6];
-            for (int c = 0; c < 6; ++c)
+            for (int c = 0; c < 4; ++c)
             {
                 D3DXVECTOR3 p(X0 + penX + kCorner[c][0] * w - 0.5f, Y0 + penY + kCorner[c][1] * h - 0.5f, 0);
-                D3DXVec3TransformCoord(&p, &p, &scale);
+                TransformPoint(p, scale, true);
                 if (!anyCorner)
                 {
                     minX = maxX = p.x;
@@ -498,8 +523,8 @@ bool vn_TextBlit::DrawAt(vn_Object* object, float opacity, int view, SIZE* size,
                 maxX = std::max(maxX, p.x);
                 minY = std::min(minY, p.y);
                 maxY = std::max(maxY, p.y);
-                D3DXVec3TransformCoord(&p, &p, &matrix);
-                if (anim) D3DXVec3TransformCoord(&p, &p, anim);
+                TransformPoint(p, matrix, matrixAffine);
+                if (anim) TransformPoint(p, *anim, animAffine);
                 quad[c] = {p.x,
                            p.y,
                            p.z,
@@ -508,6 +533,8 @@ bool vn_TextBlit::DrawAt(vn_Object* object, float opacity, int view, SIZE* size,
                            kCorner[c][0] ? g.right : g.left,
                            kCorner[c][1] ? g.bottom : g.top};
             }
+            quad[4] = quad[2];
+            quad[5] = quad[1];
             if (caretX) *caretX = int(quad[4].x - VW * sizeX / 3.0f);
             if (!measuring && out)
             {

@@ -168,8 +168,15 @@ struct D3DXMATRIX : public D3DMATRIX
     D3DXMATRIX() = default;
     constexpr D3DXMATRIX(const D3DMATRIX& m) : D3DMATRIX(m) {}
     explicit D3DXMATRIX(const float* f);
+    // Inline: identities and translations are made per object per frame.
     D3DXMATRIX(float f11, float f12, float f13, float f14, float f21, float f22, float f23, float f24,
-               float f31, float f32, float f33, float f34, float f41, float f42, float f43, float f44);
+               float f31, float f32, float f33, float f34, float f41, float f42, float f43, float f44)
+    {
+        _11 = f11, _12 = f12, _13 = f13, _14 = f14;
+        _21 = f21, _22 = f22, _23 = f23, _24 = f24;
+        _31 = f31, _32 = f32, _33 = f33, _34 = f34;
+        _41 = f41, _42 = f42, _43 = f43, _44 = f44;
+    }
 
     float& operator()(unsigned row, unsigned col) { return m[row][col]; }
     float operator()(unsigned row, unsigned col) const { return m[row][col]; }
@@ -354,8 +361,18 @@ float D3DXVec3Dot(const D3DXVECTOR3* a, const D3DXVECTOR3* b);
 D3DXVECTOR3* D3DXVec3Cross(D3DXVECTOR3* out, const D3DXVECTOR3* a, const D3DXVECTOR3* b);
 D3DXVECTOR3* D3DXVec3Add(D3DXVECTOR3* out, const D3DXVECTOR3* a, const D3DXVECTOR3* b);
 D3DXVECTOR3* D3DXVec3Subtract(D3DXVECTOR3* out, const D3DXVECTOR3* a, const D3DXVECTOR3* b);
-D3DXVECTOR3* D3DXVec3Minimize(D3DXVECTOR3* out, const D3DXVECTOR3* a, const D3DXVECTOR3* b);
-D3DXVECTOR3* D3DXVec3Maximize(D3DXVECTOR3* out, const D3DXVECTOR3* a, const D3DXVECTOR3* b);
+// Per component; where b does not compare below (above) a, a's component. Inline: bounds run them
+// per corner.
+inline D3DXVECTOR3* D3DXVec3Minimize(D3DXVECTOR3* out, const D3DXVECTOR3* a, const D3DXVECTOR3* b)
+{
+    *out = D3DXVECTOR3(b->x < a->x ? b->x : a->x, b->y < a->y ? b->y : a->y, b->z < a->z ? b->z : a->z);
+    return out;
+}
+inline D3DXVECTOR3* D3DXVec3Maximize(D3DXVECTOR3* out, const D3DXVECTOR3* a, const D3DXVECTOR3* b)
+{
+    *out = D3DXVECTOR3(a->x < b->x ? b->x : a->x, a->y < b->y ? b->y : a->y, a->z < b->z ? b->z : a->z);
+    return out;
+}
 D3DXVECTOR3* D3DXVec3Scale(D3DXVECTOR3* out, const D3DXVECTOR3* v, float s);
 // a + s (b - a).
 D3DXVECTOR3* D3DXVec3Lerp(D3DXVECTOR3* out, const D3DXVECTOR3* a, const D3DXVECTOR3* b, float s);
@@ -405,7 +422,11 @@ D3DXVECTOR4* D3DXVec4Normalize(D3DXVECTOR4* out, const D3DXVECTOR4* v);
 D3DXVECTOR4* D3DXVec4Transform(D3DXVECTOR4* out, const D3DXVECTOR4* v, const D3DXMATRIX* m);
 
 // ---- Matrices
-D3DXMATRIX* D3DXMatrixIdentity(D3DXMATRIX* out);
+inline D3DXMATRIX* D3DXMatrixIdentity(D3DXMATRIX* out)
+{
+    *out = D3DXMATRIX(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1);
+    return out;
+}
 // Exact comparison with the identity.
 bool D3DXMatrixIsIdentity(const D3DXMATRIX* m);
 // a x b: applies a first. Inline: transform chains call it often.
@@ -449,7 +470,11 @@ float D3DXMatrixDeterminant(const D3DXMATRIX* m);
 // General 4 x 4 inverse; null (output untouched) when the matrix is singular. The determinant is
 // written when asked for, also for a singular matrix.
 D3DXMATRIX* D3DXMatrixInverse(D3DXMATRIX* out, float* determinant, const D3DXMATRIX* m);
-D3DXMATRIX* D3DXMatrixTranslation(D3DXMATRIX* out, float x, float y, float z);
+inline D3DXMATRIX* D3DXMatrixTranslation(D3DXMATRIX* out, float x, float y, float z)
+{
+    *out = D3DXMATRIX(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, x, y, z, 1);
+    return out;
+}
 D3DXMATRIX* D3DXMatrixScaling(D3DXMATRIX* out, float sx, float sy, float sz);
 D3DXMATRIX* D3DXMatrixRotationX(D3DXMATRIX* out, float angle);
 D3DXMATRIX* D3DXMatrixRotationY(D3DXMATRIX* out, float angle);

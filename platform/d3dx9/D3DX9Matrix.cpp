@@ -11,27 +11,6 @@ D3DXMATRIX::D3DXMATRIX(const float* f)
     std::memcpy(&_11, f, sizeof(float) * 16);
 }
 
-D3DXMATRIX::D3DXMATRIX(float f11, float f12, float f13, float f14, float f21, float f22, float f23, float f24,
-                       float f31, float f32, float f33, float f34, float f41, float f42, float f43, float f44)
-{
-    _11 = f11;
-    _12 = f12;
-    _13 = f13;
-    _14 = f14;
-    _21 = f21;
-    _22 = f22;
-    _23 = f23;
-    _24 = f24;
-    _31 = f31;
-    _32 = f32;
-    _33 = f33;
-    _34 = f34;
-    _41 = f41;
-    _42 = f42;
-    _43 = f43;
-    _44 = f44;
-}
-
 D3DXMATRIX& D3DXMATRIX::operator*=(const D3DXMATRIX& b)
 {
     return *D3DXMatrixMultiply(this, this, &b);
@@ -96,12 +75,6 @@ bool D3DXMATRIX::operator==(const D3DXMATRIX& b) const
 }
 
 // ---- Basic matrices
-
-D3DXMATRIX* D3DXMatrixIdentity(D3DXMATRIX* out)
-{
-    *out = D3DXMATRIX(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1);
-    return out;
-}
 
 bool D3DXMatrixIsIdentity(const D3DXMATRIX* m)
 {
@@ -181,12 +154,6 @@ D3DXMATRIX* D3DXMatrixInverse(D3DXMATRIX* out, float* determinant, const D3DXMAT
     for (int i = 0; i < 4; ++i)
         for (int j = 0; j < 4; ++j)
             out->m[i][j] = float(adj[i][j] * inv);
-    return out;
-}
-
-D3DXMATRIX* D3DXMatrixTranslation(D3DXMATRIX* out, float x, float y, float z)
-{
-    *out = D3DXMATRIX(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, x, y, z, 1);
     return out;
 }
 
@@ -283,7 +250,28 @@ D3DXMATRIX* D3DXMatrixAffineTransformation(D3DXMATRIX* out, float scaling, const
 {
     D3DXMATRIX m;
     D3DXMatrixScaling(&m, scaling, scaling, scaling);
-    return RotateAndTranslate(out, m, rotationCenter, rotation, translation);
+    if (!rotation) return RotateAndTranslate(out, m, rotationCenter, rotation, translation);
+    // scale x (-centre) x rotation x (+centre) written out: the products the matrix chain forms
+    // that are not multiplications by 0 or 1, in its order, so the result is the chain's.
+    D3DXMATRIX r;
+    D3DXMatrixRotationQuaternion(&r, rotation);
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            m.m[i][j] = scaling * r.m[i][j];
+    if (rotationCenter)
+    {
+        const float cx = rotationCenter->x, cy = rotationCenter->y, cz = rotationCenter->z;
+        for (int j = 0; j < 3; ++j)
+            m.m[3][j] = (-cx * r.m[0][j] + -cy * r.m[1][j]) + -cz * r.m[2][j] + (&rotationCenter->x)[j];
+    }
+    if (translation)
+    {
+        m._41 += translation->x;
+        m._42 += translation->y;
+        m._43 += translation->z;
+    }
+    *out = m;
+    return out;
 }
 
 D3DXMATRIX* D3DXMatrixTransformation(D3DXMATRIX* out, const D3DXVECTOR3* scalingCenter,

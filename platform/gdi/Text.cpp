@@ -9,6 +9,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <tuple>
 #include <unistd.h>
 
 #include <fontconfig/fontconfig.h>
@@ -129,11 +130,37 @@ bool LoadGlyph(HFONT f, unsigned char c, bool render)
     return true;
 }
 
+// The advance of each byte once measured, per face, size, hinting and synthesis: measuring a text
+// loads no glyph twice (a glyph that cannot be loaded adds nothing, as when it was measured).
+struct AdvanceKey
+{
+    FT_Face face;
+    FT_F26Dot6 em64;
+    bool smooth, slanted, emboldened;
+    auto operator<=>(const AdvanceKey&) const = default;
+};
+struct AdvanceTable
+{
+    int advance[256];
+    bool known[256] = {};
+};
+std::map<AdvanceKey, AdvanceTable> g_advances;
+
 int Advance(HFONT f, const char* text, int count)
 {
+    AdvanceTable& table = g_advances[{f->face, f->em64, f->logFont.lfQuality == ANTIALIASED_QUALITY,
+                                      f->slanted, f->emboldened}];
     int64_t w = 0;
     for (int i = 0; i < count; ++i)
-        if (LoadGlyph(f, static_cast<unsigned char>(text[i]), false)) w += f->face->glyph->advance.x >> 6;
+    {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (!table.known[c])
+        {
+            table.advance[c] = LoadGlyph(f, c, false) ? int(f->face->glyph->advance.x >> 6) : 0;
+            table.known[c] = true;
+        }
+        w += table.advance[c];
+    }
     return int(std::min<int64_t>(w, INT_MAX));
 }
 
@@ -175,17 +202,22 @@ HFONT CreateFontIndirectA(const LOGFONTA* lf)
 
 namespace
 {
-HFONT CreateFont(const LOGFONTA* lf)
+// What fontconfig chose for a family, weight and slant; the configuration is loaded once, so a
+// request made again gets the same face without a second match.
+struct FontChoice
 {
-    if (!lf || !Ready()) return nullptr;
-    char family[LF_FACESIZE + 1] = {};
-    memcpy(family, lf->lfFaceName, LF_FACESIZE);
-    const int weight = lf->lfWeight <= 0 ? FW_NORMAL : std::min<LONG>(lf->lfWeight, 1000);
+    std::string path;
+    int index = 0, weight = FC_WEIGHT_REGULAR, slant = FC_SLANT_ROMAN;
+};
+std::map<std::tuple<std::string, int, bool>, FontChoice> g_fontChoices;
+
+bool MatchFont(const char* family, int weight, bool italic, FontChoice* choice)
+{
     FcPattern* pat = FcPatternCreate();
     FcPatternAddString(pat, FC_FAMILY,
                        reinterpret_cast<const FcChar8*>(family[0] ? family : "MS Sans Serif"));
     FcPatternAddInteger(pat, FC_WEIGHT, FcWeightFromOpenType(weight));
-    FcPatternAddInteger(pat, FC_SLANT, lf->lfItalic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    FcPatternAddInteger(pat, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
     FcPatternAddBool(pat, FC_SCALABLE, FcTrue);
     FcConfigSubstitute(g_fc, pat, FcMatchPattern);
     FcDefaultSubstitute(pat);
@@ -195,16 +227,35 @@ HFONT CreateFont(const LOGFONTA* lf)
     if (!match)
     {
         pl_Log("GDI: no font face for \"%s\"", family);
-        return nullptr;
+        return false;
     }
     FcChar8* file = nullptr;
-    int index = 0, gotWeight = FC_WEIGHT_REGULAR, gotSlant = FC_SLANT_ROMAN;
     FcPatternGetString(match, FC_FILE, 0, &file);
-    FcPatternGetInteger(match, FC_INDEX, 0, &index);
-    FcPatternGetInteger(match, FC_WEIGHT, 0, &gotWeight);
-    FcPatternGetInteger(match, FC_SLANT, 0, &gotSlant);
-    const std::string path = file ? reinterpret_cast<const char*>(file) : "";
+    FcPatternGetInteger(match, FC_INDEX, 0, &choice->index);
+    FcPatternGetInteger(match, FC_WEIGHT, 0, &choice->weight);
+    FcPatternGetInteger(match, FC_SLANT, 0, &choice->slant);
+    choice->path = file ? reinterpret_cast<const char*>(file) : "";
     FcPatternDestroy(match);
+    return true;
+}
+
+HFONT CreateFont(const LOGFONTA* lf)
+{
+    if (!lf || !Ready()) return nullptr;
+    char family[LF_FACESIZE + 1] = {};
+    memcpy(family, lf->lfFaceName, LF_FACESIZE);
+    const int weight = lf->lfWeight <= 0 ? FW_NORMAL : std::min<LONG>(lf->lfWeight, 1000);
+    const auto choiceKey = std::make_tuple(std::string(family), weight, lf->lfItalic != 0);
+    auto chosen = g_fontChoices.find(choiceKey);
+    if (chosen == g_fontChoices.end())
+    {
+        FontChoice choice;
+        if (!MatchFont(family, weight, lf->lfItalic != 0, &choice)) return nullptr;
+        chosen = g_fontChoices.emplace(choiceKey, std::move(choice)).first;
+    }
+    const std::string& path = chosen->second.path;
+    const int index = chosen->second.index, gotWeight = chosen->second.weight,
+              gotSlant = chosen->second.slant;
     FT_Face face = path.empty() ? nullptr : FaceFor(path, index);
     if (!face || !FT_IS_SCALABLE(face))
     {

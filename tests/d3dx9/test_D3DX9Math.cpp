@@ -378,6 +378,31 @@ TEST(D3DXMath, Planes)
     EXPECT_NEAR(out.x, 2.0f * 7.0f / 5.0f, 1e-5f);
 }
 
+// The affine builder writes the product out: each element is the chain's own sum, not only near it.
+TEST_F(D3DXMathRandom, AffineTransformationIsTheChainExactly)
+{
+    for (int n = 0; n < 200; ++n)
+    {
+        const D3DXVECTOR3 rc = Vec(), t = Vec();
+        const D3DXQUATERNION rot = Quat();
+        const float uniform = n % 4 == 0 ? 1.0f : Uniform(0.1f, 3.0f);
+        D3DXMATRIX m, e, tmp;
+        D3DXMatrixAffineTransformation(&m, uniform, &rc, &rot, &t);
+        D3DXMatrixScaling(&e, uniform, uniform, uniform);
+        D3DXMatrixMultiply(&e, &e, D3DXMatrixTranslation(&tmp, -rc.x, -rc.y, -rc.z));
+        D3DXMatrixMultiply(&e, &e, D3DXMatrixRotationQuaternion(&tmp, &rot));
+        D3DXMatrixMultiply(&e, &e, D3DXMatrixTranslation(&tmp, rc.x, rc.y, rc.z));
+        e._41 += t.x, e._42 += t.y, e._43 += t.z;
+        for (int i = 0; i < 16; ++i)
+            EXPECT_EQ((&m._11)[i], (&e._11)[i]) << "case " << n << " element " << i;
+        D3DXMatrixAffineTransformation(&m, uniform, nullptr, &rot, nullptr);
+        D3DXMatrixScaling(&e, uniform, uniform, uniform);
+        D3DXMatrixMultiply(&e, &e, D3DXMatrixRotationQuaternion(&tmp, &rot));
+        for (int i = 0; i < 16; ++i)
+            EXPECT_EQ((&m._11)[i], (&e._11)[i]) << "case " << n << " element " << i << " (no centre)";
+    }
+}
+
 TEST_F(D3DXMathRandom, CompositeTransformsEqualTheirProducts)
 {
     for (int n = 0; n < 50; ++n)

@@ -132,6 +132,53 @@ TEST(GeometryMatrix, BoundingBoxAndOrthonormal)
     EXPECT_EQ(qk_OrthonormalizeMatrix(&out, nullptr), nullptr);
 }
 
+// An affine matrix's box comes from per-axis extremes; it is exactly the box of the eight
+// transformed corners. A projective matrix keeps the corner transform with its divide.
+TEST(GeometryMatrix, BoundingBoxOfAffineMatrixIsTheCornersBox)
+{
+    auto cornersBox =
+        [](D3DXVECTOR3 lo, D3DXVECTOR3 hi, const D3DXMATRIX& m, D3DXVECTOR3* outLo, D3DXVECTOR3* outHi)
+    {
+        for (int i = 0; i < 8; ++i)
+        {
+            const D3DXVECTOR3 p =
+                Apply(m, D3DXVECTOR3(i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z));
+            if (i == 0)
+                *outLo = *outHi = p;
+            else
+            {
+                D3DXVec3Minimize(outLo, outLo, &p);
+                D3DXVec3Maximize(outHi, outHi, &p);
+            }
+        }
+    };
+    uint32_t seed = 12345;
+    auto next = [&seed](float range)
+    {
+        seed = seed * 1664525u + 1013904223u;
+        return (float(seed >> 8) / float(1u << 24) * 2.0f - 1.0f) * range;
+    };
+    for (int n = 0; n < 500; ++n)
+    {
+        D3DXMATRIX m;
+        for (int i = 0; i < 16; ++i)
+            (&m._11)[i] = next(n % 3 == 0 ? 100.0f : 2.0f);
+        const bool projective = n % 5 == 4;
+        if (!projective) m._14 = m._24 = m._34 = 0.0f, m._44 = 1.0f;
+        if (n % 7 == 0) m._21 = m._32 = 0.0f; // zero products on some axes
+        D3DXVECTOR3 lo(next(10), next(10), next(10)), hi(next(10), next(10), next(10));
+        if (n % 2) std::swap(lo, hi); // an inverted box is transformed all the same
+        D3DXVECTOR3 expectLo, expectHi;
+        cornersBox(lo, hi, m, &expectLo, &expectHi);
+        qk_TransformBoundingBox(&lo, &hi, &m);
+        for (int i = 0; i < 3; ++i)
+        {
+            EXPECT_EQ((&lo.x)[i], (&expectLo.x)[i]) << "case " << n << " axis " << i;
+            EXPECT_EQ((&hi.x)[i], (&expectHi.x)[i]) << "case " << n << " axis " << i;
+        }
+    }
+}
+
 TEST(GeometryMatrix, DirectionMatrix)
 {
     D3DXMATRIX m;
