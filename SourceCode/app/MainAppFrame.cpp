@@ -93,7 +93,7 @@ bool CMainApplication::RenderFrame()
                 break;
             }
 
-    if (player.playState == 0 && !textEntryActive && !uiTextEntry && !displayDialog && app->controls)
+    if (player.playState == 0 && !EditBoxActive() && !uiTextEntry && !displayDialog && app->controls)
     {
         CControls& c = *app->controls;
         bool matched = true;

@@ -136,6 +136,9 @@ bool CPlenwickApp::PreTranslateMessage(MSG& msg)
     CMainApplication* window = qk_PlayerWindow();
     if ((msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN) && msg.wParam == VK_ESCAPE && window)
         qk_App().player.userAbort = 1;
+    if (window && (msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN || msg.message == WM_CHAR ||
+                   msg.message == WM_SYSCHAR))
+        window->HandleTextEntryKey(msg);
     if (msg.hwnd) return false;
     if (msg.message >= kMsgHostQuit && msg.message <= kMsgHostMouseLast)
     {
