@@ -215,6 +215,10 @@ public:
 
     // ---- Scene
     void StartScene();
+    // While this player hosts a connected session with the web connect window: the camera views
+    // (the package's ".cam" file when it has one) to the players they name, then this player's
+    // camera state to everyone.
+    void SendHostedCameras();
     bool CloseScene(bool force);
     void UnloadAllPlugIns();
 
