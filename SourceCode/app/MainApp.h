@@ -180,6 +180,10 @@ public:
     void UpdateStatsOverlay();
     void LogFrameStats();
     void DrawTestPattern(int index);
+    // The inventory over its backdrop while the scene shows it (the backdrop, the scene as it
+    // stood when the view opened under a black checkerboard, is taken on its first frame);
+    // without the inventory view the backdrop is let go.
+    void DrawInventoryView();
     void DrawStatusText();
     bool GetCameraStrafeVector(D3DXVECTOR3* out, float largestStep, float speed);
     // The player's own navigation: one camera step of the current view with the view's wall and

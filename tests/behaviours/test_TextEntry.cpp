@@ -194,3 +194,29 @@ TEST_F(TextEntryTest, DrawsBoxTextAndCaret)
     EXPECT_EQ(CountColour(after, width, 122, 165, 475, kBackground, 8), 310) << "no caret";
     EXPECT_GT(CountColour(after, width, 180, 160, 480, 0xFF0A0A0A, 40), 10) << "the text stays";
 }
+
+TEST_F(TextEntryTest, TheCaretBlinksWithTheSceneClockAndASizeOfZeroHidesIt)
+{
+    pl_SetScriptedClock(true, 10000);
+    entry->params.FindParam("Cursor Blink Time")->value.f = 0.5f;
+    ASSERT_TRUE(window_->RenderFrame());
+    Click(300, 180);
+    ASSERT_TRUE(window_->EditBoxActive());
+    // An empty text: the caret stands at the box's left edge, 6 pixels wide.
+    auto caretShown = [&]
+    {
+        EXPECT_TRUE(window_->RenderFrame());
+        UINT width = 0;
+        const auto pixels = BackBuffer(&width);
+        return CountColour(pixels, width, 180, 160, 166, 0xFF0A0A0A, 40) == 6;
+    };
+    std::vector<bool> shown;
+    for (int i = 0; i < 5; ++i)
+    {
+        shown.push_back(caretShown());
+        pl_AdvanceScriptedClock(250);
+    }
+    EXPECT_EQ(shown, (std::vector<bool>{true, true, false, false, true})) << "flips every 500 ms";
+    entry->params.FindParam("Cursor Size")->value.i = 0;
+    EXPECT_FALSE(caretShown()) << "in the visible phase, but no size";
+}
