@@ -26,12 +26,18 @@
 #include "scene/Handles.h"
 #include "scene/SceneMgr.h"
 #include "scene/SceneSeams.h"
+#include "scene/TextBlit.h"
 #include "win32/MessageBox.h"
 #include "win32/Names.h"
 #include "win32/WindowEvents.h"
 
 namespace
 {
+// The loading-progress text: Arial at 40 points, bold and softened (style bits 0 and 2).
+constexpr const char* kProgressFace = "Arial";
+constexpr unsigned kProgressStyle = 5;
+constexpr int kProgressPoints = 40;
+
 LRESULT CALLBACK_PlayerWindow(HWND, UINT message, WPARAM wParam, LPARAM lParam)
 {
     CMainApplication* window = qk_PlayerWindow();
@@ -476,6 +482,17 @@ void CMainApplication::SetProgressText(const char* text, int phase)
                        ? std::string("Decompressing (Performed only during the first load)...")
                        : "Loading...    " + std::string(text);
     progressText = progressText.substr(0, 511);
+    if (app->switches.progressBarDrawText && scene)
+    {
+        if (!scene->progressText)
+        {
+            scene->progressText = std::make_unique<vn_TextBlit>(scene);
+            scene->progressText->faceName = kProgressFace;
+            scene->progressText->style = kProgressStyle;
+            scene->progressText->height = kProgressPoints;
+        }
+        scene->progressText->text = progressText;
+    }
 }
 
 bool CMainApplication::UpdateProgressBar(int total, int done)
@@ -509,10 +526,29 @@ bool CMainApplication::UpdateProgressBar(int total, int done)
                 canvas.SetPenColorRef(app->switches.progressBarFrameColor);
                 canvas.DrawRect(x0, y0, x0 + w, y0 + h);
             }
+            // The text takes the bar's upper half.
+            vn_TextBlit* text =
+                app->switches.progressBarDrawText && scene ? scene->progressText.get() : nullptr;
+            const int textHeight = int(float(h) * 0.5f);
             canvas.SetPenColorRef(app->switches.progressBarColor);
             canvas.SetFillColorRef(app->switches.progressBarColor);
             const int right = x0 + int(float(w) * float(percent) * 0.01f) - 1;
-            if (right > x0 + 1) canvas.FillRect(x0 + 1, y0 + 1, right, y0 + h - 1);
+            if (right > x0 + 1) canvas.FillRect(x0 + 1, text ? y0 + textHeight : y0 + 1, right, y0 + h - 1);
+            if (text)
+            {
+                const uint32_t c = app->switches.progressBarTextColor;
+                text->x = app->switches.progressBarX;
+                text->y = app->switches.progressBarY;
+                text->sizeX = text->sizeY = app->switches.progressBarHeight * 0.5f;
+                text->colour = D3DCOLOR(0x80000000u | (c & 0xFFu) << 16 | (c & 0xFF00u) | (c >> 16 & 0xFFu));
+                // A view not laid out yet (the first load) stands for the whole back buffer.
+                vn_View& view = scene->View(-1);
+                const D3DVIEWPORT9 laidOut = view.viewport;
+                if (view.viewport.Width == 0 || view.viewport.Height == 0)
+                    view.viewport = {0, 0, DWORD(W), DWORD(H), 0.0f, 1.0f};
+                text->Draw(nullptr, scene->currentView, nullptr, nullptr);
+                view.viewport = laidOut;
+            }
         }
         if (HasEventCode(VN_EVENT_PROGRESS_BAR))
         {

@@ -183,6 +183,10 @@ public:
     void UpdateStatsOverlay();
     void LogFrameStats();
     void DrawTestPattern(int index);
+    // The inventory over its backdrop while the scene shows it (the backdrop, the scene as it
+    // stood when the view opened under a black checkerboard, is taken on its first frame);
+    // without the inventory view the backdrop is let go.
+    void DrawInventoryView();
     void DrawStatusText();
     bool GetCameraStrafeVector(D3DXVECTOR3* out, float largestStep, float speed);
     // The player's own navigation: one camera step of the current view with the view's wall and
@@ -218,6 +222,10 @@ public:
 
     // ---- Scene
     void StartScene();
+    // While this player hosts a connected session with the web connect window: the camera views
+    // (the package's ".cam" file when it has one) to the players they name, then this player's
+    // camera state to everyone.
+    void SendHostedCameras();
     bool CloseScene(bool force);
     void UnloadAllPlugIns();
 
@@ -241,8 +249,9 @@ public:
     bool statsLogged = false;
     uint64_t lastPicked = 0; // the scene's last picked object (a weak handle)
     static constexpr int kPickActivation = 1, kMouseUpActivation = 2;
-    vn_Object* textEntryObject = nullptr;
-    bool textEntryActive = false;
+    // The active edit box: the Edit Box Text Entry behaviour that takes typed text, and its
+    // object (weak handles).
+    uint64_t editBoxBehaviour = 0, editBoxObject = 0;
 
     // ---- vn_PlayerSeam
     void PumpMessages() override;
@@ -347,7 +356,14 @@ public:
     bool RestartScene() override;
     int CurrentCursor() override;
     void SetCurrentCursor(int resource) override;
-    bool EditBoxActive() override { return textEntryActive; }
+    bool EditBoxActive() override { return ActiveEditBox(nullptr) != nullptr; }
+    void SetActiveEditBox(vn_Animation* behaviour, vn_Object* object) override;
+    // The active edit box while its behaviour and object live and the behaviour runs; otherwise
+    // the registration is dropped and the answer is null.
+    vn_Animation* ActiveEditBox(vn_Object** object);
+    // CMainApplication::HandleTextEntryKey: a key-down or character message offered to the active
+    // edit box first (the message goes on afterwards in any case).
+    void HandleTextEntryKey(const MSG& msg);
     // The restart asked for during the frame, done at its scene change.
     bool restartQueued = false;
     void RestartNow();

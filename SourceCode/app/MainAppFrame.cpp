@@ -13,6 +13,7 @@
 #include "foundation/Package.h"
 #include "foundation/Utility.h"
 #include "images/Draw.h"
+#include "images/ImageAcquire.h"
 #include "images/ImageMgr.h"
 #include "scene/PhysicsWorld.h"
 #include "scene/SceneMgr.h"
@@ -93,7 +94,7 @@ bool CMainApplication::RenderFrame()
                 break;
             }
 
-    if (player.playState == 0 && !textEntryActive && !uiTextEntry && !displayDialog && app->controls)
+    if (player.playState == 0 && !EditBoxActive() && !uiTextEntry && !displayDialog && app->controls)
     {
         CControls& c = *app->controls;
         bool matched = true;
@@ -187,12 +188,15 @@ bool CMainApplication::RenderFrame()
                 scene->ApplyViewRenderStates(scene->currentView);
                 scene->RenderView(scene->currentView, false);
             }
+            DrawInventoryView();
         }
         if (progressShown)
         {
             back->Release();
             break;
         }
+        // A screen-saver package shows no cursor object.
+        if (scene->cursorObject && !qk_ScenePackageIsPopup()) scene->DrawCursorObject();
         if (!app->clockPause)
         {
             FireSceneEvent(VN_EVENT_SCENE_PRE_FLIP, nullptr, nullptr);
@@ -234,6 +238,32 @@ bool CMainApplication::RenderFrame()
         return ShowDisplayDialog();
     }
     return true;
+}
+
+void CMainApplication::DrawInventoryView()
+{
+    if (!scene->inventoryMode)
+    {
+        if (scene->inventoryImage) imageMgr->ReleaseImage(&scene->inventoryImage, true);
+        return;
+    }
+    if (!backBufferImage) return;
+    if (!scene->inventoryImage)
+    {
+        EndScene();
+        Present(true);
+        scene->inventoryImage = qk_GetScreenShot(VN_IMAGE_TEXTURE, D3DFMT_A8R8G8B8);
+        BeginScene();
+        if (scene->inventoryImage)
+        {
+            vn_Canvas canvas(scene->inventoryImage);
+            canvas.SetPenColorRef(0);
+            canvas.FillRectChecker(0, 0, scene->inventoryImage->width - 1, scene->inventoryImage->height - 1);
+        }
+    }
+    if (scene->inventoryImage) backBufferImage->BlitFrom(nullptr, scene->inventoryImage, nullptr, 0, 100);
+    m_device->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
+    scene->DrawInventory(scene->currentView);
 }
 
 void CMainApplication::DrawTestPattern(int index)

@@ -19,8 +19,66 @@
 #include "foundation/Workers.h"
 #include "scene/ObjectEvents.h"
 #include "scene/SceneMgr.h"
+#include "scene/Views.h"
 #include "win32/Bytes.h"
 #include "win32/Names.h"
+
+namespace
+{
+// A received camera state as this player's own camera view sees it: its field of view scaled,
+// the view direction turned by its rotations about X and Z (about the screen's horizontal and
+// vertical axes) and the camera moved by its offset. A view straight along the vertical has no
+// screen axes: its up stays and it is not turned.
+vn_CameraMessage ThroughOwnView(vn_CameraMessage m, const vn_CameraView& own)
+{
+    m.fieldOfView *= own.fovMultiplier;
+    D3DXVECTOR3 V = m.eye - m.target;
+    D3DXVec3Normalize(&V, &V);
+    D3DXVECTOR3 W(-V.x * V.z, -V.y * V.z, V.x * V.x + V.y * V.y);
+    D3DXVECTOR3 U(-V.y, V.x, 0.0f);
+    const bool axes = D3DXVec3Length(&W) > 1e-6f && D3DXVec3Length(&U) > 1e-6f;
+    if (axes)
+    {
+        D3DXVec3Normalize(&W, &W);
+        D3DXVec3Normalize(&U, &U);
+        m.up = W;
+        D3DXVECTOR3 D = m.target - m.eye;
+        D3DXMATRIX turn;
+        constexpr float kRadians = 3.14159265358979f / 180.0f;
+        if (own.rotationX != 0.0f)
+        {
+            D3DXMatrixRotationAxis(&turn, &U, -own.rotationX * kRadians);
+            D3DXVec3TransformCoord(&D, &D, &turn);
+        }
+        if (own.rotationZ != 0.0f)
+        {
+            D3DXMatrixRotationAxis(&turn, &W, -own.rotationZ * kRadians);
+            D3DXVec3TransformCoord(&D, &D, &turn);
+        }
+        m.target = m.eye + D;
+    }
+    const D3DXVECTOR3 offset(own.offset[0], own.offset[1], own.offset[2]);
+    m.eye += offset;
+    m.target += offset;
+    return m;
+}
+} // namespace
+
+void qk_ApplyCameraState(CSceneMgr* scene, const vn_CameraView* own, const uint8_t* bytes, size_t size)
+{
+    vn_CameraMessage m;
+    if (!scene || !qk_DecodeCameraMessage(bytes, size, &m)) return;
+    if (own) m = ThroughOwnView(m, *own);
+    vn_View& v = scene->View(-1);
+    v.FieldOfView = m.fieldOfView;
+    v.Eye = m.eye;
+    v.Target = m.target;
+    v.Up = m.up;
+    v.ViewHeight = m.viewHeight;
+    v.MinZPlane = m.nearPlane;
+    v.MaxZPlane = m.farPlane;
+    v.Perspective = m.perspective;
+}
 
 std::string vn_NetPayload::Text() const
 {
@@ -138,6 +196,9 @@ bool CPlenwickApp::PreTranslateMessage(MSG& msg)
     CMainApplication* window = qk_PlayerWindow();
     if ((msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN) && msg.wParam == VK_ESCAPE && window)
         qk_App().player.userAbort = 1;
+    if (window && (msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN || msg.message == WM_CHAR ||
+                   msg.message == WM_SYSCHAR))
+        window->HandleTextEntryKey(msg);
     if (msg.hwnd) return false;
     if (msg.message >= kMsgHostQuit && msg.message <= kMsgHostMouseLast)
     {
@@ -414,6 +475,8 @@ void CPlenwickApp::HandleNetworkMessage(MSG& msg)
                 vn_LogMessage("Scene records from (%s) not read: the scene file reader is not available",
                               sender.c_str());
         }
+        else if (msg.message == kMsgNetCameraState && first && switches.netRecvViewChange && window)
+            qk_ApplyCameraState(window->scene, ownCameraView.get(), first->bytes.data(), first->bytes.size());
         else if ((msg.message == kMsgNetCameraView || msg.message == kMsgNetCameraViewToo) && first &&
                  first->bytes.size() == sizeof(vn_CameraView))
         {

@@ -270,18 +270,8 @@ int CPlenwickApp::InitInstance()
         CMainApplication* window = qk_PlayerWindow();
         CSceneMgr* scene = window ? window->scene : nullptr;
         if (!scene || scene->currentView < 0 || scene->currentView > 3) return false;
-        const vn_View& v = scene->views[scene->currentView];
-        vn_CameraMessage m;
-        m.fieldOfView = v.FieldOfView;
-        m.eye = v.Eye;
-        m.target = v.Target;
-        m.up = v.Up;
-        m.viewHeight = v.ViewHeight;
-        m.nearPlane = v.MinZPlane;
-        m.farPlane = v.MaxZPlane;
-        m.perspective = v.Perspective;
-        m.viewIndex = scene->currentView;
-        qk_EncodeCameraMessage(m, state);
+        qk_EncodeCameraMessage(qk_CameraMessageOf(scene->views[scene->currentView], scene->currentView),
+                               state);
         return true;
     };
     if (options.joinHost) gameVariables->ReadCfg(qk_MakeAppFileName("cfg"));

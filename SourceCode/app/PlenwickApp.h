@@ -244,6 +244,10 @@ private:
     int m_pumpingWaits = 0;
 };
 
+// A received camera state (60 bytes) applied to the scene's current view, through this player's
+// own camera view when there is one; nothing for a short payload.
+void qk_ApplyCameraState(CSceneMgr* scene, const vn_CameraView* own, const uint8_t* bytes, size_t size);
+
 // The one application object and the player window of the pass (null outside a session).
 CPlenwickApp* qk_TheApp();
 CMainApplication* qk_PlayerWindow();

@@ -1,5 +1,6 @@
 // SceneEvents.cpp - the scene event table, the runner of the scene's and objects' event code,
 // where scene-file blocks go, and the mouse pick route.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -11,6 +12,7 @@
 #include "foundation/Kinds.h"
 #include "foundation/Utility.h"
 #include "scene/Handles.h"
+#include "scene/ObjectEvents.h"
 #include "scene/Objects.h"
 #include "scene/SceneMgr.h"
 #include "scene/SceneSeams.h"
@@ -168,10 +170,69 @@ void CMainApplication::FireSceneEnd()
     plugIns.SceneEnd();
 }
 
+void CMainApplication::SetActiveEditBox(vn_Animation* behaviour, vn_Object* object)
+{
+    editBoxBehaviour = behaviour && object ? behaviour->serial : 0;
+    editBoxObject = behaviour && object ? qk_HandleOf(object) : 0;
+}
+
+vn_Animation* CMainApplication::ActiveEditBox(vn_Object** object)
+{
+    vn_Animation* a = editBoxBehaviour ? qk_AnimationFromHandle(editBoxBehaviour) : nullptr;
+    vn_Object* o = editBoxObject ? qk_ObjectFromHandle(editBoxObject) : nullptr;
+    // A behaviour that stopped by other means (a script, a reset) takes no more keys.
+    if (!a || !o || !a->Started)
+    {
+        editBoxBehaviour = editBoxObject = 0;
+        a = nullptr;
+        o = nullptr;
+    }
+    if (object) *object = o;
+    return a;
+}
+
 void CMainApplication::EndTextEntry()
 {
-    textEntryActive = false;
-    textEntryObject = nullptr;
+    vn_Object* object = nullptr;
+    vn_Animation* a = ActiveEditBox(&object);
+    editBoxBehaviour = editBoxObject = 0;
+    // The stop event lets scripts read the entered "Value".
+    if (a && qk_BehaviourHooks().stop) qk_BehaviourHooks().stop(a, object);
+}
+
+void CMainApplication::HandleTextEntryKey(const MSG& msg)
+{
+    vn_Animation* a = ActiveEditBox(nullptr);
+    if (!a) return;
+    vn_Param* value = a->params.FindParam("Value");
+    if (!value) return;
+    std::string text = value->text ? value->text : "";
+    bool end = false;
+    if (msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN)
+    {
+        if (msg.wParam == VK_BACK && !text.empty())
+            text.pop_back();
+        else if (msg.wParam == VK_ESCAPE)
+        {
+            text.clear();
+            end = true;
+        }
+        else if (msg.wParam == VK_TAB || msg.wParam == VK_RETURN)
+            end = true;
+    }
+    else if (msg.message == WM_CHAR || msg.message == WM_SYSCHAR)
+    {
+        const vn_Param* limit = a->params.FindParam("Max String Len");
+        const size_t most = size_t(std::max(limit ? limit->value.i : 0, 0));
+        const unsigned code = unsigned(msg.wParam & 0xFF);
+        if (code >= 32 && text.size() < most) text += char(code);
+    }
+    qk_SetString(&value->text, text.c_str());
+    if (!end) return;
+    // The key that ended the entry is still down at the next poll: it must not act as a hot key
+    // (Escape would end the player).
+    if (CPlenwickApp* app = qk_TheApp(); app && app->controls) app->controls->m_HotKeyLatch = 1;
+    EndTextEntry();
 }
 
 namespace
@@ -208,7 +269,8 @@ void CMainApplication::PickObject(int x, int y)
     if (qk_App().player.playState != 0 || (app && app->clockPause)) return;
     vn_Object* picked = ObjectAt(x, y);
     lastPicked = qk_HandleOf(picked);
-    if (textEntryActive && (!picked || textEntryObject != picked)) EndTextEntry();
+    vn_Object* entryObject = nullptr;
+    if (ActiveEditBox(&entryObject) && entryObject != picked) EndTextEntry();
     if (!picked) return;
     if (!RunPickHandlers(*this, picked, true)) return;
     auto activate = [](vn_Object* object)

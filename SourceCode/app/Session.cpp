@@ -11,9 +11,11 @@
 #include "app/PlayerApi.h"
 #include "app/PlenwickApp.h"
 #include "app/Sha256.h"
+#include "app/CameraViews.h"
 #include "app/Controls.h"
 #include "app/Sound.h"
 #include "app/ViewerDlg.h"
+#include "app/WebConnect.h"
 #include "foundation/AppContext.h"
 #include "foundation/FileNames.h"
 #include "foundation/Files.h"
@@ -24,6 +26,7 @@
 #include "images/Draw.h"
 #include "images/ImageMgr.h"
 #include "scene/SceneMgr.h"
+#include "scene/Views.h"
 #include "win32/MessageBox.h"
 #include "win32/Names.h"
 #include "win32/Registry.h"
@@ -317,6 +320,36 @@ void CMainApplication::StartScene()
     qk_App().player.playState = 0;
     FireSceneBegin();
     scene->StartObjectAnimations();
+    SendHostedCameras();
+}
+
+void CMainApplication::SendHostedCameras()
+{
+    CPlenwickApp* app = qk_TheApp();
+    CInternet* net = app ? app->internet : nullptr;
+    if (!app || !app->webConnect || !net || !net->Connected() || !net->IsHost() || !app->scenePackage) return;
+    const std::string package = app->scenePackage->GetPath();
+    if (package.empty()) return;
+    // The scene's own camera views, when it has a views file, replace the stored ones.
+    std::vector<char> cam(package.begin(), package.end());
+    cam.resize(package.size() + 8, '\0');
+    struct stat st
+    {
+    };
+    std::vector<vn_CameraView> read;
+    if (qk_SetFileExtension(cam.data(), cam.size(), "cam") && stat(cam.data(), &st) == 0 &&
+        qk_ReadCameraViews(cam.data(), read))
+    {
+        app->webConnect->Views() = std::move(read);
+        app->webConnect->RefreshCameraTree();
+        app->webConnect->Exchange(false);
+    }
+    if (net->cameraViews)
+        for (const vn_CameraView& view : *net->cameraViews)
+            net->SendNetMessage(VN_NET_CAMERA_VIEW, &view, sizeof view, view.name, true);
+    uint8_t state[kCameraMessageBytes];
+    qk_EncodeCameraMessage(qk_CameraMessageOf(scene->View(-1), scene->currentView), state);
+    net->SendNetMessage(VN_NET_CAMERA_STATE, state, sizeof state, nullptr, false);
 }
 
 bool CMainApplication::CloseScene(bool force)

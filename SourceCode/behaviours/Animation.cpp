@@ -67,6 +67,7 @@ void qk_InstallBehaviours()
     { animation->HandleActivationEvent(event, rebuild, object, other); };
     hooks.reset = [](vn_Animation* animation, vn_Object* object, bool& rebuild, bool& bounds)
     { animation->Reset(object, rebuild, bounds); };
+    hooks.stop = [](vn_Animation* animation, vn_Object* object) { animation->Stop(object); };
     hooks.netActivation = qk_ApplyNetActivation;
     qk_InstallParamDrivers();
     qk_InstallKeysAndPath();
@@ -81,6 +82,7 @@ void qk_InstallBehaviours()
     qk_InstallTriggers();
     qk_InstallSoundBehaviours();
     qk_InstallSceneKinds();
+    qk_InstallTextEntry();
     qk_InstallColourBehaviours();
 
     // The scene reader has taken the kind (checked against the table) and stored it.

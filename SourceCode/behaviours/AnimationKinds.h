@@ -108,6 +108,7 @@ void qk_InstallKeyControls();
 void qk_InstallTriggers();
 void qk_InstallSoundBehaviours();
 void qk_InstallSceneKinds();
+void qk_InstallTextEntry();
 void qk_InstallColourBehaviours();
 // Installs every family that is built and the scene's behaviour hooks (the ANIMATION reader, the
 // run cycle, activation and reset used by the object's events).

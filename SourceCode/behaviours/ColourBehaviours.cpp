@@ -1,11 +1,14 @@
 // ColourBehaviours.cpp - the kinds that animate how things look: a material's opacity, power and
-// colours, an object's opacity and vertex colours, a light's colour, the view's ambient colour
-// and a view-dependent opacity for flares. The timed kinds run the cycle clock and read a curve
-// or a colour ramp at elapsed / duration (1 when the duration is 0).
+// colours, the image of a material's stage and the movie it plays, an object's opacity and vertex
+// colours, a light's colour, the view's ambient colour and a view-dependent opacity for flares.
+// The timed kinds run the cycle clock and read a curve or a colour ramp at elapsed / duration (1
+// when the duration is 0).
 //
 // Kept in the instance: the material or light (WorkRef), the value saved before the first change
 // (SavedValue; KindBytes[0] set once saved), the last value written (KindValue, or a colour in
 // WorkValue; KindBytes[1] set once one was written), Light Color Change's cycle length (WorkInt).
+// Material Stage Image: its image (the instance's held image; KindBytes[0] once asked for), whether
+// the stage shows it (KindBytes[1]), whether this cycle applied it (WorkInt, cleared at each wrap).
 #include <algorithm>
 #include <cmath>
 #include <iterator>
@@ -15,6 +18,9 @@
 #include "foundation/ColorRamp.h"
 #include "foundation/Curve.h"
 #include "foundation/PlayerSeam.h"
+#include "images/AVIReader.h"
+#include "images/ImageAcquire.h"
+#include "images/ImageMgr.h"
 #include "scene/Handles.h"
 #include "scene/Materials.h"
 #include "scene/Objects.h"
@@ -480,6 +486,134 @@ bool AnimateLensFlare(vn_Animation* a, vn_AnimateFlags&, bool&, vn_Object* objec
     a->KindBytes[1] = 1;
     return true;
 }
+
+// The stage at "Stage Idx" of the behaviour's material; null past the material's stage list.
+vn_TextureStage* ChosenStage(vn_Animation* a)
+{
+    vn_Material* m = Material(a);
+    const int index = qk_IntParam(*a, "Stage Idx");
+    if (!m || index < 0 || size_t(index) >= m->stages.size()) return nullptr;
+    return m->stages[size_t(index)].get();
+}
+
+// Puts the behaviour's image (acquired on first use) into the stage, the stage's own image kept
+// aside once; KindBytes[1] tells that the stage now shows this behaviour's image.
+void ApplyStageImage(vn_Animation* a)
+{
+    vn_TextureStage* stage = ChosenStage(a);
+    CImageMgr* mgr = qk_ImageMgr();
+    if (!stage || !mgr) return;
+    // The scene's load acquired it already, or this is the first use since the last reset.
+    if (!a->image && !a->KindBytes[0])
+    {
+        a->KindBytes[0] = 1;
+        a->image = qk_AcquireImage(a->scene, qk_TextParam(*a, "Image"), VN_IMAGE_TEXTURE, true, 0, 0, false,
+                                   nullptr);
+    }
+    if (!a->image || a->image == stage->image) return;
+    if (!stage->savedImage)
+    {
+        stage->savedImage = stage->image;
+        stage->image = nullptr;
+    }
+    else if (stage->image)
+        mgr->ReleaseImage(&stage->image, false);
+    // The stage holds a reference of its own.
+    stage->image = a->image;
+    ++a->image->refCount;
+    stage->PrepareImage();
+    a->KindBytes[1] = 1;
+    ResetStatesIfCurrent(a, Material(a));
+}
+
+bool AnimateMaterialStageImage(vn_Animation* a, vn_AnimateFlags&, bool&, vn_Object* object)
+{
+    if (!qk_RunningPastDelay(a)) return true;
+    const int32_t duration = qk_SecondsToMs(qk_FloatParam(*a, "Animate Time Sec", 10.0f));
+    const uint64_t self = a->serial;
+    // A wrap of the loop clears WorkInt: the image is put in again.
+    a->AdvanceClock(0, qk_IntParam(*a, "Repeats"), duration, object);
+    if (!qk_IsLiveAnimation(a, self)) return true;
+    if (a->WorkInt == 0)
+    {
+        ApplyStageImage(a);
+        a->WorkInt = 1;
+    }
+    if (duration <= 0 && a->Started) a->Stop(object);
+    return true;
+}
+
+void RestoreStageImage(vn_Animation* a, vn_Object*, bool&, bool&)
+{
+    CImageMgr* mgr = qk_ImageMgr();
+    vn_TextureStage* stage = ChosenStage(a);
+    if (stage && a->KindBytes[1] && mgr)
+    {
+        if (stage->image) mgr->ReleaseImage(&stage->image, false);
+        stage->image = stage->savedImage;
+        stage->savedImage = nullptr;
+    }
+    if (a->image && mgr) mgr->ReleaseImage(&a->image, false);
+    a->image = nullptr;
+    a->KindBytes[0] = a->KindBytes[1] = 0;
+    if (a->scene) a->scene->ResetRenderStates();
+}
+
+// The movie of the first stage of the behaviour's material that plays one; null when none does.
+CAVIReader* MaterialMovie(vn_Animation* a)
+{
+    vn_Material* m = Material(a);
+    if (!m) return nullptr;
+    for (const auto& stage : m->stages)
+        if (stage && stage->image && stage->image->movie) return stage->image->movie;
+    return nullptr;
+}
+
+enum MovieAction : int
+{
+    kMovieStop = 0,
+    kMoviePlayOnce = 1,
+    kMoviePlayLooped = 2,
+    kMoviePause = 3,
+    kMovieRewind = 4,
+    kMovieRestart = 5,
+};
+
+bool AnimateMaterialMovieControl(vn_Animation* a, vn_AnimateFlags&, bool&, vn_Object* object)
+{
+    if (!qk_RunningPastDelay(a)) return true;
+    if (CAVIReader* movie = MaterialMovie(a)) switch (qk_IntParam(*a, "Action"))
+        {
+        case kMovieStop:
+        case kMovieRewind: movie->Stop(); break; // position 0, paused
+        case kMoviePlayOnce:
+        case kMoviePlayLooped:
+            movie->loop = qk_IntParam(*a, "Action") == kMoviePlayLooped;
+            movie->Play();
+            break;
+        case kMoviePause: movie->Pause(); break;
+        case kMovieRestart: movie->Restart(); break;
+        default: break;
+        }
+    a->Stop(object);
+    return true;
+}
+
+bool AnimateMaterialMovieDistance(vn_Animation* a, vn_AnimateFlags&, bool&, vn_Object* object)
+{
+    if (!object || !qk_RunningPastDelay(a) || !a->scene) return true;
+    CAVIReader* movie = MaterialMovie(a);
+    if (!movie || !movie->movie) return true;
+    movie->loop = qk_BoolParam(*a, "Play Looped?", true);
+    D3DXVECTOR3 centre;
+    object->GetPivotPoint(&centre, 5, true);
+    const D3DXVECTOR3 d = centre - a->scene->View(-1).Eye;
+    const bool far = D3DXVec3Length(&d) > qk_FloatParam(*a, "Start Dist", 10.0f);
+    const bool culled = qk_BoolParam(*a, "Pause when frustum culled?", true) && !object->IsInViewFrustum(-1);
+    const bool play = !far && !culled;
+    if (play != movie->movie->Running()) play ? movie->Play() : movie->Pause();
+    return true;
+}
 } // namespace
 
 void qk_InstallColourBehaviours()
@@ -501,4 +635,8 @@ void qk_InstallColourBehaviours()
                            {&AnimateAmbientColorChange, &RestoreAmbient, nullptr, nullptr});
     qk_SetAnimationKindOps(VN_BEH_LIGHT_COLOR_CHANGE,
                            {&AnimateLightColorChange, &RestoreLight, nullptr, nullptr});
+    qk_SetAnimationKindOps(VN_BEH_MATERIAL_STAGE_IMAGE,
+                           {&AnimateMaterialStageImage, &RestoreStageImage, nullptr, nullptr});
+    qk_SetAnimationHandler(VN_BEH_MATERIAL_MOVIE_CONTROL, &AnimateMaterialMovieControl);
+    qk_SetAnimationHandler(VN_BEH_MATERIAL_MOVIE_DISTANCE, &AnimateMaterialMovieDistance);
 }

@@ -14,6 +14,7 @@
 #include "foundation/Curve.h"
 #include "foundation/Geometry.h"
 #include "foundation/Kinds.h"
+#include "scene/ObjectEvents.h"
 #include "scene/Objects.h"
 #include "scene/SceneMgr.h"
 #include "scene/SceneSeams.h"
@@ -379,6 +380,32 @@ bool AnimateWaterRipples(vn_Animation* a, vn_AnimateFlags&, bool&, vn_Object* ob
     return true;
 }
 
+// "User Pick Drops": a pick drops on the cell under the scene's last pick point, taken into the
+// space the grid lies over (the object's stored vertices).
+void WaterRipplesActivation(vn_Animation* a, int event, bool, vn_Object* object, vn_Object*)
+{
+    auto* ripples = dynamic_cast<vn_WaterRipples*>(a->kindData.get());
+    const vn_Param* drops = a->params.FindParam("User Pick Drops");
+    if (event != VN_EVENT_PICK || !ripples || !object || !a->scene || !drops || !drops->value.b) return;
+    D3DXVECTOR3 p = a->scene->lastPickPoint;
+    D3DXMATRIX placed, inverse;
+    if (object->IsLocalTransform() && object->GetHierarchyMatrix(&placed) &&
+        D3DXMatrixInverse(&inverse, nullptr, &placed))
+        D3DXVec3TransformCoord(&p, &p, &inverse);
+    auto cell = [](float at, float lo, float hi, int cells) -> int64_t
+    {
+        const float span = hi - lo;
+        if (!(span > 0.0f) || !std::isfinite(at)) return 0;
+        return int64_t(std::clamp((at - lo) / span * float(cells), -1e9f, 1e9f));
+    };
+    int64_t column = cell(p.x, object->boxMin.x, object->boxMax.x, ripples->width);
+    int64_t row = cell(p.y, object->boxMin.y, object->boxMax.y, ripples->height);
+    // AddDrop draws a random cell for a 0 coordinate; the wrapped equal of 0 keeps the picked one.
+    if (column == 0) column = ripples->width;
+    if (row == 0) row = ripples->height;
+    ripples->AddDrop(column, row);
+}
+
 void FreeAndRebuild(vn_Animation* a, vn_Object*, bool& rebuildMesh, bool&)
 {
     a->kindData.reset();
@@ -547,5 +574,6 @@ void qk_InstallVertexEffects()
     qk_SetAnimationKindOps(VN_BEH_NOISE, {AnimateNoise, FreeAndRebuild, nullptr, nullptr});
     qk_SetAnimationKindOps(VN_BEH_UV_WOBBLE, {AnimateUVWobble, FreeAndRebuild, nullptr, nullptr});
     qk_SetAnimationKindOps(VN_BEH_EXPLODE, {AnimateExplode, FreeAndRebuild, nullptr, nullptr});
-    qk_SetAnimationKindOps(VN_BEH_WATER_RIPPLES, {AnimateWaterRipples, FreeAndRebuild, nullptr, nullptr});
+    qk_SetAnimationKindOps(VN_BEH_WATER_RIPPLES,
+                           {AnimateWaterRipples, FreeAndRebuild, nullptr, WaterRipplesActivation});
 }

@@ -23,6 +23,7 @@ class vn_NetworkSession;
 struct vn_FileBuffer;
 struct vn_Object;
 struct vn_Image;
+struct vn_Animation;
 
 // The player's stereo rendering: on, its settings enabled, the eye separation, the eye drawn.
 struct vn_StereoState
@@ -184,6 +185,9 @@ public:
     // meanwhile.
     virtual bool TextFieldHasFocus();
     virtual bool EditBoxActive();
+    // An Edit Box Text Entry behaviour and its object become the window's active edit box (a
+    // previous one is simply replaced); null clears it.
+    virtual void SetActiveEditBox(vn_Animation* behaviour, vn_Object* object);
     // Frees the Lisp code of the named scene events; CMainApplication::FireSceneEnd.
     virtual void ClearSceneEvents();
     virtual void FireSceneEnd();

@@ -298,6 +298,7 @@ bool vn_PlayerSeam::EditBoxActive()
 {
     return false;
 }
+void vn_PlayerSeam::SetActiveEditBox(vn_Animation*, vn_Object*) {}
 bool vn_PlayerSeam::NetSendViewChange()
 {
     const vn_PlayerSwitches* switches = Switches();

@@ -186,6 +186,7 @@ void qk_ReleaseSceneBuffers(CSceneMgr* scene)
         if (IDirect3DVertexBuffer9** slot = scene->DebugVertexBuffer(i)) VN_SAFE_RELEASE(*slot);
     VN_SAFE_RELEASE(scene->markerBuffer);
     scene->screenText.reset();
+    scene->progressText.reset();
     scene->ReleaseViewTextures();
 }
 

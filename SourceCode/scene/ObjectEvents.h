@@ -30,6 +30,8 @@ struct vn_BehaviourHooks
                         vn_Object* other) = nullptr;
     // vn_Animation::Reset; may ask for a mesh rebuild or the root's bounds.
     void (*reset)(vn_Animation* animation, vn_Object* object, bool& rebuild, bool& recomputeBounds) = nullptr;
+    // vn_Animation::Stop: the behaviour stops with its stop event.
+    void (*stop)(vn_Animation* animation, vn_Object* object) = nullptr;
     // The particle emitters' part of a reset: with countersOnly only the emission clock and the
     // repeat count start over, else every particle goes (the particle systems fill it).
     void (*resetEmitter)(vn_Object* emitter, bool countersOnly) = nullptr;

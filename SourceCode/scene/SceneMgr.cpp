@@ -108,6 +108,7 @@ CSceneMgr::~CSceneMgr()
     ReleaseViewTextures();
     DeleteAllObjects();
     screenText.reset();
+    progressText.reset();
     DeleteAllLights();
     DeleteAllMaterials(false, false);
     defaultMaterial = nullptr;
@@ -164,6 +165,7 @@ int CSceneMgr::ClearScene()
     DisableLights();
     DeleteAllObjects();
     screenText.reset();
+    progressText.reset();
     DeleteAllMaterials(true, false);
     DeleteAllLights();
     if (textureMaker)

@@ -464,6 +464,8 @@ public:
     // texts (loading progress, marker labels).
     std::vector<std::unique_ptr<vn_GlyphAtlas>> glyphAtlases;
     std::unique_ptr<vn_TextBlit> screenText;
+    // The loading-progress text the player window draws with its progress bar.
+    std::unique_ptr<vn_TextBlit> progressText;
     // 16. Working members
     int autoNameCounter = 0;
     // Runs of the light-ray passes (vertex shadows, light maps).

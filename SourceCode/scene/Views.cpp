@@ -155,6 +155,21 @@ bool qk_DecodeCameraMessage(const uint8_t* bytes, size_t size, vn_CameraMessage*
     return true;
 }
 
+vn_CameraMessage qk_CameraMessageOf(const vn_View& v, int viewIndex)
+{
+    vn_CameraMessage m;
+    m.fieldOfView = v.FieldOfView;
+    m.eye = v.Eye;
+    m.target = v.Target;
+    m.up = v.Up;
+    m.viewHeight = v.ViewHeight;
+    m.nearPlane = v.MinZPlane;
+    m.farPlane = v.MaxZPlane;
+    m.perspective = v.Perspective;
+    m.viewIndex = viewIndex;
+    return m;
+}
+
 vn_View& CSceneMgr::View(int view)
 {
     if (view < 0 || view > 3) view = (currentView >= 0 && currentView <= 3) ? currentView : 0;
@@ -375,16 +390,7 @@ bool CSceneMgr::SetupViewTransforms(int view)
     v.FieldOfView = std::clamp(v.FieldOfView, kMinFieldOfView, kPi);
     if (player->Internet() && player->NetSendViewChange())
     {
-        vn_CameraMessage message;
-        message.fieldOfView = v.FieldOfView;
-        message.eye = v.Eye;
-        message.target = v.Target;
-        message.up = v.Up;
-        message.viewHeight = v.ViewHeight;
-        message.nearPlane = v.MinZPlane;
-        message.farPlane = v.MaxZPlane;
-        message.perspective = v.Perspective;
-        message.viewIndex = currentView;
+        const vn_CameraMessage message = qk_CameraMessageOf(v, currentView);
         if (!(message == g_lastSentCamera))
         {
             uint8_t payload[kCameraMessageBytes];

@@ -144,3 +144,5 @@ struct vn_CameraMessage
 constexpr size_t kCameraMessageBytes = 60;
 void qk_EncodeCameraMessage(const vn_CameraMessage& message, uint8_t out[kCameraMessageBytes]);
 bool qk_DecodeCameraMessage(const uint8_t* bytes, size_t size, vn_CameraMessage* out);
+// The camera message of a view (the sender's view index given).
+vn_CameraMessage qk_CameraMessageOf(const vn_View& view, int viewIndex);

@@ -175,10 +175,15 @@ TEST_F(EventsTest, PausedClicksAndEmptySpaceFireNothing)
     window_->PickObject(1, 1);
     EXPECT_TRUE(runs.empty());
     app_->clockPause = false;
-    window_->textEntryActive = true;
+    vn_Object* field = Make(VN_OBJ_SCREEN_BLIT, "Field", nullptr);
+    vn_Animation* entry = field->AddNewAnimation(VN_BEH_EDIT_BOX_TEXT_ENTRY);
+    ASSERT_NE(entry, nullptr);
+    entry->Started = true;
+    window_->SetActiveEditBox(entry, field);
+    ASSERT_TRUE(window_->EditBoxActive());
     window_->pickObjectAt = [](int, int) { return static_cast<vn_Object*>(nullptr); };
     window_->PickObject(1, 1);
     EXPECT_TRUE(runs.empty());
-    EXPECT_FALSE(window_->textEntryActive); // a click on empty space ends the text entry
+    EXPECT_FALSE(window_->EditBoxActive()); // a click on empty space ends the text entry
 }
 } // namespace

@@ -3,6 +3,8 @@
 // frames, test pattern 1, the progress bar over its backdrop and the overlay line.
 #include "ShellFixture.h"
 #include "app/CameraView.h"
+#include "scene/SceneMgr.h"
+#include "scene/TextBlit.h"
 
 using namespace shelltest;
 
@@ -132,6 +134,42 @@ TEST_F(FrameTest, ProgressBarOverTheBackdrop)
     EXPECT_TRUE(Near(At(p, w, 500, y), 0x000000)) << std::hex << At(p, w, 500, y);
     EXPECT_TRUE(Near(At(p, w, 32, y), 0xFFFFFF)) << std::hex << At(p, w, 32, y); // the frame
     EXPECT_EQ(At(p, w, 320, 100), 0u);                                           // the backdrop
+}
+
+TEST_F(FrameTest, ProgressTextThroughTheScenesTextBlit)
+{
+    app_->switches.progressBarTextColor = 0x0000FF; // red, as 0x00BBGGRR
+    // The first load: the scene's views are not laid out yet.
+    ASSERT_EQ(window_->scene->View(-1).viewport.Width, 0u);
+    window_->SetProgressText("Scene.scn", 1);
+    ASSERT_NE(window_->scene->progressText, nullptr);
+    const vn_TextBlit& t = *window_->scene->progressText;
+    EXPECT_EQ(t.text, "Loading...    Scene.scn");
+    EXPECT_EQ(t.faceName, "Arial");
+    EXPECT_EQ(t.style, 5u); // bold, softened
+    EXPECT_EQ(t.height, 40);
+    EXPECT_TRUE(window_->UpdateProgressBar(100, 50));
+    UINT w = 0;
+    std::vector<D3DCOLOR> p = BackBuffer(&w);
+    ASSERT_FALSE(p.empty());
+    // x0 = 32, y0 = 417, h = 24: the text in the upper 12 rows from x0, the bar below it.
+    int red = 0;
+    for (int y = 417; y < 429; ++y)
+        for (int x = 32; x < 320; ++x)
+        {
+            const D3DCOLOR c = At(p, w, x, y);
+            red += int((c >> 16) & 0xFF) > int((c >> 8) & 0xFF) + 30;
+        }
+    EXPECT_GT(red, 30);
+    EXPECT_TRUE(Near(At(p, w, 300, 420), 0x000000)) << std::hex << At(p, w, 300, 420);
+    EXPECT_TRUE(Near(At(p, w, 300, 432), 0xB4B4B4)) << std::hex << At(p, w, 300, 432);
+    EXPECT_TRUE(Near(At(p, w, 500, 432), 0x000000)) << std::hex << At(p, w, 500, 432);
+
+    // Without the text the bar takes the whole height again.
+    app_->switches.progressBarDrawText = false;
+    EXPECT_TRUE(window_->UpdateProgressBar(100, 60));
+    p = BackBuffer(&w);
+    EXPECT_TRUE(Near(At(p, w, 300, 420), 0xB4B4B4)) << std::hex << At(p, w, 300, 420);
 }
 
 TEST_F(FrameTest, ProgressSteps)

@@ -7,8 +7,10 @@
 #include <thread>
 
 #include "ShellFixture.h"
+#include "app/CameraViews.h"
 #include "app/Internet.h"
 #include "app/WebConnect.h"
+#include "foundation/Package.h"
 #include "scene/ObjectEvents.h"
 
 using namespace shelltest;
@@ -84,6 +86,35 @@ TEST_F(InternetPumpTest, AJoiningPlayerGetsItsStoredViewOnce)
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     app_->PumpMessages();
     EXPECT_EQ(views_, 1);
+}
+
+TEST_F(InternetPumpTest, AHostedSceneStartSendsItsCameraViewsThenTheCameraState)
+{
+    ASSERT_TRUE(joiner_.ConnectToHost(At().c_str(), "Ann"));
+    vn_WebConnectHost host;
+    CWebConnectDlg dlg(*app_->internet, host);
+    app_->webConnect = &dlg;
+    ASSERT_TRUE(PumpUntil([&] { return dlg.chatLines.size() >= 2; })); // Ann has joined
+    // The package's views file names Ann and a player who is not there.
+    const std::string package = MakePackage("Hosted.tvx", false);
+    std::vector<vn_CameraView> file(2);
+    std::strcpy(file[0].name, "Ann");
+    file[0].fovMultiplier = 1.5f;
+    std::strcpy(file[1].name, "Nobody");
+    ASSERT_TRUE(qk_WriteCameraViews((folder_ + "/Hosted.cam").c_str(), file));
+    if (!app_->scenePackage) app_->scenePackage = std::make_unique<CPackage>();
+    ASSERT_TRUE(app_->scenePackage->Open(package.c_str(), false));
+    views_ = 0;
+    states_ = 0;
+    window_->StartScene();
+    EXPECT_TRUE(PumpUntil([&] { return views_ >= 1 && states_ >= 1; }));
+    ASSERT_EQ(dlg.Views().size(), 2u);
+    EXPECT_STREQ(dlg.Views()[0].name, "Ann");
+    // A second start sends them again without doubling the stored list.
+    window_->StartScene();
+    EXPECT_TRUE(PumpUntil([&] { return views_ >= 2; }));
+    EXPECT_EQ(dlg.Views().size(), 2u);
+    app_->webConnect = nullptr;
 }
 
 TEST_F(InternetPumpTest, Timer2010SendsTheKeptCameraState)

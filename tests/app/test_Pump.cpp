@@ -3,9 +3,13 @@
 // checks on sizes, senders and names.
 #include <sys/stat.h>
 
+#include <cmath>
+
 #include "ShellFixture.h"
 #include "app/Internet.h"
 #include "app/Sound.h"
+#include "scene/SceneMgr.h"
+#include "scene/Views.h"
 #include "tests/dsound/LoopbackAudio.h"
 #include "win32/Bytes.h"
 
@@ -122,6 +126,80 @@ TEST_F(PumpTest, ReceivedSceneNamesStayInThePrivateFolder)
     PostNet(CPlenwickApp::kMsgNetSceneName, std::string("x.tvx") + '\0');
     app_->PumpMessages();
     EXPECT_TRUE(app_->receiveFileName.empty());
+}
+
+TEST_F(PumpTest, ReceivedCameraStatesMoveTheCurrentViewThroughTheOwnView)
+{
+    CSceneMgr* scene = window_->scene;
+    auto State = [](const D3DXVECTOR3& eye, const D3DXVECTOR3& target)
+    {
+        vn_CameraMessage m;
+        m.fieldOfView = 0.5f;
+        m.eye = eye;
+        m.target = target;
+        m.up = D3DXVECTOR3(0, 0, 1);
+        m.viewHeight = 30.0f;
+        m.nearPlane = 2.0f;
+        m.farPlane = 900.0f;
+        m.perspective = 0;
+        m.viewIndex = 3; // not used by the receiver
+        std::string bytes(kCameraMessageBytes, '\0');
+        qk_EncodeCameraMessage(m, reinterpret_cast<uint8_t*>(bytes.data()));
+        return bytes;
+    };
+    auto Near = [](const D3DXVECTOR3& a, const D3DXVECTOR3& b)
+    { return std::fabs(a.x - b.x) < 1e-4f && std::fabs(a.y - b.y) < 1e-4f && std::fabs(a.z - b.z) < 1e-4f; };
+    const std::string along = State(D3DXVECTOR3(0, -10, 0), D3DXVECTOR3(0, 0, 0));
+    const int viewBefore = scene->currentView;
+
+    // NetRecvViewChange off: dropped.
+    const D3DXVECTOR3 eyeBefore = scene->View(-1).Eye;
+    PostNet(CPlenwickApp::kMsgNetCameraState, along);
+    app_->PumpMessages();
+    EXPECT_EQ(scene->View(-1).Eye, eyeBefore);
+
+    app_->switches.netRecvViewChange = true;
+    PostNet(CPlenwickApp::kMsgNetCameraState, along);
+    PostNet(CPlenwickApp::kMsgNetCameraState, along.substr(0, 59)); // short: nothing
+    app_->PumpMessages();
+    const vn_View& v = scene->View(-1);
+    EXPECT_EQ(scene->currentView, viewBefore);
+    EXPECT_TRUE(Near(v.Eye, D3DXVECTOR3(0, -10, 0)));
+    EXPECT_EQ(v.FieldOfView, 0.5f);
+    EXPECT_EQ(v.ViewHeight, 30.0f);
+    EXPECT_EQ(v.MinZPlane, 2.0f);
+    EXPECT_EQ(v.MaxZPlane, 900.0f);
+    EXPECT_EQ(v.Perspective, 0);
+
+    // Through the own view: the field of view doubled, the direction (0, 10, 0) turned by minus
+    // 90 degrees about the screen's horizontal axis U = (1, 0, 0) to (0, 0, -10), then both
+    // points moved by the offset; up becomes W = (0, 0, 1).
+    app_->ownCameraView = std::make_unique<vn_CameraView>();
+    app_->ownCameraView->fovMultiplier = 2.0f;
+    app_->ownCameraView->rotationX = 90.0f;
+    app_->ownCameraView->offset[0] = 1.0f;
+    app_->ownCameraView->offset[1] = 2.0f;
+    app_->ownCameraView->offset[2] = 3.0f;
+    PostNet(CPlenwickApp::kMsgNetCameraState, along);
+    app_->PumpMessages();
+    EXPECT_FLOAT_EQ(v.FieldOfView, 1.0f);
+    EXPECT_TRUE(Near(v.Eye, D3DXVECTOR3(1, -8, 3)));
+    EXPECT_TRUE(Near(v.Target, D3DXVECTOR3(1, -8, -7)));
+    EXPECT_TRUE(Near(v.Up, D3DXVECTOR3(0, 0, 1)));
+
+    // A turn about the vertical W by 90 degrees sends the direction to the right: (10, 0, 0).
+    app_->ownCameraView->rotationX = 0.0f;
+    app_->ownCameraView->rotationZ = 90.0f;
+    PostNet(CPlenwickApp::kMsgNetCameraState, along);
+    app_->PumpMessages();
+    EXPECT_TRUE(Near(v.Target - v.Eye, D3DXVECTOR3(10, 0, 0))) << v.Target.x << "," << v.Target.y;
+
+    // Straight down there are no screen axes: only the offset applies, up and values stay finite.
+    PostNet(CPlenwickApp::kMsgNetCameraState, State(D3DXVECTOR3(0, 0, 10), D3DXVECTOR3(0, 0, 0)));
+    app_->PumpMessages();
+    EXPECT_TRUE(Near(v.Eye, D3DXVECTOR3(1, 2, 13)));
+    EXPECT_TRUE(Near(v.Target, D3DXVECTOR3(1, 2, 3)));
+    EXPECT_TRUE(Near(v.Up, D3DXVECTOR3(0, 0, 1)));
 }
 
 TEST_F(PumpTest, NestedPumpingWaitsStopAt8)

@@ -457,3 +457,52 @@ TEST_F(VertexEffects, TheTextureTweakBendsNearbyWaterAndKeepsUnreachableCoordina
     f->UnlockVertices(false);
 }
 } // namespace
+
+TEST_F(VertexEffects, UserPickDropsFallOnThePickedCell)
+{
+    vn_Object* o = Grid("Pond", 16, 15.0f);
+    vn_Animation* a = Add(o, VN_BEH_WATER_RIPPLES);
+    Set(a, "Res Width", 16);
+    Set(a, "Res Height", 16);
+    Set(a, "Drops Per Sec", 0.0f);
+    Set(a, "Viscosity", 40.0f);
+    Set(a, "User Pick Drops", 1);
+    Start(a, o);
+    Frame(o, 20); // the grid is made, still flat
+    auto* ripples = dynamic_cast<vn_WaterRipples*>(a->kindData.get());
+    ASSERT_NE(ripples, nullptr);
+    struct Case
+    {
+        float x, y;
+        int column, row;
+    } cases[] = {
+        {7.3f, 3.2f, 7, 3},   // 7.3 / 15 x 16 = 7.8, 3.2 / 15 x 16 = 3.4
+        {0.2f, 0.2f, 0, 0},   // the first cell, not a random one
+        {14.9f, 0.5f, 15, 0}, // the last column
+    };
+    for (const Case& c : cases)
+    {
+        for (vn_RippleCell& cell : ripples->cells)
+            cell = vn_RippleCell{};
+        // A real pick from above: the scene's last pick point is where the ray met the water.
+        ASSERT_EQ(scene->PickObjectAt(-1, -1, D3DXVECTOR3(0, 0, -1), D3DXVECTOR3(c.x, c.y, 50.0f)), o);
+        o->DispatchEvent(VN_EVENT_PICK, nullptr, nullptr, nullptr);
+        const float s = 0.4f;
+        EXPECT_FLOAT_EQ(ripples->cells[size_t(ripples->CellIndex(c.column, c.row))].velocity, -s) << c.x;
+        EXPECT_FLOAT_EQ(ripples->cells[size_t(ripples->CellIndex(c.column + 1, c.row))].velocity, -s * 0.5f);
+        EXPECT_FLOAT_EQ(ripples->cells[size_t(ripples->CellIndex(c.column - 1, c.row - 1))].velocity,
+                        -s * 0.25f);
+        double total = 0.0;
+        for (const vn_RippleCell& cell : ripples->cells)
+            total += cell.velocity;
+        EXPECT_NEAR(total, -s * 4.0, 1e-5) << "one drop of nine cells";
+    }
+    // Without "User Pick Drops" a pick drops nothing.
+    Set(a, "User Pick Drops", 0);
+    for (vn_RippleCell& cell : ripples->cells)
+        cell = vn_RippleCell{};
+    ASSERT_EQ(scene->PickObjectAt(-1, -1, D3DXVECTOR3(0, 0, -1), D3DXVECTOR3(5, 5, 50.0f)), o);
+    o->DispatchEvent(VN_EVENT_PICK, nullptr, nullptr, nullptr);
+    for (const vn_RippleCell& cell : ripples->cells)
+        EXPECT_EQ(cell.velocity, 0.0f);
+}
