@@ -166,12 +166,23 @@ void vn_ParticleSystem::Move(size_t index, float t)
     for (const vn_ForceSample& f : m_forces)
     {
         const float ox = x - f.point.x, oy = y - f.point.y, oz = z - f.point.z;
-        const float d = std::sqrt(ox * ox + oy * oy + oz * oz);
         if (f.current)
         {
-            if (f.range != 0.0f && d > f.range) continue;
+            if (f.uniform)
+            {
+                // No range and no elevation limit: the same push for every particle.
+                sx += f.push.x;
+                sy += f.push.y;
+                sz += f.push.z;
+                continue;
+            }
             float strength = f.strength;
-            if (f.falloff && f.range != 0.0f) strength *= 1.0f - d / f.range;
+            if (f.range != 0.0f)
+            {
+                const float d = std::sqrt(ox * ox + oy * oy + oz * oz);
+                if (d > f.range) continue;
+                if (f.falloff) strength *= 1.0f - d / f.range;
+            }
             if (f.limit == 1 || f.limit == 2)
             {
                 const float signedDistance =
@@ -187,6 +198,7 @@ void vn_ParticleSystem::Move(size_t index, float t)
         }
         else
         {
+            const float d = std::sqrt(ox * ox + oy * oy + oz * oz);
             if (!(d >= kNearestPull)) continue;
             const float k = f.strength / (d * d) * 0.001f / d;
             sx += ox * k;
@@ -221,6 +233,10 @@ void vn_ParticleSystem::SampleForces()
             sample.falloff = qk_ObjectParamInt(f, 4) != 0;
             sample.limit = qk_ObjectParamInt(f, 5);
             sample.elevation = qk_ObjectParamFloat(f, 6);
+            sample.uniform = sample.range == 0.0f && sample.limit != 1 && sample.limit != 2;
+            // The per-particle push of a uniform current, as Move would compute it.
+            const float k = sample.strength * 0.000001f;
+            sample.push = D3DXVECTOR3(sample.direction.x * k, sample.direction.y * k, sample.direction.z * k);
         }
         else if (f->kind == VN_OBJ_GRAVITY && !ignoreGravity)
             sample.strength = -qk_ObjectParamFloat(f, 1) * qk_ObjectParamFloat(f, 2);

@@ -44,6 +44,10 @@ struct vn_ForceSample
     float strength = 0.0f, range = 0.0f, elevation = 0.0f;
     bool falloff = false;
     int limit = 0;
+    // A current without range or elevation limit pushes every particle alike: push, worked out
+    // once per frame.
+    bool uniform = false;
+    D3DXVECTOR3 push{0, 0, 0};
 };
 
 class vn_ParticleSystem final : public vn_KindData

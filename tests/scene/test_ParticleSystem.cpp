@@ -193,6 +193,54 @@ TEST_F(ParticleTest, CurrentWithoutRangeActsEverywhereAtFullStrength)
     EXPECT_NEAR(s->live.front().start.y, 0.0f, 1e-6f);
 }
 
+// A current 3 units behind a resting particle, its push along the line between them: the range
+// and the falloff, and the elevation limits measured along the current.
+TEST_F(ParticleTest, CurrentRangeFalloffAndElevationLimits)
+{
+    struct Case
+    {
+        const char* what;
+        float range;
+        bool falloff;
+        int limit;
+        float elevation, moved;
+    };
+    const Case cases[] = {
+        {"inside the range", 5, false, 0, 0, 0.01f},       {"falloff at 3 of 5", 5, true, 0, 0, 0.004f},
+        {"beyond the range", 2, false, 0, 0, 0.0f},        {"only above 4", 0, false, 1, 4, 0.0f},
+        {"only below 4", 0, false, 2, 4, 0.01f},           {"only above 2", 0, false, 1, 2, 0.01f},
+        {"falloff without a range", 0, true, 0, 0, 0.01f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        vn_ParticleSystem* s = Emitter(VN_OBJ_PROJECTILE);
+        s->emitPerSec = 1;
+        s->speed = 0.0f;
+        s->gravity = 0.0f;
+        vn_Object* current = scene->CreateObject(VN_OBJ_CURRENT, true);
+        current->flags |= VN_OF_VISIBLE;
+        D3DXMatrixRotationY(&current->local, float(M_PI / 2)); // its Z axis along +X
+        current->local._41 = -3.0f;
+        current->ComputeBounds(true);
+        current->params->GetItem(2)->value.f = 10.0f; // "Current Force"
+        current->params->GetItem(3)->value.f = c.range;
+        current->params->GetItem(4)->value.b = c.falloff;
+        current->params->GetItem(5)->value.i = c.limit;
+        current->params->GetItem(6)->value.f = c.elevation;
+        scene->InvalidateObjectLists();
+        Frame(s, 10);
+        Frame(s, 10);
+        ASSERT_EQ(s->liveCount, 1u);
+        for (int i = 0; i < 10; ++i)
+            Frame(s, 10);
+        EXPECT_NEAR(s->live.front().start.x, c.moved, 5e-5f);
+        current->flags &= ~uint32_t(VN_OF_VISIBLE);
+        s->emitter->flags &= ~uint32_t(VN_OF_VISIBLE);
+        scene->InvalidateObjectLists();
+    }
+}
+
 TEST_F(ParticleTest, GravityObjectAtTheParticlePullsNothing)
 {
     vn_ParticleSystem* s = Emitter(VN_OBJ_PROJECTILE);
