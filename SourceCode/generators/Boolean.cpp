@@ -556,7 +556,7 @@ bool RunStep(vn_Object* boolean, vn_Object* a, vn_Object* b, int step, int opera
     for (int k = 0; k < 2; ++k)
         for (uint32_t& r : remap[k])
             if (r == 0) r = nextVertex++;
-    if (materials) qk_UpdateTexCoordCount(boolean);
+    if (materials) boolean->UpdateTexCoordCount();
     *empty = kept == 0;
     if (kept == 0)
     {

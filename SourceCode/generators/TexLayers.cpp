@@ -642,15 +642,3 @@ void qk_ClearLayerMarks(vn_Object* object)
     for (const std::unique_ptr<vn_UVWrap>& wrap : object->uvWraps)
         if (wrap) wrap->applied = 0;
 }
-
-int qk_UpdateTexCoordCount(vn_Object* object)
-{
-    int highest = -1;
-    for (const std::unique_ptr<vn_UVWrap>& wrap : object->uvWraps)
-        if (wrap && wrap->coordIndex >= 0 && wrap->coordIndex < kSetCount)
-            highest = std::max(highest, wrap->coordIndex);
-    const uint32_t count = uint32_t(highest + 1);
-    object->fvf = (object->fvf & ~uint32_t(D3DFVF_TEXCOUNT_MASK)) | (count << D3DFVF_TEXCOUNT_SHIFT);
-    object->ComputeVertexLayout();
-    return highest;
-}

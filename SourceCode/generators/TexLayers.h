@@ -68,8 +68,3 @@ void qk_WriteLayerCoords(vn_Object* object, const vn_LayerMatrices& layers, uint
         object->SetVertexTexCoord(wrap->coordIndex, vertex, &u, &v);
     }
 }
-
-// The vertex format's texture-coordinate count from the object's mappings: the highest set a UV
-// wrap writes, plus one (none without wraps); the layout follows. Returns that highest set, -1
-// without wraps.
-int qk_UpdateTexCoordCount(vn_Object* object);
