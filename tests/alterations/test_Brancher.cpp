@@ -1,5 +1,5 @@
 // The Brancher: placements against a Python transcription with the runtime generator
-// (tests/oracle/brancher_oracle.py), the Part's vertical-path case, the branch axis as the
+// (tests/oracle/brancher_oracle.py), the vertical-path case, the branch axis as the
 // direction matrix builds it, seeds, refusals, flags, Stick branches that branch again (counts
 // shrinking by size, 17 levels), the budget of one rebuild, Randomize, huge counts, the users list.
 #include <cmath>

@@ -54,7 +54,7 @@ protected:
         }
         return out;
     }
-    // Volume Select's quad and surface modes as the Part walks them, with the scene's scan per
+    // Volume Select's quad and surface modes as a plain walk does them, with the scene's scan per
     // candidate face.
     std::vector<int32_t> BruteForce(vn_Object* o, int mode, bool crossing, bool outside, const float pct[6])
     {

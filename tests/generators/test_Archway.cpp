@@ -160,7 +160,7 @@ TEST_F(ArchwayTest, PartialFramesAndSigns)
     EXPECT_NEAR(halves, gentest::SignedVolume(Build(whole)), 1e-3);
 }
 
-// Sizes and switches of the Part's edge cases.
+// Sizes and switches at their edges.
 TEST_F(ArchwayTest, EdgeCases)
 {
     // The flat strip: two-sided W by T cells moved by (+W/2, -T/2), for both kinds.
