@@ -117,6 +117,23 @@ void BM_FractalNoise(benchmark::State& state)
     RenderLoop(state, img);
 }
 
+// The fractal noise item's defaults (seed 7, four octaves) through the ramp, column by column.
+void NoiseReference(vn_ColorRamp* ramp, std::vector<uint32_t>& pixels)
+{
+    CNoise noise(7, 0);
+    noise.fractalMode = 1;
+    noise.H = float(50 - 1) / 99.0f * 0.5f;
+    noise.lacunarity = float(50 - 1) / 99.0f + 0.5f;
+    noise.offset = noise.gain = 2.0f;
+    noise.SetOctaves(4.0f);
+    for (int x = 0; x < kSide; ++x)
+        for (int y = 0; y < kSide; ++y)
+        {
+            const float n = float(noise.Noise2D(float(x) * 0.25f, float(y) * 0.25f));
+            if (n >= 0.0f && n <= 1.0f) pixels[size_t(y) * kSide + x] = ramp->Lookup(n);
+        }
+}
+
 void BM_FractalNoiseReference(benchmark::State& state)
 {
     std::unique_ptr<vn_ColorRamp, void (*)(vn_ColorRamp*)> ramp(qk_ParamRecordOps().newRamp(2),
@@ -124,18 +141,7 @@ void BM_FractalNoiseReference(benchmark::State& state)
     std::vector<uint32_t> pixels(size_t(kSide) * kSide);
     for (auto _ : state)
     {
-        CNoise noise(7, 0);
-        noise.fractalMode = 1;
-        noise.H = float(50 - 1) / 99.0f * 0.5f;
-        noise.lacunarity = float(50 - 1) / 99.0f + 0.5f;
-        noise.offset = noise.gain = 2.0f;
-        noise.SetOctaves(4.0f);
-        for (int x = 0; x < kSide; ++x)
-            for (int y = 0; y < kSide; ++y)
-            {
-                const float n = float(noise.Noise2D(float(x) * 0.25f, float(y) * 0.25f));
-                if (n >= 0.0f && n <= 1.0f) pixels[size_t(y) * kSide + x] = ramp->Lookup(n);
-            }
+        NoiseReference(ramp.get(), pixels);
         benchmark::DoNotOptimize(pixels.data());
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * kSide * kSide);
@@ -368,29 +374,35 @@ void BM_BoxBlur(benchmark::State& state)
     RenderLoop(state, img);
 }
 
+// The box blur of radius 3 with wrapping, channel by channel.
+void BoxBlurReference(const std::vector<uint32_t>& src, std::vector<uint32_t>& out)
+{
+    for (int x = 0; x < kSide; ++x)
+        for (int y = 0; y < kSide; ++y)
+        {
+            uint32_t sum[4] = {};
+            for (int dy = -3; dy <= 3; ++dy)
+                for (int dx = -3; dx <= 3; ++dx)
+                {
+                    const uint32_t p =
+                        src[size_t((y + dy) & (kSide - 1)) * kSide + size_t((x + dx) & (kSide - 1))];
+                    for (int k = 0; k < 4; ++k)
+                        sum[k] += p >> (8 * k) & 0xFF;
+                }
+            uint32_t v = 0;
+            for (int k = 0; k < 4; ++k)
+                v |= (sum[k] / 49) << (8 * k);
+            out[size_t(y) * kSide + size_t(x)] = v;
+        }
+}
+
 void BM_BoxBlurReference(benchmark::State& state)
 {
     const std::vector<uint32_t> src = RandomPixels();
     std::vector<uint32_t> out(src.size());
     for (auto _ : state)
     {
-        for (int x = 0; x < kSide; ++x)
-            for (int y = 0; y < kSide; ++y)
-            {
-                uint32_t sum[4] = {};
-                for (int dy = -3; dy <= 3; ++dy)
-                    for (int dx = -3; dx <= 3; ++dx)
-                    {
-                        const uint32_t p =
-                            src[size_t((y + dy) & (kSide - 1)) * kSide + size_t((x + dx) & (kSide - 1))];
-                        for (int k = 0; k < 4; ++k)
-                            sum[k] += p >> (8 * k) & 0xFF;
-                    }
-                uint32_t v = 0;
-                for (int k = 0; k < 4; ++k)
-                    v |= (sum[k] / 49) << (8 * k);
-                out[size_t(y) * kSide + size_t(x)] = v;
-            }
+        BoxBlurReference(src, out);
         benchmark::DoNotOptimize(out.data());
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * kSide * kSide);
@@ -622,36 +634,9 @@ void BM_NoiseWarpBlurBumpReference(benchmark::State& state)
     std::vector<uint32_t> a(size_t(kSide) * kSide), b(a.size());
     for (auto _ : state)
     {
-        CNoise noise(7, 0);
-        noise.fractalMode = 1;
-        noise.H = float(50 - 1) / 99.0f * 0.5f;
-        noise.lacunarity = float(50 - 1) / 99.0f + 0.5f;
-        noise.offset = noise.gain = 2.0f;
-        noise.SetOctaves(4.0f);
-        for (int x = 0; x < kSide; ++x)
-            for (int y = 0; y < kSide; ++y)
-            {
-                const float n = float(noise.Noise2D(float(x) * 0.25f, float(y) * 0.25f));
-                if (n >= 0.0f && n <= 1.0f) a[size_t(y) * kSide + x] = ramp->Lookup(n);
-            }
+        NoiseReference(ramp.get(), a);
         DisplaceReference(a, b);
-        for (int x = 0; x < kSide; ++x)
-            for (int y = 0; y < kSide; ++y)
-            {
-                uint32_t sum[4] = {};
-                for (int dy = -3; dy <= 3; ++dy)
-                    for (int dx = -3; dx <= 3; ++dx)
-                    {
-                        const uint32_t p =
-                            b[size_t((y + dy) & (kSide - 1)) * kSide + size_t((x + dx) & (kSide - 1))];
-                        for (int k = 0; k < 4; ++k)
-                            sum[k] += p >> (8 * k) & 0xFF;
-                    }
-                uint32_t v = 0;
-                for (int k = 0; k < 4; ++k)
-                    v |= (sum[k] / 49) << (8 * k);
-                a[size_t(y) * kSide + size_t(x)] = v;
-            }
+        BoxBlurReference(b, a);
         EmbossReference(a, b);
         benchmark::DoNotOptimize(b.data());
     }
