@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "alterations/CapOutline.h"
@@ -63,9 +64,12 @@ public:
     D3DXPLANE p;
     D3DXVECTOR3 n;
     float Distance(const D3DXVECTOR3& q) const { return DistancePointPlane(&q.x, &p.a); }
-    bool Crossing(const D3DXVECTOR3& a, const D3DXVECTOR3& b, D3DXVECTOR3* x) const
+    // The segment a-b meets the plane (da, db: the ends' distances): the segment test with the
+    // sides already known, so the line is only intersected where the ends do not share a side.
+    bool Crossing(const D3DXVECTOR3& a, const D3DXVECTOR3& b, float da, float db, D3DXVECTOR3* x) const
     {
-        return IntersectSegmentPlane(&a.x, &b.x, &p.a, &x->x);
+        if ((da > 0 && db > 0) || (da < 0 && db < 0)) return false;
+        return IntersectLinePlane(&a.x, &b.x, &p.a, &x->x);
     }
 };
 
@@ -76,20 +80,24 @@ bool Removed(const Plane& plane, int mode, const D3DXVECTOR3& a, const D3DXVECTO
     return (mode == kDeleteGreater && d > 0.0f) || (mode == kDeleteLess && d < 0.0f);
 }
 
+// d holds the corners' distances from the plane.
 FacePlan Classify(const Plane& plane, int mode, bool cap, uint32_t face, const uint32_t c[3],
-                  const D3DXVECTOR3 P[3], std::vector<Segment>& segments)
+                  const D3DXVECTOR3 P[3], const float d[3], std::vector<Segment>& segments)
 {
     FacePlan f;
     f.face = face;
     std::copy(c, c + 3, f.c);
-    float d[3];
     bool on[3];
     for (int k = 0; k < 3; ++k)
-    {
-        d[k] = plane.Distance(P[k]);
         on[k] = std::fabs(d[k]) <= kOnPlane;
-    }
     const bool kept = !Removed(plane, mode, P[0], P[1], P[2]);
+    // Wholly on one side, off the plane: no rule below applies but the last.
+    if ((d[0] > kOnPlane && d[1] > kOnPlane && d[2] > kOnPlane) ||
+        (d[0] < -kOnPlane && d[1] < -kOnPlane && d[2] < -kOnPlane))
+    {
+        f.deleted = !kept;
+        return f;
+    }
     // 1. In the plane.
     if (on[0] && on[1] && on[2])
     {
@@ -118,7 +126,7 @@ FacePlan Classify(const Plane& plane, int mode, bool cap, uint32_t face, const u
     D3DXVECTOR3 x[3];
     bool crossed[3];
     for (int e = 0; e < 3; ++e)
-        crossed[e] = plane.Crossing(P[e], P[(e + 1) % 3], &x[e]);
+        crossed[e] = plane.Crossing(P[e], P[(e + 1) % 3], d[e], d[(e + 1) % 3], &x[e]);
     // 4 to 6. A corner on the plane and the opposite edge crossed.
     for (int k = 0; k < 3; ++k)
     {
@@ -205,6 +213,32 @@ std::vector<vn_CapOutline> BuildCaps(std::vector<Segment>& segments, uint64_t* v
     return caps;
 }
 
+// The old vertices and indices into the new storage at the same places: the vertex bytes as one
+// block (both stores hold the same layout), the indices through the writer's checks.
+void CopyStorage(vn_Object& from, vn_Object& to, vn_MeshWriter& writer)
+{
+    const size_t stride = size_t(std::max(from.stride, 0));
+    if (stride > 0 && from.vertexBase && to.vertexBase && size_t(to.stride) == stride)
+    {
+        const uint64_t held = std::min<uint64_t>(
+            from.vertexCount, std::min(from.lockedVertexBytes / stride, to.lockedVertexBytes / stride));
+        std::memcpy(to.vertexBase, from.vertexBase, size_t(held) * stride);
+    }
+    const uint32_t count = from.indexCount;
+    if (from.indices32 && uint64_t(count) * 4 <= from.lockedIndexBytes)
+        for (uint32_t n = 0; n < count; ++n)
+            writer.Index(n, from.indices32[n]);
+    else if (!from.indices32 && from.indices16 && uint64_t(count) * 2 <= from.lockedIndexBytes)
+        for (uint32_t n = 0; n < count; ++n)
+            writer.Index(n, from.indices16[n]);
+    else
+        for (uint32_t n = 0; n < count; ++n)
+        {
+            uint32_t i = 0;
+            if (from.ReadIndex(n, &i)) writer.Index(n, i);
+        }
+}
+
 struct Interpolator
 {
     vn_Object* object;
@@ -280,23 +314,39 @@ bool qk_AlterSlice(vn_Object* object, vn_Alteration* alteration)
 
     if (!object->LockVertices() || !object->LockIndices()) return false;
     const uint32_t V = object->vertexCount, N = object->faceCount;
-    // The plan: every chosen face once.
+    // Each vertex's position and distance from the plane, read once for all its faces.
+    std::vector<D3DXVECTOR3> points(V, D3DXVECTOR3(0, 0, 0));
+    std::vector<float> distances(V);
+    for (uint32_t v = 0; v < V; ++v)
+    {
+        object->GetVertexPosition(v, &points[v]);
+        distances[v] = plane.Distance(points[v]);
+    }
+    // The plan: every chosen face once; only the cut faces keep a record, the faces deleted whole
+    // their number.
     std::vector<Segment> segments;
-    std::vector<FacePlan> plans;
+    std::vector<FacePlan> cuts;
+    std::vector<uint32_t> deleted;
     uint64_t splitVertices = 0, splitFaces = 0;
     for (uint32_t f : qk_DistinctSelectedFaces(object))
     {
         uint32_t c[3];
-        D3DXVECTOR3 P[3];
         if (f >= N || !object->GetFaceIndices(f, &c[0], &c[1], &c[2]) || c[0] >= V || c[1] >= V || c[2] >= V)
             continue;
-        for (int k = 0; k < 3; ++k)
-            object->GetVertexPosition(c[k], &P[k]);
-        plans.push_back(Classify(plane, mode, cap, f, c, P, segments));
-        const Cut cut = plans.back().cut;
-        splitVertices += cut == Cut::kCorner ? 1 : cut == Cut::kTwoEdges ? 2 : 0;
-        splitFaces += cut == Cut::kCorner ? 1 : cut == Cut::kTwoEdges ? 2 : 0;
+        const D3DXVECTOR3 P[3] = {points[c[0]], points[c[1]], points[c[2]]};
+        const float d[3] = {distances[c[0]], distances[c[1]], distances[c[2]]};
+        const FacePlan plan = Classify(plane, mode, cap, f, c, P, d, segments);
+        if (plan.cut == Cut::kNone)
+        {
+            if (plan.deleted) deleted.push_back(f);
+            continue;
+        }
+        cuts.push_back(plan);
+        splitVertices += plan.cut == Cut::kCorner ? 1 : 2;
+        splitFaces += plan.cut == Cut::kCorner ? 1 : 2;
     }
+    points = {};
+    distances = {};
     uint64_t capVertices = 0, capFaces = 0;
     std::vector<vn_CapOutline> caps;
     if (cap && !segments.empty()) caps = BuildCaps(segments, &capVertices, &capFaces);
@@ -307,23 +357,18 @@ bool qk_AlterSlice(vn_Object* object, vn_Alteration* alteration)
         return false;
     vn_Object& out = replacement.New();
     vn_MeshWriter writer(&out);
-    for (uint32_t v = 0; v < V; ++v)
-        replacement.CopyVertex(v, v);
-    for (uint32_t n = 0; n < object->indexCount; ++n)
-    {
-        uint32_t i = 0;
-        if (object->ReadIndex(n, &i)) writer.Index(n, i);
-    }
+    CopyStorage(*object, out, writer);
     std::vector<uint32_t> attributes(N, 0);
     const bool wasLocked = object->attributesLocked != 0;
     if (object->LockFaceAttributes())
     {
-        for (uint32_t f = 0; f < N; ++f)
-            attributes[f] = object->GetFaceAttribute(f);
+        const uint32_t held = std::min(N, object->lockedAttributeBytes / 4);
+        if (object->faceAttributes) std::copy_n(object->faceAttributes, held, attributes.begin());
         if (!wasLocked) object->UnlockFaceAttributes();
     }
-    for (uint32_t f = 0; f < N; ++f)
-        out.SetFaceAttribute(f, attributes[f]);
+    if (out.attributesLocked && out.faceAttributes)
+        std::copy_n(attributes.begin(), std::min(N, std::min(out.faceCount, out.lockedAttributeBytes / 4)),
+                    out.faceAttributes);
 
     Interpolator split{object, replacement, writer};
     split.normals = object->normalOffset >= 0;
@@ -344,7 +389,9 @@ bool qk_AlterSlice(vn_Object* object, vn_Alteration* alteration)
         else
             writer.Face(f, a, b, c);
     };
-    for (const FacePlan& plan : plans)
+    for (uint32_t f : deleted)
+        writer.Face(f, 0, 0, 0);
+    for (const FacePlan& plan : cuts)
     {
         const uint32_t* c = plan.c;
         const uint32_t attribute = attributes[plan.face];
@@ -354,11 +401,6 @@ bool qk_AlterSlice(vn_Object* object, vn_Alteration* alteration)
             piece(f, a, b, cc);
             out.SetFaceAttribute(f, attribute);
         };
-        if (plan.cut == Cut::kNone)
-        {
-            if (plan.deleted) writer.Face(plan.face, 0, 0, 0);
-            continue;
-        }
         if (plan.cut == Cut::kCorner)
         {
             const int k0 = plan.corner, k1 = (k0 + 1) % 3, k2 = (k0 + 2) % 3;

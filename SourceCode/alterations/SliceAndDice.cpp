@@ -10,6 +10,7 @@
 #include <numeric>
 #include <vector>
 
+#include "alterations/MeshHelpers.h"
 #include "alterations/Slice.h"
 #include "foundation/Utility.h"
 #include "scene/SceneMgr.h"
@@ -25,6 +26,29 @@ int64_t AxisIndex(float p, float lo, float hi, int64_t count)
     const double t = std::trunc((double(p) - double(lo)) / extent * double(count));
     if (!(t >= 0.0)) return 0; // also NaN
     return t >= double(count - 1) ? count - 1 : int64_t(t);
+}
+
+// The face numbers in increasing cell order, stable. Up to a few cells a face the cells are
+// counted (one pass each way); beyond, a sort, so that memory follows the faces, not the cells.
+std::vector<uint32_t> FacesByCell(const std::vector<uint64_t>& cell)
+{
+    const size_t N = cell.size();
+    std::vector<uint32_t> order(N);
+    const uint64_t last = N ? *std::max_element(cell.begin(), cell.end()) : 0;
+    if (last < 4 * uint64_t(N) + 1024)
+    {
+        std::vector<uint32_t> start(size_t(last) + 2, 0);
+        for (uint64_t c : cell)
+            ++start[size_t(c) + 1];
+        for (size_t c = 1; c < start.size(); ++c)
+            start[c] += start[c - 1];
+        for (size_t f = 0; f < N; ++f)
+            order[start[size_t(cell[f])]++] = uint32_t(f);
+        return order;
+    }
+    std::iota(order.begin(), order.end(), 0u);
+    std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return cell[a] < cell[b]; });
+    return order;
 }
 
 // A piece of kind Mesh with the object's look, placement, physics values and behaviours.
@@ -77,21 +101,25 @@ bool qk_ObjectSliceAndDice(vn_Object* object, int x, int y, int z)
     const uint32_t V = object->vertexCount, N = object->faceCount;
     D3DXMATRIX hierarchy;
     const bool local = object->IsLocalTransform() && object->GetHierarchyMatrix(&hierarchy);
+    // The corners once (an index the store cannot give reads as V: no vertex).
+    std::vector<uint32_t> corners(size_t(N) * 3, V);
+    for (uint32_t n = 0; n < uint32_t(corners.size()); ++n)
+    {
+        uint32_t v = 0;
+        if (object->ReadIndex(n, &v)) corners[n] = v;
+    }
     // The cell of every face, then the faces in cell order (old order within a cell).
     std::vector<uint64_t> cell(N, 0);
     for (uint32_t f = 0; f < N; ++f)
     {
-        uint32_t a = 0;
         D3DXVECTOR3 p(0, 0, 0);
-        if (object->ReadIndex(3 * f, &a)) object->GetVertexPosition(a, &p);
+        object->GetVertexPosition(corners[3 * size_t(f)], &p);
         if (local) D3DXVec3TransformCoord(&p, &p, &hierarchy);
         const int64_t ix = AxisIndex(p.x, lo.x, hi.x, X), iy = AxisIndex(p.y, lo.y, hi.y, Y),
                       iz = AxisIndex(p.z, lo.z, hi.z, Z);
         cell[f] = uint64_t(ix + X * (iy + Y * iz));
     }
-    std::vector<uint32_t> order(N);
-    std::iota(order.begin(), order.end(), 0u);
-    std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return cell[a] < cell[b]; });
+    const std::vector<uint32_t> order = FacesByCell(cell);
     D3DXVECTOR3 pivot;
     object->GetPivotPoint(&pivot, -1, false);
 
@@ -108,8 +136,8 @@ bool qk_ObjectSliceAndDice(vn_Object* object, int x, int y, int z)
         for (size_t i = begin; i < end; ++i)
             for (int k = 0; k < 3; ++k)
             {
-                uint32_t v = 0;
-                if (object->ReadIndex(3 * order[i] + uint32_t(k), &v) && v < V && map[v] < 0)
+                const uint32_t v = corners[3 * size_t(order[i]) + size_t(k)];
+                if (v < V && map[v] < 0)
                 {
                     map[v] = 0;
                     touched.push_back(v);
@@ -142,14 +170,14 @@ bool qk_ObjectSliceAndDice(vn_Object* object, int x, int y, int z)
                 std::memcpy(piece->vertexBase + to, object->vertexBase + from, stride);
         }
         piece->LockFaceAttributes();
+        vn_MeshWriter writer(piece);
         for (size_t i = faceBegin; i < end; ++i)
         {
             const uint32_t f = order[i], g = uint32_t(i - faceBegin);
             for (int k = 0; k < 3; ++k)
             {
-                uint32_t v = 0;
-                object->ReadIndex(3 * f + uint32_t(k), &v);
-                piece->SetIndex(3 * g + uint32_t(k), v < V && map[v] >= 0 ? uint32_t(map[v]) : 0);
+                const uint32_t v = corners[3 * size_t(f) + size_t(k)];
+                writer.Index(3 * g + uint32_t(k), v < V && map[v] >= 0 ? uint32_t(map[v]) : 0);
             }
             piece->SetFaceAttribute(g, object->GetFaceAttribute(f));
         }
@@ -167,7 +195,9 @@ bool qk_ObjectSliceAndDice(vn_Object* object, int x, int y, int z)
             piece->GetPivotPoint(&own, -1, false);
             piece->pivotOffset = pivot - own;
         }
-        if (!object->AddChild(piece, true, true, true, -1))
+        // A piece made just now sits in no tree, so it cannot close a loop: the duplicate check
+        // (a walk of every child so far) is left out.
+        if (!object->AddChild(piece, true, false, true, -1))
         {
             piece->Destroy();
             delete piece;
