@@ -1,6 +1,7 @@
 // Behaviours: one frame of EvaluateAnimations over 10,000 objects with a Move and a Rotate each,
 // beside a plain loop that evaluates the same curves into the same matrices; 1,000 named
-// triggers a frame beside a plain case-insensitive compare over the same behaviour lists.
+// triggers a frame beside a plain case-insensitive compare over the same behaviour lists; 10,000
+// object creations into one scene beside the same records made without naming.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -117,6 +118,40 @@ void BM_NamedTriggers(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kTriggers);
 }
 BENCHMARK(BM_NamedTriggers)->Unit(benchmark::kMicrosecond);
+
+// 10,000 objects created into one scene, each named uniquely from its kind (Box01, Box02 ...)
+// against the scene's name index, beside the same records made without names or the index.
+void BM_CreateObjects(benchmark::State& state)
+{
+    TheWorld(); // the player seam and the kinds
+    for (auto _ : state)
+    {
+        CSceneMgr* scene = new CSceneMgr(true);
+        for (int i = 0; i < kObjects; ++i)
+            scene->CreateObject(VN_OBJ_BOX, true);
+        state.PauseTiming();
+        delete scene;
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * kObjects);
+}
+BENCHMARK(BM_CreateObjects)->Unit(benchmark::kMillisecond);
+
+void BM_ConstructUnnamedObjects(benchmark::State& state)
+{
+    TheWorld();
+    for (auto _ : state)
+    {
+        CSceneMgr* scene = new CSceneMgr(true);
+        for (int i = 0; i < kObjects; ++i)
+            scene->objects.push_back(vn_Object::ConstructKind(VN_OBJ_BOX, scene, true, true));
+        state.PauseTiming();
+        delete scene;
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * kObjects);
+}
+BENCHMARK(BM_ConstructUnnamedObjects)->Unit(benchmark::kMillisecond);
 
 void BM_PlainNameCompare(benchmark::State& state)
 {

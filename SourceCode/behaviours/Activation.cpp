@@ -7,13 +7,13 @@
 #include <string>
 
 #include "behaviours/AnimationKinds.h"
+#include "behaviours/BehaviourParams.h"
 #include "behaviours/ParamDrivers.h"
 #include "foundation/FieldReader.h"
 #include "foundation/Utility.h"
 #include "scene/Objects.h"
 #include "scene/SceneMgr.h"
 #include "scene/SceneSeams.h"
-#include "win32/CRuntime.h"
 
 namespace
 {
@@ -39,24 +39,6 @@ uint32_t Now()
 {
     vn_ScenePlayer* player = qk_ScenePlayer();
     return player ? player->SceneClock() : 0;
-}
-
-int IntParam(const vn_Animation& a, const char* name, int fallback = 0)
-{
-    const vn_Param* value = a.params.FindParam(name);
-    return value ? value->value.i : fallback;
-}
-
-float FloatParam(const vn_Animation& a, const char* name)
-{
-    const vn_Param* value = a.params.FindParam(name);
-    return value ? value->value.f : 0.0f;
-}
-
-bool BoolParam(const vn_Animation& a, const char* name)
-{
-    const vn_Param* value = a.params.FindParam(name);
-    return value && value->value.b != 0;
 }
 
 bool EmptyText(const vn_Animation& a, const char* name)
@@ -146,7 +128,7 @@ void ViewMotionEvent(vn_Animation& a, int event, int choice, int32_t delay, vn_O
         motion.mode = 0;
         return;
     }
-    const int32_t duration = qk_SecondsToMs(FloatParam(a, "Animate Time Sec"));
+    const int32_t duration = qk_SecondsToMs(qk_FloatParam(a, "Animate Time Sec"));
     const vn_Param* curve = a.params.FindParam("Speed");
     if (curve && curve->curve) scene->motionSpeedCurve = *curve->curve;
     motion.speedCurve = curve && curve->curve ? &scene->motionSpeedCurve : nullptr;
@@ -174,8 +156,8 @@ void ViewMotionEvent(vn_Animation& a, int event, int choice, int32_t delay, vn_O
         motion.end.target *= -f;
         return;
     }
-    D3DXVECTOR3 amount(FloatParam(a, "Change Amount X"), FloatParam(a, "Change Amount Y"),
-                       FloatParam(a, "Change Amount Z"));
+    D3DXVECTOR3 amount(qk_FloatParam(a, "Change Amount X"), qk_FloatParam(a, "Change Amount Y"),
+                       qk_FloatParam(a, "Change Amount Z"));
     const bool rotate = a.kind == VN_BEH_VIEW_ROTATE;
     if (rotate) amount *= 0.017453292522222223f;
     motion.mode = rotate ? 4 : 3;
@@ -191,9 +173,9 @@ Decision KindRules(vn_Animation& a, int event, bool& rebuild, vn_Object* object)
     Decision d;
     const vn_Param* activate = a.params.GetItem(1);
     const int choice = activate ? activate->value.i : 0;
-    d.delay = qk_SecondsToMs(FloatParam(a, "Start Delay Sec"));
-    d.distance = FloatParam(a, "Act Dist Min");
-    d.repeats = IntParam(a, "Repeats");
+    d.delay = qk_SecondsToMs(qk_FloatParam(a, "Start Delay Sec"));
+    d.distance = qk_FloatParam(a, "Act Dist Min");
+    d.repeats = qk_IntParam(a, "Repeats");
     d.mode = choice;
     auto untriggerStop = [&](int named)
     {
@@ -214,7 +196,7 @@ Decision KindRules(vn_Animation& a, int event, bool& rebuild, vn_Object* object)
         if (event == 2)
         {
             a.Started = false;
-            if (BoolParam(a, "Reset on Mouse Up")) D3DXMatrixIdentity(&a.transform);
+            if (qk_BoolParam(a, "Reset on Mouse Up")) D3DXMatrixIdentity(&a.transform);
         }
         else if (event == 1)
             a.Started = true;
@@ -224,7 +206,7 @@ Decision KindRules(vn_Animation& a, int event, bool& rebuild, vn_Object* object)
         if (event == 2)
         {
             a.Stop(object);
-            if (BoolParam(a, "Reset on Mouse Up"))
+            if (qk_BoolParam(a, "Reset on Mouse Up"))
             {
                 D3DXMatrixIdentity(&a.transform);
                 a.LastAmounts[0] = a.LastAmounts[1] = a.LastAmounts[2] = 0.0f;
@@ -273,7 +255,7 @@ Decision KindRules(vn_Animation& a, int event, bool& rebuild, vn_Object* object)
                 a.RepeatsDone = 0;
                 a.Start(d.delay, object, false);
             }
-            else if (event == 2 && (IntParam(a, "Action") >= 2))
+            else if (event == 2 && (qk_IntParam(a, "Action") >= 2))
             {
                 a.Stop(object);
                 a.WorkRef.Clear();
@@ -332,10 +314,7 @@ Decision KindRules(vn_Animation& a, int event, bool& rebuild, vn_Object* object)
     case VN_BEH_MAKE_OBJECT_NON_PICKABLE: d.repeats = 0; break;
     case VN_BEH_RANGE_TRIGGER:
     {
-        const int32_t low = qk_SecondsToMs(FloatParam(a, "Min Delay Time"));
-        const int32_t high = qk_SecondsToMs(FloatParam(a, "Max Delay Time"));
-        d.delay =
-            low >= high ? low : int32_t(double(low) + crt_rand() * (1.0 / 32767.0) * double(high - low));
+        d.delay = qk_RangeTriggerDelay(a);
         d.count = true;
         break;
     }
@@ -403,15 +382,15 @@ void AfterDecision(vn_Animation& a, int event, bool wasRunning, const Decision& 
 {
     if (d.count && a.Started) a.RepeatsDone = repeatsBefore + 1;
     if (a.kind == VN_BEH_RIGID_BODY) a.RepeatsDone = repeatsBefore;
-    if (a.kind == VN_BEH_MOVE && !wasRunning && a.Started && BoolParam(a, "Move to Absolute Location") &&
+    if (a.kind == VN_BEH_MOVE && !wasRunning && a.Started && qk_BoolParam(a, "Move to Absolute Location") &&
         object)
     {
         static const int kPivotModes[4] = {0, 1, 2, 5};
-        const int axis = IntParam(a, "Axis");
+        const int axis = qk_IntParam(a, "Axis");
         D3DXVECTOR3 pivot;
         object->GetPivotPoint(&pivot, kPivotModes[axis >= 0 && axis < 4 ? axis : 0], true);
-        a.MoveVector = D3DXVECTOR3(FloatParam(a, "Move Amount X"), FloatParam(a, "Move Amount Y"),
-                                   FloatParam(a, "Move Amount Z")) -
+        a.MoveVector = D3DXVECTOR3(qk_FloatParam(a, "Move Amount X"), qk_FloatParam(a, "Move Amount Y"),
+                                   qk_FloatParam(a, "Move Amount Z")) -
                        pivot;
     }
     if ((a.kind == VN_BEH_OBJECT_PROPERTY_VAR || a.kind == VN_BEH_OBJECT_ALTERATION_VAR ||

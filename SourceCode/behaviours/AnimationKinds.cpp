@@ -167,13 +167,6 @@ uint32_t qk_SceneClockNow()
     return player ? player->SceneClock() : 0;
 }
 
-bool qk_StartedAndReady(vn_Animation* a)
-{
-    a->params.m_Cursor = 2;
-    const int32_t delay = qk_SecondsToMs(a->params.ReadNextFloat());
-    return a->Started && !a->WaitStartDelay(delay);
-}
-
 int32_t qk_SecondsToMs(float seconds)
 {
     // Truncated, and saturated: a huge or damaged value never overflows the clock's arithmetic.

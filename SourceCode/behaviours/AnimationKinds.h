@@ -50,8 +50,9 @@ uint32_t qk_SceneClockNow();
 // of the plug-in interface, which move the object itself.
 bool qk_AddObjectOffset(vn_Object* object, const D3DXVECTOR3& offset, int frame);
 bool qk_AddObjectRotation(vn_Object* object, const D3DXVECTOR3& angles, int pivotMode, int axisMode);
-// Started, and past the start delay of its "Start Delay Sec" (the second parameter).
-bool qk_StartedAndReady(vn_Animation* animation);
+// The angle of the turn a unit quaternion makes, 2 acos(w): rounding can leave w a little past
+// +-1, where acos has no value, so w is held to -1..1.
+float qk_QuaternionTurnAngle(const D3DXQUATERNION& q);
 
 // The family of a kind; None outside 0..70.
 vn_BehaviourFamily qk_BehaviourFamily(int kind);

@@ -9,6 +9,7 @@
 #include "scene/Handles.h"
 #include "scene/Objects.h"
 #include "scene/SceneMgr.h"
+#include "win32/CRuntime.h"
 #include "win32/Names.h"
 
 namespace
@@ -67,6 +68,14 @@ bool qk_NamesOwnObject(const char* text)
 bool qk_RunningPastDelay(vn_Animation* a)
 {
     return a->Started && !a->WaitStartDelay(qk_SecondsToMs(qk_FloatParam(*a, "Start Delay Sec")));
+}
+
+int32_t qk_RangeTriggerDelay(const vn_Animation& a)
+{
+    const int32_t low = qk_SecondsToMs(qk_FloatParam(a, "Min Delay Time"));
+    const int32_t high = qk_SecondsToMs(qk_FloatParam(a, "Max Delay Time", 3.0f));
+    if (low >= high) return low;
+    return int32_t(double(low) + crt_rand() * (1.0 / 32767.0) * double(high - low));
 }
 
 vn_Object* qk_BehaviourTarget(vn_Animation* a, vn_Object* own, const char* paramName, bool ownWhenMissing)

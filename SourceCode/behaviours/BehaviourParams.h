@@ -20,6 +20,9 @@ int qk_Choice(const vn_Animation& a);
 bool qk_NamesOwnObject(const char* text);
 // The running behaviour's start delay ("Start Delay Sec") has passed: the kinds' common gate.
 bool qk_RunningPastDelay(vn_Animation* a);
+// A Range Trigger's next delay in ms: "Min Delay Time" plus a draw of the runtime's generator
+// over the span to "Max Delay Time" (the minimum when the span is empty).
+int32_t qk_RangeTriggerDelay(const vn_Animation& a);
 // The object named by the "Object" text, kept in the behaviour (WorkRef) once found: the own
 // object for an empty, "<this>" or "<none>" text, and when ownWhenMissing for a name that finds
 // nothing (else null, tried again next frame).

@@ -99,7 +99,7 @@ bool AnimateObjectKeyMove(vn_Animation* a, vn_AnimateFlags& flags, bool&, vn_Obj
         t = p.ReadNextFloat() * kDegrees;
     const int32_t shapeMs = qk_SecondsToMs(p.ReadNextFloat());
     vn_Curve* shape = p.ReadNextCurve();
-    if (!qk_StartedAndReady(a)) return true;
+    if (!qk_RunningPastDelay(a)) return true;
     CSceneMgr* scene = a->scene;
     D3DXVECTOR3 K;
     object->GetPivotPoint(&K, kPivotModes[axis], true);

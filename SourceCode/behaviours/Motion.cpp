@@ -1,6 +1,7 @@
 // Motion.cpp - the timed transform kinds: Move, Scale, Rotate and their texture-coordinate forms
 // WV Wrap Move, Scale and Rotate, in the legacy systems (the behaviour's own Transform) and in
 // the World, Native and Object systems (the object's placement, by this frame's increment).
+#include <algorithm>
 #include <cmath>
 
 #include "behaviours/AnimationKinds.h"
@@ -303,7 +304,7 @@ bool AnimateMoveScaleRotate(vn_Animation* a, vn_AnimateFlags& flags, bool& rebui
                     D3DXVECTOR3 axis;
                     D3DXVec3TransformNormal(&axis, &turnAxis, &frame);
                     D3DXQUATERNION turn;
-                    D3DXQuaternionRotationAxis(&turn, &axis, 2.0f * std::acos(q.w));
+                    D3DXQuaternionRotationAxis(&turn, &axis, qk_QuaternionTurnAngle(q));
                     D3DXMatrixAffineTransformation(&t, 1.0f, &pivot, &turn, nullptr);
                 }
             }
@@ -355,6 +356,11 @@ bool AnimateMoveScaleRotate(vn_Animation* a, vn_AnimateFlags& flags, bool& rebui
     return true;
 }
 } // namespace
+
+float qk_QuaternionTurnAngle(const D3DXQUATERNION& q)
+{
+    return 2.0f * std::acos(std::clamp(q.w, -1.0f, 1.0f));
+}
 
 bool qk_AddObjectOffset(vn_Object* object, const D3DXVECTOR3& offset, int frame)
 {

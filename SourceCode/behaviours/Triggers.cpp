@@ -23,7 +23,6 @@
 #include "scene/Objects.h"
 #include "scene/SceneMgr.h"
 #include "script/ApiScene.h"
-#include "win32/CRuntime.h"
 #include "win32/Names.h"
 
 namespace
@@ -69,14 +68,6 @@ bool SendAndStop(vn_Animation* a, vn_Object* target, vn_Object* object, bool unt
     return true;
 }
 
-int32_t RangeDelay(const vn_Animation& a)
-{
-    const int32_t low = qk_SecondsToMs(qk_FloatParam(a, "Min Delay Time"));
-    const int32_t high = qk_SecondsToMs(qk_FloatParam(a, "Max Delay Time", 3.0f));
-    if (low >= high) return low;
-    return int32_t(double(low) + crt_rand() * (1.0 / 32767.0) * double(high - low));
-}
-
 bool AnimateTriggerAnimation(vn_Animation* a, vn_AnimateFlags&, bool&, vn_Object* object)
 {
     if (!qk_RunningPastDelay(a)) return true;
@@ -104,7 +95,8 @@ bool AnimateRangeTrigger(vn_Animation* a, vn_AnimateFlags&, bool&, vn_Object* ob
     const int repeats = qk_IntParam(*a, "Repeats");
     if (qk_Choice(*a) != kImmediate || (repeats != 0 && a->RepeatsDone >= repeats)) return true;
     const int32_t done = a->RepeatsDone;
-    if (a->Start(RangeDelay(*a), object, false) && qk_IsLiveAnimation(a, self)) a->RepeatsDone = done + 1;
+    if (a->Start(qk_RangeTriggerDelay(*a), object, false) && qk_IsLiveAnimation(a, self))
+        a->RepeatsDone = done + 1;
     return true;
 }
 

@@ -11,6 +11,7 @@
 #include "behaviours/VertexEffects.h"
 
 #include "behaviours/AnimationKinds.h"
+#include "behaviours/BehaviourParams.h"
 #include "foundation/Curve.h"
 #include "foundation/Geometry.h"
 #include "foundation/Kinds.h"
@@ -113,7 +114,7 @@ D3DXVECTOR3 Advance(vn_VertexSnapshot& s, uint32_t i, int32_t step, const D3DXVE
 
 bool AnimateNoise(vn_Animation* a, vn_AnimateFlags&, bool&, vn_Object* object)
 {
-    if (!object || !qk_StartedAndReady(a)) return true;
+    if (!object || !qk_RunningPastDelay(a)) return true;
     const int32_t step = int32_t(ClockStep(a));
     vn_ParamList& p = a->params;
     p.m_Cursor = 3;
@@ -160,7 +161,7 @@ bool AnimateNoise(vn_Animation* a, vn_AnimateFlags&, bool&, vn_Object* object)
 
 bool AnimateUVWobble(vn_Animation* a, vn_AnimateFlags&, bool&, vn_Object* object)
 {
-    if (!object || !qk_StartedAndReady(a)) return true;
+    if (!object || !qk_RunningPastDelay(a)) return true;
     const int32_t step = int32_t(ClockStep(a));
     vn_ParamList& p = a->params;
     p.m_Cursor = 3;
@@ -228,7 +229,7 @@ enum vn_ExplodeAtElevation : int
 
 bool AnimateExplode(vn_Animation* a, vn_AnimateFlags& flags, bool&, vn_Object* object)
 {
-    if (!object || !qk_StartedAndReady(a)) return true;
+    if (!object || !qk_RunningPastDelay(a)) return true;
     vn_ParamList& p = a->params;
     p.m_Cursor = 3;
     const float spread = p.ReadNextFloat() * kDegrees;
@@ -351,7 +352,7 @@ bool AnimateExplode(vn_Animation* a, vn_AnimateFlags& flags, bool&, vn_Object* o
 
 bool AnimateWaterRipples(vn_Animation* a, vn_AnimateFlags&, bool&, vn_Object* object)
 {
-    if (!object || !qk_StartedAndReady(a)) return true;
+    if (!object || !qk_RunningPastDelay(a)) return true;
     vn_ParamList& p = a->params;
     p.m_Cursor = 3;
     const float depth = p.ReadNextFloat();

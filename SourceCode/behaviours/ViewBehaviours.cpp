@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "behaviours/AnimationKinds.h"
+#include "behaviours/BehaviourParams.h"
 #include "foundation/Curve.h"
 #include "foundation/Geometry.h"
 #include "scene/Objects.h"
@@ -49,7 +50,7 @@ void TakeCamera(CSceneMgr* scene, vn_Object* camera)
 
 bool AnimateViewCameraMatch(vn_Animation* a, vn_AnimateFlags&, bool&, vn_Object* object)
 {
-    if (!a->scene || !qk_StartedAndReady(a)) return true;
+    if (!a->scene || !qk_RunningPastDelay(a)) return true;
     vn_ParamList& p = a->params;
     p.m_Cursor = 3;
     const int32_t duration = qk_SecondsToMs(p.ReadNextFloat());
@@ -88,7 +89,7 @@ bool AnimateViewCameraMatch(vn_Animation* a, vn_AnimateFlags&, bool&, vn_Object*
 
 bool AnimateViewFollowPath(vn_Animation* a, vn_AnimateFlags&, bool&, vn_Object* object)
 {
-    if (!a->scene || !qk_StartedAndReady(a)) return true;
+    if (!a->scene || !qk_RunningPastDelay(a)) return true;
     vn_ParamList& p = a->params;
     p.m_Cursor = 4;
     const bool smooth = p.ReadNextBool();
@@ -120,7 +121,7 @@ bool AnimateViewFollowPath(vn_Animation* a, vn_AnimateFlags&, bool&, vn_Object* 
 
 bool AnimateViewMoveRotate(vn_Animation* a, vn_AnimateFlags&, bool&, vn_Object* object)
 {
-    if (!a->scene || !qk_StartedAndReady(a)) return true;
+    if (!a->scene || !qk_RunningPastDelay(a)) return true;
     vn_ParamList& p = a->params;
     p.m_Cursor = 3;
     const int32_t duration = qk_SecondsToMs(p.ReadNextFloat());
@@ -172,7 +173,7 @@ struct vn_ViewTrail : vn_KindData
 
 bool AnimateViewFollowObject(vn_Animation* a, vn_AnimateFlags&, bool&, vn_Object* object)
 {
-    if (!a->scene || !object || !qk_StartedAndReady(a)) return true;
+    if (!a->scene || !object || !qk_RunningPastDelay(a)) return true;
     vn_ParamList& p = a->params;
     p.m_Cursor = 4;
     const float aboveTarget = p.ReadNextFloat();

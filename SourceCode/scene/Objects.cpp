@@ -449,7 +449,11 @@ void vn_Object::Destroy()
     if (destroyed) return;
     destroyed = true;
     qk_ReleaseObjectHandle(serial);
-    if (scene) scene->ForgetQueued(this);
+    if (scene)
+    {
+        scene->ForgetQueued(this);
+        scene->NameIndexForget(this);
+    }
     FreeContents();
     if (scene) scene->CountObject(-1);
 }
@@ -459,7 +463,7 @@ void vn_Object::Destroy()
 void vn_Object::SetName(const char* text)
 {
     name = text ? text : "";
-    if (scene) scene->ResetNameIndex();
+    if (scene) scene->NameIndexRename(this);
 }
 
 void vn_Object::MakeUniqueName(bool keepIfUnique)
@@ -472,29 +476,54 @@ void vn_Object::MakeUniqueName(bool keepIfUnique)
         return;
     }
     if (kind != kNoKind && name.empty()) name = std::string(KindName()) + "01";
-    std::string candidate = name;
-    std::unordered_set<std::string> seen{Folded(candidate)};
-    int steps = 0;
-    int counter = 0;
-    while (!candidate.empty() && scene->FindObjectByName(candidate.c_str()))
+    // Many objects made from one name (copies, Box01 ...) resume the last search from it.
+    vn_NameSearch& search = scene->nameSearch;
+    std::string candidate;
+    bool taken = false;
+    uint64_t epoch = 0;
+    for (;;)
+    {
+        const bool resumed =
+            scene->nameIndexValid && search.epoch == scene->nameIndexEpoch && search.start == name;
+        if (!resumed)
+        {
+            search.start = name;
+            search.candidate = name;
+            search.seen = {Folded(name)};
+            search.steps = 0;
+            search.counter = 0;
+        }
+        candidate = search.candidate;
+        taken = !candidate.empty() && scene->FindObjectByName(candidate.c_str());
+        epoch = scene->nameIndexEpoch;
+        // The lookup itself may bring the index up to date: a resumed search then starts over.
+        if (!resumed || epoch == search.epoch) break;
+        search.epoch = ~uint64_t(0);
+    }
+    while (taken)
     {
         char buffer[kNameCapacity];
         bool renumbered = false;
-        if (steps < kNumberingSteps && candidate.size() < sizeof buffer)
+        if (search.steps < kNumberingSteps && candidate.size() < sizeof buffer)
         {
-            ++steps;
+            ++search.steps;
             std::memcpy(buffer, candidate.c_str(), candidate.size() + 1);
-            renumbered = qk_IncrementNameNumber(buffer, sizeof buffer) && seen.insert(Folded(buffer)).second;
+            renumbered =
+                qk_IncrementNameNumber(buffer, sizeof buffer) && search.seen.insert(Folded(buffer)).second;
         }
         if (renumbered)
             candidate = buffer;
         else
         {
             // The numbering cycled or no longer fits: the name with a counter after it.
-            steps = kNumberingSteps;
-            candidate = name + "_" + std::to_string(++counter);
+            search.steps = kNumberingSteps;
+            candidate = name + "_" + std::to_string(++search.counter);
         }
+        taken = scene->FindObjectByName(candidate.c_str());
     }
+    search.candidate = candidate;
+    // Only a search done against one unchanged index may be resumed.
+    search.epoch = scene->nameIndexValid && scene->nameIndexEpoch == epoch ? epoch : ~uint64_t(0);
     if (candidate != name) name = candidate;
     for (size_t i = 0; i < children.size(); ++i)
         if (children[i] && !IsTemplateChild(int(i))) children[i]->MakeUniqueName(false);

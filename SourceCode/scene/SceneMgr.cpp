@@ -31,6 +31,23 @@ void AppendKey(std::vector<char>& out, const char* name, bool exact)
     out.push_back('\0');
 }
 
+// Whether the key is the name as the index keys it.
+bool KeyMatches(const char* key, const char* name, bool exact)
+{
+    for (;; ++key, ++name)
+    {
+        const char c = exact ? *name : char(pl_FoldCase(static_cast<unsigned char>(*name)));
+        if (*key != c) return false;
+        if (!c) return true;
+    }
+}
+
+// Objects the index holds: named and not made by a generator (nor, in the walk, what they hold).
+bool IndexesName(const vn_Object* object)
+{
+    return !object->name.empty() && !(object->flags & VN_OF_GENERATED);
+}
+
 bool ExactCaseNames()
 {
     vn_ScenePlayer* player = qk_ScenePlayer();
@@ -200,7 +217,17 @@ vn_Object* CSceneMgr::CreateObject(int kind, bool addToList)
     if (addToList)
     {
         objects.push_back(object);
-        ResetNameIndex();
+        // Nothing else moved: a valid index takes the fresh object (and what it holds) in place.
+        if (nameIndexValid)
+        {
+            std::vector<vn_Object*> fresh{object}, added;
+            IndexObjects(fresh, nullptr, added);
+            for (vn_Object* indexed : added)
+            {
+                InsertIntoNameIndex(indexed);
+                nameIndexPending.push_back(indexed);
+            }
+        }
         InvalidateObjectLists();
     }
     return object;
@@ -229,19 +256,112 @@ void CSceneMgr::ResetNameIndex()
 {
     nameIndex.clear();
     nameKeys.clear();
+    nameIndexPending.clear();
+    nameKeysUnused = 0;
     nameIndexValid = false;
+    ++nameIndexEpoch;
 }
 
-void CSceneMgr::IndexObjects(std::vector<vn_Object*>& list, vn_Object* parent)
+void CSceneMgr::IndexObjects(std::vector<vn_Object*>& list, vn_Object* parent, std::vector<vn_Object*>& out)
 {
     for (size_t i = 0; i < list.size(); ++i)
     {
         vn_Object* object = list[i];
         if (!object || (parent && parent->IsTemplateChild(int(i)))) continue;
-        if (object->name.empty() || (object->flags & VN_OF_GENERATED)) continue;
+        if (!IndexesName(object)) continue;
+        out.push_back(object);
+        IndexObjects(object->children, object, out);
+    }
+}
+
+void CSceneMgr::IndexObjects(std::vector<vn_Object*>& list, vn_Object* parent)
+{
+    std::vector<vn_Object*> indexed;
+    IndexObjects(list, parent, indexed);
+    for (vn_Object* object : indexed)
+    {
         nameIndex.push_back({uint32_t(nameKeys.size()), object});
         AppendKey(nameKeys, object->name.c_str(), nameIndexExact);
-        IndexObjects(object->children, object);
+    }
+}
+
+void CSceneMgr::InsertIntoNameIndex(vn_Object* object)
+{
+    const uint32_t key = uint32_t(nameKeys.size());
+    AppendKey(nameKeys, object->name.c_str(), nameIndexExact);
+    const char* keys = nameKeys.data();
+    auto at = std::upper_bound(nameIndex.begin(), nameIndex.end(), keys + key,
+                               [keys](const char* wanted, const vn_NameIndexEntry& entry)
+                               { return std::strcmp(wanted, keys + entry.key) < 0; });
+    nameIndex.insert(at, {key, object});
+}
+
+bool CSceneMgr::EraseFromNameIndex(const vn_Object* object)
+{
+    auto at = std::find_if(nameIndex.begin(), nameIndex.end(),
+                           [object](const vn_NameIndexEntry& entry) { return entry.object == object; });
+    if (at == nameIndex.end()) return false;
+    nameKeysUnused += std::strlen(nameKeys.data() + at->key) + 1;
+    nameIndex.erase(at);
+    ++nameIndexEpoch;
+    // Re-keyed names leave their old keys behind: past half the text, the live keys close up.
+    if (nameKeysUnused > 4096 && nameKeysUnused * 2 > nameKeys.size())
+    {
+        std::vector<char> live;
+        live.reserve(nameKeys.size() - nameKeysUnused);
+        for (vn_NameIndexEntry& entry : nameIndex)
+        {
+            const char* text = nameKeys.data() + entry.key;
+            entry.key = uint32_t(live.size());
+            live.insert(live.end(), text, text + std::strlen(text) + 1);
+        }
+        nameKeys.swap(live);
+        nameKeysUnused = 0;
+    }
+    return true;
+}
+
+void CSceneMgr::CheckPendingNames()
+{
+    std::vector<vn_Object*> pending;
+    pending.swap(nameIndexPending);
+    for (vn_Object* object : pending)
+    {
+        auto at = std::find_if(nameIndex.begin(), nameIndex.end(),
+                               [object](const vn_NameIndexEntry& entry) { return entry.object == object; });
+        if (at == nameIndex.end()) continue;
+        if (IndexesName(object) &&
+            KeyMatches(nameKeys.data() + at->key, object->name.c_str(), nameIndexExact))
+            continue;
+        NameIndexRename(object);
+        if (!nameIndexValid) return;
+    }
+}
+
+void CSceneMgr::NameIndexRename(vn_Object* object)
+{
+    if (!nameIndexValid || !object) return;
+    const size_t entries =
+        size_t(std::count_if(nameIndex.begin(), nameIndex.end(),
+                             [object](const vn_NameIndexEntry& entry) { return entry.object == object; }));
+    // An object indexed once, that stays indexable or holds nothing, is keyed again in place;
+    // anything else (not indexed, shared, a subtree leaving) is left to a rebuild.
+    const bool indexable = IndexesName(object);
+    if (entries != 1 || (!indexable && !object->children.empty()))
+    {
+        ResetNameIndex();
+        return;
+    }
+    EraseFromNameIndex(object);
+    if (indexable) InsertIntoNameIndex(object);
+}
+
+void CSceneMgr::NameIndexForget(const vn_Object* object)
+{
+    if (!nameIndexValid || !object) return;
+    std::erase(nameIndexPending, object);
+    while (EraseFromNameIndex(object))
+    {
     }
 }
 
@@ -262,6 +382,7 @@ vn_Object* CSceneMgr::FindObjectByName(const char* text)
 {
     if (!text || !*text) return nullptr;
     const bool exact = ExactCaseNames();
+    if (nameIndexValid && nameIndexExact == exact && !nameIndexPending.empty()) CheckPendingNames();
     if (!nameIndexValid || nameIndexExact != exact)
     {
         if (objects.empty()) return nullptr;
@@ -288,8 +409,14 @@ vn_Object* CSceneMgr::FindObjectByName(const char* text)
     auto found = std::lower_bound(nameIndex.begin(), nameIndex.end(), key,
                                   [keys](const vn_NameIndexEntry& entry, const char* wanted)
                                   { return std::strcmp(keys + entry.key, wanted) < 0; });
-    if (found != nameIndex.end() && std::strcmp(keys + found->key, key) == 0) return found->object;
-    return nullptr;
+    if (found == nameIndex.end() || std::strcmp(keys + found->key, key) != 0) return nullptr;
+    // An object renamed without telling the index is not answered for its old name.
+    if (!KeyMatches(key, found->object->name.c_str(), exact))
+    {
+        BuildNameIndex();
+        return FindObjectByName(text);
+    }
+    return found->object;
 }
 
 void CSceneMgr::BeginWalk()
@@ -437,6 +564,7 @@ void CSceneMgr::DeleteAllObjects()
     if (vn_ScenePlayer* player = qk_ScenePlayer()) player->ForgetObjects();
     std::vector<vn_Object*> top;
     top.swap(objects);
+    ResetNameIndex();
     for (vn_Object* object : top)
         delete object;
     FreeShapeLinks();

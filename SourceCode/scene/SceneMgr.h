@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <unordered_set>
 #include <vector>
 
 #include "foundation/Curve.h"
@@ -83,6 +84,19 @@ struct vn_NavigationTotals
     float zoom = 0.0f, slide = 0.0f, tip = 0.0f, spin = 0.0f;
 };
 
+// Where the last unique-name search from a given name stopped. While the index only gains
+// names (its epoch unchanged) every candidate before the stop is still taken, so a search from
+// the same name resumes there with the same answer.
+struct vn_NameSearch
+{
+    std::string start;
+    std::string candidate;
+    std::unordered_set<std::string> seen; // the folded names the renumbering visited
+    uint64_t epoch = ~uint64_t(0);
+    int steps = 0;
+    int counter = 0;
+};
+
 class CSceneMgr
 {
 public:
@@ -100,6 +114,10 @@ public:
     bool AddObjectAtHead(vn_Object* object);
     vn_Object* FindObjectByName(const char* text);
     void ResetNameIndex();
+    // Keeps a valid name index current without a rebuild: a renamed object is keyed again, an
+    // object destroyed outside the tree's deletion leaves it (both answer as a rebuild would).
+    void NameIndexRename(vn_Object* object);
+    void NameIndexForget(const vn_Object* object);
     // Removes the object in *slot from the tree. Inside a walk the deletion waits for the
     // outermost walk's end, but the object's handle is null and *slot cleared at once.
     void DeleteObject(vn_Object** slot, bool detachOnly);
@@ -382,6 +400,12 @@ public:
     std::vector<char> nameKeys;
     bool nameIndexValid = false;
     bool nameIndexExact = false; // the keys were made for byte-for-byte comparison
+    // Objects created into a valid index since the last lookup: their names are checked again
+    // at the next lookup, since a creator may name the object after CreateObject.
+    std::vector<vn_Object*> nameIndexPending;
+    size_t nameKeysUnused = 0;   // key bytes no entry points at any more
+    uint64_t nameIndexEpoch = 0; // counts the resets and removals (not the insertions)
+    vn_NameSearch nameSearch;
     uint8_t exactCaseNames = 0;
     // 3. Shape links, bake
     std::unique_ptr<std::vector<vn_ShapeLink>> shapeLinks;
@@ -521,6 +545,10 @@ private:
     void LookAround(int type, int dx, int dy, float H);
     void BuildNameIndex();
     void IndexObjects(std::vector<vn_Object*>& list, vn_Object* parent);
+    void IndexObjects(std::vector<vn_Object*>& list, vn_Object* parent, std::vector<vn_Object*>& out);
+    void InsertIntoNameIndex(vn_Object* object);
+    bool EraseFromNameIndex(const vn_Object* object);
+    void CheckPendingNames();
     bool DeleteFromList(std::vector<vn_Object*>& list, vn_Object* parent, vn_Object* target, bool detachOnly,
                         bool& destroyed);
     void DoDeleteObject(vn_Object* object, bool detachOnly);

@@ -39,7 +39,8 @@ void Put(vn_Vector3* out, const D3DXVECTOR3& v)
 CSceneMgr* IndexedScene()
 {
     CSceneMgr* scene = vn_ApiScene();
-    if (scene && !scene->nameIndexValid) scene->FindObjectByName("Null");
+    if (scene && (!scene->nameIndexValid || !scene->nameIndexPending.empty()))
+        scene->FindObjectByName("Null");
     return scene;
 }
 

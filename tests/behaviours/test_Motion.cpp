@@ -171,3 +171,24 @@ TEST_F(Motion, WVWrapMoveScrollsOneRepeatPerSecond)
     qk_SceneHooks().rebuildGeometry = nullptr;
 }
 } // namespace
+
+// The turn angle of the parented and Object(Legacy) rotations: a quaternion whose w rounds a
+// step past +-1 gives the angle of w = +-1, never NaN.
+TEST(MotionAngles, TurnAngleHoldsWInsideAcosDomain)
+{
+    const struct
+    {
+        float w;
+        float angle;
+    } cases[] = {
+        {std::nextafter(1.0f, 2.0f), 0.0f},      {1.0f, 0.0f}, {0.0f, kPi}, {-1.0f, 2 * kPi},
+        {std::nextafter(-1.0f, -2.0f), 2 * kPi},
+    };
+    for (const auto& c : cases)
+    {
+        const D3DXQUATERNION q(1e-3f, 0.0f, 0.0f, c.w);
+        const float angle = qk_QuaternionTurnAngle(q);
+        EXPECT_TRUE(std::isfinite(angle)) << c.w;
+        EXPECT_NEAR(angle, c.angle, 1e-5f) << c.w;
+    }
+}
