@@ -33,6 +33,11 @@ public:
         return true;
     }
     void PlugInsScenePreDraw(int) override { ++preDrawCalls; }
+    // Bump mapping on request, with the lighting vertex shader the test made.
+    bool bumpMapping = false;
+    IDirect3DVertexShader9* lightingShader = nullptr;
+    bool BumpMapping() override { return bumpMapping; }
+    IDirect3DVertexShader9* LightingVertexShader() override { return lightingShader; }
     bool DeviceFlag(const char* name) override
     {
         static const char* const kNames[5] = {"WBuffer", "StencilBuffer", "PixelFog", "VertexFog",
@@ -91,8 +96,22 @@ protected:
     vn_Object* MakeMesh(const std::vector<D3DXVECTOR3>& positions, const std::vector<D3DXVECTOR3>& normals,
                         const std::vector<uint32_t>& faces, int kind = VN_OBJ_MESH)
     {
+        return BuildMesh(kind, kPosNormalFvf, positions, faces,
+                         [&](vn_Object* o, uint32_t i) { o->SetVertexNormal(i, &normals[i]); });
+    }
+    // The same with one colour for every vertex and no normals.
+    vn_Object* MakeColouredMesh(const std::vector<D3DXVECTOR3>& positions, const std::vector<uint32_t>& faces,
+                                D3DCOLOR colour, int kind = VN_OBJ_MESH)
+    {
+        return BuildMesh(kind, D3DFVF_XYZ | D3DFVF_DIFFUSE, positions, faces,
+                         [&](vn_Object* o, uint32_t i) { o->SetVertexDiffuse(i, colour); });
+    }
+    vn_Object* BuildMesh(int kind, uint32_t fvf, const std::vector<D3DXVECTOR3>& positions,
+                         const std::vector<uint32_t>& faces,
+                         const std::function<void(vn_Object*, uint32_t)>& vertex)
+    {
         vn_Object* o = scene->CreateObject(kind, true);
-        o->fvf = kPosNormalFvf;
+        o->fvf = fvf;
         o->flags |= VN_OF_VISIBLE;
         EXPECT_TRUE(o->AllocateGeometry(uint32_t(positions.size()), uint32_t(faces.size() / 3)));
         o->LockVertices();
@@ -101,7 +120,7 @@ protected:
         for (uint32_t i = 0; i < positions.size(); ++i)
         {
             o->SetVertexPosition(i, &positions[i]);
-            o->SetVertexNormal(i, &normals[i]);
+            vertex(o, i);
         }
         for (uint32_t f = 0; f < faces.size() / 3; ++f)
         {

@@ -1,9 +1,12 @@
 // Picking at a screen point against a brute-force ray cast in double over every front face
-// placed in the world; the precedence of
+// placed in the world and against an ID render (each pickable owner in a colour of its own); the
+// precedence of
 // screen-space objects, points and lines, ties, and the walk never writing the tree.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <map>
 #include <random>
 #include <vector>
 
@@ -47,6 +50,23 @@ protected:
         o->UnlockVertices(true);
         o->boxMin = o->boxMax = at;
         return o;
+    }
+    // A hidden sphere template of random size and place drawn through a visible Reference at a
+    // random offset (its box wide enough for any view here).
+    vn_Object* RandomReference(std::mt19937& random, std::uniform_real_distribution<float>& spread,
+                               std::uniform_real_distribution<float>& size, vn_Object** templOut)
+    {
+        vn_Object* templ = MakeSphere(size(random), D3DXVECTOR3(spread(random), 0, spread(random)), 8, 12);
+        templ->flags &= ~uint32_t(VN_OF_VISIBLE);
+        vn_Object* reference = scene->CreateObject(VN_OBJ_REFERENCE, true);
+        reference->flags |= VN_OF_VISIBLE;
+        if (!reference->SetChild(0, templ, false, true)) return nullptr;
+        D3DXMatrixTranslation(&reference->local, spread(random), spread(random) * 0.5f - 2.0f,
+                              spread(random));
+        reference->boxMin = D3DXVECTOR3(-100, -100, -100);
+        reference->boxMax = D3DXVECTOR3(100, 100, 100);
+        *templOut = templ;
+        return reference;
     }
 };
 
@@ -109,7 +129,7 @@ vn_Object* BruteForce(const std::vector<Placed>& placed, const D3DXVECTOR3& o, c
 }
 } // namespace
 
-TEST_F(PickTest, RandomScenesAgreeWithABruteForceCastAndAnIdRender)
+TEST_F(PickTest, RandomScenesAgreeWithABruteForceCast)
 {
     std::mt19937 random(5);
     std::uniform_real_distribution<float> spread(-3.0f, 3.0f), size(0.3f, 1.0f);
@@ -126,15 +146,9 @@ TEST_F(PickTest, RandomScenesAgreeWithABruteForceCastAndAnIdRender)
     }
     for (int k = 0; k < 3; ++k)
     {
-        vn_Object* templ = MakeSphere(size(random), D3DXVECTOR3(spread(random), 0, spread(random)), 8, 12);
-        templ->flags &= ~uint32_t(VN_OF_VISIBLE);
-        vn_Object* reference = scene->CreateObject(VN_OBJ_REFERENCE, true);
-        reference->flags |= VN_OF_VISIBLE;
-        ASSERT_TRUE(reference->SetChild(0, templ, false, true));
-        D3DXMatrixTranslation(&reference->local, spread(random), spread(random) * 0.5f - 2.0f,
-                              spread(random));
-        reference->boxMin = D3DXVECTOR3(-100, -100, -100);
-        reference->boxMax = D3DXVECTOR3(100, 100, 100);
+        vn_Object* templ = nullptr;
+        vn_Object* reference = RandomReference(random, spread, size, &templ);
+        ASSERT_NE(reference, nullptr);
         placed.push_back({templ, reference, reference->local});
     }
     // At-sign names pass the pick to the parent: a top-level one stays (no parent).
@@ -221,4 +235,90 @@ TEST_F(PickTest, AHiddenReferenceHidesItsTemplateAndDistanceCullingHidesFarObjec
     EXPECT_EQ(Pick(320, 240), nullptr);
     far->farDistance = 400.0f;
     EXPECT_EQ(Pick(320, 240), far);
+}
+
+// Every owner drawn in a flat colour of its own (emissive only, no ambient or specular): each
+// pixel inside a patch of one colour, away from silhouettes, must pick the owner of that colour,
+// and a background patch nothing. Spheres, hidden templates seen through References with their
+// own materials, a moved Group whose at-sign child passes the pick to it.
+TEST_F(PickTest, RandomScenesAgreeWithAnIdRender)
+{
+    std::mt19937 random(23);
+    std::uniform_real_distribution<float> spread(-3.0f, 3.0f), size(0.3f, 0.9f);
+    std::map<D3DCOLOR, vn_Object*> owners;
+    int next = 0;
+    auto paint = [&](vn_Object* drawn, vn_Object* owner)
+    {
+        const int k = next++;
+        const D3DCOLOR colour =
+            D3DCOLOR((60 + 60 * (k % 4)) << 16 | (60 + 60 * ((k / 4) % 4)) << 8 | (60 + 60 * ((k / 16) % 4)));
+        vn_Material* m = Material("Id", {0, 0, 0, 1});
+        m->deviceMaterial.Emissive = {float((colour >> 16) & 0xFF) / 255.0f,
+                                      float((colour >> 8) & 0xFF) / 255.0f, float(colour & 0xFF) / 255.0f, 1};
+        drawn->SetMaterial(m, 0);
+        owners[colour] = owner;
+    };
+    scene->View(0).AmbientColor = 0;
+    scene->View(0).SpecHighlights = 0;
+    for (int k = 0; k < 8; ++k)
+    {
+        vn_Object* s = MakeSphere(size(random),
+                                  D3DXVECTOR3(spread(random), spread(random) * 0.5f, spread(random)), 8, 12);
+        if (k % 4 == 1) s->SetName("@generated"); // top level: nothing above to pass the pick to
+        paint(s, s);
+    }
+    for (int k = 0; k < 3; ++k)
+    {
+        vn_Object* templ = nullptr;
+        vn_Object* reference = RandomReference(random, spread, size, &templ);
+        ASSERT_NE(reference, nullptr);
+        paint(reference, reference);
+    }
+    vn_Object* group = scene->CreateObject(VN_OBJ_GROUP, true);
+    group->flags |= VN_OF_VISIBLE;
+    D3DXMatrixTranslation(&group->local, 0.5f, -1.0f, 1.5f);
+    for (int k = 0; k < 2; ++k)
+    {
+        vn_Object* child = MakeSphere(0.6f, D3DXVECTOR3(k ? 1.2f : -1.2f, 0, 0), 8, 12);
+        scene->objects.erase(std::find(scene->objects.begin(), scene->objects.end(), child));
+        scene->InvalidateObjectLists();
+        ASSERT_TRUE(group->AddChild(child, true, true, false, -1));
+        if (k == 1) child->SetName("@part");
+        paint(child, k == 1 ? group : child);
+    }
+    group->boxMin = D3DXVECTOR3(-100, -100, -100);
+    group->boxMax = D3DXVECTOR3(100, 100, 100);
+
+    Clear();
+    ASSERT_TRUE(scene->RenderView(0, true));
+    const std::vector<D3DCOLOR> pixels = Pixels();
+    auto at = [&](int x, int y) { return pixels[size_t(y) * 640 + size_t(x)]; };
+    int hits = 0, misses = 0;
+    std::map<vn_Object*, int> seen;
+    for (int y = 3; y < 477; y += 6)
+        for (int x = 3; x < 637; x += 6)
+        {
+            const D3DCOLOR c = at(x, y);
+            bool flat = true;
+            for (int dy = -2; dy <= 2 && flat; ++dy)
+                for (int dx = -2; dx <= 2 && flat; ++dx)
+                    flat = at(x + dx, y + dy) == c;
+            if (!flat) continue;
+            vn_Object* expected = nullptr;
+            if (c != 0)
+            {
+                auto found = owners.find(c);
+                ASSERT_NE(found, owners.end()) << std::hex << c << " is no owner's colour";
+                expected = found->second;
+                ++seen[expected];
+                ++hits;
+            }
+            else
+                ++misses;
+            EXPECT_EQ(Pick(x, y), expected) << x << "," << y;
+        }
+    EXPECT_GT(hits, 300);
+    EXPECT_GT(misses, 300);
+    EXPECT_GE(seen.size(), size_t(9)) << "most owners show";
+    EXPECT_GT(seen[group], 0) << "the at-sign child picks its group";
 }

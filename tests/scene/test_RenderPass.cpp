@@ -490,3 +490,58 @@ TEST_F(RenderPassTest, FrontToBackSortingDrawsTheNearestChildFirst)
     group->SortChildrenByDepth(2, 0);
     EXPECT_EQ(group->childCentres->entries[0].object, kids[0]);
 }
+
+namespace
+{
+// An axis-aligned box of half-size h around c, faces turning counter-clockwise seen from outside.
+std::vector<D3DXVECTOR3> BoxCorners(const D3DXVECTOR3& c, float h)
+{
+    std::vector<D3DXVECTOR3> p;
+    for (int i = 0; i < 8; ++i)
+        p.push_back(c + D3DXVECTOR3((i & 1) ? h : -h, (i & 2) ? h : -h, (i & 4) ? h : -h));
+    return p;
+}
+const std::vector<uint32_t> kBoxFaces = {0, 1, 5, 0, 5, 4, 2, 6, 7, 2, 7, 3, 0, 4, 6, 0, 6, 2,
+                                         1, 3, 7, 1, 7, 5, 0, 2, 3, 0, 3, 1, 4, 5, 7, 4, 7, 6};
+} // namespace
+
+// An unlit red box beside the view and a mirror behind it in the plane y = 2: the reflection shows
+// at the box's mirrored place (3, 4, 0), under the mirror's own colour blended by its alpha (64);
+// the rest of the mirror shows that colour over the black background; the device comes back as
+// it was (clockwise culling, no clip plane).
+TEST_F(RenderPassTest, AMirrorShowsAnUnlitBoxAtItsMirroredPlace)
+{
+    scene->View(0).Lighting = 0;
+    scene->ApplyViewRenderStates(0);
+    MakeColouredMesh(BoxCorners(D3DXVECTOR3(3, 0, 0), 0.5f), kBoxFaces, 0xFFFF0000);
+    const float y = 2.0f, h = 3.0f;
+    // Corners counter-clockwise seen from the eye: the plane through the first three faces it.
+    vn_Object* mirror = MakeColouredMesh({{-h, y, -h}, {h, y, -h}, {h, y, h}, {-h, y, h}}, {0, 1, 2, 0, 2, 3},
+                                         0x40FFFFFF, VN_OBJ_MIRROR);
+    ASSERT_NE(mirror->mesh, nullptr);
+    Clear();
+    const DeviceStates before = ReadStates(device);
+    ASSERT_TRUE(scene->RenderView(0, true));
+    EXPECT_TRUE(ReadStates(device) == before);
+    DWORD clipping = 1;
+    device->GetRenderState(D3DRS_CLIPPLANEENABLE, &clipping);
+    EXPECT_EQ(clipping, 0u);
+    EXPECT_EQ(scene->mirrorPass, 0);
+    const POINT direct = Screen(D3DXVECTOR3(3, 0, 0)), mirrored = Screen(D3DXVECTOR3(3, 4, 0)),
+                bare = Screen(D3DXVECTOR3(-2, 2, 1)), outside = Screen(D3DXVECTOR3(0, 2, 4));
+    const std::vector<D3DCOLOR> pixels = Pixels();
+    auto at = [&](POINT p) { return pixels[size_t(p.y) * 640 + size_t(p.x)]; };
+    EXPECT_TRUE(ColourNear(at(direct), 0xFF0000));
+    EXPECT_TRUE(ColourNear(at(mirrored), 0xFF4040)) << "red under a quarter of white";
+    EXPECT_TRUE(ColourNear(at(bare), 0x404040)) << "a quarter of white over black";
+    EXPECT_EQ(at(outside), 0u);
+    // Without its surface the mirror still reflects: the reflection is the box's own red.
+    mirror->LockVertices();
+    for (uint32_t i = 0; i < 4; ++i)
+        mirror->SetVertexDiffuse(i, 0x00FFFFFF);
+    mirror->UnlockVertices(true);
+    Clear();
+    ASSERT_TRUE(scene->RenderView(0, true));
+    EXPECT_TRUE(ColourNear(Pixel(mirrored.x, mirrored.y), 0xFF0000));
+    EXPECT_EQ(Pixel(bare.x, bare.y), 0u);
+}

@@ -1,8 +1,14 @@
 // Screen text: font descriptions, shared atlases (faces compared without case), glyph rectangles,
 // batches of 500 glyphs (the device's draw counter), measures, and the atlas cached in the state
 // package.
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
 #include <gtest/gtest.h>
+#include FT_FREETYPE_H
+#include FT_TRUETYPE_TABLES_H
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -11,7 +17,11 @@
 #include "d3d9/D3D9Layer.h"
 #include "foundation/AppContext.h"
 #include "foundation/Package.h"
+#include "gdi/Dib.h"
+#include "gdi/Text.h"
+#include "images/Draw.h"
 #include "images/ImageMgr.h"
+#include "scene/SceneSeams.h"
 #include "scene/TextBlit.h"
 #include "tests/scene/DrawFixture.h"
 
@@ -211,4 +221,215 @@ TEST_F(TextBlitTest, TheAtlasRoundTripsThroughTheStatePackage)
     qk_App().player.cachePackage = nullptr;
     package.Close();
     std::remove(path.c_str());
+}
+
+namespace
+{
+// The face fontconfig gives a family at a weight, opened by FreeType at a pixel size: the
+// advances and the cell (the OS/2 Windows ascent and descent) a glyph rectangle must hold.
+struct FaceMetrics
+{
+    int advance[95] = {};
+    int cell = 0;
+    bool ok = false;
+};
+FaceMetrics MeasureFace(const char* family, int weight, int pixels)
+{
+    FaceMetrics out;
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
+    FcPatternAddInteger(pattern, FC_WEIGHT, weight >= 600 ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
+    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcPatternDestroy(pattern);
+    if (!match) return out;
+    FcChar8* file = nullptr;
+    int index = 0;
+    FcPatternGetString(match, FC_FILE, 0, &file);
+    FcPatternGetInteger(match, FC_INDEX, 0, &index);
+    FT_Library library = nullptr;
+    FT_Face face = nullptr;
+    if (file && FT_Init_FreeType(&library) == 0 &&
+        FT_New_Face(library, reinterpret_cast<const char*>(file), index, &face) == 0)
+    {
+        FT_Set_Pixel_Sizes(face, 0, FT_UInt(pixels));
+        out.ok = true;
+        for (int c = 32; c <= 126; ++c)
+        {
+            if (FT_Load_Char(face, FT_ULong(c), FT_LOAD_TARGET_NORMAL) != 0) out.ok = false;
+            out.advance[c - 32] = int(face->glyph->advance.x >> 6);
+        }
+        const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+        const double scale = double(pixels) / face->units_per_EM;
+        if (os2 && os2->usWinAscent)
+            out.cell =
+                int(std::lround(os2->usWinAscent * scale)) + int(std::lround(os2->usWinDescent * scale));
+        else
+            out.ok = false;
+        FT_Done_Face(face);
+    }
+    if (library) FT_Done_FreeType(library);
+    FcPatternDestroy(match);
+    return out;
+}
+} // namespace
+
+// Each glyph's rectangle is its advance at the face's pixel size (points x 96 / 72) plus the
+// margin on both sides, and the cell's height: against FreeType's own numbers for the face that
+// fontconfig gives the family.
+TEST_F(TextBlitTest, GlyphSizesAreTheFacesAdvancesAtItsScale)
+{
+    struct Case
+    {
+        const char* face;
+        int points;
+        unsigned style;
+    } cases[] = {{"Arial", 20, 0}, {"Arial", 9, 1}, {"DejaVu Sans Mono", 14, 0}, {"Liberation Serif", 31, 0}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.face) + " " + std::to_string(c.points));
+        auto t = Text(c.face, "x", c.points);
+        t->style = c.style;
+        ASSERT_TRUE(t->BuildAtlas());
+        ASSERT_EQ(t->fontScale, 1.0f);
+        const int pixels = int(std::lround(c.points * 96.0 / 72.0));
+        const FaceMetrics expected = MeasureFace(c.face, (c.style & 1) ? 700 : 400, pixels);
+        ASSERT_TRUE(expected.ok);
+        for (int i = 0; i < 95; ++i)
+        {
+            const vn_GlyphRect& g = t->glyphs[i];
+            const double width = double(g.right - g.left) * t->atlasWidth - 2.0 * t->glyphMargin;
+            EXPECT_EQ(std::lround(width), expected.advance[i]) << "'" << char(32 + i) << "'";
+            EXPECT_EQ(std::lround(double(g.bottom - g.top) * t->atlasHeight), expected.cell)
+                << "'" << char(32 + i) << "'";
+        }
+        t->Release();
+    }
+}
+
+// A canvas text drawn with a font description comes out in that font: the same ink as GDI draws
+// with the described face, height and weight, and not the default font's.
+TEST_F(TextBlitTest, ACanvasTextIsDrawnInItsDescribedFont)
+{
+    qk_InstallSceneSeams(scene);
+    auto inkOf = [&](const char* description) -> RECT
+    {
+        vn_Image* image = images.CreateImage(VN_IMAGE_TEXTURE, 240, 90, nullptr, 21, 1);
+        EXPECT_NE(image, nullptr);
+        RECT ink{1000, 1000, -1, -1};
+        if (!image) return ink;
+        vn_Canvas canvas(image);
+        canvas.ClearToColor(0, 0, 0, 255);
+        canvas.SetPenColor(255, 255, 255, 255);
+        canvas.Unlock();
+        EXPECT_TRUE(canvas.DrawText(4, 4, "Hgj", description, 0, 0));
+        canvas.Lock();
+        for (int y = 0; y < 90; ++y)
+            for (int x = 0; x < 240; ++x)
+            {
+                int r = 0, g = 0, b = 0, a = 0;
+                canvas.ReadPixelRGBA(x, y, &r, &g, &b, &a);
+                if (r > 127)
+                    ink = {std::min<LONG>(ink.left, x), std::min<LONG>(ink.top, y),
+                           std::max<LONG>(ink.right, x), std::max<LONG>(ink.bottom, y)};
+            }
+        canvas.Unlock();
+        images.ReleaseImage(&image, true);
+        return ink;
+    };
+    // The same text straight from GDI in the described font.
+    auto gdiInk = [](int height, int weight) -> RECT
+    {
+        HDC dc = CreateCompatibleDC(nullptr);
+        BITMAPINFO info{};
+        info.bmiHeader.biSize = sizeof info.bmiHeader;
+        info.bmiHeader.biWidth = 240;
+        info.bmiHeader.biHeight = -90;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        void* bits = nullptr;
+        HBITMAP dib = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        HGDIOBJ oldBitmap = SelectObject(dc, dib);
+        HFONT font = CreateFontA(height, 0, 0, 0, weight, 0, 0, 0, 0, 0, 0, 0, 0, "Arial");
+        HGDIOBJ oldFont = SelectObject(dc, font);
+        std::memset(bits, 0, 240 * 90 * 4);
+        SetBkMode(dc, TRANSPARENT);
+        SetTextColor(dc, RGB(255, 255, 255));
+        TextOutA(dc, 4, 4, "Hgj", 3);
+        GdiFlush();
+        RECT ink{1000, 1000, -1, -1};
+        const auto* p = static_cast<const uint32_t*>(bits);
+        for (int y = 0; y < 90; ++y)
+            for (int x = 0; x < 240; ++x)
+                if ((p[y * 240 + x] >> 16 & 0xFF) > 127)
+                    ink = {std::min<LONG>(ink.left, x), std::min<LONG>(ink.top, y),
+                           std::max<LONG>(ink.right, x), std::max<LONG>(ink.bottom, y)};
+        SelectObject(dc, oldFont);
+        SelectObject(dc, oldBitmap);
+        DeleteObject(font);
+        DeleteObject(dib);
+        DeleteDC(dc);
+        return ink;
+    };
+    const RECT described = inkOf("Arial|-40|700");
+    const RECT direct = gdiInk(-40, 700);
+    const RECT plain = inkOf(nullptr);
+    qk_InstallSceneSeams(nullptr);
+    ASSERT_GE(described.right, 0);
+    ASSERT_GE(direct.right, 0);
+    EXPECT_EQ(described.left, direct.left);
+    EXPECT_EQ(described.top, direct.top);
+    EXPECT_EQ(described.right, direct.right);
+    EXPECT_EQ(described.bottom, direct.bottom);
+    EXPECT_GT(described.bottom - described.top, plain.bottom - plain.top + 10) << "bigger than the default";
+}
+
+// Six queued background images: the frame steps the loader once and shows "Left to load: 5" in
+// white, right-aligned 5 pixels from the viewport's right edge and 5 from its top, the same pixels
+// as that text drawn alone there, and not those of "Left to load: 6".
+TEST_F(TextBlitTest, TheFrameShowsWhatIsLeftToLoadTopRight)
+{
+    qk_App().settings.backgroundImageLoading = true;
+    vn_Material* material = scene->CreateMaterial();
+    for (int i = 0; i < 6; ++i)
+        material->AddNewStage()->imageName = "missing" + std::to_string(i) + ".png";
+    scene->LoadSceneImages();
+    ASSERT_EQ(scene->backgroundImageQueue.size(), 6u);
+    MakeSquare(0.1f, 0, 100.0f); // out of sight: an empty scene would only be cleared
+    Clear();
+    ASSERT_TRUE(scene->RenderView(0, false));
+    qk_App().settings.backgroundImageLoading = false;
+    EXPECT_EQ(scene->backgroundImageQueue.size(), 5u);
+    const std::vector<D3DCOLOR> frame = Pixels();
+    auto alone = [&](const char* text)
+    {
+        Clear();
+        EXPECT_TRUE(vn_TextBlit::DrawScreenText(scene, text, 640 - 5, 5, 0xFFFFFFFF, VN_TEXT_RIGHT));
+        return Pixels();
+    };
+    EXPECT_EQ(frame, alone("Left to load: 5"));
+    EXPECT_NE(frame, alone("Left to load: 6"));
+    int right = -1, top = 480, left = 640, lit = 0;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x)
+            if (frame[size_t(y) * 640 + size_t(x)] != 0)
+            {
+                ++lit;
+                right = std::max(right, x);
+                left = std::min(left, x);
+                top = std::min(top, y);
+            }
+    EXPECT_GT(lit, 50);
+    EXPECT_LE(right, 635);
+    // The measure holds each quad's empty margin, so the ink ends a few pixels short of it.
+    EXPECT_GE(right, 615) << "right-aligned at the viewport's width - 5";
+    EXPECT_GE(top, 5);
+    EXPECT_LT(top, 12);
+    EXPECT_GT(left, 400) << "in the top right corner";
+    for (auto& stage : material->stages)
+        stage->Free();
 }

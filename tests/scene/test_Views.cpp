@@ -8,7 +8,9 @@
 #include <cstring>
 #include <glm/glm.hpp>
 #include <glm/gtc/matrix_transform.hpp>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "tests/scene/SceneFixture.h"
 
@@ -286,4 +288,145 @@ TEST_F(ViewsTest, CameraMessageMatchesPythonStruct)
     EXPECT_EQ(player.netMessages, sent);
     Setup(0, {-15, -20, 25.5f}, {0, 0, 0}, {0, 0, 1}, true);
     EXPECT_EQ(player.netMessages, sent + 1);
+}
+
+namespace
+{
+using DVec = glm::dvec3;
+
+// Separating-axis test in double between an axis-aligned box and the convex hull of eight frustum
+// corners: the largest gap between their projections over the box axes, the frustum's face
+// normals and the cross products of box and frustum edges. Exact for overlap (at most 0 when they
+// meet); when positive, a lower bound of their distance.
+double SeparatingGap(const DVec& lo, const DVec& hi, const DVec (&corners)[8])
+{
+    static const int kFaces[6][3] = {{0, 1, 2}, {4, 6, 5}, {0, 2, 4}, {1, 5, 3}, {2, 3, 6}, {0, 4, 1}};
+    static const int kEdges[12][2] = {{0, 1}, {2, 3}, {0, 2}, {1, 3}, {4, 5}, {6, 7},
+                                      {4, 6}, {5, 7}, {0, 4}, {2, 6}, {1, 5}, {3, 7}};
+    std::vector<DVec> axes = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    for (const auto& f : kFaces)
+        axes.push_back(glm::cross(corners[f[1]] - corners[f[0]], corners[f[2]] - corners[f[0]]));
+    for (const auto& e : kEdges)
+        for (int a = 0; a < 3; ++a)
+        {
+            DVec unit(0.0);
+            unit[a] = 1.0;
+            axes.push_back(glm::cross(corners[e[1]] - corners[e[0]], unit));
+        }
+    double best = -1e300;
+    for (DVec axis : axes)
+    {
+        const double length = glm::length(axis);
+        if (length < 1e-12) continue;
+        axis /= length;
+        const DVec centre = (lo + hi) * 0.5, half = (hi - lo) * 0.5;
+        const double c = glm::dot(centre, axis);
+        const double r = half.x * std::fabs(axis.x) + half.y * std::fabs(axis.y) + half.z * std::fabs(axis.z);
+        double fMin = 1e300, fMax = -1e300;
+        for (const DVec& p : corners)
+        {
+            fMin = std::min(fMin, glm::dot(p, axis));
+            fMax = std::max(fMax, glm::dot(p, axis));
+        }
+        best = std::max(best, std::max(fMin - (c + r), (c - r) - fMax));
+    }
+    return best;
+}
+} // namespace
+
+// Random boxes around random views, many of them near the frustum's corners and edges, where each
+// plane alone lets a box through: against the exact separating-axis answer in double on the hull
+// of the view's own matrices.
+TEST_F(ViewsTest, FrustumCullingAgreesWithAnExactSeparatingAxisTest)
+{
+    std::mt19937 random(11);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    auto within = [&](double lo, double hi) { return lo + (hi - lo) * unit(random); };
+    vn_Object* box = scene->CreateObject(VN_OBJ_BOX, true);
+    int visible = 0, outside = 0, outsideEveryPlaneLets = 0, skipped = 0;
+    for (int viewCase = 0; viewCase < 24; ++viewCase)
+    {
+        const D3DXVECTOR3 eye(float(within(-20, 20)), float(within(-20, 20)), float(within(-5, 15)));
+        const D3DXVECTOR3 target(float(within(-5, 5)), float(within(-5, 5)), float(within(-2, 2)));
+        vn_View& v = scene->views[0];
+        v.FieldOfView = float(within(0.3, 1.6));
+        v.MinZPlane = float(within(0.2, 2.0));
+        v.MaxZPlane = float(within(10.0, 60.0));
+        v.ViewHeight = float(within(5.0, 30.0));
+        Setup(0, eye, target, D3DXVECTOR3(0, 0, 1), viewCase % 4 != 3);
+        scene->UpdateViewFrustum(0);
+        // The hull of the matrices in use, inverted in double (D3DX rows are GLM columns, so the
+        // row-vector view x projection is projection * view here).
+        glm::dmat4 view, projection;
+        const D3DXMATRIX& lens = v.Perspective ? v.perspectiveProjection : v.orthoProjection;
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c < 4; ++c)
+            {
+                view[r][c] = v.viewMatrix.m[r][c];
+                projection[r][c] = lens.m[r][c];
+            }
+        const glm::dmat4 inverse = glm::inverse(projection * view);
+        DVec corners[8];
+        for (int i = 0; i < 8; ++i)
+        {
+            const glm::dvec4 w = inverse * glm::dvec4((i & 1) ? 1 : -1, (i & 2) ? 1 : -1, (i & 4) ? 1 : 0, 1);
+            corners[i] = DVec(w) / w.w;
+        }
+        for (int k = 0; k < 240; ++k)
+        {
+            // Near a corner or an edge of the frustum, or anywhere around it.
+            DVec at;
+            const int where = k % 3;
+            const int a = int(random() % 8), b = a ^ (1 << (random() % 3));
+            const double t = unit(random);
+            at = where == 0   ? corners[a]
+                 : where == 1 ? corners[a] * (1 - t) + corners[b] * t
+                              : corners[a] * t + corners[7 - a] * (1 - t);
+            const double size = glm::length(corners[7] - corners[0]);
+            const double reach = size * (where == 2 ? 0.6 : 0.08);
+            at += DVec(within(-reach, reach), within(-reach, reach), within(-reach, reach));
+            const DVec half(within(0.01, 0.2) * reach + 1e-3, within(0.01, 0.2) * reach + 1e-3,
+                            within(0.01, 0.2) * reach + 1e-3);
+            const DVec lo = at - half, hi = at + half;
+            box->boxMin = D3DXVECTOR3(float(lo.x), float(lo.y), float(lo.z));
+            box->boxMax = D3DXVECTOR3(float(hi.x), float(hi.y), float(hi.z));
+            const DVec flo(box->boxMin.x, box->boxMin.y, box->boxMin.z),
+                fhi(box->boxMax.x, box->boxMax.y, box->boxMax.z);
+            box->radius = float(glm::length(fhi - flo) * 0.5);
+            const double gap = SeparatingGap(flo, fhi, corners);
+            const bool culled = !box->IsInViewFrustum(0);
+            if (gap <= 0)
+            {
+                ++visible;
+                EXPECT_FALSE(culled) << "a box meeting the frustum is culled, view " << viewCase << " box "
+                                     << k << " gap " << gap;
+            }
+            else if (gap > 1e-4)
+            {
+                ++outside;
+                EXPECT_TRUE(culled) << "a box " << gap << " away is kept, view " << viewCase << " box " << k;
+                // Counted when no single face plane has the whole box outside it.
+                bool oneFaceCulls = false;
+                for (const D3DXPLANE& p : v.frustum.planes)
+                {
+                    bool allOutside = true;
+                    for (int i = 0; i < 8 && allOutside; ++i)
+                    {
+                        const D3DXVECTOR3 c((i & 1) ? box->boxMax.x : box->boxMin.x,
+                                            (i & 2) ? box->boxMax.y : box->boxMin.y,
+                                            (i & 4) ? box->boxMax.z : box->boxMin.z);
+                        allOutside = D3DXPlaneDotCoord(&p, &c) >= 0; // the planes face outwards
+                    }
+                    oneFaceCulls = oneFaceCulls || allOutside;
+                }
+                if (!oneFaceCulls) ++outsideEveryPlaneLets;
+            }
+            else
+                ++skipped;
+        }
+    }
+    EXPECT_GT(visible, 1000);
+    EXPECT_GT(outside, 3000);
+    EXPECT_GT(outsideEveryPlaneLets, 20) << "the cases a plane-by-plane test gets wrong";
+    EXPECT_LT(skipped, 30);
 }
