@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "foundation/ColorRamp.h"
+#include "foundation/Curve.h"
 #include "foundation/FieldReader.h"
 #include "tests/imagemaker/OpsFixture.h"
 
@@ -267,6 +268,124 @@ TEST_F(SimulationTest, FireOutsideItsGridsAndBelowTheSourceRow)
     ASSERT_TRUE(RenderIt(wide));
     EXPECT_EQ(At(wide, 280, 10), Rgb(3, 3, 3));
     EXPECT_EQ(At(wide, 10, 262), Rgb(3, 3, 3));
+}
+
+// Water Drops against the plain-Python transcription: the grey of every cell of the wave field
+// (troughs black), random centres, radii and heights drawn in the same order.
+TEST_F(SimulationTest, WaterDropsMatchThePythonTranscription)
+{
+    struct Case
+    {
+        int seed, cx, cy, radius, height;
+        float damping;
+        int perStep;
+        bool tile;
+        int count;
+    } cases[] = {
+        {5, VN_RANDOM_INT, VN_RANDOM_INT, VN_RANDOM_INT, VN_RANDOM_INT, 0.002f, 3, true, 40},
+        {6, VN_RANDOM_INT, 10, 7, 90, 0.04f, 1, false, 25},
+        {7, 16, 16, 12, 80, 0.0001f, 50, true, 9},
+        {8, VN_RANDOM_INT, VN_RANDOM_INT, 5, VN_RANDOM_INT, 0.01f, 2, false, 60},
+    };
+    for (const Case& c : cases)
+    {
+        vn_ProcImage* img = Define("Water", 32, 32);
+        vn_ImageLayerItem* item = Add(img, 101);
+        SetPoint(item, 3, c.cx, c.cy);
+        SetInts(item, {{0, c.seed}, {4, c.radius}, {5, c.height}, {7, c.perStep}, {10, c.count}});
+        item->params.GetItem(2)->value.b = 0;
+        item->params.GetItem(6)->value.f = c.damping;
+        item->params.GetItem(8)->value.b = c.tile;
+        ASSERT_TRUE(RenderIt(img));
+        char args[160];
+        std::snprintf(args, sizeof args, "imageops_oracle.py drops %d %d %d %d %d %.9g %d %d %d 32 32",
+                      c.seed, c.cx, c.cy, c.radius, c.height, double(c.damping), c.perStep, int(c.tile),
+                      c.count);
+        const std::vector<std::string> lines = vn_RunOracle(args);
+        ASSERT_EQ(lines.size(), 32u) << "the oracle did not run: " << args;
+        int lit = 0;
+        for (int y = 0; y < 32; ++y)
+        {
+            std::istringstream in(lines[size_t(y)]);
+            std::string tag;
+            in >> tag;
+            for (int x = 0; x < 32; ++x)
+            {
+                int a = 0;
+                in >> a;
+                const int grey = std::max(a, 0);
+                lit += grey > 0;
+                ASSERT_EQ(At(img, x, y), Rgb(grey, grey, grey)) << args << " at " << x << "," << y;
+            }
+        }
+        EXPECT_GT(lit, 0) << args;
+    }
+}
+
+// Erosion against the plain-Python transcription: the carved height field through the ramp, the
+// streams' starts, walks (look-ahead included) and the depth limit as the Part's rules give them.
+TEST_F(SimulationTest, ErosionMatchesThePythonTranscription)
+{
+    struct Case
+    {
+        int seed, x0, y0, scatter, count, depth, lookAhead, maxLength, halfWidth, maxTotal;
+    } cases[] = {
+        {2, 16, 16, 6, 12, 50, 2, 300, 3, 500},
+        {3, VN_RANDOM_INT, VN_RANDOM_INT, 10, 8, 120, 0, 40, 2, 200},
+        {4, 5, 27, -4, 5, 300, 5, 0, 4, 5000},
+        {5, VN_RANDOM_INT, 3, 0, 3, 60, 1, 25, 1, 90},
+    };
+    int seed = 200;
+    for (const Case& c : cases)
+    {
+        vn_ProcImage* img = Noisy("Eroded", 32, 32, ++seed);
+        ASSERT_TRUE(RenderIt(img));
+        const Pixels before = Read(img);
+        vn_ImageLayerItem* item = Add(img, 52);
+        SetPoint(item, 2, c.x0, c.y0);
+        SetInts(item, {{0, c.seed},
+                       {3, c.scatter},
+                       {4, c.count},
+                       {5, c.depth},
+                       {6, c.lookAhead},
+                       {7, c.maxLength},
+                       {8, c.halfWidth},
+                       {9, c.maxTotal}});
+        // A flat width curve: every stream point takes the half width.
+        vn_Curve* curve = item->params.GetItem(10)->curve;
+        ASSERT_NE(curve, nullptr);
+        curve->type = 0;
+        curve->points = {{0.0f, 0.0f}, {1.0f, 0.0f}};
+        curve->count = 2;
+        vn_ColorRamp* ramp = item->params.GetItem(1)->ramp;
+        ASSERT_TRUE(RenderIt(img));
+        std::ostringstream args;
+        args << "imageops_oracle.py erosion " << c.seed << " " << c.x0 << " " << c.y0 << " " << c.scatter
+             << " " << c.count << " " << c.depth << " " << c.lookAhead << " " << c.maxLength << " "
+             << c.halfWidth << " " << c.maxTotal << " " << WritePixels(before);
+        const std::vector<std::string> lines = vn_RunOracle(args.str());
+        ASSERT_EQ(lines.size(), 33u) << "the oracle did not run: " << args.str();
+        std::istringstream range(lines[0]);
+        std::string tag;
+        float lo = 0.0f, hi = 0.0f;
+        range >> tag >> lo >> hi;
+        int carved = 0;
+        for (int y = 0; y < 32; ++y)
+        {
+            std::istringstream in(lines[size_t(y) + 1]);
+            in >> tag;
+            for (int x = 0; x < 32; ++x)
+            {
+                float v = 0.0f;
+                in >> v;
+                const uint8_t* p = before.At(x, y);
+                carved += v != float(p[0] + p[1] + p[2]);
+                const float t = hi != lo ? (v - lo) / (hi - lo) : 0.0f;
+                ASSERT_EQ(At(img, x, y), ramp->Lookup(t) & 0xFFFFFF) << args.str() << " at " << x << "," << y;
+            }
+        }
+        EXPECT_GT(carved, 0) << args.str();
+    }
 }
 
 TEST_F(SimulationTest, WaterDropsErosionAndFringes)
