@@ -179,6 +179,77 @@ TEST_F(BlocksTest, MoveBlockTunnelAndZeroSizedPatches)
     EXPECT_TRUE(RenderIt(patch));
 }
 
+// Rotated tiles, shifted strips and moved blocks against numpy (tests/oracle/imageops_oracle.py):
+// the tiles turned with exact roots (at least 99.5 % of the pixels equal), the strips by
+// numpy.roll of each strip, the moved block by slicing; shift steps beyond the strip's length
+// wrap as often as they need.
+TEST_F(BlocksTest, AgreeWithNumpy)
+{
+    struct Case
+    {
+        int op;
+        const char* oracle;
+        std::initializer_list<std::pair<int, int>> values;
+        std::initializer_list<std::pair<int, std::pair<int, int>>> points;
+        bool flag; // parameter 2 (tiles), 4 (strips, move)
+        int w, h, permille;
+    } cases[] = {
+        {80, "tiles 1 4 0", {{0, 1}, {1, 4}}, {}, false, 40, 40, 995},
+        {80, "tiles 7 5 1", {{0, 7}, {1, 5}}, {}, true, 45, 45, 995},
+        {80, "tiles 3 3 0", {{0, 3}, {1, 3}}, {}, false, 37, 38, 995},
+        {82, "strips 1 0 4 3 0", {{0, 1}, {1, 0}, {2, 4}, {3, 3}}, {}, false, 16, 12, 1000},
+        {82, "strips 2 1 5 7 0", {{0, 2}, {1, 1}, {2, 5}, {3, 7}}, {}, false, 23, 17, 1000},
+        {82, "strips 3 0 3 1 1", {{0, 3}, {1, 0}, {2, 3}, {3, 1}}, {}, true, 20, 14, 1000},
+        {82, "strips 4 1 2 1 1", {{0, 4}, {1, 1}, {2, 2}, {3, 1}}, {}, true, 19, 13, 1000},
+        {82, "strips 5 0 6 20 0", {{0, 5}, {1, 0}, {2, 6}, {3, 20}}, {}, false, 24, 12, 1000},
+        {82, "strips 6 1 4 45 0", {{0, 6}, {1, 1}, {2, 4}, {3, 45}}, {}, false, 20, 16, 1000},
+        {94,
+         "move 3 4 20 25 -7 5 0,0,1",
+         {},
+         {{1, {3, 4}}, {2, {20, 25}}, {3, {-7, 5}}},
+         false,
+         30,
+         30,
+         1000},
+        {94,
+         "move 25 2 5 12 4 -6 0,0,1",
+         {},
+         {{1, {25, 2}}, {2, {5, 12}}, {3, {4, -6}}},
+         false,
+         30,
+         30,
+         1000},
+        {94,
+         "move -5 -5 8 40 30 0 0,0,1",
+         {},
+         {{1, {-5, -5}}, {2, {8, 40}}, {3, {30, 0}}},
+         false,
+         30,
+         30,
+         1000},
+    };
+    int seed = 300;
+    for (const Case& c : cases)
+    {
+        vn_ProcImage* img = Noisy(c.oracle, c.w, c.h, ++seed);
+        img->background = Rgb(0, 0, 1);
+        ASSERT_TRUE(RenderIt(img));
+        const Pixels before = Read(img);
+        vn_ImageLayerItem* item = Add(img, c.op);
+        SetInts(item, c.values);
+        for (auto [i, p] : c.points)
+            SetPoint(item, i, p.first, p.second);
+        item->params.GetItem(c.op == 80 ? 2 : 4)->value.b = c.flag;
+        ASSERT_TRUE(RenderIt(img));
+        const Pixels expected = Oracle(c.oracle, before, "blocks");
+        ASSERT_EQ(expected.w, c.w) << "the oracle did not run: " << c.oracle;
+        const Pixels after = Read(img);
+        const int total = c.w * c.h * 3;
+        const int same = total - Differences(after, expected, 0, false);
+        EXPECT_GE(same * 1000, total * c.permille) << c.oracle << ": " << same << " of " << total;
+    }
+}
+
 TEST_F(BlocksTest, RotatedTilesTurnByColumnPlusRow)
 {
     // 4 x 4 tiles of 10 x 10 on 40 x 40: without random turns tile (c, j) turns (c + j) mod 4

@@ -19,6 +19,12 @@ drops SEED CX CY RADIUS HEIGHT DAMPING PERSTEP TILE COUNT W H
 erosion SEED X0 Y0 SCATTER COUNT DEPTH LOOKAHEAD MAXLENGTH HALFWIDTH MAXTOTAL IN
     the carved height field of the image IN (the streams' widths all the half width): "M min
     max", then "H" lines, one per row, as single-precision values.
+blocks NAME ARGS... IN OUT
+    the image IN after a block operation, from numpy indexing and numpy.roll:
+      tiles SEED N RANDOM      rotated tiles (square tiles), turned with exact roots
+      strips SEED DIR S D RANDOM
+      move AX AY BX BY OX OY R,G,B   the block moved (clipped), its place the background R,G,B,
+                                     both rectangles with their right column and bottom row
 bump MODE AZIMUTH ELEVATION DEPTH IN OUT
     the lit image of mode 0 (IN is the height image, added to black), 1 (IN lit by itself) or 2
     (grey shade), from exact roots.
@@ -486,6 +492,65 @@ def erosion(seed, x0, y0, scatter, count, depth, look_ahead, max_length, half_wi
         print("H " + " ".join("%.9g" % v for v in row))
 
 
+def draw_turned(out, img, left, top, tw, th, t):
+    """A square tile (tw = th) turned by t quarter turns about (left + tw / 2, top + th / 2): the
+    box holds u = tw + 1 pixels a side, each sampled at its turned offset (exact root) and
+    rounded; samples and places off the image are skipped."""
+    h, w = img.shape[:2]
+    size = tw + 1
+    a = 6.2831855 - float(np.float32([0.0, 1.5707964, 3.1415927, 4.712389][t]))
+    ox, oy = np.meshgrid(np.arange(size) - size // 2, np.arange(size) - size // 2)
+    theta, r = np.arctan2(oy, ox), np.sqrt(ox * ox + oy * oy)
+    sx = left + round_sample(r * np.cos(theta + a) + size // 2)
+    sy = top + round_sample(r * np.sin(theta + a) + size // 2)
+    dx, dy = left + tw // 2 + ox, top + th // 2 + oy
+    ok = (sx >= 0) & (sx < w) & (sy >= 0) & (sy < h) & (dx >= 0) & (dx < w) & (dy >= 0) & (dy < h)
+    out[dy[ok], dx[ok], :3] = img[sy[ok], sx[ok], :3]
+
+
+def blocks(name, args, img):
+    h, w = img.shape[:2]
+    out = img.copy()
+    out[:, :, 3] = 255
+    if name == "tiles":
+        # Each tile's rectangle, one pixel wider and taller (the rotated copy's inclusive box),
+        # turned by t quarter turns about the tile's centre, the tiles drawn row by row.
+        g, n, random = Lcg(int(args[0])), max(int(args[1]), 1), args[2] == "1"
+        tw, th = w // n, h // n
+        t = u = 0
+        for j in range(n):
+            for c in range(n):
+                draw_turned(out, img, c * tw, j * th, tw, th, t)
+                t = g.rand() % 3 if random else (t + 1) % 4
+            u = (u + 1) % 4
+            t = g.rand() % 3 if random else u
+    elif name == "strips":
+        g, direction, size, step, random = Lcg(int(args[0])), int(args[1]), max(int(args[2]), 1), int(args[3]), args[4] == "1"
+        length = h if direction == 0 else w
+        count = (w if direction == 0 else h) // size + 1 if direction in (0, 1) else 0
+        shift = 0
+        for k in range(count):
+            shift += g.rand() % length if random else step
+            if direction == 0:
+                out[:, k * size:(k + 1) * size, :3] = np.roll(img[:, k * size:(k + 1) * size, :3], shift, axis=0)
+            else:
+                out[k * size:(k + 1) * size, :, :3] = np.roll(img[k * size:(k + 1) * size, :, :3], shift, axis=1)
+    elif name == "move":
+        ax, ay, bx, by, ox, oy = (int(v) for v in args[:6])
+        background = [int(v) for v in args[6].split(",")]
+        left, top, right, bottom = min(ax, bx), min(ay, by), max(ax, bx), max(ay, by)
+        # The canvas fills its rectangle with the right column and bottom row included.
+        out[max(top, 0):max(bottom + 1, 0), max(left, 0):max(right + 1, 0), :3] = background
+        # The blit copies its rectangles with the right column and bottom row included too.
+        for y in range(max(top, 0), min(bottom + 1, h)):
+            for x in range(max(left, 0), min(right + 1, w)):
+                if 0 <= x + ox < w and 0 <= y + oy < h:
+                    out[y + oy, x + ox, :3] = img[y, x, :3]
+    else:
+        raise SystemExit("unknown block operation " + name)
+    return out
+
+
 def main():
     if sys.argv[1] == "cells":
         cells(*[int(v) for v in sys.argv[2:9]])
@@ -505,6 +570,10 @@ def main():
         water_drops(int(v[0]), int(v[1]), int(v[2]), int(v[3]), int(v[4]), float(v[5]), *[int(t) for t in v[6:11]])
     elif sys.argv[1] == "erosion":
         erosion(*[int(t) for t in sys.argv[2:12]], read_image(sys.argv[12]))
+    elif sys.argv[1] == "blocks":
+        name, args, src, dst = sys.argv[2], sys.argv[3:-2], sys.argv[-2], sys.argv[-1]
+        write_image(dst, blocks(name, args, read_image(src)))
+        print("ok")
     elif sys.argv[1] == "bump":
         mode, azimuth, elevation, depth = int(sys.argv[2]), float(sys.argv[3]), int(sys.argv[4]), int(sys.argv[5])
         write_image(sys.argv[7], bump(mode, azimuth, elevation, depth, read_image(sys.argv[6])))
