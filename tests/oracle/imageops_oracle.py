@@ -25,6 +25,10 @@ blocks NAME ARGS... IN OUT
       strips SEED DIR S D RANDOM
       move AX AY BX BY OX OY R,G,B   the block moved (clipped), its place the background R,G,B,
                                      both rectangles with their right column and bottom row
+formula W H U V A SCALE CENTRED SEED NUMBER...
+    the values of each preset formula NUMBER (1 .. 34) over the mirrored coordinate grid, in
+    numpy closed forms: for each, "V" lines, one per column, in the order the field is filled
+    (preset 10 draws its numbers after SEED).
 bump MODE AZIMUTH ELEVATION DEPTH IN OUT
     the lit image of mode 0 (IN is the height image, added to black), 1 (IN lit by itself) or 2
     (grey shade), from exact roots.
@@ -551,6 +555,71 @@ def blocks(name, args, img):
     return out
 
 
+def triangle_counter(start, top, count):
+    """0, 1, .., top, top - 1, .., 0, 1, .. from start: the value of each of count steps."""
+    values, value, step = [], start, 1
+    for _ in range(count):
+        values.append(value)
+        if (step > 0 and value >= top) or (step < 0 and value <= 0):
+            step = -step
+        value += step
+    return values
+
+
+def formula(number, w, h, u, v, a, scale, centred, seed):
+    u, v = max(u, 1), max(v, 1)
+    tw, th = w // v, h // u
+    s = np.float32(scale) * np.float32(0.001)
+    k = np.array(triangle_counter(tw // 2 if centred else 0, tw, w), dtype=np.float32)
+    n = np.array(triangle_counter(th // 2 if centred else 0, th, h), dtype=np.float32)
+    # Column-major like the field: rows of this array are image columns.
+    x = (k * s)[:, None].astype(np.float64) * np.ones((1, h))
+    y = (n * s)[None, :].astype(np.float64) * np.ones((w, 1))
+    pi = 3.141592654
+    with np.errstate(invalid="ignore", divide="ignore"):
+        forms = {
+            1: lambda: np.sin(x * y),
+            2: lambda: np.cos(x * y),
+            3: lambda: np.sin(x + y) * np.cos(x + y),
+            4: lambda: x * y,
+            5: lambda: x + y,
+            6: lambda: x - y,
+            7: lambda: np.abs(x * y + x + y),
+            8: lambda: (x + y) * (x - y),
+            9: lambda: (x - y) ** 2 + (x + y) ** 2,
+            11: lambda: x ** 2 + y ** 2,
+            12: lambda: x + np.sin(2 * pi * y),
+            13: lambda: y + np.sin(2 * pi * x),
+            14: lambda: x + y + np.cos(2 * pi * x) / 20 + np.sin(2 * pi * y) / 20,
+            15: lambda: x * x - y * x + np.abs(y * (x + y)),
+            16: lambda: x * y - (y + x) * (x - y),
+            17: lambda: (y + x / (np.abs(y) + 1)) / (np.abs(x) + 1),
+            18: lambda: x ** 2 + np.abs(2 * x * y) + y ** 2,
+            19: lambda: np.abs(x * y) + x * y,
+            20: lambda: np.hypot(x, y),
+            21: lambda: a + np.abs(y) * np.abs(x) * np.abs(y),
+            22: lambda: np.cos(2 * x * pi) * np.sin(2 * (x + y) * pi),
+            23: lambda: np.cos(x + y) * np.sin(x - y),
+            24: lambda: np.sin(x * y) + np.sin(pi * (x + y)),
+            25: lambda: x * x - np.abs(y + x) + y * y + np.abs(x - y),
+            26: lambda: np.sqrt(x - y) * np.sqrt(x + y),
+            27: lambda: 1 / (0.2 + np.abs(x)) * (1 / (0.2 + np.abs(y))),
+            29: lambda: np.cos(2 * x * pi) * np.sin(2 * y * pi),
+            30: lambda: (np.sin(pi * y) + np.cos(pi * x * 2)) / 5,
+            31: lambda: np.sin(np.sin(pi * x * pi * y)),
+            34: lambda: np.cos(x) * np.sin(y),
+        }
+        if number == 10:
+            # One draw seeds the formula's noise generator; then one draw per pixel.
+            g = Lcg(seed)
+            g.rand()
+            values = np.array([[g.rand() for _ in range(h)] for _ in range(w)], dtype=np.float64)
+        else:
+            values = forms[number]()
+    for column in values.astype(np.float32):
+        print("V " + " ".join("%.9g" % t for t in column))
+
+
 def main():
     if sys.argv[1] == "cells":
         cells(*[int(v) for v in sys.argv[2:9]])
@@ -574,6 +643,10 @@ def main():
         name, args, src, dst = sys.argv[2], sys.argv[3:-2], sys.argv[-2], sys.argv[-1]
         write_image(dst, blocks(name, args, read_image(src)))
         print("ok")
+    elif sys.argv[1] == "formula":
+        v = sys.argv[2:]
+        for number in v[8:]:
+            formula(int(number), int(v[0]), int(v[1]), int(v[2]), int(v[3]), float(v[4]), int(v[5]), v[6] == "1", int(v[7]))
     elif sys.argv[1] == "bump":
         mode, azimuth, elevation, depth = int(sys.argv[2]), float(sys.argv[3]), int(sys.argv[4]), int(sys.argv[5])
         write_image(sys.argv[7], bump(mode, azimuth, elevation, depth, read_image(sys.argv[6])))
