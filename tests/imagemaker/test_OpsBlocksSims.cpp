@@ -10,6 +10,9 @@
 #include "foundation/ColorRamp.h"
 #include "foundation/Curve.h"
 #include "foundation/FieldReader.h"
+#include "gdi/Dib.h"
+#include "images/ImageAcquire.h"
+#include "images/ImageMgr.h"
 #include "tests/imagemaker/OpsFixture.h"
 
 namespace
@@ -124,6 +127,52 @@ TEST_F(BlocksTest, TileCopiesLeaveABackgroundBand)
     }
     EXPECT_EQ(At(img, 50, 50), Rgb(200, 100, 50));
     EXPECT_EQ(At(img, 98, 98), Rgb(200, 100, 50));
+}
+
+// Every tile of Tile Copies is the halftone stretch of the whole image before it onto a tile of
+// its own (the device-context stretch made apart, at the origin of an image of the tile's size);
+// the bands right of and below the last whole tile keep the background.
+TEST_F(BlocksTest, TileCopiesAreHalftoneStretchesPerTile)
+{
+    struct Case
+    {
+        int w, h, rows, columns;
+    } cases[] = {{100, 100, 3, 3}, {64, 45, 2, 5}, {37, 50, 7, 1}};
+    int seed = 400;
+    for (const Case& c : cases)
+    {
+        vn_ProcImage* img = Noisy("Tiles", c.w, c.h, ++seed);
+        img->background = Rgb(0, 0, 255);
+        ASSERT_TRUE(RenderIt(img));
+        const int tw = c.w / c.columns, th = c.h / c.rows;
+        vn_Image* stretched = qk_CreateBlankImage(tw, th, "HalftoneTile", VN_IMAGE_TEXTURE, 21, 1);
+        ASSERT_NE(stretched, nullptr);
+        {
+            HDC dst = nullptr, src = nullptr;
+            ASSERT_TRUE(stretched->GetDC(&dst, true));
+            ASSERT_TRUE(img->output.Get()->GetDC(&src, false));
+            SetStretchBltMode(dst, HALFTONE);
+            StretchBlt(dst, 0, 0, tw, th, src, 0, 0, c.w, c.h, SRCCOPY);
+            img->output.Get()->ReleaseDC(src);
+            stretched->ReleaseDC(dst);
+        }
+        const Pixels tile = Read(stretched);
+        qk_ImageMgr()->ReleaseImage(&stretched, true);
+        SetInts(Add(img, 77), {{0, c.rows}, {1, c.columns}});
+        ASSERT_TRUE(RenderIt(img));
+        const Pixels after = Read(img);
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x)
+            {
+                const bool band = x >= tw * c.columns || y >= th * c.rows;
+                const uint8_t* want = band ? nullptr : tile.At(x % tw, y % th);
+                const uint8_t* got = after.At(x, y);
+                if (band)
+                    ASSERT_EQ(Rgb(got[0], got[1], got[2]), Rgb(0, 0, 255)) << x << "," << y;
+                else
+                    ASSERT_EQ(std::memcmp(got, want, 3), 0) << c.w << "x" << c.h << " at " << x << "," << y;
+            }
+    }
 }
 
 TEST_F(BlocksTest, ShiftedStripsRollEachStripFurther)

@@ -29,6 +29,11 @@ TEST_F(FiltersTest, AgreeWithTheOracle)
         {134, {{0, 2}, {1, 1}}, "boxblur 2 1", 0, true, 23, 17},
         {134, {{0, 1}, {1, 0}}, "boxblur 1 0", 0, true, 23, 17},
         {123, {{0, 3}, {1, 0}}, "alphasmooth 3 0", 0, true, 23, 17},
+        // Windows wider than the image: wrapped more than once, or cut to the image.
+        {134, {{0, 12}, {1, 1}}, "boxblur 12 1", 0, true, 10, 7},
+        {134, {{0, 30}, {1, 0}}, "boxblur 30 0", 0, true, 10, 7},
+        {123, {{0, 9}, {1, 1}}, "alphasmooth 9 1", 0, true, 6, 11},
+        {134, {{0, 0}, {1, 0}}, "boxblur 0 0", 0, true, 9, 5},
         {81, {{0, 3}, {1, 50}}, "emboss 3 50", 0, true, 23, 17},
         {81, {{0, 9}, {1, 100}}, "emboss 9 100", 0, true, 23, 17},
         {73, {{0, 70}}, "sharpen 70", 0, true, 23, 17},

@@ -116,7 +116,7 @@ def box_sum(img, r, wrap):
             if wrap:
                 total += np.roll(img, (-dy, -dx), axis=(0, 1))
                 count += 1
-            else:
+            elif abs(dy) < h and abs(dx) < w:
                 shifted = np.zeros_like(img)
                 valid = np.zeros((h, w, 1), dtype=np.int64)
                 ys = slice(max(0, -dy), min(h, h - dy))
