@@ -408,6 +408,54 @@ void BM_BoxBlurReference(benchmark::State& state)
     state.SetItemsProcessed(int64_t(state.iterations()) * kSide * kSide);
 }
 
+// The same box blur by running sums: column sums of seven rows slid down the image, then sums of
+// seven of those slid along each row (the same work as the operation's running windows).
+void BoxBlurSlidingReference(const std::vector<uint32_t>& src, std::vector<uint32_t>& out,
+                             std::vector<uint32_t>& columns)
+{
+    columns.assign(size_t(kSide) * 4, 0);
+    auto addRow = [&](int row, int sign)
+    {
+        const uint32_t* p = &src[size_t(row & (kSide - 1)) * kSide];
+        for (int x = 0; x < kSide; ++x)
+            for (int k = 0; k < 4; ++k)
+                columns[size_t(x) * 4 + size_t(k)] += uint32_t(sign) * (p[x] >> (8 * k) & 0xFF);
+    };
+    for (int dy = -3; dy <= 3; ++dy)
+        addRow(dy, 1);
+    for (int y = 0; y < kSide; ++y)
+    {
+        if (y > 0) addRow(y - 4, -1), addRow(y + 3, 1);
+        uint32_t sum[4] = {};
+        for (int dx = -3; dx <= 3; ++dx)
+            for (int k = 0; k < 4; ++k)
+                sum[k] += columns[size_t(dx & (kSide - 1)) * 4 + size_t(k)];
+        for (int x = 0; x < kSide; ++x)
+        {
+            if (x > 0)
+                for (int k = 0; k < 4; ++k)
+                    sum[k] += columns[size_t((x + 3) & (kSide - 1)) * 4 + size_t(k)] -
+                              columns[size_t((x - 4) & (kSide - 1)) * 4 + size_t(k)];
+            uint32_t v = 0;
+            for (int k = 0; k < 4; ++k)
+                v |= (sum[k] / 49) << (8 * k);
+            out[size_t(y) * kSide + size_t(x)] = v;
+        }
+    }
+}
+
+void BM_BoxBlurSlidingReference(benchmark::State& state)
+{
+    const std::vector<uint32_t> src = RandomPixels();
+    std::vector<uint32_t> out(src.size()), columns;
+    for (auto _ : state)
+    {
+        BoxBlurSlidingReference(src, out, columns);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kSide * kSide);
+}
+
 void BM_Median(benchmark::State& state)
 {
     vn_ImageLayerItem* item = nullptr;
@@ -616,7 +664,7 @@ void BM_EmbossShadeReference(benchmark::State& state)
 }
 
 // Noise, then the displacement, a box blur of radius 3 and the bump shade, beside the same four
-// plain loops.
+// plain loops (the blur by running sums, as the operation blurs).
 void BM_NoiseWarpBlurBump(benchmark::State& state)
 {
     vn_ProcImage* img = Fresh("WarpStack", D3DFMT_A8R8G8B8);
@@ -631,12 +679,12 @@ void BM_NoiseWarpBlurBumpReference(benchmark::State& state)
 {
     std::unique_ptr<vn_ColorRamp, void (*)(vn_ColorRamp*)> ramp(qk_ParamRecordOps().newRamp(2),
                                                                 qk_ParamRecordOps().freeRamp);
-    std::vector<uint32_t> a(size_t(kSide) * kSide), b(a.size());
+    std::vector<uint32_t> a(size_t(kSide) * kSide), b(a.size()), columns;
     for (auto _ : state)
     {
         NoiseReference(ramp.get(), a);
         DisplaceReference(a, b);
-        BoxBlurReference(b, a);
+        BoxBlurSlidingReference(b, a, columns);
         EmbossReference(a, b);
         benchmark::DoNotOptimize(b.data());
     }
@@ -664,6 +712,7 @@ BENCHMARK(BM_RotateWarp)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RotateWarpReference)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BoxBlur)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BoxBlurReference)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BoxBlurSlidingReference)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Median)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MedianReference)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CellPattern)->Unit(benchmark::kMillisecond);

@@ -1,7 +1,9 @@
-// OpHelpers.cpp - the content rectangle of a nested image's output.
+// OpHelpers.cpp - the content rectangle of a nested image's output and the grey levels of an
+// image.
 #include "imagemaker/OpHelpers.h"
 
 #include <algorithm>
+#include <vector>
 
 RECT qk_ContentRect(vn_Image* image)
 {
@@ -22,4 +24,21 @@ RECT qk_ContentRect(vn_Image* image)
     c.Unlock();
     if (right < 0) return r;
     return RECT{left, top, right + 1, bottom + 1};
+}
+
+std::vector<int> qk_GreyLevels(vn_Image* image)
+{
+    if (!image || image->width <= 0 || image->height <= 0) return {};
+    std::vector<int> grey(size_t(image->width) * size_t(image->height), 0);
+    vn_Canvas c(image);
+    if (!c.Lock()) return grey;
+    for (int y = 0; y < image->height; ++y)
+        for (int x = 0; x < image->width; ++x)
+        {
+            int r = 0, g = 0, b = 0;
+            c.ReadPixelRGB(x, y, &r, &g, &b);
+            grey[size_t(y) * size_t(image->width) + size_t(x)] = (r + g + b) / 3;
+        }
+    c.Unlock();
+    return grey;
 }

@@ -1,9 +1,10 @@
 // OpHelpers.h - small pieces the pixel-moving and simulation operations share: guarded random
 // draws, the fast root with 0 for 0, the rounding of sampled coordinates, the working copy of the
-// output (released on every path) and the content rectangle of a nested image.
+// output (released on every path), the content rectangle of a nested image and grey levels.
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "foundation/Geometry.h"
 #include "foundation/TextFormat.h"
@@ -71,6 +72,10 @@ private:
 // The bounding rectangle of the image's pixels that are not black, right and bottom one past the
 // last such column and row; an empty rectangle (0, 0, 0, 0) when every pixel is black.
 RECT qk_ContentRect(vn_Image* image);
+
+// The grey level (r + g + b) / 3 of every pixel of the image, rows top to bottom (all 0 when its
+// pixels cannot be reached; empty for an image without pixels).
+std::vector<int> qk_GreyLevels(vn_Image* image);
 
 // The next value of an item as a point or pair (x, y); (0, 0) past the last value.
 inline POINT qk_NextPair(vn_ImageLayerItem* item)

@@ -131,7 +131,9 @@ bool qk_ShiftedStripsOp(vn_ProcImage* image, vn_ImageLayerItem* item)
         {
             const int step = random ? qk_RandMod(H) : d;
             dest = Moved(dest, 0, step);
-            if (dest.top > H) dest = Moved(dest, 0, -H);
+            // A step longer than the image wraps as often as it needs, so the strip stays a roll.
+            while (dest.top > H)
+                dest = Moved(dest, 0, -H);
             copy.get()->BlitFrom(&dest, out, &source, 0, 100);
             const RECT wrapped = Moved(dest, 0, -H);
             copy.get()->BlitFrom(&wrapped, out, &source, 0, 100);
@@ -141,7 +143,8 @@ bool qk_ShiftedStripsOp(vn_ProcImage* image, vn_ImageLayerItem* item)
         {
             const int step = random ? qk_RandMod(W) : d;
             dest = Moved(dest, step, 0);
-            if (dest.left > W) dest = Moved(dest, -W, 0);
+            while (dest.left > W)
+                dest = Moved(dest, -W, 0);
             copy.get()->BlitFrom(&dest, out, &source, 0, 100);
             const RECT wrapped = Moved(dest, -W, 0);
             copy.get()->BlitFrom(&wrapped, out, &source, 0, 100);

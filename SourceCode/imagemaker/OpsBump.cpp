@@ -2,6 +2,7 @@
 // distant light, the shade added to the output, to a colour image, or written as grey.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "imagemaker/OpHelpers.h"
 #include "imagemaker/Ops.h"
@@ -41,23 +42,40 @@ bool qk_BumpOperation(int mode, vn_ProcImage* image, vn_ImageLayerItem* item)
     const int h = 1530 / depth;
 
     vn_OpCanvas dst(out, opacity);
-    vn_OpCanvas hc(height);
-    hc.wrap = true;
     vn_OpCanvas cc(colour);
     const int op = std::clamp(opacity, 1, 100);
+    // The height image's greys, (r + g + b) / 3, read once; the neighbourhood wraps at its edges,
+    // so the output's columns and rows map to the height image's through wrapped indexes.
+    const std::vector<int> grey = qk_GreyLevels(height);
+    const int hw = height->width, hh = height->height;
+    auto wrapped = [](int v, int size)
+    {
+        v %= size;
+        return v < 0 ? v + size : v;
+    };
+    std::vector<int> columns, rows;
+    if (hw > 0 && hh > 0)
+    {
+        columns.resize(size_t(image->width + 2)), rows.resize(size_t(image->height + 2));
+        for (int x = -1; x <= image->width; ++x)
+            columns[size_t(x + 1)] = wrapped(x, hw);
+        for (int y = -1; y <= image->height; ++y)
+            rows[size_t(y + 1)] = wrapped(y, hh) * hw;
+    }
     qk_ForEachPixel(image,
                     [&](int x, int y)
                     {
-                        int s[9];
-                        int i = 0;
-                        for (int dy = -1; dy <= 1; ++dy)
-                            for (int dx = -1; dx <= 1; ++dx)
+                        int s[9] = {};
+                        if (!columns.empty())
+                        {
+                            int i = 0;
+                            for (int dy = 0; dy <= 2; ++dy)
                             {
-                                int px = x + dx, py = y + dy, r = 0, g = 0, b = 0;
-                                if (hc.Inside(px, py) || hc.WrapCoordinates(&px, &py))
-                                    hc.ReadPixelRGB(px, py, &r, &g, &b);
-                                s[i++] = (r + g + b) / 3;
+                                const int* row = &grey[size_t(rows[size_t(y + dy)])];
+                                for (int dx = 0; dx <= 2; ++dx)
+                                    s[i++] = row[columns[size_t(x + dx)]];
                             }
+                        }
                         const int nx = (s[0] + s[3] + s[6]) - (s[2] + s[5] + s[8]);
                         const int ny = (s[6] + s[7] + s[8]) - (s[0] + s[1] + s[2]);
                         int f = lz;

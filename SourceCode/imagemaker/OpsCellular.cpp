@@ -3,6 +3,8 @@
 // glass or cell outlines.
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
+#include <cstdlib>
 #include <vector>
 
 #include "foundation/ColorRamp.h"
@@ -21,16 +23,63 @@ enum CellMode
     CELL_OUTLINES = 4,
 };
 
-// The distance of a metric; metrics beyond the table measure as metric 0 (squared Euclidean).
-float MetricDistance(int metric, int x1, int y1, int x2, int y2)
+// The distance of a metric between a point and a pixel, as the distance routines give it;
+// metrics beyond the table measure as metric 0 (squared Euclidean). Inline, so the search over
+// every point of every pixel costs no call per point.
+template <int Metric> inline float MetricDistance(int x1, int y1, int x2, int y2)
+{
+    if constexpr (Metric == 1)
+    {
+        const double dx = double(x2) - x1, dy = double(y2) - y1;
+        return float(std::sqrt(dx * dx + dy * dy));
+    }
+    else if constexpr (Metric == 2)
+        return float(std::llabs(int64_t(x1) - x2) + std::llabs(int64_t(y1) - y2));
+    else if constexpr (Metric == 3)
+        return float(std::max(std::llabs(int64_t(x1) - x2), std::llabs(int64_t(y1) - y2)));
+    else if constexpr (Metric == 4)
+        return float(qk_CanberraDistance2D(x1, y1, x2, y2));
+    else
+    {
+        const uint64_t dx = uint64_t(std::llabs(int64_t(x2) - x1)),
+                       dy = uint64_t(std::llabs(int64_t(y2) - y1));
+        // Squares of 33-bit differences fit 64 bits; their sum saturates as the routine's does.
+        const unsigned __int128 sum = (unsigned __int128)(dx * dx) + (unsigned __int128)(dy * dy);
+        return float(sum > (unsigned __int128)INT64_MAX ? INT64_MAX : int64_t(sum));
+    }
+}
+
+// F1..F4 over the points in list order: a distance below Fk takes its place and moves the
+// later ones down, so equal distances keep the earlier point first.
+template <int Metric>
+void NearestFour(const vn_CellPoint* points, size_t count, int x, int y, float f[4], int cell[4])
+{
+    for (int k = 0; k < 4; ++k)
+        f[k] = FLT_MAX, cell[k] = -1;
+    for (size_t i = 0; i < count; ++i)
+    {
+        const float d = MetricDistance<Metric>(points[i].x, points[i].y, x, y);
+        if (!(d < f[3])) continue;
+        int at = 3;
+        while (at > 0 && d < f[at - 1])
+            --at;
+        for (int k = 3; k > at; --k)
+            f[k] = f[k - 1], cell[k] = cell[k - 1];
+        f[at] = d, cell[at] = int(i);
+    }
+}
+
+using NearestFunction = void (*)(const vn_CellPoint*, size_t, int, int, float*, int*);
+
+NearestFunction NearestFor(int metric)
 {
     switch (metric)
     {
-    case 1: return float(qk_Distance2D(x1, y1, x2, y2));
-    case 2: return float(qk_ManhattanDistance2D(x1, y1, x2, y2));
-    case 3: return float(qk_ChebyshevDistance2D(x1, y1, x2, y2));
-    case 4: return float(qk_CanberraDistance2D(x1, y1, x2, y2));
-    default: return float(qk_DistanceSquared2D(x1, y1, x2, y2));
+    case 1: return NearestFour<1>;
+    case 2: return NearestFour<2>;
+    case 3: return NearestFour<3>;
+    case 4: return NearestFour<4>;
+    default: return NearestFour<0>;
     }
 }
 
@@ -82,19 +131,7 @@ void qk_GridCellPoints(std::vector<vn_CellPoint>& points, int columns, int rows,
 void qk_NearestCellDistances(const std::vector<vn_CellPoint>& points, int metric, int x, int y, float f[4],
                              int cell[4])
 {
-    for (int k = 0; k < 4; ++k)
-        f[k] = FLT_MAX, cell[k] = -1;
-    for (size_t i = 0; i < points.size(); ++i)
-    {
-        const float d = MetricDistance(metric, points[i].x, points[i].y, x, y);
-        int at = 4;
-        while (at > 0 && d < f[at - 1])
-            --at;
-        if (at == 4) continue;
-        for (int k = 3; k > at; --k)
-            f[k] = f[k - 1], cell[k] = cell[k - 1];
-        f[at] = d, cell[at] = int(i);
-    }
+    NearestFor(metric)(points.data(), points.size(), x, y, f, cell);
 }
 
 bool qk_CellularOperation(int mode, vn_ProcImage* image, vn_ImageLayerItem* item)
@@ -190,6 +227,7 @@ bool qk_CellularOperation(int mode, vn_ProcImage* image, vn_ImageLayerItem* item
     size_t place = 0;
     bool first = true;
     const bool painted = mode == CELL_PATTERN || mode == CELL_GRID;
+    const NearestFunction nearest = NearestFor(metric);
     for (int x = 0; x < W; ++x)
     {
         if (!qk_ImageProgress(W, x)) break;
@@ -198,7 +236,7 @@ bool qk_CellularOperation(int mode, vn_ProcImage* image, vn_ImageLayerItem* item
             if (!image->InRegion(x, y)) continue;
             float f[4];
             int cell[4];
-            qk_NearestCellDistances(points, metric, x, y, f, cell);
+            nearest(points.data(), points.size(), x, y, f, cell);
             const float v = kind >= 0 && kind <= 3 ? f[kind] : f[1] - f[0];
             if (place < field.size()) field[place++] = v;
             if (first || v < minimum) minimum = v;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <vector>
 
 #include "imagemaker/OpHelpers.h"
 #include "imagemaker/Ops.h"
@@ -49,6 +50,86 @@ void ReadNine(const vn_Canvas& src, int x, int y, Rgba s[9])
     for (int dy = -1; dy <= 1; ++dy)
         for (int dx = -1; dx <= 1; ++dx)
             ReadPoint(src, x + dx, y + dy, &s[i++]);
+}
+// The index of a window point along one side: wrapped, or -1 when it lies off a cut edge.
+int WindowIndex(int v, int size, bool wrap)
+{
+    if (v >= 0 && v < size) return v;
+    if (!wrap) return -1;
+    v %= size;
+    return v < 0 ? v + size : v;
+}
+
+// The pixels of the copy, r | g << 8 | b << 16 | a << 24, rows top to bottom.
+std::vector<uint32_t> ReadAll(const vn_Canvas& src, int W, int H)
+{
+    std::vector<uint32_t> px(size_t(W) * size_t(H));
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+        {
+            int r = 0, g = 0, b = 0, a = 0;
+            src.ReadPixelRGBA(x, y, &r, &g, &b, &a);
+            px[size_t(y) * size_t(W) + size_t(x)] =
+                uint32_t(r) | uint32_t(g) << 8 | uint32_t(b) << 16 | uint32_t(a) << 24;
+        }
+    return px;
+}
+
+// The box blur of every pixel: the channel sums over the (2r + 1)^2 neighbourhood (points
+// wrapped, or left out past a cut edge) divided by the number of points, as the pixel-by-pixel
+// sum gives them. A running window of column sums moves down the rows and a running window of
+// those moves along each row, so the cost does not grow with the radius.
+std::vector<uint32_t> BoxAverages(const std::vector<uint32_t>& px, int W, int H, int radius, bool wrap)
+{
+    std::vector<uint32_t> result(px.size());
+    std::vector<int64_t> column(size_t(W) * 4, 0);
+    auto addRow = [&](int row, int sign)
+    {
+        if (row < 0) return;
+        const uint32_t* p = &px[size_t(row) * size_t(W)];
+        for (int x = 0; x < W; ++x)
+            for (int c = 0; c < 4; ++c)
+                column[size_t(x) * 4 + size_t(c)] += sign * int64_t(p[x] >> (8 * c) & 0xFF);
+    };
+    // The points of the window along a side: all of them wrapped, those on the image when cut.
+    auto count = [radius, wrap](int v, int size)
+    {
+        const int64_t r = radius;
+        return wrap ? 2 * r + 1 : std::min<int64_t>(size - 1, v + r) - std::max<int64_t>(0, v - r) + 1;
+    };
+    for (int dy = -radius; dy <= radius; ++dy)
+        addRow(WindowIndex(dy, H, wrap), 1);
+    for (int y = 0; y < H; ++y)
+    {
+        if (y > 0)
+        {
+            addRow(WindowIndex(y - 1 - radius, H, wrap), -1);
+            addRow(WindowIndex(y + radius, H, wrap), 1);
+        }
+        const int64_t rows = count(y, H);
+        int64_t sum[4] = {};
+        auto addColumn = [&](int x, int sign)
+        {
+            if (x < 0) return;
+            for (int c = 0; c < 4; ++c)
+                sum[c] += sign * column[size_t(x) * 4 + size_t(c)];
+        };
+        for (int dx = -radius; dx <= radius; ++dx)
+            addColumn(WindowIndex(dx, W, wrap), 1);
+        uint32_t* out = &result[size_t(y) * size_t(W)];
+        for (int x = 0; x < W; ++x)
+        {
+            if (x > 0)
+            {
+                addColumn(WindowIndex(x - 1 - radius, W, wrap), -1);
+                addColumn(WindowIndex(x + radius, W, wrap), 1);
+            }
+            const int64_t n = rows * count(x, W);
+            out[x] = uint32_t(sum[0] / n) | uint32_t(sum[1] / n) << 8 | uint32_t(sum[2] / n) << 16 |
+                     uint32_t(sum[3] / n) << 24;
+        }
+    }
+    return result;
 }
 } // namespace
 
@@ -133,37 +214,36 @@ bool qk_FilterOperation(int mode, vn_ProcImage* image, vn_ImageLayerItem* item)
         return true;
     }
 
+    if (mode == FILTER_BOX_BLUR || mode == FILTER_ALPHA_SMOOTH)
+    {
+        if (W <= 0 || H <= 0) return true;
+        const std::vector<uint32_t> px = ReadAll(src, W, H);
+        const std::vector<uint32_t> mean = BoxAverages(px, W, H, radius, wrap);
+        auto channel = [](uint32_t v, int c) { return int(v >> (8 * c) & 0xFF); };
+        for (int x = 0; x < W; ++x)
+        {
+            if (!qk_ImageProgress(W, x)) break;
+            for (int y = 0; y < H; ++y)
+            {
+                if (!image->InRegion(x, y)) continue;
+                const size_t i = size_t(y) * size_t(W) + size_t(x);
+                const uint32_t m = mean[i];
+                if (mode == FILTER_ALPHA_SMOOTH)
+                    dst.SetPixelRGBA(x, y, channel(px[i], 0), channel(px[i], 1), channel(px[i], 2),
+                                     channel(m, 3));
+                else
+                    qk_WritePixel(dst, op, x, y, channel(m, 0), channel(m, 1), channel(m, 2), channel(m, 3));
+            }
+        }
+        return true;
+    }
+
     for (int x = 0; x < W; ++x)
     {
         if (!qk_ImageProgress(W, x)) break;
         for (int y = 0; y < H; ++y)
         {
             if (!image->InRegion(x, y)) continue;
-            if (mode == FILTER_BOX_BLUR || mode == FILTER_ALPHA_SMOOTH)
-            {
-                int64_t sum[4] = {};
-                int64_t n = 0;
-                for (int dy = -radius; dy <= radius; ++dy)
-                    for (int dx = -radius; dx <= radius; ++dx)
-                    {
-                        Rgba p;
-                        if (!ReadPoint(src, x + dx, y + dy, &p)) continue;
-                        for (int c = 0; c < 4; ++c)
-                            sum[c] += p.c[c];
-                        ++n;
-                    }
-                if (n == 0) continue;
-                if (mode == FILTER_ALPHA_SMOOTH)
-                {
-                    Rgba own;
-                    src.ReadPixelRGBA(x, y, &own.c[0], &own.c[1], &own.c[2], &own.c[3]);
-                    dst.SetPixelRGBA(x, y, own.c[0], own.c[1], own.c[2], int(sum[3] / n));
-                }
-                else
-                    qk_WritePixel(dst, op, x, y, int(sum[0] / n), int(sum[1] / n), int(sum[2] / n),
-                                  int(sum[3] / n));
-                continue;
-            }
             Rgba s[9];
             ReadNine(src, x, y, s);
             int v[3] = {};

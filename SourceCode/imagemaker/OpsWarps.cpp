@@ -214,10 +214,14 @@ bool qk_TurnWarpOperation(int mode, vn_ProcImage* image, vn_ImageLayerItem* item
         t.ClearToColorRef(image->background);
         vn_OpCanvas src(out);
         src.wrap = tile;
+        // Only the temporary image's part over the output is composited: points of the turned box
+        // off it are not computed (the progress still counts every row of the box).
+        const int left = std::max(x0, 0), right = std::min(x1, W);
         for (int y = y0; y < y1; ++y)
         {
             if (!qk_ImageProgress(y1, y)) break;
-            for (int x = x0; x < x1; ++x)
+            if (y < 0 || y >= H) continue;
+            for (int x = left; x < right; ++x)
             {
                 if (!image->InRegion(x, y)) continue;
                 double fx = 0.0, fy = 0.0;

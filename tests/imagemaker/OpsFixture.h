@@ -88,18 +88,13 @@ protected:
     }
     static Pixels Read(vn_ProcImage* img) { return Read(img->output.Get()); }
 
-    // Runs the oracle's filter over the pixels and returns its result.
-    Pixels Oracle(const std::string& filter, const Pixels& in)
+    // Runs the oracle's filter (or another command taking an image) over the pixels and returns
+    // its result.
+    Pixels Oracle(const std::string& filter, const Pixels& in, const char* command = "filter")
     {
-        const std::string src = TempPath("oracle_in.raw"), dst = TempPath("oracle_out.raw");
-        {
-            std::ofstream f(src, std::ios::binary);
-            const int32_t size[2] = {in.w, in.h};
-            f.write(reinterpret_cast<const char*>(size), 8);
-            f.write(reinterpret_cast<const char*>(in.rgba.data()), std::streamsize(in.rgba.size()));
-        }
+        const std::string src = WritePixels(in), dst = TempPath("oracle_out.raw");
         const std::vector<std::string> lines =
-            vn_RunOracle("imageops_oracle.py filter " + filter + " " + src + " " + dst);
+            vn_RunOracle(std::string("imageops_oracle.py ") + command + " " + filter + " " + src + " " + dst);
         Pixels out;
         if (lines.empty() || lines[0] != "ok") return out;
         std::ifstream f(dst, std::ios::binary);
@@ -109,6 +104,33 @@ protected:
         out.rgba.resize(size_t(out.w) * size_t(out.h) * 4);
         f.read(reinterpret_cast<char*>(out.rgba.data()), std::streamsize(out.rgba.size()));
         return out;
+    }
+    // Writes the pixels for the oracle (width, height, then r, g, b, a rows) and returns the path.
+    std::string WritePixels(const Pixels& in)
+    {
+        const std::string path = TempPath("oracle_in.raw");
+        std::ofstream f(path, std::ios::binary);
+        const int32_t size[2] = {in.w, in.h};
+        f.write(reinterpret_cast<const char*>(size), 8);
+        f.write(reinterpret_cast<const char*>(in.rgba.data()), std::streamsize(in.rgba.size()));
+        return path;
+    }
+    // The oracle's source point of each pixel of a warp (x, y pairs, rows top to bottom).
+    std::vector<int32_t> WarpSources(const std::string& warp, int w, int h)
+    {
+        const std::string dst = TempPath("oracle_sources.raw");
+        const std::vector<std::string> lines =
+            vn_RunOracle("imageops_oracle.py warp " + warp + " " + std::to_string(w) + " " +
+                         std::to_string(h) + " " + dst);
+        std::vector<int32_t> sources;
+        if (lines.empty() || lines[0] != "ok") return sources;
+        std::ifstream f(dst, std::ios::binary);
+        int32_t size[2] = {};
+        f.read(reinterpret_cast<char*>(size), 8);
+        if (size[0] != w || size[1] != h) return sources;
+        sources.resize(size_t(w) * size_t(h) * 2);
+        f.read(reinterpret_cast<char*>(sources.data()), std::streamsize(sources.size() * sizeof(int32_t)));
+        return sources;
     }
     std::string TempPath(const char* name)
     {

@@ -3,6 +3,8 @@
 // (pure builtins, a step budget, a bounded nesting).
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <sstream>
 #include <string>
 
 #include "foundation/ColorRamp.h"
@@ -12,6 +14,41 @@
 
 namespace
 {
+// The preset texts but the noises and the repeats.
+const char* const kPresetTexts[] = {
+    "(sin (* x y))",
+    "(cos (* x y))",
+    "(* (sin (+ x y)) (cos (+ x y)))",
+    "(* x y)",
+    "(+ x y)",
+    "(- x y)",
+    "(abs (+ (* x y) x y))",
+    "(* (+ x y) (- x y))",
+    "(+ (pow (- x y) 2) (pow (+ x y) 2))",
+    "(rand)",
+    "(+ (pow x 2) (pow y 2))",
+    "(+ x (sin (* y 2 pi)))",
+    "(+ y (sin (* x 2 pi)))",
+    "(+ x y (/ (cos (* x 2 pi)) 20) (/ (sin (* y 2 pi)) 20))",
+    "(+ (- (* x x) (* y x)) (abs (* y (+ x y))))",
+    "(- (* x y) (* (+ y x) (- x y)))",
+    "(/ (+ y (/ x (+ (abs y) 1))) (+ (abs x) 1))",
+    "(+ (pow x 2) (abs (* 2 x y)) (pow y 2))",
+    "(+ (abs (* x y)) (* x y))",
+    "(sqrt (+ (* x x) (* y y)))",
+    "(+ a (* (abs y) (abs x) (abs y)))",
+    "(* (cos (* 2 x pi)) (sin (* 2 (+ x y) pi)))",
+    "(* (cos (+ x y)) (sin (- x y)))",
+    "(+ (sin (* x y)) (sin (* pi (+ x y))))",
+    "(+ (- (* x x) (abs (+ y x))) (* y y) (abs (- x y)))",
+    "(* (sqrt (- x y)) (sqrt (+ x y)))",
+    "(* (/ 1 (+ 0.2 (abs x))) (/ 1 (+ 0.2 (abs y))))",
+    "(* (cos (* 2 x pi)) (sin (* 2 y pi)))",
+    "(/ (+ (sin (* pi y)) (cos (* pi x 2))) 5)",
+    "(sin (sin (* pi x pi y)))",
+    "(* (cos x) (sin y))",
+};
+
 class FormulaTest : public OpsFixture
 {
 protected:
@@ -46,43 +83,14 @@ protected:
 
 TEST_F(FormulaTest, PresetsAgreeWithTheirLispText)
 {
-    const char* texts[] = {
-        "(sin (* x y))",
-        "(cos (* x y))",
-        "(* (sin (+ x y)) (cos (+ x y)))",
-        "(* x y)",
-        "(+ x y)",
-        "(- x y)",
-        "(abs (+ (* x y) x y))",
-        "(* (+ x y) (- x y))",
-        "(+ (pow (- x y) 2) (pow (+ x y) 2))",
-        "(+ (pow x 2) (pow y 2))",
-        "(+ x (sin (* y 2 pi)))",
-        "(+ y (sin (* x 2 pi)))",
-        "(+ x y (/ (cos (* x 2 pi)) 20) (/ (sin (* y 2 pi)) 20))",
-        "(+ (- (* x x) (* y x)) (abs (* y (+ x y))))",
-        "(- (* x y) (* (+ y x) (- x y)))",
-        "(/ (+ y (/ x (+ (abs y) 1))) (+ (abs x) 1))",
-        "(+ (pow x 2) (abs (* 2 x y)) (pow y 2))",
-        "(+ (abs (* x y)) (* x y))",
-        "(sqrt (+ (* x x) (* y y)))",
-        "(+ a (* (abs y) (abs x) (abs y)))",
-        "(* (cos (* 2 x pi)) (sin (* 2 (+ x y) pi)))",
-        "(* (cos (+ x y)) (sin (- x y)))",
-        "(+ (sin (* x y)) (sin (* pi (+ x y))))",
-        "(+ (- (* x x) (abs (+ y x))) (* y y) (abs (- x y)))",
-        "(* (/ 1 (+ 0.2 (abs x))) (/ 1 (+ 0.2 (abs y))))",
-        "(* (cos (* 2 x pi)) (sin (* 2 y pi)))",
-        "(/ (+ (sin (* pi y)) (cos (* pi x 2))) 5)",
-        "(sin (sin (* pi x pi y)))",
-        "(* (cos x) (sin y))",
-        "(noise 0 x y)",
-        "(noise 3 x y)",
-        "(noise 7 x y)",
-    };
+    std::vector<const char*> texts(std::begin(kPresetTexts), std::end(kPresetTexts));
+    texts.insert(texts.end(), {"(noise 0 x y)", "(noise 3 x y)", "(noise 7 x y)"});
     for (const char* text : texts)
     {
-        ASSERT_NE(qk_FormulaPresetNumber(text), 0) << text;
+        const int number = qk_FormulaPresetNumber(text);
+        // (rand) draws differently as a builtin call; preset 26's negative roots are no numbers.
+        if (number == 10 || number == 26) continue;
+        ASSERT_NE(number, 0) << text;
         ASSERT_EQ(qk_FormulaPresetNumber(Respaced(text).c_str()), 0) << text;
         const vn_FormulaField preset = Field(Formula("Preset", 24, 20, text));
         const vn_FormulaField lisp = Field(Formula("Lisp", 24, 20, Respaced(text)));
@@ -91,6 +99,71 @@ TEST_F(FormulaTest, PresetsAgreeWithTheirLispText)
         const double range = std::max(1.0, double(preset.maximum) - double(preset.minimum));
         for (size_t i = 0; i < preset.computed; ++i)
             ASSERT_NEAR(preset.values[i], lisp.values[i], 1e-5 * range) << text << " at " << i;
+    }
+}
+
+// Every preset but the noises, natively and through the Lisp path, against numpy's closed forms of
+// the same values (tests/oracle/imageops_oracle.py) within 1e-5 of the value range, over grids
+// mirrored into several tiles, centred or not; a root of a negative is not a number in all three.
+TEST_F(FormulaTest, PresetsAgreeWithNumpyClosedForms)
+{
+    struct Grid
+    {
+        int w, h, u, v, scale;
+        bool centred;
+        float a;
+    } grids[] = {
+        {23, 19, 1, 1, 200, true, 1.0f}, {30, 26, 3, 2, 37, false, -2.5f}, {17, 33, 2, 5, 611, true, 40.0f}};
+    int seed = 11;
+    for (const Grid& g : grids)
+    {
+        ++seed;
+        std::ostringstream args;
+        args << "imageops_oracle.py formula " << g.w << " " << g.h << " " << g.u << " " << g.v << " " << g.a
+             << " " << g.scale << " " << int(g.centred) << " " << seed;
+        for (const char* text : kPresetTexts)
+            args << " " << qk_FormulaPresetNumber(text);
+        const std::vector<std::string> lines = vn_RunOracle(args.str());
+        ASSERT_EQ(lines.size(), std::size(kPresetTexts) * size_t(g.w))
+            << "the oracle did not run: " << args.str();
+        size_t line = 0;
+        for (const char* text : kPresetTexts)
+        {
+            std::vector<float> expected;
+            for (int x = 0; x < g.w; ++x)
+            {
+                std::istringstream in(lines[line++].substr(2));
+                for (std::string t; in >> t;)
+                    expected.push_back(std::strtof(t.c_str(), nullptr));
+            }
+            ASSERT_EQ(expected.size(), size_t(g.w) * size_t(g.h)) << text;
+            float lo = 0.0f, hi = 0.0f;
+            for (float e : expected)
+                if (std::isfinite(e)) lo = std::min(lo, e), hi = std::max(hi, e);
+            const double range = std::max(1.0, double(hi) - double(lo));
+            for (bool lisp : {false, true})
+            {
+                // The Lisp path's (rand) is a builtin call, not the preset's draw per pixel.
+                if (lisp && qk_FormulaPresetNumber(text) == 10) continue;
+                vn_ImageLayerItem* item =
+                    Formula("Closed", g.w, g.h, lisp ? Respaced(text) : std::string(text), g.scale);
+                item->params.GetItem(0)->value.i = seed;
+                SetInts(item, {{3, g.u}, {4, g.v}});
+                item->params.GetItem(5)->value.f = g.a;
+                item->params.GetItem(12)->value.b = g.centred;
+                const vn_FormulaField f = Field(item);
+                ASSERT_EQ(f.computed, expected.size()) << text << (lisp ? " (Lisp)" : "");
+                for (size_t i = 0; i < f.computed; ++i)
+                {
+                    if (std::isnan(expected[i]))
+                        ASSERT_TRUE(std::isnan(f.values[i])) << text << " at " << i;
+                    else
+                        ASSERT_NEAR(f.values[i], expected[i], 1e-5 * range)
+                            << text << (lisp ? " (Lisp)" : "") << " grid " << g.w << "x" << g.h << " at "
+                            << i;
+                }
+            }
+        }
     }
 }
 

@@ -8,7 +8,11 @@
 #include <sstream>
 
 #include "foundation/ColorRamp.h"
+#include "foundation/Curve.h"
 #include "foundation/FieldReader.h"
+#include "gdi/Dib.h"
+#include "images/ImageAcquire.h"
+#include "images/ImageMgr.h"
 #include "tests/imagemaker/OpsFixture.h"
 
 namespace
@@ -125,6 +129,52 @@ TEST_F(BlocksTest, TileCopiesLeaveABackgroundBand)
     EXPECT_EQ(At(img, 98, 98), Rgb(200, 100, 50));
 }
 
+// Every tile of Tile Copies is the halftone stretch of the whole image before it onto a tile of
+// its own (the device-context stretch made apart, at the origin of an image of the tile's size);
+// the bands right of and below the last whole tile keep the background.
+TEST_F(BlocksTest, TileCopiesAreHalftoneStretchesPerTile)
+{
+    struct Case
+    {
+        int w, h, rows, columns;
+    } cases[] = {{100, 100, 3, 3}, {64, 45, 2, 5}, {37, 50, 7, 1}};
+    int seed = 400;
+    for (const Case& c : cases)
+    {
+        vn_ProcImage* img = Noisy("Tiles", c.w, c.h, ++seed);
+        img->background = Rgb(0, 0, 255);
+        ASSERT_TRUE(RenderIt(img));
+        const int tw = c.w / c.columns, th = c.h / c.rows;
+        vn_Image* stretched = qk_CreateBlankImage(tw, th, "HalftoneTile", VN_IMAGE_TEXTURE, 21, 1);
+        ASSERT_NE(stretched, nullptr);
+        {
+            HDC dst = nullptr, src = nullptr;
+            ASSERT_TRUE(stretched->GetDC(&dst, true));
+            ASSERT_TRUE(img->output.Get()->GetDC(&src, false));
+            SetStretchBltMode(dst, HALFTONE);
+            StretchBlt(dst, 0, 0, tw, th, src, 0, 0, c.w, c.h, SRCCOPY);
+            img->output.Get()->ReleaseDC(src);
+            stretched->ReleaseDC(dst);
+        }
+        const Pixels tile = Read(stretched);
+        qk_ImageMgr()->ReleaseImage(&stretched, true);
+        SetInts(Add(img, 77), {{0, c.rows}, {1, c.columns}});
+        ASSERT_TRUE(RenderIt(img));
+        const Pixels after = Read(img);
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x)
+            {
+                const bool band = x >= tw * c.columns || y >= th * c.rows;
+                const uint8_t* want = band ? nullptr : tile.At(x % tw, y % th);
+                const uint8_t* got = after.At(x, y);
+                if (band)
+                    ASSERT_EQ(Rgb(got[0], got[1], got[2]), Rgb(0, 0, 255)) << x << "," << y;
+                else
+                    ASSERT_EQ(std::memcmp(got, want, 3), 0) << c.w << "x" << c.h << " at " << x << "," << y;
+            }
+    }
+}
+
 TEST_F(BlocksTest, ShiftedStripsRollEachStripFurther)
 {
     vn_ProcImage* img = Noisy("Strips", 16, 12, 3);
@@ -176,6 +226,77 @@ TEST_F(BlocksTest, MoveBlockTunnelAndZeroSizedPatches)
     SetInts(Add(patch, 121), {{1, 0}, {2, 0}});
     SetInts(Add(patch, 122), {{1, 0}, {4, 0}});
     EXPECT_TRUE(RenderIt(patch));
+}
+
+// Rotated tiles, shifted strips and moved blocks against numpy (tests/oracle/imageops_oracle.py):
+// the tiles turned with exact roots (at least 99.5 % of the pixels equal), the strips by
+// numpy.roll of each strip, the moved block by slicing; shift steps beyond the strip's length
+// wrap as often as they need.
+TEST_F(BlocksTest, AgreeWithNumpy)
+{
+    struct Case
+    {
+        int op;
+        const char* oracle;
+        std::initializer_list<std::pair<int, int>> values;
+        std::initializer_list<std::pair<int, std::pair<int, int>>> points;
+        bool flag; // parameter 2 (tiles), 4 (strips, move)
+        int w, h, permille;
+    } cases[] = {
+        {80, "tiles 1 4 0", {{0, 1}, {1, 4}}, {}, false, 40, 40, 995},
+        {80, "tiles 7 5 1", {{0, 7}, {1, 5}}, {}, true, 45, 45, 995},
+        {80, "tiles 3 3 0", {{0, 3}, {1, 3}}, {}, false, 37, 38, 995},
+        {82, "strips 1 0 4 3 0", {{0, 1}, {1, 0}, {2, 4}, {3, 3}}, {}, false, 16, 12, 1000},
+        {82, "strips 2 1 5 7 0", {{0, 2}, {1, 1}, {2, 5}, {3, 7}}, {}, false, 23, 17, 1000},
+        {82, "strips 3 0 3 1 1", {{0, 3}, {1, 0}, {2, 3}, {3, 1}}, {}, true, 20, 14, 1000},
+        {82, "strips 4 1 2 1 1", {{0, 4}, {1, 1}, {2, 2}, {3, 1}}, {}, true, 19, 13, 1000},
+        {82, "strips 5 0 6 20 0", {{0, 5}, {1, 0}, {2, 6}, {3, 20}}, {}, false, 24, 12, 1000},
+        {82, "strips 6 1 4 45 0", {{0, 6}, {1, 1}, {2, 4}, {3, 45}}, {}, false, 20, 16, 1000},
+        {94,
+         "move 3 4 20 25 -7 5 0,0,1",
+         {},
+         {{1, {3, 4}}, {2, {20, 25}}, {3, {-7, 5}}},
+         false,
+         30,
+         30,
+         1000},
+        {94,
+         "move 25 2 5 12 4 -6 0,0,1",
+         {},
+         {{1, {25, 2}}, {2, {5, 12}}, {3, {4, -6}}},
+         false,
+         30,
+         30,
+         1000},
+        {94,
+         "move -5 -5 8 40 30 0 0,0,1",
+         {},
+         {{1, {-5, -5}}, {2, {8, 40}}, {3, {30, 0}}},
+         false,
+         30,
+         30,
+         1000},
+    };
+    int seed = 300;
+    for (const Case& c : cases)
+    {
+        vn_ProcImage* img = Noisy(c.oracle, c.w, c.h, ++seed);
+        img->background = Rgb(0, 0, 1);
+        ASSERT_TRUE(RenderIt(img));
+        const Pixels before = Read(img);
+        vn_ImageLayerItem* item = Add(img, c.op);
+        SetInts(item, c.values);
+        for (auto [i, p] : c.points)
+            SetPoint(item, i, p.first, p.second);
+        item->params.GetItem(c.op == 80 ? 2 : 4)->value.b = c.flag;
+        ASSERT_TRUE(RenderIt(img));
+        const Pixels expected = Oracle(c.oracle, before, "blocks");
+        ASSERT_EQ(expected.w, c.w) << "the oracle did not run: " << c.oracle;
+        const Pixels after = Read(img);
+        const int total = c.w * c.h * 3;
+        const int same = total - Differences(after, expected, 0, false);
+        EXPECT_GE(same * 1000, total * c.permille) << c.oracle << ": " << same << " of " << total;
+    }
 }
 
 TEST_F(BlocksTest, RotatedTilesTurnByColumnPlusRow)
@@ -267,6 +388,124 @@ TEST_F(SimulationTest, FireOutsideItsGridsAndBelowTheSourceRow)
     ASSERT_TRUE(RenderIt(wide));
     EXPECT_EQ(At(wide, 280, 10), Rgb(3, 3, 3));
     EXPECT_EQ(At(wide, 10, 262), Rgb(3, 3, 3));
+}
+
+// Water Drops against the plain-Python transcription: the grey of every cell of the wave field
+// (troughs black), random centres, radii and heights drawn in the same order.
+TEST_F(SimulationTest, WaterDropsMatchThePythonTranscription)
+{
+    struct Case
+    {
+        int seed, cx, cy, radius, height;
+        float damping;
+        int perStep;
+        bool tile;
+        int count;
+    } cases[] = {
+        {5, VN_RANDOM_INT, VN_RANDOM_INT, VN_RANDOM_INT, VN_RANDOM_INT, 0.002f, 3, true, 40},
+        {6, VN_RANDOM_INT, 10, 7, 90, 0.04f, 1, false, 25},
+        {7, 16, 16, 12, 80, 0.0001f, 50, true, 9},
+        {8, VN_RANDOM_INT, VN_RANDOM_INT, 5, VN_RANDOM_INT, 0.01f, 2, false, 60},
+    };
+    for (const Case& c : cases)
+    {
+        vn_ProcImage* img = Define("Water", 32, 32);
+        vn_ImageLayerItem* item = Add(img, 101);
+        SetPoint(item, 3, c.cx, c.cy);
+        SetInts(item, {{0, c.seed}, {4, c.radius}, {5, c.height}, {7, c.perStep}, {10, c.count}});
+        item->params.GetItem(2)->value.b = 0;
+        item->params.GetItem(6)->value.f = c.damping;
+        item->params.GetItem(8)->value.b = c.tile;
+        ASSERT_TRUE(RenderIt(img));
+        char args[160];
+        std::snprintf(args, sizeof args, "imageops_oracle.py drops %d %d %d %d %d %.9g %d %d %d 32 32",
+                      c.seed, c.cx, c.cy, c.radius, c.height, double(c.damping), c.perStep, int(c.tile),
+                      c.count);
+        const std::vector<std::string> lines = vn_RunOracle(args);
+        ASSERT_EQ(lines.size(), 32u) << "the oracle did not run: " << args;
+        int lit = 0;
+        for (int y = 0; y < 32; ++y)
+        {
+            std::istringstream in(lines[size_t(y)]);
+            std::string tag;
+            in >> tag;
+            for (int x = 0; x < 32; ++x)
+            {
+                int a = 0;
+                in >> a;
+                const int grey = std::max(a, 0);
+                lit += grey > 0;
+                ASSERT_EQ(At(img, x, y), Rgb(grey, grey, grey)) << args << " at " << x << "," << y;
+            }
+        }
+        EXPECT_GT(lit, 0) << args;
+    }
+}
+
+// Erosion against the plain-Python transcription: the carved height field through the ramp, the
+// streams' starts, walks (look-ahead included) and the depth limit as the Part's rules give them.
+TEST_F(SimulationTest, ErosionMatchesThePythonTranscription)
+{
+    struct Case
+    {
+        int seed, x0, y0, scatter, count, depth, lookAhead, maxLength, halfWidth, maxTotal;
+    } cases[] = {
+        {2, 16, 16, 6, 12, 50, 2, 300, 3, 500},
+        {3, VN_RANDOM_INT, VN_RANDOM_INT, 10, 8, 120, 0, 40, 2, 200},
+        {4, 5, 27, -4, 5, 300, 5, 0, 4, 5000},
+        {5, VN_RANDOM_INT, 3, 0, 3, 60, 1, 25, 1, 90},
+    };
+    int seed = 200;
+    for (const Case& c : cases)
+    {
+        vn_ProcImage* img = Noisy("Eroded", 32, 32, ++seed);
+        ASSERT_TRUE(RenderIt(img));
+        const Pixels before = Read(img);
+        vn_ImageLayerItem* item = Add(img, 52);
+        SetPoint(item, 2, c.x0, c.y0);
+        SetInts(item, {{0, c.seed},
+                       {3, c.scatter},
+                       {4, c.count},
+                       {5, c.depth},
+                       {6, c.lookAhead},
+                       {7, c.maxLength},
+                       {8, c.halfWidth},
+                       {9, c.maxTotal}});
+        // A flat width curve: every stream point takes the half width.
+        vn_Curve* curve = item->params.GetItem(10)->curve;
+        ASSERT_NE(curve, nullptr);
+        curve->type = 0;
+        curve->points = {{0.0f, 0.0f}, {1.0f, 0.0f}};
+        curve->count = 2;
+        vn_ColorRamp* ramp = item->params.GetItem(1)->ramp;
+        ASSERT_TRUE(RenderIt(img));
+        std::ostringstream args;
+        args << "imageops_oracle.py erosion " << c.seed << " " << c.x0 << " " << c.y0 << " " << c.scatter
+             << " " << c.count << " " << c.depth << " " << c.lookAhead << " " << c.maxLength << " "
+             << c.halfWidth << " " << c.maxTotal << " " << WritePixels(before);
+        const std::vector<std::string> lines = vn_RunOracle(args.str());
+        ASSERT_EQ(lines.size(), 33u) << "the oracle did not run: " << args.str();
+        std::istringstream range(lines[0]);
+        std::string tag;
+        float lo = 0.0f, hi = 0.0f;
+        range >> tag >> lo >> hi;
+        int carved = 0;
+        for (int y = 0; y < 32; ++y)
+        {
+            std::istringstream in(lines[size_t(y) + 1]);
+            in >> tag;
+            for (int x = 0; x < 32; ++x)
+            {
+                float v = 0.0f;
+                in >> v;
+                const uint8_t* p = before.At(x, y);
+                carved += v != float(p[0] + p[1] + p[2]);
+                const float t = hi != lo ? (v - lo) / (hi - lo) : 0.0f;
+                ASSERT_EQ(At(img, x, y), ramp->Lookup(t) & 0xFFFFFF) << args.str() << " at " << x << "," << y;
+            }
+        }
+        EXPECT_GT(carved, 0) << args.str();
+    }
 }
 
 TEST_F(SimulationTest, WaterDropsErosionAndFringes)

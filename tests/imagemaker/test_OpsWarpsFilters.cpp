@@ -3,6 +3,7 @@
 // each family.
 #include <cmath>
 
+#include "foundation/FieldReader.h"
 #include "foundation/Noise.h"
 #include "tests/imagemaker/OpsFixture.h"
 
@@ -28,6 +29,11 @@ TEST_F(FiltersTest, AgreeWithTheOracle)
         {134, {{0, 2}, {1, 1}}, "boxblur 2 1", 0, true, 23, 17},
         {134, {{0, 1}, {1, 0}}, "boxblur 1 0", 0, true, 23, 17},
         {123, {{0, 3}, {1, 0}}, "alphasmooth 3 0", 0, true, 23, 17},
+        // Windows wider than the image: wrapped more than once, or cut to the image.
+        {134, {{0, 12}, {1, 1}}, "boxblur 12 1", 0, true, 10, 7},
+        {134, {{0, 30}, {1, 0}}, "boxblur 30 0", 0, true, 10, 7},
+        {123, {{0, 9}, {1, 1}}, "alphasmooth 9 1", 0, true, 6, 11},
+        {134, {{0, 0}, {1, 0}}, "boxblur 0 0", 0, true, 9, 5},
         {81, {{0, 3}, {1, 50}}, "emboss 3 50", 0, true, 23, 17},
         {81, {{0, 9}, {1, 100}}, "emboss 9 100", 0, true, 23, 17},
         {73, {{0, 70}}, "sharpen 70", 0, true, 23, 17},
@@ -124,8 +130,6 @@ TEST_F(WarpsTest, SqueezeNarrowsTheTopEdge)
     img->background = Rgb(0, 0, 9);
     SetInts(Add(img, 64), {{0, 50}, {1, 0}});
     ASSERT_TRUE(RenderIt(img));
-    for (int x = 0; x < 200; x += 10)
-        printf("DBG %d %06x %06x\n", x, At(img, x, 0), At(img, x, 39));
     EXPECT_EQ(At(img, 40, 0), Rgb(0, 0, 9));
     EXPECT_EQ(At(img, 55, 0), Rgb(250, 250, 250));
     EXPECT_EQ(At(img, 145, 0), Rgb(250, 250, 250));
@@ -200,7 +204,177 @@ TEST_F(WarpsTest, NoiseDisplacePullMatchesItsRule)
         }
 }
 
+// The warps against the oracle's source points (exact roots): a pixel takes its source's colour,
+// or (rounding near a half, the table root) a source one step away; a source off the image wraps
+// when tiled, else gives the fallback (the background for the turning warps, the pixel itself
+// for the lenses); a pixel outside the turned box shows the background.
+TEST_F(WarpsTest, AgreeWithTheOracleTranscriptions)
+{
+    struct Case
+    {
+        int op;
+        const char* oracle;
+        std::initializer_list<std::pair<int, int>> values;
+        std::initializer_list<std::pair<int, std::pair<int, int>>> points;
+        float degrees; // parameter 0 of the turning warps
+        bool tile, turning;
+        int w, h;
+    } cases[] = {
+        {96, "rotate 30 31 20 1", {{2, 1}}, {{1, {31, 20}}}, 30.0f, true, true, 64, 48},
+        {96, "rotate -135 10 40 0", {{2, 0}}, {{1, {10, 40}}}, -135.0f, false, true, 64, 48},
+        {96,
+         "rotate 90 -32001 -32001 1",
+         {{2, 1}},
+         {{1, {VN_RANDOM_INT, VN_RANDOM_INT}}},
+         90.0f,
+         true,
+         true,
+         100,
+         50},
+        {96, "rotate 200 16 16 1", {{2, 1}}, {{1, {16, 16}}}, 200.0f, true, true, 33, 47},
+        {67, "wave 50 5 0", {{0, 50}, {1, 5}, {2, 0}, {3, 1}}, {}, 0.0f, true, true, 64, 40},
+        {67, "wave 13 7 1", {{0, 13}, {1, 7}, {2, 1}, {3, 0}}, {}, 0.0f, false, true, 40, 64},
+        {66, "twirl 60 20 15", {}, {{1, {20, 15}}}, 60.0f, true, true, 48, 40},
+        {66,
+         "twirl -300 -32001 -32001",
+         {},
+         {{1, {VN_RANDOM_INT, VN_RANDOM_INT}}},
+         -300.0f,
+         true,
+         true,
+         41,
+         39},
+        {63, "pinch 20 14 35 30", {{1, 35}, {2, 30}, {3, 1}}, {{0, {20, 14}}}, 0.0f, true, false, 40, 30},
+        {63, "pinch 5 25 -60 40", {{1, -60}, {2, 40}, {3, 0}}, {{0, {5, 25}}}, 0.0f, false, false, 40, 30},
+        {61, "lens 18 12 14 30", {{1, 14}, {2, 30}, {3, 1}}, {{0, {18, 12}}}, 0.0f, true, false, 40, 30},
+        {61, "lens 25 20 20 -40", {{1, 20}, {2, -40}, {3, 0}}, {{0, {25, 20}}}, 0.0f, false, false, 40, 30},
+        {62, "smudge 3 4 30 22 8", {{2, 8}, {3, 1}}, {{0, {3, 4}}, {1, {30, 22}}}, 0.0f, true, false, 40, 30},
+        {62,
+         "smudge 35 2 2 28 11",
+         {{2, 11}, {3, 0}},
+         {{0, {35, 2}}, {1, {2, 28}}},
+         0.0f,
+         false,
+         false,
+         40,
+         30},
+    };
+    const uint8_t background[4] = {7, 8, 9, 255};
+    int seed = 70;
+    for (const Case& c : cases)
+    {
+        vn_ProcImage* img = Noisy(c.oracle, c.w, c.h, ++seed);
+        img->background = Rgb(background[0], background[1], background[2]);
+        ASSERT_TRUE(RenderIt(img));
+        const Pixels before = Read(img);
+        vn_ImageLayerItem* item = Add(img, c.op);
+        if (c.op == 96 || c.op == 66) item->params.GetItem(0)->value.f = c.degrees;
+        SetInts(item, c.values);
+        for (auto [i, p] : c.points)
+            SetPoint(item, i, p.first, p.second);
+        ASSERT_TRUE(RenderIt(img));
+        const Pixels after = Read(img);
+        const std::vector<int32_t> sources = WarpSources(std::string(c.oracle), c.w, c.h);
+        ASSERT_EQ(sources.size(), size_t(c.w) * size_t(c.h) * 2) << "the oracle did not run: " << c.oracle;
+        // The colour a source point gives.
+        auto colour = [&](int x, int y, int sx, int sy) -> const uint8_t*
+        {
+            if (sx < 0 || sx >= c.w || sy < 0 || sy >= c.h)
+            {
+                if (!c.tile) return c.turning ? background : before.At(x, y);
+                sx = ((sx % c.w) + c.w) % c.w, sy = ((sy % c.h) + c.h) % c.h;
+            }
+            return before.At(sx, sy);
+        };
+        auto same = [](const uint8_t* a, const uint8_t* b)
+        { return a[0] == b[0] && a[1] == b[1] && a[2] == b[2]; };
+        int exact = 0, adjacent = 0;
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x)
+            {
+                const int32_t* s = &sources[(size_t(y) * size_t(c.w) + size_t(x)) * 2];
+                const uint8_t* got = after.At(x, y);
+                if (s[0] == INT32_MIN)
+                {
+                    exact += same(got, background);
+                    continue;
+                }
+                if (same(got, colour(x, y, s[0], s[1])))
+                {
+                    ++exact;
+                    continue;
+                }
+                bool near = false;
+                for (int dy = -1; dy <= 1 && !near; ++dy)
+                    for (int dx = -1; dx <= 1 && !near; ++dx)
+                        near = same(got, colour(x, y, s[0] + dx, s[1] + dy));
+                adjacent += near;
+            }
+        const int total = c.w * c.h;
+        EXPECT_GE(exact * 1000, total * 995) << c.oracle << ": " << exact << " of " << total;
+        EXPECT_EQ(exact + adjacent, total) << c.oracle;
+    }
+}
+
 using BumpTest = OpsFixture;
+
+// Bump lighting against the oracle's numpy transcription (exact roots): at least 99.5 % equal,
+// the rest one level off.
+TEST_F(BumpTest, AgreesWithTheOracleTranscription)
+{
+    struct Case
+    {
+        int op, mode;
+        float azimuth;
+        int elevation, depth;
+        int w, h;
+    } cases[] = {
+        {100, 2, 225.0f, 25, 3, 37, 29}, {100, 2, 135.0f, 60, 10, 40, 24}, {102, 1, 30.0f, 90, 1, 31, 33},
+        {102, 1, 300.0f, 45, 6, 24, 40}, {99, 0, 225.0f, 25, 3, 36, 28},   {99, 0, 80.0f, 100, 7, 28, 36},
+    };
+    int seed = 90;
+    for (const Case& c : cases)
+    {
+        vn_ProcImage* img = Noisy("Bumped", c.w, c.h, ++seed);
+        Pixels height;
+        vn_ImageLayerItem* item = nullptr;
+        if (c.mode == 0)
+        {
+            // A black target lit by a nested random height image.
+            img = Filled("Bumped", c.w, c.h, 0);
+            item = Add(img, c.op);
+            vn_ProcImage* nested = item->params.GetItem(0)->image;
+            ASSERT_NE(nested, nullptr);
+            nested->items.clear();
+            nested->format = 21;
+            ASSERT_TRUE(nested->AppendItem(registry->FindOperation(3), library.get()));
+            vn_ImageLayerItem* noise = nested->items.back().get();
+            noise->params.GetItem(0)->value.i = seed;
+            noise->params.GetItem(1)->value.color = Rgb(0, 0, 0);
+            noise->params.GetItem(2)->value.color = Rgb(255, 255, 255);
+            ASSERT_TRUE(RenderIt(img));
+            height = Read(nested);
+        }
+        else
+        {
+            ASSERT_TRUE(RenderIt(img));
+            height = Read(img);
+            item = Add(img, c.op);
+        }
+        const int first = c.mode == 0 ? 1 : 0;
+        item->params.GetItem(first)->value.f = c.azimuth;
+        SetInts(item, {{first + 1, c.elevation}, {first + 2, c.depth}});
+        ASSERT_TRUE(RenderIt(img));
+        char args[64];
+        std::snprintf(args, sizeof args, "%d %g %d %d", c.mode, double(c.azimuth), c.elevation, c.depth);
+        const Pixels expected = Oracle(args, height, "bump");
+        ASSERT_EQ(expected.w, c.w) << "the oracle did not run: " << args;
+        const Pixels after = Read(img);
+        const int total = c.w * c.h * 3;
+        EXPECT_LE(Differences(after, expected, 0, false) * 1000, total * 5) << args;
+        EXPECT_EQ(Differences(after, expected, 1, false), 0) << args;
+    }
+}
 
 TEST_F(BumpTest, FlatReliefsTakeTheLightsHeight)
 {
