@@ -281,16 +281,35 @@ struct Boxes
     }
 };
 
-void BM_ReleaseRestore5000(benchmark::State& state)
+Boxes& TheBoxes()
 {
     static Boxes* boxes = new Boxes();
+    return *boxes;
+}
+
+// Around a reset: the device stays, the meshes are set aside and taken back.
+void BM_ReleaseRestore5000(benchmark::State& state)
+{
+    Boxes& boxes = TheBoxes();
     for (auto _ : state)
     {
-        qk_ReleaseDeviceResources(boxes->scene);
-        qk_RestoreDeviceResources(boxes->scene);
+        qk_ReleaseDeviceResourcesForReset(boxes.scene);
+        qk_RestoreDeviceResources(boxes.scene);
     }
 }
 BENCHMARK(BM_ReleaseRestore5000)->Unit(benchmark::kMillisecond);
+
+// As around a re-creation: every mesh is released and made again.
+void BM_ReleaseRemake5000(benchmark::State& state)
+{
+    Boxes& boxes = TheBoxes();
+    for (auto _ : state)
+    {
+        qk_ReleaseDeviceResources(boxes.scene);
+        qk_RestoreDeviceResources(boxes.scene);
+    }
+}
+BENCHMARK(BM_ReleaseRemake5000)->Unit(benchmark::kMillisecond);
 
 void BM_MemcpyOutAndBack5000(benchmark::State& state)
 {
@@ -310,4 +329,26 @@ void BM_MemcpyOutAndBack5000(benchmark::State& state)
     }
 }
 BENCHMARK(BM_MemcpyOutAndBack5000)->Unit(benchmark::kMillisecond);
+
+void BM_MemcpyThreeStoresOutAndBack5000(benchmark::State& state)
+{
+    // The same bytes in the three stores a mesh has (vertices, indices, attributes), each
+    // copied out into its own allocation and back, as the release and restore copy them.
+    constexpr size_t kSizes[3] = {24 * 32, 36 * 2, 12 * 4};
+    std::vector<std::vector<uint8_t>> stores(5000 * 3), copies(5000 * 3);
+    for (size_t i = 0; i < stores.size(); ++i)
+        stores[i].assign(kSizes[i % 3], 1);
+    for (auto _ : state)
+    {
+        for (size_t i = 0; i < stores.size(); ++i)
+            copies[i].assign(stores[i].begin(), stores[i].end());
+        for (size_t i = 0; i < stores.size(); ++i)
+        {
+            std::memcpy(stores[i].data(), copies[i].data(), copies[i].size());
+            copies[i] = {};
+        }
+        benchmark::DoNotOptimize(stores.back().data());
+    }
+}
+BENCHMARK(BM_MemcpyThreeStoresOutAndBack5000)->Unit(benchmark::kMillisecond);
 } // namespace

@@ -472,7 +472,7 @@ void CMainApplication::WaitForDeviceReset()
         {
             if (scene && !sceneResourcesReleased)
             {
-                qk_ReleaseDeviceResources(scene);
+                qk_ReleaseDeviceResourcesForReset(scene);
                 sceneResourcesReleased = true;
             }
             D3DPRESENT_PARAMETERS pp = m_presentation;

@@ -1,6 +1,6 @@
 // DeviceLoss.cpp - releasing the scene's device resources before a device reset or re-creation,
-// with copies of the mesh bytes kept, and restoring them afterwards; the scene-wide light-map
-// update.
+// with copies of the mesh bytes kept (around a reset, the meshes themselves), and restoring them
+// afterwards; the scene-wide light-map update.
 //
 // An object whose bytes could not be copied (its store would not lock), whose store cannot be
 // allocated again, or whose new store has another size than the copy, is rebuilt instead of
@@ -12,6 +12,7 @@
 #include "foundation/Kinds.h"
 #include "foundation/Utility.h"
 #include "scene/SceneMgr.h"
+#include "scene/SceneSeams.h"
 #include "scene/Shaders.h"
 #include "scene/Shadows.h"
 #include "scene/TextBlit.h"
@@ -110,7 +111,47 @@ void FreeKept(vn_Object* o)
     o->savedAttributes = {};
 }
 
-void ReleaseObject(CSceneMgr* scene, vn_Object* o)
+// The device the scene draws with now.
+IDirect3DDevice9* CurrentDevice()
+{
+    vn_ScenePlayer* player = qk_ScenePlayer();
+    return player ? player->Device() : nullptr;
+}
+
+// Gives the object back the mesh it set aside before a reset. A mesh of another device (the
+// device was re-created after all) or of another layout has its bytes copied out, as a plain
+// release copies them, and goes.
+void TakeBackKeptMesh(vn_Object* o)
+{
+    ID3DXMesh* kept = o->keptMesh;
+    if (!kept) return;
+    o->keptMesh = nullptr;
+    if (o->mesh)
+    {
+        kept->Release(); // a store made meanwhile stays
+        return;
+    }
+    IDirect3DDevice9* owner = nullptr;
+    if (kept->GetDevice(&owner) == D3D_OK && owner) owner->Release();
+    o->mesh = kept;
+    if (owner && owner == CurrentDevice() && kept->GetFVF() == o->allocatedFvf &&
+        kept->GetNumVertices() == o->vertexCount && kept->GetNumFaces() == o->faceCount)
+        return;
+    if (!KeepBytes(o))
+    {
+        FreeKept(o);
+        MarkForRebuild(o);
+    }
+    const uint32_t vertices = o->vertexCount, faces = o->faceCount;
+    VN_SAFE_RELEASE(o->mesh);
+    o->vertexCount = vertices;
+    o->faceCount = faces;
+}
+
+void ReleaseList(CSceneMgr* scene, const std::vector<vn_Object*>& list, bool deviceStays);
+void RestoreList(CSceneMgr* scene, const std::vector<vn_Object*>& list);
+
+void ReleaseObject(CSceneMgr* scene, vn_Object* o, bool deviceStays)
 {
     if (!o->softwareMesh)
     {
@@ -133,7 +174,14 @@ void ReleaseObject(CSceneMgr* scene, vn_Object* o)
         for (const auto& a : o->alterations)
             if (a && a->kind == VN_ALT_SHADOW)
                 if (auto* shadow = dynamic_cast<vn_Shadow*>(a->kindData.get())) shadow->FreeBuffers();
-        if (o->mesh || o->vertexBuffer)
+        if (deviceStays && o->mesh && !o->vertexBuffer && !o->keptMesh)
+        {
+            // Across a reset the mesh (its bytes in system memory, its device copies in the
+            // managed pool) survives whole: it is set aside, no copy made, and taken back.
+            o->keptMesh = o->mesh;
+            o->mesh = nullptr;
+        }
+        else if (o->mesh || o->vertexBuffer)
         {
             // A store that would not lock loses its bytes: the object is rebuilt instead.
             if (!KeepBytes(o))
@@ -148,11 +196,12 @@ void ReleaseObject(CSceneMgr* scene, vn_Object* o)
             o->faceCount = faces;
         }
     }
-    qk_ReleaseDeviceResources(scene, &o->children);
+    if (!o->children.empty()) ReleaseList(scene, o->children, deviceStays);
 }
 
 void RestoreObject(CSceneMgr* scene, vn_Object* o)
 {
+    TakeBackKeptMesh(o);
     bool rebuild = (o->flags & VN_OF_REBUILD_REQUEST) != 0 && o->savedVertices.empty() && !o->mesh &&
                    !o->vertexBuffer && !o->softwareMesh;
     if (!o->savedVertices.empty())
@@ -169,11 +218,39 @@ void RestoreObject(CSceneMgr* scene, vn_Object* o)
     if (o->kind != VN_OBJ_GROUP && (o->flags & VN_OF_TANGENT_FRAME)) rebuild = true;
     if (HasAddBone(o))
     {
-        qk_RestoreDeviceResources(scene, &o->children);
+        RestoreList(scene, o->children);
         rebuild = true;
     }
     if (rebuild) Rebuild(o);
-    qk_RestoreDeviceResources(scene, &o->children);
+    if (!o->children.empty()) RestoreList(scene, o->children);
+}
+
+// The walks copy the list: nothing here adds or removes objects, but a list is never walked
+// while it could change under the walk.
+void ReleaseList(CSceneMgr* scene, const std::vector<vn_Object*>& list, bool deviceStays)
+{
+    const std::vector<vn_Object*> objects = list;
+    for (vn_Object* o : objects)
+        if (o) ReleaseObject(scene, o, deviceStays);
+}
+
+void RestoreList(CSceneMgr* scene, const std::vector<vn_Object*>& list)
+{
+    const std::vector<vn_Object*> objects = list;
+    for (vn_Object* o : objects)
+        if (o) RestoreObject(scene, o);
+}
+
+void Release(CSceneMgr* scene, const std::vector<vn_Object*>* list, bool deviceStays)
+{
+    if (!scene) return;
+    if (!list)
+    {
+        qk_StashMaterialEffects(scene);
+        list = &scene->objects;
+    }
+    qk_ReleaseSceneBuffers(scene);
+    ReleaseList(scene, *list, deviceStays);
 }
 } // namespace
 
@@ -192,18 +269,12 @@ void qk_ReleaseSceneBuffers(CSceneMgr* scene)
 
 void qk_ReleaseDeviceResources(CSceneMgr* scene, const std::vector<vn_Object*>* list)
 {
-    if (!scene) return;
-    if (!list)
-    {
-        qk_StashMaterialEffects(scene);
-        list = &scene->objects;
-    }
-    qk_ReleaseSceneBuffers(scene);
-    // The walk copies the list: nothing here adds or removes objects, but a list is never
-    // walked while it could change under the walk.
-    const std::vector<vn_Object*> objects = *list;
-    for (vn_Object* o : objects)
-        if (o) ReleaseObject(scene, o);
+    Release(scene, list, false);
+}
+
+void qk_ReleaseDeviceResourcesForReset(CSceneMgr* scene, const std::vector<vn_Object*>* list)
+{
+    Release(scene, list, true);
 }
 
 void qk_RestoreDeviceResources(CSceneMgr* scene, const std::vector<vn_Object*>* list)
@@ -214,9 +285,7 @@ void qk_RestoreDeviceResources(CSceneMgr* scene, const std::vector<vn_Object*>* 
         qk_RestoreMaterialEffects(scene);
         list = &scene->objects;
     }
-    const std::vector<vn_Object*> objects = *list;
-    for (vn_Object* o : objects)
-        if (o) RestoreObject(scene, o);
+    RestoreList(scene, *list);
 }
 
 bool qk_RebuildIfLightMapped(vn_Object* object)

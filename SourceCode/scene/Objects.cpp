@@ -407,6 +407,7 @@ void vn_Object::FreeContents()
     savedVertices.clear();
     savedIndices.clear();
     savedAttributes.clear();
+    VN_SAFE_RELEASE(keptMesh);
     animBoxMin.reset();
     animBoxMax.reset();
     collisionVolume.reset();

@@ -673,6 +673,8 @@ struct vn_Object
         specularOffset = -1;
     int texOffset[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
     std::vector<uint8_t> savedVertices, savedIndices, savedAttributes;
+    // The mesh set aside while its device is reset (it lives on), taken back by the restore.
+    ID3DXMesh* keptMesh = nullptr;
     vn_FileBuffer* onPick = nullptr;
     vn_FileBuffer* onAni = nullptr;
     vn_FileBuffer* onAniStop = nullptr;

@@ -165,6 +165,7 @@ void vn_Shadow::FreeBuffers()
     shadowImage = nullptr;
     edges.clear();
     edges.shrink_to_fit();
+    edgeIndex.Free();
     vertexCount = 0;
     mainBufferBytes = 0;
 }
@@ -228,80 +229,108 @@ bool vn_Shadow::ComputeFlattenMatrix()
     return true;
 }
 
-vn_EdgeTable::vn_EdgeTable(size_t expected)
+void vn_EdgeTable::Reset(size_t expected)
 {
     size_t capacity = 64;
     while (capacity < expected * 2)
         capacity <<= 1;
-    m_keys.assign(capacity, kEmpty);
-    m_positions.assign(capacity, kNone);
+    m_used = 0;
+    if (m_slots.size() < capacity)
+    {
+        m_slots.assign(capacity, Slot{0, 0, kNone, 0});
+        m_stamp = 1;
+        return;
+    }
+    if (++m_stamp == 0)
+    {
+        // The stamps wrapped: every slot is marked empty once.
+        std::fill(m_slots.begin(), m_slots.end(), Slot{0, 0, kNone, 0});
+        m_stamp = 1;
+    }
 }
 
-size_t& vn_EdgeTable::Position(uint32_t a, uint32_t b)
+void vn_EdgeTable::Free()
 {
-    if ((m_used + 1) * 2 > m_keys.size()) Grow();
-    const uint64_t key = (uint64_t(std::min(a, b)) << 32) | std::max(a, b);
-    const size_t mask = m_keys.size() - 1;
-    for (size_t i = size_t((key * 0x9E3779B97F4A7C15ull) >> 20) & mask;; i = (i + 1) & mask)
+    m_slots = {};
+    m_used = 0;
+}
+
+size_t vn_EdgeTable::Home(uint32_t lo, uint32_t hi, size_t mask)
+{
+    const uint64_t spread = (uint64_t(hi - lo) * 0x9E3779B97F4A7C15ull) >> 32;
+    return (size_t(lo) * 4 + size_t(spread)) & mask;
+}
+
+uint32_t& vn_EdgeTable::Position(uint32_t a, uint32_t b)
+{
+    if (m_slots.empty()) Reset(0);
+    if ((m_used + 1) * 2 > m_slots.size()) Grow();
+    const uint32_t lo = std::min(a, b), hi = std::max(a, b);
+    const size_t mask = m_slots.size() - 1;
+    for (size_t i = Home(lo, hi, mask);; i = (i + 1) & mask)
     {
-        if (m_keys[i] == key) return m_positions[i];
-        if (m_keys[i] == kEmpty)
+        Slot& s = m_slots[i];
+        if (s.stamp != m_stamp)
         {
-            m_keys[i] = key;
-            m_positions[i] = kNone;
+            s = Slot{lo, hi, kNone, m_stamp};
             ++m_used;
-            return m_positions[i];
+            return s.position;
         }
+        if (s.lo == lo && s.hi == hi) return s.position;
     }
 }
 
 void vn_EdgeTable::Grow()
 {
-    std::vector<uint64_t> keys(m_keys.size() * 2, kEmpty);
-    std::vector<size_t> positions(keys.size(), kNone);
-    const size_t mask = keys.size() - 1;
-    for (size_t n = 0; n < m_keys.size(); ++n)
+    std::vector<Slot> slots(m_slots.size() * 2, Slot{0, 0, kNone, 0});
+    const size_t mask = slots.size() - 1;
+    for (const Slot& s : m_slots)
     {
-        if (m_keys[n] == kEmpty) continue;
-        size_t i = size_t((m_keys[n] * 0x9E3779B97F4A7C15ull) >> 20) & mask;
-        while (keys[i] != kEmpty)
+        if (s.stamp != m_stamp) continue;
+        size_t i = Home(s.lo, s.hi, mask);
+        while (slots[i].stamp == m_stamp)
             i = (i + 1) & mask;
-        keys[i] = m_keys[n];
-        positions[i] = m_positions[n];
+        slots[i] = s;
     }
-    m_keys.swap(keys);
-    m_positions.swap(positions);
+    m_slots.swap(slots);
 }
 
-void vn_Shadow::ToggleEdge(vn_EdgeTable& index, uint32_t a, uint32_t b)
+void vn_Shadow::ToggleEdge(uint32_t a, uint32_t b)
 {
-    size_t& at = index.Position(a, b);
+    uint32_t& at = edgeIndex.Position(a, b);
     if (at == vn_EdgeTable::kNone)
     {
-        at = edges.size();
+        at = uint32_t(edges.size());
         edges.emplace_back(a, b);
         return;
     }
     // The last edge takes the removed one's place.
-    const size_t removed = at;
+    const uint32_t removed = at;
     at = vn_EdgeTable::kNone;
     if (removed + 1 != edges.size())
     {
         edges[removed] = edges.back();
-        index.Position(edges[removed].first, edges[removed].second) = removed;
+        edgeIndex.Position(edges[removed].first, edges[removed].second) = removed;
     }
     edges.pop_back();
 }
 
 bool vn_Shadow::FindSilhouette()
 {
+    // Positions in the edge list are 32-bit: three edges a face.
+    if (object->faceCount > (vn_EdgeTable::kNone - 1) / 3)
+    {
+        vn_LogMessage("Shadow: \"%s\" has too many faces for a silhouette", object->Name());
+        return false;
+    }
     D3DXMATRIX m;
     const bool animated = AnimatedTransform(object, &m);
     if (!object->LockVertices()) return false;
     object->LockIndices();
     edges.clear();
     edges.reserve(size_t(object->faceCount) * 3);
-    vn_EdgeTable index(size_t(object->faceCount) * 2);
+    // About half the faces turn from the light, and a closed mesh shares each edge by two faces.
+    edgeIndex.Reset(size_t(object->faceCount));
     for (uint32_t f = 0; f < object->faceCount; ++f)
     {
         uint32_t i[3];
@@ -319,7 +348,7 @@ bool vn_Shadow::FindSilhouette()
         D3DXVec3Cross(&normal, &e1, &e2);
         if (D3DXVec3Dot(&normal, &lightDirection) <= 0.0f)
             for (int k = 0; k < 3; ++k)
-                ToggleEdge(index, i[k], i[(k + 1) % 3]);
+                ToggleEdge(i[k], i[(k + 1) % 3]);
     }
     return true;
 }

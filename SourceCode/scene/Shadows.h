@@ -28,20 +28,30 @@ enum vn_ShadowTechnique : int
 
 // Silhouette edges by their two vertices (either order) to their position in the edge list:
 // open addressing over a power-of-two table that doubles at half load. A removed edge keeps its
-// key with no position, so nothing is ever taken out of the table.
+// key with no position, so nothing is ever taken out of the table. The slots stay allocated
+// between uses: each use has its own stamp, and a slot of an older stamp is empty, so starting
+// again touches no memory. An edge's slot follows its lower vertex (four slots a vertex, shifted
+// by a hash of the vertex distance), so the edges of neighbouring faces lie close together.
 class vn_EdgeTable
 {
 public:
-    static constexpr size_t kNone = ~size_t(0);
-    explicit vn_EdgeTable(size_t expected);
+    static constexpr uint32_t kNone = ~uint32_t(0);
+    // Empties the table for about `expected` edges, keeping its storage when it is large enough.
+    void Reset(size_t expected);
     // The position stored for the edge, kNone for an edge not (or no longer) in the list.
-    size_t& Position(uint32_t a, uint32_t b);
+    uint32_t& Position(uint32_t a, uint32_t b);
+    // Gives the storage back.
+    void Free();
 
 private:
-    static constexpr uint64_t kEmpty = ~uint64_t(0);
+    struct Slot
+    {
+        uint32_t lo, hi, position, stamp;
+    };
+    static size_t Home(uint32_t lo, uint32_t hi, size_t mask);
     void Grow();
-    std::vector<uint64_t> m_keys;
-    std::vector<size_t> m_positions;
+    std::vector<Slot> m_slots;
+    uint32_t m_stamp = 0;
     size_t m_used = 0;
 };
 
@@ -61,6 +71,7 @@ struct vn_Shadow : vn_KindData
     IDirect3DVertexBuffer9* mainBuffer = nullptr;
     vn_Image* shadowImage = nullptr;
     std::vector<std::pair<uint32_t, uint32_t>> edges; // the silhouette
+    vn_EdgeTable edgeIndex;                           // the edges' positions while it is found
     int technique = VN_SHADOW_TEXTURE_PROJECT;
     uint64_t light = 0;          // the light object (handle)
     vn_Object* object = nullptr; // the owner of the alteration
@@ -82,7 +93,7 @@ struct vn_Shadow : vn_KindData
     // The shadow colour's red, green and blue with the opacity as alpha (opacity x 0.01 x 255,
     // truncated).
     D3DCOLOR ColourWithOpacity() const;
-    // Releases both buffers and the shadow image, empties the edge list.
+    // Releases both buffers and the shadow image, empties the edge list and its index.
     void FreeBuffers();
     // Draws the shadow after its object (world at the identity meanwhile, then back). False
     // without a light of kind 27 with its record, without the object, for a light at the pivot
@@ -94,8 +105,8 @@ struct vn_Shadow : vn_KindData
     bool UpdateLight();
     bool ComputeFlattenMatrix();
     // Adds the edge, or removes it (either direction) when it is there; the last edge takes a
-    // removed one's place. index maps each edge to its position.
-    void ToggleEdge(vn_EdgeTable& index, uint32_t a, uint32_t b);
+    // removed one's place.
+    void ToggleEdge(uint32_t a, uint32_t b);
     // The silhouette edges of the faces turned from the light (the object stays locked).
     bool FindSilhouette();
     bool BuildVolume();

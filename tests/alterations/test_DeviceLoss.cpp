@@ -176,3 +176,103 @@ TEST_F(DeviceLossTest, ARecreatedDeviceTakesTheSceneAndTheOldOneIsFreedWhole)
     }
     d3d->Release();
 }
+
+TEST_F(DeviceLossTest, AroundAResetTheMeshesAreSetAsideAndTakenBackWhole)
+{
+    BuildScene();
+    const std::vector<D3DCOLOR> before = Frame();
+    const std::vector<uint8_t> boxBytes = VertexBytes(box);
+    for (int round = 0; round < 2; ++round)
+    {
+        SCOPED_TRACE(round);
+        ID3DXMesh* mesh = box->mesh;
+        qk_ReleaseDeviceResourcesForReset(scene);
+        qk_ReleaseDeviceResourcesForReset(scene); // twice in a row does no harm
+        EXPECT_FALSE(box->mesh);
+        EXPECT_EQ(box->keptMesh, mesh);
+        EXPECT_TRUE(box->savedVertices.empty()) << "the mesh itself is kept, no copy";
+        EXPECT_FALSE(cylinder->skin);
+        device->EndScene();
+        pl_D3D9SimulateDeviceLoss(device, 1);
+        EXPECT_EQ(device->TestCooperativeLevel(), D3DERR_DEVICELOST);
+        EXPECT_EQ(device->TestCooperativeLevel(), D3DERR_DEVICENOTRESET);
+        D3DPRESENT_PARAMETERS pp = d3d9test::Presentation();
+        ASSERT_EQ(device->Reset(&pp), D3D_OK);
+        device->BeginScene();
+        qk_RestoreDeviceResources(scene);
+        scene->RestoreDeviceState();
+        EXPECT_EQ(box->mesh, mesh) << "the same mesh back";
+        EXPECT_FALSE(box->keptMesh);
+        EXPECT_EQ(VertexBytes(box), boxBytes);
+        ASSERT_TRUE(cylinder->skin) << "rebuilt with its bones";
+        EXPECT_TRUE(Frame() == before);
+    }
+}
+
+TEST_F(DeviceLossTest, AMeshSetAsideForAResetMovesToANewDeviceWhenTheDeviceIsRecreated)
+{
+    BuildScene();
+    const std::vector<D3DCOLOR> before = Frame();
+    const std::vector<uint8_t> boxBytes = VertexBytes(box);
+    IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION);
+    ASSERT_NE(d3d, nullptr);
+    IDirect3DDevice9* first = device;
+    D3DPRESENT_PARAMETERS pp = d3d9test::Presentation();
+    IDirect3DDevice9* other = nullptr;
+    ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_REF, nullptr, D3DCREATE_MIXED_VERTEXPROCESSING, &pp, &other),
+              D3D_OK);
+    // Set aside for a reset, then restored on another device after all.
+    qk_ReleaseDeviceResourcesForReset(scene);
+    device->EndScene();
+    player.device = device = other;
+    device->BeginScene();
+    qk_RestoreDeviceResources(scene);
+    scene->RestoreDeviceState();
+    ASSERT_TRUE(box->mesh);
+    EXPECT_FALSE(box->keptMesh);
+    IDirect3DDevice9* owner = nullptr;
+    ASSERT_EQ(box->mesh->GetDevice(&owner), D3D_OK);
+    EXPECT_EQ(owner, other) << "a store on the new device";
+    owner->Release();
+    EXPECT_TRUE(box->savedVertices.empty());
+    EXPECT_EQ(VertexBytes(box), boxBytes);
+    EXPECT_TRUE(Frame() == before);
+    // Back to the first device the same way: the other one holds nothing of the scene any more.
+    qk_ReleaseDeviceResourcesForReset(scene);
+    device->EndScene();
+    player.device = device = first;
+    device->BeginScene();
+    qk_RestoreDeviceResources(scene);
+    EXPECT_EQ(other->Release(), 0u);
+    EXPECT_EQ(VertexBytes(box), boxBytes);
+    EXPECT_TRUE(Frame() == before);
+    d3d->Release();
+}
+
+TEST_F(DeviceLossTest, AnObjectDeletedWhileItsMeshIsSetAsideReleasesIt)
+{
+    BuildScene();
+    IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION);
+    ASSERT_NE(d3d, nullptr);
+    D3DPRESENT_PARAMETERS pp = d3d9test::Presentation();
+    IDirect3DDevice9* other = nullptr;
+    ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_REF, nullptr, D3DCREATE_MIXED_VERTEXPROCESSING, &pp, &other),
+              D3D_OK);
+    IDirect3DDevice9* first = device;
+    // The box moves to the other device, is set aside there and deleted before any restore.
+    qk_ReleaseDeviceResources(scene);
+    device->EndScene();
+    player.device = device = other;
+    device->BeginScene();
+    qk_RestoreDeviceResources(scene);
+    qk_ReleaseDeviceResourcesForReset(scene);
+    ASSERT_TRUE(box->keptMesh);
+    scene->DeleteObject(&box, false);
+    scene->DeleteObject(&cylinder, false);
+    device->EndScene();
+    player.device = device = first;
+    device->BeginScene();
+    qk_RestoreDeviceResources(scene);
+    EXPECT_EQ(other->Release(), 0u) << "nothing of the deleted objects holds the device";
+    d3d->Release();
+}

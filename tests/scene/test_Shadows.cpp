@@ -1,6 +1,7 @@
 // Shadows: the silhouette of a cube and of a sphere against a brute force in Python, flattened
 // corners against the projection formula, a box on a plane shadowed by each drawing technique
 // (probes checked by a ray cast toward the light), lights that cast no shadow.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -140,7 +141,7 @@ TEST_F(ShadowTest, SilhouetteOfASphereMatchesABruteForce)
                          "      f=[i for i,g in enumerate(E) if g==e or g==(e[1],e[0])]\n"
                          "      if f: E[f[0]]=E[-1]; E.pop()\n"
                          "      else: E.append(e)\n"
-                         "for a,b in E: print(min(a,b),max(a,b))\n";
+                         "for a,b in E: print(a,b)\n";
     const std::string scriptPath = ::testing::TempDir() + "silhouette.py";
     std::ofstream(scriptPath) << script;
     FILE* pipe = popen(("/usr/bin/python3 " + scriptPath + " " + path).c_str(), "r");
@@ -150,12 +151,104 @@ TEST_F(ShadowTest, SilhouetteOfASphereMatchesABruteForce)
     for (size_t n; (n = fread(chunk, 1, sizeof chunk, pipe)) > 0;)
         text.append(chunk, n);
     ASSERT_EQ(pclose(pipe), 0);
-    std::set<std::pair<uint32_t, uint32_t>> expected;
+    std::vector<std::pair<uint32_t, uint32_t>> ordered;
     std::istringstream lines(text);
     for (uint32_t a, b; lines >> a >> b;)
-        expected.emplace(a, b);
+        ordered.emplace_back(a, b);
+    const std::set<std::pair<uint32_t, uint32_t>> expected = Undirected(ordered);
     EXPECT_GT(expected.size(), 10u);
     EXPECT_EQ(Undirected(shadow->edges), expected);
+    // The list itself: each edge in the direction it was first added, in the same order.
+    EXPECT_EQ(shadow->edges, ordered);
+}
+
+TEST_F(ShadowTest, SilhouettesOfASoupAFanAndARepeatedSearchFollowTheToggleList)
+{
+    // The toggle list by linear search: each face turned from the light adds its three edges or
+    // takes one out, the last edge filling the gap.
+    auto reference = [](vn_Object* o, const D3DXVECTOR3& light)
+    {
+        std::vector<std::pair<uint32_t, uint32_t>> list;
+        o->LockVertices();
+        o->LockIndices();
+        for (uint32_t f = 0; f < o->faceCount; ++f)
+        {
+            uint32_t i[3];
+            o->GetFaceIndices(f, &i[0], &i[1], &i[2]);
+            D3DXVECTOR3 c[3];
+            for (int k = 0; k < 3; ++k)
+                o->GetVertexPosition(i[k], &c[k]);
+            D3DXVECTOR3 e1 = c[1] - c[0], e2 = c[2] - c[0], n;
+            D3DXVec3Cross(&n, &e1, &e2);
+            if (D3DXVec3Dot(&n, &light) > 0.0f) continue;
+            for (int k = 0; k < 3; ++k)
+            {
+                const uint32_t a = i[k], b = i[(k + 1) % 3];
+                auto at = std::find_if(list.begin(), list.end(),
+                                       [&](const auto& e) {
+                                           return (e.first == a && e.second == b) ||
+                                                  (e.first == b && e.second == a);
+                                       });
+                if (at == list.end())
+                    list.emplace_back(a, b);
+                else
+                {
+                    *at = list.back();
+                    list.pop_back();
+                }
+            }
+        }
+        o->UnlockIndices(false);
+        o->UnlockVertices(false);
+        return list;
+    };
+    // 300 separate triangles facing down: every edge stays, more edges than the table first holds.
+    std::vector<D3DXVECTOR3> p, n;
+    std::vector<uint32_t> f;
+    for (uint32_t t = 0; t < 300; ++t)
+    {
+        const float x = float(t % 20), y = float(t / 20);
+        for (const D3DXVECTOR3& c :
+             {D3DXVECTOR3(x, y, 0), D3DXVECTOR3(x, y + 0.5f, 0), D3DXVECTOR3(x + 0.5f, y, 0)})
+            p.push_back(c), n.emplace_back(0, 0, -1);
+        f.insert(f.end(), {3 * t, 3 * t + 1, 3 * t + 2});
+    }
+    vn_Object* soup = MakeMesh(p, n, f);
+    // A fan of 400 triangles about vertex 0, every other one turned over.
+    p.assign(1, D3DXVECTOR3(0, 0, 0));
+    n.assign(1, D3DXVECTOR3(0, 0, 1));
+    f.clear();
+    for (uint32_t k = 0; k <= 400; ++k)
+    {
+        const float a = 6.2831853f * float(k) / 401.0f;
+        p.emplace_back(std::cos(a), std::sin(a), 0.1f * float(k % 3));
+        n.emplace_back(0, 0, 1);
+        if (k == 0) continue;
+        if (k % 2)
+            f.insert(f.end(), {0, k, k + 1 > 400 ? 1 : k + 1});
+        else
+            f.insert(f.end(), {0, k + 1 > 400 ? 1 : k + 1, k});
+    }
+    vn_Object* fan = MakeMesh(p, n, f);
+    for (vn_Object* o : {soup, fan})
+    {
+        vn_Object* light = Light({0.2f, 0.1f, 1.0f});
+        vn_Shadow* shadow = Cast(o, light, VN_SHADOW_VOLUME_STENCIL);
+        // The same shadow searched again from other directions reuses its table.
+        for (const D3DXVECTOR3& d :
+             {D3DXVECTOR3(0.2f, 0.1f, 1.0f), D3DXVECTOR3(0.3f, -0.2f, -1.0f), D3DXVECTOR3(0.2f, 0.1f, 1.0f)})
+        {
+            auto* record = dynamic_cast<vn_LightRecord*>(light->kindData.get());
+            record->light.Direction = {d.x, d.y, d.z};
+            ASSERT_TRUE(shadow->UpdateLight());
+            ASSERT_TRUE(shadow->FindSilhouette());
+            o->UnlockIndices(false);
+            o->UnlockVertices(false);
+            const auto expected = reference(o, shadow->lightDirection);
+            EXPECT_EQ(shadow->edges, expected);
+            if (o == soup && d.z > 0) EXPECT_EQ(shadow->edges.size(), 900u);
+        }
+    }
 }
 
 TEST_F(ShadowTest, FlattenedCornersLieWhereTheProjectionFormulaPutsThem)
