@@ -448,19 +448,18 @@ bool WeldWholeMesh(vn_Object* object, float tolerance)
     object->UnlockVertices(true);
     object->UnlockIndices(true);
     object->UnlockFaceAttributes();
-    ID3DXMesh* mesh = object->mesh;
-    std::vector<DWORD> adjacencyIn(size_t(mesh->GetNumFaces()) * 3), adjacencyOut(adjacencyIn.size());
-    std::vector<DWORD> faceRemap(mesh->GetNumFaces());
-    bool ok =
-        !qk_ReportDXError(mesh->GenerateAdjacency(tolerance, adjacencyIn.data()), "MeshHelpers", __LINE__);
+    // The weld-all form merges by the epsilons alone: it needs no adjacency in, and nothing
+    // here reads the adjacency or face remap out. A tolerance adjacency could not be made for
+    // (negative or NaN) is refused as before.
+    bool ok = !qk_ReportDXError(tolerance >= 0.0f ? D3D_OK : D3DERR_INVALIDCALL, "MeshHelpers", __LINE__);
     if (ok)
     {
         D3DXWELDEPSILONS eps{};
         eps.Position = eps.BlendWeights = eps.Normal = tolerance;
         for (float& t : eps.Texcoord)
             t = tolerance;
-        ok = !qk_ReportDXError(D3DXWeldVertices(mesh, D3DXWELDEPSILONS_WELDALL, &eps, adjacencyIn.data(),
-                                                adjacencyOut.data(), faceRemap.data(), nullptr),
+        ok = !qk_ReportDXError(D3DXWeldVertices(object->mesh, D3DXWELDEPSILONS_WELDALL, &eps, nullptr,
+                                                nullptr, nullptr, nullptr),
                                "MeshHelpers", __LINE__);
     }
     if (ok) ok = object->SyncMeshFormat();

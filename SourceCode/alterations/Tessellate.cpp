@@ -9,6 +9,7 @@
 #include "alterations/Selection.h"
 #include "alterations/TransformHelpers.h"
 #include "foundation/Geometry.h"
+#include "foundation/Utility.h"
 #include "scene/SceneMgr.h"
 
 namespace
@@ -60,25 +61,36 @@ D3DCOLOR MeanColour(const D3DCOLOR* colours, int count)
     return out;
 }
 
-Corner Midpoint(const Corner& a, const Corner& b, const Layout& layout)
+// What a split interpolates at a point: position, coordinates of the layout's sets (by set
+// number in the layout), colours.
+struct SplitPoint
 {
-    Corner m = a; // the colours of the edge's first corner
+    D3DXVECTOR3 position;
+    float texCoords[8][2];
+    D3DCOLOR diffuse, specular;
+};
+
+// The colours of the edge's first corner, positions and coordinates halfway.
+template <typename Point> void Midpoint(const Point& a, const Point& b, const Layout& layout, Point& m)
+{
+    m.diffuse = a.diffuse;
+    m.specular = a.specular;
     m.position = (a.position + b.position) * 0.5f;
     for (int i = 0; i < layout.setCount; ++i)
         for (int k = 0; k < 2; ++k)
             m.texCoords[i][k] = (a.texCoords[i][k] + b.texCoords[i][k]) * 0.5f;
-    return m;
 }
 
-Corner Centroid(const Corner* c, const Layout& layout)
+// The colours of the first corner, positions and coordinates at the mean.
+void Centroid(const SplitPoint* c, const Layout& layout, SplitPoint& m)
 {
-    Corner m = c[0];
+    m.diffuse = c[0].diffuse;
+    m.specular = c[0].specular;
     m.position = (c[0].position + c[1].position + c[2].position) * 0.33333334f;
     for (int i = 0; i < layout.setCount; ++i)
         for (int k = 0; k < 2; ++k)
             m.texCoords[i][k] =
                 (c[0].texCoords[i][k] + c[1].texCoords[i][k] + c[2].texCoords[i][k]) * 0.33333334f;
-    return m;
 }
 
 // Writes a new vertex: the bytes of `source` in the old mesh, then the split's values.
@@ -185,7 +197,8 @@ bool SplitEdges(vn_Object* object)
     for (const NewVertex& e : made)
     {
         const Corner a = ReadCorner(object, layout, e.a), b = ReadCorner(object, layout, e.b);
-        Corner m = Midpoint(a, b, layout);
+        Corner m = a;
+        Midpoint(a, b, layout, m);
         m.normal = (a.normal + b.normal) * 0.5f;
         const D3DCOLOR d[2] = {a.diffuse, b.diffuse}, s[2] = {a.specular, b.specular};
         m.diffuse = MeanColour(d, 2);
@@ -290,16 +303,59 @@ bool SplitFaces(vn_Object* object, int centres, bool flat, const D3DXVECTOR3& ce
         }
     }
     const Layout layout = LayoutOf(object);
+    // The old vertices are read and the new ones written in place, checked once here: every
+    // corner read lies below V, every vertex written below the new count.
+    const size_t stride = size_t(object->stride);
+    if (!object->vertexBase || out.stride != object->stride ||
+        uint64_t(V) * stride > object->lockedVertexBytes || !out.vertexBase ||
+        vertices * stride > out.lockedVertexBytes)
+    {
+        vn_LogMessage("\"%s\": Tessellate could not reach the vertex storage; the mesh stays as it was",
+                      object->Name());
+        return false;
+    }
+    const uint8_t* source = object->vertexBase;
+    uint8_t* target = out.vertexBase;
+    uint32_t* attributeOut =
+        out.attributesLocked && out.faceAttributes && faces * 4 <= out.lockedAttributeBytes
+            ? out.faceAttributes
+            : nullptr;
+    const bool oneFloat[8] = {((object->fvf >> 16) & 3) == D3DFVF_TEXTUREFORMAT1,
+                              ((object->fvf >> 18) & 3) == D3DFVF_TEXTUREFORMAT1,
+                              ((object->fvf >> 20) & 3) == D3DFVF_TEXTUREFORMAT1,
+                              ((object->fvf >> 22) & 3) == D3DFVF_TEXTUREFORMAT1,
+                              ((object->fvf >> 24) & 3) == D3DFVF_TEXTUREFORMAT1,
+                              ((object->fvf >> 26) & 3) == D3DFVF_TEXTUREFORMAT1,
+                              ((object->fvf >> 28) & 3) == D3DFVF_TEXTUREFORMAT1,
+                              ((object->fvf >> 30) & 3) == D3DFVF_TEXTUREFORMAT1};
     auto made = std::make_unique<std::vector<int>>();
+    if (selection) made->reserve(size_t(table.faceCount) * s);
     vn_MeshWriter writer(&out);
+    SplitPoint k[7];
     for (uint32_t f : chosen)
     {
         uint32_t c[3] = {0, 0, 0};
         object->GetFaceIndices(f, &c[0], &c[1], &c[2]);
-        Corner k[7];
+        for (uint32_t& v : c)
+            if (v >= V) v = 0;
         for (int i = 0; i < 3; ++i)
-            k[i] = ReadCorner(object, layout, c[i] < V ? c[i] : 0);
-        k[3] = Centroid(k, layout);
+        {
+            const uint8_t* at = source + size_t(c[i]) * stride;
+            std::memcpy(&k[i].position, at + object->posOffset, 12);
+            for (int t = 0; t < layout.setCount; ++t)
+            {
+                const int set = layout.sets[t];
+                std::memcpy(&k[i].texCoords[t][0], at + object->texOffset[set], 4);
+                if (oneFloat[set])
+                    k[i].texCoords[t][1] = 0.0f;
+                else
+                    std::memcpy(&k[i].texCoords[t][1], at + object->texOffset[set] + 4, 4);
+            }
+            k[i].diffuse = k[i].specular = 0;
+            if (layout.diffuse) std::memcpy(&k[i].diffuse, at + object->diffuseOffset, 4);
+            if (layout.specular) std::memcpy(&k[i].specular, at + object->specularOffset, 4);
+        }
+        Centroid(k, layout, k[3]);
         if (!flat)
         {
             const D3DCOLOR d[3] = {k[0].diffuse, k[1].diffuse, k[2].diffuse};
@@ -307,26 +363,37 @@ bool SplitFaces(vn_Object* object, int centres, bool flat, const D3DXVECTOR3& ce
             k[3].diffuse = MeanColour(d, 3);
             k[3].specular = MeanColour(sp, 3);
         }
-        k[4] = Midpoint(k[0], k[1], layout);
-        k[5] = Midpoint(k[1], k[2], layout);
-        k[6] = Midpoint(k[2], k[0], layout);
+        Midpoint(k[0], k[1], layout, k[4]);
+        Midpoint(k[1], k[2], layout, k[5]);
+        Midpoint(k[2], k[0], layout, k[6]);
         D3DXVECTOR3 faceNormal(0, 0, 1);
         qk_ComputeTriangleNormal(&k[0].position, &k[1].position, &k[2].position, &faceNormal);
         const uint32_t attribute = attributes ? object->GetFaceAttribute(f) : 0;
         for (uint32_t i = 0; i < table.vertexCount; ++i)
         {
             const SplitVertex& sv = table.vertices[i];
-            const Corner& value = k[sv.value];
+            const SplitPoint& value = k[sv.value];
             D3DXVECTOR3 normal = faceNormal;
             if (!flat) qk_ComputeUnitDirection(&centre, &value.position, &normal);
-            WriteVertex(replacement, writer, layout, c[sv.from] < V ? c[sv.from] : 0, nextVertex + i, value,
-                        normal);
+            // The bytes of the corner it starts from, then the split's values.
+            uint8_t* to = target + size_t(nextVertex + i) * stride;
+            std::memcpy(to, source + size_t(c[sv.from]) * stride, stride);
+            std::memcpy(to + out.posOffset, &value.position, 12);
+            if (layout.normals) std::memcpy(to + out.normalOffset, &normal, 12);
+            for (int t = 0; t < layout.setCount; ++t)
+            {
+                const int set = layout.sets[t];
+                std::memcpy(to + out.texOffset[set], &value.texCoords[t][0], 4);
+                if (!oneFloat[set]) std::memcpy(to + out.texOffset[set] + 4, &value.texCoords[t][1], 4);
+            }
+            if (layout.diffuse) std::memcpy(to + out.diffuseOffset, &value.diffuse, 4);
+            if (layout.specular) std::memcpy(to + out.specularOffset, &value.specular, 4);
         }
         for (uint32_t j = 0; j < table.faceCount; ++j)
         {
             const uint32_t* t = &table.faces[3 * j];
             writer.Face(nextFace, nextVertex + t[0], nextVertex + t[1], nextVertex + t[2]);
-            out.SetFaceAttribute(nextFace, attribute);
+            if (attributeOut) attributeOut[nextFace] = attribute;
             if (selection) made->push_back(int(nextFace));
             ++nextFace;
         }

@@ -139,6 +139,21 @@ int CutAgainstPlane(vn_TriangleEntry& t, const vn_TriangleEntry& other)
         t.points[3 + e] = LerpPoint(t.points[e], t.points[(e + 1) % 3], s);
         ++cuts;
     }
+    // A corner on the plane ends two edges, and both report a cut there: the corner counts once
+    // (the edge leaving it keeps the cut). With the opposite edge cut too, the cut segment runs
+    // from the corner to that edge; without, the triangle only touches the plane.
+    for (int corner = 0; corner < 3; ++corner)
+    {
+        const int leaving = corner, arriving = (corner + 2) % 3;
+        if (t.edgeCut[leaving] && t.edgeCut[arriving] && t.cutParameters[leaving] <= -kCutLow &&
+            double(t.cutParameters[arriving]) >= 2.0 - kCutHigh)
+        {
+            t.edgeCut[arriving] = 0;
+            t.cutParameters[arriving] = 0.0f;
+            t.points[3 + arriving] = vn_TrianglePoint{};
+            return cuts - 1;
+        }
+    }
     return cuts;
 }
 
@@ -337,27 +352,34 @@ bool vn_Object::DeleteSubObjects(const std::vector<int>* faceList, const std::ve
 {
     if (!faceList || !vertexList || (faceList->empty() && vertexList->empty())) return false;
     if (flags & VN_OF_TANGENT_FRAME) RebuildGeometry();
-    vn_Object work(scene);
-    work.flags = flags;
-    work.TakeGeometryFrom(this);
-    ReleaseGeometry();
-    const uint32_t oldVertices = work.vertexCount, oldFaces = work.faceCount;
-    work.LockVertices();
-    work.LockIndices();
-    work.LockFaceAttributes();
+    // The smaller mesh is made beside the old one, which stays until it exists: a failed
+    // allocation leaves the object as it was.
+    const uint32_t oldVertices = vertexCount, oldFaces = faceCount;
+    LockVertices();
+    LockIndices();
+    LockFaceAttributes();
+    vn_Object made(scene);
+    made.fvf = fvf;
+    made.flags = flags;
     std::vector<uint8_t> marks;
     const bool byVertex = selectionMode == VN_SEL_VERTEX || selectionMode == VN_SEL_EDGE;
     auto copyFace = [&](uint32_t f, uint32_t target, const std::vector<uint32_t>* renumber)
     {
         uint32_t i[3];
-        if (!work.GetFaceIndices(f, &i[0], &i[1], &i[2])) return;
+        if (!GetFaceIndices(f, &i[0], &i[1], &i[2])) return;
         if (renumber)
             for (uint32_t& index : i)
                 index = (*renumber)[index];
-        SetFaceIndices(target, i[0], i[1], i[2]);
-        SetFaceAttribute(target, work.GetFaceAttribute(f));
+        made.SetFaceIndices(target, i[0], i[1], i[2]);
+        made.SetFaceAttribute(target, GetFaceAttribute(f));
     };
-    bool allocated = false;
+    auto lockMade = [&]
+    {
+        made.LockVertices();
+        made.LockIndices();
+        made.LockFaceAttributes();
+    };
+    bool keep = false, allocated = false;
     if (byVertex)
     {
         const uint32_t listed = MarkEntries(*vertexList, oldVertices, marks);
@@ -366,25 +388,23 @@ bool vn_Object::DeleteSubObjects(const std::vector<int>* faceList, const std::ve
         for (uint32_t f = 0; f < oldFaces; ++f)
         {
             uint32_t a, b, c;
-            if (!work.GetFaceIndices(f, &a, &b, &c) || a >= oldVertices || b >= oldVertices ||
-                c >= oldVertices)
+            if (!GetFaceIndices(f, &a, &b, &c) || a >= oldVertices || b >= oldVertices || c >= oldVertices)
                 continue;
             if (marks[a] || marks[b] || marks[c]) continue;
             keepFace[f] = 1;
             ++keptFaces;
         }
         // With no face left there is no mesh to keep.
-        if (keptFaces > 0 && (allocated = AllocateGeometry(oldVertices - listed, keptFaces)))
+        keep = keptFaces > 0;
+        if (keep && (allocated = made.AllocateGeometry(oldVertices - listed, keptFaces)))
         {
-            LockVertices();
-            LockIndices();
-            LockFaceAttributes();
+            lockMade();
             std::vector<uint32_t> renumber(oldVertices, 0);
             uint32_t next = 0;
             for (uint32_t v = 0; v < oldVertices; ++v)
             {
                 if (marks[v]) continue;
-                CopyVertexBytes(work, v, *this, next);
+                CopyVertexBytes(*this, v, made, next);
                 renumber[v] = next++;
             }
             uint32_t target = 0;
@@ -395,28 +415,50 @@ bool vn_Object::DeleteSubObjects(const std::vector<int>* faceList, const std::ve
     else
     {
         const uint32_t listed = MarkEntries(*faceList, oldFaces, marks);
-        if (listed < oldFaces && (allocated = AllocateGeometry(oldVertices, oldFaces - listed)))
+        keep = listed < oldFaces;
+        if (keep && (allocated = made.AllocateGeometry(oldVertices, oldFaces - listed)))
         {
-            LockVertices();
-            LockIndices();
-            LockFaceAttributes();
+            lockMade();
             for (uint32_t v = 0; v < oldVertices; ++v)
-                CopyVertexBytes(work, v, *this, v);
+                CopyVertexBytes(*this, v, made, v);
             uint32_t target = 0;
             for (uint32_t f = 0; f < oldFaces; ++f)
                 if (!marks[f]) copyFace(f, target++, nullptr);
         }
     }
+    UnlockVertices(false);
+    UnlockIndices(false);
+    UnlockFaceAttributes();
+    // The vertices no kept face uses go too, still beside the old mesh.
     if (allocated)
     {
-        UnlockVertices(false);
-        UnlockIndices(false);
-        UnlockFaceAttributes();
+        made.UnlockVertices(false);
+        made.UnlockIndices(false);
+        made.UnlockFaceAttributes();
+        allocated = made.RemoveUnusedVertices();
+    }
+    if (keep && !allocated)
+    {
+        vn_LogMessage(
+            "\"%s\": no storage for the mesh without the deleted sub-objects; the mesh stays as it was",
+            Name());
+        made.ReleaseGeometry();
+        return false;
+    }
+    if (keep)
+    {
+        vn_Alteration* selection = selectionAlteration;
+        TakeGeometryFrom(&made);
+        selectionAlteration = selection;
+        // A rebuilding object keeps its storage locked.
+        if (rebuilding)
+        {
+            LockVertices();
+            LockIndices();
+        }
     }
     else
         ReleaseGeometry();
-    work.ReleaseGeometry();
-    if (allocated) RemoveUnusedVertices();
     ComputeBounds(true);
     return true;
 }

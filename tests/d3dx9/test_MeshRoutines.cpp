@@ -4,6 +4,7 @@
 #include <meshoptimizer.h>
 
 #include <cmath>
+#include <limits>
 #include <random>
 #include <set>
 #include <vector>
@@ -252,5 +253,80 @@ TEST_F(MeshRoutines, CleanMeshOutputIsValidAndCoversTheSameTriangles)
             EXPECT_TRUE(expected.count(g)) << "round " << round << ": a triangle the input did not have";
         made->Release();
         soup->Release();
+    }
+}
+
+// The weld at a tolerance against brute force: each vertex joins the lowest earlier vertex that
+// is its own representative and lies within the tolerance in position and normal. Points sit
+// near one another around the tolerance (so some chains join and some stop), normals come from
+// a few directions (so some close points stay apart), and a few positions are -0, NaN or
+// infinite (within tolerance of nothing, -0 of +0).
+TEST_F(MeshRoutines, WeldAtAToleranceAgreesWithBruteForce)
+{
+    std::mt19937 rng(23);
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    for (int round = 0; round < 300; ++round)
+    {
+        const float eps = round % 3 == 0 ? 0.0f : round % 3 == 1 ? 0.001f : 0.0004f;
+        std::uniform_int_distribution<int> count(3, 60), lattice(0, 2), steps(-3, 3), normal(0, 2),
+            odd(0, 19);
+        std::vector<Vertex> vertices(size_t(count(rng)));
+        for (Vertex& v : vertices)
+        {
+            v.p = D3DXVECTOR3(float(lattice(rng)), float(lattice(rng)) * 0.5f, 0.0f);
+            v.p.z = float(steps(rng)) * 0.0004f;
+            v.p.x += float(steps(rng)) * 0.00035f;
+            switch (odd(rng))
+            {
+            case 0: v.p.y = -0.0f; break;
+            case 1: v.p.x = nan; break;
+            case 2: v.p.z = inf; break;
+            default: break;
+            }
+            const int n = normal(rng);
+            v.n = D3DXVECTOR3(n == 1 ? 1.0f : 0.0f, 0.0f, n == 2 ? 0.0005f : 1.0f);
+        }
+        std::uniform_int_distribution<uint32_t> vertex(0, uint32_t(vertices.size() - 1));
+        std::vector<uint32_t> faces(size_t(count(rng)) * 3);
+        for (uint32_t& i : faces)
+            i = vertex(rng);
+        std::vector<D3DXVECTOR3> positions;
+        for (const Vertex& v : vertices)
+            positions.push_back(v.p);
+        ID3DXMesh* mesh = Make(positions, faces, round % 2 == 0);
+        Vertex* stored = nullptr;
+        mesh->LockVertexBuffer(0, reinterpret_cast<void**>(&stored));
+        for (size_t i = 0; i < vertices.size(); ++i)
+            stored[i].n = vertices[i].n;
+
+        std::vector<uint32_t> rep(vertices.size()), reps;
+        for (uint32_t v = 0; v < vertices.size(); ++v)
+        {
+            rep[v] = v;
+            for (uint32_t r : reps)
+                if (Near(vertices[v].p, vertices[r].p, eps) && Near(vertices[v].n, vertices[r].n, eps))
+                {
+                    rep[v] = r;
+                    break;
+                }
+            if (rep[v] == v) reps.push_back(v);
+        }
+        std::vector<uint32_t> renumber(vertices.size());
+        for (uint32_t k = 0; k < reps.size(); ++k)
+            renumber[reps[k]] = k;
+
+        D3DXWELDEPSILONS epsilons{};
+        epsilons.Position = epsilons.Normal = eps;
+        std::vector<DWORD> vertexRemap(vertices.size());
+        ASSERT_EQ(D3DXWeldVertices(mesh, D3DXWELDEPSILONS_WELDALL, &epsilons, nullptr, nullptr, nullptr,
+                                   vertexRemap.data()),
+                  D3D_OK);
+        ASSERT_EQ(mesh->GetNumVertices(), reps.size()) << "round " << round;
+        for (size_t k = 0; k < reps.size(); ++k)
+            EXPECT_EQ(vertexRemap[k], reps[k]) << "round " << round;
+        const std::vector<uint32_t> welded = Faces(mesh);
+        for (size_t n = 0; n < faces.size(); ++n)
+            ASSERT_EQ(welded[n], renumber[rep[faces[n]]]) << "round " << round << ", index " << n;
+        mesh->Release();
     }
 }

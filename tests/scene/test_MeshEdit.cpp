@@ -303,6 +303,41 @@ TEST_F(MeshEditTest, DeletingFacesCountsDuplicatesOnce)
     EXPECT_FALSE(o->DeleteSubObjects(nullptr, &all, VN_SEL_VERTEX));
 }
 
+TEST_F(MeshEditTest, DeletingKeepsTheMeshWhenTheSmallerOneCannotBeMade)
+{
+    // Without a device no new mesh can be made: the deletion fails and the object keeps its own.
+    const std::vector<int> none;
+    const struct
+    {
+        const char* what;
+        std::vector<int> faces, vertices;
+        int mode;
+    } cases[] = {
+        {"faces", {1, 3}, {}, VN_SEL_FACE},
+        {"vertices", {}, {1}, VN_SEL_VERTEX},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        vn_Object* o = MakeMesh(Row(6), {0, 1, 2, 1, 3, 2, 2, 3, 4, 3, 5, 4});
+        const std::vector<uint32_t> faces = Faces(o);
+        player.device = nullptr;
+        EXPECT_FALSE(o->DeleteSubObjects(&c.faces, &c.vertices, c.mode));
+        player.device = scenetest::SharedDevice();
+        ASSERT_TRUE(o->HasStore());
+        EXPECT_EQ(o->faceCount, 4u);
+        EXPECT_EQ(o->vertexCount, 6u);
+        EXPECT_EQ(Faces(o), faces);
+        EXPECT_EQ(Xs(o), (std::vector<float>{0, 1, 2, 3, 4, 5}));
+        ASSERT_TRUE(o->LockFaceAttributes());
+        EXPECT_EQ(o->GetFaceAttribute(3), 3u);
+        o->UnlockFaceAttributes();
+        // With the device back the same deletion goes through.
+        EXPECT_TRUE(o->DeleteSubObjects(&c.faces, &c.vertices, c.mode));
+        EXPECT_LT(o->faceCount, 4u);
+    }
+}
+
 TEST_F(MeshEditTest, DeletingAVertexRemovesItsFacesAndRenumbers)
 {
     vn_Object* o = MakeMesh(Row(6), {0, 1, 2, 1, 3, 2, 2, 3, 4, 3, 5, 4});
@@ -422,6 +457,34 @@ TEST(TrianglePairs, CutPointsLieOnBothPlanes)
             EXPECT_TRUE(pair.b.edgeCut[point - 3]);
         }
     }
+}
+
+TEST(TrianglePairs, ACornerOnTheOtherPlaneCountsOnce)
+{
+    // A's corner 0 lies on B's plane (z = 0) and its other corners on either side: the cut runs
+    // from that corner to the middle of edge 1, and A splits in two.
+    vn_TrianglePair pair =
+        Pair({{0, 0, 0}, {0.5f, 0, 1}, {0.5f, 0.5f, -1}}, {{-1, -1, 0}, {2, -1, 0}, {-1, 2, 0}});
+    ASSERT_EQ(vn_Object::IntersectTrianglePair(&pair, true, VN_TP_SPLIT_A), VN_TP_SPLIT);
+    int cuts = 0;
+    for (int e = 0; e < 3; ++e)
+        cuts += pair.a.edgeCut[e];
+    EXPECT_EQ(cuts, 2);
+    EXPECT_TRUE(pair.a.edgeCut[1]);
+    ExpectNear(pair.a.points[4].position, D3DXVECTOR3(0.5f, 0.25f, 0));
+    const int corner = pair.a.edgeCut[0] ? 3 : 5;
+    ExpectNear(pair.a.points[corner].position, D3DXVECTOR3(0, 0, 0));
+    ASSERT_EQ(pair.a.splitCount, 2);
+    // The two parts cover A.
+    auto area = [&](const int* t)
+    {
+        D3DXVECTOR3 u = pair.a.points[t[1]].position - pair.a.points[t[0]].position,
+                    v = pair.a.points[t[2]].position - pair.a.points[t[0]].position, c;
+        D3DXVec3Cross(&c, &u, &v);
+        return 0.5f * D3DXVec3Length(&c);
+    };
+    const int whole[3] = {0, 1, 2};
+    EXPECT_NEAR(area(pair.a.split) + area(pair.a.split + 3), area(whole), 1e-5f);
 }
 
 namespace
