@@ -428,6 +428,7 @@ void CSceneMgr::EndWalk()
 {
     if (m_walks <= 0) return;
     if (--m_walks > 0) return;
+    if (m_deletionQueue.empty() && m_deferredAnimations.empty()) return;
     // The outermost walk is over: the deletions asked for meanwhile happen now, in order.
     std::vector<QueuedDeletion> queued;
     queued.swap(m_deletionQueue);
