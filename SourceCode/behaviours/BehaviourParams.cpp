@@ -75,7 +75,7 @@ int32_t qk_RangeTriggerDelay(const vn_Animation& a)
     const int32_t low = qk_SecondsToMs(qk_FloatParam(a, "Min Delay Time"));
     const int32_t high = qk_SecondsToMs(qk_FloatParam(a, "Max Delay Time", 3.0f));
     if (low >= high) return low;
-    return int32_t(double(low) + crt_rand() * (1.0 / 32767.0) * double(high - low));
+    return int32_t(double(low) + crt_rand() * (1.0 / 32767.0) * (double(high) - double(low)));
 }
 
 vn_Object* qk_BehaviourTarget(vn_Animation* a, vn_Object* own, const char* paramName, bool ownWhenMissing)

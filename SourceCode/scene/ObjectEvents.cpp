@@ -99,6 +99,24 @@ bool NameSelects(const char* display, const char* wanted, int position)
     return pl_CompareNoCase(display, wanted) == 0;
 }
 
+// The name a dispatch selects by: an own name whose first letter differs once folded is ruled
+// out before the full test.
+struct WantedName
+{
+    explicit WantedName(const char* name)
+        : text(name), first(pl_FoldCase(static_cast<unsigned char>(name[0])))
+    {
+    }
+    bool Selects(const vn_Animation& animation, int position) const
+    {
+        const char* display = animation.name.empty() ? animation.DisplayNameText() : animation.name.c_str();
+        if (pl_FoldCase(static_cast<unsigned char>(display[0])) != first) return false;
+        return NameSelects(display, text, position);
+    }
+    const char* text;
+    unsigned char first;
+};
+
 // Runs a hit's handlers and plug-ins; false when one of them ended the hit.
 bool RunHitHandlers(vn_Object* object, vn_Object* hitter)
 {
@@ -237,12 +255,13 @@ void vn_Object::DispatchEvent(int event, const char* behaviourName, vn_Object* h
 
     if (animations.empty()) return;
     const vn_BehaviourHooks& hooks = qk_BehaviourHooks();
-    const bool everyBehaviour =
-        !behaviourName || !*behaviourName || std::strcmp(behaviourName, kAllBehaviours) == 0;
+    const bool everyBehaviour = !behaviourName || !*behaviourName ||
+                                (behaviourName[0] == '<' && std::strcmp(behaviourName, kAllBehaviours) == 0);
+    const WantedName wanted(everyBehaviour ? "" : behaviourName);
     bool rebuild = false;
     int position = 0;
     const uint64_t skipSerial = skip ? skip->serial : 0;
-    const uint64_t hitterSerial = qk_HandleOf(hitter);
+    const uint64_t hitterSerial = hitter ? qk_HandleOf(hitter) : 0;
     const BehaviourWalk walkList(this);
     for (size_t k = 0; k < walkList.Count(); ++k)
     {
@@ -251,7 +270,7 @@ void vn_Object::DispatchEvent(int event, const char* behaviourName, vn_Object* h
         if (!animation) continue;
         if (skipSerial && walkList.Serial(k) == skipSerial) continue;
         const int here = position++;
-        if (!everyBehaviour && !NameSelects(animation->DisplayNameText(), behaviourName, here)) continue;
+        if (!everyBehaviour && !wanted.Selects(*animation, here)) continue;
         if (hitter && !qk_ObjectFromHandle(hitterSerial)) hitter = nullptr;
         if (hooks.handleEvent) hooks.handleEvent(animation, event, rebuild, this, hitter);
     }

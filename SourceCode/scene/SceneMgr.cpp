@@ -428,6 +428,7 @@ void CSceneMgr::EndWalk()
 {
     if (m_walks <= 0) return;
     if (--m_walks > 0) return;
+    if (m_deletionQueue.empty() && m_deferredAnimations.empty()) return;
     // The outermost walk is over: the deletions asked for meanwhile happen now, in order.
     std::vector<QueuedDeletion> queued;
     queued.swap(m_deletionQueue);
@@ -511,7 +512,9 @@ bool CSceneMgr::DeleteFromList(std::vector<vn_Object*>& list, vn_Object* parent,
             onlyDetach = true;
         }
         list.erase(list.begin() + long(i));
-        ResetNameIndex();
+        // A top-level object destroyed takes its subtree with it, each record leaving the index
+        // as it goes; anything else (a detachment, a nested position) rebuilds the index.
+        if (parent || onlyDetach) ResetNameIndex();
         InvalidateObjectLists();
         if (target->kind == VN_OBJ_CAMERA)
             for (vn_View& view : views)

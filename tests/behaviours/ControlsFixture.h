@@ -45,6 +45,8 @@ public:
     uint32_t step = 20; // the frame's step in ms
     uint32_t FrameStep() override { return step; }
     IDirect3DDevice9* Device() override { return device; }
+    vn_SoundSystem* sound = nullptr; // none unless a test brings one
+    vn_SoundSystem* SoundSystem() override { return sound; }
     int BackBufferWidth() override { return 640; }
     int BackBufferHeight() override { return 480; }
 };

@@ -1,14 +1,19 @@
 // User Spin-able and User Movable under a right-button drag: a quarter of the viewport height
 // turns the object a quarter turn about the view's up axis through its box centre (GLM), Ctrl
 // keeps only the tip, the mouse-up puts it back with "Reset on Mouse Up"; Limit Axis Z moves only
-// up and down; Stop on Collision holds the object at a wall, once, and leads the cursor back.
+// up and down; Stop on Collision holds the object at a wall, once, and leads the cursor back; a
+// hit sound plays once for a stay at the wall (the real sound system on the loopback device).
 #include <cmath>
+#include <string>
 
 #include <glm/glm.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "app/Sound.h"
 #include "dinput/DIKCodes.h"
 #include "tests/behaviours/ControlsFixture.h"
+#include "tests/dsound/LoopbackAudio.h"
+#include "win32/Time.h"
 
 using behaviourtest::ControlsTest;
 
@@ -151,5 +156,46 @@ TEST_F(MouseControls, StopOnCollisionHoldsTheObjectAtAWallAndLeadsTheCursorBack)
     EXPECT_GT(held, 0);
     EXPECT_FALSE(input.cursorMoves.empty());
     EXPECT_FALSE(move->transform._42 != 0.0f || move->transform._43 != 0.0f);
+}
+
+TEST_F(MouseControls, StayingAtAWallPlaysTheHitSoundOnce)
+{
+    LoopbackMode loopback;
+    pl_SetScriptedClock(true, 5000);
+    qk_App().settings.searchLists[VN_KIND_SOUNDS] = {std::string(VN_SOURCE_DIR) + "/tests/fixtures/sounds/"};
+    CSound sound;
+    ASSERT_TRUE(sound.Initialize(reinterpret_cast<HWND>(1)));
+    input.sound = &sound;
+    vn_Object* box = Box("Box", D3DXVECTOR3(0, 0, 0));
+    vn_Object* wall = Box("Wall", D3DXVECTOR3(6, 0, 0));
+    wall->flags |= VN_OF_COLLISION;
+    vn_Animation* move = Add(box, VN_BEH_USER_MOVABLE);
+    Set(move, "Limit Axis", 0);
+    move->params.FindParam("Hit Snd")->SetFromText("tone440_mono16.wav", 1.0f);
+    Look(D3DXVECTOR3(0, -60, 80), D3DXVECTOR3(0, 0, 0));
+    Pick(box, move, 320, 240);
+    int plays = 0, held = 0;
+    uint32_t lastStart = 0;
+    // Frames of 20 ms, the mix rendered as the clock runs (the 0.25 s tone ends while held).
+    for (int i = 1; i <= 40; ++i)
+    {
+        input.mouseX = i <= 20 ? 320 + 6 * i : 440;
+        pl_AdvanceScriptedClock(20);
+        RenderFrames(kLoopbackRate / 50);
+        Frame(box);
+        if (move->Reverse) ++held;
+        const vn_Sound* record = sound.FindSound("tone440_mono16.wav");
+        if (record && record->lastPlayTime != lastStart)
+        {
+            ++plays;
+            lastStart = record->lastPlayTime;
+        }
+    }
+    EXPECT_GT(held, 15) << "the drag stays at the wall past the tone's end";
+    EXPECT_EQ(plays, 1);
+    input.sound = nullptr;
+    sound.Shutdown();
+    pl_SetScriptedClock(false);
+    qk_App().settings.searchLists[VN_KIND_SOUNDS].clear();
 }
 } // namespace

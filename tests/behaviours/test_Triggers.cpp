@@ -2,6 +2,14 @@
 // keyboard, mouse button and mouse over triggers, Trigger Animation's alternation, Range Trigger
 // delays predicted from the C library generator, Velocity and Collision Triggers, the On-Off kinds
 // and Animation Group's time.
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -398,3 +406,91 @@ TEST_F(Triggers, MouseOverSendsOnEnteringAndUnTriggersOnLeaving)
     EXPECT_EQ(Take(), Events{});
 }
 } // namespace
+
+// Range Trigger delays against a plain Python transcription (tests/oracle/rangetrigger_oracle.py)
+// of the delay rule with the runtime's generator: seeded random limits (empty spans, seconds
+// that do not convert exactly, huge ones), repeat counts, clocks at 0 and near the 32-bit wrap,
+// frames of 0 ms to 5 s; whether it fired and its state compared after every frame.
+TEST_F(Triggers, RangeTriggerDelaysAgreeWithThePythonTranscription)
+{
+    struct Case
+    {
+        uint32_t seed;
+        std::string low, high;
+        int repeats;
+        uint32_t clock;
+        std::vector<uint32_t> steps;
+    };
+    std::mt19937 random(20261229);
+    auto pick = [&](const auto& values) { return values[random() % std::size(values)]; };
+    const char* const lows[] = {"0", "0.001", "0.25", "1", "1.001", "2.5", "3"};
+    const char* const highs[] = {"0", "0.5", "1", "1.001", "3", "10", "40000"};
+    const int repeatCounts[] = {0, 1, 3, 5};
+    const uint32_t clocks[] = {0, 1, 1000, 0xFFFFF000u};
+    const uint32_t stepSizes[] = {0, 1, 10, 16, 33, 250, 1000, 5000};
+    std::vector<Case> cases;
+    for (int n = 0; n < 1500; ++n)
+    {
+        Case c{uint32_t(random()), pick(lows), pick(highs), pick(repeatCounts), pick(clocks), {}};
+        const int frames = 20 + int(random() % 180);
+        for (int k = 0; k < frames; ++k)
+            c.steps.push_back(pick(stepSizes));
+        cases.push_back(std::move(c));
+    }
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("vn_rangetrigger_" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    {
+        std::ofstream input(dir / "cases.txt");
+        for (const Case& c : cases)
+        {
+            input << "CASE " << c.seed << ' ' << c.low << ' ' << c.high << ' ' << c.repeats << ' ' << c.clock
+                  << '\n';
+            for (uint32_t step : c.steps)
+                input << "F " << step << '\n';
+            input << "END\n";
+        }
+    }
+    const std::string command = "/usr/bin/python3 " VN_SOURCE_DIR "/tests/oracle/rangetrigger_oracle.py " +
+                                (dir / "cases.txt").string() + " " + (dir / "states.txt").string();
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    std::ifstream output(dir / "states.txt");
+    int fires = 0;
+    for (size_t n = 0; n < cases.size(); ++n)
+    {
+        const Case& c = cases[n];
+        vn_Animation* r = Add(button, VN_BEH_RANGE_TRIGGER);
+        r->params.FindParam("Object")->SetFromText("Door", 1.0f);
+        r->params.FindParam("Trigger")->SetFromText("Open", 1.0f);
+        SetIndex(r, 1, 0); // Immediate
+        Set(r, "Min Delay Time", std::stof(c.low));
+        Set(r, "Max Delay Time", std::stof(c.high));
+        Set(r, "Repeats", c.repeats);
+        input.clock = c.clock;
+        crt_srand(c.seed);
+        Pick(r, 5);
+        Take();
+        auto state = [r](bool fired)
+        {
+            std::ostringstream line;
+            line << int(fired) << ' ' << int(r->Started) << ' ' << r->DelayLeft << ' ' << r->LastClock << ' '
+                 << r->RepeatsDone;
+            return line.str();
+        };
+        std::string expected;
+        ASSERT_TRUE(std::getline(output, expected));
+        ASSERT_EQ(state(false), expected) << "case " << n << " activation";
+        for (size_t k = 0; k < c.steps.size(); ++k)
+        {
+            Frame(r, c.steps[k]);
+            const bool fired = !Take().empty();
+            fires += fired;
+            ASSERT_TRUE(std::getline(output, expected));
+            ASSERT_EQ(state(fired), expected) << "case " << n << " (" << c.low << ".." << c.high << " s, "
+                                              << c.repeats << " repeats) frame " << k;
+        }
+        button->RemoveAnimation(r);
+    }
+    EXPECT_GT(fires, 1000);
+    std::filesystem::remove_all(dir);
+}

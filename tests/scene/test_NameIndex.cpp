@@ -169,9 +169,22 @@ TEST_F(NameIndexTest, NamesGivenAfterCreationAreFound)
     ExpectIndexMatchesTree();
 }
 
-// A record destroyed outside the tree's deletion leaves the index with it.
+// A deleted top-level object leaves the index with what it holds, the index kept; a record
+// destroyed outside the tree's deletion leaves it too.
 TEST_F(NameIndexTest, DestroyedRecordsLeaveTheIndex)
 {
+    vn_Object* group = scene->CreateObject(VN_OBJ_GROUP, true);
+    group->SetName("Shelf");
+    vn_Object* held = scene->CreateObject(VN_OBJ_BOX, false);
+    held->SetName("Jar");
+    group->AddChild(held, true, true, true, -1);
+    EXPECT_EQ(scene->FindObjectByName("jar"), held);
+    vn_Object* slot = group;
+    scene->DeleteObject(&slot, false);
+    EXPECT_TRUE(scene->nameIndexValid) << "a top-level deletion keeps the index";
+    EXPECT_EQ(scene->FindObjectByName("shelf"), nullptr);
+    EXPECT_EQ(scene->FindObjectByName("jar"), nullptr);
+
     vn_Object* keep = scene->CreateObject(VN_OBJ_BOX, true);
     vn_Object* gone = scene->CreateObject(VN_OBJ_BOX, true);
     gone->SetName("Gone");
