@@ -3,6 +3,7 @@
 // output (released on every path), the content rectangle of a nested image and grey levels.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -34,8 +35,57 @@ inline float qk_FastRoot(float v)
 // Rounding of sampled coordinates: truncation, raised by one when the fraction exceeds 0.5.
 inline int qk_RoundSample(double v)
 {
-    const int i = qk_TruncToInt32(v);
-    return v - i > 0.5 ? qk_TruncToInt32(v + 0.5) : i;
+    // qk_TruncToInt32's truncation inline (0 for not a number, saturated beyond 32 bits): the
+    // warps round two samples per pixel.
+    auto truncated = [](double t) {
+        return !(t == t) ? 0 : t >= 2147483647.0 ? INT32_MAX : t <= -2147483648.0 ? INT32_MIN : int32_t(t);
+    };
+    const int i = truncated(v);
+    return v - i > 0.5 ? truncated(v + 0.5) : i;
+}
+
+// The write rule for channel values 0..255: at opacity 100 on a 32-bit image the four bytes are
+// stored as the replacing writer stores them (b, g, r, a), without a call; otherwise
+// qk_WritePixel.
+inline void qk_WritePixelDirect(vn_Canvas& c, int opacity, int x, int y, int r, int g, int b, int a = 255)
+{
+    if (opacity == 100 && c.rgb32 && c.image && c.Inside(x, y))
+    {
+        uint8_t* p = c.PixelAddress(x, y);
+        p[0] = uint8_t(b), p[1] = uint8_t(g), p[2] = uint8_t(r), p[3] = uint8_t(a);
+        return;
+    }
+    qk_WritePixel(c, opacity, x, y, r, g, b, a);
+}
+
+// A pixel loop over the columns of r left to right (progress: total r.right, done the column)
+// and its rows top to bottom, pixels that pass the region test, for handlers whose pixels do not
+// depend on each other: the same pixels and progress calls as column by column, the pixels of up
+// to 16 columns visited row by row so memory is walked along its rows. An abort at a column
+// leaves the columns before it done; false then.
+template <typename Pixel> bool qk_ForEachPixelByBands(vn_ProcImage* image, const RECT& r, Pixel&& pixel)
+{
+    constexpr int kBand = 16;
+    for (int left = r.left; left < r.right; left += kBand)
+    {
+        int right = std::min<int>(left + kBand, r.right);
+        bool stopped = false;
+        for (int x = left; x < right && !stopped; ++x)
+            if (!qk_ImageProgress(r.right, x)) right = x, stopped = true;
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = left; x < right; ++x)
+                if (!image->region || image->InRegion(x, y)) pixel(x, y);
+        if (stopped) return false;
+    }
+    return true;
+}
+
+// The standard pixel loop (the working rectangle) visited by bands.
+template <typename Pixel> bool qk_ForEachPixelByBands(vn_ProcImage* image, Pixel&& pixel)
+{
+    RECT r;
+    image->GetRegionRect(&r);
+    return qk_ForEachPixelByBands(image, r, pixel);
 }
 
 // The output's working copy: made from the output (no name), released (forced) when it goes.

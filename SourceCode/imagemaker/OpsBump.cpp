@@ -62,39 +62,39 @@ bool qk_BumpOperation(int mode, vn_ProcImage* image, vn_ImageLayerItem* item)
         for (int y = -1; y <= image->height; ++y)
             rows[size_t(y + 1)] = wrapped(y, hh) * hw;
     }
-    qk_ForEachPixel(image,
-                    [&](int x, int y)
-                    {
-                        int s[9] = {};
-                        if (!columns.empty())
-                        {
-                            int i = 0;
-                            for (int dy = 0; dy <= 2; ++dy)
-                            {
-                                const int* row = &grey[size_t(rows[size_t(y + dy)])];
-                                for (int dx = 0; dx <= 2; ++dx)
-                                    s[i++] = row[columns[size_t(x + dx)]];
-                            }
-                        }
-                        const int nx = (s[0] + s[3] + s[6]) - (s[2] + s[5] + s[8]);
-                        const int ny = (s[6] + s[7] + s[8]) - (s[0] + s[1] + s[2]);
-                        int f = lz;
-                        if (nx != 0 || ny != 0)
-                        {
-                            const int64_t d = int64_t(lz) * h + int64_t(ny) * ly + int64_t(nx) * lx;
-                            f = d < 0 ? 0
-                                      : qk_TruncToInt32(double(d) /
-                                                        qk_FastRoot(float(int64_t(h) * h + int64_t(ny) * ny +
+    qk_ForEachPixelByBands(
+        image,
+        [&](int x, int y)
+        {
+            int s[9] = {};
+            if (!columns.empty())
+            {
+                int i = 0;
+                for (int dy = 0; dy <= 2; ++dy)
+                {
+                    const int* row = &grey[size_t(rows[size_t(y + dy)])];
+                    for (int dx = 0; dx <= 2; ++dx)
+                        s[i++] = row[columns[size_t(x + dx)]];
+                }
+            }
+            const int nx = (s[0] + s[3] + s[6]) - (s[2] + s[5] + s[8]);
+            const int ny = (s[6] + s[7] + s[8]) - (s[0] + s[1] + s[2]);
+            int f = lz;
+            if (nx != 0 || ny != 0)
+            {
+                const int64_t d = int64_t(lz) * h + int64_t(ny) * ly + int64_t(nx) * lx;
+                f = d < 0 ? 0
+                          : qk_TruncToInt32(double(d) / qk_FastRoot(float(int64_t(h) * h + int64_t(ny) * ny +
                                                                           int64_t(nx) * nx)));
-                        }
-                        int r = f, g = f, b = f;
-                        if (mode != BUMP_EMBOSS)
-                        {
-                            int br = 0, bg = 0, bb = 0;
-                            qk_ReadRGB(mode == BUMP_SURFACE ? cc : dst, x, y, &br, &bg, &bb);
-                            r = br + f, g = bg + f, b = bb + f;
-                        }
-                        qk_WritePixel(dst, op, x, y, std::min(r, 255), std::min(g, 255), std::min(b, 255));
-                    });
+            }
+            int r = f, g = f, b = f;
+            if (mode != BUMP_EMBOSS)
+            {
+                int br = 0, bg = 0, bb = 0;
+                qk_ReadRGB(mode == BUMP_SURFACE ? cc : dst, x, y, &br, &bg, &bb);
+                r = br + f, g = bg + f, b = bb + f;
+            }
+            qk_WritePixelDirect(dst, op, x, y, std::min(r, 255), std::min(g, 255), std::min(b, 255));
+        });
     return true;
 }

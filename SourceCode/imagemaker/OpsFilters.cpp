@@ -75,58 +75,86 @@ std::vector<uint32_t> ReadAll(const vn_Canvas& src, int W, int H)
     return px;
 }
 
+// Division by n rounded down, exact for sums below 2^32: the product with the reciprocal is off
+// by at most one, which one comparison mends; larger sums divide plainly.
+struct FloorDivider
+{
+    uint64_t n;
+    double inverse;
+    explicit FloorDivider(uint64_t divisor) : n(divisor), inverse(1.0 / double(divisor)) {}
+    uint32_t operator()(uint32_t sum) const
+    {
+        uint64_t q = uint64_t(double(sum) * inverse);
+        if (q * n > sum)
+            --q;
+        else if ((q + 1) * n <= sum)
+            ++q;
+        return uint32_t(q);
+    }
+    uint32_t operator()(uint64_t sum) const { return uint32_t(sum / n); }
+};
+
 // The box blur of every pixel: the channel sums over the (2r + 1)^2 neighbourhood (points
 // wrapped, or left out past a cut edge) divided by the number of points, as the pixel-by-pixel
 // sum gives them. A running window of column sums moves down the rows and a running window of
-// those moves along each row, so the cost does not grow with the radius.
+// those moves along each row, so the cost does not grow with the radius. Sum holds a window's
+// total: 32 bits while (2r + 1)^2 x 255 fits them.
+template <typename Sum>
 std::vector<uint32_t> BoxAverages(const std::vector<uint32_t>& px, int W, int H, int radius, bool wrap)
 {
     std::vector<uint32_t> result(px.size());
-    std::vector<int64_t> column(size_t(W) * 4, 0);
-    auto addRow = [&](int row, int sign)
+    std::vector<Sum> column(size_t(W) * 4, 0);
+    auto addRow = [&](int row, bool add)
     {
         if (row < 0) return;
         const uint32_t* p = &px[size_t(row) * size_t(W)];
-        for (int x = 0; x < W; ++x)
-            for (int c = 0; c < 4; ++c)
-                column[size_t(x) * 4 + size_t(c)] += sign * int64_t(p[x] >> (8 * c) & 0xFF);
+        Sum* c = column.data();
+        if (add)
+            for (size_t i = 0; i < size_t(W); ++i, c += 4)
+                c[0] += p[i] & 0xFF, c[1] += p[i] >> 8 & 0xFF, c[2] += p[i] >> 16 & 0xFF, c[3] += p[i] >> 24;
+        else
+            for (size_t i = 0; i < size_t(W); ++i, c += 4)
+                c[0] -= p[i] & 0xFF, c[1] -= p[i] >> 8 & 0xFF, c[2] -= p[i] >> 16 & 0xFF, c[3] -= p[i] >> 24;
     };
     // The points of the window along a side: all of them wrapped, those on the image when cut.
     auto count = [radius, wrap](int v, int size)
     {
         const int64_t r = radius;
-        return wrap ? 2 * r + 1 : std::min<int64_t>(size - 1, v + r) - std::max<int64_t>(0, v - r) + 1;
+        return uint64_t(wrap ? 2 * r + 1
+                             : std::min<int64_t>(size - 1, v + r) - std::max<int64_t>(0, v - r) + 1);
     };
     for (int dy = -radius; dy <= radius; ++dy)
-        addRow(WindowIndex(dy, H, wrap), 1);
+        addRow(WindowIndex(dy, H, wrap), true);
     for (int y = 0; y < H; ++y)
     {
         if (y > 0)
         {
-            addRow(WindowIndex(y - 1 - radius, H, wrap), -1);
-            addRow(WindowIndex(y + radius, H, wrap), 1);
+            addRow(WindowIndex(y - 1 - radius, H, wrap), false);
+            addRow(WindowIndex(y + radius, H, wrap), true);
         }
-        const int64_t rows = count(y, H);
-        int64_t sum[4] = {};
-        auto addColumn = [&](int x, int sign)
+        const uint64_t rows = count(y, H);
+        Sum sum[4] = {};
+        auto addColumn = [&](int x, bool add)
         {
             if (x < 0) return;
-            for (int c = 0; c < 4; ++c)
-                sum[c] += sign * column[size_t(x) * 4 + size_t(c)];
+            const Sum* c = &column[size_t(x) * 4];
+            for (int k = 0; k < 4; ++k)
+                sum[k] = add ? sum[k] + c[k] : sum[k] - c[k];
         };
         for (int dx = -radius; dx <= radius; ++dx)
-            addColumn(WindowIndex(dx, W, wrap), 1);
+            addColumn(WindowIndex(dx, W, wrap), true);
         uint32_t* out = &result[size_t(y) * size_t(W)];
+        FloorDivider divide(rows * count(0, W));
         for (int x = 0; x < W; ++x)
         {
             if (x > 0)
             {
-                addColumn(WindowIndex(x - 1 - radius, W, wrap), -1);
-                addColumn(WindowIndex(x + radius, W, wrap), 1);
+                addColumn(WindowIndex(x - 1 - radius, W, wrap), false);
+                addColumn(WindowIndex(x + radius, W, wrap), true);
+                // Cut windows hold fewer points near the left and right edges.
+                if (!wrap && (x <= radius || x + radius >= W)) divide = FloorDivider(rows * count(x, W));
             }
-            const int64_t n = rows * count(x, W);
-            out[x] = uint32_t(sum[0] / n) | uint32_t(sum[1] / n) << 8 | uint32_t(sum[2] / n) << 16 |
-                     uint32_t(sum[3] / n) << 24;
+            out[x] = divide(sum[0]) | divide(sum[1]) << 8 | divide(sum[2]) << 16 | divide(sum[3]) << 24;
         }
     }
     return result;
@@ -218,23 +246,24 @@ bool qk_FilterOperation(int mode, vn_ProcImage* image, vn_ImageLayerItem* item)
     {
         if (W <= 0 || H <= 0) return true;
         const std::vector<uint32_t> px = ReadAll(src, W, H);
-        const std::vector<uint32_t> mean = BoxAverages(px, W, H, radius, wrap);
+        const std::vector<uint32_t> mean = radius <= 2047 // (2r + 1)^2 x 255 below 2^32
+                                               ? BoxAverages<uint32_t>(px, W, H, radius, wrap)
+                                               : BoxAverages<uint64_t>(px, W, H, radius, wrap);
         auto channel = [](uint32_t v, int c) { return int(v >> (8 * c) & 0xFF); };
-        for (int x = 0; x < W; ++x)
-        {
-            if (!qk_ImageProgress(W, x)) break;
-            for (int y = 0; y < H; ++y)
-            {
-                if (!image->InRegion(x, y)) continue;
-                const size_t i = size_t(y) * size_t(W) + size_t(x);
-                const uint32_t m = mean[i];
-                if (mode == FILTER_ALPHA_SMOOTH)
-                    dst.SetPixelRGBA(x, y, channel(px[i], 0), channel(px[i], 1), channel(px[i], 2),
-                                     channel(m, 3));
-                else
-                    qk_WritePixel(dst, op, x, y, channel(m, 0), channel(m, 1), channel(m, 2), channel(m, 3));
-            }
-        }
+        qk_ForEachPixelByBands(image, RECT{0, 0, W, H},
+                               [&](int x, int y)
+                               {
+                                   const size_t i = size_t(y) * size_t(W) + size_t(x);
+                                   const uint32_t m = mean[i];
+                                   // Alpha smooth replaces at any opacity.
+                                   if (mode == FILTER_ALPHA_SMOOTH)
+                                       qk_WritePixelDirect(dst, 100, x, y, channel(px[i], 0),
+                                                           channel(px[i], 1), channel(px[i], 2),
+                                                           channel(m, 3));
+                                   else
+                                       qk_WritePixelDirect(dst, op, x, y, channel(m, 0), channel(m, 1),
+                                                           channel(m, 2), channel(m, 3));
+                               });
         return true;
     }
 

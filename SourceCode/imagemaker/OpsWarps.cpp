@@ -4,6 +4,7 @@
 // ones.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "foundation/FieldReader.h"
 #include "foundation/Noise.h"
@@ -207,13 +208,16 @@ bool qk_TurnWarpOperation(int mode, vn_ProcImage* image, vn_ImageLayerItem* item
     }
     // The centre parameter wins; a coordinate holding the random marker takes the box's middle.
     const int mx = cx == VN_RANDOM_INT ? x1 / 2 : cx, my = cy == VN_RANDOM_INT ? y1 / 2 : cy;
-    vn_OutputCopy temp(std::max(x1, W), std::max(y1, H), "RotateWarp", out->kind, out->format);
+    // The turned box's part over the output is all that is composited: the temporary image needs
+    // no more than the output's size.
+    vn_OutputCopy temp(W, H, "RotateWarp", out->kind, out->format);
     if (!temp) return true;
     {
         vn_OpCanvas t(temp.get());
         t.ClearToColorRef(image->background);
         vn_OpCanvas src(out);
         src.wrap = tile;
+        const bool raw = src.rgb32 && t.rgb32;
         // Only the temporary image's part over the output is composited: points of the turned box
         // off it are not computed (the progress still counts every row of the box).
         const int left = std::max(x0, 0), right = std::min(x1, W);
@@ -223,7 +227,7 @@ bool qk_TurnWarpOperation(int mode, vn_ProcImage* image, vn_ImageLayerItem* item
             if (y < 0 || y >= H) continue;
             for (int x = left; x < right; ++x)
             {
-                if (!image->InRegion(x, y)) continue;
+                if (image->region && !image->InRegion(x, y)) continue;
                 double fx = 0.0, fy = 0.0;
                 if (mode == 1)
                 {
@@ -241,8 +245,14 @@ bool qk_TurnWarpOperation(int mode, vn_ProcImage* image, vn_ImageLayerItem* item
                     fx = r * std::cos(theta + a) + mx, fy = r * std::sin(theta + a) + my;
                 }
                 int sx = qk_RoundSample(fx), sy = qk_RoundSample(fy);
-                if (!src.WrapCoordinates(&sx, &sy)) continue;
+                if (!src.Inside(sx, sy) && !src.WrapCoordinates(&sx, &sy)) continue;
                 if (!t.Inside(x, y)) continue;
+                // Between two 32-bit images the read and the write move the same four bytes.
+                if (raw && src.Inside(sx, sy))
+                {
+                    std::memcpy(t.PixelAddress(x, y), src.PixelAddress(sx, sy), 4);
+                    continue;
+                }
                 int r = 0, g = 0, b = 0, a = 0;
                 src.ReadPixelRGBA(sx, sy, &r, &g, &b, &a);
                 t.SetPixelRGBA(x, y, r, g, b, a);
