@@ -196,6 +196,47 @@ void BM_BricksReference(benchmark::State& state)
     state.SetItemsProcessed(int64_t(state.iterations()) * kSide * kSide);
 }
 
+// The same walk at opacity 50: each colour mixed into the cleared image as the canvas blends (the
+// plain walk above does not blend). Its own loop: sharing the walk with the plain one as a function
+// slowed that one by a fifth.
+void BM_BricksReferenceBlend(benchmark::State& state)
+{
+    std::vector<uint32_t> brick(size_t(kSide) * kSide, 0x000080), mortar(size_t(kSide) * kSide, 0x808080);
+    std::vector<uint32_t> pixels(size_t(kSide) * kSide);
+    const float p = 0.5f, q = 1 - p;
+    for (auto _ : state)
+    {
+        std::fill(pixels.begin(), pixels.end(), 0u);
+        int column = 50, row = 15;
+        bool inBrick = true, inCourse = true, odd = false;
+        for (int y = 0; y < kSide; ++y)
+        {
+            for (int x = 0; x < kSide; ++x)
+            {
+                const size_t i = size_t(y) * kSide + x;
+                const uint32_t o = pixels[i], c = (!inBrick || !inCourse) ? mortar[i] : brick[i];
+                uint32_t v = 0;
+                for (int k = 0; k < 3; ++k)
+                    v |= uint32_t(std::min(
+                             255, int(q * float(o >> (8 * k) & 255) + p * float(c >> (8 * k) & 255))))
+                         << (8 * k);
+                pixels[i] = v;
+                if (--column != 0) continue;
+                if (!(x == kSide - 1 && inBrick) && !(inBrick = !inBrick))
+                {
+                    column = 3;
+                    continue;
+                }
+                column = 50;
+            }
+            if (--row == 0) inCourse = !inCourse, odd = inCourse ? odd : !odd, row = inCourse ? 15 : 3;
+            column = odd ? 25 : 50;
+        }
+        benchmark::DoNotOptimize(pixels.data());
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kSide * kSide);
+}
+
 void BM_Blur(benchmark::State& state)
 {
     vn_ProcImage* img = Fresh("Blur", FormatArg(state));
@@ -701,6 +742,7 @@ BENCHMARK(BM_FractalNoiseReference)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Bricks)->Args({0, 100})->Args({1, 100})->Args({0, 50})->Args({1, 50})->Unit(
     benchmark::kMillisecond);
 BENCHMARK(BM_BricksReference)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BricksReferenceBlend)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Blur)->Args({0, 100})->Args({1, 100})->Args({0, 50})->Args({1, 50})->Unit(
     benchmark::kMillisecond);
 BENCHMARK(BM_BlurReference)->Unit(benchmark::kMillisecond);

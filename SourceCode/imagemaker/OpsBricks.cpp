@@ -58,35 +58,44 @@ bool qk_BrickOperation(int mode, vn_ProcImage* image, vn_ImageLayerItem* item)
     vn_OpCanvas c(out, opacity);
     vn_OpCanvas bc(brickOut);
     vn_OpCanvas mc(mortarOut);
+    // Each row is walked in runs of one brick or one mortar gap, gathered into a row of colours and
+    // written in one go; the counters change only where a run ends.
+    std::vector<uint32_t> colours(size_t(std::max(W, 0)));
     int column = length, row = height, brick = 0;
     bool inBrick = true, inCourse = true, odd = false;
     for (int y = 0; y < H; ++y)
     {
         if (!qk_ImageProgress(H, y)) break;
-        for (int x = 0; x < W; ++x)
+        for (int x = 0; x < W;)
         {
-            if (image->InRegion(x, y))
+            const int n = std::min(column, W - x);
+            uint32_t* run = colours.data() + x;
+            const bool inMortar = (!inBrick || !inCourse) && mortar != 0;
+            const vn_OpCanvas& source = inMortar ? mc : bc;
+            // Pixels off the source image are black.
+            if (!source.Inside(x, y) || !source.Inside(x + n - 1, y)) std::fill_n(run, n, 0u);
+            source.ReadSpanRGBA(x, y, n, run);
+            const uint32_t t = !inMortar && mode == kBumpBricks ? table[size_t(brick)] : 0;
+            if (t == 0)
+                for (int i = 0; i < n; ++i)
+                    run[i] |= 0xFF000000u;
+            else
             {
-                int r = 0, g = 0, b = 0;
-                if ((!inBrick || !inCourse) && mortar != 0)
+                const int tr = int(t & 0xFF), tg = int(t >> 8 & 0xFF), tb = int(t >> 16 & 0xFF);
+                for (int i = 0; i < n; ++i)
                 {
-                    if (mc.Inside(x, y)) mc.ReadPixelRGB(x, y, &r, &g, &b);
+                    const uint32_t v = run[i];
+                    const int r = std::min(int(v & 0xFF) + tr, 255),
+                              g = std::min(int(v >> 8 & 0xFF) + tg, 255),
+                              b = std::min(int(v >> 16 & 0xFF) + tb, 255);
+                    run[i] = uint32_t(r) | uint32_t(g) << 8 | uint32_t(b) << 16 | 0xFF000000u;
                 }
-                else
-                {
-                    if (bc.Inside(x, y)) bc.ReadPixelRGB(x, y, &r, &g, &b);
-                    if (mode == kBumpBricks)
-                    {
-                        const uint32_t t = table[size_t(brick)];
-                        r = std::min(r + int(t & 0xFF), 255);
-                        g = std::min(g + int(t >> 8 & 0xFF), 255);
-                        b = std::min(b + int(t >> 16 & 0xFF), 255);
-                    }
-                }
-                qk_WritePixel(c, opacity, x, y, r, g, b);
             }
-            if (--column != 0) continue;
-            if (!(x == W - 1 && inBrick))
+            x += n;
+            column -= n;
+            if (column != 0) break; // the row ends inside the run
+            const int last = x - 1;
+            if (!(last == W - 1 && inBrick))
             {
                 inBrick = !inBrick;
                 if (!inBrick && mortar != 0)
@@ -96,9 +105,23 @@ bool qk_BrickOperation(int mode, vn_ProcImage* image, vn_ImageLayerItem* item)
                 }
             }
             ++brick;
-            if (brick >= W || x + length >= W) brick = 0;
+            if (brick >= W || last + length >= W) brick = 0;
             column = length;
         }
+        if (!image->region)
+        {
+            if (opacity == 100)
+                c.WriteSpanRGBA(0, y, W, colours.data());
+            else
+                c.BlendSpanRGBA(0, y, W, colours.data());
+        }
+        else
+            for (int x = 0; x < W; ++x)
+                if (image->InRegion(x, y))
+                {
+                    const uint32_t v = colours[size_t(x)];
+                    qk_WritePixel(c, opacity, x, y, int(v & 0xFF), int(v >> 8 & 0xFF), int(v >> 16 & 0xFF));
+                }
         if (--row == 0)
         {
             if (mortar != 0) inCourse = !inCourse;

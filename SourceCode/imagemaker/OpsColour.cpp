@@ -39,46 +39,27 @@ int GammaByte(int c, double gamma)
     const double v = std::pow(double(c * 0.003921569f), 1.0 / gamma) * 255.0;
     return qk_TruncToInt32(std::clamp(v, 0.0, 255.0));
 }
-} // namespace
 
-bool qk_AdjustOperation(int mode, vn_ProcImage* image, vn_ImageLayerItem* item)
+// The item's values and what the modes derive from them.
+struct AdjustSettings
 {
     int p[3] = {0, 0, 0};
-    switch (mode)
-    {
-    case kRgbScale:
-    case kHlsScale:
-    case kSolarize:
-    case kGamma:
-    case kGain:
-        for (int& v : p)
-            v = item->NextInt();
-        item->NextValue(); // the button
-        break;
-    case kBrightness:
-    case kSetAlpha: p[0] = item->NextInt(); break;
-    case kContrast:
-        p[0] = item->NextInt();
-        p[1] = item->NextInt();
-        break;
-    default: item->NextValue(); break;
-    }
-    vn_Image* out = image->EnsureOutput();
-    if (!out) return false;
-    const bool keyedAlpha = out->format == D3DFMT_A8R8G8B8 || out->format == D3DFMT_A1R5G5B5;
     double gamma[3] = {}, gain[3] = {};
-    for (int i = 0; i < 3; ++i)
-    {
-        gamma[i] = (p[i] + 100) * 0.005 * 4.8 - 1.4;
-        gain[i] = (p[i] + 100) * 0.005;
-    }
-    vn_OpCanvas c(out);
+    bool keyedAlpha = false;
+};
+
+// One adjustment over the image's pixels (the mode fixed, so the per-pixel work has no choice).
+template <int Mode> void AdjustPixels(vn_ProcImage* image, vn_OpCanvas& c, const AdjustSettings& s)
+{
+    const int* p = s.p;
+    const double *gamma = s.gamma, *gain = s.gain;
+    const bool keyedAlpha = s.keyedAlpha;
     qk_ForEachPixel(image,
                     [&](int x, int y)
                     {
                         int ch[3] = {}, a = 0;
                         c.ReadPixelRGBA(x, y, &ch[0], &ch[1], &ch[2], &a);
-                        switch (mode)
+                        switch (Mode)
                         {
                         case kRgbScale:
                             for (int i = 0; i < 3; ++i)
@@ -131,6 +112,45 @@ bool qk_AdjustOperation(int mode, vn_ProcImage* image, vn_ImageLayerItem* item)
                         c.SetPixelRGBA(x, y, qk_ClampByte(ch[0]), qk_ClampByte(ch[1]), qk_ClampByte(ch[2]),
                                        qk_ClampByte(a));
                     });
+}
+} // namespace
+
+bool qk_AdjustOperation(int mode, vn_ProcImage* image, vn_ImageLayerItem* item)
+{
+    AdjustSettings s;
+    int* p = s.p;
+    switch (mode)
+    {
+    case kRgbScale:
+    case kHlsScale:
+    case kSolarize:
+    case kGamma:
+    case kGain:
+        for (int i = 0; i < 3; ++i)
+            p[i] = item->NextInt();
+        item->NextValue(); // the button
+        break;
+    case kBrightness:
+    case kSetAlpha: p[0] = item->NextInt(); break;
+    case kContrast:
+        p[0] = item->NextInt();
+        p[1] = item->NextInt();
+        break;
+    default: item->NextValue(); break;
+    }
+    vn_Image* out = image->EnsureOutput();
+    if (!out) return false;
+    s.keyedAlpha = out->format == D3DFMT_A8R8G8B8 || out->format == D3DFMT_A1R5G5B5;
+    for (int i = 0; i < 3; ++i)
+    {
+        s.gamma[i] = (p[i] + 100) * 0.005 * 4.8 - 1.4;
+        s.gain[i] = (p[i] + 100) * 0.005;
+    }
+    vn_OpCanvas c(out);
+    static constexpr void (*kAdjust[])(vn_ProcImage*, vn_OpCanvas&, const AdjustSettings&) = {
+        AdjustPixels<0>, AdjustPixels<1>, AdjustPixels<2>, AdjustPixels<3>, AdjustPixels<4>, AdjustPixels<5>,
+        AdjustPixels<6>, AdjustPixels<7>, AdjustPixels<8>, AdjustPixels<9>, AdjustPixels<10>};
+    if (mode >= 0 && mode <= kSetAlpha) kAdjust[mode](image, c, s);
     return true;
 }
 

@@ -2,6 +2,7 @@
 // directions (and their random-band form), the alpha gradient and the brightness ramp.
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "foundation/ColorRamp.h"
 #include "foundation/Curve.h"
@@ -96,9 +97,43 @@ bool Gradient(vn_ProcImage* image, vn_ImageLayerItem* item, bool randomBands)
     const RECT box = qk_GradientBox(image);
     vn_OpCanvas c(out, opacity);
     if (randomBands) crt_srand(uint32_t(seed));
-    WalkGradient(
-        image, direction, box, randomBands, [ramp](float t) { return qk_RampColor(ramp, t); },
-        [&](int x, int y, uint32_t colour) { qk_WriteColorRef(c, opacity, x, y, colour); });
+    if (direction < 0 || direction > 7) return true;
+    // The box is painted row by row: directions 0 and 2 take one colour per column (drawn once, in
+    // column order), 1 and 3 one per row, 4..7 one per pixel, each for every pixel of the box so
+    // random bands draw as many values in the same order; the part of a row inside the image is
+    // written as a span, or pixel by pixel through the region test.
+    auto colourAt = [&](int x, int y)
+    {
+        const float t = randomBands ? float(crt_rand()) / 32767.0f : GradientT(direction, x, y, box);
+        return qk_RampColor(ramp, t) | 0xFF000000u;
+    };
+    const int left = box.left, boxWidth = std::max(int(box.right - box.left), 0);
+    std::vector<uint32_t> colours(static_cast<size_t>(boxWidth));
+    const bool byColumn = direction == 0 || direction == 2, byRow = direction == 1 || direction == 3;
+    if (byColumn)
+        for (int i = 0; i < boxWidth; ++i)
+            colours[size_t(i)] = colourAt(left + i, box.top);
+    const int first = std::max(left, 0), last = std::min(int(box.right), image->width);
+    for (int y = box.top; y < box.bottom; ++y)
+    {
+        if (byRow)
+            std::fill(colours.begin(), colours.end(), colourAt(left, y));
+        else if (!byColumn)
+            for (int i = 0; i < boxWidth; ++i)
+                colours[size_t(i)] = colourAt(left + i, y);
+        if (y < 0 || y >= image->height || first >= last) continue;
+        const uint32_t* row = colours.data() + (first - left);
+        if (!image->region)
+        {
+            if (opacity == 100)
+                c.WriteSpanRGBA(first, y, last - first, row);
+            else
+                c.BlendSpanRGBA(first, y, last - first, row);
+            continue;
+        }
+        for (int x = first; x < last; ++x)
+            if (image->InRegion(x, y)) qk_WriteColorRef(c, opacity, x, y, row[x - first]);
+    }
     return true;
 }
 } // namespace
@@ -117,6 +152,13 @@ bool qk_SolidFillOp(vn_ProcImage* image, vn_ImageLayerItem* item)
             c.SetPixelRGBA(x, 0, R(colour), G(colour), B(colour), 255);
         for (int y = 1; y < c.height; ++y)
             std::memcpy(c.bits + size_t(y) * size_t(c.pitch), c.bits, size_t(c.pitch));
+        return true;
+    }
+    if (!image->region)
+    {
+        const std::vector<uint32_t> row(size_t(std::max(image->width, 0)), (colour & 0xFFFFFF) | 0xFF000000u);
+        for (int y = 0; y < image->height; ++y)
+            c.BlendSpanRGBA(0, y, image->width, row.data());
         return true;
     }
     for (int x = 0; x < image->width; ++x)

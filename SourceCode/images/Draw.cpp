@@ -379,6 +379,165 @@ void vn_Canvas::BlendPixelColorRef(int x, int y, uint32_t c)
     BlendPixel(x, y, c & 255, (c >> 8) & 255, (c >> 16) & 255, 255);
 }
 
+namespace
+{
+inline uint32_t ColourRef(int r, int g, int b, int a)
+{
+    return uint32_t(r) | uint32_t(g) << 8 | uint32_t(b) << 16 | uint32_t(a) << 24;
+}
+
+// Cuts the span [x, x + n) of row y to the image; false when none of it lies in the image. *skip is
+// how many of the span's first entries fall left of the image.
+bool CutRowSpan(const vn_Canvas& c, int x, int y, int n, int* first, int* count, int* skip)
+{
+    if (!c.bits || !c.image || y < 0 || y >= c.height || n <= 0) return false;
+    const int64_t lo = std::max<int64_t>(x, 0), hi = std::min<int64_t>(int64_t(x) + n, c.width);
+    if (lo >= hi) return false;
+    *first = int(lo), *count = int(hi - lo), *skip = int(lo - x);
+    return true;
+}
+
+uint16_t Pack565(uint32_t c)
+{
+    return uint16_t((c & 0xF8) << 8 | (c >> 8 & 0xFC) << 3 | (c >> 19 & 0x1F));
+}
+
+uint16_t Pack555(uint32_t c)
+{
+    return uint16_t((c >> 31) << 15 | (c & 0xF8) << 7 | (c >> 8 & 0xF8) << 2 | (c >> 19 & 0x1F));
+}
+} // namespace
+
+void vn_Canvas::ReadSpanRGBA(int x, int y, int n, uint32_t* colours) const
+{
+    int first = 0, count = 0, skip = 0;
+    if (!CutRowSpan(*this, x, y, n, &first, &count, &skip)) return;
+    uint32_t* out = colours + skip;
+    const uint8_t* p = PixelAddress(first, y);
+    switch (image->format)
+    {
+    case D3DFMT_A8R8G8B8:
+    case D3DFMT_X8R8G8B8:
+        for (int i = 0; i < count; ++i, p += 4)
+        {
+            uint32_t v;
+            memcpy(&v, p, 4);
+            out[i] = (v & 0xFF00FF00u) | (v >> 16 & 0xFF) | (v & 0xFF) << 16;
+        }
+        return;
+    case D3DFMT_R5G6B5:
+        for (int i = 0; i < count; ++i, p += 2)
+        {
+            const uint32_t v = uint32_t(p[0] | p[1] << 8);
+            out[i] = ColourRef(int(v >> 11) * 8, int((v >> 5) & 63) * 4, int(v & 31) * 8, 0);
+        }
+        return;
+    case D3DFMT_X1R5G5B5:
+    case D3DFMT_A1R5G5B5:
+        for (int i = 0; i < count; ++i, p += 2)
+        {
+            const uint32_t v = uint32_t(p[0] | p[1] << 8);
+            out[i] = ColourRef(int((v >> 10) & 31) * 8, int((v >> 5) & 31) * 8, int(v & 31) * 8,
+                               (v & 0x8000) ? 255 : 0);
+        }
+        return;
+    default:
+        for (int i = 0; i < count; ++i)
+        {
+            const uint32_t c = out[i];
+            int r = int(c & 255), g = int(c >> 8 & 255), b = int(c >> 16 & 255), a = int(c >> 24);
+            ReadPixelRGBA(first + i, y, &r, &g, &b, &a);
+            out[i] = ColourRef(r, g, b, a);
+        }
+        return;
+    }
+}
+
+void vn_Canvas::WriteSpanRGBA(int x, int y, int n, const uint32_t* colours)
+{
+    int first = 0, count = 0, skip = 0;
+    if (!plainWriter || !CutRowSpan(*this, x, y, n, &first, &count, &skip)) return;
+    const uint32_t* in = colours + skip;
+    uint8_t* p = PixelAddress(first, y);
+    switch (image->format)
+    {
+    case D3DFMT_A8R8G8B8:
+    case D3DFMT_X8R8G8B8:
+        for (int i = 0; i < count; ++i, p += 4)
+        {
+            const uint32_t c = in[i];
+            const uint32_t v = (c & 0xFF00FF00u) | (c >> 16 & 0xFF) | (c & 0xFF) << 16;
+            memcpy(p, &v, 4);
+        }
+        return;
+    case D3DFMT_R5G6B5:
+        for (int i = 0; i < count; ++i, p += 2)
+        {
+            const uint16_t v = Pack565(in[i]);
+            memcpy(p, &v, 2);
+        }
+        return;
+    case D3DFMT_X1R5G5B5:
+    case D3DFMT_A1R5G5B5:
+        for (int i = 0; i < count; ++i, p += 2)
+        {
+            const uint16_t v = Pack555(in[i]);
+            memcpy(p, &v, 2);
+        }
+        return;
+    default:
+        for (int i = 0; i < count; ++i)
+        {
+            const uint32_t c = in[i];
+            plainWriter(this, first + i, y, int(c & 255), int(c >> 8 & 255), int(c >> 16 & 255),
+                        int(c >> 24));
+        }
+        return;
+    }
+}
+
+void vn_Canvas::BlendSpanRGBA(int x, int y, int n, const uint32_t* colours)
+{
+    const bool inside = y >= 0 && y < height && x >= 0 && int64_t(x) + n <= width;
+    if (((wrap || clamp) && !inside) || alphaOnly || writeMode != 0)
+    {
+        // Coordinates that map elsewhere, alpha-only and XOR writes go pixel by pixel.
+        for (int i = 0; i < n; ++i)
+        {
+            const uint32_t c = colours[i];
+            BlendPixel(x + i, y, int(c & 255), int(c >> 8 & 255), int(c >> 16 & 255), int(c >> 24));
+        }
+        return;
+    }
+    if (opacity == 100)
+    {
+        WriteSpanRGBA(x, y, n, colours);
+        return;
+    }
+    int first = 0, count = 0, skip = 0;
+    if (!CutRowSpan(*this, x, y, n, &first, &count, &skip)) return;
+    // The same arithmetic as BlendPixel's, in a form the compiler widens to vectors.
+    const float p = opacity / 100.0f, q = 1 - p;
+    constexpr int kChunk = 256;
+    uint32_t mixed[kChunk];
+    for (int done = 0; done < count; done += kChunk)
+    {
+        const int m = std::min(kChunk, count - done);
+        std::fill_n(mixed, m, 0u);
+        ReadSpanRGBA(first + done, y, m, mixed);
+        const uint32_t* in = colours + skip + done;
+        for (int i = 0; i < m; ++i)
+        {
+            const uint32_t o = mixed[i], c = in[i];
+            const int nr = std::min(255, int(q * float(int(o & 255)) + p * float(int(c & 255))));
+            const int ng = std::min(255, int(q * float(int(o >> 8 & 255)) + p * float(int(c >> 8 & 255))));
+            const int nb = std::min(255, int(q * float(int(o >> 16 & 255)) + p * float(int(c >> 16 & 255))));
+            mixed[i] = uint32_t(nr) | uint32_t(ng) << 8 | uint32_t(nb) << 16 | (c & 0xFF000000u);
+        }
+        WriteSpanRGBA(first + done, y, m, mixed);
+    }
+}
+
 void vn_Canvas::CopyPixelFrom(int x, int y, const vn_Canvas* other)
 {
     CopyPixelFrom(x, y, other, x, y);

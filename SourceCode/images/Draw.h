@@ -129,6 +129,12 @@ struct vn_Canvas
         }
         ReadPixelOtherFormats(x, y, r, g, b, a);
     }
+    // Spans of row y from column x, n pixels, as colour refs with alpha (0xAABBGGRR). Each pixel
+    // of a span does what the pixel call named does to it; the part of a span outside the image is
+    // not read (those entries keep what they held) and not written.
+    void ReadSpanRGBA(int x, int y, int n, uint32_t* colours) const;  // ReadPixelRGBA
+    void WriteSpanRGBA(int x, int y, int n, const uint32_t* colours); // SetPixelRGBA
+    void BlendSpanRGBA(int x, int y, int n, const uint32_t* colours); // BlendPixel
     bool GetPixelRGBA(int x, int y, int* r, int* g, int* b, int* a);
     bool GetPixelRGB(int x, int y, int* r, int* g, int* b);
     uint32_t GetPixelColorRef(int x, int y);

@@ -54,14 +54,30 @@ bool vn_Canvas::FillRect(int x1, int y1, int x2, int y2)
         PutPixel(x1, y1, fillR, fillG, fillB, fillA);
         const int bytes = vn_CanvasPixelBytes(format);
         if (format < int(D3DFMT_R8G8B8) || format > int(D3DFMT_A1R5G5B5) || bytes == 0) return true;
+        // The first row is filled with the written pixel's bytes, the others are copies of it.
         uint8_t raw[4];
         memcpy(raw, PixelAddress(x1, y1), size_t(bytes));
-        for (int y = y1; y <= y2; ++y)
+        uint8_t* top = PixelAddress(x1, y1);
+        const int n = x2 - x1 + 1;
+        if (bytes == 4)
         {
-            uint8_t* row = PixelAddress(x1, y);
-            for (int x = 0; x <= x2 - x1; ++x)
-                memcpy(row + size_t(x) * bytes, raw, size_t(bytes));
+            uint32_t v;
+            memcpy(&v, raw, 4);
+            for (int x = 0; x < n; ++x)
+                memcpy(top + size_t(x) * 4, &v, 4);
         }
+        else if (bytes == 2)
+        {
+            uint16_t v;
+            memcpy(&v, raw, 2);
+            for (int x = 0; x < n; ++x)
+                memcpy(top + size_t(x) * 2, &v, 2);
+        }
+        else
+            for (int x = 0; x < n; ++x)
+                memcpy(top + size_t(x) * bytes, raw, size_t(bytes));
+        for (int y = y1 + 1; y <= y2; ++y)
+            memcpy(PixelAddress(x1, y), top, size_t(n) * size_t(bytes));
         return true;
     }
     const bool repeat = wrap || clamp;

@@ -43,6 +43,66 @@ double AxisGain(int k)
     default: return k <= 12 ? 1.09 : 1.05;
     }
 }
+
+// The blurred rows of an image. The box of each output pixel is the 2a x 2b block of mapped
+// pixels below and right of its corner in the margin-extended image (a summed-area table's
+// difference), summed here from running column totals: each step down adds the extended row
+// entering the box and takes away the one leaving it, and each step right along a row adds the
+// column entering and takes away the one leaving. rows and columns give the image row and column
+// of each extended row and column (-1: black); each output row goes to emit(row, colours) as colour
+// refs of the sums times g, cut to 0..255. Sums are exact while a box holds less than 2^32 / 255
+// for a 32-bit Sum (unsigned, so a difference that wraps comes back).
+template <typename Sum, typename Emit>
+void SlidingBoxSums(const std::vector<uint32_t>& pixels, int width, const std::vector<int>& columns,
+                    const std::vector<int>& rows, int height, int a, int b, double g, Emit&& emit)
+{
+    const size_t tw = columns.size();
+    std::vector<uint32_t> colours(static_cast<size_t>(width));
+    std::vector<Sum> down(tw * 4, Sum(0)); // per extended column and channel: the box's rows
+    // Adds (or takes away) extended row y to the column totals.
+    auto addRow = [&](int64_t y, bool subtract)
+    {
+        const int sy = rows[size_t(y)];
+        if (sy < 0) return;
+        const uint32_t* line = &pixels[size_t(sy) * size_t(width)];
+        for (size_t x = 0; x < tw; ++x)
+        {
+            if (columns[x] < 0) continue;
+            const uint32_t p = line[size_t(columns[x])];
+            Sum* d = &down[x * 4];
+            for (int ch = 0; ch < 4; ++ch)
+                d[ch] =
+                    subtract ? Sum(d[ch] - Sum(p >> (8 * ch) & 255)) : Sum(d[ch] + Sum(p >> (8 * ch) & 255));
+        }
+    };
+    for (int y = 1; y <= 2 * b; ++y)
+        addRow(y, false);
+    for (int row = 0; row < height; ++row)
+    {
+        if (row > 0)
+        {
+            addRow(int64_t(row) + 2 * b, false);
+            addRow(row, true);
+        }
+        Sum box[4] = {};
+        for (int x = 1; x <= 2 * a; ++x)
+            for (int ch = 0; ch < 4; ++ch)
+                box[ch] += down[size_t(x) * 4 + size_t(ch)];
+        for (int col = 0; col < width; ++col)
+        {
+            uint32_t v = 0;
+            for (int ch = 0; ch < 4; ++ch)
+                v |= uint32_t(Clamp255(int64_t(double(int64_t(box[ch])) * g))) << (8 * ch);
+            colours[size_t(col)] = v;
+            if (col + 1 == width) break;
+            const Sum* in = &down[size_t(col + 2 * a + 1) * 4];
+            const Sum* out = &down[size_t(col + 1) * 4];
+            for (int ch = 0; ch < 4; ++ch)
+                box[ch] = Sum(box[ch] + in[ch] - out[ch]);
+        }
+        emit(row, colours.data());
+    }
+}
 } // namespace
 
 bool vn_Image::Blur(int a, int b, int strength, bool alphaOnly, bool wrap)
@@ -67,55 +127,48 @@ bool vn_Image::Blur(int a, int b, int strength, bool alphaOnly, bool wrap)
     if (!c.Lock()) return false;
     const int n = (2 * a + 1) * (2 * b + 1);
     const double g = a == b ? EqualGain(a + b) / n : AxisGain(a) * AxisGain(b) / n;
-    // The mapped source pixels once, then one table per channel.
-    std::vector<uint32_t> src(size_t(tw * th));
-    for (int64_t y = 0; y < th; ++y)
-        for (int64_t x = 0; x < tw; ++x)
-        {
-            int px = int(x - a), py = int(y - b);
-            int r = 0, gg = 0, bb = 0, al = 0;
-            if (c.WrapCoordinates(&px, &py)) c.ReadPixelRGBA(px, py, &r, &gg, &bb, &al);
-            src[size_t(y * tw + x)] =
-                uint32_t(al) << 24 | uint32_t(r) << 16 | uint32_t(gg) << 8 | uint32_t(bb);
-        }
-    std::vector<int64_t> table(size_t(tw * th));
-    std::vector<int> out(size_t(width) * height * 4);
-    for (int ch = alphaOnly ? 3 : 0; ch < 4; ++ch)
+    // The image pixel each column and row of the margin-extended image reads (the canvas's wrapping
+    // or clamping; -1 for none).
+    auto axisMap = [&c](int64_t count, int margin, bool across)
     {
-        const int shift = ch == 3 ? 24 : 16 - 8 * ch; // red, green, blue, alpha
-        for (int64_t y = 0; y < th; ++y)
-            for (int64_t x = 0; x < tw; ++x)
-            {
-                int64_t v = (src[size_t(y * tw + x)] >> shift) & 255;
-                if (x > 0) v += table[size_t(y * tw + x - 1)];
-                if (y > 0) v += table[size_t((y - 1) * tw + x)];
-                if (x > 0 && y > 0) v -= table[size_t((y - 1) * tw + x - 1)];
-                table[size_t(y * tw + x)] = v;
-            }
-        auto S = [&](int64_t row, int64_t col) { return table[size_t(row * tw + col)]; };
-        for (int row = 0; row < height; ++row)
-            for (int col = 0; col < width; ++col)
-            {
-                const int64_t sum =
-                    S(row, col) + S(row + 2 * b, col + 2 * a) - S(row + 2 * b, col) - S(row, col + 2 * a);
-                out[(size_t(row) * width + col) * 4 + size_t(ch)] = Clamp255(int64_t(double(sum) * g));
-            }
-    }
-    for (int row = 0; row < height; ++row)
+        std::vector<int> map(static_cast<size_t>(count));
+        for (int64_t i = 0; i < count; ++i)
+        {
+            int x = across ? int(i - margin) : 0, y = across ? 0 : int(i - margin);
+            map[size_t(i)] = c.WrapCoordinates(&x, &y) ? (across ? x : y) : -1;
+        }
+        return map;
+    };
+    const std::vector<int> columns = axisMap(tw, a, true), rows = axisMap(th, b, false);
+    // The image's pixels before any is written.
+    std::vector<uint32_t> pixels(size_t(width) * size_t(height), 0u);
+    for (int y = 0; y < height; ++y)
+        c.ReadSpanRGBA(0, y, width, &pixels[size_t(y) * size_t(width)]);
+    auto emit = [&](int row, const uint32_t* p)
+    {
+        if (!alphaOnly)
+        {
+            if (c.opacity == 100)
+                c.WriteSpanRGBA(0, row, width, p);
+            else
+                c.BlendSpanRGBA(0, row, width, p);
+            return;
+        }
         for (int col = 0; col < width; ++col)
         {
-            const int* p = &out[(size_t(row) * width + col) * 4];
-            int r = p[0], gg = p[1], bb = p[2];
-            if (alphaOnly)
-            {
-                int al;
-                c.ReadPixelRGBA(col, row, &r, &gg, &bb, &al);
-            }
+            int r = 0, gg = 0, bb = 0, al = 0;
+            c.ReadPixelRGBA(col, row, &r, &gg, &bb, &al);
+            const int alpha = int(p[col] >> 24);
             if (c.opacity == 100)
-                c.SetPixelRGBA(col, row, r, gg, bb, p[3]);
+                c.SetPixelRGBA(col, row, r, gg, bb, alpha);
             else
-                c.BlendPixel(col, row, r, gg, bb, p[3]);
+                c.BlendPixel(col, row, r, gg, bb, alpha);
         }
+    };
+    if (int64_t(2 * a) * (2 * b) < (int64_t(1) << 32) / 255)
+        SlidingBoxSums<uint32_t>(pixels, width, columns, rows, height, a, b, g, emit);
+    else
+        SlidingBoxSums<uint64_t>(pixels, width, columns, rows, height, a, b, g, emit);
     return true;
 }
 

@@ -325,3 +325,77 @@ TEST_F(ImageTest, WrappingCopyMirrorsBothAxesAlike)
     ASSERT_TRUE(moved->BlitFrom(&at, src, nullptr, VN_BLIT_WRAP, 100));
     EXPECT_EQ(Pixel(moved, 0, 0), Pixel(src, 3, 2));
 }
+
+// Spans read, write and blend each pixel as the pixel calls do, in every format the canvas writes
+// (and a bump format it only reads), clipped to the image, wrapping and XOR included.
+TEST_F(ImageTest, SpansMatchThePixelCalls)
+{
+    struct Span
+    {
+        int x, y, n;
+    };
+    const Span spans[] = {{0, 1, 7},   {2, 0, 3}, {-3, 2, 5}, {5, 1, 6},
+                          {-2, 0, 12}, {0, 3, 7}, {1, -1, 4}, {9, 1, 2}};
+    struct Mode
+    {
+        int opacity;
+        bool wrap, clamp;
+        int writeMode;
+    };
+    const Mode modes[] = {{100, false, false, 0},
+                          {37, false, false, 0},
+                          {50, true, false, 0},
+                          {64, false, true, 0},
+                          {100, false, false, 1}};
+    for (int format : {20, 21, 22, 23, 24, 25, 60})
+        for (const Span& s : spans)
+            for (const Mode& m : modes)
+            {
+                SCOPED_TRACE(testing::Message()
+                             << format << " span " << s.x << "," << s.y << "+" << s.n << " opacity "
+                             << m.opacity << " wrap " << m.wrap << " clamp " << m.clamp);
+                vn_Image* one = Patterned(VN_IMAGE_TEXTURE, 7, 3, format);
+                vn_Image* other = Patterned(VN_IMAGE_TEXTURE, 7, 3, format);
+                ASSERT_TRUE(one && other);
+                {
+                    vn_Canvas a(one), b(other);
+                    ASSERT_TRUE(a.Lock() && b.Lock());
+                    for (vn_Canvas* c : {&a, &b})
+                    {
+                        c->SetOpacity(m.opacity);
+                        c->wrap = m.wrap, c->clamp = m.clamp, c->writeMode = m.writeMode;
+                        c->SelectPixelWriter();
+                    }
+                    std::vector<uint32_t> read(size_t(s.n), 0x5A5A5A5Au), colours(size_t(s.n));
+                    a.ReadSpanRGBA(s.x, s.y, s.n, read.data());
+                    for (int i = 0; i < s.n; ++i)
+                    {
+                        int r = 0x5A, g = 0x5A, bb = 0x5A, al = 0x5A;
+                        b.ReadPixelRGBA(s.x + i, s.y, &r, &g, &bb, &al);
+                        ASSERT_EQ(read[size_t(i)], uint32_t(r | g << 8 | bb << 16 | al << 24)) << i;
+                        colours[size_t(i)] = uint32_t(i * 37 & 255) | uint32_t(i * 91 & 255) << 8 |
+                                             uint32_t((200 - i * 13) & 255) << 16 |
+                                             uint32_t(i * 61 & 255) << 24;
+                    }
+                    // The span call on a, the pixel call over the same pixels on b: the same bytes.
+                    using PixelCall = void (vn_Canvas::*)(int, int, int, int, int, int);
+                    using SpanCall = void (vn_Canvas::*)(int, int, int, const uint32_t*);
+                    const std::pair<SpanCall, PixelCall> calls[] = {
+                        {&vn_Canvas::BlendSpanRGBA, &vn_Canvas::BlendPixel},
+                        {&vn_Canvas::WriteSpanRGBA, &vn_Canvas::SetPixelRGBA}};
+                    for (auto [span, pixel] : calls)
+                    {
+                        (a.*span)(s.x, s.y, s.n, colours.data());
+                        for (int i = 0; i < s.n; ++i)
+                        {
+                            const uint32_t c = colours[size_t(i)];
+                            (b.*pixel)(s.x + i, s.y, int(c & 255), int(c >> 8 & 255), int(c >> 16 & 255),
+                                       int(c >> 24));
+                        }
+                        ASSERT_EQ(std::memcmp(a.bits, b.bits, size_t(b.pitch) * 3), 0);
+                    }
+                }
+                mgr->ReleaseImage(&one, true);
+                mgr->ReleaseImage(&other, true);
+            }
+}
