@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "alterations/CapOutline.h"
+#include "alterations/IndexVisit.h"
 #include "alterations/MeshHelpers.h"
 #include "alterations/PointIndex.h"
 #include "alterations/Selection.h"
@@ -224,19 +225,7 @@ void CopyStorage(vn_Object& from, vn_Object& to, vn_MeshWriter& writer)
             from.vertexCount, std::min(from.lockedVertexBytes / stride, to.lockedVertexBytes / stride));
         std::memcpy(to.vertexBase, from.vertexBase, size_t(held) * stride);
     }
-    const uint32_t count = from.indexCount;
-    if (from.indices32 && uint64_t(count) * 4 <= from.lockedIndexBytes)
-        for (uint32_t n = 0; n < count; ++n)
-            writer.Index(n, from.indices32[n]);
-    else if (!from.indices32 && from.indices16 && uint64_t(count) * 2 <= from.lockedIndexBytes)
-        for (uint32_t n = 0; n < count; ++n)
-            writer.Index(n, from.indices16[n]);
-    else
-        for (uint32_t n = 0; n < count; ++n)
-        {
-            uint32_t i = 0;
-            if (from.ReadIndex(n, &i)) writer.Index(n, i);
-        }
+    qk_VisitIndices(from, [&](uint32_t n, uint32_t i) { writer.Index(n, i); });
 }
 
 struct Interpolator

@@ -10,6 +10,7 @@
 #include <numeric>
 #include <vector>
 
+#include "alterations/IndexVisit.h"
 #include "alterations/MeshHelpers.h"
 #include "alterations/Slice.h"
 #include "foundation/Utility.h"
@@ -103,11 +104,15 @@ bool qk_ObjectSliceAndDice(vn_Object* object, int x, int y, int z)
     const bool local = object->IsLocalTransform() && object->GetHierarchyMatrix(&hierarchy);
     // The corners once (an index the store cannot give reads as V: no vertex).
     std::vector<uint32_t> corners(size_t(N) * 3, V);
-    for (uint32_t n = 0; n < uint32_t(corners.size()); ++n)
-    {
-        uint32_t v = 0;
-        if (object->ReadIndex(n, &v)) corners[n] = v;
-    }
+    qk_VisitIndices(*object,
+                    [&](uint32_t n, uint32_t v)
+                    {
+                        if (n < corners.size()) corners[n] = v;
+                    });
+    // The faces' materials once (0 where the store holds none, as GetFaceAttribute gives).
+    std::vector<uint32_t> materials(N, 0);
+    if (object->attributesLocked && object->faceAttributes)
+        std::copy_n(object->faceAttributes, std::min(N, object->lockedAttributeBytes / 4), materials.begin());
     // The cell of every face, then the faces in cell order (old order within a cell).
     std::vector<uint64_t> cell(N, 0);
     for (uint32_t f = 0; f < N; ++f)
@@ -179,7 +184,7 @@ bool qk_ObjectSliceAndDice(vn_Object* object, int x, int y, int z)
                 const uint32_t v = corners[3 * size_t(f) + size_t(k)];
                 writer.Index(3 * g + uint32_t(k), v < V && map[v] >= 0 ? uint32_t(map[v]) : 0);
             }
-            piece->SetFaceAttribute(g, object->GetFaceAttribute(f));
+            piece->SetFaceAttribute(g, materials[f]);
         }
         piece->UnlockFaceAttributes();
         piece->UnlockIndices(true);
