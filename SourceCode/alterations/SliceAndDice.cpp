@@ -113,17 +113,30 @@ bool qk_ObjectSliceAndDice(vn_Object* object, int x, int y, int z)
     std::vector<uint32_t> materials(N, 0);
     if (object->attributesLocked && object->faceAttributes)
         std::copy_n(object->faceAttributes, std::min(N, object->lockedAttributeBytes / 4), materials.begin());
-    // The cell of every face, then the faces in cell order (old order within a cell).
-    std::vector<uint64_t> cell(N, 0);
-    for (uint32_t f = 0; f < N; ++f)
+    // The cell of every vertex (a position the store cannot give counts as the origin), then of
+    // every face by its first corner, then the faces in cell order (old order within a cell).
+    auto cellOf = [&](D3DXVECTOR3 p)
     {
-        D3DXVECTOR3 p(0, 0, 0);
-        object->GetVertexPosition(corners[3 * size_t(f)], &p);
         if (local) D3DXVec3TransformCoord(&p, &p, &hierarchy);
         const int64_t ix = AxisIndex(p.x, lo.x, hi.x, X), iy = AxisIndex(p.y, lo.y, hi.y, Y),
                       iz = AxisIndex(p.z, lo.z, hi.z, Z);
-        cell[f] = uint64_t(ix + X * (iy + Y * iz));
+        return uint64_t(ix + X * (iy + Y * iz));
+    };
+    std::vector<uint64_t> vertexCell(V);
+    for (uint32_t v = 0; v < V; ++v)
+    {
+        D3DXVECTOR3 p(0, 0, 0);
+        object->GetVertexPosition(v, &p);
+        vertexCell[v] = cellOf(p);
     }
+    const uint64_t nowhere = cellOf(D3DXVECTOR3(0, 0, 0));
+    std::vector<uint64_t> cell(N, 0);
+    for (uint32_t f = 0; f < N; ++f)
+    {
+        const uint32_t first = corners[3 * size_t(f)];
+        cell[f] = first < V ? vertexCell[first] : nowhere;
+    }
+    vertexCell = {};
     const std::vector<uint32_t> order = FacesByCell(cell);
     D3DXVECTOR3 pivot;
     object->GetPivotPoint(&pivot, -1, false);

@@ -80,6 +80,7 @@ public:
     }
     bool Empty() const { return m_heap.empty(); }
     const Candidate& Top() const { return m_heap.front(); }
+    const Candidate* Find(uint32_t v) const { return m_at[v] == kAbsent ? nullptr : &m_heap[m_at[v]]; }
     void Set(const Candidate& c)
     {
         uint32_t i = m_at[c.v];
@@ -182,6 +183,7 @@ public:
         BuildQuadrics();
         m_heap.Reset(V);
         m_mark.assign(V, 0);
+        m_near.assign(V, 0);
         for (uint32_t v = 0; v < V; ++v)
             Refresh(v);
     }
@@ -407,10 +409,49 @@ private:
                 m_alive[w] = 0;
                 --m_liveVertices;
             }
+        // v's old neighbours have new rings; the others around u see only their cost towards u
+        // change.
+        if (++m_nearToken == 0)
+        {
+            std::fill(m_near.begin(), m_near.end(), 0u);
+            m_nearToken = 1;
+        }
+        for (uint32_t w : m_ringV)
+            m_near[w] = m_nearToken;
         Ring(u, m_around);
         Refresh(u);
         for (uint32_t w : m_around)
-            Refresh(w);
+            if (m_near[w] == m_nearToken)
+                Refresh(w);
+            else
+                RefreshTowards(w, u);
+    }
+
+    // Refresh(w) when only w's cost towards u has changed (w's ring and its other costs stay):
+    // the cheapest stays unless u now costs less, or as much and comes first in w's ring. Where
+    // w's entry is not the plain cheapest one (a validated candidate, or none), or was u itself,
+    // the full search.
+    void RefreshTowards(uint32_t w, uint32_t u)
+    {
+        const Candidate* current = m_heap.Find(w);
+        if (!current || current->validated || current->u == u || !m_alive[w] || m_locked[w])
+            return Refresh(w);
+        const double cost = Cost(w, u), best = current->cost;
+        if (std::isnan(cost) || std::isnan(best)) return Refresh(w);
+        if (cost > best) return;
+        bool first = cost < best;
+        if (!first)
+        {
+            const uint32_t previous = current->u;
+            Ring(w, m_ring);
+            for (uint32_t x : m_ring)
+                if (x == u || x == previous)
+                {
+                    first = x == u;
+                    break;
+                }
+        }
+        if (first) m_heap.Set({cost, w, u, false});
     }
 
     const vn_d3dx9::MeshArrays& m_mesh;
@@ -424,6 +465,8 @@ private:
     std::vector<uint32_t> m_ring, m_ringV, m_ringU, m_around;
     std::vector<uint32_t> m_mark; // Ring's tokens, one a vertex
     uint32_t m_token = 0;
+    std::vector<uint32_t> m_near; // Collapse's marks of the collapsed vertex's old ring
+    uint32_t m_nearToken = 0;
     uint32_t m_liveFaces = 0, m_liveVertices = 0;
 };
 } // namespace
