@@ -12,10 +12,15 @@
 // Part four: a Lathe of 1,000 points by 1,000 sides beside a plain loop into std::vectors.
 #include <benchmark/benchmark.h>
 #include <meshoptimizer.h>
+#include <opensubdiv/far/primvarRefiner.h>
+#include <opensubdiv/far/topologyDescriptor.h>
+#include <opensubdiv/far/topologyRefinerFactory.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "BenchScene.h"
@@ -430,6 +435,50 @@ void BM_SmoothPass(benchmark::State& state)
     RunOnFreshMeshes(state, VN_ALT_SMOOTH, p, f);
 }
 
+// OpenSubdiv's Loop refinement of the same sphere to level 1: the refiner made from the faces,
+// refined uniformly, and one pass of the positions through the primvar refiner.
+void BM_OsdLoopLevel1(benchmark::State& state)
+{
+    using namespace OpenSubdiv;
+    std::vector<D3DXVECTOR3> p;
+    std::vector<uint32_t> f;
+    ClosedSphere(225, 224, p, f);
+    const std::vector<int> counts(f.size() / 3, 3), indices(f.begin(), f.end());
+    struct Point
+    {
+        float x, y, z;
+        void Clear(void* = nullptr) { x = y = z = 0.0f; }
+        void AddWithWeight(const Point& s, float w)
+        {
+            x += w * s.x;
+            y += w * s.y;
+            z += w * s.z;
+        }
+    };
+    using Factory = Far::TopologyRefinerFactory<Far::TopologyDescriptor>;
+    size_t made = 0;
+    for (auto _ : state)
+    {
+        Far::TopologyDescriptor d;
+        d.numVertices = int(p.size());
+        d.numFaces = int(counts.size());
+        d.numVertsPerFace = counts.data();
+        d.vertIndicesPerFace = indices.data();
+        Sdc::Options options;
+        options.SetVtxBoundaryInterpolation(Sdc::Options::VTX_BOUNDARY_EDGE_ONLY);
+        std::unique_ptr<Far::TopologyRefiner> refiner(
+            Factory::Create(d, Factory::Options(Sdc::SCHEME_LOOP, options)));
+        refiner->RefineUniform(Far::TopologyRefiner::UniformOptions(1));
+        std::vector<Point> out(size_t(refiner->GetLevel(1).GetNumVertices()));
+        Point* to = out.data();
+        Far::PrimvarRefiner(*refiner).Interpolate(1, reinterpret_cast<const Point*>(p.data()), to);
+        made = size_t(refiner->GetLevel(1).GetNumFaces());
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.counters["faces_out"] = double(made);
+    state.SetItemsProcessed(state.iterations() * int64_t(f.size() / 3));
+}
+
 // Slice by the horizontal plane through the centre, the upper half deleted and capped.
 void BM_Slice(benchmark::State& state)
 {
@@ -497,6 +546,135 @@ void BM_PlainSlice(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * int64_t(f.size() / 3));
 }
 
+// The plain loops doing what the Slice makes: whole vertices (position and normal) copied, each
+// cut edge's new vertex with its interpolated normal, face attributes carried, the cut segments
+// chained end to end into the cap outline and fanned, then the deleted faces and the vertices no
+// face uses compacted away, as the alteration leaves the mesh.
+void BM_PlainSliceWhole(benchmark::State& state)
+{
+    struct Vertex
+    {
+        D3DXVECTOR3 p, n;
+    };
+    std::vector<D3DXVECTOR3> p;
+    std::vector<uint32_t> f;
+    SphereOf(1 << 20, p, f);
+    const size_t N = f.size() / 3;
+    std::vector<Vertex> source(p.size());
+    for (size_t v = 0; v < p.size(); ++v)
+        source[v] = {p[v], p[v]};
+    const std::vector<uint32_t> attributes(N, 0);
+    auto key = [](const D3DXVECTOR3& q)
+    {
+        const int64_t x = std::llround(q.x * 1e5), y = std::llround(q.y * 1e5), z = std::llround(q.z * 1e5);
+        return uint64_t(x) * 0x9E3779B97F4A7C15ull ^ uint64_t(y) * 0xC2B2AE3D27D4EB4Full ^ uint64_t(z);
+    };
+    for (auto _ : state)
+    {
+        size_t crossed = 0;
+        for (size_t k = 0; k < N; ++k)
+        {
+            const float a = p[f[3 * k]].z, b = p[f[3 * k + 1]].z, c = p[f[3 * k + 2]].z;
+            crossed += (std::min({a, b, c}) < 0.0f && std::max({a, b, c}) > 0.0f);
+        }
+        std::vector<Vertex> vertices(source);
+        vertices.reserve(source.size() + 3 * crossed);
+        std::vector<uint32_t> faces, faceAttributes;
+        faces.reserve(f.size() + 6 * crossed);
+        faceAttributes.reserve(N + 2 * crossed);
+        std::vector<std::pair<D3DXVECTOR3, D3DXVECTOR3>> segments;
+        auto split = [&](uint32_t i, uint32_t j)
+        {
+            const float t = p[i].z / (p[i].z - p[j].z);
+            Vertex x{p[i] + (p[j] - p[i]) * t, source[i].n + (source[j].n - source[i].n) * t};
+            vertices.push_back(x);
+            return uint32_t(vertices.size() - 1);
+        };
+        for (size_t k = 0; k < N; ++k)
+        {
+            const uint32_t c[3] = {f[3 * k], f[3 * k + 1], f[3 * k + 2]};
+            const float d[3] = {p[c[0]].z, p[c[1]].z, p[c[2]].z};
+            const int above = int(d[0] > 0) + int(d[1] > 0) + int(d[2] > 0);
+            if (above == 0)
+            {
+                faces.insert(faces.end(), c, c + 3);
+                faceAttributes.push_back(attributes[k]);
+                continue;
+            }
+            if (above == 3) continue;
+            // Rotate so that corner 0 is the lone one (above when one is, else below).
+            int r = 0;
+            for (int e = 0; e < 3; ++e)
+                if ((d[e] > 0) == (above == 1)) r = e;
+            const uint32_t a = c[r], b = c[(r + 1) % 3], cc = c[(r + 2) % 3];
+            const uint32_t u = split(a, b), w = split(a, cc);
+            if (above == 1)
+            {
+                faces.insert(faces.end(), {u, b, cc, u, cc, w});
+                faceAttributes.insert(faceAttributes.end(), {attributes[k], attributes[k]});
+            }
+            else
+            {
+                faces.insert(faces.end(), {a, u, w});
+                faceAttributes.push_back(attributes[k]);
+            }
+            segments.push_back({vertices[u].p, vertices[w].p});
+        }
+        // The cap: segments chained through their shared ends, then a fan over the outline.
+        std::unordered_multimap<uint64_t, size_t> ends;
+        for (size_t s = 0; s < segments.size(); ++s)
+        {
+            ends.emplace(key(segments[s].first), s);
+            ends.emplace(key(segments[s].second), s);
+        }
+        std::vector<uint8_t> taken(segments.size(), 0);
+        for (size_t first = 0; first < segments.size(); ++first)
+        {
+            if (taken[first]) continue;
+            taken[first] = 1;
+            std::vector<D3DXVECTOR3> outline = {segments[first].first, segments[first].second};
+            for (;;)
+            {
+                auto [lo, hi] = ends.equal_range(key(outline.back()));
+                size_t next = SIZE_MAX;
+                for (auto it = lo; it != hi; ++it)
+                    if (!taken[it->second]) next = it->second;
+                if (next == SIZE_MAX) break;
+                taken[next] = 1;
+                const auto& g = segments[next];
+                outline.push_back(key(g.first) == key(outline.back()) ? g.second : g.first);
+            }
+            const uint32_t base = uint32_t(vertices.size());
+            for (const D3DXVECTOR3& q : outline)
+                vertices.push_back({q, D3DXVECTOR3(0, 0, 1)});
+            for (uint32_t i = 1; i + 1 < outline.size(); ++i)
+            {
+                faces.insert(faces.end(), {base, base + i + 1, base + i});
+                faceAttributes.push_back(0);
+            }
+        }
+        // The vertices no face uses go; the others are renumbered in order.
+        std::vector<uint32_t> renumber(vertices.size(), UINT32_MAX);
+        for (uint32_t i : faces)
+            renumber[i] = 0;
+        uint32_t next = 0;
+        std::vector<Vertex> kept;
+        kept.reserve(vertices.size());
+        for (size_t v = 0; v < vertices.size(); ++v)
+            if (renumber[v] == 0)
+            {
+                renumber[v] = next++;
+                kept.push_back(vertices[v]);
+            }
+        for (uint32_t& i : faces)
+            i = renumber[i];
+        benchmark::DoNotOptimize(faces.data());
+        benchmark::DoNotOptimize(kept.data());
+        benchmark::DoNotOptimize(faceAttributes.data());
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t(N));
+}
+
 void BM_SliceAndDice(benchmark::State& state)
 {
     std::vector<D3DXVECTOR3> p;
@@ -515,6 +693,30 @@ void BM_SliceAndDice(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * int64_t(f.size() / 3));
 }
 
+// The plain dice's first pass over BigGrid's faces: each face's cell of 100 x 100 by its first
+// corner, counted, and the faces in cell order (count[c] .. count[c + 1] are cell c's).
+void CellOrder(const std::vector<D3DXVECTOR3>& p, const std::vector<uint32_t>& f,
+               std::vector<uint32_t>& count, std::vector<uint32_t>& order)
+{
+    const size_t N = f.size() / 3;
+    std::vector<uint32_t> cell(N);
+    count.assign(100 * 100 + 1, 0);
+    for (size_t k = 0; k < N; ++k)
+    {
+        const D3DXVECTOR3& q = p[f[3 * k]];
+        const uint32_t ix = std::min(uint32_t(q.x / 1001.0f * 100), 99u),
+                       iy = std::min(uint32_t(q.y / 501.0f * 100), 99u);
+        cell[k] = ix + 100 * iy;
+        ++count[cell[k] + 1];
+    }
+    for (size_t c = 1; c < count.size(); ++c)
+        count[c] += count[c - 1];
+    order.assign(N, 0);
+    std::vector<uint32_t> fill(count.begin(), count.end() - 1);
+    for (size_t k = 0; k < N; ++k)
+        order[fill[cell[k]]++] = uint32_t(k);
+}
+
 // The plain two passes: the cell of every face, then each cell's vertices and faces copied into
 // vectors of their own.
 void BM_PlainDice(benchmark::State& state)
@@ -525,21 +727,8 @@ void BM_PlainDice(benchmark::State& state)
     const size_t N = f.size() / 3;
     for (auto _ : state)
     {
-        std::vector<uint32_t> cell(N), count(100 * 100 + 1, 0);
-        for (size_t k = 0; k < N; ++k)
-        {
-            const D3DXVECTOR3& q = p[f[3 * k]];
-            const uint32_t ix = std::min(uint32_t(q.x / 1001.0f * 100), 99u),
-                           iy = std::min(uint32_t(q.y / 501.0f * 100), 99u);
-            cell[k] = ix + 100 * iy;
-            ++count[cell[k] + 1];
-        }
-        for (size_t c = 1; c < count.size(); ++c)
-            count[c] += count[c - 1];
-        std::vector<uint32_t> order(N);
-        std::vector<uint32_t> fill(count.begin(), count.end() - 1);
-        for (size_t k = 0; k < N; ++k)
-            order[fill[cell[k]]++] = uint32_t(k);
+        std::vector<uint32_t> count, order;
+        CellOrder(p, f, count, order);
         std::vector<int64_t> map(p.size(), -1);
         std::vector<std::vector<D3DXVECTOR3>> pieces(100 * 100);
         std::vector<std::vector<uint32_t>> pieceFaces(100 * 100);
@@ -562,6 +751,91 @@ void BM_PlainDice(benchmark::State& state)
                 map[v] = -1;
         }
         benchmark::DoNotOptimize(pieces.data());
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t(N));
+}
+
+// The same two passes with each piece made as the alteration makes it: a D3DX mesh of the
+// object's layout holding the piece's whole vertices (in old order), its indices and attributes,
+// and its bounds.
+void BM_PlainDiceIntoMeshes(benchmark::State& state)
+{
+    struct Vertex
+    {
+        D3DXVECTOR3 p, n;
+    };
+    std::vector<D3DXVECTOR3> p;
+    std::vector<uint32_t> f;
+    BigGrid(p, f);
+    const size_t N = f.size() / 3;
+    std::vector<Vertex> source(p.size());
+    for (size_t v = 0; v < p.size(); ++v)
+        source[v] = {p[v], D3DXVECTOR3(0, 0, 1)};
+    const std::vector<uint32_t> attributes(N, 0);
+    IDirect3DDevice9* device = TheWorld().player.device;
+    for (auto _ : state)
+    {
+        std::vector<uint32_t> count, order;
+        CellOrder(p, f, count, order);
+        std::vector<int64_t> map(p.size(), -1);
+        std::vector<ID3DXMesh*> pieces;
+        std::vector<std::pair<D3DXVECTOR3, D3DXVECTOR3>> bounds;
+        std::vector<uint32_t> touched;
+        for (size_t c = 0; c + 1 < count.size(); ++c)
+        {
+            touched.clear();
+            for (uint32_t i = count[c]; i < count[c + 1]; ++i)
+                for (int k = 0; k < 3; ++k)
+                {
+                    const uint32_t v = f[3 * size_t(order[i]) + size_t(k)];
+                    if (map[v] < 0)
+                    {
+                        map[v] = 0;
+                        touched.push_back(v);
+                    }
+                }
+            if (touched.empty()) continue;
+            std::sort(touched.begin(), touched.end());
+            for (size_t i = 0; i < touched.size(); ++i)
+                map[touched[i]] = int64_t(i);
+            const DWORD faces = count[c + 1] - count[c], vertices = DWORD(touched.size());
+            ID3DXMesh* mesh = nullptr;
+            if (D3DXCreateMeshFVF(faces, vertices, D3DXMESH_MANAGED | D3DXMESH_32BIT, kFvf, device, &mesh) !=
+                D3D_OK)
+                continue;
+            Vertex* vb = nullptr;
+            uint32_t* ib = nullptr;
+            DWORD* ab = nullptr;
+            mesh->LockVertexBuffer(0, reinterpret_cast<void**>(&vb));
+            mesh->LockIndexBuffer(0, reinterpret_cast<void**>(&ib));
+            mesh->LockAttributeBuffer(0, &ab);
+            D3DXVECTOR3 lo = source[touched[0]].p, hi = lo;
+            for (size_t i = 0; i < touched.size(); ++i)
+            {
+                vb[i] = source[touched[i]];
+                D3DXVec3Minimize(&lo, &lo, &vb[i].p);
+                D3DXVec3Maximize(&hi, &hi, &vb[i].p);
+            }
+            for (uint32_t i = count[c]; i < count[c + 1]; ++i)
+            {
+                const size_t g = i - count[c];
+                for (int k = 0; k < 3; ++k)
+                    ib[3 * g + size_t(k)] = uint32_t(map[f[3 * size_t(order[i]) + size_t(k)]]);
+                ab[g] = attributes[order[i]];
+            }
+            mesh->UnlockAttributeBuffer();
+            mesh->UnlockIndexBuffer();
+            mesh->UnlockVertexBuffer();
+            for (uint32_t v : touched)
+                map[v] = -1;
+            pieces.push_back(mesh);
+            bounds.push_back({lo, hi});
+        }
+        benchmark::DoNotOptimize(bounds.data());
+        state.PauseTiming();
+        for (ID3DXMesh* mesh : pieces)
+            mesh->Release();
+        state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * int64_t(N));
 }
@@ -786,6 +1060,119 @@ void BM_PlainLathe(benchmark::State& state)
     state.counters["faces"] = double(faces);
     state.SetItemsProcessed(state.iterations() * faces);
 }
+
+// The plain loops doing what the Lathe makes: the rings, each vertex's normal the mean of the
+// triangle normals about it (across the seam of the full turn), both end caps as fans of their
+// own vertices with flat normals, and the bounds.
+void BM_PlainLatheWhole(benchmark::State& state)
+{
+    const std::vector<D3DXVECTOR3> p = LatheProfile();
+    const size_t V = p.size(), S = 1000, ring = S + 1;
+    int64_t faces = 0;
+    auto normal = [](const D3DXVECTOR3& a, const D3DXVECTOR3& b, const D3DXVECTOR3& c)
+    {
+        D3DXVECTOR3 e0 = b - a, e1 = c - a, n;
+        D3DXVec3Cross(&n, &e0, &e1);
+        D3DXVec3Normalize(&n, &n);
+        return n;
+    };
+    for (auto _ : state)
+    {
+        const size_t surface = V * ring, vertices = surface + 2 * (S + ring), count = 2 * (V - 1) * S + 2 * S;
+        std::vector<D3DXVECTOR3> positions(vertices), normals(vertices);
+        std::vector<uint32_t> indices(3 * count);
+        std::vector<std::pair<float, float>> turn(ring);
+        for (size_t s = 0; s <= S; ++s)
+        {
+            const double a = s == S ? 0.0 : 6.283185307179586 * double(s) / double(S);
+            turn[s] = {float(std::sin(a)), float(std::cos(a))};
+        }
+        for (size_t i = 0; i < V; ++i)
+        {
+            const float r = std::hypot(p[i].x, p[i].y);
+            for (size_t s = 0; s <= S; ++s)
+                positions[i * ring + s] = D3DXVECTOR3(r * turn[s].first, r * turn[s].second, p[i].z);
+        }
+        size_t k = 0;
+        for (size_t i = 0; i + 1 < V; ++i)
+            for (size_t s = 0; s < S; ++s)
+            {
+                const uint32_t a = uint32_t(i * ring + s), b = a + 1, c = a + uint32_t(ring), d = c + 1;
+                indices[k++] = a, indices[k++] = b, indices[k++] = c;
+                indices[k++] = b, indices[k++] = d, indices[k++] = c;
+            }
+        // The triangle normals of a row of quads, kept for the vertex rows on both sides.
+        std::vector<D3DXVECTOR3> rows[2][2];
+        for (auto& row : rows)
+            for (auto& half : row)
+                half.resize(S);
+        for (size_t i = 0; i < V; ++i)
+        {
+            if (i + 1 < V)
+                for (size_t s = 0; s < S; ++s)
+                {
+                    const size_t a = i * ring + s;
+                    rows[i & 1][0][s] = normal(positions[a], positions[a + 1], positions[a + ring]);
+                    rows[i & 1][1][s] =
+                        normal(positions[a + 1], positions[a + ring + 1], positions[a + ring]);
+                }
+            for (size_t s = 0; s <= S; ++s)
+            {
+                const size_t left = (s + S - 1) % S, right = s % S;
+                D3DXVECTOR3 sum(0, 0, 0);
+                int n = 0;
+                if (i > 0)
+                {
+                    sum += rows[(i - 1) & 1][1][left] + rows[(i - 1) & 1][0][right];
+                    n += 2;
+                }
+                if (i + 1 < V)
+                {
+                    sum += rows[i & 1][1][left] + rows[i & 1][0][right];
+                    n += 2;
+                }
+                normals[i * ring + s] = sum * (1.0f / float(n));
+            }
+        }
+        // The caps: a centre vertex a step and a copy of the rim with the cap's normal.
+        for (int end = 0; end < 2; ++end)
+        {
+            const size_t row = end == 0 ? 0 : V - 1, start = surface + size_t(end) * (S + ring);
+            const D3DXVECTOR3 centre(0, 0, p[row].z), up(0, 0, end == 0 ? -1.0f : 1.0f);
+            for (size_t s = 0; s < S; ++s)
+            {
+                positions[start + s] = centre;
+                normals[start + s] = up;
+            }
+            for (size_t s = 0; s <= S; ++s)
+            {
+                positions[start + S + s] = positions[row * ring + s];
+                normals[start + S + s] = up;
+            }
+            for (size_t s = 0; s < S; ++s)
+            {
+                const uint32_t c = uint32_t(start + s), q0 = uint32_t(start + S + s), q1 = q0 + 1;
+                if (end == 0)
+                    indices[k++] = q0, indices[k++] = c, indices[k++] = q1;
+                else
+                    indices[k++] = q1, indices[k++] = c, indices[k++] = q0;
+            }
+        }
+        D3DXVECTOR3 lo = positions[0], hi = positions[0];
+        for (const D3DXVECTOR3& q : positions)
+        {
+            D3DXVec3Minimize(&lo, &lo, &q);
+            D3DXVec3Maximize(&hi, &hi, &q);
+        }
+        benchmark::DoNotOptimize(lo);
+        benchmark::DoNotOptimize(hi);
+        benchmark::DoNotOptimize(normals.data());
+        benchmark::DoNotOptimize(indices.data());
+        faces = int64_t(count);
+    }
+    state.counters["faces"] = double(faces);
+    state.SetItemsProcessed(state.iterations() * faces);
+}
 } // namespace
 
 BENCHMARK(BM_Bend)->Unit(benchmark::kMillisecond);
@@ -802,14 +1189,18 @@ BENCHMARK(BM_PlainSplit)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SimplifyMesh)->Arg(131072)->Arg(1048576)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_MeshoptSimplify)->Arg(131072)->Arg(1048576)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_SmoothPass)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OsdLoopLevel1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Slice)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainSlice)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainSliceWhole)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SliceAndDice)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainDice)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainDiceIntoMeshes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SurfaceSelect)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainSurfaceScan)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_DeleteInsideFaces)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainInsideScan)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Lathe)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainLathe)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainLatheWhole)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

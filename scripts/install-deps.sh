@@ -33,6 +33,8 @@ packages=(
   python3-fonttools python3-shapely
   # the Boolean's benchmark peer (corefinement of closed meshes)
   libcgal-dev
+  # the Smooth alteration's benchmark peer (Loop refinement)
+  libosd-dev
 )
 
 SUDO=""

@@ -117,6 +117,14 @@ bool qk_AlterLathe(vn_Object* object, vn_Alteration* alteration)
             Axis(a, axis) = (&q.x)[axis];
             return a;
         };
+        // Each angle from its step number (not summed), and a full turn's last column on its
+        // first, so the seam closes; one sine and cosine a column serves every ring.
+        std::vector<std::pair<float, float>> turns(ring);
+        for (uint64_t n = 0; n <= S; ++n)
+        {
+            const double a = full && n == S ? 0.0 : double(n) * double(angle) / double(S);
+            turns[n] = {float(std::sin(a)), float(std::cos(a))};
+        }
         // The surface, and the cap rings and side columns that copy it.
         std::vector<D3DXVECTOR3> surface(surfaceVertices);
         for (uint64_t j = 0; j < V; ++j)
@@ -126,10 +134,7 @@ bool qk_AlterLathe(vn_Object* object, vn_Alteration* alteration)
             const float r = retain ? radius : float(qk_Distance3D(&P[j], &foot)) + radius;
             for (uint64_t n = 0; n <= S; ++n)
             {
-                // Each angle from its step number (not summed), and a full turn's last column on
-                // its first, so the seam closes.
-                const double a = full && n == S ? 0.0 : double(n) * double(angle) / double(S);
-                const float s = r * float(std::sin(a)), c = r * float(std::cos(a));
+                const float s = r * turns[n].first, c = r * turns[n].second;
                 D3DXVECTOR3 q = base;
                 if (axis == 0)
                     q.y += s, q.z += c;
@@ -175,6 +180,22 @@ bool qk_AlterLathe(vn_Object* object, vn_Alteration* alteration)
         // Surface normals: the mean of the triangles about each vertex (four inside, two on a rim).
         if (normals && V > 1)
         {
+            // The two triangle normals of every quad of a row, kept for the row below and the
+            // row above it (each triangle serves three vertices).
+            std::vector<D3DXVECTOR3> rows[2][2];
+            for (auto& row : rows)
+                for (auto& half : row)
+                    half.resize(S);
+            auto fillRow = [&](int64_t j)
+            {
+                std::vector<D3DXVECTOR3>* half = rows[j & 1];
+                for (uint64_t n = 0; n < S; ++n)
+                {
+                    const uint64_t a = uint64_t(j) * ring + n;
+                    half[0][n] = Normal(surface[a], surface[a + 1], surface[a + ring]);
+                    half[1][n] = Normal(surface[a + 1], surface[a + ring + 1], surface[a + ring]);
+                }
+            };
             // Triangle `which` (1 or 2) of quad (j, n); false outside the grid (across the seam
             // of a full turn the quads continue).
             auto tri = [&](int64_t j, int64_t n, int which, D3DXVECTOR3* out)
@@ -185,12 +206,12 @@ bool qk_AlterLathe(vn_Object* object, vn_Alteration* alteration)
                     if (!full) return false;
                     n = (n + int64_t(S)) % int64_t(S);
                 }
-                const uint64_t a = uint64_t(j) * ring + uint64_t(n);
-                *out = which == 1 ? Normal(surface[a], surface[a + 1], surface[a + ring])
-                                  : Normal(surface[a + 1], surface[a + ring + 1], surface[a + ring]);
+                *out = rows[j & 1][which - 1][size_t(n)];
                 return true;
             };
             for (int64_t j = 0; j < int64_t(V); ++j)
+            {
+                if (j < int64_t(V) - 1) fillRow(j);
                 for (int64_t k = 0; k <= int64_t(S); ++k)
                 {
                     D3DXVECTOR3 sum(0, 0, 0);
@@ -209,6 +230,7 @@ bool qk_AlterLathe(vn_Object* object, vn_Alteration* alteration)
                     if (flip) n = -n;
                     writer.Normal(uint32_t(uint64_t(j) * ring + uint64_t(k)), n);
                 }
+            }
         }
         auto faceNormal = [&](uint32_t f)
         {

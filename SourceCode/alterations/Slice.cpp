@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "alterations/CapOutline.h"
+#include "alterations/IndexVisit.h"
 #include "alterations/MeshHelpers.h"
 #include "alterations/PointIndex.h"
 #include "alterations/Selection.h"
@@ -25,6 +26,8 @@ constexpr float kOnPlane = 0.00001f; // a corner this close to the plane lies on
 constexpr double kSamePoint = 0.00001;
 constexpr float kDegrees = 0.017453292522222223f;
 constexpr float kFullTurn = 6.2831855f;
+// Positions below this size keep every split point and box extent the cut makes finite.
+constexpr float kFiniteBound = 1e30f;
 
 enum Delete : int
 {
@@ -56,7 +59,54 @@ struct FacePlan
     int corner = 0;       // kCorner: the corner on the plane
     int edges[2] = {};    // the crossed edges in edge order (kCorner: edges[0] only)
     D3DXVECTOR3 x[2];     // the crossings
+    uint32_t vertex = 0;  // the first split vertex
+    uint8_t removed = 0;  // bit n: piece n lies on the deleted side
 };
+
+// The pieces of a cut face (U: its first split vertex); piece 0 takes the face's own place, the
+// others are added after the old faces.
+struct Pieces
+{
+    int count = 0;
+    uint32_t corners[3][3] = {};
+};
+
+Pieces PiecesOf(const FacePlan& plan)
+{
+    const uint32_t* c = plan.c;
+    const uint32_t U = plan.vertex;
+    Pieces p;
+    auto add = [&](uint32_t a, uint32_t b, uint32_t cc)
+    {
+        uint32_t* out = p.corners[p.count++];
+        out[0] = a, out[1] = b, out[2] = cc;
+    };
+    if (plan.cut == Cut::kCorner)
+    {
+        const int k0 = plan.corner, k1 = (k0 + 1) % 3, k2 = (k0 + 2) % 3;
+        add(c[k0], c[k1], U);
+        add(c[k0], U, c[k2]);
+    }
+    else if (plan.edges[0] == 1) // edges 1 and 2
+    {
+        add(c[0], c[1], U);
+        add(U, c[2], U + 1);
+        add(U, U + 1, c[0]);
+    }
+    else if (plan.edges[1] == 1) // edges 0 and 1
+    {
+        add(c[0], U, c[2]);
+        add(U, c[1], U + 1);
+        add(U, U + 1, c[2]);
+    }
+    else // edges 0 and 2
+    {
+        add(c[0], U, U + 1);
+        add(U + 1, U, c[1]);
+        add(c[1], c[2], U + 1);
+    }
+    return p;
+}
 
 class Plane
 {
@@ -80,6 +130,14 @@ bool Removed(const Plane& plane, int mode, const D3DXVECTOR3& a, const D3DXVECTO
     return (mode == kDeleteGreater && d > 0.0f) || (mode == kDeleteLess && d < 0.0f);
 }
 
+// Corners at these distances lie wholly on one side, off the plane: of the rules below only the
+// last applies (the face is kept or deleted whole).
+bool OffPlane(const float d[3])
+{
+    return (d[0] > kOnPlane && d[1] > kOnPlane && d[2] > kOnPlane) ||
+           (d[0] < -kOnPlane && d[1] < -kOnPlane && d[2] < -kOnPlane);
+}
+
 // d holds the corners' distances from the plane.
 FacePlan Classify(const Plane& plane, int mode, bool cap, uint32_t face, const uint32_t c[3],
                   const D3DXVECTOR3 P[3], const float d[3], std::vector<Segment>& segments)
@@ -91,9 +149,7 @@ FacePlan Classify(const Plane& plane, int mode, bool cap, uint32_t face, const u
     for (int k = 0; k < 3; ++k)
         on[k] = std::fabs(d[k]) <= kOnPlane;
     const bool kept = !Removed(plane, mode, P[0], P[1], P[2]);
-    // Wholly on one side, off the plane: no rule below applies but the last.
-    if ((d[0] > kOnPlane && d[1] > kOnPlane && d[2] > kOnPlane) ||
-        (d[0] < -kOnPlane && d[1] < -kOnPlane && d[2] < -kOnPlane))
+    if (OffPlane(d))
     {
         f.deleted = !kept;
         return f;
@@ -213,9 +269,10 @@ std::vector<vn_CapOutline> BuildCaps(std::vector<Segment>& segments, uint64_t* v
     return caps;
 }
 
-// The old vertices and indices into the new storage at the same places: the vertex bytes as one
-// block (both stores hold the same layout), the indices through the writer's checks.
-void CopyStorage(vn_Object& from, vn_Object& to, vn_MeshWriter& writer)
+// The old vertices (and with indices, the indices) into the new storage at the same places: the
+// vertex bytes as one block (both stores hold the same layout), the indices through the writer's
+// checks.
+void CopyStorage(vn_Object& from, vn_Object& to, vn_MeshWriter& writer, bool indices)
 {
     const size_t stride = size_t(std::max(from.stride, 0));
     if (stride > 0 && from.vertexBase && to.vertexBase && size_t(to.stride) == stride)
@@ -224,19 +281,7 @@ void CopyStorage(vn_Object& from, vn_Object& to, vn_MeshWriter& writer)
             from.vertexCount, std::min(from.lockedVertexBytes / stride, to.lockedVertexBytes / stride));
         std::memcpy(to.vertexBase, from.vertexBase, size_t(held) * stride);
     }
-    const uint32_t count = from.indexCount;
-    if (from.indices32 && uint64_t(count) * 4 <= from.lockedIndexBytes)
-        for (uint32_t n = 0; n < count; ++n)
-            writer.Index(n, from.indices32[n]);
-    else if (!from.indices32 && from.indices16 && uint64_t(count) * 2 <= from.lockedIndexBytes)
-        for (uint32_t n = 0; n < count; ++n)
-            writer.Index(n, from.indices16[n]);
-    else
-        for (uint32_t n = 0; n < count; ++n)
-        {
-            uint32_t i = 0;
-            if (from.ReadIndex(n, &i)) writer.Index(n, i);
-        }
+    if (indices) qk_VisitIndices(from, [&](uint32_t n, uint32_t i) { writer.Index(n, i); });
 }
 
 struct Interpolator
@@ -327,7 +372,13 @@ bool qk_AlterSlice(vn_Object* object, vn_Alteration* alteration)
     std::vector<Segment> segments;
     std::vector<FacePlan> cuts;
     std::vector<uint32_t> deleted;
-    uint64_t splitVertices = 0, splitFaces = 0;
+    uint64_t splitVertices = 0, splitFaces = 0, removedPieces = 0, removedSlots = 0;
+    // Whether the deleted faces can be left out here rather than written empty for the area pass
+    // to remove: only when that pass surely removes them, i.e. its bounds stay finite.
+    bool compact = mode != kDeleteNone;
+    for (uint32_t v = 0; v < V && compact; ++v)
+        for (int a = 0; a < 3; ++a)
+            compact = compact && std::fabs((&points[v].x)[a]) < kFiniteBound;
     for (uint32_t f : qk_DistinctSelectedFaces(object))
     {
         uint32_t c[3];
@@ -335,6 +386,11 @@ bool qk_AlterSlice(vn_Object* object, vn_Alteration* alteration)
             continue;
         const D3DXVECTOR3 P[3] = {points[c[0]], points[c[1]], points[c[2]]};
         const float d[3] = {distances[c[0]], distances[c[1]], distances[c[2]]};
+        if (OffPlane(d))
+        {
+            if (Removed(plane, mode, P[0], P[1], P[2])) deleted.push_back(f);
+            continue;
+        }
         const FacePlan plan = Classify(plane, mode, cap, f, c, P, d, segments);
         if (plan.cut == Cut::kNone)
         {
@@ -342,8 +398,20 @@ bool qk_AlterSlice(vn_Object* object, vn_Alteration* alteration)
             continue;
         }
         cuts.push_back(plan);
+        FacePlan& added = cuts.back();
+        added.vertex = uint32_t(V + splitVertices);
         splitVertices += plan.cut == Cut::kCorner ? 1 : 2;
         splitFaces += plan.cut == Cut::kCorner ? 1 : 2;
+        // The pieces' sides, from the positions the writer gives them.
+        const Pieces pieces = PiecesOf(added);
+        auto at = [&](uint32_t v) { return v < V ? points[v] : added.x[v - added.vertex]; };
+        for (int n = 0; n < pieces.count; ++n)
+        {
+            const uint32_t* q = pieces.corners[n];
+            if (!Removed(plane, mode, at(q[0]), at(q[1]), at(q[2]))) continue;
+            added.removed |= uint8_t(1u << n);
+            ++(n == 0 ? removedSlots : removedPieces);
+        }
     }
     points = {};
     distances = {};
@@ -352,12 +420,17 @@ bool qk_AlterSlice(vn_Object* object, vn_Alteration* alteration)
     if (cap && !segments.empty()) caps = BuildCaps(segments, &capVertices, &capFaces);
     const uint64_t k = twoSidedCap ? 2 : 1;
 
+    // The faces that stay: the old ones less the deleted and the cut ones whose own piece goes,
+    // then the kept added pieces and the caps.
+    const uint64_t keptFaces = uint64_t(N) - deleted.size() - removedSlots + splitFaces - removedPieces;
+    if (keptFaces == 0) compact = false; // an empty mesh is the area pass's to release
     vn_StorageReplacement replacement(object);
-    if (!replacement.Allocate(V + splitVertices + k * capVertices, N + splitFaces + k * capFaces))
+    if (!replacement.Allocate(V + splitVertices + k * capVertices,
+                              (compact ? keptFaces : N + splitFaces) + k * capFaces))
         return false;
     vn_Object& out = replacement.New();
     vn_MeshWriter writer(&out);
-    CopyStorage(*object, out, writer);
+    CopyStorage(*object, out, writer, !compact);
     std::vector<uint32_t> attributes(N, 0);
     const bool wasLocked = object->attributesLocked != 0;
     if (object->LockFaceAttributes())
@@ -366,7 +439,7 @@ bool qk_AlterSlice(vn_Object* object, vn_Alteration* alteration)
         if (object->faceAttributes) std::copy_n(object->faceAttributes, held, attributes.begin());
         if (!wasLocked) object->UnlockFaceAttributes();
     }
-    if (out.attributesLocked && out.faceAttributes)
+    if (!compact && out.attributesLocked && out.faceAttributes)
         std::copy_n(attributes.begin(), std::min(N, std::min(out.faceCount, out.lockedAttributeBytes / 4)),
                     out.faceAttributes);
 
@@ -374,66 +447,73 @@ bool qk_AlterSlice(vn_Object* object, vn_Alteration* alteration)
     split.normals = object->normalOffset >= 0;
     for (int s = 0; s < 8; ++s)
         if (object->texOffset[s] >= 0) split.sets[split.setCount++] = s;
-    uint32_t vertex = V, face = N;
-    auto position = [&](uint32_t v)
+    for (const FacePlan& plan : cuts)
+        for (int n = 0; n < (plan.cut == Cut::kCorner ? 1 : 2); ++n)
+        {
+            const int e = plan.cut == Cut::kCorner ? (plan.corner + 1) % 3 : plan.edges[n];
+            split.Write(plan.vertex + uint32_t(n), plan.c[e], plan.c[(e + 1) % 3], plan.x[n]);
+        }
+    uint32_t vertex = uint32_t(V + splitVertices), face = 0;
+    // A face of the result with its material: a removed piece is written empty for the area pass
+    // (or, compacting, not at all).
+    auto shape = [&](uint32_t f, const uint32_t* q, bool removed)
     {
-        D3DXVECTOR3 p(0, 0, 0);
-        out.GetVertexPosition(v, &p);
-        return p;
-    };
-    // A piece: written, or emptied when its side is deleted.
-    auto piece = [&](uint32_t f, uint32_t a, uint32_t b, uint32_t c)
-    {
-        if (Removed(plane, mode, position(a), position(b), position(c)))
+        if (removed)
             writer.Face(f, 0, 0, 0);
         else
-            writer.Face(f, a, b, c);
+            writer.Face(f, q[0], q[1], q[2]);
     };
-    for (uint32_t f : deleted)
-        writer.Face(f, 0, 0, 0);
-    for (const FacePlan& plan : cuts)
+    auto put = [&](uint32_t f, const uint32_t* q, bool removed, uint32_t attribute)
     {
-        const uint32_t* c = plan.c;
-        const uint32_t attribute = attributes[plan.face];
-        auto added = [&](uint32_t a, uint32_t b, uint32_t cc)
+        shape(f, q, removed);
+        out.SetFaceAttribute(f, attribute);
+    };
+    if (!compact)
+    {
+        for (uint32_t f : deleted)
+            writer.Face(f, 0, 0, 0);
+        face = N;
+        for (const FacePlan& plan : cuts)
         {
-            const uint32_t f = face++;
-            piece(f, a, b, cc);
-            out.SetFaceAttribute(f, attribute);
-        };
-        if (plan.cut == Cut::kCorner)
-        {
-            const int k0 = plan.corner, k1 = (k0 + 1) % 3, k2 = (k0 + 2) % 3;
-            const uint32_t U = vertex++;
-            split.Write(U, c[k1], c[k2], plan.x[0]); // the edge from corner k1 to k2
-            piece(plan.face, c[k0], c[k1], U);
-            added(c[k0], U, c[k2]);
-            continue;
+            const Pieces pieces = PiecesOf(plan);
+            const uint32_t attribute = attributes[plan.face];
+            shape(plan.face, pieces.corners[0], plan.removed & 1u);
+            for (int n = 1; n < pieces.count; ++n)
+                put(face++, pieces.corners[n], (plan.removed >> n) & 1u, attribute);
         }
-        const uint32_t U = vertex;
-        vertex += 2;
-        for (int n = 0; n < 2; ++n)
+    }
+    else
+    {
+        // The old faces in order, less the deleted ones; a cut face's own piece in its place.
+        std::vector<int32_t> cutOf(N, -1);
+        for (size_t i = 0; i < cuts.size(); ++i)
+            cutOf[cuts[i].face] = int32_t(i);
+        for (uint32_t f : deleted)
+            cutOf[f] = -2;
+        for (uint32_t f = 0; f < N; ++f)
         {
-            const int e = plan.edges[n];
-            split.Write(U + uint32_t(n), c[e], c[(e + 1) % 3], plan.x[n]);
+            const int32_t i = cutOf[f];
+            if (i == -2) continue;
+            if (i >= 0)
+            {
+                const FacePlan& plan = cuts[size_t(i)];
+                if (plan.removed & 1u) continue;
+                put(face++, PiecesOf(plan).corners[0], false, attributes[f]);
+                continue;
+            }
+            uint32_t q[3];
+            for (int k = 0; k < 3; ++k)
+            {
+                q[k] = 0;
+                object->ReadIndex(3 * f + uint32_t(k), &q[k]);
+            }
+            put(face++, q, false, attributes[f]);
         }
-        if (plan.edges[0] == 1) // edges 1 and 2
+        for (const FacePlan& plan : cuts)
         {
-            piece(plan.face, c[0], c[1], U);
-            added(U, c[2], U + 1);
-            added(U, U + 1, c[0]);
-        }
-        else if (plan.edges[1] == 1) // edges 0 and 1
-        {
-            piece(plan.face, c[0], U, c[2]);
-            added(U, c[1], U + 1);
-            added(U, U + 1, c[2]);
-        }
-        else // edges 0 and 2
-        {
-            piece(plan.face, c[0], U, U + 1);
-            added(U + 1, U, c[1]);
-            added(c[1], c[2], U + 1);
+            const Pieces pieces = PiecesOf(plan);
+            for (int n = 1; n < pieces.count; ++n)
+                if (!((plan.removed >> n) & 1u)) put(face++, pieces.corners[n], false, attributes[plan.face]);
         }
     }
     // The caps.

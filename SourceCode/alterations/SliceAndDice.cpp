@@ -10,6 +10,7 @@
 #include <numeric>
 #include <vector>
 
+#include "alterations/IndexVisit.h"
 #include "alterations/MeshHelpers.h"
 #include "alterations/Slice.h"
 #include "foundation/Utility.h"
@@ -103,22 +104,39 @@ bool qk_ObjectSliceAndDice(vn_Object* object, int x, int y, int z)
     const bool local = object->IsLocalTransform() && object->GetHierarchyMatrix(&hierarchy);
     // The corners once (an index the store cannot give reads as V: no vertex).
     std::vector<uint32_t> corners(size_t(N) * 3, V);
-    for (uint32_t n = 0; n < uint32_t(corners.size()); ++n)
+    qk_VisitIndices(*object,
+                    [&](uint32_t n, uint32_t v)
+                    {
+                        if (n < corners.size()) corners[n] = v;
+                    });
+    // The faces' materials once (0 where the store holds none, as GetFaceAttribute gives).
+    std::vector<uint32_t> materials(N, 0);
+    if (object->attributesLocked && object->faceAttributes)
+        std::copy_n(object->faceAttributes, std::min(N, object->lockedAttributeBytes / 4), materials.begin());
+    // The cell of every vertex (a position the store cannot give counts as the origin), then of
+    // every face by its first corner, then the faces in cell order (old order within a cell).
+    auto cellOf = [&](D3DXVECTOR3 p)
     {
-        uint32_t v = 0;
-        if (object->ReadIndex(n, &v)) corners[n] = v;
-    }
-    // The cell of every face, then the faces in cell order (old order within a cell).
-    std::vector<uint64_t> cell(N, 0);
-    for (uint32_t f = 0; f < N; ++f)
-    {
-        D3DXVECTOR3 p(0, 0, 0);
-        object->GetVertexPosition(corners[3 * size_t(f)], &p);
         if (local) D3DXVec3TransformCoord(&p, &p, &hierarchy);
         const int64_t ix = AxisIndex(p.x, lo.x, hi.x, X), iy = AxisIndex(p.y, lo.y, hi.y, Y),
                       iz = AxisIndex(p.z, lo.z, hi.z, Z);
-        cell[f] = uint64_t(ix + X * (iy + Y * iz));
+        return uint64_t(ix + X * (iy + Y * iz));
+    };
+    std::vector<uint64_t> vertexCell(V);
+    for (uint32_t v = 0; v < V; ++v)
+    {
+        D3DXVECTOR3 p(0, 0, 0);
+        object->GetVertexPosition(v, &p);
+        vertexCell[v] = cellOf(p);
     }
+    const uint64_t nowhere = cellOf(D3DXVECTOR3(0, 0, 0));
+    std::vector<uint64_t> cell(N, 0);
+    for (uint32_t f = 0; f < N; ++f)
+    {
+        const uint32_t first = corners[3 * size_t(f)];
+        cell[f] = first < V ? vertexCell[first] : nowhere;
+    }
+    vertexCell = {};
     const std::vector<uint32_t> order = FacesByCell(cell);
     D3DXVECTOR3 pivot;
     object->GetPivotPoint(&pivot, -1, false);
@@ -179,7 +197,7 @@ bool qk_ObjectSliceAndDice(vn_Object* object, int x, int y, int z)
                 const uint32_t v = corners[3 * size_t(f) + size_t(k)];
                 writer.Index(3 * g + uint32_t(k), v < V && map[v] >= 0 ? uint32_t(map[v]) : 0);
             }
-            piece->SetFaceAttribute(g, object->GetFaceAttribute(f));
+            piece->SetFaceAttribute(g, materials[f]);
         }
         piece->UnlockFaceAttributes();
         piece->UnlockIndices(true);

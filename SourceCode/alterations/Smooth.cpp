@@ -30,6 +30,7 @@ void vn_Subdivider::Clear()
     m_lookup.clear();
     m_vertexEdges.clear();
     m_vertexEdgeStart.clear();
+    m_faceEdges.clear();
 }
 
 int64_t vn_Subdivider::FindEdge(uint32_t a, uint32_t b) const
@@ -40,14 +41,29 @@ int64_t vn_Subdivider::FindEdge(uint32_t a, uint32_t b) const
 
 void vn_Subdivider::AddEdge(uint32_t a, uint32_t b, int64_t face)
 {
+    Add(a, b, face);
+}
+
+uint32_t vn_Subdivider::Add(uint32_t a, uint32_t b, int64_t face)
+{
     auto [it, added] = m_lookup.try_emplace(Key(a, b), uint32_t(edges.size()));
     if (!added)
     {
         faces[it->second].second = face; // a third face overwrites the second
-        return;
+        return it->second;
     }
     edges.push_back({a, b});
     faces.push_back({face, -1});
+    return it->second;
+}
+
+int64_t vn_Subdivider::EdgeBetween(uint32_t a, uint32_t b) const
+{
+    // One edge a key, and every edge of a is in a's run: the one found there is FindEdge's.
+    for (uint32_t e : EdgesOf(a))
+        if ((edges[e].first == a && edges[e].second == b) || (edges[e].first == b && edges[e].second == a))
+            return e;
+    return FindEdge(a, b);
 }
 
 bool vn_Subdivider::BuildEdges(const std::vector<uint32_t>& indices, uint32_t vertexCount)
@@ -55,12 +71,13 @@ bool vn_Subdivider::BuildEdges(const std::vector<uint32_t>& indices, uint32_t ve
     Clear();
     const size_t N = indices.size() / 3;
     m_lookup.reserve(N * 2);
+    m_faceEdges.resize(N * 3);
     for (size_t j = 0; j < N; ++j)
     {
         const uint32_t c0 = indices[3 * j], c1 = indices[3 * j + 1], c2 = indices[3 * j + 2];
-        AddEdge(c0, c1, int64_t(j));
-        AddEdge(c1, c2, int64_t(j));
-        AddEdge(c2, c0, int64_t(j));
+        m_faceEdges[3 * j] = Add(c0, c1, int64_t(j));
+        m_faceEdges[3 * j + 1] = Add(c1, c2, int64_t(j));
+        m_faceEdges[3 * j + 2] = Add(c2, c0, int64_t(j));
     }
     // Each vertex's edges in table order, built once for the valences and the stencils.
     m_vertexEdgeStart.assign(size_t(vertexCount) + 1, 0);
@@ -152,7 +169,7 @@ D3DXVECTOR3 vn_Subdivider::Place(uint32_t e, const std::vector<D3DXVECTOR3>& P,
     D3DXVECTOR3 wings(0, 0, 0);
     for (auto [x, y] : {std::pair{a, uint32_t(c)}, {a, uint32_t(d)}, {b, uint32_t(c)}, {b, uint32_t(d)}})
     {
-        const int64_t edge = FindEdge(x, y);
+        const int64_t edge = EdgeBetween(x, y);
         if (edge < 0) return mid;
         const auto [first, second] = faces[size_t(edge)];
         const int64_t face = (first == f1 || first == f2) ? second : first;
@@ -227,8 +244,8 @@ bool vn_Subdivider::Pass(vn_Object* object)
     for (uint32_t j = 0; j < N; ++j)
     {
         const uint32_t c0 = indices[3 * j], c1 = indices[3 * j + 1], c2 = indices[3 * j + 2];
-        const uint32_t m01 = V + uint32_t(FindEdge(c0, c1)), m12 = V + uint32_t(FindEdge(c1, c2)),
-                       m20 = V + uint32_t(FindEdge(c2, c0));
+        const uint32_t m01 = V + m_faceEdges[3 * j], m12 = V + m_faceEdges[3 * j + 1],
+                       m20 = V + m_faceEdges[3 * j + 2];
         writer.Face(4 * j, c0, m01, m20);
         writer.Face(4 * j + 1, m01, c1, m12);
         writer.Face(4 * j + 2, m20, m12, c2);

@@ -37,6 +37,10 @@ public:
     void Subdivide(vn_Object* object, int iterations);
 
 private:
+    // AddEdge's work; the edge's number.
+    uint32_t Add(uint32_t a, uint32_t b, int64_t face);
+    // The edge holding a and b, found among a's edges (the table's own, as FindEdge gives it).
+    int64_t EdgeBetween(uint32_t a, uint32_t b) const;
     static uint64_t Key(uint32_t a, uint32_t b)
     {
         return a < b ? (uint64_t(a) << 32 | b) : (uint64_t(b) << 32 | a);
@@ -44,6 +48,7 @@ private:
     std::unordered_map<uint64_t, uint32_t> m_lookup;
     std::vector<uint32_t> m_vertexEdges;     // every vertex's edges, vertex after vertex
     std::vector<uint32_t> m_vertexEdgeStart; // where each vertex's run begins (V + 1 entries)
+    std::vector<uint32_t> m_faceEdges;       // BuildEdges' faces' three edges, corner order
 };
 
 bool qk_AlterSmooth(vn_Object* object, vn_Alteration* alteration);

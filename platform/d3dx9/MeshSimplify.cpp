@@ -11,8 +11,6 @@
 #include <array>
 #include <cmath>
 #include <cstring>
-#include <queue>
-#include <unordered_map>
 #include <vector>
 
 #include "d3dx9/MeshInternal.h"
@@ -62,6 +60,84 @@ struct Vec
     double Length() const { return std::sqrt(Dot(*this)); }
 };
 
+struct Candidate
+{
+    double cost;
+    uint32_t v, u;
+    bool validated; // the cheapest valid one when it was found
+};
+
+// Every vertex's current cheapest collapse, least cost first and among equal costs the lower
+// vertex: one entry a vertex, replaced in place when its neighbourhood changes, so the heap stays
+// as small as the mesh and holds no stale entries.
+class CandidateHeap
+{
+public:
+    void Reset(uint32_t vertices)
+    {
+        m_heap.clear();
+        m_at.assign(vertices, kAbsent);
+    }
+    bool Empty() const { return m_heap.empty(); }
+    const Candidate& Top() const { return m_heap.front(); }
+    const Candidate* Find(uint32_t v) const { return m_at[v] == kAbsent ? nullptr : &m_heap[m_at[v]]; }
+    void Set(const Candidate& c)
+    {
+        uint32_t i = m_at[c.v];
+        if (i == kAbsent)
+        {
+            i = uint32_t(m_heap.size());
+            m_heap.push_back(c);
+        }
+        else
+            m_heap[i] = c;
+        Place(i);
+    }
+    void Remove(uint32_t v)
+    {
+        const uint32_t i = m_at[v];
+        if (i == kAbsent) return;
+        m_at[v] = kAbsent;
+        const Candidate last = m_heap.back();
+        m_heap.pop_back();
+        if (i == m_heap.size()) return;
+        m_heap[i] = last;
+        Place(i);
+    }
+
+private:
+    static constexpr uint32_t kAbsent = UINT32_MAX;
+    static bool Before(const Candidate& a, const Candidate& b)
+    {
+        return a.cost != b.cost ? a.cost < b.cost : a.v < b.v;
+    }
+    // Moves entry i up or down to where the order wants it, keeping the positions current.
+    void Place(uint32_t i)
+    {
+        const Candidate c = m_heap[i];
+        while (i > 0 && Before(c, m_heap[(i - 1) / 2]))
+        {
+            m_heap[i] = m_heap[(i - 1) / 2];
+            m_at[m_heap[i].v] = i;
+            i = (i - 1) / 2;
+        }
+        for (;;)
+        {
+            uint32_t child = 2 * i + 1;
+            if (child >= m_heap.size()) break;
+            if (child + 1 < m_heap.size() && Before(m_heap[child + 1], m_heap[child])) ++child;
+            if (!Before(m_heap[child], c)) break;
+            m_heap[i] = m_heap[child];
+            m_at[m_heap[i].v] = i;
+            i = child;
+        }
+        m_heap[i] = c;
+        m_at[c.v] = i;
+    }
+    std::vector<Candidate> m_heap;
+    std::vector<uint32_t> m_at;
+};
+
 class Simplifier
 {
 public:
@@ -77,14 +153,20 @@ public:
         }
         m_faces.resize(N);
         m_faceAlive.assign(N, 1);
-        m_vertexFaces.resize(V);
+        // Each vertex's face list made once at its size, with room for the faces collapses bring.
+        std::vector<uint32_t> uses(V, 0);
         for (uint32_t f = 0; f < N; ++f)
-        {
             for (int k = 0; k < 3; ++k)
+            {
                 m_faces[f][k] = m.Index(3 * size_t(f) + size_t(k));
+                ++uses[m_faces[f][k]];
+            }
+        m_vertexFaces.resize(V);
+        for (uint32_t v = 0; v < V; ++v)
+            if (uses[v]) m_vertexFaces[v].reserve(2 * uses[v]);
+        for (uint32_t f = 0; f < N; ++f)
             for (int k = 0; k < 3; ++k)
                 m_vertexFaces[m_faces[f][k]].push_back(f);
-        }
         m_alive.assign(V, 0);
         for (uint32_t v = 0; v < V; ++v)
             m_alive[v] = !m_vertexFaces[v].empty();
@@ -99,18 +181,20 @@ public:
         for (uint32_t v = 0; v < V; ++v)
             m_locked[v] = users[points[v]] > 1;
         BuildQuadrics();
-        m_stamp.assign(V, 0);
+        m_heap.Reset(V);
+        m_mark.assign(V, 0);
+        m_near.assign(V, 0);
         for (uint32_t v = 0; v < V; ++v)
             Refresh(v);
     }
 
     void Run(DWORD target, bool byVertex)
     {
-        while ((byVertex ? m_liveVertices : m_liveFaces) > target && !m_heap.empty())
+        while ((byVertex ? m_liveVertices : m_liveFaces) > target && !m_heap.Empty())
         {
-            const Entry e = m_heap.top();
-            m_heap.pop();
-            if (!m_alive[e.v] || e.stamp != m_stamp[e.v]) continue;
+            const Candidate e = m_heap.Top();
+            m_heap.Remove(e.v);
+            if (!m_alive[e.v]) continue;
             if (!m_alive[e.u] || !Valid(e.v, e.u))
             {
                 // A refused cheapest candidate: look for the cheapest valid one; a refused valid
@@ -129,33 +213,36 @@ public:
     const std::array<uint32_t, 3>& Face(uint32_t f) const { return m_faces[f]; }
 
 private:
-    struct Entry
-    {
-        double cost;
-        uint32_t v, u, stamp;
-        bool validated; // the candidate was the cheapest valid one when pushed
-        bool operator<(const Entry& o) const
-        {
-            // The heap gives the least cost first; among equal costs the lower vertex.
-            return cost != o.cost ? cost > o.cost : v > o.v;
-        }
-    };
-
     Vec FaceCross(const std::array<uint32_t, 3>& f) const
     {
         return (m_p[f[1]] - m_p[f[0]]).Cross(m_p[f[2]] - m_p[f[0]]);
     }
 
+    // True when the edge a-b (either way round) belongs to one face only. Every face with the
+    // edge has a among its corners, so a's faces are enough; a face that names a twice is listed
+    // twice in a row there and counted once.
+    bool OpenEdge(uint32_t a, uint32_t b) const
+    {
+        int use = 0;
+        uint32_t previous = UINT32_MAX;
+        for (uint32_t f : m_vertexFaces[a])
+        {
+            if (f == previous) continue;
+            previous = f;
+            const auto& c = m_faces[f];
+            for (int k = 0; k < 3; ++k)
+            {
+                const uint32_t x = c[k], y = c[(k + 1) % 3];
+                if ((x == a && y == b) || (x == b && y == a)) ++use;
+            }
+            if (use > 1) return false;
+        }
+        return use == 1;
+    }
+
     void BuildQuadrics()
     {
         m_q.assign(m_p.size(), Quadric{});
-        std::unordered_map<uint64_t, int> edgeUse;
-        edgeUse.reserve(m_faces.size() * 2);
-        auto key = [](uint32_t a, uint32_t b)
-        { return a < b ? (uint64_t(a) << 32 | b) : (uint64_t(b) << 32 | a); };
-        for (const auto& f : m_faces)
-            for (int k = 0; k < 3; ++k)
-                ++edgeUse[key(f[k], f[(k + 1) % 3])];
         for (const auto& f : m_faces)
         {
             const Vec c = FaceCross(f);
@@ -168,7 +255,7 @@ private:
             for (int k = 0; k < 3; ++k)
             {
                 const uint32_t a = f[k], b = f[(k + 1) % 3];
-                if (edgeUse[key(a, b)] != 1) continue;
+                if (!OpenEdge(a, b)) continue;
                 const Vec e = m_p[b] - m_p[a];
                 Vec m = e.Cross(n);
                 const double ml = m.Length();
@@ -184,13 +271,24 @@ private:
         m_border.resize(m_p.size(), 0);
     }
 
-    // The neighbours of v (each once) and the faces on the edge v-u.
-    void Ring(uint32_t v, std::vector<uint32_t>& out) const
+    // The neighbours of v (each once, in order of first appearance). Each vertex met is marked
+    // with the call's own token, which also tells afterwards whether a vertex is in this ring.
+    uint32_t Ring(uint32_t v, std::vector<uint32_t>& out)
     {
+        if (++m_token == 0)
+        {
+            std::fill(m_mark.begin(), m_mark.end(), 0u);
+            m_token = 1;
+        }
         out.clear();
         for (uint32_t f : m_vertexFaces[v])
             for (uint32_t w : m_faces[f])
-                if (w != v && std::find(out.begin(), out.end(), w) == out.end()) out.push_back(w);
+                if (w != v && m_mark[w] != m_token)
+                {
+                    m_mark[w] = m_token;
+                    out.push_back(w);
+                }
+        return m_token;
     }
 
     bool Valid(uint32_t v, uint32_t u)
@@ -211,10 +309,10 @@ private:
         if (shared == 0) return false;
         if (m_border[v] && shared != 1) return false; // a border vertex slides along its border only
         Ring(v, m_ringV);
-        Ring(u, m_ringU);
+        const uint32_t aroundU = Ring(u, m_ringU);
         uint32_t common = 0;
         for (uint32_t w : m_ringV)
-            if (std::find(m_ringU.begin(), m_ringU.end(), w) != m_ringU.end())
+            if (m_mark[w] == aroundU)
             {
                 if (w != apices[0] && !(shared == 2 && w == apices[1])) return false;
                 ++common;
@@ -262,13 +360,13 @@ private:
     // With validate (the cheapest was refused), the cheapest valid one.
     void Refresh(uint32_t v, bool validate = false)
     {
-        ++m_stamp[v];
+        m_heap.Remove(v);
         if (!m_alive[v] || m_locked[v]) return;
+        // Valid fills m_ringV and m_ringU only, so m_ring stays as it is during the loop.
         Ring(v, m_ring);
-        const std::vector<uint32_t> ring = m_ring;
         double best = 0;
         int64_t target = -1;
-        for (uint32_t u : ring)
+        for (uint32_t u : m_ring)
         {
             const double c = Cost(v, u);
             if (target >= 0 && c >= best) continue;
@@ -276,7 +374,7 @@ private:
             best = c;
             target = u;
         }
-        if (target >= 0) m_heap.push({best, v, uint32_t(target), m_stamp[v], validate});
+        if (target >= 0) m_heap.Set({best, v, uint32_t(target), validate});
     }
 
     void Collapse(uint32_t v, uint32_t u)
@@ -311,11 +409,49 @@ private:
                 m_alive[w] = 0;
                 --m_liveVertices;
             }
-        Ring(u, m_ring);
-        const std::vector<uint32_t> ring = m_ring;
+        // v's old neighbours have new rings; the others around u see only their cost towards u
+        // change.
+        if (++m_nearToken == 0)
+        {
+            std::fill(m_near.begin(), m_near.end(), 0u);
+            m_nearToken = 1;
+        }
+        for (uint32_t w : m_ringV)
+            m_near[w] = m_nearToken;
+        Ring(u, m_around);
         Refresh(u);
-        for (uint32_t w : ring)
-            Refresh(w);
+        for (uint32_t w : m_around)
+            if (m_near[w] == m_nearToken)
+                Refresh(w);
+            else
+                RefreshTowards(w, u);
+    }
+
+    // Refresh(w) when only w's cost towards u has changed (w's ring and its other costs stay):
+    // the cheapest stays unless u now costs less, or as much and comes first in w's ring. Where
+    // w's entry is not the plain cheapest one (a validated candidate, or none), or was u itself,
+    // the full search.
+    void RefreshTowards(uint32_t w, uint32_t u)
+    {
+        const Candidate* current = m_heap.Find(w);
+        if (!current || current->validated || current->u == u || !m_alive[w] || m_locked[w])
+            return Refresh(w);
+        const double cost = Cost(w, u), best = current->cost;
+        if (std::isnan(cost) || std::isnan(best)) return Refresh(w);
+        if (cost > best) return;
+        bool first = cost < best;
+        if (!first)
+        {
+            const uint32_t previous = current->u;
+            Ring(w, m_ring);
+            for (uint32_t x : m_ring)
+                if (x == u || x == previous)
+                {
+                    first = x == u;
+                    break;
+                }
+        }
+        if (first) m_heap.Set({cost, w, u, false});
     }
 
     const vn_d3dx9::MeshArrays& m_mesh;
@@ -325,9 +461,12 @@ private:
     std::vector<uint8_t> m_faceAlive, m_alive, m_locked, m_border;
     std::vector<std::vector<uint32_t>> m_vertexFaces;
     std::vector<Quadric> m_q;
-    std::vector<uint32_t> m_stamp;
-    std::priority_queue<Entry> m_heap;
-    std::vector<uint32_t> m_ring, m_ringV, m_ringU;
+    CandidateHeap m_heap;
+    std::vector<uint32_t> m_ring, m_ringV, m_ringU, m_around;
+    std::vector<uint32_t> m_mark; // Ring's tokens, one a vertex
+    uint32_t m_token = 0;
+    std::vector<uint32_t> m_near; // Collapse's marks of the collapsed vertex's old ring
+    uint32_t m_nearToken = 0;
     uint32_t m_liveFaces = 0, m_liveVertices = 0;
 };
 } // namespace
