@@ -556,13 +556,19 @@ bool vn_TextBlit::DrawAt(vn_Object* object, float opacity, int view, SIZE* size,
             if (caretX) *caretX = int(corner[2].x - VW * sizeX / 3.0f);
             if (!measuring && out)
             {
+                // Written from the corners held here: the buffer is never read back.
+                const vn_TextVertex v[4] = {
+                    {corner[0].x, corner[0].y, corner[0].z, 1.0f, vertexColour, g.u0, g.v1},
+                    {corner[1].x, corner[1].y, corner[1].z, 1.0f, vertexColour, g.u0, g.v0},
+                    {corner[2].x, corner[2].y, corner[2].z, 1.0f, vertexColour, g.u1, g.v1},
+                    {corner[3].x, corner[3].y, corner[3].z, 1.0f, vertexColour, g.u1, g.v0}};
                 vn_TextVertex* q = out + size_t(inBuffer) * 6;
-                q[0] = {corner[0].x, corner[0].y, corner[0].z, 1.0f, vertexColour, g.u0, g.v1};
-                q[1] = {corner[1].x, corner[1].y, corner[1].z, 1.0f, vertexColour, g.u0, g.v0};
-                q[2] = {corner[2].x, corner[2].y, corner[2].z, 1.0f, vertexColour, g.u1, g.v1};
-                q[3] = {corner[3].x, corner[3].y, corner[3].z, 1.0f, vertexColour, g.u1, g.v0};
-                q[4] = q[2];
-                q[5] = q[1];
+                q[0] = v[0];
+                q[1] = v[1];
+                q[2] = v[2];
+                q[3] = v[3];
+                q[4] = v[2];
+                q[5] = v[1];
                 if (++inBuffer == VN_TEXT_BATCH_GLYPHS)
                 {
                     flush();
