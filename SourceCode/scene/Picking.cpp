@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -122,6 +123,58 @@ bool SkippedChild(const vn_Object* holder, size_t position, const vn_Object* chi
     (void)holder;
 }
 
+bool IsIdentity(const D3DXMATRIX& m)
+{
+    static const D3DXMATRIX identity(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1);
+    return std::memcmp(&m, &identity, sizeof m) == 0;
+}
+
+// A ray's slab test in float with its reciprocal direction made once, for the many boxes a pick
+// passes by. It only says that a box is surely missed: the box is padded by far more than the
+// rounding of this test and of the exact one in double (and its thickening of flat boxes), so no
+// box the exact test lets through is refused here.
+struct RaySlabs
+{
+    float o[3], inverse[3];
+    bool flat[3];
+    bool usable = true;
+    RaySlabs(const D3DXVECTOR3& origin, const D3DXVECTOR3& direction)
+    {
+        for (int k = 0; k < 3; ++k)
+        {
+            o[k] = (&origin.x)[k];
+            const float d = (&direction.x)[k];
+            flat[k] = d == 0.0f;
+            inverse[k] = flat[k] ? 0.0f : 1.0f / d;
+            usable = usable && std::isfinite(o[k]) && std::isfinite(d);
+        }
+    }
+    bool SurelyMisses(const D3DXVECTOR3& lo, const D3DXVECTOR3& hi) const
+    {
+        if (!usable) return false;
+        float t0 = 0.0f, t1 = FLT_MAX;
+        for (int k = 0; k < 3; ++k)
+        {
+            const float a = (&lo.x)[k], b = (&hi.x)[k];
+            const float pad =
+                1e-5f * (std::fabs(a) + std::fabs(b) + std::fabs(o[k])) + 4.0f * VN_COLLISION_EPSILON;
+            const float l = a - pad, h = b + pad;
+            if (!(l <= h)) return false; // not a number, or an inverted box: the exact test decides
+            if (flat[k])
+            {
+                if (o[k] < l || o[k] > h) return true;
+                continue;
+            }
+            float enter = (l - o[k]) * inverse[k], leave = (h - o[k]) * inverse[k];
+            if (enter > leave) std::swap(enter, leave);
+            if (enter > t0) t0 = enter;
+            if (leave < t1) t1 = leave;
+            if (t0 > t1) return true;
+        }
+        return false;
+    }
+};
+
 struct PickWalk
 {
     CSceneMgr* scene;
@@ -131,8 +184,20 @@ struct PickWalk
     bool testOnly;
     bool running;
     std::vector<vn_Object*> chain;
+    RaySlabs slabs{origin, direction};
 
     vn_Object* Owner() { return qk_FindPickOwner(chain.data(), chain.size()); }
+
+    // The box RayMissesObjectBounds tests, through the quick float test first: true only when
+    // that test would say the ray misses too.
+    bool BoundsSurelyMissed(const vn_Object* o, const D3DXMATRIX& m) const
+    {
+        if (HasPlainVertexBuffer(o)) return false;
+        if (o->kind == VN_OBJ_BOOLEAN && (o->flags & VN_OF_CHILDREN_ONLY)) return false;
+        D3DXVECTOR3 lo = o->GetBoundsMin(), hi = o->GetBoundsMax();
+        if (o->kind != VN_OBJ_REFERENCE && !IsIdentity(m)) qk_TransformBoundingBox(&lo, &hi, &m);
+        return slabs.SurelyMisses(lo, hi);
+    }
 
     void Add(vn_Object* owner, float distance, const D3DXVECTOR3& point, uint8_t mark, int face)
     {
@@ -227,6 +292,8 @@ struct PickWalk
             return false;
         }
         D3DXMATRIX m = ChainReferenceMatrix(chain);
+        // Both culls below only refuse; the cheap box test goes first.
+        if (BoundsSurelyMissed(o, m)) return false;
         if (v.DistanceCull && o->farDistance != 0.0f && !scene->groundRayPick)
         {
             D3DXVECTOR3 pivot;

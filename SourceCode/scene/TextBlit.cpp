@@ -381,6 +381,8 @@ bool vn_TextBlit::Draw(vn_Object* object, int view, SIZE* size, int* caretX)
 
 namespace
 {
+const D3DXMATRIX kIdentity(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1);
+
 bool IsAffine(const D3DXMATRIX& m)
 {
     return m._14 == 0.0f && m._24 == 0.0f && m._34 == 0.0f && m._44 == 1.0f;
@@ -488,6 +490,30 @@ bool vn_TextBlit::DrawAt(vn_Object* object, float opacity, int view, SIZE* size,
         inBuffer = 0;
     };
     if (!measuring) lock();
+
+    // Each character's quad size, pen advance and texture corners, worked out once per draw.
+    struct GlyphQuad
+    {
+        float w, h, advance;
+        float u0, v0, u1, v1;
+    };
+    GlyphQuad quads[VN_GLYPH_COUNT];
+    for (int i = 0; i < VN_GLYPH_COUNT; ++i)
+    {
+        const vn_GlyphRect& g = glyphs[i];
+        GlyphQuad& q = quads[i];
+        q.w = k * (g.right - g.left) * float(atlasWidth);
+        q.h = VH * sizeY / cell * (g.bottom - g.top) * float(atlasHeight);
+        q.advance = q.w - k * 2.0f * float(glyphMargin);
+        q.u0 = g.left;
+        q.v0 = g.top;
+        q.u1 = g.right;
+        q.v1 = g.bottom;
+    }
+    // The aspect scale about (xs, ys) moves x only: x' = x * _11 + _41 (its y and z terms are 0).
+    const float scale11 = scale._11, scale41 = scale._41;
+    // Without a text matrix or an animation the scaled corners are the vertices.
+    const bool placedOnly = !anim && std::memcmp(&matrix, &kIdentity, sizeof matrix) == 0;
     float minX = 0, minY = 0, maxX = 0, maxY = 0;
     bool anyCorner = false;
     float penX = xs, penY = ys;
@@ -500,45 +526,49 @@ bool vn_TextBlit::DrawAt(vn_Object* object, float opacity, int view, SIZE* size,
             continue;
         }
         if (ch < VN_GLYPH_FIRST || ch > 126) continue;
-        const vn_GlyphRect& g = glyphs[ch - VN_GLYPH_FIRST];
-        const float w = k * (g.right - g.left) * float(atlasWidth);
-        const float h = VH * sizeY / cell * (g.bottom - g.top) * float(atlasHeight);
+        const GlyphQuad& g = quads[ch - VN_GLYPH_FIRST];
         if (ch != ' ')
         {
-            // Two triangles over four distinct corners: the fifth and sixth vertices repeat the
-            // third and second.
-            static constexpr float kCorner[4][2] = {{0, 1}, {0, 0}, {1, 1}, {1, 0}};
-            vn_TextVertex quad[6];
-            for (int c = 0; c < 4; ++c)
+            // Corners 0..3: left bottom, left top, right bottom, right top; the two triangles'
+            // fifth and sixth vertices repeat the third and second.
+            const float penLeft = X0 + penX, penTop = Y0 + penY;
+            const float left = (penLeft - 0.5f) * scale11 + scale41;
+            const float right = (penLeft + g.w - 0.5f) * scale11 + scale41;
+            const float top = penTop - 0.5f, bottom = penTop + g.h - 0.5f;
+            const float lowX = std::min(left, right), highX = std::max(left, right);
+            const float lowY = std::min(top, bottom), highY = std::max(top, bottom);
+            if (!anyCorner)
             {
-                D3DXVECTOR3 p(X0 + penX + kCorner[c][0] * w - 0.5f, Y0 + penY + kCorner[c][1] * h - 0.5f, 0);
-                TransformPoint(p, scale, true);
-                if (!anyCorner)
-                {
-                    minX = maxX = p.x;
-                    minY = maxY = p.y;
-                    anyCorner = true;
-                }
-                minX = std::min(minX, p.x);
-                maxX = std::max(maxX, p.x);
-                minY = std::min(minY, p.y);
-                maxY = std::max(maxY, p.y);
-                TransformPoint(p, matrix, matrixAffine);
-                if (anim) TransformPoint(p, *anim, animAffine);
-                quad[c] = {p.x,
-                           p.y,
-                           p.z,
-                           1.0f,
-                           vertexColour,
-                           kCorner[c][0] ? g.right : g.left,
-                           kCorner[c][1] ? g.bottom : g.top};
+                minX = lowX, maxX = highX, minY = lowY, maxY = highY;
+                anyCorner = true;
             }
-            quad[4] = quad[2];
-            quad[5] = quad[1];
-            if (caretX) *caretX = int(quad[4].x - VW * sizeX / 3.0f);
+            minX = std::min(minX, lowX);
+            maxX = std::max(maxX, highX);
+            minY = std::min(minY, lowY);
+            maxY = std::max(maxY, highY);
+            D3DXVECTOR3 corner[4] = {{left, bottom, 0}, {left, top, 0}, {right, bottom, 0}, {right, top, 0}};
+            if (!placedOnly)
+                for (D3DXVECTOR3& p : corner)
+                {
+                    TransformPoint(p, matrix, matrixAffine);
+                    if (anim) TransformPoint(p, *anim, animAffine);
+                }
+            if (caretX) *caretX = int(corner[2].x - VW * sizeX / 3.0f);
             if (!measuring && out)
             {
-                std::copy(quad, quad + 6, out + size_t(inBuffer) * 6);
+                // Written from the corners held here: the buffer is never read back.
+                const vn_TextVertex v[4] = {
+                    {corner[0].x, corner[0].y, corner[0].z, 1.0f, vertexColour, g.u0, g.v1},
+                    {corner[1].x, corner[1].y, corner[1].z, 1.0f, vertexColour, g.u0, g.v0},
+                    {corner[2].x, corner[2].y, corner[2].z, 1.0f, vertexColour, g.u1, g.v1},
+                    {corner[3].x, corner[3].y, corner[3].z, 1.0f, vertexColour, g.u1, g.v0}};
+                vn_TextVertex* q = out + size_t(inBuffer) * 6;
+                q[0] = v[0];
+                q[1] = v[1];
+                q[2] = v[2];
+                q[3] = v[3];
+                q[4] = v[2];
+                q[5] = v[1];
                 if (++inBuffer == VN_TEXT_BATCH_GLYPHS)
                 {
                     flush();
@@ -547,8 +577,8 @@ bool vn_TextBlit::DrawAt(vn_Object* object, float opacity, int view, SIZE* size,
             }
         }
         else if (caretX)
-            *caretX = int(float(*caretX) + (w - k * 2.0f * float(glyphMargin)));
-        penX += w - k * 2.0f * float(glyphMargin);
+            *caretX = int(float(*caretX) + g.advance);
+        penX += g.advance;
     }
     if (measuring)
     {

@@ -322,3 +322,49 @@ TEST_F(PickTest, RandomScenesAgreeWithAnIdRender)
     EXPECT_GE(seen.size(), size_t(9)) << "most owners show";
     EXPECT_GT(seen[group], 0) << "the at-sign child picks its group";
 }
+
+// Rays aimed at the rims of a flat square and a sphere, a hair inside and outside and from near
+// and far: a pick finds the object exactly when its front faces are hit, so the bound tests in
+// front of the face test never refuse a ray that reaches a face.
+TEST_F(PickTest, BoundTestsNeverRefuseARayThatHitsAFace)
+{
+    vn_Object* square = MakeSquare(1.0f);
+    vn_Object* sphere = MakeSphere(0.7f, D3DXVECTOR3(3, 1, 0.5f), 8, 12);
+    std::mt19937 random(31);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    int hits = 0, misses = 0;
+    for (vn_Object* target : {square, sphere})
+    {
+        target->flags |= VN_OF_VISIBLE;
+        vn_Object* other = target == square ? sphere : square;
+        other->flags &= ~uint32_t(VN_OF_VISIBLE);
+        for (int k = 0; k < 600; ++k)
+        {
+            // A point on the rim of the target's box, nudged by a few ulps either way.
+            D3DXVECTOR3 at = target->boxMin;
+            for (int a = 0; a < 3; ++a)
+            {
+                const float lo = (&target->boxMin.x)[a], hi = (&target->boxMax.x)[a];
+                (&at.x)[a] =
+                    (k + a) % 3 == 0 ? (unit(random) < 0.5f ? lo : hi) : lo + (hi - lo) * unit(random);
+                const float nudge =
+                    float(int(random() % 9) - 4) * 1e-7f * std::max(1.0f, std::fabs((&at.x)[a]));
+                (&at.x)[a] += nudge;
+            }
+            const float reach = k % 2 ? 12.0f : 900.0f;
+            const D3DXVECTOR3 from(unit(random) * 4 - 2, -reach, unit(random) * 4 - 2);
+            const D3DXVECTOR3 direction = at - from;
+            D3DXMATRIX identity;
+            D3DXMatrixIdentity(&identity);
+            int face = -1;
+            D3DXVECTOR3 point;
+            const bool faceHit =
+                target->RayPickFace(from, direction, &face, &point, nullptr, &identity, true, false);
+            EXPECT_EQ(scene->PickObjectAt(0, 0, direction, from) == target, faceHit) << k;
+            ++(faceHit ? hits : misses);
+        }
+        other->flags |= VN_OF_VISIBLE;
+    }
+    EXPECT_GT(hits, 100);
+    EXPECT_GT(misses, 100);
+}
