@@ -4,7 +4,6 @@
 #include "alterations/Smooth.h"
 
 #include <algorithm>
-#include <unordered_map>
 #include <vector>
 
 #include "alterations/MeshHelpers.h"
@@ -27,7 +26,8 @@ void vn_Subdivider::Clear()
 {
     edges.clear();
     faces.clear();
-    m_lookup.clear();
+    m_chainStart.clear();
+    m_chainNext.clear();
     m_vertexEdges.clear();
     m_vertexEdgeStart.clear();
     m_faceEdges.clear();
@@ -35,8 +35,11 @@ void vn_Subdivider::Clear()
 
 int64_t vn_Subdivider::FindEdge(uint32_t a, uint32_t b) const
 {
-    auto it = m_lookup.find(Key(a, b));
-    return it == m_lookup.end() ? -1 : int64_t(it->second);
+    const uint32_t lo = std::min(a, b), hi = std::max(a, b);
+    if (lo >= m_chainStart.size()) return -1;
+    for (uint32_t e = m_chainStart[lo]; e != kNoEdge; e = m_chainNext[e])
+        if (std::max(edges[e].first, edges[e].second) == hi) return e;
+    return -1;
 }
 
 void vn_Subdivider::AddEdge(uint32_t a, uint32_t b, int64_t face)
@@ -46,15 +49,19 @@ void vn_Subdivider::AddEdge(uint32_t a, uint32_t b, int64_t face)
 
 uint32_t vn_Subdivider::Add(uint32_t a, uint32_t b, int64_t face)
 {
-    auto [it, added] = m_lookup.try_emplace(Key(a, b), uint32_t(edges.size()));
-    if (!added)
+    const int64_t found = FindEdge(a, b);
+    if (found >= 0)
     {
-        faces[it->second].second = face; // a third face overwrites the second
-        return it->second;
+        faces[size_t(found)].second = face; // a third face overwrites the second
+        return uint32_t(found);
     }
+    const uint32_t lo = std::min(a, b), e = uint32_t(edges.size());
+    if (lo >= m_chainStart.size()) m_chainStart.resize(size_t(lo) + 1, kNoEdge);
+    m_chainNext.push_back(m_chainStart[lo]);
+    m_chainStart[lo] = e;
     edges.push_back({a, b});
     faces.push_back({face, -1});
-    return it->second;
+    return e;
 }
 
 int64_t vn_Subdivider::EdgeBetween(uint32_t a, uint32_t b) const
@@ -70,7 +77,8 @@ bool vn_Subdivider::BuildEdges(const std::vector<uint32_t>& indices, uint32_t ve
 {
     Clear();
     const size_t N = indices.size() / 3;
-    m_lookup.reserve(N * 2);
+    m_chainStart.assign(vertexCount, kNoEdge);
+    m_chainNext.reserve(N * 2);
     m_faceEdges.resize(N * 3);
     for (size_t j = 0; j < N; ++j)
     {

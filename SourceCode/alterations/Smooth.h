@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <span>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -41,11 +40,10 @@ private:
     uint32_t Add(uint32_t a, uint32_t b, int64_t face);
     // The edge holding a and b, found among a's edges (the table's own, as FindEdge gives it).
     int64_t EdgeBetween(uint32_t a, uint32_t b) const;
-    static uint64_t Key(uint32_t a, uint32_t b)
-    {
-        return a < b ? (uint64_t(a) << 32 | b) : (uint64_t(b) << 32 | a);
-    }
-    std::unordered_map<uint64_t, uint32_t> m_lookup;
+    // The edges filed under their lower end: the first of that end's chain, and each edge's next
+    // (kNoEdge ends a chain). A vertex has few edges, so a walk of its chain finds one.
+    static constexpr uint32_t kNoEdge = UINT32_MAX;
+    std::vector<uint32_t> m_chainStart, m_chainNext;
     std::vector<uint32_t> m_vertexEdges;     // every vertex's edges, vertex after vertex
     std::vector<uint32_t> m_vertexEdgeStart; // where each vertex's run begins (V + 1 entries)
     std::vector<uint32_t> m_faceEdges;       // BuildEdges' faces' three edges, corner order

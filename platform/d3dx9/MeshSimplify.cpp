@@ -218,33 +218,56 @@ private:
         return (m_p[f[1]] - m_p[f[0]]).Cross(m_p[f[2]] - m_p[f[0]]);
     }
 
-    // True when the edge a-b (either way round) belongs to one face only. Every face with the
-    // edge has a among its corners, so a's faces are enough; a face that names a twice is listed
+    // For every face's edge k (from corner k to the next), whether it belongs to that face only.
+    // Each vertex counts the edges of its faces by their other end, so the edge from a to b is
+    // counted among a's faces, where all of its faces are; a face that names a twice is listed
     // twice in a row there and counted once.
-    bool OpenEdge(uint32_t a, uint32_t b) const
+    std::vector<uint8_t> OpenEdges() const
     {
-        int use = 0;
-        uint32_t previous = UINT32_MAX;
-        for (uint32_t f : m_vertexFaces[a])
+        const size_t V = m_p.size();
+        std::vector<uint8_t> open(m_faces.size() * 3, 0);
+        std::vector<uint32_t> uses(V, 0), stamp(V, 0);
+        for (uint32_t a = 0; a < V; ++a)
         {
-            if (f == previous) continue;
-            previous = f;
-            const auto& c = m_faces[f];
-            for (int k = 0; k < 3; ++k)
+            const uint32_t token = a + 1;
+            for (int pass = 0; pass < 2; ++pass)
             {
-                const uint32_t x = c[k], y = c[(k + 1) % 3];
-                if ((x == a && y == b) || (x == b && y == a)) ++use;
+                uint32_t previous = UINT32_MAX;
+                for (uint32_t f : m_vertexFaces[a])
+                {
+                    if (f == previous) continue;
+                    previous = f;
+                    const auto& c = m_faces[f];
+                    for (int k = 0; k < 3; ++k)
+                    {
+                        const uint32_t x = c[k], y = c[(k + 1) % 3];
+                        if (pass == 1)
+                        {
+                            if (x == a) open[3 * size_t(f) + size_t(k)] = uses[y] == 1;
+                            continue;
+                        }
+                        if (x != a && y != a) continue;
+                        const uint32_t other = x == a ? y : x;
+                        if (stamp[other] != token)
+                        {
+                            stamp[other] = token;
+                            uses[other] = 0;
+                        }
+                        ++uses[other];
+                    }
+                }
             }
-            if (use > 1) return false;
         }
-        return use == 1;
+        return open;
     }
 
     void BuildQuadrics()
     {
         m_q.assign(m_p.size(), Quadric{});
-        for (const auto& f : m_faces)
+        const std::vector<uint8_t> open = OpenEdges();
+        for (size_t face = 0; face < m_faces.size(); ++face)
         {
+            const auto& f = m_faces[face];
             const Vec c = FaceCross(f);
             const double length = c.Length();
             if (length <= 0.0) continue;
@@ -255,7 +278,7 @@ private:
             for (int k = 0; k < 3; ++k)
             {
                 const uint32_t a = f[k], b = f[(k + 1) % 3];
-                if (!OpenEdge(a, b)) continue;
+                if (!open[3 * face + size_t(k)]) continue;
                 const Vec e = m_p[b] - m_p[a];
                 Vec m = e.Cross(n);
                 const double ml = m.Length();
@@ -281,6 +304,9 @@ private:
             m_token = 1;
         }
         out.clear();
+        // The faces lie anywhere in memory: ask for all of them before reading the first.
+        for (uint32_t f : m_vertexFaces[v])
+            __builtin_prefetch(&m_faces[f]);
         for (uint32_t f : m_vertexFaces[v])
             for (uint32_t w : m_faces[f])
                 if (w != v && m_mark[w] != m_token)
@@ -360,10 +386,15 @@ private:
     // With validate (the cheapest was refused), the cheapest valid one.
     void Refresh(uint32_t v, bool validate = false)
     {
-        m_heap.Remove(v);
-        if (!m_alive[v] || m_locked[v]) return;
+        if (!m_alive[v] || m_locked[v]) return m_heap.Remove(v);
         // Valid fills m_ringV and m_ringU only, so m_ring stays as it is during the loop.
         Ring(v, m_ring);
+        for (uint32_t u : m_ring)
+        {
+            __builtin_prefetch(&m_q[u]);
+            __builtin_prefetch(reinterpret_cast<const char*>(&m_q[u]) + 64);
+            __builtin_prefetch(&m_p[u]);
+        }
         double best = 0;
         int64_t target = -1;
         for (uint32_t u : m_ring)
@@ -374,7 +405,10 @@ private:
             best = c;
             target = u;
         }
-        if (target >= 0) m_heap.Set({best, v, uint32_t(target), validate});
+        if (target >= 0)
+            m_heap.Set({best, v, uint32_t(target), validate});
+        else
+            m_heap.Remove(v);
     }
 
     void Collapse(uint32_t v, uint32_t u)
