@@ -31,15 +31,15 @@ int64_t AxisIndex(float p, float lo, float hi, int64_t count)
 
 // The face numbers in increasing cell order, stable. Up to a few cells a face the cells are
 // counted (one pass each way); beyond, a sort, so that memory follows the faces, not the cells.
-std::vector<uint32_t> FacesByCell(const std::vector<uint64_t>& cell)
+template <class Cell> std::vector<uint32_t> FacesByCell(const std::vector<Cell>& cell)
 {
     const size_t N = cell.size();
     std::vector<uint32_t> order(N);
-    const uint64_t last = N ? *std::max_element(cell.begin(), cell.end()) : 0;
-    if (last < 4 * uint64_t(N) + 1024)
+    const Cell last = N ? *std::max_element(cell.begin(), cell.end()) : Cell(0);
+    if (last < Cell(4 * uint64_t(N) + 1024))
     {
         std::vector<uint32_t> start(size_t(last) + 2, 0);
-        for (uint64_t c : cell)
+        for (const Cell& c : cell)
             ++start[size_t(c) + 1];
         for (size_t c = 1; c < start.size(); ++c)
             start[c] += start[c - 1];
@@ -87,11 +87,11 @@ vn_Object* MakePiece(vn_Object* object)
 }
 } // namespace
 
-bool qk_ObjectSliceAndDice(vn_Object* object, int x, int y, int z)
+namespace
 {
-    if (!object || (object->faceCount == 0 && object->vertexCount == 0)) return false;
-    const int64_t X = std::max(x, 1), Y = std::max(y, 1), Z = std::max(z, 1);
-    if (X == 1 && Y == 1 && Z == 1) return false;
+// The split with cells numbered ix + X (iy + Y iz) in Cell, an unsigned type that holds X Y Z.
+template <class Cell> bool Dice(vn_Object* object, int64_t X, int64_t Y, int64_t Z)
+{
     object->flags |= VN_OF_REBUILD_REQUEST;
     object->ComputeBounds(true);
     const D3DXVECTOR3 extent = object->boxMax - object->boxMin;
@@ -120,17 +120,17 @@ bool qk_ObjectSliceAndDice(vn_Object* object, int x, int y, int z)
         if (local) D3DXVec3TransformCoord(&p, &p, &hierarchy);
         const int64_t ix = AxisIndex(p.x, lo.x, hi.x, X), iy = AxisIndex(p.y, lo.y, hi.y, Y),
                       iz = AxisIndex(p.z, lo.z, hi.z, Z);
-        return uint64_t(ix + X * (iy + Y * iz));
+        return Cell(ix) + Cell(X) * (Cell(iy) + Cell(Y) * Cell(iz));
     };
-    std::vector<uint64_t> vertexCell(V);
+    std::vector<Cell> vertexCell(V);
     for (uint32_t v = 0; v < V; ++v)
     {
         D3DXVECTOR3 p(0, 0, 0);
         object->GetVertexPosition(v, &p);
         vertexCell[v] = cellOf(p);
     }
-    const uint64_t nowhere = cellOf(D3DXVECTOR3(0, 0, 0));
-    std::vector<uint64_t> cell(N, 0);
+    const Cell nowhere = cellOf(D3DXVECTOR3(0, 0, 0));
+    std::vector<Cell> cell(N, 0);
     for (uint32_t f = 0; f < N; ++f)
     {
         const uint32_t first = corners[3 * size_t(f)];
@@ -225,6 +225,21 @@ bool qk_ObjectSliceAndDice(vn_Object* object, int x, int y, int z)
     object->UnlockIndices(false);
     object->UnlockVertices(false);
     return true;
+}
+} // namespace
+
+bool qk_ObjectSliceAndDice(vn_Object* object, int x, int y, int z)
+{
+    if (!object || (object->faceCount == 0 && object->vertexCount == 0)) return false;
+    const int64_t X = std::max(x, 1), Y = std::max(y, 1), Z = std::max(z, 1);
+    if (X == 1 && Y == 1 && Z == 1) return false;
+    // Script-set counts may make more cells than 64 bits number (up to 2^93): those grids number
+    // them in 128 bits, the order of cells the same.
+    uint64_t cells = 0;
+    if (__builtin_mul_overflow(uint64_t(X), uint64_t(Y), &cells) ||
+        __builtin_mul_overflow(cells, uint64_t(Z), &cells))
+        return Dice<unsigned __int128>(object, X, Y, Z);
+    return Dice<uint64_t>(object, X, Y, Z);
 }
 
 bool qk_AlterSliceAndDice(vn_Object* object, vn_Alteration* alteration)

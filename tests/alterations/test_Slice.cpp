@@ -1,5 +1,6 @@
 // Slice: the default horizontal cut with its cap, the rules at the plane, caps with and without
 // deletion, random planes through a box, refusals; Slice And Dice's cells, pieces and rebuilds.
+#include <climits>
 #include <cmath>
 #include <random>
 #include <set>
@@ -272,6 +273,24 @@ TEST_F(SliceTest, DicingAFlatMeshIntoAHugeGridNeedsMemoryByFaces)
     EXPECT_EQ(faces, 6u);
     EXPECT_FALSE(qk_ObjectSliceAndDice(MakeGrid(1, 1), 1, 1, 1));
     EXPECT_FALSE(qk_ObjectSliceAndDice(MakeGrid(1, 1), 0, -5, 1)) << "counts below 1 count as 1";
+}
+
+TEST_F(SliceTest, GridCountsWhoseCellsPass64BitsKeepTheCellOrder)
+{
+    // INT_MAX cells a side number about 2^93 cells: the box's corners fall in cells of the same
+    // order as on a grid of 1000 a side, so the pieces are the same.
+    auto pieces = [&](int n)
+    {
+        vn_Object* o = MakeBox({0, 0, 0}, {1, 1, 1});
+        EXPECT_TRUE(qk_ObjectSliceAndDice(o, n, n, n));
+        std::vector<std::vector<D3DXVECTOR3>> out;
+        for (vn_Object* piece : o->children)
+            out.push_back(Read(piece).positions);
+        return out;
+    };
+    const auto fine = pieces(1000);
+    EXPECT_GT(fine.size(), 1u);
+    EXPECT_EQ(pieces(INT_MAX), fine);
 }
 
 TEST_F(SliceTest, RebuildingTheObjectReplacesItsPieces)
