@@ -1,5 +1,5 @@
-// test_OpsNumpy.cpp - fills, gradients, random pixels and bands, bricks, bump bricks, weave,
-// bevelled blocks and the colour adjustments on 48 x 32 images, every option, with and without a
+// test_OpsNumpy.cpp - fills, gradients, random pixels and bands, the brightness ramp, bricks, bump bricks,
+// weave, bevelled blocks and the colour adjustments on 48 x 32 images, every option, with and without a
 // region, against the numpy second implementations of tests/oracle/imageops1_oracle.py.
 #include <fstream>
 #include <map>
@@ -196,6 +196,23 @@ TEST_F(NumpyOpsTest, GradientsAndRandomBandsInEveryDirection)
                                       b.item->params.GetItem(2)->ramp, {}),
                               0);
                 }
+}
+
+TEST_F(NumpyOpsTest, BrightnessRamp)
+{
+    for (int format : kFormats)
+        for (RegionKind region : kRegions)
+            for (int opacity : {100, 35})
+            {
+                SCOPED_TRACE(testing::Message()
+                             << "format " << format << " region " << region << " opacity " << opacity);
+                Setup s = Make(92, format, region, 15);
+                SetInts(s.item, {{1, opacity}});
+                vn_ColorRamp* ramp = s.item->params.GetItem(0)->ramp;
+                ramp->SetPreset(3 + region);
+                ramp->tableValid = false;
+                EXPECT_EQ(Compare(s, "brightnessramp", {opacity}, ramp, {}), 0);
+            }
 }
 
 TEST_F(NumpyOpsTest, BricksAndBumpBricks)
