@@ -1,9 +1,12 @@
 // test_OpsNumpy.cpp - fills, gradients, random pixels and bands, the brightness ramp, bricks, bump bricks,
 // weave, bevelled blocks and the colour adjustments on 48 x 32 images, every option, with and without a
 // region, against the numpy second implementations of tests/oracle/imageops1_oracle.py.
+#include <cstdio>
 #include <fstream>
 #include <map>
 #include <sstream>
+
+#include <unistd.h>
 
 #include "foundation/ColorRamp.h"
 #include "imagemaker/OpDrawing.h"
@@ -71,6 +74,20 @@ protected:
         noise->params.GetItem(2)->value.color = Rgb(255, 255, 255);
     }
 
+    // A scratch file of this test and process (runs of the suite in other trees share the folder).
+    std::string Scratch(const std::string& name)
+    {
+        scratch_.push_back(TempPath((std::to_string(getpid()) + "_" + name).c_str()));
+        return scratch_.back();
+    }
+    void TearDown() override
+    {
+        for (const std::string& path : scratch_)
+            std::remove(path.c_str());
+        OpsFixture::TearDown();
+    }
+    std::vector<std::string> scratch_;
+
     void WriteRaw(const std::string& path, int w, int h, const std::vector<uint8_t>& bytes)
     {
         std::ofstream f(path, std::ios::binary);
@@ -98,12 +115,12 @@ protected:
         for (int v : args)
             request << " " << v;
         request << "\nformat " << img->format << "\n";
-        const std::string basePath = TempPath("base.raw");
+        const std::string basePath = Scratch("base.raw");
         WriteRaw(basePath, base.w, base.h, base.rgba);
         request << "image base " << basePath << "\n";
         for (auto [role, index] : nested)
         {
-            const std::string path = TempPath((std::string(role) + ".raw").c_str());
+            const std::string path = Scratch(std::string(role) + ".raw");
             const Pixels p = Read(s.item->params.GetItem(index)->image);
             WriteRaw(path, p.w, p.h, p.rgba);
             request << "image " << role << " " << path << "\n";
@@ -114,7 +131,7 @@ protected:
             for (int y = 0; y < kH; ++y)
                 for (int x = 0; x < kW; ++x)
                     mask[size_t(y) * kW + size_t(x)] = img->InRegion(x, y) ? 1 : 0;
-            const std::string maskPath = TempPath("mask.raw");
+            const std::string maskPath = Scratch("mask.raw");
             WriteRaw(maskPath, kW, kH, mask);
             request << "mask " << maskPath << "\n";
         }
@@ -131,7 +148,7 @@ protected:
                 request << " " << c;
             request << std::dec << "\n";
         }
-        const std::string requestPath = TempPath("request.txt"), outPath = TempPath("oracle.raw");
+        const std::string requestPath = Scratch("request.txt"), outPath = Scratch("oracle.raw");
         std::ofstream(requestPath) << request.str();
         const std::vector<std::string> lines =
             vn_RunOracle("imageops1_oracle.py " + requestPath + " " + outPath);
