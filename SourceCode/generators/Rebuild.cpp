@@ -365,6 +365,17 @@ void RunRecordedPasses(vn_Object* object)
     }
 }
 
+// Whether anything between the generator and the end of the build reads the object's bounds:
+// a Group's or the object's own stack, texture layers, inherited blend weights, a pass the
+// generator recorded, or the split of a software mesh. (Baking the local matrix reads none.)
+bool BoundsReadBeforeEnd(vn_Object* object, bool inheritsWeights)
+{
+    const vn_BuildSlots& slots = object->scene->buildSlots;
+    return object->kind == VN_OBJ_GROUP || !object->ActiveAlterations().empty() || !object->uvWraps.empty() ||
+           inheritsWeights || object->softwareMesh || slots.sliceAndDice || slots.conformMark ||
+           slots.lightMap || slots.shadowVertex || slots.boneNames;
+}
+
 void SplitOversized(vn_Object* object)
 {
     if (!object->softwareMesh || (object->flags & VN_OF_REBUILD_REQUEST)) return;
@@ -512,7 +523,12 @@ bool qk_RebuildGeometry(vn_Object* object, int viewIndex, bool notifyShapeOwners
     if (!entry || entry->flow == VN_FLOW_FULL)
     {
         PaintVertexColours(object); // 10
-        object->UpdateRootBounds(); // 11
+        // 11. The bounds the stack, the layers, the split and the recorded passes measure from;
+        // without any of them the end of the build computes the same bounds once.
+        const bool bakes = object->kind != VN_OBJ_REFERENCE && object->kind != VN_OBJ_BOOLEAN &&
+                           object->kind != VN_OBJ_SCREEN_BLIT && object->kind != VN_OBJ_2D_TEXT_BLIT &&
+                           !object->IsLocalTransform();
+        if (BoundsReadBeforeEnd(object, ancestor && blendWeights >= 1)) object->UpdateRootBounds();
         // 12. The stack and the texture layers.
         if (object->kind == VN_OBJ_GROUP)
             RunGroupStack(object, args, notifyShapeOwners, groupRoot);
@@ -526,9 +542,6 @@ bool qk_RebuildGeometry(vn_Object* object, int viewIndex, bool notifyShapeOwners
             object->selectionAlteration = selection;
         }
         // 13. The local matrix into the vertices.
-        const bool bakes = object->kind != VN_OBJ_REFERENCE && object->kind != VN_OBJ_BOOLEAN &&
-                           object->kind != VN_OBJ_SCREEN_BLIT && object->kind != VN_OBJ_2D_TEXT_BLIT &&
-                           !object->IsLocalTransform();
         D3DXMATRIX identity;
         D3DXMatrixIdentity(&identity);
         // The identity moves nothing and the generators' normals are unit already.

@@ -62,6 +62,60 @@ D3DXVECTOR3 Apply(const D3DXMATRIX& m, const D3DXVECTOR3& p)
     return out;
 }
 
+// The box, the position sums and the largest squared distance from the measuring centre of a
+// store's positions, each position loaded once a pass: the box and sums first, then the centre
+// from the box, then the distances. The box grows from what came before unless first.
+struct VertexBounds
+{
+    D3DXVECTOR3 lo, hi, centre;
+    double sx = 0, sy = 0, sz = 0;
+    float largest = 0.0f;
+    template <class Load>
+    void Measure(Load at, uint32_t boxVertices, uint32_t readable, bool first, bool bone,
+                 const D3DXVECTOR3& pivotOffset, const D3DXVECTOR3& basePoint)
+    {
+        if (boxVertices > 0)
+        {
+            if (first)
+            {
+                lo = hi = at(0);
+                sx = sy = sz = 0.0;
+            }
+            for (uint32_t i = 0; i < boxVertices; ++i)
+            {
+                const D3DXVECTOR3 v = at(i);
+                lo.x = std::min(lo.x, v.x);
+                lo.y = std::min(lo.y, v.y);
+                lo.z = std::min(lo.z, v.z);
+                hi.x = std::max(hi.x, v.x);
+                hi.y = std::max(hi.y, v.y);
+                hi.z = std::max(hi.z, v.z);
+                sx += v.x;
+                sy += v.y;
+                sz += v.z;
+            }
+        }
+        centre = bone ? pivotOffset + basePoint : (lo + hi) * 0.5f + pivotOffset;
+        // Four running maxima, combined at the end: the same largest value as one.
+        float most[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+        uint32_t i = 0;
+        for (; i + 4 <= readable; i += 4)
+            for (uint32_t k = 0; k < 4; ++k)
+            {
+                const D3DXVECTOR3 v = at(i + k);
+                const float dx = v.x - centre.x, dy = v.y - centre.y, dz = v.z - centre.z;
+                most[k] = std::max(most[k], dx * dx + dy * dy + dz * dz);
+            }
+        for (; i < readable; ++i)
+        {
+            const D3DXVECTOR3 v = at(i);
+            const float dx = v.x - centre.x, dy = v.y - centre.y, dz = v.z - centre.z;
+            most[0] = std::max(most[0], dx * dx + dy * dy + dz * dz);
+        }
+        largest = std::max(std::max(most[0], most[1]), std::max(most[2], most[3]));
+    }
+};
+
 bool IsKind(const vn_Object* o, std::initializer_list<int> kinds)
 {
     for (int k : kinds)
@@ -375,45 +429,40 @@ bool vn_Object::ComputeBounds(bool force)
                     vertexCount, (lockedVertexBytes - uint32_t(posOffset) - 12) / uint32_t(stride) + 1);
             const uint8_t* positions = vertexBase + (posOffset >= 0 ? posOffset : 0);
             const size_t step = size_t(stride);
-            auto at = [&](uint32_t i)
-            {
-                D3DXVECTOR3 v;
-                std::memcpy(&v, positions + i * step, sizeof v);
-                return localMode ? Apply(h, v) : v;
-            };
-            uint32_t boxVertices = kind == VN_OBJ_CAMERA ? std::min<uint32_t>(readable, 35) : readable;
+            const uint32_t boxVertices = kind == VN_OBJ_CAMERA ? std::min<uint32_t>(readable, 35) : readable;
+            VertexBounds b;
+            b.lo = boxMin;
+            b.hi = boxMax;
+            b.sx = sum.x, b.sy = sum.y, b.sz = sum.z;
+            const bool bone = kind == VN_OBJ_BONE;
+            if (localMode)
+                b.Measure(
+                    [&](uint32_t i)
+                    {
+                        D3DXVECTOR3 v;
+                        std::memcpy(&v, positions + i * step, sizeof v);
+                        return Apply(h, v);
+                    },
+                    boxVertices, readable, first, bone, pivotOffset, basePoint);
+            else
+                b.Measure(
+                    [&](uint32_t i)
+                    {
+                        D3DXVECTOR3 v;
+                        std::memcpy(&v, positions + i * step, sizeof v);
+                        return v;
+                    },
+                    boxVertices, readable, first, bone, pivotOffset, basePoint);
             if (boxVertices > 0)
             {
-                D3DXVECTOR3 v = at(0);
-                D3DXVECTOR3 lo = first ? v : boxMin, hi = first ? v : boxMax;
-                double sx = first ? 0.0 : sum.x, sy = first ? 0.0 : sum.y, sz = first ? 0.0 : sum.z;
-                for (uint32_t i = 0; i < boxVertices; ++i)
-                {
-                    v = at(i);
-                    lo.x = std::min(lo.x, v.x);
-                    lo.y = std::min(lo.y, v.y);
-                    lo.z = std::min(lo.z, v.z);
-                    hi.x = std::max(hi.x, v.x);
-                    hi.y = std::max(hi.y, v.y);
-                    hi.z = std::max(hi.z, v.z);
-                    sx += v.x;
-                    sy += v.y;
-                    sz += v.z;
-                }
-                boxMin = lo;
-                boxMax = hi;
-                sum = D3DXVECTOR3(float(sx), float(sy), float(sz));
+                boxMin = b.lo;
+                boxMax = b.hi;
+                sum = D3DXVECTOR3(float(b.sx), float(b.sy), float(b.sz));
                 count += int(boxVertices);
                 first = false;
             }
-            c = kind == VN_OBJ_BONE ? pivotOffset + basePoint : (boxMin + boxMax) * 0.5f + pivotOffset;
-            float largest = 0.0f;
-            for (uint32_t i = 0; i < readable; ++i)
-            {
-                D3DXVECTOR3 v = at(i);
-                float dx = v.x - c.x, dy = v.y - c.y, dz = v.z - c.z;
-                largest = std::max(largest, dx * dx + dy * dy + dz * dz);
-            }
+            c = b.centre;
+            const float largest = b.largest;
             radius = std::sqrt(largest);
             UnlockVertices(false);
         }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 #include "foundation/Geometry.h"
@@ -242,35 +243,88 @@ bool vn_Object::AddBackFaces(bool duplicateVertices, int materialSlot)
     const uint32_t half = vertexCount / 2;
     if (duplicateVertices && half > 0)
     {
-        for (uint32_t i = 0; i < half; ++i)
+        const uint64_t width = uint64_t(std::max(stride, 0));
+        if (width > 0 && vertexBase && lockedVertexBytes >= 2 * uint64_t(half) * width &&
+            (normalOffset < 0 || uint64_t(normalOffset) + 12 <= width))
         {
-            if (!CopyVertexBytes(*this, i, *this, i + half)) break;
-            D3DXVECTOR3 n;
-            if (GetVertexNormal(i + half, &n))
-            {
-                n = -n;
-                SetVertexNormal(i + half, &n);
-            }
+            // The front half fits the lock: one copy, then the copies' normals negated in place.
+            uint8_t* back = vertexBase + size_t(half) * width;
+            std::memcpy(back, vertexBase, size_t(half) * width);
+            if (normalOffset >= 0)
+                for (uint32_t i = 0; i < half; ++i)
+                {
+                    float n[3];
+                    uint8_t* at = back + size_t(i) * width + size_t(normalOffset);
+                    std::memcpy(n, at, sizeof n);
+                    n[0] = -n[0];
+                    n[1] = -n[1];
+                    n[2] = -n[2];
+                    std::memcpy(at, n, sizeof n);
+                }
         }
+        else
+            for (uint32_t i = 0; i < half; ++i)
+            {
+                if (!CopyVertexBytes(*this, i, *this, i + half)) break;
+                D3DXVECTOR3 n;
+                if (GetVertexNormal(i + half, &n))
+                {
+                    n = -n;
+                    SetVertexNormal(i + half, &n);
+                }
+            }
     }
     const uint32_t c = duplicateVertices ? half : 0;
     const uint32_t frontFaces = faceCount / 2;
-    for (uint32_t k = 0; k < frontFaces; ++k)
+    const uint32_t width = indices32 ? 4 : 2;
+    if (indicesLocked && (indices32 || indices16) && indexCount >= 6 * uint64_t(frontFaces) &&
+        lockedIndexBytes >= 6 * uint64_t(frontFaces) * width)
     {
-        uint32_t i0, i1, i2;
-        if (!GetFaceIndices(k, &i0, &i1, &i2)) continue;
-        // SetIndex writes only indices below vertexCount.
-        const uint32_t back = 3 * (k + frontFaces);
-        SetIndex(back, i1 + c);
-        SetIndex(back + 1, i0 + c);
-        SetIndex(back + 2, i2 + c);
+        // Every back slot lies inside the lock: each front face reversed, an index that would
+        // name no vertex (or not fit 16 bits) left unwritten as the checked setter leaves it.
+        const uint32_t limit = indices32 ? vertexCount : std::min<uint32_t>(vertexCount, 0x10000);
+        auto reverse = [&](auto* index)
+        {
+            auto* out = index + size_t(3) * frontFaces;
+            for (uint32_t k = 0; k < frontFaces; ++k)
+            {
+                const uint32_t i0 = index[3 * k] + c, i1 = index[3 * k + 1] + c, i2 = index[3 * k + 2] + c;
+                using T = std::remove_reference_t<decltype(*index)>;
+                if (i1 < limit) out[3 * k] = T(i1);
+                if (i0 < limit) out[3 * k + 1] = T(i0);
+                if (i2 < limit) out[3 * k + 2] = T(i2);
+            }
+        };
+        if (indices32)
+            reverse(indices32);
+        else
+            reverse(indices16);
     }
+    else
+        for (uint32_t k = 0; k < frontFaces; ++k)
+        {
+            uint32_t i0, i1, i2;
+            if (!GetFaceIndices(k, &i0, &i1, &i2)) continue;
+            // SetIndex writes only indices below vertexCount.
+            const uint32_t back = 3 * (k + frontFaces);
+            SetIndex(back, i1 + c);
+            SetIndex(back + 1, i0 + c);
+            SetIndex(back + 2, i2 + c);
+        }
     const bool wasLocked = attributesLocked != 0;
     if (LockFaceAttributes())
     {
-        for (uint32_t k = 0; k < frontFaces; ++k)
-            SetFaceAttribute(k + frontFaces,
-                             materialSlot == -1 ? GetFaceAttribute(k) : uint32_t(materialSlot));
+        if (faceAttributes && lockedAttributeBytes >= 8 * uint64_t(frontFaces))
+        {
+            if (materialSlot == -1)
+                std::memcpy(faceAttributes + frontFaces, faceAttributes, size_t(frontFaces) * 4);
+            else
+                std::fill_n(faceAttributes + frontFaces, frontFaces, uint32_t(materialSlot));
+        }
+        else
+            for (uint32_t k = 0; k < frontFaces; ++k)
+                SetFaceAttribute(k + frontFaces,
+                                 materialSlot == -1 ? GetFaceAttribute(k) : uint32_t(materialSlot));
         if (!wasLocked) UnlockFaceAttributes();
     }
     return true;
