@@ -1,9 +1,12 @@
 // Geometry rebuilds: vertices per second through RebuildGeometry (first build of a fresh object,
 // and a rebuild whose counts stay so the storage is reused) for the default and a 64 x 64
 // Sphere, a 10 x 10 x 10 Box and a 100 x 100 Plane, beside a plain reference that writes the
-// same formulas into std::vectors; and the time to build a 5,000-object scene.
+// same formulas into std::vectors, and beside a second one that also makes what the rebuild
+// makes besides (every face's own vertices, the Plane's back half, vertex colours, the bounds);
+// and the time to build a 5,000-object scene.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -87,6 +90,36 @@ void BM_RebuildReused(benchmark::State& state)
 }
 BENCHMARK(BM_RebuildReused)->DenseRange(0, 3);
 
+// A grid's positions, normals and two faces a cell, its first vertex numbered `first`.
+void WriteGrid(float* p, float* n, uint32_t* i, uint32_t first, int rows, int columns, bool sphere,
+               float size)
+{
+    for (int r = 0; r <= rows; ++r)
+        for (int c = 0; c <= columns; ++c)
+        {
+            float nx = 0, ny = 0, nz = 1;
+            if (sphere)
+            {
+                const float lat = -1.5707964f + 3.1415927f * float(r) / float(rows);
+                const float lon = 6.2831855f * float(c) / float(columns);
+                nx = std::cos(lat) * std::cos(lon);
+                ny = std::cos(lat) * std::sin(lon);
+                nz = std::sin(lat);
+                *p++ = nx * size, *p++ = ny * size, *p++ = nz * size;
+            }
+            else
+                *p++ = (float(c) / float(columns) - 0.5f) * size,
+                *p++ = (float(r) / float(rows) - 0.5f) * size, *p++ = 0;
+            *n++ = nx, *n++ = ny, *n++ = nz;
+        }
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c)
+        {
+            const uint32_t C = first + uint32_t(r * (columns + 1) + c), N = C + uint32_t(columns) + 1;
+            *i++ = C, *i++ = C + 1, *i++ = N + 1, *i++ = C, *i++ = N + 1, *i++ = N;
+        }
+}
+
 // The peer: the same vertices, normals and indices into vectors (allocated each time for the
 // first build, kept for the rebuild).
 struct Plain
@@ -98,43 +131,7 @@ struct Plain
         positions.resize(size_t(rows + 1) * (columns + 1) * 3);
         normals.resize(positions.size());
         indices.resize(size_t(rows) * columns * 6);
-        size_t p = 0, n = 0;
-        for (int r = 0; r <= rows; ++r)
-            for (int c = 0; c <= columns; ++c)
-            {
-                float x, y, z, nx = 0, ny = 0, nz = 1;
-                if (sphere)
-                {
-                    const float lat = -1.5707964f + 3.1415927f * float(r) / float(rows);
-                    const float lon = 6.2831855f * float(c) / float(columns);
-                    nx = std::cos(lat) * std::cos(lon);
-                    ny = std::cos(lat) * std::sin(lon);
-                    nz = std::sin(lat);
-                    x = nx * size;
-                    y = ny * size;
-                    z = nz * size;
-                }
-                else
-                {
-                    x = (float(c) / float(columns) - 0.5f) * size;
-                    y = (float(r) / float(rows) - 0.5f) * size;
-                    z = 0;
-                }
-                positions[p++] = x;
-                positions[p++] = y;
-                positions[p++] = z;
-                normals[n++] = nx;
-                normals[n++] = ny;
-                normals[n++] = nz;
-            }
-        size_t i = 0;
-        for (int r = 0; r < rows; ++r)
-            for (int c = 0; c < columns; ++c)
-            {
-                const uint32_t C = uint32_t(r * (columns + 1) + c), N = C + uint32_t(columns) + 1;
-                for (uint32_t v : {C, C + 1, N + 1, C, N + 1, N})
-                    indices[i++] = v;
-            }
+        WriteGrid(positions.data(), normals.data(), indices.data(), 0, rows, columns, sphere, size);
     }
     size_t Build(const Shape& s)
     {
@@ -158,34 +155,129 @@ struct Plain
     }
 };
 
-void BM_PlainFirst(benchmark::State& state)
+// The second peer: the same outputs as the rebuild, in plain C++ into std::vectors: every
+// vertex of the mesh (each Box face its own grid, the Plane's back copy with negated normals
+// and reversed faces), a diffuse colour per vertex, and the bounds (box, centre as the mean of
+// the positions summed in double, radius from the box centre).
+struct Full
 {
-    const Shape& s = kShapes[state.range(0)];
-    int64_t vertices = 0;
-    for (auto _ : state)
-    {
-        Plain plain;
-        vertices += int64_t(plain.Build(s));
-        benchmark::DoNotOptimize(plain.positions.data());
-    }
-    state.SetItemsProcessed(vertices);
-}
-BENCHMARK(BM_PlainFirst)->DenseRange(0, 3);
+    std::vector<float> positions, normals;
+    std::vector<uint32_t> colours, indices;
+    float lo[3] = {}, hi[3] = {}, centre[3] = {}, radius = 0;
 
-void BM_PlainReused(benchmark::State& state)
+    // A grid at vertex `first` and index `at`.
+    void Grid(size_t first, size_t at, int rows, int columns, bool sphere, float size)
+    {
+        WriteGrid(positions.data() + 3 * first, normals.data() + 3 * first, indices.data() + at,
+                  uint32_t(first), rows, columns, sphere, size);
+    }
+    void Allocate(size_t vertices, size_t indexCount)
+    {
+        positions.resize(3 * vertices);
+        normals.resize(3 * vertices);
+        colours.resize(vertices);
+        indices.resize(indexCount);
+    }
+    size_t Build(const Shape& s)
+    {
+        size_t vertices = 0;
+        if (s.kind == VN_OBJ_SPHERE)
+        {
+            vertices = size_t(s.b + 1) * size_t(s.a + 1);
+            Allocate(vertices, size_t(s.a) * s.b * 6);
+            Grid(0, 0, s.b, s.a, true, 3.0f);
+        }
+        else if (s.kind == VN_OBJ_PLANE)
+        {
+            const size_t front = size_t(s.b + 1) * size_t(s.a + 1), frontIndices = size_t(s.a) * s.b * 6;
+            vertices = 2 * front;
+            Allocate(vertices, 2 * frontIndices);
+            Grid(0, 0, s.b, s.a, false, 5.0f);
+            // The back: the front's vertices with negated normals, its faces reversed.
+            std::copy(positions.begin(), positions.begin() + 3 * front, positions.begin() + 3 * front);
+            for (size_t k = 0; k < 3 * front; ++k)
+                normals[3 * front + k] = -normals[k];
+            for (size_t k = 0; k < frontIndices; k += 3)
+            {
+                indices[frontIndices + k] = indices[k + 1] + uint32_t(front);
+                indices[frontIndices + k + 1] = indices[k] + uint32_t(front);
+                indices[frontIndices + k + 2] = indices[k + 2] + uint32_t(front);
+            }
+        }
+        else
+        {
+            const size_t face = size_t(s.a + 1) * size_t(s.a + 1), faceIndices = size_t(s.a) * s.a * 6;
+            vertices = 6 * face;
+            Allocate(vertices, 6 * faceIndices);
+            for (size_t f = 0; f < 6; ++f) // six faces of their own
+                Grid(f * face, f * faceIndices, s.a, s.a, false, 5.0f);
+        }
+        std::fill(colours.begin(), colours.end(), 0xFFFFFFFFu);
+        Bounds(vertices);
+        return vertices;
+    }
+    void Bounds(size_t vertices)
+    {
+        const float* p = positions.data();
+        double sum[3] = {0, 0, 0};
+        for (int k = 0; k < 3; ++k)
+            lo[k] = hi[k] = p[k];
+        for (size_t v = 0; v < vertices; ++v, p += 3)
+            for (int k = 0; k < 3; ++k)
+            {
+                lo[k] = std::min(lo[k], p[k]);
+                hi[k] = std::max(hi[k], p[k]);
+                sum[k] += p[k];
+            }
+        float mid[3], largest = 0;
+        for (int k = 0; k < 3; ++k)
+        {
+            centre[k] = float(sum[k]) / float(vertices);
+            mid[k] = (lo[k] + hi[k]) * 0.5f;
+        }
+        p = positions.data();
+        for (size_t v = 0; v < vertices; ++v, p += 3)
+        {
+            const float dx = p[0] - mid[0], dy = p[1] - mid[1], dz = p[2] - mid[2];
+            largest = std::max(largest, dx * dx + dy * dy + dz * dz);
+        }
+        radius = std::sqrt(largest);
+    }
+};
+
+// A peer's first build (a fresh peer each time: its vectors allocated) and its rebuild (the same
+// peer again: its vectors kept).
+template <class Peer> void PeerFirst(benchmark::State& state)
 {
     const Shape& s = kShapes[state.range(0)];
-    Plain plain;
-    plain.Build(s);
     int64_t vertices = 0;
     for (auto _ : state)
     {
-        vertices += int64_t(plain.Build(s));
-        benchmark::DoNotOptimize(plain.positions.data());
+        Peer peer;
+        vertices += int64_t(peer.Build(s));
+        benchmark::DoNotOptimize(peer);
     }
     state.SetItemsProcessed(vertices);
 }
-BENCHMARK(BM_PlainReused)->DenseRange(0, 3);
+
+template <class Peer> void PeerReused(benchmark::State& state)
+{
+    const Shape& s = kShapes[state.range(0)];
+    Peer peer;
+    peer.Build(s);
+    int64_t vertices = 0;
+    for (auto _ : state)
+    {
+        vertices += int64_t(peer.Build(s));
+        benchmark::DoNotOptimize(peer);
+    }
+    state.SetItemsProcessed(vertices);
+}
+
+BENCHMARK_TEMPLATE(PeerFirst, Plain)->Name("BM_PlainFirst")->DenseRange(0, 3);
+BENCHMARK_TEMPLATE(PeerReused, Plain)->Name("BM_PlainReused")->DenseRange(0, 3);
+BENCHMARK_TEMPLATE(PeerFirst, Full)->Name("BM_FullFirst")->DenseRange(0, 3);
+BENCHMARK_TEMPLATE(PeerReused, Full)->Name("BM_FullReused")->DenseRange(0, 3);
 
 // A scene of 5,000 default objects (Boxes, Spheres and Planes in turn), each built once.
 void BM_Scene5000(benchmark::State& state)

@@ -31,18 +31,6 @@ void CopyAttributes(vn_Object* object, vn_Object& out, uint32_t faces)
     if (!wasLocked) object->UnlockFaceAttributes();
 }
 
-bool ApplyColour(vn_Object* object, bool diffuse)
-{
-    if ((diffuse ? object->diffuseOffset : object->specularOffset) < 0) return true;
-    if (!object->LockVertices()) return true;
-    const D3DCOLOR colour = diffuse ? object->diffuseColour : object->specularColour;
-    vn_MeshWriter writer(object);
-    for (uint32_t i = 0; i < object->vertexCount; ++i)
-        diffuse ? writer.Diffuse(i, colour) : writer.Specular(i, colour);
-    object->UnlockVertices(false);
-    return true;
-}
-
 // How many vertices of a locked store have an element of `bytes` at offset inside the lock.
 uint32_t ElementLimit(const vn_Object* object, int offset, uint32_t bytes)
 {
@@ -51,6 +39,22 @@ uint32_t ElementLimit(const vn_Object* object, int offset, uint32_t bytes)
     if (object->lockedVertexBytes < end) return 0;
     const uint64_t fit = (object->lockedVertexBytes - end) / uint32_t(object->stride) + 1;
     return uint32_t(std::min<uint64_t>(fit, object->vertexCount));
+}
+
+bool ApplyColour(vn_Object* object, bool diffuse)
+{
+    if ((diffuse ? object->diffuseOffset : object->specularOffset) < 0) return true;
+    if (!object->LockVertices()) return true;
+    const D3DCOLOR colour = diffuse ? object->diffuseColour : object->specularColour;
+    // Every vertex whose element lies inside the lock, through one pointer and the stride.
+    const int offset = diffuse ? object->diffuseOffset : object->specularOffset;
+    const uint32_t count = ElementLimit(object, offset, 4);
+    uint8_t* at = count > 0 ? object->vertexBase + offset : nullptr;
+    const size_t stride = size_t(std::max(object->stride, 0));
+    for (uint32_t i = 0; i < count; ++i, at += stride)
+        std::memcpy(at, &colour, 4);
+    object->UnlockVertices(false);
+    return true;
 }
 } // namespace
 

@@ -44,6 +44,7 @@ bool ProjectPointOntoPlane(const float* point, const float* direction, const flo
 // clockwise one.
 bool IntersectSegmentQuad(const float* segment, const float* quad, const float* plane);
 
-// (x, y) inside the outline of count points (x, y of each) under the non-zero winding rule, on a
-// 32000-step grid over the outline's bounds. A polygon with zero width or height contains nothing.
+// (x, y) inside the outline of count points under the non-zero winding rule, on a 32000-step grid
+// over the outline's bounds. The points are x, y, z triples (three floats each; z is not read). A
+// polygon with zero width or height contains nothing.
 bool PointInPolygonXY(const float* points, int count, float x, float y);

@@ -184,6 +184,7 @@ bool qk_BuildBox(vn_Object* object, const vn_BuildArgs&)
     if (!object->LockVertices()) return false;
     object->LockIndices();
     vn_MeshWriter out(object);
+    const bool anyLayer = layers.Any();
     const D3DXVECTOR3 normals[kFaceCount] = {{-1, 0, 0}, {1, 0, 0},  {0, -1, 0},
                                              {0, 1, 0},  {0, 0, -s}, {0, 0, s}};
     uint32_t v = 0;
@@ -213,7 +214,7 @@ bool qk_BuildBox(vn_Object* object, const vn_BuildArgs&)
                 const D3DXVECTOR3 position(xyz[0], xyz[1], xyz[2]);
                 out.Position(v, position);
                 out.Normal(v, normals[f]);
-                if (layers.Any()) WriteBoxCoords(object, layers, v, position, f, separate ? f : -1, L, W, H);
+                if (anyLayer) WriteBoxCoords(object, layers, v, position, f, separate ? f : -1, L, W, H);
                 ++v;
             }
     }

@@ -293,7 +293,7 @@ bool BuildCylinderShape(vn_Object* object, bool equalRadii)
     if (startAngleCap && endAngleCap && sweep == 0) twoSided = false;
     if (t1 == 0 && r1 != 0) t1 = r1;
     if (t2 == 0 && r2 != 0) t2 = r2;
-    object->ReleaseGeometry();
+    vn_ReleaseUnlessKept release(object);
     if (!outer && !inner && !startAngleCap && !endAngleCap && !bottom && !top) return false;
 
     const float largest = std::max({std::fabs(r1), std::fabs(r2), std::fabs(h)});
@@ -375,6 +375,7 @@ bool BuildCylinderShape(vn_Object* object, bool equalRadii)
     if (!qk_AllocateCounted(object, qk_Count(vertices) * qk_BackVertexFactor(object, twoSided),
                             qk_Count(faces) * (twoSided ? 2u : 1u), "Cylinder"))
         return false;
+    release.Keep();
     vn_LayerMatrices layers;
     const D3DXVECTOR3 centre(0, 0, h / 2);
     qk_BuildTextureLayerMatrices(object, layers, &centre);

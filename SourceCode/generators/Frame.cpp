@@ -82,7 +82,7 @@ bool qk_BuildFrame(vn_Object* object, const vn_BuildArgs&)
     const bool smooth = p.ReadNextBool();
     const bool flipSides = p.ReadNextBool();
     const bool separate = p.ReadNextBool();
-    object->ReleaseGeometry();
+    vn_ReleaseUnlessKept release(object);
     if (!present[0] && !present[1] && !present[2] && !present[3]) return false;
     for (float t : {outsideLength, outsideWidth, height, tL, tR, tB, tT})
         if (!std::isfinite(t)) return false;
@@ -205,6 +205,7 @@ bool qk_BuildFrame(vn_Object* object, const vn_BuildArgs&)
     if (!qk_AllocateCounted(object, qk_Count(vertices) * qk_BackVertexFactor(object, twoSided),
                             qk_Count(faces) * (twoSided ? 2u : 1u), "Frame"))
         return false;
+    release.Keep();
     vn_LayerMatrices layers;
     const D3DXVECTOR3 layerCentre(outsideLength / 2, outsideWidth / 2, H / 2);
     qk_BuildTextureLayerMatrices(object, layers, &layerCentre);

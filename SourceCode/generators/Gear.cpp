@@ -117,8 +117,8 @@ bool qk_BuildGear(vn_Object* object, const vn_BuildArgs&)
     const bool outside = p.ReadNextBool();
     const bool twoSided = p.ReadNextBool();
     const bool separate = p.ReadNextBool();
-    // The old storage goes first: a gear that builds nothing keeps nothing of a previous build.
-    object->ReleaseGeometry();
+    // A gear that builds nothing keeps nothing of a previous build.
+    vn_ReleaseUnlessKept release(object);
     for (float v : {rawOuterRadius, outerCogSize, rawInnerRadius, innerCogSize, height})
         if (!std::isfinite(v)) return false;
     const bool cleanup = outerTaper == 100 || innerTaper == 100 || !top || !bottom || !inside || !outside;
@@ -226,6 +226,7 @@ bool qk_BuildGear(vn_Object* object, const vn_BuildArgs&)
     }
     object->ComputeVertexLayout();
     if (!qk_AllocateCounted(object, uint64_t(vertices), uint64_t(faces), "Gear")) return false;
+    release.Keep();
 
     vn_LayerMatrices matrices;
     const D3DXVECTOR3 layerCentre(0, 0, H / 2);

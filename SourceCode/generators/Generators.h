@@ -177,6 +177,24 @@ inline uint64_t qk_Count(double n)
 // Allocates v vertices and f faces after checking that the storage can hold them (false, with
 // a log line naming the generator, when a count does not fit).
 bool qk_AllocateCounted(vn_Object* object, uint64_t vertices, uint64_t faces, const char* generator);
+// A refused build keeps no geometry of the one before, while a build that allocates the counts
+// it had reuses that storage: the old geometry is released when the scope ends before Keep(),
+// which a generator calls once its allocation succeeded.
+class vn_ReleaseUnlessKept
+{
+public:
+    explicit vn_ReleaseUnlessKept(vn_Object* object) : m_object(object) {}
+    ~vn_ReleaseUnlessKept()
+    {
+        if (m_object) m_object->ReleaseGeometry();
+    }
+    vn_ReleaseUnlessKept(const vn_ReleaseUnlessKept&) = delete;
+    vn_ReleaseUnlessKept& operator=(const vn_ReleaseUnlessKept&) = delete;
+    void Keep() { m_object = nullptr; }
+
+private:
+    vn_Object* m_object;
+};
 // The vertex multiplier of a two-sided shape: 2 when it is two-sided and the format has normals.
 inline uint32_t qk_BackVertexFactor(const vn_Object* object, bool twoSided)
 {

@@ -48,7 +48,7 @@ bool qk_BuildPrism(vn_Object* object, const vn_BuildArgs&)
     const bool separate = p.ReadNextBool();
     const bool negative = rawHeight < 0;
     const float H = std::fabs(rawHeight);
-    object->ReleaseGeometry();
+    vn_ReleaseUnlessKept release(object);
     if (!(a > 0) || !(b > 0) || !(c > 0) || !std::isfinite(H) || segs[0] < 1 || segs[1] < 1 || segs[2] < 1 ||
         m < 1 || (H == 0 && !hasTop && !hasBottom))
         return false;
@@ -72,6 +72,7 @@ bool qk_BuildPrism(vn_Object* object, const vn_BuildArgs&)
     if (!qk_AllocateCounted(object, qk_Count(vertices) * qk_BackVertexFactor(object, twoSided),
                             qk_Count(faces) * (twoSided ? 2 : 1), "Prism"))
         return false;
+    release.Keep();
     vn_LayerMatrices layers;
     const D3DXVECTOR3 layerCentre(0.5f, 0.5f, 0.5f);
     qk_BuildTextureLayerMatrices(object, layers, &layerCentre);

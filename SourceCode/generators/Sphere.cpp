@@ -281,7 +281,7 @@ bool qk_BuildSphere(vn_Object* object, const vn_BuildArgs&)
     if (bottom && downward == 0.0f) twoSided = false;
     if (firstCap && lastCap && A == 0.0f) twoSided = false;
 
-    object->ReleaseGeometry();
+    vn_ReleaseUnlessKept release(object);
     bool any = false;
     for (bool b : sh.on)
         any = any || b;
@@ -371,6 +371,7 @@ bool qk_BuildSphere(vn_Object* object, const vn_BuildArgs&)
     if (!qk_AllocateCounted(object, uint64_t(vertices) * qk_BackVertexFactor(object, twoSided),
                             uint64_t(faces) * (twoSided ? 2u : 1u), "Sphere"))
         return false;
+    release.Keep();
 
     vn_LayerMatrices layers;
     qk_BuildTextureLayerMatrices(object, layers, nullptr);

@@ -253,7 +253,7 @@ int64_t SegmentsFor(int segments, float total)
 
 bool qk_BuildTorus(vn_Object* object, const vn_BuildArgs&)
 {
-    object->ReleaseGeometry();
+    vn_ReleaseUnlessKept release(object);
     vn_ParamList& p = *object->params;
     TorusShape s;
     float R = p.ReadNextFloat();
@@ -327,6 +327,7 @@ bool qk_BuildTorus(vn_Object* object, const vn_BuildArgs&)
     if (!qk_AllocateCounted(object, qk_Count(vertices) * qk_BackVertexFactor(object, twoSided),
                             qk_Count(faces) * (twoSided ? 2u : 1u), "Torus"))
         return false;
+    release.Keep();
     s.ns = int(NS);
     s.nt = int(NT);
     s.nw = int(NW);

@@ -1,5 +1,7 @@
 // The rebuild pipeline with recording handlers: step order, Branchers first, the stop above 60,
 // Group stacks, the mark against nested rebuilds, generated children, storage reuse.
+#include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -140,6 +142,53 @@ TEST_F(RebuildTest, StorageIsReusedWhenTheCountsStay)
     o->params->GetItem(3)->value.i = 2;
     o->RebuildGeometry();
     EXPECT_EQ(o->vertexCount, 32u); // Left and Right 2 x 2, the four others 3 x 2
+}
+
+// The solids reuse their storage on a rebuild with the same counts and make the same mesh as a
+// fresh object; a build they refuse leaves no geometry of the one before.
+TEST_F(RebuildTest, SolidsReuseTheirStorageAndARefusedBuildKeepsNone)
+{
+    struct Case
+    {
+        int kind;
+        int first, last; // parameters set to `value` (booleans off) to refuse the build
+        float value;
+    };
+    const float nan = std::nanf("");
+    const Case cases[] = {{VN_OBJ_SPHERE, 0, 0, 0.0f},     {VN_OBJ_TORUS, 14, 19, 0.0f},
+                          {VN_OBJ_CYLINDER, 12, 17, 0.0f}, {VN_OBJ_TUBE, 12, 17, 0.0f},
+                          {VN_OBJ_PRISM, 0, 0, 0.0f},      {VN_OBJ_FRAME, 0, 0, nan},
+                          {VN_OBJ_GEAR, 0, 0, nan}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.kind);
+        vn_Object* o = Make(c.kind);
+        vn_Object* fresh = Make(c.kind);
+        ASSERT_TRUE(o->RebuildGeometry());
+        ID3DXMesh* first = o->mesh;
+        ASSERT_NE(first, nullptr);
+        ASSERT_TRUE(o->RebuildGeometry());
+        EXPECT_EQ(o->mesh, first);
+        ASSERT_TRUE(fresh->RebuildGeometry());
+        const gentest::Mesh a = gentest::Read(o), b = gentest::Read(fresh);
+        ASSERT_EQ(a.positions.size(), b.positions.size());
+        EXPECT_EQ(0, std::memcmp(a.positions.data(), b.positions.data(), a.positions.size() * 12));
+        EXPECT_EQ(0, std::memcmp(a.normals.data(), b.normals.data(), a.normals.size() * 12));
+        EXPECT_EQ(a.indices, b.indices);
+        EXPECT_EQ(a.attributes, b.attributes);
+        for (int i = c.first; i <= c.last; ++i)
+        {
+            vn_ParamScalar& v = o->params->GetItem(i)->value;
+            if (c.first == c.last)
+                v.f = c.value;
+            else
+                v.b = 0;
+        }
+        o->RebuildGeometry();
+        EXPECT_EQ(o->mesh, nullptr);
+        EXPECT_EQ(o->vertexCount, 0u);
+        EXPECT_EQ(o->faceCount, 0u);
+    }
 }
 
 TEST_F(RebuildTest, TheLocalMatrixIsBakedAndMirroredObjectsTurnTheirFaces)
