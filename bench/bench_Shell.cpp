@@ -23,38 +23,79 @@ void Headless()
     qk_SetLogFolder("");
 }
 
+// The application object and its player window with a device, 640 x 480, running.
+struct Shell
+{
+    std::unique_ptr<CPlenwickApp> app;
+    CMainApplication* window = nullptr;
+    Shell()
+    {
+        Headless();
+        app = std::make_unique<CPlenwickApp>();
+        app->direct3d = Direct3DCreate9(D3D_SDK_VERSION);
+        qk_App().deviceFacts.direct3d = app->direct3d;
+        app->cfgContext.ownView = &app->ownCameraView;
+        app->gameVariables = std::make_unique<CGameVariables>(&app->cfgContext);
+        qk_SetGameVariables(app->gameVariables.get());
+        app->gameVariables->windowWidth = 640;
+        app->gameVariables->windowHeight = 480;
+        app->OpenFiles();
+        app->CreateDevices();
+        window = new CMainApplication();
+        if (!window->CreateWindow(false) || !window->InitializeDXEnvironment(1, -1, -1, 32, 0, -1, -1, -1, 0))
+        {
+            delete window;
+            window = nullptr;
+            return;
+        }
+        window->active = true;
+    }
+    ~Shell()
+    {
+        if (window)
+        {
+            window->ReleaseDevice();
+            delete window;
+        }
+        app.reset();
+    }
+};
+
 void BM_ShellFrame(benchmark::State& state)
 {
-    Headless();
-    auto app = std::make_unique<CPlenwickApp>();
-    app->direct3d = Direct3DCreate9(D3D_SDK_VERSION);
-    qk_App().deviceFacts.direct3d = app->direct3d;
-    app->cfgContext.ownView = &app->ownCameraView;
-    app->gameVariables = std::make_unique<CGameVariables>(&app->cfgContext);
-    qk_SetGameVariables(app->gameVariables.get());
-    app->gameVariables->windowWidth = 640;
-    app->gameVariables->windowHeight = 480;
-    app->OpenFiles();
-    app->CreateDevices();
-    auto* window = new CMainApplication();
-    if (!window->CreateWindow(false) || !window->InitializeDXEnvironment(1, -1, -1, 32, 0, -1, -1, -1, 0))
+    Shell shell;
+    if (!shell.window)
     {
         state.SkipWithError("no device");
-        delete window;
         return;
     }
-    window->active = true;
     for (auto _ : state)
     {
-        app->PumpMessages();
-        if (!window->RenderFrame()) break;
+        shell.app->PumpMessages();
+        if (!shell.window->RenderFrame()) break;
     }
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
-    window->ReleaseDevice();
-    delete window;
-    app.reset();
 }
 BENCHMARK(BM_ShellFrame)->Unit(benchmark::kMicrosecond)->MinTime(2.0)->UseRealTime();
+
+// The scene bracket alone: BeginScene takes the GL context for the calling thread and EndScene
+// gives it back, as each frame does once.
+void BM_ShellSceneBracket(benchmark::State& state)
+{
+    Shell shell;
+    IDirect3DDevice9* device = shell.window ? shell.window->GetDevice() : nullptr;
+    if (!device)
+    {
+        state.SkipWithError("no device");
+        return;
+    }
+    for (auto _ : state)
+    {
+        device->BeginScene();
+        device->EndScene();
+    }
+}
+BENCHMARK(BM_ShellSceneBracket)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_BareSdlGlFrame(benchmark::State& state)
 {

@@ -15,6 +15,7 @@
 #include "app/WebConnect.h"
 #include "foundation/AppContext.h"
 #include "foundation/FileNames.h"
+#include "foundation/PlayerInput.h"
 #include "foundation/Utility.h"
 #include "foundation/Workers.h"
 #include "scene/ObjectEvents.h"
@@ -78,6 +79,9 @@ void qk_ApplyCameraState(CSceneMgr* scene, const vn_CameraView* own, const uint8
     v.MinZPlane = m.nearPlane;
     v.MaxZPlane = m.farPlane;
     v.Perspective = m.perspective;
+    // An object taken from the shown inventory goes back to it; the default cursor object
+    // follows the mouse again, the system cursor hidden.
+    if (scene->ReturnCursorToInventory()) qk_ShowCursor(false);
 }
 
 std::string vn_NetPayload::Text() const

@@ -169,6 +169,7 @@ bool CSceneMgr::SelectInventoryObject(vn_Object* object)
     if (!object && !inventoryMode)
     {
         cursorObject = defaultCursorObject;
+        cursorFromInventory = 0;
         return true;
     }
     vn_Object* cursor = qk_ObjectFromHandle(cursorObject);
@@ -176,10 +177,11 @@ bool CSceneMgr::SelectInventoryObject(vn_Object* object)
     if (!object)
     {
         cursorObject = defaultCursorObject;
+        cursorFromInventory = 0;
         return true;
     }
     cursorObject = qk_HandleOf(object);
-    RemoveInventoryObject(object);
+    cursorFromInventory = RemoveInventoryObject(object) ? 1 : 0;
     return true;
 }
 
@@ -190,6 +192,16 @@ bool CSceneMgr::EmptyInventory()
     vn_Object* cursor = qk_ObjectFromHandle(cursorObject);
     if (inventoryMode && cursor && cursor->inventoryData && cursor->inventoryData->addToInventory)
         AddInventoryObject(cursor);
+    cursorObject = defaultCursorObject;
+    cursorFromInventory = 0;
+    return true;
+}
+
+bool CSceneMgr::ReturnCursorToInventory()
+{
+    if (!inventoryMode || !cursorFromInventory) return false;
+    cursorFromInventory = 0;
+    if (vn_Object* cursor = qk_ObjectFromHandle(cursorObject)) AddInventoryObject(cursor);
     cursorObject = defaultCursorObject;
     return true;
 }

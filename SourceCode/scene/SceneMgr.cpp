@@ -559,11 +559,13 @@ void CSceneMgr::DeleteAllObjects()
         }
         lastGroundObject = lastCollisionObject = 0;
         cursorObject = defaultCursorObject = 0;
+        cursorFromInventory = 0;
         return;
     }
     qk_WaitForWorkers(false);
     lastGroundObject = lastCollisionObject = 0;
     cursorObject = defaultCursorObject = 0;
+    cursorFromInventory = 0;
     if (vn_ScenePlayer* player = qk_ScenePlayer()) player->ForgetObjects();
     std::vector<vn_Object*> top;
     top.swap(objects);

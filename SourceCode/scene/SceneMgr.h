@@ -302,6 +302,9 @@ public:
     bool RemoveInventoryObject(vn_Object* object);
     bool SelectInventoryObject(vn_Object* object);
     bool EmptyInventory();
+    // While the inventory is shown, a cursor object taken from it goes back into the list and
+    // the default cursor object takes its place; false when nothing changed.
+    bool ReturnCursorToInventory();
     vn_Object* PickInventoryObject(const D3DXVECTOR3& direction, const D3DXVECTOR3& origin);
     bool DrawInventory(int view);
     bool DrawCursorObject();
@@ -466,6 +469,8 @@ public:
     // 9. Inventory (weak handles)
     uint64_t cursorObject = 0, defaultCursorObject = 0;
     uint8_t inventoryMode = 0;
+    // The cursor object was taken out of the inventory list when it was selected.
+    uint8_t cursorFromInventory = 0;
     // 10. Physics (null until the physics world exists)
     std::unique_ptr<vn_PhysicsWorld> physics;
     uint8_t physicsEnabled = 0;

@@ -79,6 +79,7 @@ protected:
         qk_ScriptHost() = vn_ScriptHost();
         qk_RemoveRunFolder();
         qk_App().player = vn_PlayerState();
+        qk_App().deviceFacts.displayWidth = qk_App().deviceFacts.displayHeight = 0;
         ASSERT_EQ(chdir(previous_), 0);
         std::system(("rm -rf '" + folder_ + "'").c_str());
         unsetenv("XDG_CONFIG_HOME");
@@ -105,6 +106,11 @@ protected:
         app_->direct3d = direct3d ? direct3d : Direct3DCreate9(D3D_SDK_VERSION);
         ASSERT_NE(app_->direct3d, nullptr);
         qk_App().deviceFacts.direct3d = app_->direct3d;
+        // The desktop that screenshots are taken from, as the start-up reads it.
+        D3DDISPLAYMODE mode{};
+        app_->direct3d->GetAdapterDisplayMode(0, &mode);
+        qk_App().deviceFacts.displayWidth = int(mode.Width);
+        qk_App().deviceFacts.displayHeight = int(mode.Height);
         app_->cfgContext.ownView = &app_->ownCameraView;
         app_->gameVariables = std::make_unique<CGameVariables>(&app_->cfgContext);
         qk_SetGameVariables(app_->gameVariables.get());

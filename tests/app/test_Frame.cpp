@@ -136,6 +136,27 @@ TEST_F(FrameTest, ProgressBarOverTheBackdrop)
     EXPECT_EQ(At(p, w, 320, 100), 0u);                                           // the backdrop
 }
 
+TEST_F(FrameTest, ProgressBarOverAShownFrame)
+{
+    // The frame on the screen when loading starts becomes the backdrop behind the bar.
+    app_->ownCameraView = std::make_unique<vn_CameraView>();
+    app_->ownCameraView->testPattern = VN_PATTERN_GRID;
+    ASSERT_TRUE(window_->RenderFrame());
+    app_->ownCameraView.reset();
+    window_->SetProgressText("Scene.scn", 1);
+    ASSERT_NE(window_->progressBackdrop, nullptr);
+    EXPECT_TRUE(window_->UpdateProgressBar(100, 50));
+    UINT w = 0;
+    const std::vector<D3DCOLOR> p = BackBuffer(&w);
+    ASSERT_FALSE(p.empty());
+    EXPECT_TRUE(Near(At(p, w, 20, 160), 0xFF0000)) << std::hex << At(p, w, 20, 160);
+    EXPECT_TRUE(Near(At(p, w, 64, 100), 0xFFFFFF)) << std::hex << At(p, w, 64, 100);
+    EXPECT_EQ(At(p, w, 90, 100), 0u);
+    const int y = 417 + 12;
+    EXPECT_TRUE(Near(At(p, w, 100, y), 0xB4B4B4)) << std::hex << At(p, w, 100, y);
+    EXPECT_TRUE(Near(At(p, w, 500, y), 0x000000)) << std::hex << At(p, w, 500, y);
+}
+
 TEST_F(FrameTest, ProgressTextThroughTheScenesTextBlit)
 {
     app_->switches.progressBarTextColor = 0x0000FF; // red, as 0x00BBGGRR
@@ -186,6 +207,89 @@ TEST_F(FrameTest, ProgressSteps)
     // A total of 0 has no percentage: nothing is drawn, and the load goes on.
     EXPECT_TRUE(window_->UpdateProgressBar(0, 0));
     EXPECT_EQ(window_->LastDrawnPercent(), 100);
+}
+
+TEST_F(FrameTest, TheCursorObjectIsDrawnAtTheMouse)
+{
+    CSceneMgr* scene = window_->scene;
+    ASSERT_NE(scene, nullptr);
+    scene->ResetViewports();
+    vn_View& v = scene->View(-1);
+    v.Eye = D3DXVECTOR3(0, -10, 0);
+    v.Target = D3DXVECTOR3(0, 0, 0);
+    v.Up = D3DXVECTOR3(0, 0, 1);
+    v.FieldOfView = 0.785f;
+    v.MinZPlane = 0.1f;
+    v.MaxZPlane = 100.0f;
+    v.Perspective = 1;
+    scene->SetupViewTransforms(scene->currentView);
+    // A unit cube, each side in both windings; hidden in the scene, shown only as the cursor.
+    vn_Object* cube = scene->CreateObject(VN_OBJ_MESH, true);
+    cube->fvf = D3DFVF_XYZ | D3DFVF_NORMAL;
+    ASSERT_TRUE(cube->AllocateGeometry(24, 24));
+    cube->LockVertices();
+    cube->LockIndices();
+    cube->LockFaceAttributes();
+    for (uint32_t side = 0; side < 6; ++side)
+    {
+        const int axis = int(side / 2);
+        const float sign = side % 2 ? 1.0f : -1.0f;
+        for (uint32_t k = 0; k < 4; ++k)
+        {
+            float c[3];
+            c[axis] = 0.5f * sign;
+            c[(axis + 1) % 3] = k & 1 ? 0.5f : -0.5f;
+            c[(axis + 2) % 3] = k & 2 ? 0.5f : -0.5f;
+            const D3DXVECTOR3 p(c[0], c[1], c[2]);
+            D3DXVECTOR3 n(0, 0, 0);
+            (&n.x)[axis] = sign;
+            cube->SetVertexPosition(side * 4 + k, &p);
+            cube->SetVertexNormal(side * 4 + k, &n);
+        }
+        const uint32_t b = side * 4;
+        cube->SetFaceIndices(side * 4 + 0, b, b + 1, b + 3);
+        cube->SetFaceIndices(side * 4 + 1, b, b + 3, b + 2);
+        cube->SetFaceIndices(side * 4 + 2, b, b + 3, b + 1);
+        cube->SetFaceIndices(side * 4 + 3, b, b + 2, b + 3);
+        for (uint32_t f = 0; f < 4; ++f)
+            cube->SetFaceAttribute(side * 4 + f, 0);
+    }
+    cube->UnlockFaceAttributes();
+    cube->UnlockIndices(true);
+    cube->UnlockVertices(true);
+    cube->ComputeBounds(true);
+    cube->flags &= ~uint32_t(VN_OF_VISIBLE);
+    scene->cursorObject = qk_HandleOf(cube);
+    // Pixels other than the background (the corner's colour) in a square of 41 about a point.
+    auto Lit = [&](const std::vector<D3DCOLOR>& p, UINT w, int cx, int cy)
+    {
+        const D3DCOLOR background = At(p, w, 0, 0);
+        int lit = 0;
+        for (int y = cy - 20; y <= cy + 20; ++y)
+            for (int x = cx - 20; x <= cx + 20; ++x)
+                lit += !Near(At(p, w, x, y), background, 24);
+        return lit;
+    };
+    const HWND window = window_->Window();
+    const std::pair<int, int> points[2] = {{160, 120}, {480, 360}};
+    for (int i = 0; i < 2; ++i)
+    {
+        SCOPED_TRACE(i);
+        const auto [x, y] = points[i];
+        PostMessageA(window, WM_MOUSEMOVE, 0, pl_MakePointParam(x, y));
+        app_->PumpMessages();
+        ASSERT_TRUE(window_->RenderFrame());
+        UINT w = 0;
+        const std::vector<D3DCOLOR> p = BackBuffer(&w);
+        ASSERT_EQ(w, 640u);
+        EXPECT_GT(Lit(p, w, x, y), 1200) << "the cube about the mouse";
+        EXPECT_EQ(Lit(p, w, points[1 - i].first, points[1 - i].second), 0) << "nothing at the other point";
+    }
+    scene->cursorObject = 0;
+    ASSERT_TRUE(window_->RenderFrame());
+    UINT w = 0;
+    const std::vector<D3DCOLOR> p = BackBuffer(&w);
+    EXPECT_EQ(Lit(p, w, 480, 360), 0) << "no cursor object, nothing drawn";
 }
 
 TEST_F(FrameTest, OverlayLine)

@@ -8,6 +8,8 @@
 #include "ShellFixture.h"
 #include "app/Internet.h"
 #include "app/Sound.h"
+#include "foundation/PlayerInput.h"
+#include "foundation/PlayerSeam.h"
 #include "scene/SceneMgr.h"
 #include "scene/Views.h"
 #include "tests/dsound/LoopbackAudio.h"
@@ -200,6 +202,57 @@ TEST_F(PumpTest, ReceivedCameraStatesMoveTheCurrentViewThroughTheOwnView)
     EXPECT_TRUE(Near(v.Eye, D3DXVECTOR3(1, 2, 13)));
     EXPECT_TRUE(Near(v.Target, D3DXVECTOR3(1, 2, 3)));
     EXPECT_TRUE(Near(v.Up, D3DXVECTOR3(0, 0, 1)));
+}
+
+TEST_F(PumpTest, ACameraStateGivesTheShownInventoryTheObjectTakenFromIt)
+{
+    CSceneMgr* scene = window_->scene;
+    ASSERT_NE(scene, nullptr);
+    app_->switches.netRecvViewChange = true;
+    vn_CameraMessage m{};
+    m.fieldOfView = 0.5f;
+    m.eye = D3DXVECTOR3(0, -10, 0);
+    m.up = D3DXVECTOR3(0, 0, 1);
+    m.farPlane = 100.0f;
+    m.perspective = 1;
+    std::string state(kCameraMessageBytes, '\0');
+    qk_EncodeCameraMessage(m, reinterpret_cast<uint8_t*>(state.data()));
+    struct Case
+    {
+        const char* what;
+        bool shown, fromList;
+        bool returned;
+    };
+    for (const Case& c : {Case{"shown, taken from the list", true, true, true},
+                          Case{"hidden, taken from the list", false, true, false},
+                          Case{"shown, never listed", true, false, false}})
+    {
+        SCOPED_TRACE(c.what);
+        scene->DeleteAllObjects();
+        vn_Object* pointer = scene->CreateObject(VN_OBJ_MESH, true);
+        pointer->inventoryData = std::make_unique<vn_InventoryData>();
+        pointer->inventoryData->defaultCursor = 1;
+        pointer->inventoryData->addToInventory = 0;
+        vn_Object* key = scene->CreateObject(VN_OBJ_MESH, true);
+        scene->SelectInventoryObject(pointer); // the default cursor object
+        if (c.fromList) scene->AddInventoryObject(key);
+        scene->inventoryMode = c.shown;
+        scene->SelectInventoryObject(key);
+        ASSERT_EQ(scene->cursorObject, qk_HandleOf(key));
+        ASSERT_EQ(scene->FindInventoryEntry(key), nullptr);
+        qk_ShowCursor(true);
+        PostNet(CPlenwickApp::kMsgNetCameraState, state);
+        app_->PumpMessages();
+        EXPECT_EQ(scene->FindInventoryEntry(key) != nullptr, c.returned);
+        EXPECT_EQ(scene->cursorObject, qk_HandleOf(c.returned ? pointer : key));
+        EXPECT_EQ(qk_PlayerSeam().CursorCount() < 0, c.returned) << "the system cursor hidden";
+        // Only once: the default cursor object did not come from the list.
+        PostNet(CPlenwickApp::kMsgNetCameraState, state);
+        app_->PumpMessages();
+        EXPECT_EQ(scene->cursorObject, qk_HandleOf(c.returned ? pointer : key));
+        scene->inventoryMode = 0;
+    }
+    qk_ShowCursor(true);
 }
 
 TEST_F(PumpTest, NestedPumpingWaitsStopAt8)
