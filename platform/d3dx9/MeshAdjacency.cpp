@@ -78,19 +78,17 @@ PositionGroups GroupPositions(const vn_d3dx9::MeshArrays& mesh, bool wholeVertex
         ++bits;
     const size_t slots = size_t(1) << bits;
     std::vector<uint32_t> table(slots, kNoGroup);
-    for (uint32_t v = 0; v < n; ++v)
+    // The first slot of a vertex's key, or none for a position that is not finite.
+    constexpr size_t kNoSlot = SIZE_MAX;
+    auto slotOf = [&](uint32_t v)
     {
         float p[3];
         mesh.Position(v, p);
-        if (!std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2]))
-        {
-            groups.of[v] = kNoGroup;
-            continue;
-        }
-        const uint8_t* bytes = mesh.vertices + size_t(v) * stride;
+        if (!std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2])) return kNoSlot;
         uint64_t h = 0;
         if (wholeVertex)
         {
+            const uint8_t* bytes = mesh.vertices + size_t(v) * stride;
             size_t k = 0;
             for (; k + 8 <= stride; k += 8)
             {
@@ -113,7 +111,36 @@ PositionGroups GroupPositions(const vn_d3dx9::MeshArrays& mesh, bool wholeVertex
             h = (uint64_t(word[0]) * 0x9E3779B97F4A7C15ull) ^ (uint64_t(word[1]) * 0xC2B2AE3D27D4EB4Full) ^
                 (uint64_t(word[2]) * 0x165667B19E3779F9ull);
         }
-        size_t slot = size_t((h ^ (h >> 29)) >> (64 - bits));
+        return size_t((h ^ (h >> 29)) >> (64 - bits));
+    };
+    // Slots are found a few vertices ahead and fetched into the cache while earlier vertices
+    // are placed.
+    constexpr uint32_t kAhead = 16;
+    size_t ahead[kAhead];
+    for (uint32_t v = 0; v < n && v < kAhead; ++v)
+    {
+        ahead[v] = slotOf(v);
+        if (ahead[v] != kNoSlot) __builtin_prefetch(&table[ahead[v]]);
+    }
+    for (uint32_t v = 0; v < n; ++v)
+    {
+        size_t slot = ahead[v % kAhead];
+        if (v + kAhead < n)
+        {
+            const size_t later = slotOf(v + kAhead);
+            ahead[v % kAhead] = later;
+            if (later != kNoSlot) __builtin_prefetch(&table[later]);
+        }
+        if (slot == kNoSlot)
+        {
+            groups.of[v] = kNoGroup;
+            continue;
+        }
+        float p[3];
+        mesh.Position(v, p);
+        for (float& c : p)
+            if (c == 0.0f) c = 0.0f;
+        const uint8_t* bytes = mesh.vertices + size_t(v) * stride;
         uint32_t g;
         while ((g = table[slot]) != kNoGroup)
         {
