@@ -333,3 +333,20 @@ TEST_F(MeshRoutines, WeldAtAToleranceAgreesWithBruteForce)
         mesh->Release();
     }
 }
+
+// A tolerance near the top of the float range beside coordinates near its ends: the tolerance
+// boxes reach past the largest float, and the search must stay within the finite cells (it
+// once walked some 10^18 cells).
+TEST_F(MeshRoutines, HugeToleranceAtTheEdgeOfTheFloatRangeEndsAndPairs)
+{
+    const float edge = -3.4e38f;
+    ID3DXMesh* mesh = Make({{edge, 0, 0}, {edge, 1, 0}, {edge, 0, 1}, {edge, 1, 1}}, {0, 1, 2, 2, 1, 3});
+    std::vector<DWORD> adjacency(6);
+    ASSERT_EQ(mesh->GenerateAdjacency(5e37f, adjacency.data()), D3D_OK);
+    // Every point lies within the tolerance of vertex 0: every edge has both ends on one point.
+    EXPECT_EQ(adjacency, std::vector<DWORD>(6, D3DX_NO_NEIGHBOUR));
+    ASSERT_EQ(mesh->GenerateAdjacency(0.5f, adjacency.data()), D3D_OK);
+    EXPECT_EQ(adjacency, (std::vector<DWORD>{D3DX_NO_NEIGHBOUR, 1, D3DX_NO_NEIGHBOUR, 0, D3DX_NO_NEIGHBOUR,
+                                             D3DX_NO_NEIGHBOUR}));
+    mesh->Release();
+}
