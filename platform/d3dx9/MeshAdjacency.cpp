@@ -32,22 +32,16 @@ size_t PowerOfTwoAtLeast(size_t count)
     return size;
 }
 
-// The grid coordinate of a value: the cell of width `cell`; with no width, the value's bits, so
-// that only equal values share a cell.
-int64_t Cell(float value, float cell)
+// The grid coordinate of a value in cells of width 1 / inverse (monotonic in the value, so a
+// box's cells lie between those of its ends).
+int64_t Cell(float value, double inverse)
 {
-    if (cell <= 0.0f)
-    {
-        if (value == 0.0f) value = 0.0f; // -0 and +0 are one point
-        uint32_t bits = 0;
-        std::memcpy(&bits, &value, 4);
-        return int64_t(bits);
-    }
-    const double c = std::floor(double(value) / double(cell));
+    const double c = double(value) * inverse;
     // Far-out values share the edge cells; the comparison still decides.
     if (!(c > -4.0e18)) return INT64_MIN / 2;
     if (c > 4.0e18) return INT64_MAX / 2;
-    return int64_t(c);
+    const int64_t toZero = int64_t(c);
+    return toZero - (double(toZero) > c); // the floor, without a library call
 }
 
 bool Near(const float* p, const float* q, float tolerance)
@@ -57,8 +51,9 @@ bool Near(const float* p, const float* q, float tolerance)
 }
 
 // Vertices at one position (equal coordinates, -0 as +0) form a group: whatever lies within
-// tolerance of one of them lies within tolerance of all. A vertex with a coordinate that is not
-// finite is within tolerance of nothing and gets no group.
+// tolerance of one of them lies within tolerance of all. With wholeVertex the groups are of
+// vertices equal byte for byte, which also compare alike with any other vertex. A vertex with a
+// coordinate that is not finite is within tolerance of nothing and gets no group.
 constexpr uint32_t kNoGroup = UINT32_MAX;
 
 struct PositionGroups
@@ -70,9 +65,10 @@ struct PositionGroups
     const float* Position(uint32_t g) const { return &positions[size_t(g) * 3]; }
 };
 
-PositionGroups GroupPositions(const vn_d3dx9::MeshArrays& mesh)
+PositionGroups GroupPositions(const vn_d3dx9::MeshArrays& mesh, bool wholeVertex)
 {
     const uint32_t n = mesh.vertexCount;
+    const size_t stride = mesh.stride;
     PositionGroups groups;
     groups.of.resize(n);
     groups.leaders.reserve(n);
@@ -82,30 +78,82 @@ PositionGroups GroupPositions(const vn_d3dx9::MeshArrays& mesh)
         ++bits;
     const size_t slots = size_t(1) << bits;
     std::vector<uint32_t> table(slots, kNoGroup);
-    for (uint32_t v = 0; v < n; ++v)
+    // The first slot of a vertex's key, or none for a position that is not finite.
+    constexpr size_t kNoSlot = SIZE_MAX;
+    auto slotOf = [&](uint32_t v)
     {
         float p[3];
         mesh.Position(v, p);
-        if (!std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2]))
+        if (!std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2])) return kNoSlot;
+        uint64_t h = 0;
+        if (wholeVertex)
+        {
+            const uint8_t* bytes = mesh.vertices + size_t(v) * stride;
+            size_t k = 0;
+            for (; k + 8 <= stride; k += 8)
+            {
+                uint64_t word;
+                std::memcpy(&word, bytes + k, 8);
+                h = (h ^ word) * 0x9E3779B97F4A7C15ull;
+                h ^= h >> 29;
+            }
+            for (; k < stride; ++k)
+                h = (h ^ bytes[k]) * 0xC2B2AE3D27D4EB4Full;
+        }
+        else
+        {
+            uint32_t word[3];
+            for (int k = 0; k < 3; ++k)
+            {
+                if (p[k] == 0.0f) p[k] = 0.0f;
+                std::memcpy(&word[k], &p[k], 4);
+            }
+            h = (uint64_t(word[0]) * 0x9E3779B97F4A7C15ull) ^ (uint64_t(word[1]) * 0xC2B2AE3D27D4EB4Full) ^
+                (uint64_t(word[2]) * 0x165667B19E3779F9ull);
+        }
+        return size_t((h ^ (h >> 29)) >> (64 - bits));
+    };
+    // Slots are found a few vertices ahead and fetched into the cache while earlier vertices
+    // are placed.
+    constexpr uint32_t kAhead = 16;
+    size_t ahead[kAhead];
+    for (uint32_t v = 0; v < n && v < kAhead; ++v)
+    {
+        ahead[v] = slotOf(v);
+        if (ahead[v] != kNoSlot) __builtin_prefetch(&table[ahead[v]]);
+    }
+    for (uint32_t v = 0; v < n; ++v)
+    {
+        size_t slot = ahead[v % kAhead];
+        if (v + kAhead < n)
+        {
+            const size_t later = slotOf(v + kAhead);
+            ahead[v % kAhead] = later;
+            if (later != kNoSlot) __builtin_prefetch(&table[later]);
+        }
+        if (slot == kNoSlot)
         {
             groups.of[v] = kNoGroup;
             continue;
         }
-        uint32_t word[3];
-        for (int k = 0; k < 3; ++k)
-        {
-            if (p[k] == 0.0f) p[k] = 0.0f;
-            std::memcpy(&word[k], &p[k], 4);
-        }
-        const uint64_t h = (uint64_t(word[0]) * 0x9E3779B97F4A7C15ull) ^
-                           (uint64_t(word[1]) * 0xC2B2AE3D27D4EB4Full) ^
-                           (uint64_t(word[2]) * 0x165667B19E3779F9ull);
-        size_t slot = size_t((h ^ (h >> 29)) >> (64 - bits));
+        float p[3];
+        mesh.Position(v, p);
+        for (float& c : p)
+            if (c == 0.0f) c = 0.0f;
+        const uint8_t* bytes = mesh.vertices + size_t(v) * stride;
         uint32_t g;
         while ((g = table[slot]) != kNoGroup)
         {
-            const float* q = groups.Position(g);
-            if (q[0] == p[0] && q[1] == p[1] && q[2] == p[2]) break;
+            if (wholeVertex)
+            {
+                if (std::memcmp(bytes, mesh.vertices + size_t(groups.leaders[g]) * stride, stride) == 0)
+                    break;
+            }
+            else
+            {
+                const float* q = groups.Position(g);
+                if (q[0] == p[0] && q[1] == p[1] && q[2] == p[2]) break;
+            }
             slot = (slot + 1) & (slots - 1);
         }
         if (g == kNoGroup)
@@ -122,62 +170,93 @@ PositionGroups GroupPositions(const vn_d3dx9::MeshArrays& mesh)
 
 // The groups a point's tolerance box reaches, by the grid cells of their boxes: each group is
 // listed under the buckets of the cells its box covers (cells four tolerances wide, so one or
-// two per axis), and a point finds, in the bucket of its own cell, every group whose box covers
-// that cell (with the groups of other cells sharing the bucket; the comparison decides).
+// two per axis), with the cell's full hash, and a point finds, among the entries of its own
+// cell's hash, every group whose box covers that cell (the comparison decides).
 struct GroupGrid
 {
     std::vector<uint32_t> starts, groups; // bucket b lists groups[starts[b] .. starts[b + 1])
+    std::vector<uint64_t> cells;          // per entry, the full hash of the cell it is for
+    std::vector<uint64_t> own;            // per group, the full hash of its own cell
+    std::vector<uint8_t> alone;           // per group, 1 when no other group's box covers its cell
     size_t mask = 0;
-    float cell = 0.0f;
 
-    template <typename Visit> void ForEachCell(const float* p, float tolerance, Visit&& visit) const
+    template <typename Visit> void ForEachCovering(uint32_t g, Visit&& visit) const
     {
-        int64_t from[3], to[3];
-        for (int k = 0; k < 3; ++k)
-        {
-            // Clamped to the finite range, so that no overflow widens the box to the edge cells.
-            from[k] = Cell(std::max(p[k] - tolerance, -FLT_MAX), cell);
-            to[k] = Cell(std::min(p[k] + tolerance, FLT_MAX), cell);
-        }
-        for (int64_t x = from[0]; x <= to[0]; ++x)
-            for (int64_t y = from[1]; y <= to[1]; ++y)
-                for (int64_t z = from[2]; z <= to[2]; ++z)
-                    visit(CellHash(x, y, z));
-    }
-    size_t Bucket(const float* p) const
-    {
-        return size_t(CellHash(Cell(p[0], cell), Cell(p[1], cell), Cell(p[2], cell))) & mask;
+        const size_t b = size_t(own[g]) & mask;
+        for (uint32_t e = starts[b]; e < starts[b + 1]; ++e)
+            if (cells[e] == own[g]) visit(groups[e]);
     }
 };
 
 GroupGrid BuildGroupGrid(const PositionGroups& groups, float tolerance)
 {
     GroupGrid grid;
-    grid.cell = 4.0f * tolerance;
+    const double inverse = tolerance > 0.0f ? 1.0 / (4.0 * double(tolerance)) : 0.0;
     const uint32_t count = groups.Count();
     const size_t buckets = PowerOfTwoAtLeast(size_t(count) * 2);
     grid.mask = buckets - 1;
     grid.starts.assign(buckets + 1, 0);
-    std::vector<uint32_t> entryBuckets;
-    entryBuckets.reserve(size_t(count) * 4);
-    std::vector<uint32_t> entryCounts(count, 0);
+    grid.own.resize(count);
+    std::vector<uint64_t> entryCells;
+    entryCells.reserve(size_t(count) * 4);
+    std::vector<uint8_t> entryCounts(count, 0);
     for (uint32_t g = 0; g < count; ++g)
     {
-        const size_t before = entryBuckets.size();
-        grid.ForEachCell(&groups.positions[size_t(g) * 3], tolerance,
-                         [&](uint64_t hash) { entryBuckets.push_back(uint32_t(hash & grid.mask)); });
-        entryCounts[g] = uint32_t(entryBuckets.size() - before);
+        const float* p = groups.Position(g);
+        if (tolerance == 0.0f)
+        {
+            // Cells of one value: a group is listed under its own position.
+            int64_t bits[3];
+            for (int k = 0; k < 3; ++k)
+            {
+                uint32_t word;
+                const float value = p[k] == 0.0f ? 0.0f : p[k];
+                std::memcpy(&word, &value, 4);
+                bits[k] = word;
+            }
+            grid.own[g] = CellHash(bits[0], bits[1], bits[2]);
+            entryCells.push_back(grid.own[g]);
+            entryCounts[g] = 1;
+            continue;
+        }
+        int64_t from[3], to[3];
+        for (int k = 0; k < 3; ++k)
+        {
+            // Clamped to the finite range, so that no overflow widens the box to the edge cells.
+            from[k] = Cell(std::max(p[k] - tolerance, -FLT_MAX), inverse);
+            to[k] = Cell(std::min(p[k] + tolerance, FLT_MAX), inverse);
+        }
+        grid.own[g] = CellHash(Cell(p[0], inverse), Cell(p[1], inverse), Cell(p[2], inverse));
+        const size_t before = entryCells.size();
+        for (int64_t x = from[0]; x <= to[0]; ++x)
+            for (int64_t y = from[1]; y <= to[1]; ++y)
+                for (int64_t z = from[2]; z <= to[2]; ++z)
+                    entryCells.push_back(CellHash(x, y, z));
+        entryCounts[g] = uint8_t(entryCells.size() - before);
     }
-    for (uint32_t b : entryBuckets)
-        ++grid.starts[b + 1];
-    for (size_t b = 0; b < buckets; ++b)
-        grid.starts[b + 1] += grid.starts[b];
-    std::vector<uint32_t> fill(grid.starts.begin(), grid.starts.end() - 1);
-    grid.groups.resize(entryBuckets.size());
-    size_t e = 0;
-    for (uint32_t g = 0; g < count; ++g)
+    // Counts, then the end of each bucket; filled back to front, each bucket's end steps down to
+    // its start.
+    for (uint64_t c : entryCells)
+        ++grid.starts[c & grid.mask];
+    for (size_t b = 1; b <= buckets; ++b)
+        grid.starts[b] += grid.starts[b - 1];
+    grid.groups.resize(entryCells.size());
+    grid.cells.resize(entryCells.size());
+    for (size_t e = entryCells.size(), g = count; g-- > 0;)
         for (uint32_t k = 0; k < entryCounts[g]; ++k)
-            grid.groups[fill[entryBuckets[e++]]++] = g;
+        {
+            const uint64_t c = entryCells[--e];
+            const uint32_t at = --grid.starts[c & grid.mask];
+            grid.groups[at] = uint32_t(g);
+            grid.cells[at] = c;
+        }
+    grid.alone.assign(count, 1);
+    for (uint32_t g = 0; g < count; ++g)
+        grid.ForEachCovering(g,
+                             [&](uint32_t h)
+                             {
+                                 if (h != g) grid.alone[g] = 0;
+                             });
     return grid;
 }
 } // namespace
@@ -217,23 +296,26 @@ std::vector<uint32_t> PositionRepresentatives(const MeshArrays& mesh, float epsi
     const uint32_t n = mesh.vertexCount;
     std::vector<uint32_t> reps(n);
     const float tolerance = epsilon > 0.0f && std::isfinite(epsilon) ? epsilon : 0.0f;
-    const PositionGroups groups = GroupPositions(mesh);
+    const PositionGroups groups = GroupPositions(mesh, match != nullptr);
     const uint32_t groupCount = groups.Count();
-    // At tolerance 0 only a group's own vertices are within tolerance of it.
+    // At tolerance 0 only a position group's own vertices are within tolerance of it.
+    const bool ownOnly = tolerance == 0.0f && !match;
     GroupGrid grid;
-    if (tolerance > 0.0f) grid = BuildGroupGrid(groups, tolerance);
+    if (!ownOnly) grid = BuildGroupGrid(groups, tolerance);
     // Calls visit(h) for each group h within tolerance of group g's position.
     auto forNearGroups = [&](uint32_t g, auto&& visit)
     {
-        if (tolerance == 0.0f)
+        if (ownOnly || grid.alone[g])
         {
             visit(g);
             return;
         }
         const float* p = groups.Position(g);
-        const size_t bucket = grid.Bucket(p);
-        for (uint32_t e = grid.starts[bucket]; e < grid.starts[bucket + 1]; ++e)
-            if (Near(groups.Position(grid.groups[e]), p, tolerance)) visit(grid.groups[e]);
+        grid.ForEachCovering(g,
+                             [&](uint32_t h)
+                             {
+                                 if (Near(groups.Position(h), p, tolerance)) visit(h);
+                             });
     };
     if (!match)
     {
@@ -255,8 +337,11 @@ std::vector<uint32_t> PositionRepresentatives(const MeshArrays& mesh, float epsi
         return reps;
     }
     // Each group's candidates: the representatives within tolerance of its position, in the
-    // order they arose (so the lowest first), as lists through flat arrays.
+    // order they arose (so the lowest first), as lists through flat arrays. The groups are of
+    // equal vertices: a later one takes the representative its first vertex took, unless that
+    // first vertex did not match even itself (a NaN or infinite value) and so says nothing.
     std::vector<uint32_t> heads(groupCount, UINT32_MAX), tails(groupCount, UINT32_MAX);
+    std::vector<uint32_t> taken(groupCount, UINT32_MAX);
     std::vector<uint32_t> nodeVertex, nodeNext;
     nodeVertex.reserve(groupCount);
     nodeNext.reserve(groupCount);
@@ -265,14 +350,22 @@ std::vector<uint32_t> PositionRepresentatives(const MeshArrays& mesh, float epsi
         reps[v] = v;
         const uint32_t g = groups.of[v];
         if (g == kNoGroup) continue;
+        const bool first = groups.leaders[g] == v;
+        if (!first && taken[g] != UINT32_MAX)
+        {
+            reps[v] = taken[g];
+            continue;
+        }
         uint32_t node = heads[g];
         while (node != UINT32_MAX && !match(context, v, nodeVertex[node]))
             node = nodeNext[node];
         if (node != UINT32_MAX)
         {
             reps[v] = nodeVertex[node];
+            if (first) taken[g] = reps[v];
             continue;
         }
+        if (first && match(context, v, v)) taken[g] = v;
         // A new representative: a candidate of every group within tolerance.
         forNearGroups(g,
                       [&](uint32_t h)
@@ -296,36 +389,52 @@ void AdjacencyFromPoints(const MeshArrays& mesh, const std::vector<uint32_t>& po
     // different point pairs never meet, so the walk goes pair by pair: the edges are listed
     // under their lower point (a counting sort, keeping edge order), each point's list sorted
     // by higher point then edge, and each run over one pair is walked in edge order.
-    const size_t edges = size_t(mesh.faceCount) * 3;
+    const size_t faces = mesh.faceCount, edges = faces * 3;
     const size_t pointCount = points.size();
-    std::vector<uint32_t> starts(pointCount + 1, 0);
-    std::vector<uint32_t> lower(edges, UINT32_MAX), higher(edges);
+    constexpr uint64_t kNoEdge = UINT64_MAX;
+    std::vector<uint64_t> pairs(edges); // lower point << 32 | higher point
+    std::vector<uint32_t> ends(pointCount + 1, 0);
+    auto listEdges = [&](const auto* indices)
+    {
+        for (size_t f = 0; f < faces; ++f)
+        {
+            uint32_t p[3];
+            for (int k = 0; k < 3; ++k)
+            {
+                const uint32_t index = indices[3 * f + size_t(k)];
+                p[k] = index < pointCount ? points[index] : UINT32_MAX;
+            }
+            for (int k = 0; k < 3; ++k)
+            {
+                const size_t e = 3 * f + size_t(k);
+                adjacency[e] = D3DX_NO_NEIGHBOUR;
+                const uint32_t a = p[k], b = p[(k + 1) % 3];
+                if (a == b || a >= pointCount || b >= pointCount)
+                {
+                    pairs[e] = kNoEdge;
+                    continue;
+                }
+                const uint32_t lower = std::min(a, b);
+                pairs[e] = uint64_t(lower) << 32 | std::max(a, b);
+                ++ends[lower + 1];
+            }
+        }
+    };
+    if (mesh.wide)
+        listEdges(static_cast<const uint32_t*>(mesh.indices));
+    else
+        listEdges(static_cast<const uint16_t*>(mesh.indices));
+    for (size_t p = 0; p < pointCount; ++p)
+        ends[p + 1] += ends[p];
+    // (higher point, edge) per listed edge, under the lower point; ends[p] then ends p's list.
+    std::vector<uint64_t> listed(ends[pointCount]);
     for (size_t e = 0; e < edges; ++e)
-    {
-        adjacency[e] = D3DX_NO_NEIGHBOUR;
-        const size_t f = e / 3, k = e % 3;
-        const uint32_t a = mesh.Index(e), b = mesh.Index(3 * f + (k + 1) % 3);
-        if (a >= pointCount || b >= pointCount) continue;
-        const uint32_t pa = points[a], pb = points[b];
-        if (pa == pb || pa >= pointCount || pb >= pointCount) continue;
-        lower[e] = std::min(pa, pb);
-        higher[e] = std::max(pa, pb);
-        ++starts[lower[e] + 1];
-    }
-    for (size_t p = 0; p < pointCount; ++p)
-        starts[p + 1] += starts[p];
-    // (higher point, edge) per listed edge, under the lower point.
-    std::vector<uint64_t> listed(starts[pointCount]);
-    {
-        std::vector<uint32_t> fill(starts.begin(), starts.end() - 1);
-        for (size_t e = 0; e < edges; ++e)
-            if (lower[e] != UINT32_MAX) listed[fill[lower[e]]++] = uint64_t(higher[e]) << 32 | uint32_t(e);
-    }
+        if (pairs[e] != kNoEdge) listed[ends[pairs[e] >> 32]++] = pairs[e] << 32 | uint32_t(e);
     std::vector<uint32_t> open;
-    for (size_t p = 0; p < pointCount; ++p)
+    for (size_t p = 0, begin = 0; p < pointCount; begin = ends[p++])
     {
-        uint64_t* first = listed.data() + starts[p];
-        uint64_t* last = listed.data() + starts[p + 1];
+        uint64_t* first = listed.data() + begin;
+        uint64_t* last = listed.data() + ends[p];
         if (last - first < 2) continue;
         if (last - first <= 16)
         {
@@ -340,6 +449,15 @@ void AdjacencyFromPoints(const MeshArrays& mesh, const std::vector<uint32_t>& po
             uint64_t* end = run + 1;
             while (end < last && (*end >> 32) == (*run >> 32))
                 ++end;
+            if (end - run == 2 && uint32_t(run[0]) / 3 != uint32_t(run[1]) / 3)
+            {
+                // The common case: one edge of each of two faces.
+                const uint32_t e0 = uint32_t(run[0]), e1 = uint32_t(run[1]);
+                adjacency[e0] = e1 / 3;
+                adjacency[e1] = e0 / 3;
+                run = end;
+                continue;
+            }
             open.clear();
             for (uint64_t* i = run; i < end; ++i)
             {

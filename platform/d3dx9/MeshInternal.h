@@ -45,8 +45,9 @@ bool OpenMesh(ID3DXMesh* mesh, MeshArrays& out);
 
 // For each vertex the lowest-numbered vertex whose position lies within epsilon of it on every
 // axis, among the vertices that are their own representative (so each vertex joins the first
-// earlier representative it is close to). Found through a grid of epsilon cells. With match, a
-// representative must also pass match(context, vertex, representative).
+// earlier representative it is close to). With match, a representative must also pass
+// match(context, vertex, representative), a function of the two vertices' bytes. Found through
+// groups of equal positions (of equal vertices with match) and a grid of their tolerance boxes.
 using VertexMatch = bool (*)(const void* context, uint32_t vertex, uint32_t representative);
 std::vector<uint32_t> PositionRepresentatives(const MeshArrays& mesh, float epsilon,
                                               VertexMatch match = nullptr, const void* context = nullptr);

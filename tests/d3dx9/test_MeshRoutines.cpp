@@ -259,8 +259,9 @@ TEST_F(MeshRoutines, CleanMeshOutputIsValidAndCoversTheSameTriangles)
 // The weld at a tolerance against brute force: each vertex joins the lowest earlier vertex that
 // is its own representative and lies within the tolerance in position and normal. Points sit
 // near one another around the tolerance (so some chains join and some stop), normals come from
-// a few directions (so some close points stay apart), and a few positions are -0, NaN or
-// infinite (within tolerance of nothing, -0 of +0).
+// a few directions, two of them within the normal tolerance in some rounds (so some close points
+// stay apart and some coincident ones join), and a few positions are -0, NaN or infinite (within
+// tolerance of nothing, -0 of +0).
 TEST_F(MeshRoutines, WeldAtAToleranceAgreesWithBruteForce)
 {
     std::mt19937 rng(23);
@@ -268,6 +269,7 @@ TEST_F(MeshRoutines, WeldAtAToleranceAgreesWithBruteForce)
     for (int round = 0; round < 300; ++round)
     {
         const float eps = round % 3 == 0 ? 0.0f : round % 3 == 1 ? 0.001f : 0.0004f;
+        const float normalEps = round % 2 ? 0.0005f : eps;
         std::uniform_int_distribution<int> count(3, 60), lattice(0, 2), steps(-3, 3), normal(0, 2),
             odd(0, 19);
         std::vector<Vertex> vertices(size_t(count(rng)));
@@ -284,7 +286,7 @@ TEST_F(MeshRoutines, WeldAtAToleranceAgreesWithBruteForce)
             default: break;
             }
             const int n = normal(rng);
-            v.n = D3DXVECTOR3(n == 1 ? 1.0f : 0.0f, 0.0f, n == 2 ? 0.0005f : 1.0f);
+            v.n = D3DXVECTOR3(n == 1 ? 1.0f : 0.0f, 0.0f, n == 1 ? 0.0f : n == 2 ? 1.0003f : 1.0f);
         }
         std::uniform_int_distribution<uint32_t> vertex(0, uint32_t(vertices.size() - 1));
         std::vector<uint32_t> faces(size_t(count(rng)) * 3);
@@ -304,7 +306,7 @@ TEST_F(MeshRoutines, WeldAtAToleranceAgreesWithBruteForce)
         {
             rep[v] = v;
             for (uint32_t r : reps)
-                if (Near(vertices[v].p, vertices[r].p, eps) && Near(vertices[v].n, vertices[r].n, eps))
+                if (Near(vertices[v].p, vertices[r].p, eps) && Near(vertices[v].n, vertices[r].n, normalEps))
                 {
                     rep[v] = r;
                     break;
@@ -316,7 +318,8 @@ TEST_F(MeshRoutines, WeldAtAToleranceAgreesWithBruteForce)
             renumber[reps[k]] = k;
 
         D3DXWELDEPSILONS epsilons{};
-        epsilons.Position = epsilons.Normal = eps;
+        epsilons.Position = eps;
+        epsilons.Normal = normalEps;
         std::vector<DWORD> vertexRemap(vertices.size());
         ASSERT_EQ(D3DXWeldVertices(mesh, D3DXWELDEPSILONS_WELDALL, &epsilons, nullptr, nullptr, nullptr,
                                    vertexRemap.data()),
@@ -329,4 +332,21 @@ TEST_F(MeshRoutines, WeldAtAToleranceAgreesWithBruteForce)
             ASSERT_EQ(welded[n], renumber[rep[faces[n]]]) << "round " << round << ", index " << n;
         mesh->Release();
     }
+}
+
+// A tolerance near the top of the float range beside coordinates near its ends: the tolerance
+// boxes reach past the largest float, and the search must stay within the finite cells (it
+// once walked some 10^18 cells).
+TEST_F(MeshRoutines, HugeToleranceAtTheEdgeOfTheFloatRangeEndsAndPairs)
+{
+    const float edge = -3.4e38f;
+    ID3DXMesh* mesh = Make({{edge, 0, 0}, {edge, 1, 0}, {edge, 0, 1}, {edge, 1, 1}}, {0, 1, 2, 2, 1, 3});
+    std::vector<DWORD> adjacency(6);
+    ASSERT_EQ(mesh->GenerateAdjacency(5e37f, adjacency.data()), D3D_OK);
+    // Every point lies within the tolerance of vertex 0: every edge has both ends on one point.
+    EXPECT_EQ(adjacency, std::vector<DWORD>(6, D3DX_NO_NEIGHBOUR));
+    ASSERT_EQ(mesh->GenerateAdjacency(0.5f, adjacency.data()), D3D_OK);
+    EXPECT_EQ(adjacency, (std::vector<DWORD>{D3DX_NO_NEIGHBOUR, 1, D3DX_NO_NEIGHBOUR, 0, D3DX_NO_NEIGHBOUR,
+                                             D3DX_NO_NEIGHBOUR}));
+    mesh->Release();
 }
