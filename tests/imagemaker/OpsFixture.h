@@ -6,6 +6,7 @@
 #include <fstream>
 #include <initializer_list>
 #include <string>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -134,8 +135,9 @@ protected:
     }
     std::string TempPath(const char* name)
     {
-        return ::testing::TempDir() + "/" + ::testing::UnitTest::GetInstance()->current_test_info()->name() +
-               "_" + name;
+        // The process id keeps suites run at once in other build trees from sharing scratch files.
+        return ::testing::TempDir() + "/" + std::to_string(getpid()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" + name;
     }
     // Channels (r, g, b, and a when withAlpha) that differ by more than tolerance.
     static int Differences(const Pixels& a, const Pixels& b, int tolerance, bool withAlpha)

@@ -246,7 +246,10 @@ TEST_F(ShadowTest, SilhouettesOfASoupAFanAndARepeatedSearchFollowTheToggleList)
             o->UnlockVertices(false);
             const auto expected = reference(o, shadow->lightDirection);
             EXPECT_EQ(shadow->edges, expected);
-            if (o == soup && d.z > 0) EXPECT_EQ(shadow->edges.size(), 900u);
+            if (o == soup && d.z > 0)
+            {
+                EXPECT_EQ(shadow->edges.size(), 900u);
+            }
         }
     }
 }
