@@ -23,6 +23,10 @@ enum CellMode
     CELL_OUTLINES = 4,
 };
 
+// Metric 0 between coordinates within +-2^29: the squares' sum needs no saturation.
+constexpr int kSmallSquared = 5;
+constexpr int kSmallCoordinate = 1 << 29;
+
 // The distance of a metric between a point and a pixel, as the distance routines give it;
 // metrics beyond the table measure as metric 0 (squared Euclidean). Inline, so the search over
 // every point of every pixel costs no call per point.
@@ -39,6 +43,11 @@ template <int Metric> inline float MetricDistance(int x1, int y1, int x2, int y2
         return float(std::max(std::llabs(int64_t(x1) - x2), std::llabs(int64_t(y1) - y2)));
     else if constexpr (Metric == 4)
         return float(qk_CanberraDistance2D(x1, y1, x2, y2));
+    else if constexpr (Metric == kSmallSquared)
+    {
+        const int64_t dx = int64_t(x2) - x1, dy = int64_t(y2) - y1;
+        return float(dx * dx + dy * dy);
+    }
     else
     {
         const uint64_t dx = uint64_t(std::llabs(int64_t(x2) - x1)),
@@ -49,21 +58,23 @@ template <int Metric> inline float MetricDistance(int x1, int y1, int x2, int y2
     }
 }
 
-// F1..F4 over the points in list order: a distance below Fk takes its place and moves the
-// later ones down, so equal distances keep the earlier point first.
-template <int Metric>
-void NearestFour(const vn_CellPoint* points, size_t count, int x, int y, float f[4], int cell[4])
+// F1..FK over the points in list order: a distance below Fk takes its place and moves the
+// later ones down, so equal distances keep the earlier point first. Only the K nearest are kept
+// (the later places stay the largest float): they are what the pixel's value needs, and equal
+// the first K of the four.
+template <int Metric, int K>
+void Nearest(const vn_CellPoint* points, size_t count, int x, int y, float f[4], int cell[4])
 {
     for (int k = 0; k < 4; ++k)
         f[k] = FLT_MAX, cell[k] = -1;
     for (size_t i = 0; i < count; ++i)
     {
         const float d = MetricDistance<Metric>(points[i].x, points[i].y, x, y);
-        if (!(d < f[3])) continue;
-        int at = 3;
+        if (!(d < f[K - 1])) continue;
+        int at = K - 1;
         while (at > 0 && d < f[at - 1])
             --at;
-        for (int k = 3; k > at; --k)
+        for (int k = K - 1; k > at; --k)
             f[k] = f[k - 1], cell[k] = cell[k - 1];
         f[at] = d, cell[at] = int(i);
     }
@@ -71,15 +82,27 @@ void NearestFour(const vn_CellPoint* points, size_t count, int x, int y, float f
 
 using NearestFunction = void (*)(const vn_CellPoint*, size_t, int, int, float*, int*);
 
-NearestFunction NearestFor(int metric)
+template <int Metric> NearestFunction NearestOfCount(int k)
+{
+    switch (k)
+    {
+    case 1: return Nearest<Metric, 1>;
+    case 2: return Nearest<Metric, 2>;
+    case 3: return Nearest<Metric, 3>;
+    default: return Nearest<Metric, 4>;
+    }
+}
+
+// The search for the k nearest (1..4) by metric; small marks coordinates within +-2^29.
+NearestFunction NearestFor(int metric, int k, bool small)
 {
     switch (metric)
     {
-    case 1: return NearestFour<1>;
-    case 2: return NearestFour<2>;
-    case 3: return NearestFour<3>;
-    case 4: return NearestFour<4>;
-    default: return NearestFour<0>;
+    case 1: return NearestOfCount<1>(k);
+    case 2: return NearestOfCount<2>(k);
+    case 3: return NearestOfCount<3>(k);
+    case 4: return NearestOfCount<4>(k);
+    default: return small ? NearestOfCount<kSmallSquared>(k) : NearestOfCount<0>(k);
     }
 }
 
@@ -131,7 +154,7 @@ void qk_GridCellPoints(std::vector<vn_CellPoint>& points, int columns, int rows,
 void qk_NearestCellDistances(const std::vector<vn_CellPoint>& points, int metric, int x, int y, float f[4],
                              int cell[4])
 {
-    NearestFor(metric)(points.data(), points.size(), x, y, f, cell);
+    NearestFor(metric, 4, false)(points.data(), points.size(), x, y, f, cell);
 }
 
 bool qk_CellularOperation(int mode, vn_ProcImage* image, vn_ImageLayerItem* item)
@@ -227,7 +250,17 @@ bool qk_CellularOperation(int mode, vn_ProcImage* image, vn_ImageLayerItem* item
     size_t place = 0;
     bool first = true;
     const bool painted = mode == CELL_PATTERN || mode == CELL_GRID;
-    const NearestFunction nearest = NearestFor(metric);
+    // The value needs Fk of its kind (F1 and F2 for kind 4); coordinates of the usual sizes need
+    // no saturating squares.
+    const int needed = kind >= 0 && kind <= 3 ? kind + 1 : 2;
+    const bool small = W < kSmallCoordinate && H < kSmallCoordinate &&
+                       std::all_of(points.begin(), points.end(),
+                                   [](const vn_CellPoint& p)
+                                   {
+                                       return p.x > -kSmallCoordinate && p.x < kSmallCoordinate &&
+                                              p.y > -kSmallCoordinate && p.y < kSmallCoordinate;
+                                   });
+    const NearestFunction nearest = NearestFor(metric, needed, small);
     for (int x = 0; x < W; ++x)
     {
         if (!qk_ImageProgress(W, x)) break;

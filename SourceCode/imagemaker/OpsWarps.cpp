@@ -28,6 +28,19 @@ void MovePixel(vn_Canvas& dst, int dx, int dy, const vn_Canvas& src, int sx, int
 }
 
 constexpr double kDegree = 0.017453292522222223;
+
+// Compositing a 32-bit image onto one of the 32-bit formats at full opacity without a region
+// stores its pixels' bytes: copies the rows instead. False (nothing done) for other formats.
+bool CopyRows32(vn_Image* target, vn_Image* source, int W, int H)
+{
+    vn_OpCanvas d(target), s(source);
+    if (!d.rgb32 || !s.rgb32 || !d.bits || !s.bits || d.width < W || d.height < H || s.width < W ||
+        s.height < H)
+        return false;
+    for (int y = 0; y < H; ++y)
+        std::memcpy(d.PixelAddress(0, y), s.PixelAddress(0, y), size_t(W) * 4);
+    return true;
+}
 } // namespace
 
 bool qk_NoiseDisplaceOp(vn_ProcImage* image, vn_ImageLayerItem* item)
@@ -259,6 +272,8 @@ bool qk_TurnWarpOperation(int mode, vn_ProcImage* image, vn_ImageLayerItem* item
             }
         }
     }
+    if (std::clamp(opacity, 1, 100) == 100 && !image->region && CopyRows32(out, temp.get(), W, H))
+        return true;
     image->CompositeImage(temp.get(), nullptr, nullptr, tile, opacity, false);
     return true;
 }

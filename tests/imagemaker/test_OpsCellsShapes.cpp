@@ -63,6 +63,60 @@ TEST_F(CellsTest, PlacementAndDistancesMatchTheKdTree)
     }
 }
 
+// The rendered cell pattern against the four nearest distances of every pixel: each value kind
+// and metric, shaded through the ramp (the field filled column by column, painted row by row) or
+// coloured by the owning point.
+TEST_F(CellsTest, RenderedKindsAndMetricsFollowTheFourNearest)
+{
+    const int W = 29, H = 23;
+    int seed = 30;
+    for (int metric = 0; metric <= 4; ++metric)
+        for (int kind = 0; kind <= 4; ++kind)
+            for (bool coloured : {false, true})
+            {
+                ++seed;
+                const bool tiling = seed % 2 == 0;
+                vn_ProcImage* img = Define("Kinds", W, H);
+                vn_ImageLayerItem* item = Add(img, 10);
+                SetInts(item, {{0, seed}, {3, 9}, {4, 2}, {5, kind}, {6, metric}});
+                item->params.GetItem(2)->value.b = coloured;
+                item->params.GetItem(7)->value.b = tiling;
+                vn_ColorRamp* ramp = item->params.GetItem(1)->ramp;
+                ASSERT_TRUE(RenderIt(img));
+                const Pixels got = Read(img);
+                crt_srand(uint32_t(seed));
+                std::vector<vn_CellPoint> points;
+                qk_ScatterCellPoints(points, 9, 2, tiling, coloured, ramp, W, H);
+                std::vector<float> field;
+                std::vector<uint32_t> colours;
+                for (int x = 0; x < W; ++x)
+                    for (int y = 0; y < H; ++y)
+                    {
+                        float f[4];
+                        int cell[4];
+                        qk_NearestCellDistances(points, metric, x, y, f, cell);
+                        field.push_back(kind <= 3 ? f[kind] : f[1] - f[0]);
+                        colours.push_back(points[size_t(cell[kind <= 3 ? kind : 0])].colour);
+                    }
+                const float lo = *std::min_element(field.begin(), field.end());
+                const float hi = *std::max_element(field.begin(), field.end());
+                for (int y = 0; y < H; ++y)
+                    for (int x = 0; x < W; ++x)
+                    {
+                        uint32_t want = colours[size_t(x) * H + size_t(y)];
+                        if (!coloured)
+                        {
+                            const float v = field[size_t(y) * W + size_t(x)];
+                            want = ramp->Lookup(hi != lo ? (v - lo) / (hi - lo) : 0.0f) & 0xFFFFFF;
+                        }
+                        const uint8_t* p = got.At(x, y);
+                        ASSERT_EQ(Rgb(p[0], p[1], p[2]), want)
+                            << "metric " << metric << " kind " << kind << " coloured " << coloured << " at "
+                            << x << "," << y;
+                    }
+            }
+}
+
 TEST_F(CellsTest, GridPointsAndCandidateRule)
 {
     std::vector<vn_CellPoint> grid;
