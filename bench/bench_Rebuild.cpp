@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "BenchScene.h"
+#include "PeerBounds.h"
 #include "generators/Rebuild.h"
 #include "scene/SceneMgr.h"
 #include "scene/SceneSeams.h"
@@ -163,7 +164,7 @@ struct Full
 {
     std::vector<float> positions, normals;
     std::vector<uint32_t> colours, indices;
-    float lo[3] = {}, hi[3] = {}, centre[3] = {}, radius = 0;
+    vn_bench::PeerBounds bounds;
 
     // A grid at vertex `first` and index `at`.
     void Grid(size_t first, size_t at, int rows, int columns, bool sphere, float size)
@@ -175,7 +176,6 @@ struct Full
     {
         positions.resize(3 * vertices);
         normals.resize(3 * vertices);
-        colours.resize(vertices);
         indices.resize(indexCount);
     }
     size_t Build(const Shape& s)
@@ -212,36 +212,9 @@ struct Full
             for (size_t f = 0; f < 6; ++f) // six faces of their own
                 Grid(f * face, f * faceIndices, s.a, s.a, false, 5.0f);
         }
-        std::fill(colours.begin(), colours.end(), 0xFFFFFFFFu);
-        Bounds(vertices);
+        vn_bench::PaintColours(colours, vertices);
+        bounds.Measure(positions.data(), vertices);
         return vertices;
-    }
-    void Bounds(size_t vertices)
-    {
-        const float* p = positions.data();
-        double sum[3] = {0, 0, 0};
-        for (int k = 0; k < 3; ++k)
-            lo[k] = hi[k] = p[k];
-        for (size_t v = 0; v < vertices; ++v, p += 3)
-            for (int k = 0; k < 3; ++k)
-            {
-                lo[k] = std::min(lo[k], p[k]);
-                hi[k] = std::max(hi[k], p[k]);
-                sum[k] += p[k];
-            }
-        float mid[3], largest = 0;
-        for (int k = 0; k < 3; ++k)
-        {
-            centre[k] = float(sum[k]) / float(vertices);
-            mid[k] = (lo[k] + hi[k]) * 0.5f;
-        }
-        p = positions.data();
-        for (size_t v = 0; v < vertices; ++v, p += 3)
-        {
-            const float dx = p[0] - mid[0], dy = p[1] - mid[1], dz = p[2] - mid[2];
-            largest = std::max(largest, dx * dx + dy * dy + dz * dz);
-        }
-        radius = std::sqrt(largest);
     }
 };
 

@@ -1,7 +1,8 @@
 // Solid generators and text meshes: vertices per second through RebuildGeometry (first build of a
 // fresh object, and a rebuild whose counts stay) for a 64 x 64 Torus, a 64 x 64 x 8 Tube, a
 // Rounded Box of 16 radius segments, a 5-pass Geosphere and a 200-cog Gear, beside a plain
-// reference writing the same vertices with the same trigonometry into std::vectors; and a
+// reference writing the same vertices with the same trigonometry into std::vectors (and beside
+// the same reference adding a colour per vertex and the bounds, as the rebuild does); and a
 // 32-character text mesh at Detail 50 beside its glyphs flattened and tessellated directly
 // (FreeType and GLU, no mesh).
 #include <benchmark/benchmark.h>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "BenchDevice.h"
+#include "PeerBounds.h"
 #include "d3dx9/TextMesh.h"
 #include "gdi/Dib.h"
 #include "gdi/Text.h"
@@ -235,32 +237,51 @@ struct Plain
     }
 };
 
-void BM_PlainFirst(benchmark::State& state)
+// The second peer: the same vertices, then what the rebuild adds to them, a colour per vertex
+// and the bounds.
+struct Full : Plain
 {
-    int64_t vertices = 0;
-    for (auto _ : state)
+    std::vector<uint32_t> colours;
+    vn_bench::PeerBounds bounds;
+    size_t Build(int shape)
     {
-        Plain plain;
-        vertices += int64_t(plain.Build(int(state.range(0))));
-        benchmark::DoNotOptimize(plain.positions.data());
+        const size_t n = Plain::Build(shape);
+        vn_bench::PaintColours(colours, n);
+        bounds.Measure(positions.data(), n);
+        return n;
     }
-    state.SetItemsProcessed(vertices);
-}
-BENCHMARK(BM_PlainFirst)->DenseRange(0, 4);
+};
 
-void BM_PlainReused(benchmark::State& state)
+// A peer's first build (a fresh peer each time: its vectors allocated) and its rebuild (the same
+// peer again: its vectors kept).
+template <class Peer> void PeerFirst(benchmark::State& state)
 {
-    Plain plain;
-    plain.Build(int(state.range(0)));
     int64_t vertices = 0;
     for (auto _ : state)
     {
-        vertices += int64_t(plain.Build(int(state.range(0))));
-        benchmark::DoNotOptimize(plain.positions.data());
+        Peer peer;
+        vertices += int64_t(peer.Build(int(state.range(0))));
+        benchmark::DoNotOptimize(peer);
     }
     state.SetItemsProcessed(vertices);
 }
-BENCHMARK(BM_PlainReused)->DenseRange(0, 4);
+
+template <class Peer> void PeerReused(benchmark::State& state)
+{
+    Peer peer;
+    peer.Build(int(state.range(0)));
+    int64_t vertices = 0;
+    for (auto _ : state)
+    {
+        vertices += int64_t(peer.Build(int(state.range(0))));
+        benchmark::DoNotOptimize(peer);
+    }
+    state.SetItemsProcessed(vertices);
+}
+BENCHMARK_TEMPLATE(PeerFirst, Plain)->Name("BM_PlainFirst")->DenseRange(0, 4);
+BENCHMARK_TEMPLATE(PeerReused, Plain)->Name("BM_PlainReused")->DenseRange(0, 4);
+BENCHMARK_TEMPLATE(PeerFirst, Full)->Name("BM_FullFirst")->DenseRange(0, 4);
+BENCHMARK_TEMPLATE(PeerReused, Full)->Name("BM_FullReused")->DenseRange(0, 4);
 
 // 32 characters at Detail 50.
 const char kText[] = "The quick brown fox jumps over 8";

@@ -62,6 +62,12 @@ public:
             m_cos[size_t(l)] = std::cos(theta);
             m_sin[size_t(l)] = std::sin(theta);
         }
+        // A wall's slope, the same for all its vertices.
+        if (surface == kOuter)
+            m_wallSlope = s.r1 - s.r2;
+        else if (surface == kInner)
+            m_wallSlope = (s.r1 - s.t1) - (s.r2 - s.t2);
+        m_wallScale = qk_Ratio(1.0f, std::sqrt(m_wallSlope * m_wallSlope + s.h * s.h));
         const uint32_t first = m_vertex;
         for (int k = 0; k <= rows; ++k)
             for (int l = 0; l <= columns; ++l)
@@ -86,15 +92,13 @@ private:
             if (surface == kOuter)
             {
                 rho = s.r1 + (s.r2 - s.r1) * frac;
-                const float d = s.r1 - s.r2, len = std::sqrt(d * d + s.h * s.h);
-                normal = D3DXVECTOR3(s.h * c, s.h * sn, d) * qk_Ratio(1.0f, len);
+                normal = D3DXVECTOR3(s.h * c, s.h * sn, m_wallSlope) * m_wallScale;
             }
             else
             {
                 const float a = s.r1 - s.t1, b = s.r2 - s.t2;
                 rho = a + (b - a) * frac;
-                const float D = a - b, len = std::sqrt(D * D + s.h * s.h);
-                normal = -D3DXVECTOR3(s.h * c, s.h * sn, D) * qk_Ratio(1.0f, len);
+                normal = -D3DXVECTOR3(s.h * c, s.h * sn, m_wallSlope) * m_wallScale;
                 if (s.S2 != 0.0f && k == 0) z -= s.S2;
                 if (s.S1 != 0.0f && k == rows) z += s.S1;
             }
@@ -254,6 +258,7 @@ private:
     const vn_LayerMatrices& m_layers;
     bool m_anyLayer;
     std::vector<float> m_cos, m_sin;
+    float m_wallSlope = 0, m_wallScale = 0;
     uint32_t m_vertex = 0, m_face = 0;
 };
 

@@ -375,12 +375,15 @@ bool qk_BuildGear(vn_Object* object, const vn_BuildArgs&)
             {
                 const int64_t s = n * (ring->g + 1);
                 const D3DXVECTOR3 A = ring->Corner(s), B = ring->Corner(s + 1), d = ring->Middle(s);
-                std::vector<D3DXVECTOR3> outline; // base corner, outer points, base corner
-                if (ring->rectangular)
-                    outline = {A, A + d * ring->k, B + d * ring->k, B};
-                else
-                    outline = {A, (A + B) / 2 + d * ring->k, B};
-                const size_t count = outline.size();
+                // Base corner, outer points, base corner.
+                D3DXVECTOR3 outline[4] = {A, A + d * ring->k, B + d * ring->k, B};
+                size_t count = 4;
+                if (!ring->rectangular)
+                {
+                    outline[1] = (A + B) / 2 + d * ring->k;
+                    outline[2] = B;
+                    count = 3;
+                }
                 auto heightOf = [&](size_t i, bool isTop)
                 {
                     const bool outer = i != 0 && i != count - 1;
@@ -411,12 +414,18 @@ bool qk_BuildGear(vn_Object* object, const vn_BuildArgs&)
                 }
                 if (H <= 0) continue;
                 const float sn = float(n) * (float(ring->g) * ring->h + ring->e) / ring->P;
-                std::vector<float> along;
+                float along[4] = {sn, 0, 0, 0};
                 if (ring->rectangular)
-                    along = {sn, sn + ring->k / ring->P, sn + (ring->k + ring->h) / ring->P,
-                             sn + ring->e / ring->P};
+                {
+                    along[1] = sn + ring->k / ring->P;
+                    along[2] = sn + (ring->k + ring->h) / ring->P;
+                    along[3] = sn + ring->e / ring->P;
+                }
                 else
-                    along = {sn, sn + ring->e / (2 * ring->P), sn + ring->e / ring->P};
+                {
+                    along[1] = sn + ring->e / (2 * ring->P);
+                    along[2] = sn + ring->e / ring->P;
+                }
                 const uint32_t m = ring->sideMaterial;
                 for (size_t i = 0; i + 1 < count; ++i)
                 {

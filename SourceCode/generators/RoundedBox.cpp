@@ -3,6 +3,7 @@
 // height is a two-sided plane.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "alterations/MeshHelpers.h"
 #include "generators/Generators.h"
@@ -180,16 +181,25 @@ public:
         const Box& b = m_b;
         const D3DXVECTOR3 centre(c.sx * b.hx, c.sy * b.hy, c.sz * b.hz);
         const uint32_t first = m_vertex, pole = first + uint32_t(b.Rs * (b.Rs + 1));
+        // The sweep's sines and cosines once a corner, the elevation's once a row.
+        m_sweepCos.resize(size_t(b.Rs) + 1);
+        m_sweepSin.resize(size_t(b.Rs) + 1);
+        for (int l = 0; l <= b.Rs; ++l)
+        {
+            const float sweep = float(l) * kHalfPi / float(b.Rs);
+            m_sweepCos[size_t(l)] = std::cos(sweep);
+            m_sweepSin[size_t(l)] = std::sin(sweep);
+        }
         for (int k = 0; k < b.Rs; ++k)
         {
             const float elevation = float(k) * kHalfPi / float(b.Rs);
+            const float ce = std::cos(elevation), se = std::sin(elevation);
             for (int l = 0; l <= b.Rs; ++l)
             {
-                const float sweep = float(l) * kHalfPi / float(b.Rs);
-                const D3DXVECTOR3 n =
-                    (kDirections[c.from] * std::cos(sweep) + kDirections[c.to] * std::sin(sweep)) *
-                        std::cos(elevation) +
-                    kDirections[c.pole] * std::sin(elevation);
+                const D3DXVECTOR3 n = (kDirections[c.from] * m_sweepCos[size_t(l)] +
+                                       kDirections[c.to] * m_sweepSin[size_t(l)]) *
+                                          ce +
+                                      kDirections[c.pole] * se;
                 const uint32_t a = m_vertex;
                 Vertex(centre + n * b.r, n, c.group, 0, 0);
                 if (l < b.Rs)
@@ -277,6 +287,7 @@ private:
     bool m_separate;
     const vn_LayerMatrices& m_layers;
     bool m_anyLayer;
+    std::vector<float> m_sweepCos, m_sweepSin;
     uint32_t m_vertex = 0, m_face = 0;
 };
 } // namespace

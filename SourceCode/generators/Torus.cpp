@@ -3,6 +3,7 @@
 // surfaces (outer and inner walls, the caps at the sweep ends and at the tube-angle ends).
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "alterations/MeshHelpers.h"
 #include "generators/Generators.h"
@@ -81,18 +82,57 @@ public:
             rows = s.nw;
             columns = s.ns;
         }
+        // The sweep angle depends on the column alone (a constant on the sweep caps), and the
+        // tube angle without its sweep term (k27 = 0) on the row or the column alone: their
+        // sines and cosines are computed once each, with the expressions a vertex would use.
+        const bool walls = surface <= kInner, sweepCap = !walls && surface <= kSweepEnd;
+        const bool tubeByRow = s.k27 == 0 && walls, tubeByColumn = s.k27 == 0 && sweepCap;
+        const bool tubeFixed = s.k27 == 0 && surface >= kTubeStart;
+        m_sweepCos.resize(size_t(columns) + 1);
+        m_sweepSin.resize(size_t(columns) + 1);
+        m_tubeCos.resize(tubeByColumn ? size_t(columns) + 1 : 0);
+        m_tubeSin.resize(m_tubeCos.size());
+        for (int l = 0; l <= columns; ++l)
+        {
+            const float fc = float(l) / float(columns);
+            const float u = sweepCap ? (surface == kSweepStart ? 0.0f : 1.0f) : fc;
+            const float phi = u * s.A + s.a0;
+            m_sweepCos[size_t(l)] = std::cos(phi);
+            m_sweepSin[size_t(l)] = std::sin(phi);
+            if (tubeByColumn)
+            {
+                const float theta = Theta(surface, u, fc);
+                m_tubeCos[size_t(l)] = std::cos(theta);
+                m_tubeSin[size_t(l)] = std::sin(theta);
+            }
+        }
+        float ct = 0, st = 0;
+        if (tubeFixed)
+        {
+            const float theta = Theta(surface, 0.0f, surface == kTubeStart ? 0.0f : 1.0f);
+            ct = std::cos(theta);
+            st = std::sin(theta);
+        }
         const uint32_t first = m_vertex;
         for (int k = 0; k <= rows; ++k)
+        {
+            const float fr = float(k) / float(rows);
+            if (tubeByRow)
+            {
+                const float theta = Theta(surface, 0.0f, fr);
+                ct = std::cos(theta);
+                st = std::sin(theta);
+            }
             for (int l = 0; l <= columns; ++l)
             {
-                const float fr = float(k) / float(rows), fc = float(l) / float(columns);
+                const float fc = float(l) / float(columns);
                 float u = 0, sf = 0, w = 0;
-                if (surface <= kInner)
+                if (walls)
                 {
                     sf = fr;
                     u = fc;
                 }
-                else if (surface <= kSweepEnd)
+                else if (sweepCap)
                 {
                     u = surface == kSweepStart ? 0.0f : 1.0f;
                     w = fr;
@@ -104,8 +144,20 @@ public:
                     w = fr;
                     u = fc;
                 }
-                Vertex(surface, u, sf, w);
+                if (tubeByColumn)
+                {
+                    ct = m_tubeCos[size_t(l)];
+                    st = m_tubeSin[size_t(l)];
+                }
+                else if (!tubeByRow && !tubeFixed)
+                {
+                    const float theta = Theta(surface, u, sf);
+                    ct = std::cos(theta);
+                    st = std::sin(theta);
+                }
+                Vertex(surface, u, sf, w, ct, st, m_sweepCos[size_t(l)], m_sweepSin[size_t(l)]);
             }
+        }
         const bool forward = surface == kOuter || surface == kSweepEnd || surface == kTubeStart;
         for (int k = 0; k < rows; ++k)
             for (int l = 0; l < columns; ++l)
@@ -126,15 +178,22 @@ public:
     }
 
 private:
-    void Vertex(int surface, float u, float sf, float w)
+    // The tube angle of a vertex (the tube caps at its ends).
+    float Theta(int surface, float u, float sf) const
+    {
+        const TorusShape& s = m_s;
+        const float uR = s.sweepReversed ? 1 - u : u;
+        if (surface == kTubeStart) return s.t0;
+        if (surface == kTubeEnd) return s.T + uR * s.k27 + s.t0;
+        return (s.T + uR * s.k27) * sf + s.t0;
+    }
+
+    // One vertex from its shares and the sines and cosines of its tube and sweep angles.
+    void Vertex(int surface, float u, float sf, float w, float ct, float st, float cp, float sp)
     {
         const TorusShape& s = m_s;
         const float uR = s.sweepReversed ? 1 - u : u;
         const float sR = s.tubeReversed ? 1 - sf : sf;
-        const float phi = u * s.A + s.a0;
-        float theta = (s.T + uR * s.k27) * sf + s.t0;
-        if (surface == kTubeStart) theta = s.t0;
-        if (surface == kTubeEnd) theta = s.T + uR * s.k27 + s.t0;
         const float rhoOuter = sR * s.k13 + uR * s.k12 + s.r;
         const float thickness = sR * s.k25 + uR * s.k24 + s.th;
         float rho = 0;
@@ -144,9 +203,7 @@ private:
             rho = std::max(0.0f, rhoOuter - thickness);
         else
             rho = std::max(0.0f, rhoOuter - thickness * (1 - w));
-        const float ct = std::cos(theta), st = std::sin(theta);
         const float D = std::max(0.0f, sR * s.k23 + uR * s.k11 + s.R) + rho * ct;
-        const float cp = std::cos(phi), sp = std::sin(phi);
         const D3DXVECTOR3 position(D * cp, D * sp, sR * s.k26 + uR * s.k10 + rho * st);
         D3DXVECTOR3 normal;
         switch (surface)
@@ -238,6 +295,7 @@ private:
     bool m_separate;
     const vn_LayerMatrices& m_layers;
     bool m_anyLayer;
+    std::vector<float> m_sweepCos, m_sweepSin, m_tubeCos, m_tubeSin;
     uint32_t m_vertex = 0, m_face = 0;
 };
 

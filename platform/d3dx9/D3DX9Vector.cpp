@@ -64,17 +64,6 @@ float D3DXVec3Length(const D3DXVECTOR3* v)
 {
     return std::sqrt(D3DXVec3LengthSq(v));
 }
-float D3DXVec3Dot(const D3DXVECTOR3* a, const D3DXVECTOR3* b)
-{
-    return a->x * b->x + a->y * b->y + a->z * b->z;
-}
-
-D3DXVECTOR3* D3DXVec3Cross(D3DXVECTOR3* out, const D3DXVECTOR3* a, const D3DXVECTOR3* b)
-{
-    *out = D3DXVECTOR3(a->y * b->z - a->z * b->y, a->z * b->x - a->x * b->z, a->x * b->y - a->y * b->x);
-    return out;
-}
-
 D3DXVECTOR3* D3DXVec3Add(D3DXVECTOR3* out, const D3DXVECTOR3* a, const D3DXVECTOR3* b)
 {
     *out = D3DXVECTOR3(a->x + b->x, a->y + b->y, a->z + b->z);
