@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -132,6 +133,15 @@ protected:
         o->UnlockVertices(true);
         o->ComputeBounds(true);
         return o;
+    }
+
+    // A top-level object made a child of parent instead (at the end of its children).
+    bool Adopt(vn_Object* parent, vn_Object* child)
+    {
+        auto at = std::find(scene->objects.begin(), scene->objects.end(), child);
+        if (at != scene->objects.end()) scene->objects.erase(at);
+        scene->InvalidateObjectLists();
+        return parent->AddChild(child, true, true, false, -1);
     }
 
     // A square of half-size h in the plane y = y0 facing -y (towards the default eye): its faces

@@ -240,12 +240,14 @@ TEST_F(PickTest, AHiddenReferenceHidesItsTemplateAndDistanceCullingHidesFarObjec
 // Every owner drawn in a flat colour of its own (emissive only, no ambient or specular): each
 // pixel inside a patch of one colour, away from silhouettes, must pick the owner of that colour,
 // and a background patch nothing. Spheres, hidden templates seen through References with their
-// own materials, a moved Group whose at-sign child passes the pick to it.
+// own materials, a moved Group whose at-sign child passes the pick to it, a Rect Array whose
+// References pass it to the array.
 TEST_F(PickTest, RandomScenesAgreeWithAnIdRender)
 {
     std::mt19937 random(23);
     std::uniform_real_distribution<float> spread(-3.0f, 3.0f), size(0.3f, 0.9f);
     std::map<D3DCOLOR, vn_Object*> owners;
+    std::vector<vn_Object*> references;
     int next = 0;
     auto paint = [&](vn_Object* drawn, vn_Object* owner)
     {
@@ -272,7 +274,10 @@ TEST_F(PickTest, RandomScenesAgreeWithAnIdRender)
         vn_Object* templ = nullptr;
         vn_Object* reference = RandomReference(random, spread, size, &templ);
         ASSERT_NE(reference, nullptr);
+        // A template with a material slot takes the Reference's first material in its place.
+        templ->SetMaterial(Material("Template", {1, 1, 1, 1}), 0);
         paint(reference, reference);
+        references.push_back(reference);
     }
     vn_Object* group = scene->CreateObject(VN_OBJ_GROUP, true);
     group->flags |= VN_OF_VISIBLE;
@@ -280,14 +285,30 @@ TEST_F(PickTest, RandomScenesAgreeWithAnIdRender)
     for (int k = 0; k < 2; ++k)
     {
         vn_Object* child = MakeSphere(0.6f, D3DXVECTOR3(k ? 1.2f : -1.2f, 0, 0), 8, 12);
-        scene->objects.erase(std::find(scene->objects.begin(), scene->objects.end(), child));
-        scene->InvalidateObjectLists();
-        ASSERT_TRUE(group->AddChild(child, true, true, false, -1));
+        ASSERT_TRUE(Adopt(group, child));
         if (k == 1) child->SetName("@part");
         paint(child, k == 1 ? group : child);
     }
     group->boxMin = D3DXVECTOR3(-100, -100, -100);
     group->boxMax = D3DXVECTOR3(100, 100, 100);
+    // A Rect Array's References: a pick on an instance is the array's.
+    vn_Object* array = scene->CreateObject(VN_OBJ_RECT_ARRAY, true);
+    array->flags |= VN_OF_VISIBLE;
+    array->boxMin = D3DXVECTOR3(-100, -100, -100);
+    array->boxMax = D3DXVECTOR3(100, 100, 100);
+    vn_Object* instanced = MakeSphere(0.5f, D3DXVECTOR3(0, 0, 0), 8, 12);
+    instanced->flags &= ~uint32_t(VN_OF_VISIBLE);
+    paint(instanced, array); // both instances show the template's own paint
+    for (int k = 0; k < 2; ++k)
+    {
+        vn_Object* instance = scene->CreateObject(VN_OBJ_REFERENCE, false);
+        instance->flags |= VN_OF_VISIBLE;
+        ASSERT_TRUE(instance->SetChild(0, instanced, false, true));
+        D3DXMatrixTranslation(&instance->local, -2.5f + 5.0f * float(k), -3.0f, -2.2f);
+        instance->boxMin = D3DXVECTOR3(-100, -100, -100);
+        instance->boxMax = D3DXVECTOR3(100, 100, 100);
+        ASSERT_TRUE(array->AddChild(instance, true, true, false, -1));
+    }
 
     Clear();
     ASSERT_TRUE(scene->RenderView(0, true));
@@ -321,6 +342,9 @@ TEST_F(PickTest, RandomScenesAgreeWithAnIdRender)
     EXPECT_GT(misses, 300);
     EXPECT_GE(seen.size(), size_t(9)) << "most owners show";
     EXPECT_GT(seen[group], 0) << "the at-sign child picks its group";
+    EXPECT_GT(seen[array], 0) << "an array's instance picks the array";
+    for (vn_Object* r : references)
+        EXPECT_GT(seen[r], 0) << "each Reference shows in its own paint";
 }
 
 // Rays aimed at the rims of a flat square and a sphere, a hair inside and outside and from near

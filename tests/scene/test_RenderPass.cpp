@@ -545,3 +545,40 @@ TEST_F(RenderPassTest, AMirrorShowsAnUnlitBoxAtItsMirroredPlace)
     EXPECT_TRUE(ColourNear(Pixel(mirrored.x, mirrored.y), 0xFF0000));
     EXPECT_EQ(Pixel(bare.x, bare.y), 0u);
 }
+
+// Two half-transparent planes in a Group sorted back to front, listed nearest first: the far green
+// one is drawn first and the near red one blends over it (128, 64, 0); sorted front to back the
+// near one's depth hides the far one (128, 0, 0).
+TEST_F(RenderPassTest, SortedChildrenBlendBackToFront)
+{
+    scene->View(0).Lighting = 0;
+    scene->ApplyViewRenderStates(0);
+    vn_Object* group = scene->CreateObject(VN_OBJ_GROUP, true);
+    group->flags |= VN_OF_VISIBLE;
+    group->boxMin = D3DXVECTOR3(-10, -10, -10);
+    group->boxMax = D3DXVECTOR3(10, 10, 10);
+    const float h = 1.0f;
+    for (const auto& [y, colour] : {std::pair{-1.0f, 0x80FF0000u}, std::pair{2.0f, 0x8000FF00u}})
+    {
+        vn_Object* plane =
+            MakeColouredMesh({{-h, y, -h}, {-h, y, h}, {h, y, h}, {h, y, -h}}, {0, 2, 1, 0, 3, 2}, colour);
+        plane->flags |= VN_OF_OWN_OPACITY;
+        plane->opacity = 50.0f;
+        ASSERT_TRUE(Adopt(group, plane));
+    }
+    const POINT centre = Screen(D3DXVECTOR3(0, 0, 0));
+    struct Case
+    {
+        uint32_t sort;
+        D3DCOLOR expected;
+    } cases[] = {{VN_OF_SORT_BACK_TO_FRONT, 0x804000}, {VN_OF_SORT_FRONT_TO_BACK, 0x800000}};
+    for (const Case& c : cases)
+    {
+        group->flags =
+            (group->flags & ~uint32_t(VN_OF_SORT_BACK_TO_FRONT | VN_OF_SORT_FRONT_TO_BACK)) | c.sort;
+        group->childCentres.reset();
+        Clear();
+        ASSERT_TRUE(scene->RenderView(0, true));
+        EXPECT_TRUE(ColourNear(Pixel(centre.x, centre.y), c.expected)) << std::hex << c.sort;
+    }
+}
