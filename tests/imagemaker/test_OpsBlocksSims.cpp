@@ -443,7 +443,7 @@ TEST_F(SimulationTest, WaterDropsMatchThePythonTranscription)
 }
 
 // Erosion against the plain-Python transcription: the carved height field through the ramp, the
-// streams' starts, walks (look-ahead included) and the depth limit as the Part's rules give them.
+// streams' starts, walks (look-ahead included) and the depth limit as the erosion's rules give them.
 TEST_F(SimulationTest, ErosionMatchesThePythonTranscription)
 {
     struct Case
