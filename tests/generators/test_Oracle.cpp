@@ -114,6 +114,32 @@ std::vector<Case> RandomCases()
                          {pick({3}, uniform(0.2, 6)), pick({1}, uniform(0.2, 6)), uniform(-360, 360),
                           pick({360, 90, 0}, uniform(0, 360)), integer(1, 16), coin(), coin(), coin()}});
     }
+    for (int i = 0; i < 120; ++i)
+    {
+        const int kinds[] = {VN_OBJ_CYLINDER, VN_OBJ_PYRAMID, VN_OBJ_GENGON,
+                             VN_OBJ_CONE,     VN_OBJ_TUBE,    VN_OBJ_SPINDLE};
+        const int kind = kinds[int(integer(0, 5))];
+        std::vector<double> v = {pick({3, 0}, uniform(0.2, 6)),
+                                 pick({3, 0}, uniform(0.2, 6)),
+                                 pick({5, -5}, uniform(-6, 6)),
+                                 uniform(-360, 360),
+                                 pick({360, 90, -90, 0}, uniform(-360, 360)),
+                                 integer(3, 14),
+                                 integer(1, 4),
+                                 integer(1, 3),
+                                 pick({0, 1}, uniform(-1, 3)),
+                                 pick({0, 1}, uniform(-1, 3)),
+                                 0.0, // spindle offsets off: they average normals afterwards
+                                 0.0};
+        for (int b = 12; b < 18; ++b)
+            v.push_back(coin(0.7)); // Top .. Outer
+        v.push_back(coin());        // 2 Sided
+        v.push_back(1.0);           // Smooth (the oracle has no face-normal pass)
+        v.push_back(0.0);           // Flip Sides
+        v.push_back(coin());        // Separate Material Indexes
+        v.push_back(integer(0, 1)); // Origin
+        cases.push_back({kind, v});
+    }
     return cases;
 }
 
@@ -210,8 +236,8 @@ TEST_F(OracleTest, GeneratorsAgreeWithThePythonTranscription)
             EXPECT_NEAR(m.normals[i].x, p[3], 1e-5f) << "normal " << i;
             EXPECT_NEAR(m.normals[i].y, p[4], 1e-5f) << "normal " << i;
             EXPECT_NEAR(m.normals[i].z, p[5], 1e-5f) << "normal " << i;
-            EXPECT_NEAR(uv[i].first, p[6], 2e-5f) << "u " << i;
-            EXPECT_NEAR(uv[i].second, p[7], 2e-5f) << "v " << i;
+            EXPECT_NEAR(uv[i].first, p[6], 2e-5f * std::max(1.0f, std::fabs(p[6]))) << "u " << i;
+            EXPECT_NEAR(uv[i].second, p[7], 2e-5f * std::max(1.0f, std::fabs(p[7]))) << "v " << i;
         }
         for (uint32_t f = 0; f < faces; ++f)
         {

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """A plain transcription of the Plane, Disk, Sphere/Capsule and Box generators (and, from
-solids_oracle.py, the Torus, Spring, Donut and Star).
+solids_oracle.py, the cylinder family, Torus, Spring, Donut and Star).
 
 Reads cases from the file named first, one a line: "<kind> <values...>" with the kind's
 parameters in definition order (floats, ints, and 0/1 for booleans), and writes to the file
@@ -372,6 +372,8 @@ def build(kind, v):
         return box(v)
     if kind in (4, 36):
         return solids_oracle.torus(Mesh, v)
+    if kind in (3, 8, 9, 10, 35, 37):
+        return solids_oracle.cylinder(Mesh, v, kind == 9)
     if kind == 14:
         return solids_oracle.donut(Mesh, v)
     if kind == 15:

@@ -6,6 +6,7 @@ DEG = 0.017453292522222223
 TWO_PI = 6.2831855
 PI = 3.1415927
 HALF_PI = 1.5707964
+SMALL = 0.00006283185
 
 
 def _ratio(a, b):
@@ -201,4 +202,185 @@ def star(mesh_type, v):
         m.f += [(N1, 0, N), (N1, N, Tp)]
     _flat_uv(m, 2 * outer, 2 * outer)
     _finish_flat(m, two_sided, separate, flip_sides)
+    return m
+
+
+def _wrap_start(a):
+    a = math.fmod(a, TWO_PI)
+    if a < 0:
+        a += TWO_PI
+    return 0.0 if a >= TWO_PI else a
+
+
+def cylinder(mesh_type, v, equal_radii=False):
+    """Cylinder, Pyramid, Gengon, Cone, Tube and Spindle: 23 values. The spindle offsets' normal
+    averaging, the unsmoothed pass and Flip Sides are not transcribed (cases keep them off)."""
+    r1, r2, h = v[0], v[1], v[2]
+    start, sweep = v[3] * DEG, v[4] * DEG
+    n, m_, q = int(v[5]), int(v[6]), int(v[7])
+    t1, t2, S1, S2 = v[8], v[9], v[10], v[11]
+    top, bottom, start_cap, end_cap, inner, outer, two_sided = [bool(x) for x in v[12:19]]
+    centred = int(v[22]) == 1
+    if equal_radii:
+        r2 = r1
+    if h < 0:
+        top, bottom = bottom, top
+    if outer and inner and t1 == 0 and t2 == 0:
+        two_sided = False
+    if end_cap and start_cap and sweep == 0:
+        two_sided = False
+    if t1 == 0 and r1 != 0:
+        t1 = r1
+    if t2 == 0 and r2 != 0:
+        t2 = r2
+    if not (outer or inner or start_cap or end_cap or bottom or top):
+        return None
+    largest = max(abs(r1), abs(r2), abs(h))
+    eps = 0.00001 * largest if largest > 0 else 0.00001
+    on = [outer, inner, end_cap, start_cap, bottom, top]
+    q, n, m_ = max(q, 1), max(n, 3), max(m_, 1)
+    r1, r2 = abs(r1), abs(r2)
+    base = 0.0
+    if h < 0:
+        base, h = h, -h
+        r1, r2 = r2, r1
+        t1, t2 = t2, t1
+    if h < eps:
+        h = eps
+        if base < 0:
+            base = -eps
+    sweep = min(max(sweep, -TWO_PI), TWO_PI)
+    if sweep < 0:
+        sweep = -sweep
+        start -= sweep
+    start = _wrap_start(start)
+    if t1 < 0:
+        t1 = -t1
+        r1 += t1
+    if t2 < 0:
+        t2 = -t2
+        r2 += t2
+    t1, t2 = min(t1, r1), min(t2, r2)
+    if r1 < eps and r2 < eps:
+        return None
+    z1, z2, w1, w2 = r1 < eps, r2 < eps, t1 < eps, t2 < eps
+    e1, e2 = abs(r1 - t1) < eps, abs(r2 - t2) < eps
+    if w1:
+        on[4] = False
+    if w2:
+        on[5] = False
+    if w1 and w2:
+        on[2] = on[3] = on[4] = on[5] = False
+    if sweep < SMALL:
+        on[0] = on[1] = on[4] = on[5] = False
+    if abs(sweep - TWO_PI) < SMALL:
+        on[2] = on[3] = False
+    if e1 and e2:
+        on[1] = False
+    sigma = ((r1 - t1 / 2) - (r2 - t2 / 2)) / h
+    O, I, E, S, B, T = [int(x) for x in on]
+    faces = n * ((O + I) * (2 * m_ - z1 - z2) + 2 * q * (B + T) - T * e2 - B * e1) + q * (E + S) * (2 * m_ - w1 - w2)
+    verts = (n + 1) * (m_ + 1) * (O + I) + (q + 1) * ((E + S) * (m_ + 1) + (B + T) * (n + 1))
+    if faces < 1 or verts < 3:
+        return None
+    m = mesh_type()
+    for surface in range(6):
+        if not on[surface]:
+            continue
+        walls, caps = surface <= 1, surface in (2, 3)
+        rows = m_ if walls else q
+        cols = m_ if caps else n
+        first = len(m.p)
+        for k in range(rows + 1):
+            for l in range(cols + 1):
+                if caps:
+                    theta = start if surface == 2 else start + sweep
+                else:
+                    theta = start + l * sweep / n
+                c, s_ = math.cos(theta), math.sin(theta)
+                z = 0.0
+                if walls:
+                    f = k / m_
+                    z = f * h
+                    if surface == 0:
+                        rho = r1 + (r2 - r1) * f
+                        D = r1 - r2
+                        sign = 1.0
+                    else:
+                        rho = (r1 - t1) + ((r2 - t2) - (r1 - t1)) * f
+                        D = (r1 - t1) - (r2 - t2)
+                        sign = -1.0
+                        if S2 != 0 and k == 0:
+                            z -= S2
+                        if S1 != 0 and k == m_:
+                            z += S1
+                    L = math.sqrt(D * D + h * h)
+                    nrm = (sign * h * c / L, sign * h * s_ / L, sign * D / L)
+                elif caps:
+                    p_, f = k / q, l / m_
+                    rho = (r1 - t1 / 2) - sigma * f * h + (t1 / 2 + (t2 / 2 - t1 / 2) * f) * (2 * p_ - 1)
+                    z = f * h
+                    nrm = (s_, -c, 0.0) if surface == 2 else (-s_, c, 0.0)
+                    if S2 != 0 and l == 0:
+                        z -= S2 * _ratio(r1 - rho, t1)
+                    if S1 != 0 and l == cols:
+                        z += S1 * _ratio(r2 - rho, t2)
+                elif surface == 4:
+                    rho = r1 - t1 + t1 * (k / q)
+                    nrm = (0.0, 0.0, -1.0)
+                    if S2 != 0:
+                        z -= S2 * _ratio(r1 - rho, t1)
+                else:
+                    rho = r2 - t2 + t2 * (k / q)
+                    z = h
+                    nrm = (0.0, 0.0, 1.0)
+                    if S1 != 0:
+                        z += S1 * _ratio(r2 - rho, t2)
+                z += base
+                if centred:
+                    z -= h / 2
+                x, y = rho * c, rho * s_
+                m.p.append((x, y, z))
+                m.n.append(nrm)
+                # One generator-mapped layer with its defaults: an identity matrix, no flips, tiles 1.
+                if walls:
+                    u, vv = l / cols, _ratio(z, h)
+                    if r1 == 0:
+                        u = 0.5 + (u - 0.5) * vv
+                    elif r2 == 0:
+                        u = 0.5 + (u - 0.5) * (1 - vv)
+                    m.uv.append((u, 1 - vv))
+                elif caps:
+                    f = _ratio(z, h)
+                    R = r1 + (r2 - r1) * f
+                    cc = _ratio(x * x + y * y, 2 * R * R)
+                    u = cc + 0.5 if surface == 2 else 0.5 - cc
+                    m.uv.append((u + 1, f))
+                else:
+                    r = r1 if surface == 4 else r2
+                    u, vv = 1 - _ratio(x + r, 2 * r), _ratio(y + r, 2 * r)
+                    m.uv.append((u + 1 if surface == 4 else u, vv + 1))
+        group_a = surface in (0, 3, 4)
+        for k in range(rows):
+            for l in range(cols):
+                a = first + k * (cols + 1) + l
+                b, d = a + 1, a + cols + 1
+                cc = d + 1
+                skip1 = skip2 = False
+                if walls:
+                    skip1, skip2 = k == 0 and z1, k == rows - 1 and z2
+                elif caps:
+                    skip2, skip1 = l == 0 and w1, l == cols - 1 and w2
+                else:
+                    skip1 = k == 0 and (e1 if surface == 4 else e2)
+                if not skip1:
+                    m.f.append((a, b, cc) if group_a else (a, cc, b))
+                if not skip2:
+                    m.f.append((a, cc, d) if group_a else (a, d, cc))
+    if two_sided:
+        half = len(m.p)
+        m.p += list(m.p)
+        m.n += [(-a, -b, -c) for (a, b, c) in m.n]
+        m.uv += list(m.uv)
+        m.f += [(b + half, a + half, c + half) for (a, b, c) in m.f]
     return m
