@@ -182,6 +182,9 @@ public:
     bool RenderFrame();
     void UpdateStatsOverlay();
     void LogFrameStats();
+    // The frame's figures into stats: the scene's counts, the physics step's milliseconds and the
+    // Lisp evaluations since the frame started (lispAtStart: the script host's count then).
+    void CollectFrameStats(uint32_t lispAtStart);
     void DrawTestPattern(int index);
     // The inventory over its backdrop while the scene shows it (the backdrop, the scene as it
     // stood when the view opened under a black checkerboard, is taken on its first frame);

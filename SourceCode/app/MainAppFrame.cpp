@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "app/MainApp.h"
+#include "app/ScriptHost.h"
 #include "app/PlayerApi.h"
 #include "app/PlenwickApp.h"
 #include "app/Controls.h"
@@ -85,6 +86,9 @@ bool CMainApplication::RenderFrame()
 
     for (int& s : stats)
         s = 0;
+    if (scene && player.playState == 0 && !(app->gameVariables && app->gameVariables->statsKeepMode == 2))
+        scene->frameStats = CSceneMgr::FrameStats();
+    const uint32_t lispAtStart = qk_ScriptHost().evaluations;
     if (app->controls) app->controls->Poll(this);
     if (qk_ScenePackageIsPopup() && app->controls)
         for (uint8_t k : app->controls->m_KeyState)
@@ -203,6 +207,7 @@ bool CMainApplication::RenderFrame()
             plugIns.ScenePreFlip();
         }
         DrawStatusText();
+        CollectFrameStats(lispAtStart);
         if (app->gameVariables && app->gameVariables->statsOverlay) UpdateStatsOverlay();
         if (!statsLogged) LogFrameStats();
         if (i == 0) DrawDialogs();
@@ -326,6 +331,15 @@ void CMainApplication::DrawStatusText()
     canvas.DrawArc(cx, cy + 35, H / 4.0, H / 45.0, m_spinnerAngle, m_spinnerAngle + 180.0);
     m_spinnerAngle += float(frameDelta) * 0.1f;
     if (m_spinnerAngle >= 360.0f) m_spinnerAngle = 0.0f;
+}
+
+void CMainApplication::CollectFrameStats(uint32_t lispAtStart)
+{
+    stats[0] = scene->frameStats.rendered;
+    stats[1] = scene->frameStats.animated;
+    stats[2] = scene->frameStats.collisionTests;
+    if (scene->physics) stats[3] = scene->physics->lastStepMs;
+    stats[4] = int(qk_ScriptHost().evaluations - lispAtStart);
 }
 
 void CMainApplication::UpdateStatsOverlay()

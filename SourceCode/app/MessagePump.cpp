@@ -120,7 +120,9 @@ bool CPlenwickApp::PlayLoop()
         window = qk_PlayerWindow();
         if (!window) return false;
         if ((options.embedded && hostInactive) || (qk_App().player.playState == 0 && scenePaused)) continue;
+        if (beforeFrame) beforeFrame();
         if (!window->RenderFrame()) return false;
+        if (afterFrame) afterFrame();
         if (frameCountLimit > 0 && !scenePath.empty() && ++framesRun >= frameCountLimit &&
             qk_App().player.playState != -2)
         {

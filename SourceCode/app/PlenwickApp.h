@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -229,6 +230,9 @@ public:
     // count (a joined player's frames before the host's scene arrives do not).
     int frameCountLimit = 0;
     int framesRun = 0;
+    // A test program's hooks around each frame of the play loop (after: before the frame limit
+    // is checked); empty in the player.
+    std::function<void()> beforeFrame, afterFrame;
     // A test run that hosts (--host NAME): before the first scene opens, the web connect window
     // is opened and its Host pressed under that name, as a user would from the launcher.
     std::string testHostName;

@@ -9,8 +9,9 @@ vn_ScriptHost& qk_ScriptHost()
 
 vn_ScriptResult qk_EvaluateScript(const char* text, uint32_t size, const char* sourceName)
 {
-    const vn_ScriptHost& host = qk_ScriptHost();
+    vn_ScriptHost& host = qk_ScriptHost();
     if (!text || !size) return vn_ScriptResult::None;
+    ++host.evaluations;
     if (host.evaluate) return host.evaluate(text, size, sourceName);
     if (host.evaluateText) host.evaluateText(text, size);
     return vn_ScriptResult::None;

@@ -33,6 +33,8 @@ struct vn_ScriptHost
     std::function<void(bool show)> setErrorBoxes;
     // The plug-in API table handed to every native plug-in.
     vn_ApiEntry* apiTable = nullptr;
+    // Texts evaluated through qk_EvaluateScript so far (the frame's "Lsp" figure counts them).
+    uint32_t evaluations = 0;
 };
 
 // The one process-wide record.

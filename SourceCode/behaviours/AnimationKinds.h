@@ -45,11 +45,6 @@ inline constexpr int32_t kDefaultCursorResource = 159;
 int32_t qk_SecondsToMs(float seconds);
 // The player's scene clock (0 without a player window).
 uint32_t qk_SceneClockNow();
-// The object moved by an offset in its world (frame 0), native (1) or object (2) axes, and turned
-// by angles (order x, y, z) about a pivot mode in the axes of the axis mode: the placement entries
-// of the plug-in interface, which move the object itself.
-bool qk_AddObjectOffset(vn_Object* object, const D3DXVECTOR3& offset, int frame);
-bool qk_AddObjectRotation(vn_Object* object, const D3DXVECTOR3& angles, int pivotMode, int axisMode);
 // The angle of the turn a unit quaternion makes, 2 acos(w): rounding can leave w a little past
 // +-1, where acos has no value, so w is held to -1..1.
 float qk_QuaternionTurnAngle(const D3DXQUATERNION& q);

@@ -185,8 +185,8 @@ bool AnimateObjectKeyMove(vn_Animation* a, vn_AnimateFlags& flags, bool&, vn_Obj
         D3DXMatrixIdentity(&a->transform);
         const int mode = system - VN_KEYMOVE_WORLD;
         const D3DXVECTOR3 by = placed - stored, turnBy = angles - storedAngles;
-        if (by != D3DXVECTOR3(0, 0, 0)) qk_AddObjectOffset(object, by, mode);
-        if (turnBy != D3DXVECTOR3(0, 0, 0)) qk_AddObjectRotation(object, turnBy, kRotationPivots[axis], mode);
+        if (by != D3DXVECTOR3(0, 0, 0)) object->AddOffset(by, mode);
+        if (turnBy != D3DXVECTOR3(0, 0, 0)) object->AddRotation(turnBy, 123, kRotationPivots[axis], mode);
     }
     master->LastAmounts[0] = placed.x;
     master->LastAmounts[1] = placed.y;

@@ -10,7 +10,6 @@
 #include "scene/Objects.h"
 #include "scene/SceneMgr.h"
 #include "scene/SceneSeams.h"
-#include "script/ApiTable.h"
 
 namespace
 {
@@ -32,22 +31,6 @@ enum Mark : int
     kGrowing = 1,
     kShrinking = 2,
 };
-
-// The placement entries of the plug-in interface, which move the object itself.
-template <typename Entry> Entry ApiEntry(int slot)
-{
-    return reinterpret_cast<Entry>(reinterpret_cast<void (*)(void)>(vn_GetApiTable()[slot]));
-}
-bool SetObjectScale(vn_Object* object, const D3DXVECTOR3& scale)
-{
-    const vn_Vector3 v{scale.x, scale.y, scale.z};
-    return ApiEntry<bool (*)(vn_Object*, const vn_Vector3*)>(VN_SLOT_SetObjectScale)(object, &v);
-}
-bool ScaleObject(vn_Object* object, const D3DXVECTOR3& factors, bool ownAxes)
-{
-    const vn_Vector3 v{factors.x, factors.y, factors.z};
-    return ApiEntry<bool (*)(vn_Object*, const vn_Vector3*, bool)>(VN_SLOT_ScaleObject)(object, &v, ownAxes);
-}
 
 bool IsIdentity(const D3DXQUATERNION& q)
 {
@@ -235,7 +218,7 @@ bool AnimateMoveScaleRotate(vn_Animation* a, vn_AnimateFlags& flags, bool& rebui
             else
             {
                 D3DXMatrixIdentity(&t);
-                qk_AddObjectOffset(object, v - previous, coord - kWorld);
+                object->AddOffset(v - previous, coord - kWorld);
             }
         }
         else if (isScale)
@@ -268,14 +251,14 @@ bool AnimateMoveScaleRotate(vn_Animation* a, vn_AnimateFlags& flags, bool& rebui
                     (&before.x)[i] = AppliedScale((&amount.x)[i], (&a->WorkPoint.x)[i]);
                 }
                 if (coord == kWorld)
-                    SetObjectScale(object, s);
+                    object->SetScale(s);
                 else
                 {
                     // The factor of this frame over the last one: repeated frames never compound.
                     D3DXVECTOR3 step;
                     for (int i = 0; i < 3; ++i)
                         (&step.x)[i] = (&before.x)[i] != 0.0f ? (&s.x)[i] / (&before.x)[i] : 1.0f;
-                    ScaleObject(object, step, coord == kObject);
+                    object->ScaleBy(step, coord == kObject);
                 }
             }
         }
@@ -314,8 +297,8 @@ bool AnimateMoveScaleRotate(vn_Animation* a, vn_AnimateFlags& flags, bool& rebui
                 static const int kRotationPivots[4] = {2, 4, 5, 3};
                 const D3DXVECTOR3 turn(last[0] - a->WorkPoint.x, last[1] - a->WorkPoint.y,
                                        last[2] - a->WorkPoint.z);
-                qk_AddObjectRotation(object, turn, kRotationPivots[axis >= 0 && axis < 4 ? axis : 0],
-                                     coord - kWorld);
+                object->AddRotation(turn, 123, kRotationPivots[axis >= 0 && axis < 4 ? axis : 0],
+                                    coord - kWorld);
             }
         }
 
@@ -360,19 +343,6 @@ bool AnimateMoveScaleRotate(vn_Animation* a, vn_AnimateFlags& flags, bool& rebui
 float qk_QuaternionTurnAngle(const D3DXQUATERNION& q)
 {
     return 2.0f * std::acos(std::clamp(q.w, -1.0f, 1.0f));
-}
-
-bool qk_AddObjectOffset(vn_Object* object, const D3DXVECTOR3& offset, int frame)
-{
-    const vn_Vector3 v{offset.x, offset.y, offset.z};
-    return ApiEntry<bool (*)(vn_Object*, const vn_Vector3*, int)>(VN_SLOT_AddObjectOffset)(object, &v, frame);
-}
-
-bool qk_AddObjectRotation(vn_Object* object, const D3DXVECTOR3& angles, int pivotMode, int axisMode)
-{
-    const vn_Vector3 v{angles.x, angles.y, angles.z};
-    return ApiEntry<bool (*)(vn_Object*, const vn_Vector3*, int, int, int)>(VN_SLOT_AddObjectRotation)(
-        object, &v, 123, pivotMode, axisMode);
 }
 
 void qk_InstallMotion()

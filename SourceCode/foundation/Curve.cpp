@@ -111,7 +111,12 @@ bool vn_Curve::ReadFromFields(vn_FieldReader& reader)
     const char outer = reader.separator;
     reader.separator = '|';
     int newType = 0, n = 0;
-    reader.ReadInt(&newType);
+    // A missing field (the line ended early) leaves the curve as it was: the kind's default.
+    if (!reader.ReadInt(&newType))
+    {
+        reader.separator = outer;
+        return false;
+    }
     reader.ReadInt(&n);
     type = newType;
     const bool hasParam = n < 1;

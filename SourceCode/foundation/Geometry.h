@@ -112,15 +112,10 @@ D3DXMATRIX* qk_InvertMatrixPrecise(D3DXMATRIX* out, float* determinant, const D3
 // out = P^-1 x R x Q^-1 with affine double-precision inverses.
 bool qk_MultiplyByInverses(const D3DXMATRIX* p, const D3DXMATRIX* q, const D3DXMATRIX* r, D3DXMATRIX* out);
 
-// ---- Object frames
-// The objects are reached through the scene seam (SceneSeam.h, qk_App().sceneSeam); without one
-// the frames are false.
-// Any output may be null: local (translation = base point), placement (the object's own matrix),
-// parent chain, world = placement x chain, local-world = local x world.
-bool qk_GetObjectMatrices(vn_Object* object, D3DXMATRIX* local, D3DXMATRIX** placement,
-                          D3DXMATRIX* parentChain, D3DXMATRIX* world, D3DXMATRIX* localWorld);
-// The object's normalised orientation and position (mode 0 local, 1 world).
-bool qk_GetObjectFrameMatrix(vn_Object* object, D3DXMATRIX* out, int mode);
+// ---- Euler angles of object rotations (x, y, z radians; the rotation is Rx x Ry x Rz)
+// The angles of a matrix's orientation (its rows normalised first).
+D3DXVECTOR3 qk_EulerAnglesOf(const D3DXMATRIX& m);
+D3DXMATRIX qk_RotationFromEulerAngles(const D3DXVECTOR3& angles);
 
 // ---- Debug drawing of world-space lines on the player's device (qk_App().deviceFacts.device)
 // The player's scene is reached through the scene seam (SceneSeam.h): its world matrix, render

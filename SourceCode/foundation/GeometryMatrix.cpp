@@ -1,24 +1,12 @@
 // GeometryMatrix.cpp - matrix helpers of Geometry: transforms about a pivot, direction frames,
-// bounding boxes, precise affine inverses and scene object frames.
+// bounding boxes, precise affine inverses and the Euler angles of object rotations.
 #include "foundation/Geometry.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "foundation/AppContext.h"
-#include "foundation/Kinds.h"
-#include "foundation/SceneSeam.h"
-
 namespace
 {
-// A parent chain longer than this is a cycle in a damaged scene, not a real hierarchy.
-constexpr int kMaxParentDepth = 100000;
-
-bool CarriesQuaternion(int kind)
-{
-    return kind == VN_OBJ_MESH || kind == VN_OBJ_LINE || kind == VN_OBJ_GROUP;
-}
-
 // Divides the first three components of each of the first three rows by their length.
 void NormalizeRotationRows(D3DXMATRIX* m)
 {
@@ -31,17 +19,6 @@ void NormalizeRotationRows(D3DXMATRIX* m)
         m->m[r][1] = float(y / len);
         m->m[r][2] = float(z / len);
     }
-}
-
-// The rotation rows normalised, translation and fourth column cleared, element 15 = 1.
-D3DXMATRIX RotationPart(const D3DXMATRIX& in)
-{
-    D3DXMATRIX m = in;
-    NormalizeRotationRows(&m);
-    m._14 = m._24 = m._34 = 0.0f;
-    m._41 = m._42 = m._43 = 0.0f;
-    m._44 = 1.0f;
-    return m;
 }
 
 // The affine inverse (upper 3 x 3 and translation row) in double precision; false when
@@ -75,10 +52,6 @@ bool AffineInverse(const D3DXMATRIX& m, D3DXMATRIX* out, double* determinant)
     return true;
 }
 
-vn_SceneSeam* Objects()
-{
-    return qk_App().sceneSeam;
-}
 } // namespace
 
 D3DXMATRIX* qk_OrthonormalizeMatrix(D3DXMATRIX* out, const D3DXMATRIX* in)
@@ -247,105 +220,22 @@ bool qk_MultiplyByInverses(const D3DXMATRIX* p, const D3DXMATRIX* q, const D3DXM
     return true;
 }
 
-bool qk_GetObjectMatrices(vn_Object* object, D3DXMATRIX* local, D3DXMATRIX** placement,
-                          D3DXMATRIX* parentChain, D3DXMATRIX* world, D3DXMATRIX* localWorld)
+D3DXVECTOR3 qk_EulerAnglesOf(const D3DXMATRIX& m)
 {
-    vn_SceneSeam* objects = Objects();
-    if (!object || !objects) return false;
-
-    D3DXMATRIX l;
-    if (local || localWorld)
-    {
-        const D3DXMATRIX* shape = objects->GetObjectLocalMatrix(object);
-        if (!shape) return false;
-        if (CarriesQuaternion(objects->GetObjectType(object)))
-        {
-            D3DXQUATERNION q;
-            if (!objects->GetObjectQuaternion(object, &q)) return false;
-            D3DXMATRIX rotation;
-            D3DXMatrixRotationQuaternion(&rotation, &q);
-            const D3DXMATRIX rows = RotationPart(*shape);
-            D3DXMatrixMultiply(&l, &rotation, &rows);
-        }
-        else
-            l = *shape;
-        D3DXVECTOR3 base;
-        if (!objects->GetObjectBasePoint(object, &base, 1)) return false;
-        l._41 = base.x;
-        l._42 = base.y;
-        l._43 = base.z;
-        l._14 = l._24 = l._34 = 0.0f;
-        l._44 = 1.0f;
-    }
-
-    D3DXMATRIX* p = nullptr;
-    if (placement || world || localWorld)
-    {
-        p = objects->GetObjectTransformMatrix(object, false);
-        if (!p) return false;
-    }
-
-    D3DXMATRIX chain, w;
-    if (parentChain || world || localWorld)
-    {
-        D3DXMatrixIdentity(&chain);
-        int depth = 0;
-        for (vn_Object* a = objects->GetObjectParent(object); a; a = objects->GetObjectParent(a))
-        {
-            if (++depth > kMaxParentDepth) return false;
-            const D3DXMATRIX* ap = objects->GetObjectTransformMatrix(a, true);
-            if (ap) D3DXMatrixMultiply(&chain, &chain, ap);
-        }
-        if (p) D3DXMatrixMultiply(&w, p, &chain);
-    }
-
-    if (local) *local = l;
-    if (placement) *placement = p;
-    if (parentChain) *parentChain = chain;
-    if (world) *world = w;
-    if (localWorld) D3DXMatrixMultiply(localWorld, &l, &w);
-    return true;
+    D3DXMATRIX r;
+    qk_OrthonormalizeMatrix(&r, &m);
+    const float z = std::atan2(r._12, r._11), sz = std::sin(z), cz = std::cos(z);
+    const float y = -std::atan2(r._13, sz * r._12 + cz * r._11);
+    const float x = std::atan2(sz * r._31 - cz * r._32, cz * r._22 - sz * r._21);
+    return D3DXVECTOR3(x, y, z);
 }
 
-bool qk_GetObjectFrameMatrix(vn_Object* object, D3DXMATRIX* out, int mode)
+D3DXMATRIX qk_RotationFromEulerAngles(const D3DXVECTOR3& angles)
 {
-    vn_SceneSeam* objects = Objects();
-    if (!object || !out || !objects) return false;
-    D3DXMATRIX local, world, localWorld;
-    if (!qk_GetObjectMatrices(object, &local, nullptr, nullptr, &world, &localWorld)) return false;
-
-    const D3DXMATRIX& from = mode == 1 ? localWorld : local;
-    D3DXVECTOR3 offset;
-    if (!objects->GetObjectAxisOffset(object, &offset)) return false;
-    if (mode == 1) D3DXVec3TransformNormal(&offset, &offset, &world);
-
-    D3DXMATRIX r;
-    if (CarriesQuaternion(objects->GetObjectType(object)))
-        r = local;
-    else
-    {
-        D3DXQUATERNION q;
-        if (!objects->GetObjectQuaternion(object, &q)) return false;
-        const D3DXMATRIX* shape = objects->GetObjectLocalMatrix(object);
-        if (!shape) return false;
-        D3DXMATRIX rotation;
-        D3DXMatrixRotationQuaternion(&rotation, &q);
-        const D3DXMATRIX rows = RotationPart(*shape);
-        D3DXMatrixMultiply(&r, &rotation, &rows);
-    }
-    if (mode == 1) D3DXMatrixMultiply(&r, &r, &world);
-
-    D3DXMATRIX m;
-    for (int row = 0; row < 3; ++row)
-    {
-        for (int col = 0; col < 3; ++col)
-            m.m[row][col] = r.m[row][col];
-        m.m[row][3] = 0.0f;
-    }
-    m._41 = from._41 + offset.x;
-    m._42 = from._42 + offset.y;
-    m._43 = from._43 + offset.z;
-    m._44 = 1.0f;
-    *out = m;
-    return true;
+    D3DXMATRIX x, y, z, m;
+    D3DXMatrixRotationX(&x, angles.x);
+    D3DXMatrixRotationY(&y, angles.y);
+    D3DXMatrixRotationZ(&z, angles.z);
+    D3DXMatrixMultiply(&m, &x, &y);
+    return *D3DXMatrixMultiply(&m, &m, &z);
 }

@@ -2,7 +2,7 @@
 // above them.
 //
 // The scene subsystem implements this class once and installs it in qk_App().sceneSeam at start-up
-// (tests install their own). Without one, the object frames, the debug drawing and rendering into
+// (tests install their own). Without one, the debug drawing and rendering into
 // an image answer false, and the image hooks do nothing. Every entry has a default that answers as
 // a scene with nothing in it, so an implementation overrides what it has. Entries without a scene
 // argument concern the player window's scene.
@@ -23,21 +23,6 @@ class vn_SceneSeam
 {
 public:
     virtual ~vn_SceneSeam() = default;
-
-    // ---- Objects, for the frame helpers of Geometry.h (the plug-in entries of the same names).
-    // Kind code 0..64; -1 for null.
-    virtual int GetObjectType(vn_Object* object);
-    // The shape matrix below the placement; null for null.
-    virtual D3DXMATRIX* GetObjectLocalMatrix(vn_Object* object);
-    virtual bool GetObjectQuaternion(vn_Object* object, D3DXQUATERNION* out);
-    virtual bool GetObjectBasePoint(vn_Object* object, D3DXVECTOR3* out, int flags);
-    // The placement relative to the parent; made as identity when missing and create is set.
-    virtual D3DXMATRIX* GetObjectTransformMatrix(vn_Object* object, bool create);
-    virtual vn_Object* GetObjectParent(vn_Object* object);
-    virtual bool GetObjectAxisOffset(vn_Object* object, D3DXVECTOR3* out);
-    // vn_Object::ApplyAnimatedTransforms: m carried by the animation and physics matrices of the
-    // object and its parents and by its offset matrix; false for null.
-    virtual bool ApplyAnimatedTransforms(vn_Object* object, D3DXMATRIX* m);
 
     // ---- The player's scene: debug drawing (Geometry.h) and the views' lenses (DeviceChoices.h).
     // The scene's current world matrix.

@@ -13,39 +13,6 @@
 
 // ---- Scene seam
 
-int vn_SceneSeam::GetObjectType(vn_Object*)
-{
-    return -1;
-}
-D3DXMATRIX* vn_SceneSeam::GetObjectLocalMatrix(vn_Object*)
-{
-    return nullptr;
-}
-bool vn_SceneSeam::GetObjectQuaternion(vn_Object*, D3DXQUATERNION*)
-{
-    return false;
-}
-bool vn_SceneSeam::GetObjectBasePoint(vn_Object*, D3DXVECTOR3*, int)
-{
-    return false;
-}
-D3DXMATRIX* vn_SceneSeam::GetObjectTransformMatrix(vn_Object*, bool)
-{
-    return nullptr;
-}
-vn_Object* vn_SceneSeam::GetObjectParent(vn_Object*)
-{
-    return nullptr;
-}
-bool vn_SceneSeam::GetObjectAxisOffset(vn_Object*, D3DXVECTOR3*)
-{
-    return false;
-}
-bool vn_SceneSeam::ApplyAnimatedTransforms(vn_Object*, D3DXMATRIX*)
-{
-    return false;
-}
-
 D3DXMATRIX vn_SceneSeam::GetWorldMatrix()
 {
     D3DXMATRIX identity;

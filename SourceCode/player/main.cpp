@@ -2,7 +2,6 @@
 // their implementations in the seams (the interpreter behind the script seam, movie textures),
 // and runs the application object.
 #include <SDL.h>
-#include <sys/utsname.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -11,15 +10,8 @@
 #include <vector>
 
 #include "app/PlenwickApp.h"
-#include "app/SystemReport.h"
-#include "app/ScriptHost.h"
-#include "behaviours/AnimationKinds.h"
 #include "foundation/Utility.h"
-#include "generators/Rebuild.h"
-#include "images/AVIReader.h"
-#include "imagemaker/TextureMaker.h"
-#include "script/ApiSceneServices.h"
-#include "script/ApiTable.h"
+#include "player/PlayerSetup.h"
 #include "script/LispEval.h"
 
 namespace
@@ -58,35 +50,6 @@ std::string ExecutablePath(const char* argv0)
     if (n > 0) return std::string(path.data(), size_t(n));
     return argv0 ? argv0 : "vantrelviewer";
 }
-
-// The first lines of the log: the machine the player runs on.
-void WriteSystemReport()
-{
-    LogOperatingSystem();
-    LogHardwareInformation();
-    const char* driver = getenv("SDL_VIDEODRIVER");
-    vn_LogMessage("Video driver: %s", driver && driver[0] ? driver : "(default)");
-}
-
-void InstallScriptHost(CLispEvaluator& lisp)
-{
-    vn_ScriptHost& host = qk_ScriptHost();
-    host.evaluate = [&lisp](const char* text, uint32_t size, const char* sourceName)
-    {
-        vn_LispCell* cell = lisp.EvaluateString(std::string_view(text, size), sourceName ? sourceName : "");
-        if (!cell || lisp.ErrorFlag()) return vn_ScriptResult::None;
-        return CLispEvaluator::IsNil(cell) ? vn_ScriptResult::Nil : vn_ScriptResult::Value;
-    };
-    host.evaluateText = [&lisp](const char* text, uint32_t size)
-    { lisp.EvaluateString(std::string_view(text, size), ""); };
-    host.setStringVariable = [&lisp](const char* name, const char* text)
-    { lisp.SetStringVariable(name, text); };
-    host.setIntVariable = [&lisp](const char* name, int32_t value) { lisp.SetIntVariable(name, value); };
-    host.setRealVariable = [&lisp](const char* name, float value) { lisp.SetRealVariable(name, value); };
-    host.setErrorBoxes = [&lisp](bool show) { lisp.SetShowErrorBox(show); };
-    host.apiTable = vn_GetApiTable();
-    qk_SetApplicationLisp(&lisp);
-}
 } // namespace
 
 int main(int argc, char** argv)
@@ -95,23 +58,19 @@ int main(int argc, char** argv)
     std::string hostName;
     const std::string commandLine = JoinArguments(argc, argv, &frames, &hostName);
     qk_ResetLogFile();
-    WriteSystemReport();
-    qk_InstallMovieTextures();
-    qk_InstallGenerators();
-    qk_InstallBehaviours();
-    qk_InstallImageMaker();
+    qk_WritePlayerSystemReport();
+    qk_InstallPlayerSubsystems();
     int status = VN_EXIT_FAILED;
     {
         CLispEvaluator lisp;
-        InstallScriptHost(lisp);
+        qk_InstallScriptHost(lisp);
         CPlenwickApp app;
         app.SetArguments(commandLine, ExecutablePath(argv[0]));
         app.frameCountLimit = frames;
         app.testHostName = hostName;
         status = app.InitInstance();
         if (status == VN_EXIT_OK) status = app.Run();
-        qk_ScriptHost() = vn_ScriptHost();
-        qk_SetApplicationLisp(nullptr);
+        qk_RemoveScriptHost();
     }
     qk_RemoveRunFolder();
     qk_CloseLog();

@@ -6,6 +6,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "foundation/Geometry.h"
 #include "foundation/Utility.h"
@@ -128,6 +129,29 @@ bool HasOffsetMatrix(const vn_Object* o)
     return o->offsetMatrix && o->IsLocalTransform() && IsKind(o, {VN_OBJ_MESH, VN_OBJ_LINE, VN_OBJ_GROUP});
 }
 
+// Whether the object's own matrices take part in its world matrix: the kinds that always place
+// themselves, a Bone's children, and objects with behaviours, a rigid body, a collider, a stored
+// pose or a placement (while a drag runs, every object).
+bool OwnMatricesApply(const vn_Object* o, bool running)
+{
+    switch (o->kind)
+    {
+    case VN_OBJ_REFERENCE:
+    case VN_OBJ_PLANE_PARTICLES:
+    case VN_OBJ_PARTICLE_SYSTEM:
+    case VN_OBJ_FLOCK:
+    case VN_OBJ_EXTERNAL_REF:
+    case VN_OBJ_BONE:
+    case VN_OBJ_BOOLEAN:
+    case VN_OBJ_PROJECTILE: return true;
+    default: break;
+    }
+    if (o->parent && o->parent->kind == VN_OBJ_BONE) return true;
+    if (!o->animations.empty() || o->physMatrix || o->geom || o->storedPoseMatrix || o->placeMatrix)
+        return true;
+    return running && o->scene && o->scene->dragObject != 0;
+}
+
 void Grow(D3DXVECTOR3& lo, D3DXVECTOR3& hi, const D3DXVECTOR3& p)
 {
     D3DXVec3Minimize(&lo, &lo, &p);
@@ -178,6 +202,11 @@ bool vn_Object::ApplyAnimatedTransforms(D3DXMATRIX* m, bool* anyApplied) const
             D3DXMatrixMultiply(m, m, o->physMatrix.get());
             any = true;
         }
+        if (o->placeMatrix)
+        {
+            D3DXMatrixMultiply(m, m, o->placeMatrix.get());
+            any = true;
+        }
     }
     // The offset applies once, after the object's own matrices, as drawing applies it.
     if (HasOffsetMatrix(this))
@@ -205,8 +234,91 @@ bool vn_Object::AppendAnimatedTransforms(D3DXMATRIX* m, bool* anyApplied) const
             D3DXMatrixMultiply(m, m, o->physMatrix.get());
             any = true;
         }
+        if (o->placeMatrix)
+        {
+            D3DXMatrixMultiply(m, m, o->placeMatrix.get());
+            any = true;
+        }
     }
     if (anyApplied) *anyApplied = any;
+    return true;
+}
+
+// ---- The world rule
+
+vn_Object::WorldStep vn_Object::ComposeWorldStep(const D3DXMATRIX& parentWorld, bool running, bool skinned,
+                                                 bool arrayInstance) const
+{
+    WorldStep step;
+    D3DXMatrixIdentity(&step.before);
+    D3DXMATRIX world = parentWorld;
+    // Local-transform mode: the vertices are the object's own and its local matrix carries them
+    // into the parent's space (a post-multiplied animation of a playing scene stands for it).
+    if (IsLocalTransform() && !(running && animMatrix && (flags & VN_OF_POST_MULTIPLY)))
+        D3DXMatrixMultiply(&world, &local, &world);
+    step.moves = OwnMatricesApply(this, running);
+    if (step.moves)
+    {
+        // A Reference draws its source where the Reference stands.
+        if (kind == VN_OBJ_REFERENCE)
+            if (const vn_Object* source = GetChild(0))
+            {
+                const D3DXMATRIX inverse = InverseOrIdentity(source->local, "Reference");
+                D3DXMatrixMultiply(&world, &inverse, &local);
+                D3DXMatrixMultiply(&world, &world, &parentWorld);
+            }
+        if (!running && storedPoseMatrix && kind != VN_OBJ_BONE && animMatrix)
+            D3DXMatrixMultiply(&world, animMatrix.get(), &world);
+        const bool overlay = scene && scene->overlayObject != 0 && scene->overlayObject == serial;
+        if (running && !overlay && !(arrayInstance && kind != VN_OBJ_REFERENCE))
+        {
+            if (animMatrix)
+            {
+                if (flags & VN_OF_POST_MULTIPLY)
+                    D3DXMatrixMultiply(&world, animMatrix.get(), &world);
+                else
+                    D3DXMatrixMultiply(&world, &world, animMatrix.get());
+            }
+            if (!skinned && kind != VN_OBJ_BONE && parent && parent->kind == VN_OBJ_BONE &&
+                parent->groupMatrix)
+                D3DXMatrixMultiply(&world, parent->groupMatrix.get(), &world);
+            if (physMatrix) step.before = *physMatrix;
+            if (HasOffsetMatrix(this)) D3DXMatrixMultiply(&world, &world, offsetMatrix.get());
+        }
+    }
+    step.after = world;
+    return step;
+}
+
+D3DXMATRIX vn_Object::WorldStepMatrix(const WorldStep& step) const
+{
+    D3DXMATRIX m = step.before;
+    if (step.moves && placeMatrix) D3DXMatrixMultiply(&m, &m, placeMatrix.get());
+    D3DXMatrixMultiply(&m, &m, &step.after);
+    return m;
+}
+
+bool vn_Object::GetChainMatrix(D3DXMATRIX* out, bool running, WorldStep* own) const
+{
+    std::vector<const vn_Object*> chain;
+    for (const vn_Object* o = this; o; o = o->parent)
+    {
+        if (chain.size() > size_t(kMaxNesting) * 16)
+        {
+            vn_LogMessage("%s: the parent chain loops; no world matrix", name.c_str());
+            return false;
+        }
+        chain.push_back(o);
+    }
+    D3DXMATRIX m;
+    D3DXMatrixIdentity(&m);
+    for (auto o = chain.rbegin(); o != chain.rend(); ++o)
+    {
+        const WorldStep step = (*o)->ComposeWorldStep(m, running);
+        if (*o == this && own) *own = step;
+        m = (*o)->WorldStepMatrix(step);
+    }
+    if (out) *out = m;
     return true;
 }
 

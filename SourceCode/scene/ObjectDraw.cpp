@@ -83,23 +83,12 @@ bool InsideArray(const vn_Object* object)
 }
 
 // Objects whose world transform may differ from the current one.
+// The object's own matrices take part in its drawing (the world rule's test, with the placement).
 bool CanMove(const vn_Object* o, bool running)
 {
-    switch (o->kind)
-    {
-    case VN_OBJ_REFERENCE:
-    case VN_OBJ_PLANE_PARTICLES:
-    case VN_OBJ_PARTICLE_SYSTEM:
-    case VN_OBJ_FLOCK:
-    case VN_OBJ_EXTERNAL_REF:
-    case VN_OBJ_BONE:
-    case VN_OBJ_BOOLEAN:
-    case VN_OBJ_PROJECTILE: return true;
-    default: break;
-    }
-    if (o->parent && o->parent->kind == VN_OBJ_BONE) return true;
-    if (!o->animations.empty() || o->physMatrix || o->geom || o->storedPoseMatrix) return true;
-    return running && o->scene && o->scene->dragObject != 0;
+    D3DXMATRIX identity;
+    D3DXMatrixIdentity(&identity);
+    return o->ComposeWorldStep(identity, running).moves;
 }
 
 void RunBehaviours(vn_Object* object)
@@ -109,13 +98,6 @@ void RunBehaviours(vn_Object* object)
         hook(object);
     else
         object->EvaluateAnimations(false);
-}
-
-D3DXMATRIX Multiply(const D3DXMATRIX& a, const D3DXMATRIX& b)
-{
-    D3DXMATRIX out;
-    D3DXMatrixMultiply(&out, &a, &b);
-    return out;
 }
 
 bool ParamBoolByName(const vn_Object* object, const char* name)
@@ -293,61 +275,46 @@ bool vn_Object::Draw(int view, bool force, bool arrayInstance)
         childrenOnly = running && (kind == VN_OBJ_BONE || kind == VN_OBJ_JOINT);
     }
 
-    // 3. Local-transform mode.
-    if (IsLocalTransform())
+    // 3, 4. The world rule (Bounds.cpp): local-transform mode, then the matrices of objects that
+    // can move. Behaviours that run when drawn run first, so their matrices apply this draw.
+    const bool overlay = s->overlayObject != 0 && s->overlayObject == serial;
+    const bool moves = CanMove(this, running);
+    if (moves)
     {
-        if (!(running && animMatrix && (flags & VN_OF_POST_MULTIPLY))) world = Multiply(local, world);
+        if (storedPoseMatrix && !running && kind != VN_OBJ_BONE) RunBehaviours(this);
+        if (running && !overlay && !(arrayInstance && kind != VN_OBJ_REFERENCE) && !animations.empty() &&
+            (flags & VN_OF_ANIMATE_WHEN_DRAWN))
+            RunBehaviours(this);
+    }
+    const WorldStep step = ComposeWorldStep(world, running, skin != nullptr, arrayInstance);
+    world = WorldStepMatrix(step);
+    if (IsLocalTransform() && !moves)
+    {
         s->SetWorldTransform(world);
         restore.worldSet = true;
     }
-
-    // 4. World transform composition of objects that can move.
-    if (CanMove(this, running))
+    if (moves)
     {
-        [&]
+        if (kind == VN_OBJ_REFERENCE)
         {
-            if (kind == VN_OBJ_REFERENCE)
+            force = true;
+            if (!materials.empty() && materials[0])
             {
-                if (vn_Object* source = GetChild(0))
-                {
-                    D3DXMATRIX inverse;
-                    if (!D3DXMatrixInverse(&inverse, nullptr, &source->local)) D3DXMatrixIdentity(&inverse);
-                    world = Multiply(Multiply(inverse, local), restore.savedWorld);
-                }
-                force = true;
-                if (!materials.empty() && materials[0])
-                {
-                    restore.overrideSet = true;
-                    restore.savedOverride = s->overrideMaterial;
-                    s->overrideMaterial = materials[0];
-                }
+                restore.overrideSet = true;
+                restore.savedOverride = s->overrideMaterial;
+                s->overrideMaterial = materials[0];
             }
-            if (storedPoseMatrix && !running && kind != VN_OBJ_BONE)
-            {
-                RunBehaviours(this);
-                if (animMatrix) world = Multiply(*animMatrix, world);
-            }
-            if (!running) return;
-            const bool overlay = s->overlayObject != 0 && s->overlayObject == serial;
-            if (overlay || (arrayInstance && kind != VN_OBJ_REFERENCE)) return;
-            if (!animations.empty() && (flags & VN_OF_ANIMATE_WHEN_DRAWN)) RunBehaviours(this);
-            if (animMatrix)
-                world = (flags & VN_OF_POST_MULTIPLY) ? Multiply(*animMatrix, world)
-                                                      : Multiply(world, *animMatrix);
-            if (!skin && kind != VN_OBJ_BONE && parent && parent->kind == VN_OBJ_BONE && parent->groupMatrix)
-                world = Multiply(*parent->groupMatrix, world);
+        }
+        if (running && !overlay && !(arrayInstance && kind != VN_OBJ_REFERENCE))
+        {
             if (physMatrix)
             {
-                world = Multiply(*physMatrix, world);
                 SetAnimatedBoxRecursive(kind == VN_OBJ_REFERENCE ? *physMatrix : world);
                 GrowParentAnimatedBounds();
             }
-            if (offsetMatrix && IsLocalTransform() &&
-                (kind == VN_OBJ_MESH || kind == VN_OBJ_GROUP || kind == VN_OBJ_LINE))
-                world = Multiply(world, *offsetMatrix);
             // A kinematic collider follows the drawn object.
             if (geom && !body) UpdatePhysicsGeomPose(nullptr);
-        }();
+        }
         s->SetWorldTransform(world);
         restore.worldSet = true;
         restore.savedNormalize = s->normalizeNormalsState;
@@ -405,6 +372,7 @@ bool vn_Object::Draw(int view, bool force, bool arrayInstance)
         }
         // 11. By kind and storage.
         if (!qk_DrawObjectGeometry(this, view, lighting)) return false;
+        ++s->frameStats.rendered;
         // 12. Shadows.
         if (flags & VN_OF_SHADOW)
             for (const auto& alteration : alterations)

@@ -342,6 +342,7 @@ bool vn_Object::EvaluateAnimations(bool rebuilt)
             if (on || kind == VN_BEH_MOVE || kind == VN_BEH_SCALE || kind == VN_BEH_ROTATE ||
                 kind == VN_BEH_RIGID_BODY)
             {
+                if (scene) ++scene->frameStats.animated;
                 const bool carryOn = hooks.animate ? hooks.animate(animation, changes, rebuilt, this) : true;
                 if (!walkList.ObjectAlive()) return true;
                 if (!carryOn)
@@ -377,6 +378,7 @@ bool vn_Object::EvaluateAnimations(bool rebuilt)
     vn_Object* hit = nullptr;
     if (physics || hooks.findCollidingObject)
     {
+        ++scene->frameStats.collisionTests;
         scene->collisionMover = serial;
         scene->collisionMovingOnly = !changes.growParentBounds;
         const bool movingOnly = scene->collisionMovingOnly != 0;

@@ -434,6 +434,7 @@ void vn_Object::FreeContents()
     blendMatrices.reset();
     groupMatrix.reset();
     physMatrix.reset();
+    placeMatrix.reset();
     FreeMeshSourceArrays();
     FreeBuffer(onPick);
     FreeBuffer(onAni);

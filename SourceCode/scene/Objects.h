@@ -590,6 +590,69 @@ struct vn_Object
     void TransformKeyTracks(const D3DXMATRIX& m);
     bool IsLocalTransform() const { return (flags2 & VN_OF2_LOCAL_TRANSFORM) != 0; }
 
+    // ---- The world rule (Bounds.cpp): the one composition of an object's matrices that drawing
+    // applies level by level and the placement operations read. The world matrix of the object's
+    // drawn vertices is before x placeMatrix x after, both made from the matrix its parent's
+    // vertices get (the view's world matrix, or the identity, for a top-level object).
+    struct WorldStep
+    {
+        D3DXMATRIX before, after;
+        bool moves = false; // the object's own matrices take part (else before x after = parentWorld)
+    };
+    // running: the scene plays (behaviour and physics matrices apply); skinned: the object draws
+    // as a skin (a Bone parent's pose matrix is then its skin's business); arrayInstance: drawn as
+    // a copy inside an array, which places it.
+    WorldStep ComposeWorldStep(const D3DXMATRIX& parentWorld, bool running, bool skinned = false,
+                               bool arrayInstance = false) const;
+    // The step's matrix: before x placement x after.
+    D3DXMATRIX WorldStepMatrix(const WorldStep& step) const;
+    // The matrix the object's vertices get, the rule walked from the topmost ancestor down with
+    // the identity as the view's world matrix. False for a parent chain that loops.
+    bool GetChainMatrix(D3DXMATRIX* out, bool running, WorldStep* own = nullptr) const;
+
+    // ---- Placement (Placement.cpp): the one set of operations that place, turn and scale an
+    // object, used by the plug-in entries, the scripts and the behaviours. Each setter changes the
+    // object's world matrix and solves its placeMatrix so that, under the world rule with its
+    // parents' matrices and its own animation and physics matrices, the object is drawn with that
+    // world matrix from the next draw on (the same frame when it runs before drawing).
+    // The object's frame: the orientation of its local matrix (with its rotation quaternion for
+    // Mesh, Line and Group objects) and its base point; world: carried by the world rule.
+    bool GetFrameMatrix(D3DXMATRIX* out, bool world);
+    // Its pivot frame: normalised orientation, origin at the frame's origin plus the pivot offset.
+    bool GetPivotFrame(D3DXMATRIX* out, bool world);
+    // The matrix a getter reads: space 1 world, else local; point 1 the frame, else the pivot frame.
+    bool GetPlacementMatrix(D3DXMATRIX* out, int space, int point);
+    // Makes the object's world frame matrix the one given; false when a matrix is singular.
+    bool SetWorldFrame(const D3DXMATRIX& world);
+    // point 1: the world origin moves to position; else the pivot frame's origin does.
+    bool SetLocation(const D3DXVECTOR3& position, int point);
+    // frame 0 world axes, 1 the object's own world axes, else the pivot frame's axes.
+    bool AddOffset(const D3DXVECTOR3& offset, int frame);
+    // Orientation Rx x Ry x Rz (radians), axis lengths kept, about the origin (point 1) or pivot.
+    bool SetRotation(const D3DXVECTOR3& angles, int point);
+    // Turns by each angle about its axis in the order code (123, 132, 213, 231, 312, 321) through
+    // the pivot (1 origin, 3 to 5 a bounds point, else the pivot frame's origin), about the world
+    // axes (axis mode 0), the object's world axes (1) or the pivot frame's (else).
+    bool AddRotation(const D3DXVECTOR3& angles, int order, int pivotMode, int axisMode);
+    // point and axis as given (space 0), through the world frame (1) or the pivot frame (2); null:
+    // that space's origin and Z axis.
+    bool RotateAboutAxis(const D3DXVECTOR3* point, const D3DXVECTOR3* axis, float angle, int pointSpace,
+                         int axisSpace);
+    // Each axis row of the world frame scaled to the length given (rows near zero kept).
+    bool SetScale(const D3DXVECTOR3& lengths);
+    // ownAxes: row i times factor i; else each row's x, y, z times the factors.
+    bool ScaleBy(const D3DXVECTOR3& factors, bool ownAxes);
+    // The axis lengths of the local (false) or world frame matrix.
+    bool GetScale(D3DXVECTOR3* out, bool world);
+    // Rows of the world frame (point 1) or of the pivot frame, the object following.
+    bool SetAxesAndLocation(const D3DXVECTOR3& position, const D3DXVECTOR3& x, const D3DXVECTOR3& y,
+                            const D3DXVECTOR3& z, int point);
+    // The reference point of a bounds code: 0, 1 base point, 2 pivot, 3 box centre, 4 centroid,
+    // 5 the current view's grid centre; false for 5 without a scene; other codes leave out as is.
+    bool GetBoundsPoint(D3DXVECTOR3* out, int code) const;
+    // The placement matrix, made as the identity when create is set; null without one.
+    D3DXMATRIX* PlacementMatrix(bool create);
+
     // ---- Fields
     CSceneMgr* scene = nullptr;
     int kind = 0;
@@ -607,6 +670,9 @@ struct vn_Object
     uint8_t groupTimeHeld = 0;
     uint8_t inCollision = 0;
     vn_MatrixPtr physMatrix;
+    // The placement the placement operations give the object, relative to its parent: kept
+    // through the behaviours' evaluation, their resets and geometry rebuilds.
+    vn_MatrixPtr placeMatrix;
     float groupTime = 0.0f; // the largest float: none
     std::unique_ptr<vn_ObjectVars> objectVars;
     D3DCOLOR diffuseColour = 0, specularColour = 0;

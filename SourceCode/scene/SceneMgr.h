@@ -390,6 +390,13 @@ public:
 
     // ---- Statistics
     void CountObject(int delta);
+    // What the scene did in the current frame (the player zeroes them as a frame starts and
+    // shows them as "Rend", "Ani" and "Col"): objects drawn, behaviours run, collision tests.
+    struct FrameStats
+    {
+        int rendered = 0, animated = 0, collisionTests = 0;
+    };
+    FrameStats frameStats;
 
     // 1. Scene content
     std::string sceneFileName;

@@ -22,50 +22,6 @@ class PlayerSceneSeam final : public vn_SceneSeam
 public:
     CSceneMgr* scene = nullptr;
 
-    int GetObjectType(vn_Object* object) override { return object ? object->kind : -1; }
-    D3DXMATRIX* GetObjectLocalMatrix(vn_Object* object) override { return object ? &object->local : nullptr; }
-    bool GetObjectQuaternion(vn_Object* object, D3DXQUATERNION* out) override
-    {
-        if (!object || !out) return false;
-        *out = object->rotation;
-        return true;
-    }
-    // Flag 1 asks for the base point as the pivot rule of the object's kind finds it (the box centre
-    // for Boolean and External Ref objects), without the pivot offset, which the frames add
-    // themselves; else the bare base point.
-    bool GetObjectBasePoint(vn_Object* object, D3DXVECTOR3* out, int flags) override
-    {
-        if (!object || !out) return false;
-        if (flags & 1)
-        {
-            object->GetPivotPoint(out, 0, false);
-            *out -= object->pivotOffset;
-        }
-        else
-            *out = object->basePoint;
-        return true;
-    }
-    D3DXMATRIX* GetObjectTransformMatrix(vn_Object* object, bool create) override
-    {
-        if (!object) return nullptr;
-        if (!object->animMatrix && create)
-        {
-            object->animMatrix = std::make_unique<D3DXMATRIX>();
-            D3DXMatrixIdentity(object->animMatrix.get());
-        }
-        return object->animMatrix.get();
-    }
-    vn_Object* GetObjectParent(vn_Object* object) override { return object ? object->parent : nullptr; }
-    bool GetObjectAxisOffset(vn_Object* object, D3DXVECTOR3* out) override
-    {
-        if (!object || !out) return false;
-        *out = object->pivotOffset;
-        return true;
-    }
-    bool ApplyAnimatedTransforms(vn_Object* object, D3DXMATRIX* m) override
-    {
-        return object && m && object->ApplyAnimatedTransforms(m, nullptr);
-    }
     D3DXMATRIX GetWorldMatrix() override { return scene->worldMatrix; }
     void SetWorldTransform(const D3DXMATRIX& world) override { scene->SetWorldTransform(world); }
     IDirect3DVertexBuffer9** DebugVertexBuffer(int shape) override { return scene->DebugVertexBuffer(shape); }

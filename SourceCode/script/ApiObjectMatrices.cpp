@@ -4,8 +4,6 @@
 // entries use as pivots).
 #include <cstring>
 
-#include "foundation/AppContext.h"
-#include "foundation/SceneSeam.h"
 #include "scene/Objects.h"
 #include "scene/Views.h"
 #include "script/ApiScene.h"
@@ -85,13 +83,12 @@ bool GetObjectOffsetMatrix(vn_Object* object, vn_Matrix* out)
     std::memcpy(out, &m, sizeof *out);
     return object->offsetMatrix != nullptr;
 }
-// The transform matrix: the placement kept with the object below its parents' (the one the frame
-// helpers and the placement entries read), through the scene seam.
+// The transform matrix: the object's placement relative to its parent, which the placement
+// entries solve for and drawing applies.
 vn_Matrix* GetObjectTransformMatrix(vn_Object* object, bool noCreate)
 {
-    vn_SceneSeam* objects = qk_App().sceneSeam;
-    if (!object || !objects) return nullptr;
-    return reinterpret_cast<vn_Matrix*>(objects->GetObjectTransformMatrix(object, !noCreate));
+    if (!object) return nullptr;
+    return reinterpret_cast<vn_Matrix*>(object->PlacementMatrix(!noCreate));
 }
 bool SetObjectOffset(vn_Object* object, float x, float y, float z)
 {

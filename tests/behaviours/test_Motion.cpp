@@ -147,6 +147,63 @@ TEST_F(Motion, BlendIndexOutsideOneToFiveBlendsNothing)
     EXPECT_EQ(move->transform._41, 0.0f);
 }
 
+// The World, Native and Object systems move the object itself by each frame's increment: the
+// placement stays from frame to frame (the evaluation remakes the animation matrix), and the
+// drawn matrix carries it. A box turned a quarter about z moves along world x (World) or along
+// its own x, which is world y (Native: its local axes; Object: its pivot frame's).
+TEST_F(Motion, MoveInTheNewSystemsAccumulatesInThePlacement)
+{
+    const struct
+    {
+        int coord;
+        D3DXVECTOR3 along;
+    } cases[] = {{2, {1, 0, 0}}, {3, {0, 1, 0}}, {4, {0, 1, 0}}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.coord);
+        box->placeMatrix.reset();
+        D3DXMatrixRotationZ(&box->local, kPi / 2);
+        box->basePoint = D3DXVECTOR3(0, 0, 0);
+        box->animations.clear();
+        vn_Animation* move = Add(box, VN_BEH_MOVE);
+        Set(move, "Coord sys", float(c.coord));
+        Run(move);
+        for (const auto& [ms, x] :
+             {std::pair{0u, 0.0f}, {250u, 1.25f}, {250u, 2.5f}, {500u, 5.0f}, {700u, 5.0f}})
+        {
+            Frame(ms);
+            D3DXMATRIX drawn;
+            ASSERT_TRUE(box->GetChainMatrix(&drawn, true));
+            D3DXVECTOR3 at;
+            D3DXVec3TransformCoord(&at, &box->basePoint, &drawn);
+            ExpectNear(at, c.along * x);
+        }
+        // A reset stops the behaviour and leaves the object where the increments put it.
+        box->ResetAnimations(nullptr, false, false);
+        D3DXMATRIX world;
+        ASSERT_TRUE(box->GetFrameMatrix(&world, true));
+        ExpectNear(D3DXVECTOR3(world._41, world._42, world._43), c.along * 5.0f);
+    }
+}
+
+TEST_F(Motion, RotateInTheWorldSystemTurnsThePlacement)
+{
+    box->basePoint = D3DXVECTOR3(2, 0, 0);
+    vn_Animation* rotate = Add(box, VN_BEH_ROTATE);
+    Set(rotate, "Coord sys", 2);
+    Set(rotate, "Action", 1);
+    Set(rotate, "Rotate Amount Z", 90);
+    Run(rotate);
+    Frame(0);
+    Frame(1000);
+    Frame(100);
+    D3DXMATRIX world;
+    ASSERT_TRUE(box->GetFrameMatrix(&world, true));
+    // Preset 7 ends at 1: a quarter turn about z through the base point, which stays.
+    ExpectNear(D3DXVECTOR3(world._11, world._12, world._13), D3DXVECTOR3(0, 1, 0));
+    ExpectNear(D3DXVECTOR3(world._41, world._42, world._43), D3DXVECTOR3(2, 0, 0));
+}
+
 TEST_F(Motion, WVWrapMoveScrollsOneRepeatPerSecond)
 {
     qk_InstallGenerators();

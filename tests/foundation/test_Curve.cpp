@@ -99,6 +99,23 @@ TEST(Curve, ReadsTheTextAndStopsAtTheLinesSeparator)
     EXPECT_STREQ(reader.ReadField(), "after");
 }
 
+// A record line that ends before the curve's field leaves the curve as it was (the kind's
+// default), not a curve of type 0 without points.
+TEST(Curve, AMissingFieldKeepsTheCurve)
+{
+    vn_FieldReader reader;
+    reader.SetText("1");
+    reader.ReadField();
+    vn_Curve curve(2);
+    const int type = curve.type, count = curve.count;
+    const float half = curve.Evaluate(0.5f, 1.0f);
+    EXPECT_FALSE(curve.ReadFromFields(reader));
+    EXPECT_EQ(curve.type, type);
+    EXPECT_EQ(curve.count, count);
+    EXPECT_FLOAT_EQ(curve.Evaluate(0.5f, 1.0f), half);
+    EXPECT_EQ(reader.separator, ',');
+}
+
 TEST(Curve, AbsurdCountsAreBounded)
 {
     vn_FieldReader reader;

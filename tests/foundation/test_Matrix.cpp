@@ -1,37 +1,18 @@
-// test_Matrix.cpp - matrix helpers and object frames of Geometry.
+// test_Matrix.cpp - matrix helpers of Geometry.
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <map>
-#include <optional>
 
-#include "foundation/AppContext.h"
 #include "foundation/Geometry.h"
-#include "foundation/SceneSeam.h"
+#include "tests/support/MatrixExpect.h"
+
+using testmath::Apply;
+using testmath::ExpectMatrix;
+using testmath::ExpectVec;
 
 namespace
 {
 constexpr float kPi = 3.14159265f;
-
-void ExpectVec(const D3DXVECTOR3& v, float x, float y, float z, float tol = 1e-5f)
-{
-    EXPECT_NEAR(v.x, x, tol);
-    EXPECT_NEAR(v.y, y, tol);
-    EXPECT_NEAR(v.z, z, tol);
-}
-
-void ExpectMatrix(const D3DXMATRIX& a, const D3DXMATRIX& b, float tol = 1e-5f)
-{
-    for (int i = 0; i < 16; ++i)
-        EXPECT_NEAR((&a._11)[i], (&b._11)[i], tol) << "element " << i;
-}
-
-D3DXVECTOR3 Apply(const D3DXMATRIX& m, const D3DXVECTOR3& p)
-{
-    D3DXVECTOR3 out;
-    D3DXVec3TransformCoord(&out, &p, &m);
-    return out;
-}
 } // namespace
 
 TEST(GeometryMatrix, RotationAboutPoint)
@@ -229,151 +210,4 @@ TEST(GeometryMatrix, RotateBetweenVectors)
     const D3DXMATRIX before = m;
     qk_RotateMatrixBetweenVectors(&x, &zero, &m);
     EXPECT_EQ(m, before);
-}
-
-namespace
-{
-// A small object tree of our own behind the frame helpers' seam.
-struct TestObject
-{
-    int kind = 0;
-    D3DXMATRIX local;
-    D3DXQUATERNION quaternion{0, 0, 0, 1};
-    D3DXVECTOR3 basePoint{0, 0, 0};
-    D3DXVECTOR3 axisOffset{0, 0, 0};
-    std::optional<D3DXMATRIX> placement;
-    TestObject* parent = nullptr;
-};
-
-TestObject* T(vn_Object* o)
-{
-    return reinterpret_cast<TestObject*>(o);
-}
-vn_Object* O(TestObject* o)
-{
-    return reinterpret_cast<vn_Object*>(o);
-}
-
-struct TestObjects : vn_SceneSeam
-{
-    int GetObjectType(vn_Object* o) override { return o ? T(o)->kind : -1; }
-    D3DXMATRIX* GetObjectLocalMatrix(vn_Object* o) override { return o ? &T(o)->local : nullptr; }
-    bool GetObjectQuaternion(vn_Object* o, D3DXQUATERNION* q) override
-    {
-        if (!o || !q) return false;
-        *q = T(o)->quaternion;
-        return true;
-    }
-    bool GetObjectBasePoint(vn_Object* o, D3DXVECTOR3* out, int) override
-    {
-        if (!o || !out) return false;
-        *out = T(o)->basePoint;
-        return true;
-    }
-    D3DXMATRIX* GetObjectTransformMatrix(vn_Object* o, bool create) override
-    {
-        if (!o) return nullptr;
-        if (!T(o)->placement && create)
-        {
-            D3DXMATRIX id;
-            T(o)->placement = *D3DXMatrixIdentity(&id);
-        }
-        return T(o)->placement ? &*T(o)->placement : nullptr;
-    }
-    vn_Object* GetObjectParent(vn_Object* o) override { return o ? O(T(o)->parent) : nullptr; }
-    bool GetObjectAxisOffset(vn_Object* o, D3DXVECTOR3* out) override
-    {
-        if (!o || !out) return false;
-        *out = T(o)->axisOffset;
-        return true;
-    }
-};
-
-class ObjectFrames : public ::testing::Test
-{
-protected:
-    TestObjects objects;
-    TestObject grandparent, parent, child;
-    void SetUp() override
-    {
-        qk_App().sceneSeam = &objects;
-        D3DXMATRIX m;
-        D3DXMatrixTranslation(&m, 100, 0, 0);
-        grandparent.placement = m;
-        parent.parent = &grandparent; // placement left missing: made as identity
-        D3DXMatrixRotationZ(&m, kPi / 2);
-        m._41 = 0, m._42 = 10, m._43 = 0;
-        child.placement = m;
-        child.parent = &parent;
-        D3DXMatrixScaling(&child.local, 2, 2, 2);
-        child.basePoint = D3DXVECTOR3(1, 0, 0);
-        child.axisOffset = D3DXVECTOR3(0, 1, 0);
-    }
-    void TearDown() override { qk_App().sceneSeam = nullptr; }
-};
-} // namespace
-
-TEST_F(ObjectFrames, MatricesOfAnObjectInATree)
-{
-    child.kind = 3; // not a mesh kind: the local matrix is used as it is
-    D3DXMATRIX local, chain, world, localWorld;
-    D3DXMATRIX* placement = nullptr;
-    ASSERT_TRUE(qk_GetObjectMatrices(O(&child), &local, &placement, &chain, &world, &localWorld));
-    EXPECT_EQ(placement, &*child.placement);
-    ExpectMatrix(local, D3DXMATRIX(2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 2, 0, 1, 0, 0, 1));
-    D3DXMATRIX expectedChain;
-    D3DXMatrixTranslation(&expectedChain, 100, 0, 0);
-    ExpectMatrix(chain, expectedChain);
-    EXPECT_TRUE(parent.placement.has_value()); // created on the way up
-    // The local origin (base point) goes through the placement, then the ancestors.
-    ExpectVec(Apply(localWorld, {0, 0, 0}), 100, 11, 0);
-    ExpectVec(Apply(world, {1, 0, 0}), 100, 11, 0);
-
-    EXPECT_FALSE(qk_GetObjectMatrices(nullptr, &local, nullptr, nullptr, nullptr, nullptr));
-    TestObject loose;
-    EXPECT_FALSE(qk_GetObjectMatrices(O(&loose), nullptr, nullptr, nullptr, &world, nullptr)); // no placement
-    EXPECT_TRUE(qk_GetObjectMatrices(O(&loose), &local, nullptr, nullptr, nullptr, nullptr));
-}
-
-TEST_F(ObjectFrames, MeshKindsCarryTheirQuaternion)
-{
-    child.kind = 7;
-    const D3DXVECTOR3 z(0, 0, 1);
-    D3DXQuaternionRotationAxis(&child.quaternion, &z, kPi / 2);
-    child.local._41 = 50; // cleared before the quaternion applies
-    D3DXMATRIX local;
-    ASSERT_TRUE(qk_GetObjectMatrices(O(&child), &local, nullptr, nullptr, nullptr, nullptr));
-    // Q x (normalised rows): a quarter turn about z with unit rows, at the base point.
-    ExpectVec(D3DXVECTOR3(local._11, local._12, local._13), 0, 1, 0);
-    ExpectVec(D3DXVECTOR3(local._21, local._22, local._23), -1, 0, 0);
-    ExpectVec(D3DXVECTOR3(local._41, local._42, local._43), 1, 0, 0);
-}
-
-TEST_F(ObjectFrames, FrameMatrixInLocalAndWorldModes)
-{
-    child.kind = 7;
-    D3DXMATRIX frame;
-    ASSERT_TRUE(qk_GetObjectFrameMatrix(O(&child), &frame, 0));
-    // Unit rows of the local matrix, at the base point plus the axis offset.
-    ExpectMatrix(frame, D3DXMATRIX(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1, 1, 0, 1));
-    ASSERT_TRUE(qk_GetObjectFrameMatrix(O(&child), &frame, 1));
-    // World: the placement's quarter turn about z; the offset (0, 1, 0) turns to (-1, 0, 0).
-    ExpectVec(D3DXVECTOR3(frame._11, frame._12, frame._13), 0, 1, 0);
-    ExpectVec(D3DXVECTOR3(frame._41, frame._42, frame._43), 99, 11, 0);
-    EXPECT_FALSE(qk_GetObjectFrameMatrix(nullptr, &frame, 0));
-}
-
-TEST_F(ObjectFrames, NoAccessInstalledGivesFalse)
-{
-    qk_App().sceneSeam = nullptr;
-    D3DXMATRIX m;
-    EXPECT_FALSE(qk_GetObjectMatrices(O(&child), &m, nullptr, nullptr, nullptr, nullptr));
-    EXPECT_FALSE(qk_GetObjectFrameMatrix(O(&child), &m, 0));
-}
-
-TEST_F(ObjectFrames, ParentCycleIsRefused)
-{
-    parent.parent = &child; // damaged: child -> parent -> child ...
-    D3DXMATRIX world;
-    EXPECT_FALSE(qk_GetObjectMatrices(O(&child), nullptr, nullptr, nullptr, &world, nullptr));
 }

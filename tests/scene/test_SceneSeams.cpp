@@ -1,6 +1,6 @@
-// The scene's side of the lower subsystems' seams on a device: the frame helpers reach objects,
-// debug lines draw through the scene's buffers, rendering into an image lends out and puts back
-// the current view, and canvas shapes on the back buffer reuse the scene's buffers.
+// The scene's side of the lower subsystems' seams on a device: debug lines draw through the scene's buffers,
+// rendering into an image lends out and puts back the current view, and canvas shapes on the back buffer
+// reuse the scene's buffers.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -33,38 +33,6 @@ protected:
     }
 };
 } // namespace
-
-TEST_F(SeamsTest, FrameHelpersReachObjects)
-{
-    vn_Object* group = scene->CreateObject(VN_OBJ_GROUP, true);
-    vn_Object* box = scene->CreateObject(VN_OBJ_BOX, false);
-    group->AddChild(box, true, true, true, -1);
-    D3DXMatrixTranslation(&box->local, 1, 2, 3);
-    box->basePoint = D3DXVECTOR3(1, 2, 3);
-    box->pivotOffset = D3DXVECTOR3(0, 0, 1);
-    vn_SceneSeam* seam = qk_App().sceneSeam;
-    ASSERT_NE(seam, nullptr);
-    EXPECT_EQ(seam->GetObjectType(box), int(VN_OBJ_BOX));
-    EXPECT_EQ(seam->GetObjectType(nullptr), -1);
-    EXPECT_EQ(seam->GetObjectParent(box), group);
-    D3DXVECTOR3 p;
-    ASSERT_TRUE(seam->GetObjectBasePoint(box, &p, 0));
-    EXPECT_EQ(p, D3DXVECTOR3(1, 2, 3));
-    // Flag 1: the base point by the kind's pivot rule, without the offset, which the pivot frame
-    // adds once (its origin is the object's origin plus the pivot offset).
-    ASSERT_TRUE(seam->GetObjectBasePoint(box, &p, 1));
-    EXPECT_EQ(p, D3DXVECTOR3(1, 2, 3));
-    D3DXMATRIX world;
-    EXPECT_EQ(seam->GetObjectTransformMatrix(box, false), nullptr) << "no placement until one is made";
-    D3DXMATRIX* placement = seam->GetObjectTransformMatrix(box, true);
-    ASSERT_NE(placement, nullptr);
-    D3DXMatrixTranslation(placement, 0, 0, 5);
-    ASSERT_TRUE(qk_GetObjectMatrices(box, nullptr, nullptr, nullptr, &world, nullptr));
-    EXPECT_FLOAT_EQ(world._43, 5.0f);
-    D3DXMATRIX frame;
-    ASSERT_TRUE(qk_GetObjectFrameMatrix(box, &frame, 0));
-    EXPECT_EQ(D3DXVECTOR3(frame._41, frame._42, frame._43), D3DXVECTOR3(1, 2, 4));
-}
 
 TEST_F(SeamsTest, DebugLinesUseTheScenesBuffers)
 {

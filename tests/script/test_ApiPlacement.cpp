@@ -1,5 +1,5 @@
 // Object placement through the table (slots 179-196, 221, 494) over objects of a scene behind a
-// fake player window, reached through the scene seam: world and parent-relative readings of a
+// fake player window, through the objects' placement operations: world and parent-relative readings of a
 // child, setters that land the object where asked whatever its parent does, and the refusals.
 #include <gtest/gtest.h>
 
@@ -22,11 +22,11 @@ protected:
         player_.scene = &scene_;
         qk_SetScenePlayer(&player_);
         qk_InstallSceneSeams(&scene_);
-        // A parent turned a quarter about Z and moved; the child sits at (1, 2, 3) below it.
+        // A parent placed turned a quarter about Z and moved; the child sits at (1, 2, 3) below it.
         D3DXMATRIX turn, move;
         D3DXMatrixRotationZ(&turn, float(M_PI / 2));
         D3DXMatrixTranslation(&move, 10, 0, 0);
-        parent_.animMatrix = std::make_unique<D3DXMATRIX>(*D3DXMatrixMultiply(&turn, &turn, &move));
+        parent_.placeMatrix = std::make_unique<D3DXMATRIX>(*D3DXMatrixMultiply(&turn, &turn, &move));
         child_.parent = &parent_;
         D3DXMatrixIdentity(&child_.local);
         child_.basePoint = D3DXVECTOR3(1, 2, 3);
@@ -226,7 +226,7 @@ TEST_F(ApiPlacementTest, CombinedMatrixAndTheGridCentre)
     EXPECT_EQ(m.m[3][2], 7.0f);
     ASSERT_TRUE(
         Entry<vn_PFN_GetObjectCombinedMatrix>(VN_SLOT_GetObjectCombinedMatrix)(&child_, &m, false, true));
-    EXPECT_NEAR(m.m[3][0], 10.0f, kTolerance); // the parent's animation matrix
+    EXPECT_NEAR(m.m[3][0], 10.0f, kTolerance); // the parent's placement
     EXPECT_NEAR(m.m[0][1], 1.0f, kTolerance);
 
     scene_.views[scene_.currentView].PlaneOrigin = D3DXVECTOR3(4, 5, 6);
