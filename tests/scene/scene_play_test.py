@@ -99,6 +99,7 @@ CASES = {
     "move_world": move_case(WORLD),
     "move_native": move_case(OWN),
     "move_object": move_case(OWN),
+    "move_native_local": move_case(OWN),
     "rotate_world": {
         "frames": 12,
         # A quarter turn about z over 1 s through the base point, which stays.
@@ -132,6 +133,14 @@ CASES = {
         "white": [(1, [-4, -1, 5]), (22, [4, -1, 5]), (22, [0, -1, -7])],
         "black": [(22, [-4, -1, 5])],
         "figures": {"Ani": 1},
+    },
+    "figures": {
+        "frames": 12,
+        # Two boxes drawn, three behaviours run (the Collision Trigger tests for a hit each
+        # frame), one scene-loop text evaluated, no physics.
+        "positions": [(f, "Mover", linear([-4, 0, -4], [4, 0, -4], 2.0)(f)) for f in (1, 12)],
+        "white": [(12, [0.4, -1, -3])],
+        "figures": {"Rend": 2, "Ani": 3, "Col": 1, "Phy": 0, "Lsp": 1},
     },
     "rebuild": {
         "frames": 22,
