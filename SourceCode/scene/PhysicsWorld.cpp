@@ -84,7 +84,7 @@ void qk_InstallPhysicsHandlers()
 dSurfaceParameters qk_ContactSurface(const vn_Object* a, const vn_Object* b)
 {
     dSurfaceParameters s{};
-    s.mode = dContactBounce;
+    s.mode = dContactBounce | dContactApprox1;
     s.mu = NonNegativeMean(a->friction, b->friction);
     s.bounce = NonNegativeMean(a->bounce, b->bounce);
     s.bounce_vel = NonNegativeMean(a->bounceVelocity, b->bounceVelocity);
@@ -130,7 +130,7 @@ bool vn_PhysicsWorld::Init(CSceneMgr* owner)
     contactGroup = dJointGroupCreate(0);
     if (scene) dWorldSetGravity(world, -scene->gravity.x, -scene->gravity.y, -scene->gravity.z);
     accumulatedMs = 0;
-    lastTime = timeGetTime();
+    lastTime = qk_PlayerSeam().SceneClock();
     stepsRun = 0;
     return true;
 }
@@ -208,7 +208,7 @@ void vn_PhysicsWorld::EnsureContacts()
 
 void vn_PhysicsWorld::NearCallback(void* data, dGeomID g1, dGeomID g2)
 {
-    static_cast<vn_PhysicsWorld*>(data)->Collide(g1, g2);
+    static_cast<vn_PhysicsWorld*>(data)->m_pairs.emplace_back(g1, g2);
 }
 
 void vn_PhysicsWorld::Collide(dGeomID g1, dGeomID g2)
@@ -236,10 +236,66 @@ void vn_PhysicsWorld::Collide(dGeomID g1, dGeomID g2)
         dJointAttach(joint, b1, b2);
     }
     if (n <= 0 || !(a->body || b->body) || !hitDispatcher) return;
+    const std::pair<uint64_t, uint64_t> pair(std::min(a->serial, b->serial), std::max(a->serial, b->serial));
+    if (std::find(m_hitPairs.begin(), m_hitPairs.end(), pair) != m_hitPairs.end()) return;
+    m_hitPairs.push_back(pair);
     hitDispatcher(a, b);
     // The handler may have deleted B (the record waits for the step's walk to end, but the object
     // is gone for everyone else): no event for it then.
     if (StillLive(b)) hitDispatcher(b, a);
+}
+
+int vn_PhysicsWorld::SubstepsOf(uint32_t milliseconds)
+{
+    return std::max<int>(1, int((milliseconds + kPhysicsSubstepMs - 1) / kPhysicsSubstepMs));
+}
+
+void vn_PhysicsWorld::StepPart(dReal seconds)
+{
+    m_pairs.clear();
+    dSpaceCollide(space, this, &vn_PhysicsWorld::NearCallback);
+    // Each pair as (lower serial, higher serial), in serial order; a pair without both objects
+    // makes no contact and goes last.
+    auto serialOf = [](dGeomID geom)
+    {
+        const vn_Object* object = LiveObjectOf(geom);
+        return object ? object->serial : UINT64_MAX;
+    };
+    struct Keyed
+    {
+        uint64_t first, second;
+        dGeomID g1, g2;
+    };
+    std::vector<Keyed> pairs;
+    pairs.reserve(m_pairs.size());
+    for (const auto& [g1, g2] : m_pairs)
+    {
+        const uint64_t s1 = serialOf(g1), s2 = serialOf(g2);
+        if (s1 <= s2)
+            pairs.push_back({s1, s2, g1, g2});
+        else
+            pairs.push_back({s2, s1, g2, g1});
+    }
+    std::sort(pairs.begin(), pairs.end(),
+              [](const Keyed& x, const Keyed& y)
+              { return x.first != y.first ? x.first < y.first : x.second < y.second; });
+    for (const Keyed& pair : pairs)
+    {
+        Collide(pair.g1, pair.g2);
+        // A hit handler asked for the world's end: nothing more of it runs.
+        if (m_shutdownPending || m_restartPending || !world) break;
+    }
+    if (!(m_shutdownPending || m_restartPending))
+    {
+        if (quickStep)
+        {
+            dWorldSetQuickStepNumIterations(world, quickStepIterations);
+            dWorldQuickStep(world, seconds);
+        }
+        else
+            dWorldStep(world, seconds);
+    }
+    if (contactGroup) dJointGroupEmpty(contactGroup);
 }
 
 void vn_PhysicsWorld::Step(float milliseconds)
@@ -250,16 +306,12 @@ void vn_PhysicsWorld::Step(float milliseconds)
     {
         CSceneMgr::WalkGuard walk(scene);
         m_stepping = true;
-        dSpaceCollide(space, this, &vn_PhysicsWorld::NearCallback);
-        const dReal seconds = dReal(uint32_t(milliseconds)) * kPhysicsSecondsPerMs;
-        if (quickStep)
-        {
-            dWorldSetQuickStepNumIterations(world, quickStepIterations);
-            dWorldQuickStep(world, seconds);
-        }
-        else
-            dWorldStep(world, seconds);
-        if (contactGroup) dJointGroupEmpty(contactGroup);
+        m_hitPairs.clear();
+        const uint32_t ms = uint32_t(milliseconds);
+        const int parts = SubstepsOf(ms);
+        const dReal seconds = dReal(ms) * kPhysicsSecondsPerMs;
+        for (int part = 0; part < parts && !m_shutdownPending && !m_restartPending; ++part)
+            StepPart(seconds / parts);
         m_stepping = false;
     }
     DestroyDeferred();
@@ -276,22 +328,25 @@ void vn_PhysicsWorld::Step(float milliseconds)
 bool vn_PhysicsWorld::StepClock()
 {
     vn_PlayerSeam& player = qk_PlayerSeam();
-    const uint32_t now = timeGetTime();
+    const uint32_t now = player.SceneClock();
     if (player.Paused() || player.PlayState() != 0)
     {
         lastTime = now;
         return false;
     }
-    accumulatedMs += now - lastTime;
+    // A scene clock that went back (a scene started again) gathers nothing.
+    const int32_t passed = int32_t(now - lastTime);
+    if (passed > 0) accumulatedMs += uint32_t(passed);
     lastTime = now;
     if (accumulatedMs <= kPhysicsStepThresholdMs) return false;
     accumulatedMs = std::min(accumulatedMs, kPhysicsStepCapMs);
     if (player.FrameStep() == 0 || !scene || !scene->physicsEnabled || !space || !world || m_stepping)
         return false;
+    const uint32_t started = timeGetTime();
     Step(float(accumulatedMs));
     accumulatedMs = 0;
-    lastTime = timeGetTime();
-    lastStepMs = int(lastTime - now);
+    lastTime = player.SceneClock();
+    lastStepMs = int(timeGetTime() - started);
     return true;
 }
 

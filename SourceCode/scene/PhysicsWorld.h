@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "scene/ScenePhysics.h"
@@ -24,6 +25,10 @@ constexpr double kPhysicsSecondsPerMs = 0.00058823527;
 // A step runs once more than this many milliseconds have gathered, and covers at most the cap.
 constexpr uint32_t kPhysicsStepThresholdMs = 14;
 constexpr uint32_t kPhysicsStepCapMs = 200;
+// A step is integrated in equal parts of at most this many gathered milliseconds (0.01 s), each
+// with the contacts collided afresh: one integration over a long frame lets heavy bodies sink a
+// large part of their size into each other under the scenes' strong gravity and throws them out.
+constexpr uint32_t kPhysicsSubstepMs = 17;
 // Iterations of the quick stepper (the setting VANTREL_PHYSICS_QUICKSTEP=1 chooses it; the exact
 // stepper fails near 500 bodies in one island).
 constexpr int kPhysicsQuickStepIterations = 20;
@@ -56,8 +61,11 @@ public:
     void UpdatePhysicsGeomPose(vn_Object* object) override;
     void ResetEmitter(vn_Object* emitter) override;
 
-    // The clocked step of the frame (CSceneMgr::StepPhysics): true when a step ran.
+    // The clocked step of the frame (CSceneMgr::StepPhysics): true when a step ran. The clock is
+    // the player's scene clock, so the steps follow the frame times alone.
     bool StepClock();
+    // The equal parts a step of the given milliseconds is integrated in.
+    static int SubstepsOf(uint32_t milliseconds);
     // Destroys the geometries and bodies whose destruction waited for a step's end.
     void DestroyDeferred();
     // Destruction of an object's geometry and body now, or at the step's end while a step runs;
@@ -75,7 +83,7 @@ public:
     dJointGroupID contactGroup = nullptr;
     // One record per contact the scene allows for a pair; grows, never shrinks, while the world lives.
     std::vector<dContact> contacts;
-    // The clock: milliseconds gathered and the timer reading of the last update.
+    // The clock: milliseconds gathered and the scene clock reading of the last update.
     uint32_t accumulatedMs = 0;
     uint32_t lastTime = 0;
     // Milliseconds the last step took (the player's "Phy" statistic).
@@ -90,18 +98,28 @@ public:
     std::function<void(vn_Object* target, vn_Object* hitter)> hitDispatcher;
 
 private:
+    // One integration part: the space's pairs collided in a fixed order, then the stepper.
+    void StepPart(dReal seconds);
     void Collide(dGeomID g1, dGeomID g2);
     void EnsureContacts();
     void DestroyWorld();
     bool m_stepping = false;
     bool m_shutdownPending = false;
     bool m_restartPending = false;
+    // The pairs the space offered in this part, collided once it has offered them all, in the order
+    // of their objects' serials: the contact joints, and so the solver's result, never depend on
+    // the space's hashing or on addresses.
+    std::vector<std::pair<dGeomID, dGeomID>> m_pairs;
+    // Pairs (serials) that raised their hit events in this step: a pair touching in several parts
+    // raises them once per step.
+    std::vector<std::pair<uint64_t, uint64_t>> m_hitPairs;
     std::vector<dGeomID> m_deferredGeoms;
     std::vector<dBodyID> m_deferredBodies;
 };
 
-// The surface of a contact between two objects: bounce only, each value the mean of both
-// objects' (0 when negative).
+// The surface of a contact between two objects: each value the mean of both objects' (0 when
+// negative); bounce, and friction as a coefficient of the normal force (a force limit lets the
+// scenes' heavy bodies slide off each other under their own weight).
 dSurfaceParameters qk_ContactSurface(const vn_Object* a, const vn_Object* b);
 // The ODE handlers of this process: ODE's messages go to the log (installed once with the library).
 void qk_InstallPhysicsHandlers();

@@ -29,6 +29,7 @@ protected:
     bool Run(vn_Animation* a, vn_Object* o)
     {
         pl_SetScriptedClock(true, clock += player.frameStep);
+        player.clock = clock;
         vn_AnimateFlags flags;
         bool rebuilt = false;
         return a->Animate(flags, rebuilt, o);

@@ -21,18 +21,24 @@ protected:
         return o;
     }
     double VelocityZ(vn_Object* o) { return dBodyGetLinearVel(o->body)[2]; }
+    // Time passes on the player's scene clock (the physics clock) and on the timer alike.
+    void Pass(uint32_t ms)
+    {
+        pl_AdvanceScriptedClock(ms);
+        player.clock += ms;
+    }
 };
 } // namespace
 
 TEST_F(PhysicsClockTest, StepsOnceMoreThan14MsGathered)
 {
     vn_Object* ball = Ball();
-    world->lastTime = timeGetTime();
-    pl_AdvanceScriptedClock(5);
+    world->lastTime = player.clock;
+    Pass(5);
     EXPECT_FALSE(scene->StepPhysics());
-    pl_AdvanceScriptedClock(5);
+    Pass(5);
     EXPECT_FALSE(scene->StepPhysics());
-    pl_AdvanceScriptedClock(5);
+    Pass(5);
     ASSERT_TRUE(scene->StepPhysics());
     // 15 ms gathered: one step of 15 x 0.00058823527 s under gravity 80.
     EXPECT_NEAR(VelocityZ(ball), -80.0 * 15 * kPhysicsSecondsPerMs, 1e-9);
@@ -42,13 +48,13 @@ TEST_F(PhysicsClockTest, StepsOnceMoreThan14MsGathered)
 TEST_F(PhysicsClockTest, LongFrameStepsNothingThenAtMost200Ms)
 {
     vn_Object* ball = Ball();
-    world->lastTime = timeGetTime();
+    world->lastTime = player.clock;
     player.frameStep = 0; // a frame over 300 ms has no scene-time step
-    pl_AdvanceScriptedClock(2000);
+    Pass(2000);
     EXPECT_FALSE(scene->StepPhysics());
     EXPECT_EQ(VelocityZ(ball), 0.0);
     player.frameStep = 16;
-    pl_AdvanceScriptedClock(1);
+    Pass(1);
     ASSERT_TRUE(scene->StepPhysics());
     EXPECT_NEAR(VelocityZ(ball), -80.0 * 200 * kPhysicsSecondsPerMs, 1e-9);
 }
@@ -56,15 +62,15 @@ TEST_F(PhysicsClockTest, LongFrameStepsNothingThenAtMost200Ms)
 TEST_F(PhysicsClockTest, DisabledWorldGathersAtMost200Ms)
 {
     vn_Object* ball = Ball();
-    world->lastTime = timeGetTime();
+    world->lastTime = player.clock;
     scene->physicsEnabled = 0;
     for (int i = 0; i < 10; ++i)
     {
-        pl_AdvanceScriptedClock(50);
+        Pass(50);
         EXPECT_FALSE(scene->StepPhysics());
     }
     scene->physicsEnabled = 1;
-    pl_AdvanceScriptedClock(1);
+    Pass(1);
     ASSERT_TRUE(scene->StepPhysics());
     EXPECT_NEAR(VelocityZ(ball), -80.0 * 200 * kPhysicsSecondsPerMs, 1e-9);
 }
@@ -72,12 +78,12 @@ TEST_F(PhysicsClockTest, DisabledWorldGathersAtMost200Ms)
 TEST_F(PhysicsClockTest, PauseIsNeverSimulated)
 {
     vn_Object* ball = Ball();
-    world->lastTime = timeGetTime();
+    world->lastTime = player.clock;
     player.paused = true;
-    pl_AdvanceScriptedClock(60000);
+    Pass(60000);
     EXPECT_FALSE(scene->StepPhysics());
     player.paused = false;
-    pl_AdvanceScriptedClock(20);
+    Pass(20);
     ASSERT_TRUE(scene->StepPhysics());
     EXPECT_NEAR(VelocityZ(ball), -80.0 * 20 * kPhysicsSecondsPerMs, 1e-9);
 }
@@ -85,29 +91,38 @@ TEST_F(PhysicsClockTest, PauseIsNeverSimulated)
 TEST_F(PhysicsClockTest, StoppedPlayerStepsNothing)
 {
     Ball();
-    world->lastTime = timeGetTime();
+    world->lastTime = player.clock;
     player.playState = 1;
-    pl_AdvanceScriptedClock(100);
+    Pass(100);
     EXPECT_FALSE(scene->StepPhysics());
     EXPECT_EQ(world->stepsRun, 0u);
 }
 
+// A step of up to 17 ms is one integration; a longer one is integrated in equal parts of at most
+// 17 ms (33 ms: two of 16.5, the cap of 200 ms: twelve of 16.67), each semi-implicit.
 TEST_F(PhysicsClockTest, BallisticsOfTheSemiImplicitStep)
 {
     vn_Object* ball = Ball();
     dBodySetLinearVel(ball->body, 0, 0, 7.5);
     const double z0 = dBodyGetPosition(ball->body)[2], v0 = 7.5;
-    for (int ms : {16, 33, 15})
+    struct Case
     {
-        SCOPED_TRACE(ms);
+        int ms, parts;
+    };
+    for (const Case c : {Case{16, 1}, Case{33, 2}, Case{15, 1}, Case{17, 1}, Case{18, 2}, Case{200, 12}})
+    {
+        SCOPED_TRACE(c.ms);
+        EXPECT_EQ(vn_PhysicsWorld::SubstepsOf(uint32_t(c.ms)), c.parts);
         dBodySetPosition(ball->body, 0, 0, z0);
         dBodySetLinearVel(ball->body, 0, 0, v0);
-        const double dt = ms * kPhysicsSecondsPerMs;
+        const double dt = c.ms * kPhysicsSecondsPerMs / c.parts;
         for (int n = 1; n <= 50; ++n)
         {
-            world->Step(float(ms));
-            const double expected = z0 + n * dt * v0 - 80.0 * dt * dt * n * (n + 1) / 2.0;
+            world->Step(float(c.ms));
+            const int k = n * c.parts;
+            const double expected = z0 + k * dt * v0 - 80.0 * dt * dt * k * (k + 1) / 2.0;
             ASSERT_NEAR(dBodyGetPosition(ball->body)[2], expected, 1e-9) << "step " << n;
+            ASSERT_NEAR(dBodyGetLinearVel(ball->body)[2], v0 - 80.0 * dt * k, 1e-9) << "step " << n;
         }
     }
 }
@@ -134,7 +149,7 @@ TEST_F(PhysicsTest, ContactSurfaceIsTheMeanOfBothObjects)
         a.bounceVelocity = 2;
         b.bounceVelocity = 4;
         const dSurfaceParameters s = qk_ContactSurface(&a, &b);
-        EXPECT_EQ(s.mode, int(dContactBounce));
+        EXPECT_EQ(s.mode, int(dContactBounce | dContactApprox1));
         EXPECT_NEAR(s.mu, c.mu, 1e-6);
         EXPECT_NEAR(s.bounce, c.bounce, 1e-6);
         EXPECT_NEAR(s.bounce_vel, 3.0, 1e-6);
@@ -167,6 +182,24 @@ TEST_F(PhysicsTest, RestingBallHitsBothWays)
         world->Step(16);
     // Rests on the floor (its surface at 0) within the shape tolerance.
     EXPECT_NEAR(dBodyGetPosition(ball->body)[2], 1.0, 0.05);
+}
+
+// A long step is integrated in parts, each colliding the space again; a pair touching in all of
+// them raises its two hit events once for the step.
+TEST_F(PhysicsTest, APairRaisesItsHitsOncePerStep)
+{
+    vn_Object* floor = Place(VN_SHAPE_BOX, {0, 0, -1}, {20, 20, 2});
+    ASSERT_TRUE(floor->CreatePhysicsGeom(nullptr, nullptr, false));
+    vn_Object* ball = PlaceBody(VN_SHAPE_SPHERE, {0, 0, 0.99f}, {2, 2, 2});
+    for (int ms : {16, 200, 100})
+    {
+        SCOPED_TRACE(ms);
+        hits.clear();
+        world->Step(float(ms));
+        ASSERT_EQ(hits.size(), 2u);
+        EXPECT_NE(hits[0].target, hits[1].target);
+        EXPECT_TRUE(hits[0].target == floor || hits[0].target == ball);
+    }
 }
 
 TEST_F(PhysicsTest, StaticShapesTouchingSendNoHit)
