@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <thread>
@@ -563,6 +564,24 @@ bool CInternet::Post(UINT message, vn_NetPayload* first, vn_NetPayload* second)
     return true;
 }
 
+bool CInternet::WithinRate(uint32_t sender, uint32_t kind)
+{
+    // A bucket of kRateBurst messages per peer and kind, filled at kRatePerSecond; our own peers
+    // send these kinds at most once per 50 ms.
+    const auto now = std::chrono::steady_clock::now();
+    auto [it, added] = rates_.try_emplace({sender, kind}, Rate{double(kRateBurst), now});
+    Rate& rate = it->second;
+    if (!added)
+    {
+        const double seconds = std::chrono::duration<double>(now - rate.last).count();
+        rate.tokens = std::min(double(kRateBurst), rate.tokens + seconds * kRatePerSecond);
+        rate.last = now;
+    }
+    if (rate.tokens < 1.0) return false;
+    rate.tokens -= 1.0;
+    return true;
+}
+
 void CInternet::Warn(uint32_t sender, const char* why)
 {
     if (!warned_.insert({sender, why}).second) return;
@@ -591,6 +610,8 @@ void CInternet::OnPlayerDestroyed(uint32_t id, const std::string& name, bool)
     if (playerCount > 0) --playerCount;
     for (auto it = warned_.begin(); it != warned_.end();)
         it = it->first == id ? warned_.erase(it) : std::next(it);
+    for (auto it = rates_.begin(); it != rates_.end();)
+        it = it->first.first == id ? rates_.erase(it) : std::next(it);
     // A joiner that left frees its transfer at once (its thread sees the stop and ends).
     {
         std::lock_guard<std::mutex> lock(transfersMutex_);
@@ -626,6 +647,9 @@ void CInternet::OnReceive(uint32_t sender, const uint8_t* data, size_t size)
     const bool fromHost = sender == session_->HostId();
     if (sender == session_->LocalId() && kind != VN_NET_CHAT && !(kind == VN_NET_LISP && fromHost)) return;
     if (qk_NetKindNeedsHost(kind) && !fromHost) return Warn(sender, "a kind only the session host sends");
+    if ((kind == VN_NET_CAMERA_STATE || kind == VN_NET_SCENE_RECORDS) && !WithinRate(sender, kind))
+        return Warn(sender, kind == VN_NET_CAMERA_STATE ? "camera states faster than 40 a second"
+                                                        : "scene records faster than 40 a second");
     const uint32_t flags =
         (fromHost ? CPlenwickApp::kFromSessionHost : 0) |
         (kind == VN_NET_LISP && sender == session_->LocalId() ? CPlenwickApp::kFromThisPlayer : 0);

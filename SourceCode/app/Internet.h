@@ -11,9 +11,11 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <list>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -150,6 +152,10 @@ public:
     void MessageTaken();
     // Thread messages waiting for the UI thread at most; beyond, arrivals are dropped and logged.
     static constexpr int kMaxWaitingMessages = 4096;
+    // Camera states and scene records taken from one peer: a burst of this many, then this many a
+    // second; beyond, they are dropped (logged once per peer and kind).
+    static constexpr int kRateBurst = 40;
+    static constexpr double kRatePerSecond = 40.0;
 
     // Compatibility names of the session seam.
     bool Send(uint32_t kind, const void* payload, uint32_t bytes, const char* player, bool guaranteed)
@@ -169,6 +175,8 @@ private:
     void OnSessionTerminated(bool kicked) override;
     bool Post(UINT message, vn_NetPayload* first, vn_NetPayload* second);
     void Warn(uint32_t sender, const char* why);
+    // Takes one message of the kind from the peer's allowance; false when it is spent.
+    bool WithinRate(uint32_t sender, uint32_t kind);
     bool SendNow(uint32_t kind, const void* payload, uint32_t length, uint32_t target, bool guaranteed);
     struct Transfer;
     // Takes the transfers which answers true for out of the list and waits for their threads.
@@ -211,6 +219,12 @@ private:
     // Network thread only: peers already warned about (with the reason), the scene transfer
     // being received.
     std::set<std::pair<uint32_t, std::string>> warned_;
+    struct Rate
+    {
+        double tokens = 0.0;
+        std::chrono::steady_clock::time_point last;
+    };
+    std::map<std::pair<uint32_t, uint32_t>, Rate> rates_;
     bool receiving_ = false;
     uint64_t received_ = 0;
 };

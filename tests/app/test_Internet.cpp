@@ -421,6 +421,33 @@ TEST_F(InternetTest, DegenerateCameraStatesAreRefusedAndLoggedOncePerPeer)
     EXPECT_EQ(lines, 1u);
 }
 
+// A burst of camera states from one joiner: the first kRateBurst reach the host, the rest are
+// dropped with one log line; another joiner has its own allowance.
+TEST_F(InternetTest, ABurstOfCameraStatesIsCutToThePeersAllowance)
+{
+    uint8_t bytes[kCameraMessageBytes];
+    SensibleCameraState(bytes, 0);
+    pl_SetScriptedClock(true, 1000);
+    const int sent = 10 * CInternet::kRateBurst;
+    for (int i = 0; i < sent; ++i)
+    {
+        pl_AdvanceScriptedClock(60); // past the sender's own throttle
+        ASSERT_TRUE(N(1).SendNetMessage(VN_NET_CAMERA_STATE, bytes, sizeof bytes, "Host", true));
+    }
+    pl_AdvanceScriptedClock(60);
+    ASSERT_TRUE(N(2).SendNetMessage(VN_NET_CAMERA_STATE, bytes, sizeof bytes, "Host", true));
+    p_[0]->Wait(CPlenwickApp::kMsgNetCameraState, size_t(sent) + 1, 1500);
+    const size_t got = p_[0]->Now(CPlenwickApp::kMsgNetCameraState).size();
+    // The allowance refills at 40 a second while the burst is under way.
+    EXPECT_GE(got, size_t(CInternet::kRateBurst) + 1);
+    EXPECT_LT(got, size_t(sent));
+    const std::string log = Log();
+    size_t lines = 0;
+    for (size_t at = 0; (at = log.find("camera states faster than", at)) != std::string::npos; ++at)
+        ++lines;
+    EXPECT_EQ(lines, 1u);
+}
+
 // Scene records from the host are read into the open scene; records that carry a Lisp block only
 // with the user's agreement to the scene's code.
 TEST(PeerSceneRecords, AreReadIntoTheOpenSceneAndCodeNeedsAgreement)
