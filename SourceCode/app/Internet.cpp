@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <thread>
@@ -15,12 +16,15 @@
 #include "app/MainApp.h"
 #include "app/PlenwickApp.h"
 #include "foundation/AppContext.h"
+#include "foundation/Files.h"
 #include "foundation/Package.h"
+#include "foundation/TextLines.h"
 #include "foundation/Utility.h"
-#include "foundation/Workers.h"
+#include "scene/SceneMgr.h"
 #include "win32/Bytes.h"
 #include "win32/Messages.h"
 #include "win32/Names.h"
+#include "win32/Registry.h"
 #include "win32/Time.h"
 
 namespace
@@ -72,22 +76,73 @@ vn_NetPayload* LengthBlock(const uint8_t* payload, size_t n, uint32_t flags)
     return p;
 }
 
-struct TransferJob
-{
-    CInternet* internet;
-    std::string target, path;
-};
+// The settings-store key of the network session's own settings.
+constexpr const char* kNetworkKey = "Software\\Talvenor\\Vantrel\\Network";
 
-UINT TransferEntry(void* argument)
+std::string ReadListenAddress()
 {
-    bool ok;
-    {
-        const auto* job = static_cast<const TransferJob*>(argument);
-        ok = job->internet->SendSceneToPlayer(job->target, job->path);
-    }
-    qk_EndSecondWorkerThread(ok ? 1 : 0);
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, kNetworkKey, 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return std::string();
+    char text[256] = {};
+    DWORD type = 0, size = sizeof text - 1;
+    const bool ok = RegQueryValueExA(key, "HostAddress", nullptr, &type, reinterpret_cast<BYTE*>(text),
+                                     &size) == ERROR_SUCCESS &&
+                    type == REG_SZ;
+    RegCloseKey(key);
+    return ok ? std::string(text, strnlen(text, sizeof text)) : std::string();
+}
+
+D3DXVECTOR3 Vector(const uint8_t* p)
+{
+    D3DXVECTOR3 v;
+    std::memcpy(&v.x, p, 4), std::memcpy(&v.y, p + 4, 4), std::memcpy(&v.z, p + 8, 4);
+    return v;
 }
 } // namespace
+
+const char* qk_CheckCameraState(const uint8_t* p)
+{
+    constexpr float kLargest = 1e9f;
+    float f[13];
+    std::memcpy(f, p, sizeof f);
+    for (float v : f)
+        if (!std::isfinite(v) || std::fabs(v) > kLargest) return "a camera state with a number out of range";
+    const bool perspective = p[52] != 0;
+    const int32_t index = int32_t(pl_Le32(p + 56));
+    if (index < 0 || index > 3) return "a camera state with a view index outside 0..3";
+    if (perspective && !(f[0] > 1e-4f && f[0] < 3.14149f)) return "a camera state with no field of view";
+    if (!perspective && !(f[10] > 0.0f)) return "a camera state with no view height";
+    if (!(f[12] > f[11]) || (perspective && !(f[11] > 0.0f))) return "a camera state with no depth range";
+    const D3DXVECTOR3 eye = Vector(p + 4), target = Vector(p + 16), up = Vector(p + 28);
+    D3DXVECTOR3 look = target - eye;
+    const float reach = std::max({1.0f, std::fabs(eye.x), std::fabs(eye.y), std::fabs(eye.z)});
+    const float lookLength = D3DXVec3Length(&look), upLength = D3DXVec3Length(&up);
+    if (!(lookLength > reach * 1e-6f)) return "a camera state whose eye is on its target";
+    if (!(upLength > 1e-6f)) return "a camera state whose up vector has no length";
+    D3DXVECTOR3 side;
+    D3DXVec3Cross(&side, &look, &up);
+    if (!(D3DXVec3Length(&side) > lookLength * upLength * 1e-4f))
+        return "a camera state whose up is along its view";
+    return nullptr;
+}
+
+bool qk_ReadPeerSceneRecords(CSceneMgr* scene, const uint8_t* bytes, size_t size, bool codeAgreed)
+{
+    if (!scene || !bytes || size == 0 || size > UINT32_MAX) return false;
+    vn_FileBufferPtr file(vn_NewFileBuffer(uint32_t(size)));
+    if (!file) return false;
+    std::memcpy(file->data, bytes, size);
+    if (!codeAgreed && qk_SceneTextHoldsCode(file.get())) return false;
+    file->position = 0;
+    // Read as records of the open scene itself, not merged into it.
+    scene->mergeMode = 0;
+    scene->insertMode = 0;
+    scene->ReadSceneFile(file.get(), nullptr);
+    scene->mergeMode = 0;
+    scene->insertMode = 0;
+    return true;
+}
 
 const char* qk_CheckNetMessage(const uint8_t* data, size_t size)
 {
@@ -100,9 +155,7 @@ const char* qk_CheckNetMessage(const uint8_t* data, size_t size)
     case VN_NET_CAMERA_STATE:
     {
         if (size != kNetCameraStateBytes) return "a camera state not of 64 bytes";
-        static const size_t floats[] = {0, 4, 8, 12, 16, 20, 24, 28, 32, 36, 40, 44, 48};
-        if (!FiniteFloats(p, floats, std::size(floats))) return "a camera state with a non-finite number";
-        return nullptr;
+        return qk_CheckCameraState(p);
     }
     case VN_NET_CAMERA_VIEW:
     {
@@ -147,7 +200,8 @@ void qk_ClampCameraView(vn_CameraView& v)
     if (v.testPattern < VN_PATTERN_NONE || v.testPattern > VN_PATTERN_MESH) v.testPattern = VN_PATTERN_NONE;
 }
 
-CInternet::CInternet() : port(pl_DefaultPeerPort()), uiThread_(GetCurrentThreadId())
+CInternet::CInternet()
+    : port(pl_DefaultPeerPort()), listenAddress(ReadListenAddress()), uiThread_(GetCurrentThreadId())
 {
     post = [this](UINT message, WPARAM w, LPARAM l)
     { return PostThreadMessageA(uiThread_, message, w, l) != 0; };
@@ -207,12 +261,14 @@ bool CInternet::HostSession(const char* playerName)
     playerCount = 0;
     // A session hosted for players that join a fixed host does not move when its host leaves.
     const bool fixed = qk_TheApp() && qk_TheApp()->options.joinHost;
-    if (!session_->Host(playerName_, port, !fixed))
+    const char* where = listenAddress.empty() ? "every interface" : listenAddress.c_str();
+    if (!session_->Host(playerName_, port, !fixed, listenAddress))
     {
-        vn_LogMessage("Hosting a network session on port %u failed", port);
+        vn_LogMessage("Hosting a network session on %s, port %u failed", where, port);
         return false;
     }
-    vn_LogMessage("Hosting a network session on port %u", session_->Port());
+    vn_LogMessage("Hosting a network session on %s, port %u (no password, no encryption)", where,
+                  session_->Port());
     return true;
 }
 
@@ -246,6 +302,7 @@ bool CInternet::ConnectToHost(const char* ipText, const char* playerName)
 
 bool CInternet::Close()
 {
+    StopTransfers(0);
     if (!session_) return false;
     session_->Close();
     session_.reset();
@@ -357,11 +414,86 @@ bool CInternet::StartSceneTransfer(const char* targetName)
 {
     CPackage* package = qk_App().player.scenePackage;
     if (playerCount <= 1 || !IsHost() || !Connected() || !package || !package->IsOpen()) return false;
-    TransferJob job{this, targetName ? targetName : "", package->GetPath()};
-    return qk_RunSecondWorkerThread(&TransferEntry, &job, THREAD_PRIORITY_NORMAL) != 0;
+    std::vector<uint32_t> targets;
+    if (targetName && *targetName)
+    {
+        const uint32_t id = FindPlayer(targetName);
+        if (id == 0 || IsLocalPlayer(id)) return false;
+        targets.push_back(id);
+    }
+    else
+        for (const pl_PeerInfo& p : session_->Players())
+            if (!p.local) targets.push_back(p.id);
+    ReapTransfers();
+    const std::string path = package->GetPath();
+    for (uint32_t target : targets)
+    {
+        StopTransfers(target); // the scene it was getting is no longer the host's
+        auto transfer = std::make_unique<Transfer>();
+        transfer->target = target;
+        Transfer* t = transfer.get();
+        t->thread = std::thread(
+            [this, t, path]
+            {
+                SendSceneTo(t->target, path, &t->stop);
+                t->done = true;
+            });
+        std::lock_guard<std::mutex> lock(transfersMutex_);
+        transfers_.push_back(std::move(transfer));
+    }
+    return !targets.empty();
+}
+
+void CInternet::JoinTransfers(const std::function<bool(Transfer&)>& which)
+{
+    std::list<std::unique_ptr<Transfer>> taken;
+    {
+        std::lock_guard<std::mutex> lock(transfersMutex_);
+        for (auto it = transfers_.begin(); it != transfers_.end();)
+            if (which(**it))
+            {
+                taken.push_back(std::move(*it));
+                it = transfers_.erase(it);
+            }
+            else
+                ++it;
+    }
+    for (auto& t : taken)
+        if (t->thread.joinable()) t->thread.join();
+}
+
+void CInternet::StopTransfers(uint32_t target)
+{
+    JoinTransfers(
+        [target](Transfer& t)
+        {
+            if (target != 0 && t.target != target) return false;
+            t.stop = true;
+            return true;
+        });
+}
+
+void CInternet::ReapTransfers()
+{
+    JoinTransfers([](Transfer& t) { return t.done.load(); });
+}
+
+size_t CInternet::TransfersRunning()
+{
+    std::lock_guard<std::mutex> lock(transfersMutex_);
+    size_t n = 0;
+    for (const auto& t : transfers_)
+        n += !t->done;
+    return n;
 }
 
 bool CInternet::SendSceneToPlayer(const std::string& targetName, const std::string& path)
+{
+    const uint32_t target = FindPlayer(targetName.c_str());
+    return target != 0 && SendSceneTo(target, path, nullptr);
+}
+
+bool CInternet::SendSceneTo(uint32_t target, const std::string& path, const std::atomic<bool>* stop)
 {
     FILE* file = fopen(path.c_str(), "rb");
     if (!file)
@@ -370,8 +502,12 @@ bool CInternet::SendSceneToPlayer(const std::string& targetName, const std::stri
         return false;
     }
     const std::string name = BaseName(path);
+    const std::string player = GetPlayerName(target);
+    // The joiner is looked up by id: one that left (or a name taken again) ends the transfer.
+    auto present = [&] { return Connected() && GetPlayerName(target) == player && !player.empty(); };
+    auto stopped = [&] { return (stop && *stop) || !present(); };
     bool ok =
-        SendNetMessage(VN_NET_SCENE_START, name.c_str(), uint32_t(name.size() + 1), targetName.c_str(), true);
+        !stopped() && SendNow(VN_NET_SCENE_START, name.c_str(), uint32_t(name.size() + 1), target, true);
     std::vector<uint8_t> chunk(kNetChunkBytes);
     while (ok)
     {
@@ -380,17 +516,23 @@ bool CInternet::SendSceneToPlayer(const std::string& targetName, const std::stri
         // Wait for the window to drain; stop when the player or the session went away.
         while (ok && session_ && session_->BytesInFlight() > kTransferWindowBytes)
         {
-            if (vn_SecondWorkerStopRequested() || !Connected() || !FindPlayer(targetName.c_str())) ok = false;
+            if (stopped()) ok = false;
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
-        ok = ok && SendNetMessage(VN_NET_SCENE_CHUNK, chunk.data(), uint32_t(n), targetName.c_str(), true);
+        ok = ok && !stopped() && SendNow(VN_NET_SCENE_CHUNK, chunk.data(), uint32_t(n), target, true);
     }
     ok = ok && !ferror(file);
     fclose(file);
-    ok = ok && SendNetMessage(VN_NET_SCENE_END, nullptr, 0, targetName.c_str(), true);
-    if (!ok)
-        vn_LogMessage("Scene transfer of (%s) to (%s) did not complete", name.c_str(), targetName.c_str());
+    ok = ok && SendNow(VN_NET_SCENE_END, nullptr, 0, target, true);
+    if (!ok) vn_LogMessage("Scene transfer of (%s) to (%s) did not complete", name.c_str(), player.c_str());
     return ok;
+}
+
+void CInternet::LogRefusedCode(const std::string& peer, const char* what, const char* why)
+{
+    if (!codeRefused_.insert(peer).second) return;
+    vn_LogMessage("%s from (%s) refused: %s (further code from it is refused unlogged)", what, peer.c_str(),
+                  why);
 }
 
 // ---- Receiving (network thread)
@@ -422,25 +564,60 @@ bool CInternet::Post(UINT message, vn_NetPayload* first, vn_NetPayload* second)
     return true;
 }
 
+bool CInternet::WithinRate(uint32_t sender, uint32_t kind)
+{
+    // A bucket of kRateBurst messages per peer and kind, filled at kRatePerSecond; our own peers
+    // send these kinds at most once per 50 ms.
+    const auto now = std::chrono::steady_clock::now();
+    auto [it, added] = rates_.try_emplace({sender, kind}, Rate{double(kRateBurst), now});
+    Rate& rate = it->second;
+    if (!added)
+    {
+        const double seconds = std::chrono::duration<double>(now - rate.last).count();
+        rate.tokens = std::min(double(kRateBurst), rate.tokens + seconds * kRatePerSecond);
+        rate.last = now;
+    }
+    if (rate.tokens < 1.0) return false;
+    rate.tokens -= 1.0;
+    return true;
+}
+
 void CInternet::Warn(uint32_t sender, const char* why)
 {
-    if (!warned_.insert(sender).second) return;
+    if (!warned_.insert({sender, why}).second) return;
     const std::string name = GetPlayerName(sender);
     vn_LogMessage(
         "Network message from player %u (%s) dropped: %s (further ones from it are dropped unlogged)", sender,
         name.c_str(), why);
 }
 
-void CInternet::OnPlayerCreated(uint32_t, const std::string& name, bool)
+void CInternet::OnPlayerCreated(uint32_t id, const std::string& name, bool local)
 {
     ++playerCount;
-    Post(CPlenwickApp::kMsgNetPlayerJoined, nullptr, TextPayload(name));
+    // Who joins and from where: the session's log, and the first payload for the dialog.
+    std::string from;
+    if (session_)
+        for (const pl_PeerInfo& p : session_->Players())
+            if (p.id == id) from = p.address;
+    if (!local)
+        vn_LogMessage("Network player %u (%s) joined from %s", id, name.c_str(),
+                      from.empty() ? "an unknown address" : from.c_str());
+    Post(CPlenwickApp::kMsgNetPlayerJoined, from.empty() ? nullptr : TextPayload(from), TextPayload(name));
 }
 
 void CInternet::OnPlayerDestroyed(uint32_t id, const std::string& name, bool)
 {
     if (playerCount > 0) --playerCount;
-    warned_.erase(id);
+    for (auto it = warned_.begin(); it != warned_.end();)
+        it = it->first == id ? warned_.erase(it) : std::next(it);
+    for (auto it = rates_.begin(); it != rates_.end();)
+        it = it->first.first == id ? rates_.erase(it) : std::next(it);
+    // A joiner that left frees its transfer at once (its thread sees the stop and ends).
+    {
+        std::lock_guard<std::mutex> lock(transfersMutex_);
+        for (auto& t : transfers_)
+            if (t->target == id) t->stop = true;
+    }
     Post(CPlenwickApp::kMsgNetPlayerLeft, nullptr, TextPayload(name));
 }
 
@@ -470,7 +647,12 @@ void CInternet::OnReceive(uint32_t sender, const uint8_t* data, size_t size)
     const bool fromHost = sender == session_->HostId();
     if (sender == session_->LocalId() && kind != VN_NET_CHAT && !(kind == VN_NET_LISP && fromHost)) return;
     if (qk_NetKindNeedsHost(kind) && !fromHost) return Warn(sender, "a kind only the session host sends");
-    const uint32_t flags = fromHost ? CPlenwickApp::kFromSessionHost : 0;
+    if ((kind == VN_NET_CAMERA_STATE || kind == VN_NET_SCENE_RECORDS) && !WithinRate(sender, kind))
+        return Warn(sender, kind == VN_NET_CAMERA_STATE ? "camera states faster than 40 a second"
+                                                        : "scene records faster than 40 a second");
+    const uint32_t flags =
+        (fromHost ? CPlenwickApp::kFromSessionHost : 0) |
+        (kind == VN_NET_LISP && sender == session_->LocalId() ? CPlenwickApp::kFromThisPlayer : 0);
     switch (kind)
     {
     case VN_NET_SCENE_START:
@@ -501,7 +683,7 @@ void CInternet::OnReceive(uint32_t sender, const uint8_t* data, size_t size)
     case VN_NET_BYTES5: Post(CPlenwickApp::kMsgNetBytes5, qk_NewNetPayload(p, n, flags), nullptr); break;
     case VN_NET_BYTES6: Post(CPlenwickApp::kMsgNetBytes6, qk_NewNetPayload(p, n, flags), nullptr); break;
     case VN_NET_SCENE_RECORDS:
-        Post(CPlenwickApp::kMsgNetSceneRecords, qk_NewNetPayload(p, n, flags), nullptr);
+        Post(CPlenwickApp::kMsgNetSceneRecords, qk_NewNetPayload(p, n, flags), senderName());
         break;
     case VN_NET_TEXT: Post(CPlenwickApp::kMsgNetText, qk_NewNetPayload(p, n, flags), nullptr); break;
     case VN_NET_SCENE_CLEARED:

@@ -11,12 +11,17 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
+#include <list>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <set>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "app/CameraView.h"
@@ -68,6 +73,16 @@ const char* qk_CheckNetMessage(const uint8_t* data, size_t size);
 bool qk_NetKindNeedsHost(uint32_t kind);
 // Brings a received view within the ranges its controls allow.
 void qk_ClampCameraView(vn_CameraView& view);
+// Why a camera state (the 60 bytes after the kind) would leave a view degenerate, or null when it
+// makes sense: a field of view outside 0..180 degrees, the eye on the target, an up vector of no
+// length or along the view, no depth range, a view index outside 0..3, coordinates past 1e9.
+const char* qk_CheckCameraState(const uint8_t* state);
+
+class CSceneMgr;
+// Scene records from the session host (kind 7): read into the open scene as scene-file records.
+// Records that hold a Lisp block are code: they are read only when codeAgreed (the user agreed to
+// the open scene's code). False (and nothing read) otherwise.
+bool qk_ReadPeerSceneRecords(CSceneMgr* scene, const uint8_t* bytes, size_t size, bool codeAgreed);
 
 class CInternet final : public pl_PeerEvents, public vn_NetworkSession
 {
@@ -97,12 +112,19 @@ public:
     uint32_t FindPlayer(const char* name) const;
     bool IsLocalPlayer(uint32_t playerId) const;
     static bool IsTcpIpAvailable();
-    // Sends the open scene package to the player on the second worker thread (the UI thread
-    // pumps meanwhile); false when hosting alone, not hosting or without a package.
+    // Sends the open scene package to the player (null or empty: every other player), each on a
+    // thread of its own, side by side and off the UI thread; a new transfer to a player replaces
+    // the one under way. A player that leaves stops its transfer at once. False when hosting
+    // alone, not hosting, without a package or for an unknown player.
     bool StartSceneTransfer(const char* targetName);
-    // The transfer itself (the worker's body): kind 13 with the package's file name, its bytes as
-    // kind 14 chunks read and sent one at a time, kind 15. False when it could not complete.
+    // The transfer itself: kind 13 with the package's file name, its bytes as kind 14 chunks read
+    // and sent one at a time, kind 15. False when it could not complete (or stop was set).
     bool SendSceneToPlayer(const std::string& targetName, const std::string& path);
+    bool SendSceneTo(uint32_t target, const std::string& path, const std::atomic<bool>* stop);
+    // Transfers whose thread still runs.
+    size_t TransfersRunning();
+    // A peer's message that carries code was refused: one log line per peer (UI thread).
+    void LogRefusedCode(const std::string& peer, const char* what, const char* why);
 
     // What other parts read.
     bool Connected() const override { return session_ && session_->Connected(); }
@@ -116,6 +138,10 @@ public:
 
     // The port a session is hosted on and joined at when the connect text names none.
     uint16_t port;
+    // The address a hosted session listens on: empty for every interface (the default), else an
+    // IPv4 address or host name. Read from the settings store's "HostAddress" value of the
+    // network key at construction.
+    std::string listenAddress;
     // How long ConnectToHost waits for the host's answer.
     uint32_t connectTimeoutMs = 5000;
     // Where thread messages go (the UI thread, which made this object); tests may take them.
@@ -126,6 +152,10 @@ public:
     void MessageTaken();
     // Thread messages waiting for the UI thread at most; beyond, arrivals are dropped and logged.
     static constexpr int kMaxWaitingMessages = 4096;
+    // Camera states and scene records taken from one peer: a burst of this many, then this many a
+    // second; beyond, they are dropped (logged once per peer and kind).
+    static constexpr int kRateBurst = 40;
+    static constexpr double kRatePerSecond = 40.0;
 
     // Compatibility names of the session seam.
     bool Send(uint32_t kind, const void* payload, uint32_t bytes, const char* player, bool guaranteed)
@@ -145,7 +175,16 @@ private:
     void OnSessionTerminated(bool kicked) override;
     bool Post(UINT message, vn_NetPayload* first, vn_NetPayload* second);
     void Warn(uint32_t sender, const char* why);
+    // Takes one message of the kind from the peer's allowance; false when it is spent.
+    bool WithinRate(uint32_t sender, uint32_t kind);
     bool SendNow(uint32_t kind, const void* payload, uint32_t length, uint32_t target, bool guaranteed);
+    struct Transfer;
+    // Takes the transfers which answers true for out of the list and waits for their threads.
+    void JoinTransfers(const std::function<bool(Transfer&)>& which);
+    // Stops the transfers to target (0: all) and waits for their threads.
+    void StopTransfers(uint32_t target);
+    // Waits for the transfers that ended.
+    void ReapTransfers();
 
     std::unique_ptr<pl_PeerSession> session_;
     std::string playerName_;
@@ -165,8 +204,27 @@ private:
     };
     std::unique_ptr<Kept> kept_;
 
-    // Network thread only: peers already warned about, the scene transfer being received.
-    std::set<uint32_t> warned_;
+    // The scene transfers being sent, one thread each.
+    struct Transfer
+    {
+        uint32_t target = 0;
+        std::atomic<bool> stop{false}, done{false};
+        std::thread thread;
+    };
+    std::mutex transfersMutex_;
+    std::list<std::unique_ptr<Transfer>> transfers_;
+
+    // UI thread: peers whose code was refused already.
+    std::set<std::string> codeRefused_;
+    // Network thread only: peers already warned about (with the reason), the scene transfer
+    // being received.
+    std::set<std::pair<uint32_t, std::string>> warned_;
+    struct Rate
+    {
+        double tokens = 0.0;
+        std::chrono::steady_clock::time_point last;
+    };
+    std::map<std::pair<uint32_t, uint32_t>, Rate> rates_;
     bool receiving_ = false;
     uint64_t received_ = 0;
 };

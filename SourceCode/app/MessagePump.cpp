@@ -286,6 +286,18 @@ std::string TextOf(uintptr_t parameter)
     return p ? p->Text() : std::string();
 }
 
+// Closes and removes the file of a scene transfer that will not complete.
+void DropReceivedPart(FILE*& file, std::string& name)
+{
+    if (file)
+    {
+        fclose(file);
+        if (!name.empty()) unlink(name.c_str());
+    }
+    file = nullptr;
+    name.clear();
+}
+
 // A received scene name reduced to a plain file name of the private folder, with "pkd" as its
 // extension.
 std::string ReceivedFileName(const std::string& given)
@@ -312,7 +324,11 @@ void CPlenwickApp::HandleNetworkMessage(MSG& msg)
         const bool joined = msg.message == kMsgNetPlayerJoined;
         if (webConnect)
         {
-            webConnect->AddChatLine(sender, joined ? "[CONNECTED]" : "[DISCONNECTED]");
+            // Who joins and from where (the session carries no password: the user sees it here).
+            const std::string from = first ? first->Text() : std::string();
+            webConnect->AddChatLine(sender, !joined        ? "[DISCONNECTED]"
+                                            : from.empty() ? "[CONNECTED]"
+                                                           : "[CONNECTED from " + from + "]");
             if (joined && internet) internet->StartSceneTransfer(sender.c_str());
         }
         // The stored camera views of a joining player go to it from here alone, once.
@@ -374,6 +390,8 @@ void CPlenwickApp::HandleNetworkMessage(MSG& msg)
     case kMsgNetSessionLost:
     {
         const bool migrated = msg.message == kMsgNetHostMigrated;
+        // A transfer the lost session cut off leaves no half-written file behind.
+        if (!migrated) DropReceivedPart(receiveFile, receiveFileName);
         // A player joined to a fixed host seeks it again every 5 seconds.
         if (!migrated && options.joinHost && window && window->Window())
         {
@@ -390,22 +408,26 @@ void CPlenwickApp::HandleNetworkMessage(MSG& msg)
         break;
     }
     case kMsgNetLisp:
-        // Code from the network runs only when the session host sent it and this scene's code
-        // may run.
-        if (!fromHost || !AllowSceneCode(scenePackage.get(), false))
+        // Code from the network runs only when the session host sent it and the user agreed to
+        // the open scene's code; this player's own Lisp sent to all comes back and runs.
+        if (!first || !(first->flags & kFromThisPlayer))
         {
-            vn_LogMessage("Lisp text from (%s) dropped: %s", sender.c_str(),
-                          fromHost ? "the scene's code is not allowed" : "not sent by the session host");
-            break;
+            const char* why =
+                !fromHost ? "not sent by the session host"
+                          : (SceneCodeAgreed() ? nullptr : "the user did not agree to this scene's code");
+            if (why)
+            {
+                if (internet) internet->LogRefusedCode(sender, "Lisp text", why);
+                break;
+            }
         }
         qk_EvaluateScript(reinterpret_cast<const char*>(first->bytes.data()), uint32_t(first->bytes.size()),
                           "Server API Command");
         break;
     case kMsgNetSceneName:
     {
-        if (receiveFile) fclose(receiveFile);
-        receiveFile = nullptr;
-        receiveFileName.clear();
+        // A transfer that a new one replaces leaves no half-written file behind.
+        DropReceivedPart(receiveFile, receiveFileName);
         const std::string name = ReceivedFileName(TextOf(msg.wParam));
         const std::string& folder = qk_RunFolder();
         if (name.empty() || folder.empty())
@@ -474,12 +496,18 @@ void CPlenwickApp::HandleNetworkMessage(MSG& msg)
         networkBusy = true;
         if (msg.message == kMsgNetSceneRecords)
         {
-            if (!fromHost || !AllowSceneCode(scenePackage.get(), false))
-                vn_LogMessage("Scene records from (%s) dropped: %s", sender.c_str(),
-                              fromHost ? "the scene's code is not allowed" : "not sent by the session host");
-            else
-                vn_LogMessage("Scene records from (%s) not read: the scene file reader is not available",
-                              sender.c_str());
+            // Records that carry a Lisp block are code: read only with the user's agreement.
+            if (!fromHost)
+            {
+                if (internet)
+                    internet->LogRefusedCode(sender, "Scene records", "not sent by the session host");
+            }
+            else if (first && window &&
+                     !qk_ReadPeerSceneRecords(window->scene, first->bytes.data(), first->bytes.size(),
+                                              SceneCodeAgreed()) &&
+                     internet)
+                internet->LogRefusedCode(sender, "Scene records",
+                                         "the user did not agree to this scene's code");
         }
         else if (msg.message == kMsgNetCameraState && first && switches.netRecvViewChange && window)
             qk_ApplyCameraState(window->scene, ownCameraView.get(), first->bytes.data(), first->bytes.size());

@@ -118,6 +118,8 @@ public:
     // The flag that the network layer sets on a thread message's payload when the session host
     // sent it (host-only messages without it are dropped). A payload is a vn_NetPayload.
     static constexpr uint32_t kFromSessionHost = 0x1;
+    // ... and when this player sent it itself (a send to all reaches its sender).
+    static constexpr uint32_t kFromThisPlayer = 0x2;
 
     CPlenwickApp();
     ~CPlenwickApp();
@@ -142,8 +144,14 @@ public:
     // ---- Sessions (Session.cpp)
     int SessionLoop();
     bool OpenScene(const char* path);
-    // The package's code question: true when the scene's code may run.
+    // The package's code question: true when the scene may open (it holds no code, or the user
+    // agreed to its code now or before).
     bool AllowSceneCode(CPackage* package, bool ask);
+    // True only when the user agreed to the code of the scene package that is open (or the player
+    // is a published executable): what code from elsewhere (a peer, a plug-in load) needs.
+    bool SceneCodeAgreed() const;
+    // The path of the package whose code the user agreed to (cleared when another opens).
+    std::string codeAgreedPath;
     // Loads a file as the next scene (the load-scene request): a package becomes the follow-up
     // package and ends the play loop, a scene file is queued for the frame.
     bool RequestLoadScene(const char* fileName);

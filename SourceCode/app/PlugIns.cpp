@@ -137,8 +137,15 @@ bool CPlugIns::EnsurePrivateFolder()
 bool CPlugIns::LoadPlugIn(const char* name)
 {
     if (!name || !name[0]) return false;
+    // Native code and Lisp files alike run only when the user agreed to the scene's code.
+    const bool allowed = allowCode && allowCode(name);
     if (HasExtension(name, "lsp"))
     {
+        if (!allowed)
+        {
+            vn_LogMessage("Plug-ins: \"%s\" not evaluated: the scene's code was not allowed", name);
+            return true;
+        }
         vn_FileBuffer* text = ReadPlugInFile(name);
         if (text && qk_ScriptHost().evaluateText)
             qk_ScriptHost().evaluateText(reinterpret_cast<const char*>(text->data), text->size);
@@ -146,7 +153,7 @@ bool CPlugIns::LoadPlugIn(const char* name)
         return true;
     }
     UnloadPlugIn(name);
-    if (!allowCode || !allowCode(name))
+    if (!allowed)
     {
         vn_LogMessage("Plug-ins: \"%s\" not loaded: its native code was not allowed", name);
         return false;

@@ -79,13 +79,20 @@ void Trust(const std::string& digest)
 
 bool CPlenwickApp::AllowSceneCode(CPackage* package, bool ask)
 {
-    if (!package || !package->IsOpen() || !package->ContainsScript()) return true;
+    if (!package || !package->IsOpen()) return false;
+    if (package == scenePackage.get()) codeAgreedPath.clear();
+    if (!package->ContainsScript()) return true;
+    auto agreed = [&]
+    {
+        if (package == scenePackage.get()) codeAgreedPath = package->GetPath();
+        return true;
+    };
     // A published executable is the author's program already.
-    if (!ownExecutablePath.empty()) return true;
+    if (!ownExecutablePath.empty()) return agreed();
     // The package's own flag and its settings file come with the package: neither silences the
     // question. A Yes trusts exactly these bytes.
     const std::string digest = qk_FileSha256(package->GetPath());
-    if (IsTrusted(digest)) return true;
+    if (IsTrusted(digest)) return agreed();
     if (!ask) return false;
     const int answer = qk_MessageBox(
         nullptr, kTitle,
@@ -97,7 +104,14 @@ bool CPlenwickApp::AllowSceneCode(CPackage* package, bool ask)
     vn_LogMessage("API code question for (%s): %s", package->GetPath(), answer == IDYES ? "Yes" : "No");
     if (answer != IDYES) return false;
     Trust(digest);
-    return true;
+    return agreed();
+}
+
+bool CPlenwickApp::SceneCodeAgreed() const
+{
+    if (!ownExecutablePath.empty()) return true;
+    return scenePackage && scenePackage->IsOpen() && !codeAgreedPath.empty() &&
+           codeAgreedPath == scenePackage->GetPath();
 }
 
 int CPlenwickApp::SessionLoop()
@@ -219,7 +233,10 @@ bool CPlenwickApp::OpenScene(const char* path)
         if (!description.flags[3]) settings.windowed = false;
         if (!description.flags[2] && !settings.windowed) settings.windowed = true;
     }
+    if (!withPath) codeAgreedPath.clear();
     if (withPath && !AllowSceneCode(scenePackage.get(), true)) return false;
+    // A host sends the scene it opens to the players joined already.
+    if (withPath && webConnect && internet && internet->IsHost()) internet->StartSceneTransfer(nullptr);
     const uint32_t packageFlags = withPath ? scenePackage->packageFlags : 0;
     if (options.embedded) settings.windowed = true;
     if (withPath && (packageFlags & VN_PACKAGE_POPUP)) settings.windowed = false;
@@ -231,7 +248,8 @@ bool CPlenwickApp::OpenScene(const char* path)
         delete window;
         return false;
     }
-    window->plugIns.allowCode = [this](const char*) { return AllowSceneCode(scenePackage.get(), false); };
+    // Native code loads only for a scene whose code the user agreed to.
+    window->plugIns.allowCode = [this](const char*) { return SceneCodeAgreed(); };
     window->UpdateTitle();
     if (!CreateDevices()) return false;
     if (!window->InitializeDXEnvironment(settings.windowed ? 1 : 0, -1, -1, -1, -1, -1, -1, -1, 0))

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "foundation/AppContext.h"
+#include "foundation/FieldReader.h"
 #include "foundation/Utility.h"
 #include "win32/Names.h"
 
@@ -39,7 +40,11 @@ bool qk_ReadBufferLine(vn_FileBuffer* buffer, char* line, size_t capacity)
         const Step step = Classify(c);
         if (step == Step::Skip) continue;
         if (step == Step::EndLine) break;
-        if (length + 1 >= capacity) break; // the byte that would take the terminator's place is dropped
+        if (length + 1 >= capacity)
+        {
+            if (length > 0) --buffer->position; // the line is full: this byte begins the next one
+            break;
+        }
         line[length++] = char(c);
     }
     DecodeLine(line, capacity);
@@ -59,12 +64,66 @@ bool qk_ReadFileLine(FILE* file, char* line, size_t capacity)
         const Step step = Classify(c);
         if (step == Step::Skip) continue;
         if (step == Step::EndLine) break;
-        if (length + 1 >= capacity) break;
+        if (length + 1 >= capacity)
+        {
+            if (length > 0) ungetc(c, file); // the line is full: this byte begins the next one
+            break;
+        }
         line[length++] = char(c);
     }
     // A last line without a line end counts like any other.
     DecodeLine(line, capacity);
     return true;
+}
+
+bool qk_IsLispBlockKeyword(const char* keyword)
+{
+    return keyword && (keyword[0] == 'Y' || strncmp(keyword, "LISPSTART", 9) == 0);
+}
+
+bool qk_IsSceneBlockKeyword(const char* keyword)
+{
+    return keyword && keyword[0] == 'C' && keyword[1] == 'k' && keyword[2] >= 'A' && keyword[2] <= 'I' &&
+           keyword[3] == '\0';
+}
+
+bool qk_TakeSceneBlock(vn_FileBuffer* file, int count, const uint8_t** data)
+{
+    if (data) *data = nullptr;
+    if (!file) return false;
+    const uint32_t left = file->size > file->position ? file->size - file->position : 0;
+    if (count < 0 || uint32_t(count) > left)
+    {
+        vn_LogMessage("Scene file: a block of %d bytes does not fit the %u bytes left; reading ends", count,
+                      left);
+        file->position = file->size;
+        return false;
+    }
+    if (data) *data = file->data + file->position;
+    file->position += uint32_t(count);
+    return true;
+}
+
+bool qk_SceneTextHoldsCode(vn_FileBuffer* file)
+{
+    if (!file) return false;
+    file->position = 0;
+    std::string line(kSceneLineBytes, '\0');
+    vn_FieldReader reader;
+    while (qk_ReadBufferLine(file, line.data(), kSceneLineBytes))
+    {
+        if (line[0] == '\0' || line[0] == ';' || !reader.SetText(line.c_str())) continue;
+        const char* keyword = reader.ReadField();
+        if (!keyword) continue;
+        if (qk_IsLispBlockKeyword(keyword)) return true;
+        if (qk_IsSceneBlockKeyword(keyword))
+        {
+            int count = 0;
+            reader.ReadInt(&count);
+            if (!qk_TakeSceneBlock(file, count, nullptr)) break;
+        }
+    }
+    return false;
 }
 
 bool qk_WriteEncodedLine(FILE* file, const char* text)

@@ -79,7 +79,8 @@ bool AbsentInVersion(int operation, int position, int version)
 // Reads one line, counting it; false at the end of the buffer.
 bool NextLine(vn_FileBuffer* buffer, char* line, int* lineCounter)
 {
-    if (!qk_ReadBufferLine(buffer, line, kLineCapacity)) return false;
+    // The scene's own line rule, so a block read here ends where the scene reader sees it end.
+    if (!qk_ReadBufferLine(buffer, line, kSceneLineBytes)) return false;
     if (lineCounter) ++*lineCounter;
     return true;
 }

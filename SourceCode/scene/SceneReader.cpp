@@ -153,11 +153,6 @@ const std::unordered_map<std::string_view, Key>& Keywords()
     return table;
 }
 
-bool IsLispBlockKeyword(const char* keyword)
-{
-    return keyword[0] == 'Y' || std::strncmp(keyword, "LISPSTART", 9) == 0;
-}
-
 // The scene events an object's own handlers take, and the slot of each.
 vn_FileBuffer** ObjectHandlerSlot(vn_Object* object, int event)
 {
@@ -277,7 +272,7 @@ private:
     void ReadTextColours(vn_FieldReader& reader, bool diffuse);
     void ReadTextAttributes(vn_FieldReader& reader);
     // Binary blocks.
-    void ReadBinary(Key key, vn_FieldReader& reader);
+    void ReadBinary(Key key, vn_FieldReader& reader, const uint8_t* data, uint32_t size);
     // Skips n lines of a record that cannot be used, keeping the line count exact.
     void SkipLines(uint64_t n);
     // A text record's count: non-negative and no more lines than the file still holds.
@@ -346,9 +341,20 @@ bool LevelReader::Run()
             if (insideBlock_) return true;
             continue;
         }
-        if (key == Key::None && IsLispBlockKeyword(keyword.c_str()))
+        if (key == Key::None && qk_IsLispBlockKeyword(keyword.c_str()))
         {
             ReadLispBlock(reader);
+            continue;
+        }
+        if (qk_IsSceneBlockKeyword(keyword.c_str()))
+        {
+            // The block's bytes are taken whoever reads them, so the line alone decides what is
+            // a line of the file (the package's code check sees the same lines).
+            int announced = 0;
+            reader.ReadInt(&announced);
+            const uint8_t* data = nullptr;
+            if (!qk_TakeSceneBlock(&file_, announced, &data)) continue; // the file ends here
+            if (object_) ReadBinary(key, reader, data, uint32_t(announced));
             continue;
         }
         if (key == Key::Version)
@@ -476,17 +482,6 @@ bool LevelReader::Dispatch(Key key, vn_FieldReader& reader, const char* keyword)
         break;
     case Key::Attributes:
         if (object_) ReadTextAttributes(reader);
-        break;
-    case Key::BinPositions:
-    case Key::BinLinePoints:
-    case Key::BinFaces:
-    case Key::BinAttributes:
-    case Key::BinDiffuse:
-    case Key::BinSpecular:
-    case Key::BinNormals:
-    case Key::BinTexCoords16:
-    case Key::BinTexCoords32:
-        if (object_) ReadBinary(key, reader);
         break;
     default: (void)keyword; break;
     }
@@ -1021,25 +1016,15 @@ struct Block
     uint32_t size = 0;
 };
 
-void LevelReader::ReadBinary(Key key, vn_FieldReader& reader)
+void LevelReader::ReadBinary(Key key, vn_FieldReader& reader, const uint8_t* data, uint32_t size)
 {
-    int announced = 0;
-    reader.ReadInt(&announced);
-    const uint32_t left = BytesLeft();
-    if (announced < 0 || uint32_t(announced) > left)
-    {
-        // The file ends inside the block: nothing of it can be read.
-        vn_LogMessage("Scene file: a block of %d bytes does not fit the %u bytes left; reading ends",
-                      announced, left);
-        file_.position = file_.size;
-        return;
-    }
-    const Block block{file_.data + file_.position, uint32_t(announced)};
+    // The tokenizer has taken the block already: the records only check it holds what they need.
+    const uint32_t left = BytesLeft() + size;
+    const Block block{data, size};
     vn_Object* object = object_;
-    // Consumes the block and checks that it holds at least need bytes.
+    // Checks that the block holds at least need bytes.
     auto take = [&](uint64_t need) -> bool
     {
-        file_.position += block.size;
         if (need <= block.size) return true;
         vn_LogMessage(
             "Scene file: a block of %u bytes is shorter than its %llu bytes of elements; record skipped",
@@ -1078,7 +1063,6 @@ void LevelReader::ReadBinary(Key key, vn_FieldReader& reader)
         {
             vn_LogMessage("Scene file: mesh counts %d faces, %d vertices do not fit the file; record skipped",
                           faces, vertices);
-            file_.position += block.size;
             return;
         }
         if (!take(uint64_t(vertices) * 6)) return;

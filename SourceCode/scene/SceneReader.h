@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "foundation/TextLines.h"
+
 struct vn_Object;
 
 // The own name of an alteration or behaviour read from its record's name field: the kind's
@@ -13,8 +15,8 @@ struct vn_Object;
 // name and the field when it is exactly two decimal digits, else the field as stored.
 std::string qk_InstanceOwnName(const char* stored, const char* kindName);
 
-// A scene line holds at most this many characters; longer lines come in pieces of that length.
-constexpr size_t kSceneLineBytes = 10512;
+// A scene line holds at most kSceneLineBytes - 1 characters (foundation/TextLines.h, the tokenizer
+// the package's code check shares); longer lines come in pieces of that length.
 // The newest file version this player reads.
 constexpr int kNewestSceneVersion = 138;
 // CHILDSTART blocks nest at most this deep; a deeper one ends the read (a damaged or hostile file

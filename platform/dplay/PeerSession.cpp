@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -96,7 +97,7 @@ pl_PeerSession::~pl_PeerSession()
     Close();
 }
 
-bool pl_PeerSession::Start(const std::string& name, uint16_t port)
+bool pl_PeerSession::Start(const std::string& name, uint16_t port, const std::string& listen)
 {
     Close();
     if (!pl_IsValidPlayerName(name))
@@ -108,6 +109,11 @@ bool pl_PeerSession::Start(const std::string& name, uint16_t port)
     ENetAddress address{};
     address.host = ENET_HOST_ANY;
     address.port = port;
+    if (!listen.empty() && enet_address_set_host(&address, listen.c_str()) != 0)
+    {
+        pl_Log("Peer session: the listening address (%s) is not known", listen.c_str());
+        return false;
+    }
     host_ = enet_host_create(&address, kPeerSlots, 2, 0, 0);
     if (!host_)
     {
@@ -127,9 +133,9 @@ bool pl_PeerSession::Start(const std::string& name, uint16_t port)
     return true;
 }
 
-bool pl_PeerSession::Host(const std::string& name, uint16_t port, bool migrate)
+bool pl_PeerSession::Host(const std::string& name, uint16_t port, bool migrate, const std::string& address)
 {
-    if (!Start(name, port)) return false;
+    if (!Start(name, port, address)) return false;
     migrate_ = migrate;
     {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -280,7 +286,20 @@ std::vector<pl_PeerInfo> pl_PeerSession::Players() const
     std::vector<pl_PeerInfo> out;
     std::lock_guard<std::mutex> lock(mutex_);
     for (const Player& p : roster_)
-        out.push_back(pl_PeerInfo{p.id, p.name, p.id == localId_, p.id == hostId_});
+    {
+        pl_PeerInfo info{p.id, p.name, p.id == localId_, p.id == hostId_, std::string()};
+        if (p.peer || p.ip)
+        {
+            // The connection's own address where there is one, else the roster's.
+            const uint32_t ip = p.peer ? p.peer->address.host : p.ip;
+            const uint16_t at = p.peer ? p.peer->address.port : p.port;
+            const uint8_t* b = reinterpret_cast<const uint8_t*>(&ip);
+            char text[32];
+            snprintf(text, sizeof text, "%u.%u.%u.%u:%u", b[0], b[1], b[2], b[3], at);
+            info.address = text;
+        }
+        out.push_back(std::move(info));
+    }
     return out;
 }
 

@@ -51,6 +51,8 @@ struct pl_PeerInfo
     std::string name;
     bool local = false;
     bool host = false;
+    // Where the player's connection comes from, "a.b.c.d:port" (empty when not known).
+    std::string address;
 };
 
 // Why a connection was ended (the u32 of ENet's disconnect).
@@ -77,9 +79,11 @@ public:
     pl_PeerSession(const pl_PeerSession&) = delete;
     pl_PeerSession& operator=(const pl_PeerSession&) = delete;
 
-    // Hosts on the port (0: any free port, see Port) as player 1. migrate: the session moves to
-    // another host when this one leaves.
-    bool Host(const std::string& name, uint16_t port, bool migrate);
+    // Hosts on the port (0: any free port, see Port) as player 1, listening on the address (an
+    // IPv4 address or host name; empty: every interface). migrate: the session moves to another
+    // host when this one leaves.
+    bool Host(const std::string& name, uint16_t port, bool migrate,
+              const std::string& address = std::string());
     // Joins the host at address (dotted IPv4 or a host name) and port; waits for the host's
     // welcome at most timeoutMs.
     bool Connect(const std::string& address, uint16_t port, const std::string& name,
@@ -129,7 +133,7 @@ private:
     };
     using Clock = std::chrono::steady_clock;
 
-    bool Start(const std::string& name, uint16_t port);
+    bool Start(const std::string& name, uint16_t port, const std::string& address = std::string());
     void Run();
     void Handle(_ENetEvent& event);
     void HandleConnect(_ENetPeer* peer);

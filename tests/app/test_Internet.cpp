@@ -13,6 +13,10 @@
 
 #include "app/Internet.h"
 #include "app/PlenwickApp.h"
+#include "foundation/AppContext.h"
+#include "foundation/Package.h"
+#include "scene/SceneMgr.h"
+#include "scene/Views.h"
 #include "foundation/Utility.h"
 #include "win32/Bytes.h"
 #include "win32/Time.h"
@@ -81,6 +85,18 @@ private:
 std::string Z(const std::string& s)
 {
     return s + '\0';
+}
+
+// A camera state that makes sense (a view of the origin from -10 on z), with a view index.
+void SensibleCameraState(uint8_t* out, int32_t viewIndex)
+{
+    vn_CameraMessage m;
+    m.fieldOfView = 0.8f;
+    m.eye = D3DXVECTOR3(0, 0, -10);
+    m.up = D3DXVECTOR3(0, 1, 0);
+    m.nearPlane = 1.0f, m.farPlane = 1000.0f, m.perspective = 1, m.viewHeight = 1.0f;
+    m.viewIndex = viewIndex;
+    qk_EncodeCameraMessage(m, out);
 }
 
 class InternetTest : public ::testing::Test
@@ -192,7 +208,7 @@ TEST_F(InternetTest, TheThrottleKeepsTheNewestCameraStateForTimer2010)
 {
     pl_SetScriptedClock(true, 5000);
     uint8_t a[60] = {}, b[60] = {}, c[60] = {};
-    a[56] = 1, b[56] = 2, c[56] = 3;
+    SensibleCameraState(a, 1), SensibleCameraState(b, 2), SensibleCameraState(c, 3);
     EXPECT_TRUE(N(0).SendNetMessage(VN_NET_CAMERA_STATE, a, 60, nullptr, false));
     pl_AdvanceScriptedClock(10);
     EXPECT_FALSE(N(0).SendNetMessage(VN_NET_CAMERA_STATE, b, 60, nullptr, false));
@@ -254,6 +270,217 @@ TEST_F(InternetTest, ASceneOf25000BytesTravelsAsStartThreeChunksAndEnd)
     ASSERT_TRUE(alone.net.HostSession("Solo"));
     EXPECT_FALSE(alone.net.StartSceneTransfer("Solo"));
     std::remove(path.c_str());
+}
+
+namespace
+{
+// The host's open scene package for the transfers: one entry of bytes that do not compress.
+class ScenePackage
+{
+public:
+    explicit ScenePackage(size_t bytes)
+    {
+        path = testing::TempDir() + "/transfer_" + std::to_string(bytes) + ".tvx";
+        std::string data(bytes, '\0');
+        uint32_t seed = 7;
+        for (char& c : data)
+            c = char((seed = seed * 1103515245u + 12345u) >> 24);
+        CPackage writer;
+        EXPECT_TRUE(writer.Open(path.c_str(), true));
+        writer.storeUncompressed = true;
+        EXPECT_TRUE(writer.AddEntry("Scene.bin", data.data(), int32_t(data.size()), 0));
+        EXPECT_TRUE(writer.Close());
+        EXPECT_TRUE(package.Open(path.c_str(), false));
+        std::ifstream in(path, std::ios::binary);
+        file.assign((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        qk_App().player.scenePackage = &package;
+    }
+    ~ScenePackage()
+    {
+        qk_App().player.scenePackage = nullptr;
+        package.Close();
+        std::remove(path.c_str());
+    }
+    std::string path, file;
+    CPackage package;
+};
+
+// The bytes a player received: its chunks joined, and whether the end came.
+std::string Received(Player& p, bool* ended)
+{
+    const auto end = p.Wait(CPlenwickApp::kMsgNetSceneEnd, 1, 20000);
+    *ended = end.size() == 1;
+    std::string joined;
+    for (const Posted& chunk : p.Now(CPlenwickApp::kMsgNetSceneChunk))
+        joined.append(chunk.first, 4, std::string::npos);
+    return joined;
+}
+} // namespace
+
+// Two players join one after the other: each gets the whole scene, side by side, and the second
+// does not cancel the first.
+TEST_F(InternetTest, TransfersToTwoJoinersRunSideBySide)
+{
+    ScenePackage scene(3 << 20);
+    ASSERT_TRUE(N(0).StartSceneTransfer("P2"));
+    ASSERT_TRUE(N(0).StartSceneTransfer("P3"));
+    EXPECT_EQ(N(0).TransfersRunning(), 2u);
+    for (int i : {1, 2})
+    {
+        bool ended = false;
+        EXPECT_EQ(Received(*p_[i], &ended), scene.file) << i;
+        EXPECT_TRUE(ended) << i;
+    }
+    EXPECT_TRUE(p_[3]->Now(CPlenwickApp::kMsgNetSceneName).empty());
+    EXPECT_FALSE(N(0).StartSceneTransfer("Nobody"));
+}
+
+// A newly opened scene goes to every player joined already.
+TEST_F(InternetTest, ANewSceneGoesToEveryJoiner)
+{
+    ScenePackage scene(25000);
+    ASSERT_TRUE(N(0).StartSceneTransfer(nullptr));
+    for (int i : {1, 2, 3})
+    {
+        bool ended = false;
+        EXPECT_EQ(Received(*p_[i], &ended), scene.file) << i;
+        EXPECT_TRUE(ended) << i;
+    }
+    Settle();
+    EXPECT_TRUE(p_[0]->Now(CPlenwickApp::kMsgNetSceneName).empty()); // not to the host itself
+}
+
+// A joiner that leaves in the middle of its transfer frees it at once.
+TEST_F(InternetTest, AJoinerThatLeavesFreesItsTransfer)
+{
+    ScenePackage scene(32 << 20);
+    p_[1]->take = true;
+    ASSERT_TRUE(N(0).StartSceneTransfer("P2"));
+    ASSERT_GE(p_[1]->Wait(CPlenwickApp::kMsgNetSceneChunk, 1).size(), 1u);
+    N(1).Close();
+    ASSERT_EQ(p_[0]->Wait(CPlenwickApp::kMsgNetPlayerLeft, 1).size(), 1u);
+    for (int i = 0; i < 200 && N(0).TransfersRunning() > 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(N(0).TransfersRunning(), 0u);
+    EXPECT_NE(Log().find("Scene transfer of (transfer_"), std::string::npos);
+}
+
+// Camera states are checked for sense: a view they would leave degenerate is refused, logged
+// once per peer and reason, whatever the number of messages.
+TEST_F(InternetTest, DegenerateCameraStatesAreRefusedAndLoggedOncePerPeer)
+{
+    vn_CameraMessage good;
+    good.fieldOfView = 0.8f;
+    good.eye = D3DXVECTOR3(0, 0, -10);
+    good.target = D3DXVECTOR3(0, 0, 0);
+    good.up = D3DXVECTOR3(0, 1, 0);
+    good.nearPlane = 1.0f, good.farPlane = 1000.0f, good.perspective = 1, good.viewHeight = 1.0f;
+    auto broken = [&](auto change)
+    {
+        vn_CameraMessage m = good;
+        change(m);
+        return m;
+    };
+    const vn_CameraMessage bad[] = {
+        broken([](vn_CameraMessage& m) { m.target = m.eye; }),
+        broken([](vn_CameraMessage& m) { m.up = D3DXVECTOR3(0, 0, 0); }),
+        broken([](vn_CameraMessage& m) { m.up = D3DXVECTOR3(0, 0, 3); }),
+        broken([](vn_CameraMessage& m) { m.fieldOfView = 0.0f; }),
+        broken([](vn_CameraMessage& m) { m.fieldOfView = 3.5f; }),
+        broken([](vn_CameraMessage& m) { m.farPlane = m.nearPlane; }),
+        broken([](vn_CameraMessage& m) { m.nearPlane = 0.0f; }),
+        broken([](vn_CameraMessage& m) { m.eye.x = 1e30f; }),
+        broken([](vn_CameraMessage& m) { m.viewIndex = 9; }),
+        broken([](vn_CameraMessage& m) { m.perspective = 0, m.viewHeight = 0.0f; }),
+    };
+    uint8_t bytes[kCameraMessageBytes];
+    for (const vn_CameraMessage& m : bad)
+    {
+        qk_EncodeCameraMessage(m, bytes);
+        EXPECT_NE(qk_CheckCameraState(bytes), nullptr);
+    }
+    qk_EncodeCameraMessage(good, bytes);
+    EXPECT_EQ(qk_CheckCameraState(bytes), nullptr);
+    // A burst from one joiner: nothing posted, one line.
+    qk_EncodeCameraMessage(bad[0], bytes);
+    pl_SetScriptedClock(true, 1000);
+    for (int i = 0; i < 200; ++i)
+    {
+        pl_AdvanceScriptedClock(60); // past the camera throttle
+        ASSERT_TRUE(N(1).SendNetMessage(VN_NET_CAMERA_STATE, bytes, sizeof bytes, "Host", true));
+    }
+    qk_EncodeCameraMessage(good, bytes);
+    pl_AdvanceScriptedClock(60);
+    ASSERT_TRUE(N(1).SendNetMessage(VN_NET_CAMERA_STATE, bytes, sizeof bytes, "Host", true));
+    const auto states = p_[0]->Wait(CPlenwickApp::kMsgNetCameraState, 1);
+    ASSERT_EQ(states.size(), 1u);
+    const std::string log = Log();
+    size_t lines = 0;
+    for (size_t at = 0; (at = log.find("whose eye is on its target", at)) != std::string::npos; ++at)
+        ++lines;
+    EXPECT_EQ(lines, 1u);
+}
+
+// A burst of camera states from one joiner: the first kRateBurst reach the host, the rest are
+// dropped with one log line; another joiner has its own allowance.
+TEST_F(InternetTest, ABurstOfCameraStatesIsCutToThePeersAllowance)
+{
+    uint8_t bytes[kCameraMessageBytes];
+    SensibleCameraState(bytes, 0);
+    pl_SetScriptedClock(true, 1000);
+    const int sent = 10 * CInternet::kRateBurst;
+    for (int i = 0; i < sent; ++i)
+    {
+        pl_AdvanceScriptedClock(60); // past the sender's own throttle
+        ASSERT_TRUE(N(1).SendNetMessage(VN_NET_CAMERA_STATE, bytes, sizeof bytes, "Host", true));
+    }
+    pl_AdvanceScriptedClock(60);
+    ASSERT_TRUE(N(2).SendNetMessage(VN_NET_CAMERA_STATE, bytes, sizeof bytes, "Host", true));
+    p_[0]->Wait(CPlenwickApp::kMsgNetCameraState, size_t(sent) + 1, 1500);
+    const size_t got = p_[0]->Now(CPlenwickApp::kMsgNetCameraState).size();
+    // The allowance refills at 40 a second while the burst is under way.
+    EXPECT_GE(got, size_t(CInternet::kRateBurst) + 1);
+    EXPECT_LT(got, size_t(sent));
+    const std::string log = Log();
+    size_t lines = 0;
+    for (size_t at = 0; (at = log.find("camera states faster than", at)) != std::string::npos; ++at)
+        ++lines;
+    EXPECT_EQ(lines, 1u);
+}
+
+// Scene records from the host are read into the open scene; records that carry a Lisp block only
+// with the user's agreement to the scene's code.
+TEST(PeerSceneRecords, AreReadIntoTheOpenSceneAndCodeNeedsAgreement)
+{
+    CSceneMgr scene(true);
+    const std::string records = "H,12,FromHost\n";
+    EXPECT_TRUE(qk_ReadPeerSceneRecords(&scene, reinterpret_cast<const uint8_t*>(records.data()),
+                                        records.size(), false));
+    EXPECT_NE(scene.FindObjectByName("FromHost"), nullptr);
+    const std::string coded = "H,12,Coded\nY,36\n(print 1)\nZ\n";
+    EXPECT_FALSE(
+        qk_ReadPeerSceneRecords(&scene, reinterpret_cast<const uint8_t*>(coded.data()), coded.size(), false));
+    EXPECT_EQ(scene.FindObjectByName("Coded"), nullptr);
+    EXPECT_TRUE(
+        qk_ReadPeerSceneRecords(&scene, reinterpret_cast<const uint8_t*>(coded.data()), coded.size(), true));
+    ASSERT_NE(scene.FindObjectByName("Coded"), nullptr);
+    EXPECT_NE(scene.FindObjectByName("Coded")->onPick, nullptr);
+}
+
+// The host listens on the address the settings name; players see who joins and from where.
+TEST(InternetListen, TheHostListensOnTheNamedAddressOnly)
+{
+    Player host, joiner, stray;
+    host.net.listenAddress = "127.0.0.2";
+    ASSERT_TRUE(host.net.HostSession("Host"));
+    const std::string port = std::to_string(host.net.ListeningPort());
+    stray.net.connectTimeoutMs = 800;
+    EXPECT_FALSE(stray.net.ConnectToHost(("127.0.0.1:" + port).c_str(), "Stray"));
+    ASSERT_TRUE(joiner.net.ConnectToHost(("127.0.0.2:" + port).c_str(), "Joiner"));
+    const auto joined = host.Wait(CPlenwickApp::kMsgNetPlayerJoined, 2);
+    ASSERT_EQ(joined.size(), 2u);
+    EXPECT_EQ(joined[1].second, "Joiner");
+    EXPECT_EQ(joined[1].first.rfind("127.0.0.", 0), 0u) << joined[1].first;
 }
 
 TEST_F(InternetTest, KindsOnlyTheHostSendsAreDroppedFromAJoiner)

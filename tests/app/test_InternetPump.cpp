@@ -12,6 +12,7 @@
 #include "app/WebConnect.h"
 #include "foundation/Package.h"
 #include "scene/ObjectEvents.h"
+#include "scene/Views.h"
 
 using namespace shelltest;
 
@@ -80,8 +81,9 @@ TEST_F(InternetPumpTest, AJoiningPlayerGetsItsStoredViewOnce)
     app_->webConnect = &dlg;
     EXPECT_TRUE(PumpUntil([&] { return views_ >= 1; }));
     ASSERT_TRUE(PumpUntil([&] { return dlg.chatLines.size() >= 2; }));
-    EXPECT_EQ(dlg.chatLines[1], "<Ann>: [CONNECTED]");
-    EXPECT_EQ(dlg.statusLines.back(), "<Ann>: [CONNECTED]");
+    // Who joins and from where.
+    EXPECT_EQ(dlg.chatLines[1].rfind("<Ann>: [CONNECTED from 127.0.0.1:", 0), 0u) << dlg.chatLines[1];
+    EXPECT_EQ(dlg.statusLines.back(), dlg.chatLines[1]);
     app_->webConnect = nullptr;
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     app_->PumpMessages();
@@ -121,6 +123,10 @@ TEST_F(InternetPumpTest, Timer2010SendsTheKeptCameraState)
 {
     ASSERT_TRUE(joiner_.ConnectToHost(At().c_str(), "Ann"));
     uint8_t state[60] = {};
+    vn_CameraMessage sensible; // a view of the origin: states that make no view are refused
+    sensible.fieldOfView = 0.8f, sensible.eye = D3DXVECTOR3(0, 0, -10), sensible.up = D3DXVECTOR3(0, 1, 0);
+    sensible.nearPlane = 1.0f, sensible.farPlane = 100.0f, sensible.perspective = 1;
+    qk_EncodeCameraMessage(sensible, state);
     EXPECT_TRUE(app_->internet->SendNetMessage(VN_NET_CAMERA_STATE, state, 60, nullptr, false));
     EXPECT_FALSE(app_->internet->SendNetMessage(VN_NET_CAMERA_STATE, state, 60, nullptr, false));
     EXPECT_TRUE(PumpUntil([&] { return states_ >= 2; })); // the timer fires after 500 ms

@@ -82,6 +82,19 @@ TEST_F(PlugInsTest, NativeCodeNeedsTheUsersPermission)
     EXPECT_FALSE(plugIns_.LoadPlugIn("test_plugin_a.so"));
     EXPECT_TRUE(Events().empty());
     EXPECT_EQ(Copies(), 0);
+    // A Lisp file named as a plug-in is code too: not evaluated without the permission.
+    std::ofstream(folder_ + "/gate.lsp") << "(+ 1 2)\n";
+    qk_App().settings.searchLists[VN_KIND_PLUGINS].push_back(folder_ + "/");
+    int evaluated = 0;
+    const auto previous = qk_ScriptHost().evaluateText;
+    qk_ScriptHost().evaluateText = [&](const char*, uint32_t) { ++evaluated; };
+    plugIns_.allowCode = [](const char*) { return false; };
+    plugIns_.LoadPlugIn("gate.lsp");
+    EXPECT_EQ(evaluated, 0);
+    plugIns_.allowCode = [](const char*) { return true; };
+    plugIns_.LoadPlugIn("gate.lsp");
+    EXPECT_EQ(evaluated, 1);
+    qk_ScriptHost().evaluateText = previous;
 }
 
 TEST_F(PlugInsTest, CallbacksRunInLoadOrderAndReloadUnloadsFirst)

@@ -76,6 +76,58 @@ TEST_F(SessionTest, YesTrustsThatPackageOnly)
     EXPECT_EQ(Questions(), 3);
 }
 
+// Every entry is read by the scene reader's own rules: a root scene with the "scn" extension that
+// holds a Lisp block brings the question, and No runs none of it.
+TEST_F(SessionTest, ASceneBlockInAScnRootBringsTheQuestionAndNoRunsNothing)
+{
+    int evaluated = 0;
+    qk_ScriptHost().evaluateText = [&](const char*, uint32_t) { ++evaluated; };
+    const std::string pkg = MakePackage("lisp.tvx", false, 0, "x\nY,SceneBegin\n(print 1)\nZ");
+    TheBoxes().answers = {IDNO};
+    EXPECT_EQ(Play(pkg), VN_EXIT_FAILED);
+    EXPECT_EQ(Questions(), 1);
+    EXPECT_EQ(evaluated, 0);
+}
+
+// Code a peer sends: the host's Lisp runs on a joiner only for a scene whose code the joiner's
+// user agreed to; refusals are logged once per peer.
+TEST_F(SessionTest, HostLispRunsOnlyForAScenesCodeTheUserAgreedTo)
+{
+    const struct
+    {
+        const char* what;
+        bool withCode;
+        int answer;
+        int evaluations;
+    } cases[] = {
+        {"a scene without code", false, IDNO, 0},
+        {"a scene whose code the user agreed to", true, IDYES, 3},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        int evaluated = 0;
+        qk_ScriptHost().evaluateText = [&](const char*, uint32_t) { ++evaluated; };
+        const std::string pkg = MakePackage(c.withCode ? "coded.tvx" : "plain.tvx", c.withCode);
+        const DWORD me = GetCurrentThreadId();
+        for (int i = 0; i < 3; ++i)
+            PostThreadMessageA(me, CPlenwickApp::kMsgNetLisp,
+                               uintptr_t(qk_NewNetPayload("(quit)", 7, CPlenwickApp::kFromSessionHost)),
+                               LPARAM(qk_NewNetPayload("host", 5, 0)));
+        TheBoxes().answers = {c.answer};
+        EXPECT_EQ(Play(pkg, 5), VN_EXIT_OK);
+        // The package's code.lsp is not evaluated by the player itself: only the host's texts count.
+        EXPECT_EQ(evaluated, c.evaluations);
+        const std::string log = Log();
+        size_t lines = 0;
+        for (size_t at = 0; (at = log.find("Lisp text from (host) refused", at)) != std::string::npos; ++at)
+            ++lines;
+        EXPECT_EQ(lines, c.evaluations ? 0u : 1u) << log;
+    }
+}
+
 TEST_F(SessionTest, StateFileOlderThanItsPackageIsDeleted)
 {
     const std::string pkg = MakePackage("s.tvx", false);

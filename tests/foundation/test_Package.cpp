@@ -482,7 +482,8 @@ TEST_F(PackageTest, ContainsScriptFindsPlugInsByName)
     {
         const char* name;
         bool script;
-    } cases[] = {{"tool.DLL", true}, {"code.lsp", true}, {"image.bmp", false}, {"dll", false}};
+    } cases[] = {
+        {"tool.DLL", true}, {"code.lsp", true}, {"engine.so", true}, {"image.bmp", false}, {"dll", false}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
@@ -516,7 +517,20 @@ TEST_F(PackageTest, ContainsScriptScansScenesAndTheGameDescription)
         {"script after a mesh block", "scene.tvs", "CkI,4\nabcd\nLISPSTART\n", true},
         {"mesh block past the end", "scene.tvs", "CkA,999999\nLISPSTART\n", false},
         {"negative mesh block", "scene.tvs", "CkC,-5\nLISPSTART\n", false},
-        {"script in another kind of file", "notes.txt", "LISPSTART\n", false},
+        // Any entry may be read as a scene: a root scene with the "scn" extension, an External
+        // Ref's file of whatever name.
+        {"script in a scn scene", "Root.scn", "VER,138\nY,SceneBegin\n(print 1)\nZ\n", true},
+        {"script in another kind of file", "notes.txt", "LISPSTART\n", true},
+        {"text without script", "notes.txt", "VER,138\nH,12,Box\n", false},
+        {"shared object under another name", "engine.plg",
+         std::string("\x7f"
+                     "ELF\x02\x01\x01\0",
+                     8),
+         true},
+        // The reader's line cut: a Lisp line that begins after 10,511 characters.
+        {"script after a cut line", "scene.tvs", std::string(10511, 'w') + "Y,SceneBegin\n(print 1)\nZ\n",
+         true},
+        {"script inside a cut line", "scene.tvs", std::string(10512, 'w') + "Y,SceneBegin\n", false},
         {"plug-in named by the description", "Game.des", "ROOT,x\nDLL,engine.bin\n", true},
         {"description without a plug-in", "game.des", "ROOT,x\nDESC,no code\n", false},
     };
@@ -531,5 +545,5 @@ TEST_F(PackageTest, ContainsScriptScansScenesAndTheGameDescription)
         p.Close();
         fs::remove("p.tvx");
     }
-    EXPECT_NE(LogText().find("Damaged mesh block length 999999 in (scene.tvs)"), std::string::npos);
+    EXPECT_NE(LogText().find("a block of 999999 bytes does not fit"), std::string::npos);
 }

@@ -67,11 +67,23 @@ TEST(TextLines, BothReadersAgreeOnOrdinaryText)
 
 TEST(TextLines, LongLinesAreCutAndTheRestFollows)
 {
-    // Capacity 5: four characters, the fifth dropped, the rest the next line.
-    const Lines expected = {"abcd", "fgh"};
-    EXPECT_EQ(BufferLines("abcdefgh\n", 5), expected);
-    EXPECT_EQ(FileLines("abcdefgh\n", 5), expected);
+    // Capacity 5: four characters, then the rest as the next lines; no byte is lost at a cut.
+    const Lines expected = {"abcd", "efgh", "i"};
+    EXPECT_EQ(BufferLines("abcdefghi\n", 5), expected);
+    EXPECT_EQ(FileLines("abcdefghi\n", 5), expected);
     EXPECT_EQ(BufferLines("abcd\nx", 5), (Lines{"abcd", "x"}));
+    // A scene line of 10,511 characters and more: pieces of 10,511 that give back every byte.
+    const std::string text =
+        std::string(kSceneLineBytes - 1, 'a') + "Y,b" + std::string(kSceneLineBytes, 'c');
+    const Lines pieces = BufferLines(text, kSceneLineBytes);
+    ASSERT_EQ(pieces.size(), 3u);
+    EXPECT_EQ(pieces[0].size(), kSceneLineBytes - 1);
+    EXPECT_EQ(pieces[1].substr(0, 3), "Y,b");
+    std::string joined;
+    for (const std::string& piece : pieces)
+        joined += piece;
+    EXPECT_EQ(joined, text);
+    EXPECT_EQ(FileLines(text, kSceneLineBytes), pieces);
 }
 
 TEST(TextLines, ZeroByteDiffersBetweenReaders)

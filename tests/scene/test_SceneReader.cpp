@@ -268,6 +268,56 @@ TEST_F(ReaderTest, EmptyBlockLeavesTheFollowingLines)
     EXPECT_EQ(Object("Mesh")->sourceVertexCount, 0u);
 }
 
+// The package's code check (qk_SceneTextHoldsCode) and the reader see the same lines: whatever
+// the reader reads as a Lisp block the check finds, and bytes the reader takes as a block are no
+// lines for either.
+TEST_F(ReaderTest, TheCodeCheckSeesTheLinesTheReaderSees)
+{
+    const std::string lisp = "\nY,SceneBegin\n(print 1)\nZ\n";
+    const std::vector<uint8_t> hidden(lisp.begin(), lisp.end());
+    std::vector<uint8_t> positions;
+    for (uint16_t q : {0, 0, 0, 65535, 0, 0, 0, 65535, 0})
+        pl_AppendLe16(positions, q);
+    const struct
+    {
+        const char* what;
+        std::string text;
+        bool code;
+    } cases[] = {
+        {"a Lisp block", "VER,138" + lisp, true},
+        {"a block with no current object", BlockRecord("CkA", ",1,3,0,0,0,1,1,1", hidden) + "H,12,After\n",
+         false},
+        {"a block of no elements",
+         "H,7,Mesh\n" + BlockRecord("CkA", ",0,0,0,0,0,1,1,1", hidden) + "H,12,After\n", false},
+        {"a block of faces before any vertex",
+         "H,7,Mesh\n" + BlockRecord("CkD", ",0,2", hidden) + "H,12,After\n", false},
+        {"a Lisp block after a mesh block",
+         "H,7,Mesh\n" + BlockRecord("CkA", ",1,3,0,0,0,1,1,1", positions) + "H,12,After" + lisp, true},
+        {"a line that begins after 10,511 characters",
+         std::string(10511, 'w') + lisp.substr(1) + "H,12,After\n", true},
+        {"a Lisp keyword inside a long line", std::string(10512, 'w') + lisp.substr(1) + "H,12,After\n",
+         false},
+        {"a Lisp keyword after 4,096 characters", std::string(4096, 'w') + lisp.substr(1) + "H,12,After\n",
+         false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        scene->DeleteAllObjects();
+        scene->hasSceneLisp = 0;
+        for (vn_FileBuffer*& code : player.events)
+            qk_FreeFileBuffer(&code);
+        Read(c.text);
+        const bool readerFound = scene->hasSceneLisp != 0;
+        vn_FileBuffer file;
+        file.data = reinterpret_cast<uint8_t*>(const_cast<char*>(c.text.data()));
+        file.size = uint32_t(c.text.size());
+        EXPECT_EQ(qk_SceneTextHoldsCode(&file), readerFound);
+        EXPECT_EQ(readerFound, c.code);
+        if (c.text.find("H,12,After") != std::string::npos) EXPECT_NE(Object("After"), nullptr);
+    }
+}
+
 TEST_F(ReaderTest, ThirtyTwoBitTexCoordsAndSetsOutOfRange)
 {
     std::vector<uint8_t> coords;
