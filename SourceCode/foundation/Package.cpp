@@ -330,6 +330,7 @@ bool CPackage::Open(const char* path, bool forWriting)
 bool CPackage::OpenMemory(vn_FileBuffer* buffer)
 {
     Close();
+    path_.clear(); // a package in memory has no file
     if (!buffer) return false;
     memory_.reset(buffer);
     if (!ReadDirectory(buffer->size))
