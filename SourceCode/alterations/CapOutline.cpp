@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "foundation/Utility.h"
 #include "scene/SceneMgr.h"
 
 namespace
@@ -13,6 +14,13 @@ float Cross2(float ax, float ay, float bx, float by)
     return ax * by - ay * bx;
 }
 } // namespace
+
+uint64_t qk_CapPointTestLimit()
+{
+    // About a tenth of a second of point tests: every outline of a few hundred corners, however
+    // concave, and convex ones of thousands are clipped in full.
+    return 20000000;
+}
 
 bool qk_BuildCapOutline(const std::vector<D3DXVECTOR3>& points, vn_CapOutline& out)
 {
@@ -148,15 +156,30 @@ bool qk_TriangulateCap(vn_Object* object, uint32_t firstFace, uint32_t firstVert
     auto sameSense = [ccw](float cross) { return cross == 0.0f || (ccw ? cross > 0.0f : cross < 0.0f); };
     uint32_t written = 0;
     bool force = false;
+    // Ear clipping looks at every corner for an ear and tests the other corners against each
+    // candidate, so a ring with few ears (a folded outline, or one of huge values whose turns are
+    // not numbers) costs the square or the cube of its size. Past the budget the remaining corners
+    // are taken in turn, as a pass that finds no ear takes one.
+    const uint64_t budget = qk_CapPointTestLimit();
+    bool exhausted = false;
+    outline.pointTests = 0;
     int current = outline.start;
     while (outline.nodeCount > 2)
     {
         bool taken = false;
         for (uint32_t look = 0; look < outline.nodeCount && !taken; ++look)
         {
+            ++outline.pointTests;
             const int ia = current, ib = node(ia).next, ic = node(ib).next;
             const vn_CapNode &a = node(ia), &b = node(ib), &c = node(ic);
-            bool take = force;
+            if (!exhausted && outline.pointTests > budget)
+            {
+                exhausted = true;
+                vn_LogMessage("Cap of %u corners: past %llu ear tests the rest is triangulated without "
+                              "ear tests",
+                              unsigned(outline.nodes.size()), static_cast<unsigned long long>(budget));
+            }
+            bool take = force || exhausted;
             if (!take)
             {
                 const float turn = Cross2(b.u - a.u, b.v - a.v, c.u - b.u, c.v - b.v);
@@ -168,6 +191,7 @@ bool qk_TriangulateCap(vn_Object* object, uint32_t firstFace, uint32_t firstVert
                     take = true;
                     for (int o = node(ic).next; o != ia && take; o = node(o).next)
                     {
+                        ++outline.pointTests;
                         const vn_CapNode& p = node(o);
                         if (sameSense(Cross2(b.u - a.u, b.v - a.v, p.u - a.u, p.v - a.v)) &&
                             sameSense(Cross2(c.u - b.u, c.v - b.v, p.u - b.u, p.v - b.v)) &&

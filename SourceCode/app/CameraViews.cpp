@@ -11,6 +11,7 @@
 
 #include "foundation/FieldReader.h"
 #include "foundation/TextLines.h"
+#include "win32/FileSystem.h"
 
 namespace
 {
@@ -77,7 +78,7 @@ bool qk_ReadCameraViewLine(const char* line, vn_CameraView& v)
 
 bool qk_ReadCameraViews(const char* path, std::vector<vn_CameraView>& views)
 {
-    FILE* f = path ? fopen(path, "rb") : nullptr;
+    FILE* f = path ? pl_fopenNoFollow(path, "rb") : nullptr;
     if (!f) return false;
     char line[kLineCapacity];
     while (qk_ReadFileLine(f, line, sizeof line))
@@ -92,28 +93,13 @@ bool qk_ReadCameraViews(const char* path, std::vector<vn_CameraView>& views)
 bool qk_WriteCameraViews(const char* path, const std::vector<vn_CameraView>& views)
 {
     if (!path || !*path) return false;
-    std::string temp = std::string(path) + ".XXXXXX";
-    const int fd = mkstemp(temp.data());
-    if (fd < 0) return false;
-    FILE* f = fdopen(fd, "wb");
-    if (!f)
-    {
-        close(fd);
-        unlink(temp.c_str());
-        return false;
-    }
-    bool ok = fputs("; Vantrel camera views\n", f) >= 0;
-    for (const vn_CameraView& v : views)
-        ok = ok && qk_WriteEncodedLine(f, qk_CameraViewLine(v).c_str());
-    ok = fflush(f) == 0 && ok;
-    ok = fsync(fileno(f)) == 0 && ok;
-    ok = fclose(f) == 0 && ok;
-    // The temporary file was made private; the views file gets the usual rights.
-    ok = ok && chmod(temp.c_str(), 0644) == 0;
-    if (!ok || rename(temp.c_str(), path) != 0)
-    {
-        unlink(temp.c_str());
-        return false;
-    }
-    return true;
+    if (pl_IsSymbolicLink(path)) return false;
+    return pl_ReplaceFile(path,
+                          [&](FILE* f)
+                          {
+                              bool ok = fputs("; Vantrel camera views\n", f) >= 0;
+                              for (const vn_CameraView& v : views)
+                                  ok = ok && qk_WriteEncodedLine(f, qk_CameraViewLine(v).c_str());
+                              return ok;
+                          });
 }

@@ -15,6 +15,7 @@
 #include "foundation/Files.h"
 #include "foundation/TextLines.h"
 #include "foundation/Utility.h"
+#include "win32/FileSystem.h"
 #include "win32/Names.h"
 
 namespace
@@ -417,8 +418,14 @@ bool CGameVariables::ReadCfg(const char* fileName)
 {
     std::string name = fileName ? fileName : "";
     if (!SameFile(name)) return false;
-    std::unique_ptr<FILE, FileCloser> file(fopen(name.c_str(), "rb"));
-    if (!file) return false;
+    // Temporaries of a writer that was killed before its rename are removed first.
+    pl_RemoveStaleTemporaries(name.c_str());
+    std::unique_ptr<FILE, FileCloser> file(pl_fopenNoFollow(name.c_str(), "rb"));
+    if (!file)
+    {
+        if (errno == ELOOP) vn_LogMessage("Settings file (%s) is a link; it is not read", name.c_str());
+        return false;
+    }
     ClearSearchPaths();
     if (fgetc(file.get()) != ';') return false;
     rewind(file.get());
@@ -506,23 +513,32 @@ bool CGameVariables::ReadCfg(const char* fileName)
 bool CGameVariables::WriteCfg(const char* fileName)
 {
     std::string name = fileName ? fileName : "";
-    if (!SameFile(name) || !qk_IsFileWritable(name.c_str())) return false;
-    std::unique_ptr<FILE, FileCloser> file(fopen(name.c_str(), "wb"));
-    if (!file) return false;
-    FILE* f = file.get();
-    bool ok = fputs("; Vantrel player settings\n", f) >= 0;
-    auto pair = [&](const char* key, const std::string& value)
-    { ok = qk_WriteEncodedLine(f, (std::string(key) + "," + value).c_str()) && ok; };
-    pair("A", std::to_string(kFileVersion));
-    pair("DEF", defText);
-    ok = qk_WriteEncodedLine(f, vn_CfgLine(*this).Write().c_str()) && ok;
-    pair("ROOT", rootText);
-    pair("DLL", dllText);
-    pair("OUTPUT", outputText);
-    pair("APIWARNING", apiWarning ? "1" : "0");
-    qk_WritePathSettings(f);
-    ok = fflush(f) == 0 && !ferror(f) && ok;
-    FILE* raw = file.release();
-    ok = fclose(raw) == 0 && ok;
-    return ok;
+    if (!SameFile(name)) return false;
+    if (pl_IsSymbolicLink(name.c_str()))
+    {
+        vn_LogMessage("Settings file (%s) is a link; it is not written", name.c_str());
+        return false;
+    }
+    if (!qk_IsFileWritable(name.c_str())) return false;
+    auto write = [&](FILE* f)
+    {
+        bool ok = fputs("; Vantrel player settings\n", f) >= 0;
+        auto pair = [&](const char* key, const std::string& value)
+        { ok = qk_WriteEncodedLine(f, (std::string(key) + "," + value).c_str()) && ok; };
+        pair("A", std::to_string(kFileVersion));
+        pair("DEF", defText);
+        ok = qk_WriteEncodedLine(f, vn_CfgLine(*this).Write().c_str()) && ok;
+        pair("ROOT", rootText);
+        pair("DLL", dllText);
+        pair("OUTPUT", outputText);
+        pair("APIWARNING", apiWarning ? "1" : "0");
+        qk_WritePathSettings(f);
+        return ok;
+    };
+    // A new file beside the old one, renamed over it once whole: a kill or a full disk keeps the
+    // old settings.
+    if (pl_ReplaceFile(name.c_str(), write)) return true;
+    vn_LogMessage("Settings file (%s) could not be written: %s; the old file is kept", name.c_str(),
+                  strerror(errno));
+    return false;
 }

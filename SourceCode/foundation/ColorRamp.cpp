@@ -8,6 +8,7 @@
 #include "foundation/AppContext.h"
 #include "foundation/Color.h"
 #include "foundation/FieldReader.h"
+#include "foundation/LiveRecords.h"
 #include "foundation/Geometry.h"
 #include "foundation/Param.h"
 #include "foundation/Utility.h"
@@ -36,11 +37,19 @@ bool ValidChannel(int channel)
 vn_ColorRamp::vn_ColorRamp(int preset)
 {
     SetPreset(preset);
+    qk_EnterLiveRecord(this);
 }
 
 vn_ColorRamp::vn_ColorRamp(const vn_ColorRamp& other)
 {
     CopyFrom(&other);
+    qk_EnterLiveRecord(this);
+}
+
+vn_ColorRamp::~vn_ColorRamp()
+{
+    qk_LeaveLiveRecord(this);
+    FreeChannels();
 }
 
 vn_ColorRamp& vn_ColorRamp::operator=(const vn_ColorRamp& other)

@@ -38,7 +38,7 @@ struct vn_ColorRamp
     explicit vn_ColorRamp(int preset = 0);
     vn_ColorRamp(const vn_ColorRamp& other);
     vn_ColorRamp& operator=(const vn_ColorRamp& other);
-    ~vn_ColorRamp() { FreeChannels(); }
+    ~vn_ColorRamp();
 
     void FreeChannels();
     // Null: nothing happens, result 0; else 1.

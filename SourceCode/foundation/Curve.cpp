@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "foundation/FieldReader.h"
+#include "foundation/LiveRecords.h"
 #include "foundation/Geometry.h"
 #include "foundation/Param.h"
 #include "foundation/Utility.h"
@@ -38,6 +39,18 @@ double ComputeGain(double g, double t)
 vn_Curve::vn_Curve(int presetNumber) : preset(presetNumber < 0 ? -presetNumber : presetNumber)
 {
     SetPreset();
+    qk_EnterLiveRecord(this);
+}
+
+vn_Curve::vn_Curve(const vn_Curve& other)
+{
+    CopyFrom(&other);
+    qk_EnterLiveRecord(this);
+}
+
+vn_Curve::~vn_Curve()
+{
+    qk_LeaveLiveRecord(this);
 }
 
 vn_Curve& vn_Curve::operator=(const vn_Curve& other)

@@ -39,8 +39,9 @@ struct vn_Curve
     std::vector<float> smoothCache;
 
     explicit vn_Curve(int presetNumber = 0);
-    vn_Curve(const vn_Curve& other) { CopyFrom(&other); }
+    vn_Curve(const vn_Curve& other);
     vn_Curve& operator=(const vn_Curve& other);
+    ~vn_Curve();
 
     // Type 0 with the points of the record's preset.
     void SetPreset();

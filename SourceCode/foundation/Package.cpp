@@ -276,8 +276,12 @@ bool CPackage::Open(const char* path, bool forWriting)
         vn_LogMessage("Can't find file: (%s)", path);
         return false;
     }
+    // A package the player writes (a cache among them) and a cache it reads are never reached
+    // through a link: a link planted in a cache's place cannot send writes elsewhere.
+    const int noFollow = forWriting || qk_HasExtension(path, "qki") ? O_NOFOLLOW : 0;
     const int fd =
-        open(disk.c_str(), forWriting ? (O_RDWR | O_CREAT | O_CLOEXEC) : (O_RDONLY | O_CLOEXEC), 0666);
+        open(disk.c_str(), (forWriting ? (O_RDWR | O_CREAT | O_CLOEXEC) : (O_RDONLY | O_CLOEXEC)) | noFollow,
+             0666);
     if (fd < 0)
     {
         // A file that could not be created fails quietly, as a folder we may not write to.
@@ -326,6 +330,7 @@ bool CPackage::Open(const char* path, bool forWriting)
 bool CPackage::OpenMemory(vn_FileBuffer* buffer)
 {
     Close();
+    path_.clear(); // a package in memory has no file
     if (!buffer) return false;
     memory_.reset(buffer);
     if (!ReadDirectory(buffer->size))

@@ -6,6 +6,7 @@ class CSceneMgr;
 struct vn_View;
 struct vn_Object;
 struct vn_Material;
+struct vn_Sound;
 
 // The current view of the player's scene (and the scene), or null without a player window, a
 // scene or a valid current view.
@@ -15,6 +16,8 @@ CSceneMgr* vn_ApiScene();
 // The object a plug-in named when it is a live record, else null: an unknown pointer, a deleted
 // object or one queued for deletion fails as null does.
 vn_Object* vn_ApiObject(vn_Object* object);
+// The sound a plug-in named when it is a live record of the player's sound system, else null.
+vn_Sound* vn_ApiSound(vn_Sound* sound);
 // Shows or hides the object (flag 0x1): a Joint then updates its joint, a Light makes the scene
 // drop its cached light list, and with recurse a Group does the same for its children. False for
 // a dead handle.

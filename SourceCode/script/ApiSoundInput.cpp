@@ -426,6 +426,11 @@ bool NetworkSendDataMessage(const char* player, int id, const void* data, int le
 }
 } // namespace
 
+vn_Sound* vn_ApiSound(vn_Sound* sound)
+{
+    return SoundsFor(sound) ? sound : nullptr;
+}
+
 void vn_FillSoundInputEntries(vn_ApiEntry* table)
 {
     auto put = [table](int slot, auto function) { table[slot] = vn_ApiEntryOf(function); };

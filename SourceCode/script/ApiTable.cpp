@@ -80,6 +80,7 @@ vn_ApiEntry* BuildTable()
     vn_FillUserServiceEntries(table);
     vn_FillSoundInputEntries(table);
     vn_FillBehaviourRunEntries(table);
+    vn_GuardHandleEntries(table);
     return table;
 }
 } // namespace

@@ -39,6 +39,12 @@ extern "C" bool vn_DecomposeViewMatrix(const vn_Matrix* view, float tolerance, v
 // answer true without writing). False for a null argument, and for kind 5 without a scene.
 extern "C" bool vn_GetObjectBoundsPoint(vn_Object* object, vn_Vector3* out, int kind);
 
+// Puts a check in front of every entry that takes a handle (objects, images, curves, colour
+// ramps, sounds): a handle that is not a live record is passed on as null, so the entry fails
+// with the value it gives for null and reads nothing of it. (Where null has a meaning of its own,
+// a dead handle fails with the entry's zero value instead.) Called once the table is filled.
+void vn_GuardHandleEntries(vn_ApiEntry* table);
+
 // Fills the entries of each family into the table.
 void vn_FillTransformEntries(vn_ApiEntry* table);
 void vn_FillSceneVarEntries(vn_ApiEntry* table);

@@ -23,6 +23,7 @@
 #include "script/LispEval.h"
 #include "script/ApiSceneServices.h"
 #include "script/SceneState.h"
+#include "win32/FileSystem.h"
 
 namespace
 {
@@ -248,14 +249,9 @@ extern "C" bool vn_SaveSceneState(const char* path)
     GlobalRecords(lines);
     BehaviourRecords(scene, lines);
 
-    const std::string temporary = std::string(path) + ".tmp";
-    FILE* file = std::fopen(temporary.c_str(), "wb");
-    if (!file) return false;
-    const bool written = WriteAll(file, lines);
-    const bool closed = std::fclose(file) == 0;
-    if (!written || !closed || std::rename(temporary.c_str(), path) != 0)
+    // The state file and its temporary are never written through a link planted in their place.
+    if (pl_IsSymbolicLink(path) || !pl_ReplaceFile(path, [&](FILE* file) { return WriteAll(file, lines); }))
     {
-        std::remove(temporary.c_str());
         vn_LogMessage("Saving the scene state to %s failed; the old file is kept", path);
         return false;
     }
@@ -307,7 +303,7 @@ extern "C" bool vn_LoadSceneState(const char* path)
 {
     CSceneMgr* scene = vn_ApiScene();
     if (!scene || !path || !*path) return false;
-    FILE* file = std::fopen(path, "rb");
+    FILE* file = pl_fopenNoFollow(path, "rb");
     if (!file) return false;
     const bool read = vn_ReadSceneState(scene, file);
     std::fclose(file);

@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -13,6 +15,7 @@
 
 #include "foundation/AppContext.h"
 #include "foundation/Files.h"
+#include "foundation/Package.h"
 #include "script/ScriptFiles.h"
 #include "win32/FileSystem.h"
 
@@ -77,13 +80,81 @@ bool UserPicked(const std::string& canonicalPath)
     return g_userPaths.count(canonicalPath) != 0;
 }
 
+// The file the scene came from: the package that was opened, else the scene file itself (the
+// root entry's name, "Main", names nothing on disk while a package is open). Absolute, with links
+// resolved when the file exists.
+std::string SceneSource()
+{
+    const CPackage* package = qk_App().player.scenePackage;
+    std::string source = package && package->IsOpen() && package->GetPath()[0]
+                             ? pl_ResolvePath(package->GetPath())
+                             : pl_ResolvePath(qk_App().player.sceneFileName.c_str());
+    if (source.empty()) return source;
+    const std::string canonical = Canonical(source);
+    if (!canonical.empty()) return canonical;
+    if (source[0] == '/') return source;
+    char folder[PATH_MAX];
+    return getcwd(folder, sizeof folder) ? std::string(folder) + "/" + source : source;
+}
+
 std::string SceneFolderOf()
 {
-    const std::string& scene = qk_App().player.sceneFileName;
-    if (scene.empty()) return std::string();
-    std::string slashed = pl_SlashPath(scene.c_str());
-    size_t cut = slashed.rfind('/');
-    return cut == std::string::npos ? std::string(".") : slashed.substr(0, cut + 1);
+    const std::string source = SceneSource();
+    if (source.empty()) return std::string();
+    const size_t cut = source.rfind('/');
+    return cut == std::string::npos ? std::string("./") : source.substr(0, cut + 1);
+}
+
+// 64-bit FNV-1a of the text, as 16 hex digits: keys the data folder by the scene's whole path.
+std::string PathDigest(const std::string& text)
+{
+    uint64_t hash = 14695981039346656037ull;
+    for (unsigned char c : text)
+    {
+        hash ^= c;
+        hash *= 1099511628211ull;
+    }
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
+    return hex;
+}
+
+// A search folder scripts may read from. The working folder (a default entry of every list) and
+// the home folder, and the folders above them, hold the user's own files: they count only when
+// they lie inside the scene's folder.
+bool ScriptSearchFolder(const std::string& folder, const std::string& sceneCanonical)
+{
+    const std::string canonical = Canonical(pl_ResolvePath(folder.c_str()));
+    if (canonical.empty()) return false;
+    if (!sceneCanonical.empty() && (canonical == sceneCanonical || Inside(canonical, sceneCanonical)))
+        return true;
+    char cwd[PATH_MAX];
+    std::vector<std::string> privateFolders;
+    if (getcwd(cwd, sizeof cwd)) privateFolders.push_back(Canonical(cwd));
+    const char* home = std::getenv("HOME");
+    if (home && home[0] == '/') privateFolders.push_back(Canonical(home));
+    for (const std::string& own : privateFolders)
+        if (!own.empty() && (canonical == own || Inside(own, canonical))) return false;
+    return true;
+}
+
+// The search folders of the list (all lists for null) that scripts may read from.
+std::vector<std::string> SearchFolders(const std::vector<std::string>* only)
+{
+    std::vector<std::string> folders;
+    const std::string scene = SceneFolderOf();
+    const std::string sceneCanonical = scene.empty() ? std::string() : Canonical(scene);
+    auto add = [&](const std::vector<std::string>& list)
+    {
+        for (const std::string& folder : list)
+            if (ScriptSearchFolder(folder, sceneCanonical)) folders.push_back(folder);
+    };
+    if (only)
+        add(*only);
+    else
+        for (const std::vector<std::string>& list : qk_App().settings.searchLists)
+            add(list);
+    return folders;
 }
 
 // The folders scripts read from, in the order names are tried.
@@ -94,9 +165,8 @@ std::vector<std::string> ReadFolders()
     if (!data.empty()) folders.push_back(data);
     std::string scene = SceneFolderOf();
     if (!scene.empty()) folders.push_back(scene);
-    for (const std::vector<std::string>& list : qk_App().settings.searchLists)
-        for (const std::string& folder : list)
-            folders.push_back(folder);
+    for (const std::string& folder : SearchFolders(nullptr))
+        folders.push_back(folder);
     return folders;
 }
 
@@ -217,7 +287,10 @@ std::string vn_ScriptDataFolder(bool create)
         root = std::string(home) + "/.local/share";
     }
     std::string vantrel = root + "/vantrel";
-    std::string folder = vantrel + "/" + vn_ScriptSceneFolderName(qk_App().player.sceneFileName.c_str());
+    // Keyed by the scene's file: its name, and a digest of its whole path, so two packages (or two
+    // of one name in different folders) never share a folder.
+    const std::string source = SceneSource();
+    std::string folder = vantrel + "/" + vn_ScriptSceneFolderName(source.c_str()) + "-" + PathDigest(source);
     if (create)
     {
         std::string partial;
@@ -352,7 +425,7 @@ bool vn_ScriptFindFile(const char* name, int kind, std::string* path)
     std::vector<std::string> folders;
     std::string scene = SceneFolderOf();
     if (!scene.empty()) folders.push_back(scene);
-    for (const std::string& folder : qk_App().settings.searchLists[kListOfKind[kind]])
+    for (const std::string& folder : SearchFolders(&qk_App().settings.searchLists[kListOfKind[kind]]))
         folders.push_back(folder);
     for (const std::string& folder : folders)
         if (ResolveIn(folder, relative, path)) return true;

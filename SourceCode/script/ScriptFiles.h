@@ -1,11 +1,13 @@
 // ScriptFiles.h - where scripts may read and write files.
 //
 // Scripts come with scenes, so their file builtins are confined: reading in the scene's per-scene
-// data folder, the scene's own folder and the search lists; writing, deleting and renaming only
-// in the data folder $XDG_DATA_HOME/vantrel/<scene>/ (created on first use, mode 0700). Relative
-// names are tried in the data folder first. A ".." that climbs out of its folder, a symbolic link
-// that leads out of it and any other absolute path are refused, except a path the user picked in
-// the file dialog.
+// data folder, the scene's own folder (the folder of the package that was opened, else of the
+// scene file) and the search lists (save the working and home folders and those above them,
+// unless inside the scene's folder); writing, deleting and renaming only in the data folder
+// $XDG_DATA_HOME/vantrel/<name>-<digest>/ (created on first use, mode 0700), keyed by the
+// package's file name and a digest of its path. Relative names are tried in the data folder first. A ".."
+// that climbs out of its folder, a symbolic link that leads out of it and any other absolute path are
+// refused, except a path the user picked in the file dialog.
 #pragma once
 
 #include <cstdio>
@@ -17,10 +19,12 @@ enum vn_ScriptAccess : int
     VN_SCRIPT_WRITE = 1,
 };
 
-// The data folder of the current scene (qk_App().player.sceneFileName), ending with '/'; empty when
-// there is no home folder to put it in. With create set the folder is made when missing.
+// The data folder of the current scene (of the open scene package, else of
+// qk_App().player.sceneFileName), ending with '/'; empty when there is no home folder to put it
+// in. With create set the folder is made when missing.
 std::string vn_ScriptDataFolder(bool create);
-// The folder of the scene file, ending with '/'; empty without a scene.
+// The folder of the open scene package (else of the scene file), absolute, ending with '/'; empty
+// without a scene.
 std::string vn_ScriptSceneFolder();
 // The scene file's base name without extension, made safe as one folder name: separators and
 // control characters become '_', runs of dots become '_', an empty result becomes "default".

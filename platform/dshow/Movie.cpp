@@ -210,6 +210,7 @@ struct pl_Movie::Impl
                 {
                     atEnd = true;
                     events.push_back(PL_EC_COMPLETE);
+                    wake.notify_all(); // a waiter for a frame learns that none is coming
                     continue;
                 }
                 haveFrame = true;
@@ -383,7 +384,11 @@ bool pl_Movie::TakeFrame(const std::function<void(const uint8_t* rows, int rowBy
 bool pl_Movie::WaitFrame(int timeoutMs)
 {
     std::unique_lock<std::mutex> guard(impl_->lock);
-    return impl_->wake.wait_for(guard, std::chrono::milliseconds(timeoutMs), [&] { return impl_->readyNew; });
+    // At the end of the movie (a damaged one ends at its first bad frame) no frame is coming: the
+    // wait ends at once rather than at the timeout.
+    impl_->wake.wait_for(guard, std::chrono::milliseconds(timeoutMs),
+                         [&] { return impl_->readyNew || (impl_->atEnd && !impl_->seekRequest); });
+    return impl_->readyNew;
 }
 
 long pl_Movie::FramesDelivered() const

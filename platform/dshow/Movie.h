@@ -55,7 +55,8 @@ public:
     // Calls sink with the newest frame not yet taken: rows bottom-up (the first row given is the
     // bottom of the picture), RowBytes() each. False when there is no new frame.
     bool TakeFrame(const std::function<void(const uint8_t* rows, int rowBytes)>& sink);
-    // Waits up to timeoutMs for a frame not yet taken (for tests and pre-roll).
+    // Waits up to timeoutMs for a frame not yet taken (for tests and pre-roll); false at once
+    // when the movie has reached its end with no frame left.
     bool WaitFrame(int timeoutMs);
     // Frames handed over since opening.
     long FramesDelivered() const;

@@ -6,6 +6,8 @@
 #include <climits>
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -244,4 +246,131 @@ bool pl_FindOpticalVolume(const char* label)
     }
     closedir(dir);
     return found;
+}
+
+FILE* pl_fopenNoFollow(const char* path, const char* mode)
+{
+    if (!path || !path[0] || !mode) return nullptr;
+    const bool plus = strchr(mode, '+') != nullptr;
+    int flags = O_CLOEXEC | O_NOFOLLOW | O_NOCTTY;
+    switch (mode[0])
+    {
+    case 'r': flags |= plus ? O_RDWR : O_RDONLY; break;
+    case 'w': flags |= (plus ? O_RDWR : O_WRONLY) | O_CREAT | O_TRUNC; break;
+    case 'a': flags |= (plus ? O_RDWR : O_WRONLY) | O_CREAT | O_APPEND; break;
+    default: errno = EINVAL; return nullptr;
+    }
+    const int fd = open(path, flags, 0644);
+    if (fd < 0) return nullptr;
+    struct stat st;
+    // Only plain files: a fifo or a device in a settings file's place is refused as well.
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+    {
+        close(fd);
+        errno = EINVAL;
+        return nullptr;
+    }
+    FILE* file = fdopen(fd, mode);
+    if (!file) close(fd);
+    return file;
+}
+
+bool pl_IsSymbolicLink(const char* path)
+{
+    struct stat st;
+    return path && lstat(path, &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+namespace
+{
+std::string TemporaryPrefix(const char* path)
+{
+    return std::string(path) + ".tmp.";
+}
+
+// The process id a temporary file's name ends in; 0 when the rest is not a plain number.
+long TemporaryOwner(const std::string& name, const std::string& prefix)
+{
+    if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) return 0;
+    long pid = 0;
+    for (size_t i = prefix.size(); i < name.size(); ++i)
+    {
+        if (name[i] < '0' || name[i] > '9' || pid > 100000000) return 0;
+        pid = pid * 10 + (name[i] - '0');
+    }
+    return pid;
+}
+} // namespace
+
+FILE* pl_BeginReplaceFile(const char* path, unsigned mode, std::string* temporary)
+{
+    if (!path || !path[0]) return nullptr;
+    *temporary = TemporaryPrefix(path) + std::to_string(getpid());
+    // A file left by an earlier writer of this process id (or a link planted there) goes first;
+    // unlink removes a link itself, never its target.
+    unlink(temporary->c_str());
+    const int fd = open(temporary->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    if (fd < 0) return nullptr;
+    // The rights asked for, whatever the process's umask.
+    fchmod(fd, mode);
+    FILE* file = fdopen(fd, "wb");
+    if (!file)
+    {
+        close(fd);
+        unlink(temporary->c_str());
+    }
+    return file;
+}
+
+bool pl_EndReplaceFile(FILE* file, bool written, const char* path, const std::string& temporary)
+{
+    bool ok = written && fflush(file) == 0 && !ferror(file);
+    ok = ok && fsync(fileno(file)) == 0;
+    ok = fclose(file) == 0 && ok;
+    if (!ok || rename(temporary.c_str(), path) != 0)
+    {
+        unlink(temporary.c_str());
+        return false;
+    }
+    // The rename itself is made durable by syncing the folder that holds both names.
+    const std::string name = path;
+    const size_t slash = name.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : name.substr(0, slash);
+    const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0)
+    {
+        fsync(dir);
+        close(dir);
+    }
+    return true;
+}
+
+int pl_RemoveStaleTemporaries(const char* path)
+{
+    if (!path || !path[0]) return 0;
+    const std::string whole = path;
+    const size_t slash = whole.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : whole.substr(0, slash);
+    const std::string prefix = TemporaryPrefix(slash == std::string::npos ? path : path + slash + 1);
+    DIR* dir = opendir(folder.c_str());
+    if (!dir) return 0;
+    std::vector<std::string> stale;
+    while (dirent* entry = readdir(dir))
+    {
+        const long pid = TemporaryOwner(entry->d_name, prefix);
+        // kill(pid, 0) asks only whether the process exists; EPERM means it does, as another user's.
+        if (pid > 0 && pid != long(getpid()) && kill(pid_t(pid), 0) != 0 && errno == ESRCH)
+            stale.push_back(folder + "/" + entry->d_name);
+    }
+    closedir(dir);
+    int removed = 0;
+    for (const std::string& file : stale)
+    {
+        struct stat st;
+        // Only plain files and links are removed; a folder of that name is left alone.
+        if (lstat(file.c_str(), &st) == 0 && (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)) &&
+            unlink(file.c_str()) == 0)
+            ++removed;
+    }
+    return removed;
 }

@@ -61,3 +61,34 @@ bool pl_FindOpticalVolume(const char* label);
 // The full path of the running program, and the current folder.
 std::string pl_ExecutablePath();
 bool pl_SetCurrentFolder(const char* folder);
+
+// Opens a file with fopen's modes ("rb", "wb", "ab", "r+b"...) but never through a symbolic
+// link at its last component: a link there fails with ELOOP. Settings, state and cache files
+// are opened this way, so a link planted in their place cannot send a write elsewhere.
+FILE* pl_fopenNoFollow(const char* path, const char* mode);
+
+// True when the path names a symbolic link itself (nothing is followed).
+bool pl_IsSymbolicLink(const char* path);
+
+// Replaces a file whole: `write` fills a new temporary file beside `path` ("NAME.tmp.PID", made
+// exclusively and never through a link), which is flushed, synced and renamed over `path`. Any
+// failure (of `write`, a full disk, the rename) removes the temporary file and keeps the old
+// file. `mode` gives the new file's rights.
+template <typename Write> bool pl_ReplaceFile(const char* path, Write&& write, unsigned mode = 0644);
+
+// Removes the temporary files pl_ReplaceFile leaves beside `path` when its writer was killed:
+// those whose process id names no running process. Returns how many were removed.
+int pl_RemoveStaleTemporaries(const char* path);
+
+// ---- Implementation of the template above.
+FILE* pl_BeginReplaceFile(const char* path, unsigned mode, std::string* temporary);
+bool pl_EndReplaceFile(FILE* file, bool written, const char* path, const std::string& temporary);
+
+template <typename Write> bool pl_ReplaceFile(const char* path, Write&& write, unsigned mode)
+{
+    std::string temporary;
+    FILE* file = pl_BeginReplaceFile(path, mode, &temporary);
+    if (!file) return false;
+    const bool written = write(file);
+    return pl_EndReplaceFile(file, written, path, temporary);
+}

@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "win32/Debug.h"
+#include "win32/FileSystem.h"
 
 namespace
 {
@@ -48,6 +49,7 @@ std::mutex g_lock;
 std::map<std::string, Key> g_keys; // by folded path
 std::set<Handle*> g_handles;
 Stamp g_loaded;
+std::string g_swept; // the settings file whose stale temporaries (of killed writers) were removed
 
 std::string Fold(const std::string& text)
 {
@@ -166,12 +168,22 @@ void AddKey(const std::string& path)
 void Refresh()
 {
     const Stamp now = CurrentStamp();
+    if (now.file != g_swept)
+    {
+        g_swept = now.file;
+        pl_RemoveStaleTemporaries(now.file.c_str());
+    }
     if (now == g_loaded) return;
     g_loaded = now;
     g_keys.clear();
     if (now.size < 0) return;
-    FILE* f = fopen(now.file.c_str(), "rb");
-    if (!f) return;
+    FILE* f = pl_fopenNoFollow(now.file.c_str(), "rb");
+    if (!f)
+    {
+        if (errno == ELOOP)
+            pl_LogOnce("settings link", "Settings file %s is a link; it is not read", now.file.c_str());
+        return;
+    }
     std::string current;
     int lineNumber = 0;
     std::string line;
@@ -234,22 +246,11 @@ LSTATUS Save()
         for (const auto& [vf, v] : key.values)
             text += "V " + std::to_string(v.type) + " " + Encode(v.name) + " " + Encode(v.bytes) + "\n";
     }
-    const std::string temp = file + ".tmp." + std::to_string(getpid());
-    const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) return ERROR_CANTWRITE;
-    size_t done = 0;
-    while (done < text.size())
+    const bool ok = pl_ReplaceFile(
+        file.c_str(), [&](FILE* f) { return fwrite(text.data(), 1, text.size(), f) == text.size(); }, 0600);
+    if (!ok)
     {
-        const ssize_t n = write(fd, text.data() + done, text.size() - done);
-        if (n <= 0) break;
-        done += size_t(n);
-    }
-    const bool ok = done == text.size() && fsync(fd) == 0;
-    close(fd);
-    if (!ok || rename(temp.c_str(), file.c_str()) != 0)
-    {
-        unlink(temp.c_str());
-        pl_Log("Settings could not be written to %s", file.c_str());
+        pl_Log("Settings could not be written to %s: %s", file.c_str(), strerror(errno));
         return ERROR_CANTWRITE;
     }
     g_loaded = CurrentStamp();

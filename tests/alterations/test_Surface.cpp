@@ -2,6 +2,7 @@
 // outlines that collapse.
 #include "alterations/CapOutline.h"
 #include "tests/alterations/AlterationMesh.h"
+#include "tests/support/LogCapture.h"
 
 using alttest::AlterationMeshTest;
 using alttest::Mesh;
@@ -82,4 +83,31 @@ TEST_F(SurfaceTest, OutlinesThatCollapseAreRefused)
     vn_Object* flat = MakeMesh({{0, 0, 0}, {0, 0, 0}, {0, 0, 0}}, {0, 1, 2});
     EXPECT_FALSE(Run(flat, VN_ALT_SURFACE));
     EXPECT_EQ(flat->vertexCount, 3u) << "the old storage stays";
+}
+
+// An outline of huge values (its turns overflow to values that are not numbers, so no corner is
+// an ear) made each pass look at every corner, and an outline whose candidates are refused late
+// tested every corner against each: the square or the cube of its size. The work is bounded;
+// every corner still becomes part of a face.
+TEST_F(SurfaceTest, AnOutlineWithoutEarsIsTriangulatedInBoundedWork)
+{
+    const int n = 12000;
+    std::vector<D3DXVECTOR3> points;
+    for (int i = 0; i < n; ++i)
+    {
+        const double angle = 2.0 * M_PI * i / n;
+        points.emplace_back(float(1e37 * std::cos(angle)), float(1e37 * std::sin(angle)), 0.0f);
+    }
+    vn_Object* o = MakeMesh(points, {0, 1, 2});
+    testsupport::LogCapture log;
+    ASSERT_TRUE(Run(o, VN_ALT_SURFACE, [](vn_ParamList& p) { p.GetItem(2)->value.b = 0; }));
+    EXPECT_EQ(o->faceCount, uint32_t(n - 2));
+    EXPECT_NE(log.Text().find("without ear tests"), std::string::npos) << log.Text();
+
+    // A small outline without ears (out and back along a line) is clipped in full, with no line.
+    vn_Object* small = MakeMesh({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {1.5f, 0, 0}, {0.5f, 0, 0}}, {0, 1, 2});
+    testsupport::LogCapture quiet;
+    ASSERT_TRUE(Run(small, VN_ALT_SURFACE, [](vn_ParamList& p) { p.GetItem(2)->value.b = 0; }));
+    EXPECT_EQ(small->faceCount, 3u);
+    EXPECT_EQ(quiet.Text().find("without ear tests"), std::string::npos);
 }

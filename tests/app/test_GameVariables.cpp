@@ -1,10 +1,14 @@
 // Game variables and settings files: defaults by desktop size, the "CFG" line's rules, the
 // version rules, and files exchanged with an independent reader and writer (tests/oracle).
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -275,5 +279,107 @@ TEST_F(GameVariablesTest, JoiningAHostUsesThePlayersOwnFile)
     ASSERT_TRUE(gv.WriteCfg(Path("scene.cfg").c_str()));
     EXPECT_EQ(access("VantrelViewer.cfg", F_OK), 0);
     EXPECT_NE(access(Path("scene.cfg").c_str(), F_OK), 0);
+}
+
+std::string ReadWhole(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Names in the folder that a settings writer leaves only while it runs.
+int Temporaries(const std::string& folder)
+{
+    int n = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        n += entry.path().filename().string().find(".tmp") != std::string::npos;
+    return n;
+}
+
+TEST_F(GameVariablesTest, AWriterKilledAtAnyPointLeavesAWholeFile)
+{
+    const std::string path = Path("scene.cfg");
+    {
+        CGameVariables gv;
+        gv.defText = "first";
+        ASSERT_TRUE(gv.WriteCfg(path.c_str()));
+    }
+    const std::string longText(3000, 'x');
+    unsigned seed = 7;
+    for (int round = 0; round < 40; ++round)
+    {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0)
+        {
+            CGameVariables gv;
+            for (int n = 0;; ++n)
+            {
+                gv.defText = n % 2 ? "first" : longText;
+                gv.WriteCfg(path.c_str());
+            }
+        }
+        usleep(200 + rand_r(&seed) % 3000);
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        // Whatever the moment of the kill, the file is the old one or the new one, whole; reading
+        // it removes what the killed writer left.
+        CGameVariables back;
+        ASSERT_TRUE(back.ReadCfg(path.c_str()))
+            << "round " << round << ": " << ReadWhole(path).size() << " bytes";
+        EXPECT_TRUE(back.defText == "first" || back.defText == longText) << back.defText.size();
+        EXPECT_EQ(Temporaries(folder_), 0) << "round " << round;
+    }
+}
+
+TEST_F(GameVariablesTest, AFullDiskKeepsTheOldFile)
+{
+    const std::string path = Path("scene.cfg");
+    CGameVariables gv;
+    gv.defText = "kept";
+    ASSERT_TRUE(gv.WriteCfg(path.c_str()));
+    const std::string before = ReadWhole(path);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        // Writes past 64 bytes fail as on a full disk.
+        signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{64, 64};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        gv.defText = std::string(2000, 'y');
+        _exit(gv.WriteCfg(path.c_str()) ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the failed write was reported as done";
+    EXPECT_EQ(ReadWhole(path), before);
+    EXPECT_EQ(Temporaries(folder_), 0);
+}
+
+TEST_F(GameVariablesTest, ALinkInTheSettingsFilesPlaceIsNeitherReadNorWritten)
+{
+    // A scene archive can carry "NAME.cfg" as a link to a file of the user's.
+    const std::string target = Path("bashrc"), link = Path("scene.cfg");
+    {
+        std::ofstream(target) << "; user's own file\n";
+    }
+    ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
+    CGameVariables gv;
+    gv.defText = "written";
+    EXPECT_FALSE(gv.WriteCfg(link.c_str()));
+    EXPECT_EQ(ReadWhole(target), "; user's own file\n");
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+
+    // A link to a real settings file is not followed in reading either.
+    const std::string real = Path("real.cfg");
+    ASSERT_TRUE(gv.WriteCfg(real.c_str()));
+    std::filesystem::remove(link);
+    ASSERT_EQ(symlink(real.c_str(), link.c_str()), 0);
+    CGameVariables back;
+    EXPECT_FALSE(back.ReadCfg(link.c_str()));
+    EXPECT_NE(back.defText, "written");
 }
 } // namespace

@@ -4,9 +4,11 @@
 
 #include <sys/stat.h>
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -186,4 +188,35 @@ TEST(Movie, UnpacedHandsOverEveryFrameToASlowTaker)
     if (movie->TakeFrame(nullptr)) ++taken;
     EXPECT_EQ(taken, 10);
     EXPECT_EQ(movie->FramesDelivered(), 10);
+}
+
+// A wait for a frame that can no longer come (the movie is at its end) ends when the end is
+// reached, not at the timeout: readers of damaged files never sit out a timeout per frame.
+TEST(Movie, AWaitAtTheEndReturnsWithoutAFrame)
+{
+    auto movie = pl_Movie::Open(Fixture("testsrc_mjpeg.avi"), PL_MOVIE_X8R8G8B8, nullptr);
+    ASSERT_TRUE(movie);
+    movie->SetPaced(false);
+    movie->Run();
+    long code = 0;
+    int taken = 0;
+    bool ended = false;
+    for (int i = 0; i < 1000 && !ended; ++i)
+    {
+        if (movie->WaitFrame(100) && movie->TakeFrame(nullptr)) ++taken;
+        ended = movie->GetEvent(&code);
+    }
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(code, PL_EC_COMPLETE);
+    if (movie->TakeFrame(nullptr)) ++taken;
+    EXPECT_EQ(taken, 10);
+    // Again at the end: the wait ends at once. A waiter still blocked after a minute is released
+    // by a rewind, which hands over the first frame.
+    auto waiting = std::async(std::launch::async, [&] { return movie->WaitFrame(INT_MAX); });
+    if (waiting.wait_for(std::chrono::seconds(60)) != std::future_status::ready)
+    {
+        ADD_FAILURE() << "the wait at the end of the movie did not end";
+        movie->SetPosition(0);
+    }
+    EXPECT_FALSE(waiting.get());
 }

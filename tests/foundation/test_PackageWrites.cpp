@@ -291,3 +291,24 @@ TEST_F(PackageWrites, EntriesOverlappingTheHeaderOrDirectoryAreDamaged)
     }
     EXPECT_NE(LogText().find("Damaged package entry: (a.txt)"), std::string::npos);
 }
+
+// A link planted where the player writes a package (a scene's state or cache package) is not
+// followed: the open fails and the link's target is untouched.
+TEST_F(PackageWrites, ALinkInAWrittenPackagesPlaceIsNotFollowed)
+{
+    MakeStart();
+    const std::string before = Read("p.tvx");
+    ASSERT_EQ(symlink("p.tvx", "state.qki"), 0);
+    ASSERT_EQ(symlink("p.tvx", "other.tvx"), 0);
+    for (const char* link : {"state.qki", "other.tvx"})
+    {
+        CPackage p;
+        EXPECT_FALSE(p.Open(link, true)) << link;
+        EXPECT_TRUE(Read("p.tvx") == before);
+    }
+    // A cache package is not read through a link either; other packages may be.
+    CPackage p;
+    p.readFromPackage = true;
+    EXPECT_FALSE(p.Open("state.qki", false));
+    EXPECT_TRUE(p.Open("other.tvx", false));
+}

@@ -9,6 +9,7 @@
 
 #include "foundation/AppContext.h"
 #include "script/LispEval.h"
+#include "script/ScriptFiles.h"
 
 namespace
 {
@@ -197,7 +198,7 @@ TEST(LispCollector, ReclaimedFileCellClosesItsStream)
             "(setq f (fileopen \"closed.txt\" \"w\")) (filewritestring \"kept\" f) (setq f nil)", "test");
         ASSERT_FALSE(ev.ErrorFlag());
         ev.CollectGarbage();
-        std::string path = std::string(folder) + "/vantrel/scene/closed.txt";
+        std::string path = vn_ScriptDataFolder(false) + "closed.txt";
         FILE* in = std::fopen(path.c_str(), "rb");
         ASSERT_NE(in, nullptr);
         char buffer[16] = {};

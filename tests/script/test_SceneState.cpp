@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -174,12 +175,43 @@ TEST_F(SceneStateTest, AFailedSaveKeepsTheOldFile)
     const std::string before = Oracle("read '" + path_ + "'");
     lisp_.SetIntVariable("score", 2);
     // The temporary file cannot be made: a folder stands in its place.
-    fs::create_directory(path_ + ".tmp");
+    const std::string temporary = path_ + ".tmp." + std::to_string(::getpid());
+    fs::create_directory(temporary);
     EXPECT_FALSE(Save());
     EXPECT_EQ(Oracle("read '" + path_ + "'"), before);
-    fs::remove(path_ + ".tmp");
+    fs::remove(temporary);
     EXPECT_TRUE(Save());
     EXPECT_NE(Oracle("read '" + path_ + "'"), before);
+}
+
+TEST_F(SceneStateTest, LinksPlantedAtTheFileOrItsTemporaryAreNotFollowed)
+{
+    const std::string target = (folder_ / "bashrc").string();
+    auto plant = [&](const std::string& at)
+    {
+        std::ofstream(target) << "user's own\n";
+        ASSERT_EQ(::symlink(target.c_str(), at.c_str()), 0);
+    };
+    auto targetText = [&]
+    {
+        std::ifstream in(target);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    lisp_.SetIntVariable("score", 3);
+    // Links where a temporary file is made: the save replaces its own file, the target is kept.
+    plant(path_ + ".tmp");
+    ASSERT_EQ(::symlink(target.c_str(), (path_ + ".tmp." + std::to_string(::getpid())).c_str()), 0);
+    ASSERT_TRUE(Save());
+    EXPECT_EQ(targetText(), "user's own\n");
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(path_)));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(path_ + ".tmp." + std::to_string(::getpid()))));
+    // The state file itself a link: neither saved through nor loaded from.
+    fs::remove(path_);
+    fs::remove(path_ + ".tmp");
+    plant(path_);
+    EXPECT_FALSE(Save());
+    EXPECT_EQ(targetText(), "user's own\n");
+    EXPECT_FALSE(Load());
 }
 
 TEST_F(SceneStateTest, RefusedPathsAndMissingFiles)

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "foundation/AppContext.h"
+#include "foundation/Package.h"
 #include "script/LispEval.h"
 #include "script/ScriptFiles.h"
 
@@ -32,8 +33,10 @@ protected:
         setenv("XDG_DATA_HOME", (root_ + "/data").c_str(), 1);
         qk_App().player.sceneFileName = root_ + "/scenes/My Scene.vn";
         qk_App().settings.searchLists[VN_KIND_IMAGES] = {root_ + "/textures/"};
-        data_ = root_ + "/data/vantrel/My Scene/";
-        ASSERT_EQ(vn_ScriptDataFolder(true), data_);
+        data_ = vn_ScriptDataFolder(true);
+        // Named by the scene's file name and a digest of its path.
+        ASSERT_EQ(data_.rfind(root_ + "/data/vantrel/My Scene-", 0), 0u) << data_;
+        ASSERT_EQ(data_.size(), root_.size() + std::string("/data/vantrel/My Scene-").size() + 17) << data_;
         // Links inside the data folder: one leading out, one staying in.
         ASSERT_EQ(symlink((root_ + "/outside/secret.txt").c_str(), (data_ + "out-link").c_str()), 0);
         ASSERT_EQ(symlink((root_ + "/outside").c_str(), (data_ + "out-folder").c_str()), 0);
@@ -208,4 +211,80 @@ TEST(ScriptFileNames, SceneFolderNamesAreSanitised)
     };
     for (const Case& c : cases)
         EXPECT_EQ(vn_ScriptSceneFolderName(c.scene), c.folder) << c.scene;
+}
+
+// The scene's folder is the folder of the package that was opened, wherever the player was
+// started, and the data folder belongs to that package alone.
+class ScriptPackageFolders : public ScriptFilesTest
+{
+protected:
+    void SetUp() override
+    {
+        ScriptFilesTest::SetUp();
+        mkdir((root_ + "/home").c_str(), 0700);
+        mkdir((root_ + "/home/.ssh").c_str(), 0700);
+        mkdir((root_ + "/home/games").c_str(), 0700);
+        mkdir((root_ + "/home/other").c_str(), 0700);
+        Write(root_ + "/home/.ssh/id_rsa", "key");
+        Write(root_ + "/home/games/beside.txt", "beside");
+        ASSERT_EQ(getcwd(previous_, sizeof previous_), previous_);
+        // Started in the home folder, with the default search lists (the working folder first).
+        ASSERT_EQ(chdir((root_ + "/home").c_str()), 0);
+        const char* home = std::getenv("HOME");
+        savedHome_ = home ? home : "";
+        setenv("HOME", (root_ + "/home").c_str(), 1);
+        qk_App().settings.searchLists[VN_KIND_IMAGES] = {root_ + "/home/", root_ + "/home/Images/",
+                                                         root_ + "/textures/"};
+        package_.sizeLimit = 1 << 20;
+        ASSERT_TRUE(package_.Open((root_ + "/home/games/Game.pkd").c_str(), true));
+        qk_App().player.scenePackage = &package_;
+        qk_App().player.sceneFileName = "Main"; // the package's root entry
+    }
+    void TearDown() override
+    {
+        qk_App().player.scenePackage = nullptr;
+        package_.Close();
+        setenv("HOME", savedHome_.c_str(), 1);
+        ASSERT_EQ(chdir(previous_), 0);
+        ScriptFilesTest::TearDown();
+    }
+    CPackage package_;
+    char previous_[4096] = {};
+    std::string savedHome_;
+};
+
+TEST_F(ScriptPackageFolders, TheScenesFolderIsThePackagesFolder)
+{
+    EXPECT_EQ(vn_ScriptSceneFolder(), root_ + "/home/games/");
+    std::string path;
+    EXPECT_TRUE(vn_ScriptResolvePath("beside.txt", VN_SCRIPT_READ, &path));
+    EXPECT_TRUE(vn_ScriptResolvePath("listed.txt", VN_SCRIPT_READ, &path)); // a search folder
+    // The working folder (here the home folder) is not the scene's: its files stay private.
+    for (const std::string& name : {std::string(".ssh/id_rsa"), root_ + "/home/.ssh/id_rsa",
+                                    std::string("../.ssh/id_rsa"), root_ + "/outside/secret.txt"})
+        EXPECT_FALSE(vn_ScriptResolvePath(name.c_str(), VN_SCRIPT_READ, &path)) << name;
+    CLispEvaluator ev;
+    EXPECT_EQ(Eval(ev, "(findfile \".ssh/id_rsa\" 0)"), "nil");
+}
+
+TEST_F(ScriptPackageFolders, EachPackageHasItsOwnDataFolder)
+{
+    const std::string first = vn_ScriptDataFolder(true);
+    ASSERT_FALSE(first.empty());
+    EXPECT_NE(first.find("/Game-"), std::string::npos) << first;
+    Write(first + "saved.txt", "first");
+    // Another package of the same root entry, and one of the same file name elsewhere.
+    for (const std::string& other : {root_ + "/home/games/Second.pkd", root_ + "/home/other/Game.pkd"})
+    {
+        CPackage second;
+        second.sizeLimit = 1 << 20;
+        ASSERT_TRUE(second.Open(other.c_str(), true));
+        qk_App().player.scenePackage = &second;
+        const std::string data = vn_ScriptDataFolder(true);
+        EXPECT_NE(data, first) << other;
+        std::string path;
+        EXPECT_FALSE(vn_ScriptResolvePath("saved.txt", VN_SCRIPT_READ, &path)) << other;
+        qk_App().player.scenePackage = &package_;
+    }
+    EXPECT_EQ(vn_ScriptDataFolder(false), first);
 }

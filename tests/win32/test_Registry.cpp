@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "win32/Registry.h"
@@ -145,4 +146,52 @@ TEST_F(RegistryTest, DamagedLinesAreSkipped)
     EXPECT_EQ(v, 1u);
     EXPECT_EQ(RegQueryValueExA(key, "bad", nullptr, &type, nullptr, &size), ERROR_FILE_NOT_FOUND);
     RegCloseKey(key);
+}
+
+namespace
+{
+// The id of a process that has ended.
+pid_t EndedProcess()
+{
+    const pid_t child = fork();
+    if (child == 0) _exit(0);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return child;
+}
+} // namespace
+
+TEST_F(RegistryTest, TemporariesOfKilledWritersAreRemovedAtStartUp)
+{
+    const std::string file = pl_SettingsFilePath();
+    fs::create_directories(fs::path(file).parent_path());
+    const std::string stale = file + ".tmp." + std::to_string(EndedProcess());
+    const std::string running = file + ".tmp." + std::to_string(getppid());
+    const std::string other = file + ".tmp.notapid";
+    for (const std::string& name : {stale, running, other})
+        std::ofstream(name) << "K =x\n";
+    // A link left in a temporary's place is removed itself, its target kept.
+    const std::string target = (dir_ / "target").string();
+    std::ofstream(target) << "kept";
+    const std::string staleLink = file + ".tmp." + std::to_string(EndedProcess());
+    ASSERT_EQ(symlink(target.c_str(), staleLink.c_str()), 0);
+
+    HKEY key = nullptr;
+    EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Nothing", 0, KEY_READ, &key), ERROR_FILE_NOT_FOUND);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(stale)));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(staleLink)));
+    EXPECT_TRUE(fs::exists(running)) << "a running writer's file is its own";
+    EXPECT_TRUE(fs::exists(other));
+    EXPECT_TRUE(fs::exists(target));
+}
+
+TEST_F(RegistryTest, ALinkInTheSettingsFilesPlaceIsNotRead)
+{
+    const std::string file = pl_SettingsFilePath();
+    fs::create_directories(fs::path(file).parent_path());
+    const std::string real = (dir_ / "elsewhere.reg").string();
+    std::ofstream(real) << "; x\nK =HKEY_CURRENT_USER\\Software\\Planted\n";
+    ASSERT_EQ(symlink(real.c_str(), file.c_str()), 0);
+    HKEY key = nullptr;
+    EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Planted", 0, KEY_READ, &key), ERROR_FILE_NOT_FOUND);
 }
