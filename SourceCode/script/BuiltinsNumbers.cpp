@@ -91,7 +91,7 @@ vn_LispCell* BuiltinArithmetic(CLispEvaluator& ev, vn_LispCell* args, Arithmetic
         }
         first = false;
         p = ev.Cdr(p);
-    } while (p->type == LISP_CONS && !ev.Stopped());
+    } while (p->type == LISP_CONS); // an argument in error is skipped, the rest still count
     return NumberResult(ev, acc, real);
 }
 

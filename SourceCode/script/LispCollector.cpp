@@ -77,5 +77,6 @@ void CLispEvaluator::CollectGarbage()
     }
     live_ = rest;
     RebuildIndexes();
-    if (collectThreshold_ < liveCount_ * 2) collectThreshold_ = liveCount_ * 2;
+    if (baseThreshold_ < liveCount_ * 2) baseThreshold_ = liveCount_ * 2;
+    SetCollectThresholds();
 }

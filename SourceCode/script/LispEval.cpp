@@ -115,7 +115,7 @@ vn_LispCell* CLispEvaluator::Eval(vn_LispCell* cell)
                        // that hit the depth bound unwinds without starting new calls
     else
     {
-        if (liveCount_ >= collectThreshold_)
+        if (liveCount_ >= collectThreshold_ || textBytes_ >= textThreshold_)
             CollectGarbage(); // a safe point: everything in progress is on the root stack
         if (evalDepth_ >= kMaxEvalDepth || StackExhausted())
         {
@@ -190,6 +190,7 @@ vn_LispCell* CLispEvaluator::CallLambda(vn_LispCell* lambda, vn_LispCell* args)
         ReportErrorCode(LISP_ERR_WRONG_ARGUMENT_COUNT);
         return nil_;
     }
+    if (UserAborted(++lambdaCalls_)) return nil_;
 
     RootScope scope(*this);
     Hold(lambda); // the body stays alive even when the call rebinds the function's own name
@@ -238,6 +239,11 @@ bool CLispEvaluator::LoopAborted(uint32_t pass)
         ReportError("Step budget used up");
         return true;
     }
+    return UserAborted(pass);
+}
+
+bool CLispEvaluator::UserAborted(uint32_t pass)
+{
     if (pass % kAbortCheckPasses != kAbortCheckPasses - 1) return false;
     if (!qk_App().player.userAbort && !qk_CheckUserAbort()) return false;
     ReportError("Stopped by the user (Escape)");
@@ -322,6 +328,9 @@ vn_LispCell* CLispEvaluator::EvaluateText(const vn_FileBuffer* text, const char*
         exitValue_ = nullptr;
         sourceName_ = sourceName;
         stackFloor_ = ThreadStackFloor();
+        // A text that stopped on an error skipped its last collection; its garbage goes before
+        // this text is read, when it counts.
+        if (liveCount_ >= collectThreshold_ || textBytes_ >= textThreshold_) CollectGarbage();
     }
     else
     {

@@ -102,9 +102,20 @@ public:
     void SetGeneration(int32_t generation) { generation_ = generation; }
     // Live count above which a collection runs at the next evaluation step, besides the one after
     // each top-level form.
-    void SetCollectThreshold(int cells) { collectThreshold_ = cells; }
+    void SetCollectThreshold(int cells) { collectThreshold_ = baseThreshold_ = cells; }
     // Test hook: the cell allocation fails once this many cells exist (0: no limit).
     void SetCellLimit(int cells) { cellLimit_ = cells; }
+    // Bytes the interpreter may hold in cells, texts and bindings (the player's setting
+    // scriptMemoryBudget by default); an allocation past it is an error, not a larger process.
+    void SetMemoryBudget(uint64_t bytes);
+    uint64_t MemoryBudget() const { return memoryBudget_; }
+    uint64_t MemoryInUse() const
+    {
+        return static_cast<uint64_t>(liveCount_) * sizeof(vn_LispCell) + textBytes_ + bindingBytes_;
+    }
+    // True when a text of this many more bytes fits the budget; otherwise reports the error (a
+    // builtin asks before it builds a long text).
+    bool RoomForText(uint64_t bytes);
     // Test hook for fuzzing: applications allowed before evaluation stops with an error (0: no
     // limit).
     void SetStepBudget(uint64_t steps) { stepBudget_ = steps; }
@@ -172,6 +183,9 @@ public:
     // Checks the user-abort flag every few thousand passes of a loop; true (with an error
     // reported) when the user asked to stop.
     bool LoopAborted(uint32_t pass);
+    // The same look at the user-abort flag without the step budget (lambda calls count their own
+    // passes, so a loop made of recursion stops on Escape too).
+    bool UserAborted(uint32_t pass);
     // The nesting counter shared by every interpreter of the process.
     static int NestingLevel();
     // Frees a code buffer an evaluation may still be reading (event code replaced from inside
@@ -221,6 +235,9 @@ private:
     void IndexCell(vn_LispCell* cell);
     void RebuildIndexes();
     void FreeCellContents(vn_LispCell* cell);
+    char* CopyText(std::string_view text);
+    void ReportBudgetUsedUp();
+    void SetCollectThresholds();
     vn_LispCell* ReadAtom(int token);
     // True for a symbol named exactly "lambda"; fills the symbol's builtin cache either way.
     bool IsLambdaSymbol(vn_LispCell* symbol);
@@ -259,6 +276,12 @@ private:
     int cellLimit_ = 0;
     int totalCells_ = 0;
     int collectThreshold_ = 0;
+    int baseThreshold_ = 0; // the threshold before the budget's cap
+    uint64_t memoryBudget_ = 0;
+    uint64_t textBytes_ = 0;     // texts of live symbol and string cells
+    uint64_t bindingBytes_ = 0;  // binding records and their index keys (kept once made)
+    uint64_t textThreshold_ = 0; // text bytes that trigger a collection at the next step
+    uint32_t lambdaCalls_ = 0;
     // Handed out when the allocation fails, so callers never see null: one per type, so that a
     // caller writing its value never meets another caller's type in the same cell. Not on the
     // live list, never freed, texts always the empty literal.
