@@ -25,7 +25,7 @@ enum ArithmeticOp
 
 vn_LispCell* NumberResult(CLispEvaluator& ev, float value, bool real)
 {
-    return real ? ev.MakeReal(value) : ev.MakeInt(qk_TruncToInt32(value));
+    return real ? ev.MakeReal(value) : ev.IntResult(qk_TruncToInt32(value));
 }
 
 vn_LispCell* BuiltinArithmetic(CLispEvaluator& ev, vn_LispCell* args, ArithmeticOp op)

@@ -42,6 +42,12 @@ uint32_t RealKey(float value)
 CLispEvaluator::CLispEvaluator()
 {
     collectThreshold_ = baseThreshold_ = kMinCollectThreshold;
+    for (uint32_t i = 0; i < kSmallInts; ++i)
+    {
+        smallInts_[i].type = LISP_INT;
+        smallInts_[i].value.integer = kSmallIntLow + static_cast<int32_t>(i);
+        smallInts_[i].builtin = -1;
+    }
     memoryBudget_ = qk_App().settings.scriptMemoryBudget;
     SetCollectThresholds();
     token_.reserve(10);

@@ -62,12 +62,6 @@ int CLispEvaluator::NestingLevel()
     return g_nesting;
 }
 
-bool CLispEvaluator::StackExhausted() const
-{
-    const char* here = static_cast<const char*>(__builtin_frame_address(0));
-    return stackFloor_ && here < stackFloor_;
-}
-
 void CLispEvaluator::ReportError(const char* format, ...)
 {
     errorFlag_ = true;
@@ -101,36 +95,34 @@ void CLispEvaluator::ReportError(const char* format, ...)
     }
 }
 
-vn_LispCell* CLispEvaluator::Eval(vn_LispCell* cell)
+void CLispEvaluator::GrowRoots()
 {
-    vn_LispCell* result;
-    if (!cell)
-        result = nil_;
-    else if (cell->type == LISP_SYMBOL)
-        result = SymbolValue(cell);
-    else if (cell->type != LISP_CONS)
-        result = cell;
-    else if (Stopped())
-        result = nil_; // after an error or an exit nothing more is applied: a runaway recursion
-                       // that hit the depth bound unwinds without starting new calls
-    else
+    roots_.resize(roots_.empty() ? 1024 : roots_.size() * 2);
+    rootBase_ = roots_.data();
+    rootCapacity_ = roots_.size();
+}
+
+vn_LispCell* CLispEvaluator::EvalForm(vn_LispCell* form)
+{
+    // After an error or an exit nothing more is applied: a runaway recursion that hit the depth
+    // bound unwinds without starting new calls.
+    if (Stopped()) return nil_;
+    if (liveCount_ >= collectThreshold_ || textBytes_ >= textThreshold_)
+        CollectGarbage(); // a safe point: everything in progress is on the root stack
+    if (evalDepth_ >= kMaxEvalDepth ||
+        (stackFloor_ && static_cast<const char*>(__builtin_frame_address(0)) < stackFloor_))
     {
-        if (liveCount_ >= collectThreshold_ || textBytes_ >= textThreshold_)
-            CollectGarbage(); // a safe point: everything in progress is on the root stack
-        if (evalDepth_ >= kMaxEvalDepth || StackExhausted())
-        {
-            if (!errorFlag_) ReportError("Evaluation nested too deeply");
-            return nil_;
-        }
-        if (stepBudget_ && --stepBudget_ == 0)
-        {
-            ReportError("Step budget used up");
-            return nil_;
-        }
-        ++evalDepth_;
-        result = Apply(cell);
-        --evalDepth_;
+        if (!errorFlag_) ReportError("Evaluation nested too deeply");
+        return nil_;
     }
+    if (stepBudget_ && --stepBudget_ == 0)
+    {
+        ReportError("Step budget used up");
+        return nil_;
+    }
+    ++evalDepth_;
+    vn_LispCell* result = Apply(form);
+    --evalDepth_;
     Hold(result);
     return result;
 }
@@ -140,13 +132,15 @@ vn_LispCell* CLispEvaluator::Apply(vn_LispCell* form)
     vn_LispCell* head = Car(form);
     vn_LispCell* args = Cdr(form);
     if (head->type != LISP_SYMBOL || !head->value.text) return nil_;
-    if (IsLambdaSymbol(head)) return form;
-    if (head->builtin >= 0)
+    if (head->builtin == kNotLookedUp) IsLambdaSymbol(head);
+    int32_t builtin = head->builtin;
+    if (builtin == kLambdaSymbol) return form;
+    if (builtin >= 0)
     {
-        const vn_LispBuiltin& entry = builtins_[static_cast<size_t>(head->builtin)];
+        const vn_LispBuiltin& entry = builtins_[static_cast<size_t>(builtin)];
         helpText_ = entry.help;
         int saved = currentBuiltin_;
-        currentBuiltin_ = head->builtin;
+        currentBuiltin_ = builtin;
         vn_LispCell* result;
         {
             RootScope scope(*this);
@@ -155,7 +149,7 @@ vn_LispCell* CLispEvaluator::Apply(vn_LispCell* form)
         currentBuiltin_ = saved;
         return result ? result : nil_;
     }
-    vn_LispCell* value = SymbolValue(head);
+    vn_LispCell* value = head->binding ? head->binding->value : SymbolValue(head);
     if (!IsNil(value)) return CallLambda(value, args);
     ReportError(kLispErrorTexts[LISP_ERR_UNDEFINED_FUNCTION], head->value.text);
     return nil_;
@@ -195,27 +189,44 @@ vn_LispCell* CLispEvaluator::CallLambda(vn_LispCell* lambda, vn_LispCell* args)
     RootScope scope(*this);
     Hold(lambda); // the body stays alive even when the call rebinds the function's own name
     // The argument values and then the saved values sit on the root stack, found by position.
-    size_t base = roots_.size();
+    size_t base = rootTop_;
     for (vn_LispCell* a = args; a->type == LISP_CONS; a = Cdr(a))
     {
-        size_t before = roots_.size();
+        size_t before = rootTop_;
         vn_LispCell* value = Eval(Car(a));
-        roots_.resize(before);
-        roots_.push_back(value);
+        rootTop_ = before;
+        PushRoot(value);
     }
-    size_t saved = roots_.size();
+    size_t saved = rootTop_;
     size_t bound = 0;
     for (vn_LispCell* p = params; p->type == LISP_CONS && !Stopped(); p = Cdr(p), ++bound)
     {
         vn_LispCell* symbol = Car(p);
-        roots_.push_back(SymbolValue(symbol));
-        Bind(symbol, roots_[base + bound]);
+        // A symbol that has its binding cached swaps the value in place; others go through Bind.
+        vn_LispBinding* binding = symbol->type == LISP_SYMBOL ? symbol->binding : nullptr;
+        if (binding)
+        {
+            PushRoot(binding->value);
+            binding->value = rootBase_[base + bound];
+        }
+        else
+        {
+            PushRoot(SymbolValue(symbol));
+            Bind(symbol, rootBase_[base + bound]);
+        }
     }
     vn_LispCell* result = Builtin_progn(Cdr(Cdr(lambda)));
     Hold(result);
     size_t i = 0;
     for (vn_LispCell* p = params; p->type == LISP_CONS && i < bound; p = Cdr(p), ++i)
-        Bind(Car(p), roots_[saved + i]);
+    {
+        vn_LispCell* symbol = Car(p);
+        vn_LispBinding* binding = symbol->type == LISP_SYMBOL ? symbol->binding : nullptr;
+        if (binding)
+            binding->value = rootBase_[saved + i];
+        else
+            Bind(symbol, rootBase_[saved + i]);
+    }
     return result;
 }
 

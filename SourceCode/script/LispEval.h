@@ -64,6 +64,13 @@ public:
     vn_LispCell* MakeSymbol(std::string_view text);
     vn_LispCell* MakeCons(vn_LispCell* car, vn_LispCell* cdr);
     vn_LispCell* MakeBool(bool value) { return value ? t_ : nil_; }
+    // An integer result of arithmetic: a shared cell for the small values (never collected,
+    // never changed: integers compare by value), a new cell for the others.
+    vn_LispCell* IntResult(int32_t value)
+    {
+        uint32_t index = static_cast<uint32_t>(value - kSmallIntLow);
+        return index < kSmallInts ? &smallInts_[index] : MakeInt(value);
+    }
     vn_LispCell* FindSymbolCell(const char* text);
     vn_LispCell* FindStringCell(const char* text);
     vn_LispCell* FindIntCell(int32_t value);
@@ -125,14 +132,14 @@ public:
     class RootScope
     {
     public:
-        explicit RootScope(CLispEvaluator& ev) : ev_(ev), mark_(ev.roots_.size()) { ++ev_.scopeDepth_; }
+        explicit RootScope(CLispEvaluator& ev) : ev_(ev), mark_(ev.rootTop_) { ++ev_.scopeDepth_; }
         ~RootScope()
         {
-            ev_.roots_.resize(mark_);
+            ev_.rootTop_ = mark_;
             --ev_.scopeDepth_;
         }
         // Drops what was held since the scope opened (between passes of a loop).
-        void Reset() { ev_.roots_.resize(mark_); }
+        void Reset() { ev_.rootTop_ = mark_; }
 
     private:
         CLispEvaluator& ev_;
@@ -140,7 +147,12 @@ public:
     };
     void Hold(vn_LispCell* cell)
     {
-        if (scopeDepth_ > 0) roots_.push_back(cell);
+        if (scopeDepth_ > 0) PushRoot(cell);
+    }
+    void PushRoot(vn_LispCell* cell)
+    {
+        if (rootTop_ == rootCapacity_) GrowRoots();
+        rootBase_[rootTop_++] = cell;
     }
 
     // ---- Reader (LispReader.cpp)
@@ -161,7 +173,18 @@ public:
     vn_LispCell* EvaluateText(const vn_FileBuffer* text, const char* sourceName);
     // Convenience for callers that hold a text: the same as a record of its bytes plus one.
     vn_LispCell* EvaluateString(std::string_view text, const char* sourceName);
-    vn_LispCell* Eval(vn_LispCell* cell);
+    // Symbols and self-evaluating cells inline; a form through EvalForm. A self-evaluating cell
+    // is not held: it stays reachable through the form or the value it came from.
+    vn_LispCell* Eval(vn_LispCell* cell)
+    {
+        if (!cell) return nil_;
+        if (cell->type == LISP_CONS) return EvalForm(cell);
+        if (cell->type != LISP_SYMBOL) return cell;
+        vn_LispCell* value = cell->binding ? cell->binding->value : SymbolValue(cell);
+        Hold(value);
+        return value;
+    }
+    vn_LispCell* EvalForm(vn_LispCell* form);
     vn_LispCell* Apply(vn_LispCell* form);
     vn_LispCell* CallLambda(vn_LispCell* lambda, vn_LispCell* args);
     vn_LispCell* Builtin_progn(vn_LispCell* forms);
@@ -243,7 +266,6 @@ private:
     bool IsLambdaSymbol(vn_LispCell* symbol);
     static constexpr int32_t kNotLookedUp = -2;
     static constexpr int32_t kLambdaSymbol = -3;
-    bool StackExhausted() const;
 
     // Reader state.
     const char* text_ = nullptr;
@@ -286,6 +308,9 @@ private:
     // caller writing its value never meets another caller's type in the same cell. Not on the
     // live list, never freed, texts always the empty literal.
     vn_LispCell spares_[8];
+    static constexpr int32_t kSmallIntLow = -256;
+    static constexpr uint32_t kSmallInts = 1280; // -256 .. 1023
+    vn_LispCell smallInts_[kSmallInts];
     bool IsSpare(const vn_LispCell* c) const { return c >= spares_ && c < spares_ + 8; }
 
     // Shared-atom indexes: one live cell per text or value.
@@ -295,7 +320,13 @@ private:
     std::unordered_map<uint32_t, vn_LispCell*> realIndex_;
 
     // Cells held by evaluations in progress.
+    // Cells held by evaluations in progress: a stack of rootTop_ entries in roots_ (sized to its
+    // capacity, so holding is a store and an increment).
     std::vector<vn_LispCell*> roots_;
+    vn_LispCell** rootBase_ = nullptr;
+    size_t rootTop_ = 0;
+    size_t rootCapacity_ = 0;
+    void GrowRoots();
     std::vector<vn_LispCell*> markStack_;
     int scopeDepth_ = 0;
     vn_LispCell* resultHold_ = nullptr;
