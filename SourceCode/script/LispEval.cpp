@@ -102,32 +102,7 @@ void CLispEvaluator::GrowRoots()
     rootCapacity_ = roots_.size();
 }
 
-vn_LispCell* CLispEvaluator::EvalForm(vn_LispCell* form)
-{
-    // After an error or an exit nothing more is applied: a runaway recursion that hit the depth
-    // bound unwinds without starting new calls.
-    if (Stopped()) return nil_;
-    if (liveCount_ >= collectThreshold_ || textBytes_ >= textThreshold_)
-        CollectGarbage(); // a safe point: everything in progress is on the root stack
-    if (evalDepth_ >= kMaxEvalDepth ||
-        (stackFloor_ && static_cast<const char*>(__builtin_frame_address(0)) < stackFloor_))
-    {
-        if (!errorFlag_) ReportError("Evaluation nested too deeply");
-        return nil_;
-    }
-    if (stepBudget_ && --stepBudget_ == 0)
-    {
-        ReportError("Step budget used up");
-        return nil_;
-    }
-    ++evalDepth_;
-    vn_LispCell* result = Apply(form);
-    --evalDepth_;
-    Hold(result);
-    return result;
-}
-
-vn_LispCell* CLispEvaluator::Apply(vn_LispCell* form)
+[[gnu::always_inline]] inline vn_LispCell* CLispEvaluator::Apply(vn_LispCell* form)
 {
     vn_LispCell* head = Car(form);
     vn_LispCell* args = Cdr(form);
@@ -155,6 +130,31 @@ vn_LispCell* CLispEvaluator::Apply(vn_LispCell* form)
     return nil_;
 }
 
+vn_LispCell* CLispEvaluator::EvalForm(vn_LispCell* form)
+{
+    // After an error or an exit nothing more is applied: a runaway recursion that hit the depth
+    // bound unwinds without starting new calls.
+    if (Stopped()) return nil_;
+    if (liveCount_ >= collectThreshold_ || textBytes_ >= textThreshold_)
+        CollectGarbage(); // a safe point: everything in progress is on the root stack
+    if (evalDepth_ >= kMaxEvalDepth ||
+        (stackFloor_ && static_cast<const char*>(__builtin_frame_address(0)) < stackFloor_))
+    {
+        if (!errorFlag_) ReportError("Evaluation nested too deeply");
+        return nil_;
+    }
+    if (stepBudget_ && --stepBudget_ == 0)
+    {
+        ReportError("Step budget used up");
+        return nil_;
+    }
+    ++evalDepth_;
+    vn_LispCell* result = Apply(form);
+    --evalDepth_;
+    Hold(result);
+    return result;
+}
+
 bool CLispEvaluator::IsLambdaSymbol(vn_LispCell* symbol)
 {
     if (symbol->type != LISP_SYMBOL || !symbol->value.text) return false;
@@ -172,14 +172,18 @@ const char* CLispEvaluator::CurrentBuiltinName() const
 
 vn_LispCell* CLispEvaluator::CallLambda(vn_LispCell* lambda, vn_LispCell* args)
 {
-    if (!lambda || lambda->type != LISP_CONS || !IsLambdaSymbol(Car(lambda))) return nil_;
+    if (!lambda || lambda->type != LISP_CONS) return nil_;
+    vn_LispCell* head = Car(lambda);
+    if (head->builtin != kLambdaSymbol && !IsLambdaSymbol(head)) return nil_;
     vn_LispCell* params = Car(Cdr(lambda));
-    size_t paramCount = 0, argCount = 0;
-    for (vn_LispCell* p = params; p->type == LISP_CONS; p = Cdr(p))
-        ++paramCount;
-    for (vn_LispCell* a = args; a->type == LISP_CONS; a = Cdr(a))
-        ++argCount;
-    if (paramCount != argCount)
+    vn_LispCell* p = params;
+    vn_LispCell* a = args;
+    while (p->type == LISP_CONS && a->type == LISP_CONS)
+    {
+        p = Cdr(p);
+        a = Cdr(a);
+    }
+    if (p->type == LISP_CONS || a->type == LISP_CONS) // the counts differ
     {
         ReportErrorCode(LISP_ERR_WRONG_ARGUMENT_COUNT);
         return nil_;
@@ -232,6 +236,8 @@ vn_LispCell* CLispEvaluator::CallLambda(vn_LispCell* lambda, vn_LispCell* args)
 
 vn_LispCell* CLispEvaluator::Builtin_progn(vn_LispCell* forms)
 {
+    // One form: its value, held by the caller's scope (nothing to drop between forms).
+    if (forms->type == LISP_CONS && Cdr(forms)->type != LISP_CONS) return Eval(Car(forms));
     vn_LispCell* result = nil_;
     RootScope scope(*this);
     for (vn_LispCell* f = forms; f->type == LISP_CONS; f = Cdr(f))
