@@ -111,6 +111,7 @@ char* CLispEvaluator::CopyText(std::string_view text)
     std::memcpy(copy, text.data(), text.size());
     copy[text.size()] = 0;
     textBytes_ += text.size() + 1;
+    if (textBytes_ >= textThreshold_) collectThreshold_ = 0; // collect at the next step
     return copy;
 }
 

@@ -135,7 +135,7 @@ vn_LispCell* CLispEvaluator::EvalForm(vn_LispCell* form)
     // After an error or an exit nothing more is applied: a runaway recursion that hit the depth
     // bound unwinds without starting new calls.
     if (Stopped()) return nil_;
-    if (liveCount_ >= collectThreshold_ || textBytes_ >= textThreshold_)
+    if (liveCount_ >= collectThreshold_)
         CollectGarbage(); // a safe point: everything in progress is on the root stack
     if (evalDepth_ >= kMaxEvalDepth ||
         (stackFloor_ && static_cast<const char*>(__builtin_frame_address(0)) < stackFloor_))
@@ -347,7 +347,7 @@ vn_LispCell* CLispEvaluator::EvaluateText(const vn_FileBuffer* text, const char*
         stackFloor_ = ThreadStackFloor();
         // A text that stopped on an error skipped its last collection; its garbage goes before
         // this text is read, when it counts.
-        if (liveCount_ >= collectThreshold_ || textBytes_ >= textThreshold_) CollectGarbage();
+        if (liveCount_ >= collectThreshold_) CollectGarbage();
     }
     else
     {

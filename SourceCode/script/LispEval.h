@@ -87,12 +87,10 @@ public:
 
     vn_LispCell* Nil() const { return nil_; }
     vn_LispCell* T() const { return t_; }
-    // Car and cdr that read a missing part, or a cell that is not a cons, as nil.
-    vn_LispCell* Car(vn_LispCell* c) const
-    {
-        return c && c->type == LISP_CONS && c->value.car ? c->value.car : nil_;
-    }
-    vn_LispCell* Cdr(vn_LispCell* c) const { return c && c->type == LISP_CONS && c->cdr ? c->cdr : nil_; }
+    // Car and cdr that read a cell that is not a cons as nil. A cons never holds null: every
+    // writer of a car or a cdr (MakeCons, NewCell, the reader, "list") stores nil for a missing part.
+    vn_LispCell* Car(vn_LispCell* c) const { return c && c->type == LISP_CONS ? c->value.car : nil_; }
+    vn_LispCell* Cdr(vn_LispCell* c) const { return c && c->type == LISP_CONS ? c->cdr : nil_; }
     static bool IsNil(const vn_LispCell* c) { return !c || c->type == LISP_NIL; }
 
     vn_LispBinding* Bindings() const { return bindings_; }
