@@ -28,9 +28,6 @@ namespace
 constexpr int kMaxEvalDepth = 100000;
 // Stack left unused below the guard: room for a builtin's own frames and the error report.
 constexpr size_t kStackReserve = 256 * 1024;
-// Passes of "while" and "repeat" between two looks at the user-abort flag: often enough to
-// answer Escape at once, rarely enough to cost nothing.
-constexpr uint32_t kAbortCheckPasses = 4096;
 
 int g_nesting = 0; // one counter for every interpreter of the process
 // Code buffers replaced while an evaluation ran, freed when the outermost one returns.
@@ -180,8 +177,8 @@ vn_LispCell* CLispEvaluator::CallLambda(vn_LispCell* lambda, vn_LispCell* args)
     vn_LispCell* a = args;
     while (p->type == LISP_CONS && a->type == LISP_CONS)
     {
-        p = Cdr(p);
-        a = Cdr(a);
+        p = p->cdr;
+        a = a->cdr;
     }
     if (p->type == LISP_CONS || a->type == LISP_CONS) // the counts differ
     {
@@ -194,18 +191,25 @@ vn_LispCell* CLispEvaluator::CallLambda(vn_LispCell* lambda, vn_LispCell* args)
     Hold(lambda); // the body stays alive even when the call rebinds the function's own name
     // The argument values and then the saved values sit on the root stack, found by position.
     size_t base = rootTop_;
-    for (vn_LispCell* a = args; a->type == LISP_CONS; a = Cdr(a))
+    for (vn_LispCell* a = args; a->type == LISP_CONS; a = a->cdr)
     {
-        size_t before = rootTop_;
-        vn_LispCell* value = Eval(Car(a));
-        rootTop_ = before;
+        vn_LispCell* arg = a->value.car;
+        vn_LispCell* value;
+        if (arg->type == LISP_SYMBOL && arg->binding)
+            value = arg->binding->value; // what Eval gives, held once below
+        else
+        {
+            size_t before = rootTop_;
+            value = Eval(arg);
+            rootTop_ = before;
+        }
         PushRoot(value);
     }
     size_t saved = rootTop_;
     size_t bound = 0;
-    for (vn_LispCell* p = params; p->type == LISP_CONS && !Stopped(); p = Cdr(p), ++bound)
+    for (vn_LispCell* p = params; p->type == LISP_CONS && !Stopped(); p = p->cdr, ++bound)
     {
-        vn_LispCell* symbol = Car(p);
+        vn_LispCell* symbol = p->value.car;
         // A symbol that has its binding cached swaps the value in place; others go through Bind.
         vn_LispBinding* binding = symbol->type == LISP_SYMBOL ? symbol->binding : nullptr;
         if (binding)
@@ -222,9 +226,9 @@ vn_LispCell* CLispEvaluator::CallLambda(vn_LispCell* lambda, vn_LispCell* args)
     vn_LispCell* result = Builtin_progn(Cdr(Cdr(lambda)));
     Hold(result);
     size_t i = 0;
-    for (vn_LispCell* p = params; p->type == LISP_CONS && i < bound; p = Cdr(p), ++i)
+    for (vn_LispCell* p = params; p->type == LISP_CONS && i < bound; p = p->cdr, ++i)
     {
-        vn_LispCell* symbol = Car(p);
+        vn_LispCell* symbol = p->value.car;
         vn_LispBinding* binding = symbol->type == LISP_SYMBOL ? symbol->binding : nullptr;
         if (binding)
             binding->value = rootBase_[saved + i];
@@ -259,9 +263,8 @@ bool CLispEvaluator::LoopAborted(uint32_t pass)
     return UserAborted(pass);
 }
 
-bool CLispEvaluator::UserAborted(uint32_t pass)
+bool CLispEvaluator::UserAbortRequested()
 {
-    if (pass % kAbortCheckPasses != kAbortCheckPasses - 1) return false;
     if (!qk_App().player.userAbort && !qk_CheckUserAbort()) return false;
     ReportError("Stopped by the user (Escape)");
     return true;

@@ -206,7 +206,14 @@ public:
     bool LoopAborted(uint32_t pass);
     // The same look at the user-abort flag without the step budget (lambda calls count their own
     // passes, so a loop made of recursion stops on Escape too).
-    bool UserAborted(uint32_t pass);
+    bool UserAborted(uint32_t pass)
+    {
+        return pass % kAbortCheckPasses == kAbortCheckPasses - 1 && UserAbortRequested();
+    }
+    // Passes between two looks at the user-abort flag: often enough to answer Escape at once,
+    // rarely enough to cost nothing.
+    static constexpr uint32_t kAbortCheckPasses = 4096;
+    bool UserAbortRequested();
     // The nesting counter shared by every interpreter of the process.
     static int NestingLevel();
     // Frees a code buffer an evaluation may still be reading (event code replaced from inside
