@@ -25,8 +25,8 @@ packages=(
   xvfb xdotool
   # a comma-decimal locale, so the locale-independence test of the number readers runs
   locales-all
-  # the Lisp interpreter's test oracle and benchmark peer
-  sbcl guile-3.0
+  # the Lisp interpreter's test oracle and benchmark peers
+  sbcl guile-3.0 liblua5.4-dev
   # the mesh routines' test cross-check and benchmark peer
   libmeshoptimizer-dev
   # the text meshes' test oracles (glyph areas and bounds, outline unions)

@@ -48,7 +48,8 @@ struct vn_Settings
     int numberDecimals = 3;
     std::string penShape;
     uint64_t imageCacheBudget = 10000000;
-    vn_ColorRamp* defaultRamp = nullptr; // "GRADECOLOR"; colour ramp preset 10 copies it
+    uint64_t scriptMemoryBudget = 256ull << 20; // cells, texts and bindings of one Lisp interpreter
+    vn_ColorRamp* defaultRamp = nullptr;        // "GRADECOLOR"; colour ramp preset 10 copies it
     std::string exeBaseName = "vantrelviewer";
     std::string userName;
     bool retryMissingImages = false;     // a stage whose image failed to load tries again on each draw

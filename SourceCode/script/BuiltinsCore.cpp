@@ -70,7 +70,8 @@ vn_LispCell* Builtin_set(CLispEvaluator& ev, vn_LispCell* args)
 vn_LispCell* Builtin_setq(CLispEvaluator& ev, vn_LispCell* args)
 {
     vn_LispCell* value = ev.Nil();
-    for (vn_LispCell* p = args; p->type == LISP_CONS && !ev.Stopped(); p = ev.Cdr(ev.Cdr(p)))
+    // Every pair is bound, also after a value reported an error.
+    for (vn_LispCell* p = args; p->type == LISP_CONS; p = ev.Cdr(ev.Cdr(p)))
     {
         value = ev.Eval(ev.Car(ev.Cdr(p)));
         vn_LispCell* name = ev.Car(p);

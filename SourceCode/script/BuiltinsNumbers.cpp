@@ -23,21 +23,34 @@ enum ArithmeticOp
     OP_MAX = 5,
 };
 
-vn_LispCell* NumberResult(CLispEvaluator& ev, float value, bool real)
+// qk_TruncToInt32 of a float, inline for the arithmetic's integer results.
+inline int32_t TruncFloat(float value)
 {
-    return real ? ev.MakeReal(value) : ev.MakeInt(qk_TruncToInt32(value));
+    if (!(value == value)) return 0;
+    if (value >= 2147483647.0f) return INT32_MAX;
+    if (value <= -2147483648.0f) return INT32_MIN;
+    return static_cast<int32_t>(value);
 }
 
-vn_LispCell* BuiltinArithmetic(CLispEvaluator& ev, vn_LispCell* args, ArithmeticOp op)
+vn_LispCell* NumberResult(CLispEvaluator& ev, float value, bool real)
+{
+    return real ? ev.MakeReal(value) : ev.IntResult(TruncFloat(value));
+}
+
+// The general walk; the first one or two argument values may come evaluated already.
+vn_LispCell* ArithmeticLoop(CLispEvaluator& ev, vn_LispCell* args, ArithmeticOp op, vn_LispCell* v0,
+                            vn_LispCell* v1)
 {
     float acc = op == OP_MULTIPLY ? 1.0f : 0.0f;
     bool real = false;
     bool first = true;
     bool only = ev.Cdr(args)->type != LISP_CONS;
     vn_LispCell* p = args;
+    int index = 0;
     do
     {
-        vn_LispCell* v = ev.Eval(ev.Car(p));
+        vn_LispCell* v = index == 0 ? v0 : index == 1 && v1 ? v1 : ev.Eval(ev.Car(p));
+        ++index;
         float value = 0.0f;
         if (v->type == LISP_INT)
             value = static_cast<float>(v->value.integer);
@@ -91,8 +104,24 @@ vn_LispCell* BuiltinArithmetic(CLispEvaluator& ev, vn_LispCell* args, Arithmetic
         }
         first = false;
         p = ev.Cdr(p);
-    } while (p->type == LISP_CONS && !ev.Stopped());
+    } while (p->type == LISP_CONS); // an argument in error is skipped, the rest still count
     return NumberResult(ev, acc, real);
+}
+
+[[gnu::always_inline]] inline vn_LispCell* BuiltinArithmetic(CLispEvaluator& ev, vn_LispCell* args,
+                                                             ArithmeticOp op)
+{
+    vn_LispCell* v = ev.Eval(ev.Car(args));
+    vn_LispCell* rest = ev.Cdr(args);
+    if (v->type != LISP_INT || rest->type != LISP_CONS || ev.Cdr(rest)->type == LISP_CONS || op > OP_MULTIPLY)
+        return ArithmeticLoop(ev, args, op, v, nullptr);
+    vn_LispCell* w = ev.Eval(ev.Car(rest));
+    if (w->type != LISP_INT) return ArithmeticLoop(ev, args, op, v, w);
+    // Two integers, the common case: the loop's own single-precision steps (0 + a + b, a - b,
+    // 1 x a x b, each exact in its first step).
+    float a = static_cast<float>(v->value.integer), b = static_cast<float>(w->value.integer);
+    float result = op == OP_ADD ? a + b : op == OP_SUBTRACT ? a - b : a * b;
+    return ev.IntResult(TruncFloat(result));
 }
 
 enum CompareOp
@@ -105,9 +134,24 @@ enum CompareOp
     CMP_NOT_EQUAL = 5,
 };
 
-vn_LispCell* BuiltinCompare(CLispEvaluator& ev, vn_LispCell* args, CompareOp op)
+[[gnu::always_inline]] inline vn_LispCell* BuiltinCompare(CLispEvaluator& ev, vn_LispCell* args, CompareOp op)
 {
     vn_LispCell* cells[2] = {ev.Eval(ev.Car(args)), ev.Eval(ev.Car(ev.Cdr(args)))};
+    if (cells[0]->type == LISP_INT && cells[1]->type == LISP_INT)
+    {
+        // Two integers compare as floats, as below.
+        float a = static_cast<float>(cells[0]->value.integer),
+              b = static_cast<float>(cells[1]->value.integer);
+        switch (op)
+        {
+        case CMP_LESS: return ev.MakeBool(a < b);
+        case CMP_GREATER: return ev.MakeBool(a > b);
+        case CMP_LESS_EQUAL: return ev.MakeBool(a <= b);
+        case CMP_GREATER_EQUAL: return ev.MakeBool(a >= b);
+        case CMP_EQUAL: return ev.MakeBool(a == b);
+        case CMP_NOT_EQUAL: return ev.MakeBool(a != b);
+        }
+    }
     float values[2] = {};
     bool isString[2] = {};
     int constant[2] = {}; // 1 nil, 2 T

@@ -24,6 +24,8 @@ bool CollectTexts(CLispEvaluator& ev, vn_LispCell* args, std::string* joined, si
             return false;
         }
         const char* text = v->value.text ? v->value.text : "";
+        // The joined text must fit the interpreter's budget before it is built.
+        if (joined && !ev.RoomForText(joined->size() + std::strlen(text) + 1)) return false;
         if (joined) *joined += text;
         if (length) *length += std::strlen(text);
     }

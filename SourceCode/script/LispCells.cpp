@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "foundation/AppContext.h"
 #include "foundation/Noise.h"
 #include "foundation/Utility.h"
 #include "win32/CRuntime.h"
@@ -18,6 +19,8 @@ constexpr size_t kCellBlock = 4096;
 // Live cells that trigger a collection in the middle of a long evaluation; after a collection the
 // threshold becomes twice the survivors, so the cost stays proportional to the allocation.
 constexpr int kMinCollectThreshold = 1 << 18;
+// What a binding costs beside its name: the record and its index entry.
+constexpr uint64_t kBindingOverhead = sizeof(vn_LispBinding) + 64;
 
 std::string Lowered(const char* name)
 {
@@ -25,16 +28,6 @@ std::string Lowered(const char* name)
     for (char& c : key)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return key;
-}
-
-char* CopyText(std::string_view text)
-{
-    if (text.empty()) return static_cast<char*>(std::calloc(1, 1));
-    char* copy = static_cast<char*>(std::malloc(text.size() + 1));
-    if (!copy) return nullptr;
-    std::memcpy(copy, text.data(), text.size());
-    copy[text.size()] = 0;
-    return copy;
 }
 
 uint32_t RealKey(float value)
@@ -48,7 +41,15 @@ uint32_t RealKey(float value)
 
 CLispEvaluator::CLispEvaluator()
 {
-    collectThreshold_ = kMinCollectThreshold;
+    collectThreshold_ = baseThreshold_ = kMinCollectThreshold;
+    for (uint32_t i = 0; i < kSmallInts; ++i)
+    {
+        smallInts_[i].type = LISP_INT;
+        smallInts_[i].value.integer = kSmallIntLow + static_cast<int32_t>(i);
+        smallInts_[i].builtin = -1;
+    }
+    memoryBudget_ = qk_App().settings.scriptMemoryBudget;
+    SetCollectThresholds();
     token_.reserve(10);
     vn_RegisterBuiltins(*this);
     SortBuiltins();
@@ -70,11 +71,58 @@ CLispEvaluator::~CLispEvaluator()
         FreeCellContents(c);
 }
 
+void CLispEvaluator::SetMemoryBudget(uint64_t bytes)
+{
+    memoryBudget_ = bytes;
+    SetCollectThresholds();
+}
+
+void CLispEvaluator::SetCollectThresholds()
+{
+    // A collection runs when the cells or the texts have come halfway from what survived to the
+    // budget, so garbage is reclaimed before an allocation meets the budget.
+    uint64_t used = MemoryInUse();
+    uint64_t room = memoryBudget_ > used ? memoryBudget_ - used : 0;
+    textThreshold_ = textBytes_ + room / 2;
+    uint64_t cellRoom = room / 2 / sizeof(vn_LispCell);
+    uint64_t cap = static_cast<uint64_t>(liveCount_) + cellRoom;
+    collectThreshold_ = cap < static_cast<uint64_t>(baseThreshold_) ? static_cast<int>(cap) : baseThreshold_;
+}
+
+void CLispEvaluator::ReportBudgetUsedUp()
+{
+    if (!errorFlag_)
+        ReportError("Out of memory: the script's memory budget of %llu bytes is used up",
+                    static_cast<unsigned long long>(memoryBudget_));
+}
+
+bool CLispEvaluator::RoomForText(uint64_t bytes)
+{
+    if (MemoryInUse() + bytes <= memoryBudget_) return true;
+    ReportBudgetUsedUp();
+    return false;
+}
+
+char* CLispEvaluator::CopyText(std::string_view text)
+{
+    if (!RoomForText(text.size() + 1)) return nullptr;
+    char* copy = static_cast<char*>(std::malloc(text.size() + 1));
+    if (!copy) return nullptr;
+    std::memcpy(copy, text.data(), text.size());
+    copy[text.size()] = 0;
+    textBytes_ += text.size() + 1;
+    if (textBytes_ >= textThreshold_) collectThreshold_ = 0; // collect at the next step
+    return copy;
+}
+
 void CLispEvaluator::FreeCellContents(vn_LispCell* cell)
 {
     if (IsSpare(cell)) return;
     if (cell->type == LISP_SYMBOL || cell->type == LISP_STRING)
+    {
+        if (cell->value.text) textBytes_ -= std::strlen(cell->value.text) + 1;
         std::free(cell->value.text);
+    }
     else if (cell->type == LISP_FILE && cell->value.file)
         std::fclose(cell->value.file);
     cell->value.raw = nullptr;
@@ -83,6 +131,13 @@ void CLispEvaluator::FreeCellContents(vn_LispCell* cell)
 vn_LispCell* CLispEvaluator::AllocateCell()
 {
     if (cellLimit_ > 0 && liveCount_ >= cellLimit_) return nullptr;
+    // Blocks are kept and reused, so the process holds no more cells than the budget's live ones
+    // (and one block).
+    if (MemoryInUse() + sizeof(vn_LispCell) > memoryBudget_)
+    {
+        ReportBudgetUsedUp();
+        return nullptr;
+    }
     if (free_)
     {
         vn_LispCell* cell = free_;
@@ -193,7 +248,7 @@ vn_LispCell* CLispEvaluator::MakeString(std::string_view text)
     vn_LispCell* cell = NewCell(LISP_STRING);
     if (IsSpare(cell)) return cell;
     cell->value.text = CopyText(text);
-    if (!cell->value.text) ReportError("Out of memory: no room for a text");
+    if (!cell->value.text && !errorFlag_) ReportError("Out of memory: no room for a text");
     IndexCell(cell);
     return cell;
 }
@@ -203,7 +258,7 @@ vn_LispCell* CLispEvaluator::MakeSymbol(std::string_view text)
     vn_LispCell* cell = NewCell(LISP_SYMBOL);
     if (IsSpare(cell)) return cell;
     cell->value.text = CopyText(text);
-    if (!cell->value.text) ReportError("Out of memory: no room for a name");
+    if (!cell->value.text && !errorFlag_) ReportError("Out of memory: no room for a name");
     IndexCell(cell);
     return cell;
 }
@@ -277,6 +332,9 @@ vn_LispBinding* CLispEvaluator::Bind(vn_LispCell* symbol, vn_LispCell* value)
     if (!binding) binding = FindBinding(symbol->value.text);
     if (!binding)
     {
+        uint64_t cost = kBindingOverhead + std::strlen(symbol->value.text) * 2;
+        if (!RoomForText(cost)) return nullptr;
+        bindingBytes_ += cost;
         binding = new vn_LispBinding{symbol, value, bindings_};
         bindings_ = binding;
         bindingIndex_.emplace(Lowered(symbol->value.text), binding);

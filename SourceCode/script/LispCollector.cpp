@@ -41,8 +41,8 @@ void CLispEvaluator::MarkRoots()
     }
     MarkCell(exitValue_);
     MarkCell(resultHold_);
-    for (vn_LispCell* c : roots_)
-        MarkCell(c);
+    for (size_t i = 0; i < rootTop_; ++i)
+        MarkCell(rootBase_[i]);
 }
 
 void CLispEvaluator::CollectGarbage()
@@ -77,5 +77,6 @@ void CLispEvaluator::CollectGarbage()
     }
     live_ = rest;
     RebuildIndexes();
-    if (collectThreshold_ < liveCount_ * 2) collectThreshold_ = liveCount_ * 2;
+    if (baseThreshold_ < liveCount_ * 2) baseThreshold_ = liveCount_ * 2;
+    SetCollectThresholds();
 }

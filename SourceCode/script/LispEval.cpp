@@ -28,9 +28,6 @@ namespace
 constexpr int kMaxEvalDepth = 100000;
 // Stack left unused below the guard: room for a builtin's own frames and the error report.
 constexpr size_t kStackReserve = 256 * 1024;
-// Passes of "while" and "repeat" between two looks at the user-abort flag: often enough to
-// answer Escape at once, rarely enough to cost nothing.
-constexpr uint32_t kAbortCheckPasses = 4096;
 
 int g_nesting = 0; // one counter for every interpreter of the process
 // Code buffers replaced while an evaluation ran, freed when the outermost one returns.
@@ -60,12 +57,6 @@ const char* ThreadStackFloor()
 int CLispEvaluator::NestingLevel()
 {
     return g_nesting;
-}
-
-bool CLispEvaluator::StackExhausted() const
-{
-    const char* here = static_cast<const char*>(__builtin_frame_address(0));
-    return stackFloor_ && here < stackFloor_;
 }
 
 void CLispEvaluator::ReportError(const char* format, ...)
@@ -101,52 +92,27 @@ void CLispEvaluator::ReportError(const char* format, ...)
     }
 }
 
-vn_LispCell* CLispEvaluator::Eval(vn_LispCell* cell)
+void CLispEvaluator::GrowRoots()
 {
-    vn_LispCell* result;
-    if (!cell)
-        result = nil_;
-    else if (cell->type == LISP_SYMBOL)
-        result = SymbolValue(cell);
-    else if (cell->type != LISP_CONS)
-        result = cell;
-    else if (Stopped())
-        result = nil_; // after an error or an exit nothing more is applied: a runaway recursion
-                       // that hit the depth bound unwinds without starting new calls
-    else
-    {
-        if (liveCount_ >= collectThreshold_)
-            CollectGarbage(); // a safe point: everything in progress is on the root stack
-        if (evalDepth_ >= kMaxEvalDepth || StackExhausted())
-        {
-            if (!errorFlag_) ReportError("Evaluation nested too deeply");
-            return nil_;
-        }
-        if (stepBudget_ && --stepBudget_ == 0)
-        {
-            ReportError("Step budget used up");
-            return nil_;
-        }
-        ++evalDepth_;
-        result = Apply(cell);
-        --evalDepth_;
-    }
-    Hold(result);
-    return result;
+    roots_.resize(roots_.empty() ? 1024 : roots_.size() * 2);
+    rootBase_ = roots_.data();
+    rootCapacity_ = roots_.size();
 }
 
-vn_LispCell* CLispEvaluator::Apply(vn_LispCell* form)
+[[gnu::always_inline]] inline vn_LispCell* CLispEvaluator::Apply(vn_LispCell* form)
 {
     vn_LispCell* head = Car(form);
     vn_LispCell* args = Cdr(form);
     if (head->type != LISP_SYMBOL || !head->value.text) return nil_;
-    if (IsLambdaSymbol(head)) return form;
-    if (head->builtin >= 0)
+    if (head->builtin == kNotLookedUp) IsLambdaSymbol(head);
+    int32_t builtin = head->builtin;
+    if (builtin == kLambdaSymbol) return form;
+    if (builtin >= 0)
     {
-        const vn_LispBuiltin& entry = builtins_[static_cast<size_t>(head->builtin)];
+        const vn_LispBuiltin& entry = builtins_[static_cast<size_t>(builtin)];
         helpText_ = entry.help;
         int saved = currentBuiltin_;
-        currentBuiltin_ = head->builtin;
+        currentBuiltin_ = builtin;
         vn_LispCell* result;
         {
             RootScope scope(*this);
@@ -155,10 +121,35 @@ vn_LispCell* CLispEvaluator::Apply(vn_LispCell* form)
         currentBuiltin_ = saved;
         return result ? result : nil_;
     }
-    vn_LispCell* value = SymbolValue(head);
+    vn_LispCell* value = head->binding ? head->binding->value : SymbolValue(head);
     if (!IsNil(value)) return CallLambda(value, args);
     ReportError(kLispErrorTexts[LISP_ERR_UNDEFINED_FUNCTION], head->value.text);
     return nil_;
+}
+
+vn_LispCell* CLispEvaluator::EvalForm(vn_LispCell* form)
+{
+    // After an error or an exit nothing more is applied: a runaway recursion that hit the depth
+    // bound unwinds without starting new calls.
+    if (Stopped()) return nil_;
+    if (liveCount_ >= collectThreshold_)
+        CollectGarbage(); // a safe point: everything in progress is on the root stack
+    if (evalDepth_ >= kMaxEvalDepth ||
+        (stackFloor_ && static_cast<const char*>(__builtin_frame_address(0)) < stackFloor_))
+    {
+        if (!errorFlag_) ReportError("Evaluation nested too deeply");
+        return nil_;
+    }
+    if (stepBudget_ && --stepBudget_ == 0)
+    {
+        ReportError("Step budget used up");
+        return nil_;
+    }
+    ++evalDepth_;
+    vn_LispCell* result = Apply(form);
+    --evalDepth_;
+    Hold(result);
+    return result;
 }
 
 bool CLispEvaluator::IsLambdaSymbol(vn_LispCell* symbol)
@@ -178,48 +169,79 @@ const char* CLispEvaluator::CurrentBuiltinName() const
 
 vn_LispCell* CLispEvaluator::CallLambda(vn_LispCell* lambda, vn_LispCell* args)
 {
-    if (!lambda || lambda->type != LISP_CONS || !IsLambdaSymbol(Car(lambda))) return nil_;
+    if (!lambda || lambda->type != LISP_CONS) return nil_;
+    vn_LispCell* head = Car(lambda);
+    if (head->builtin != kLambdaSymbol && !IsLambdaSymbol(head)) return nil_;
     vn_LispCell* params = Car(Cdr(lambda));
-    size_t paramCount = 0, argCount = 0;
-    for (vn_LispCell* p = params; p->type == LISP_CONS; p = Cdr(p))
-        ++paramCount;
-    for (vn_LispCell* a = args; a->type == LISP_CONS; a = Cdr(a))
-        ++argCount;
-    if (paramCount != argCount)
+    vn_LispCell* p = params;
+    vn_LispCell* a = args;
+    while (p->type == LISP_CONS && a->type == LISP_CONS)
+    {
+        p = p->cdr;
+        a = a->cdr;
+    }
+    if (p->type == LISP_CONS || a->type == LISP_CONS) // the counts differ
     {
         ReportErrorCode(LISP_ERR_WRONG_ARGUMENT_COUNT);
         return nil_;
     }
+    if (UserAborted(++lambdaCalls_)) return nil_;
 
     RootScope scope(*this);
     Hold(lambda); // the body stays alive even when the call rebinds the function's own name
     // The argument values and then the saved values sit on the root stack, found by position.
-    size_t base = roots_.size();
-    for (vn_LispCell* a = args; a->type == LISP_CONS; a = Cdr(a))
+    size_t base = rootTop_;
+    for (vn_LispCell* a = args; a->type == LISP_CONS; a = a->cdr)
     {
-        size_t before = roots_.size();
-        vn_LispCell* value = Eval(Car(a));
-        roots_.resize(before);
-        roots_.push_back(value);
+        vn_LispCell* arg = a->value.car;
+        vn_LispCell* value;
+        if (arg->type == LISP_SYMBOL && arg->binding)
+            value = arg->binding->value; // what Eval gives, held once below
+        else
+        {
+            size_t before = rootTop_;
+            value = Eval(arg);
+            rootTop_ = before;
+        }
+        PushRoot(value);
     }
-    size_t saved = roots_.size();
+    size_t saved = rootTop_;
     size_t bound = 0;
-    for (vn_LispCell* p = params; p->type == LISP_CONS && !Stopped(); p = Cdr(p), ++bound)
+    for (vn_LispCell* p = params; p->type == LISP_CONS && !Stopped(); p = p->cdr, ++bound)
     {
-        vn_LispCell* symbol = Car(p);
-        roots_.push_back(SymbolValue(symbol));
-        Bind(symbol, roots_[base + bound]);
+        vn_LispCell* symbol = p->value.car;
+        // A symbol that has its binding cached swaps the value in place; others go through Bind.
+        vn_LispBinding* binding = symbol->type == LISP_SYMBOL ? symbol->binding : nullptr;
+        if (binding)
+        {
+            PushRoot(binding->value);
+            binding->value = rootBase_[base + bound];
+        }
+        else
+        {
+            PushRoot(SymbolValue(symbol));
+            Bind(symbol, rootBase_[base + bound]);
+        }
     }
     vn_LispCell* result = Builtin_progn(Cdr(Cdr(lambda)));
     Hold(result);
     size_t i = 0;
-    for (vn_LispCell* p = params; p->type == LISP_CONS && i < bound; p = Cdr(p), ++i)
-        Bind(Car(p), roots_[saved + i]);
+    for (vn_LispCell* p = params; p->type == LISP_CONS && i < bound; p = p->cdr, ++i)
+    {
+        vn_LispCell* symbol = p->value.car;
+        vn_LispBinding* binding = symbol->type == LISP_SYMBOL ? symbol->binding : nullptr;
+        if (binding)
+            binding->value = rootBase_[saved + i];
+        else
+            Bind(symbol, rootBase_[saved + i]);
+    }
     return result;
 }
 
 vn_LispCell* CLispEvaluator::Builtin_progn(vn_LispCell* forms)
 {
+    // One form: its value, held by the caller's scope (nothing to drop between forms).
+    if (forms->type == LISP_CONS && Cdr(forms)->type != LISP_CONS) return Eval(Car(forms));
     vn_LispCell* result = nil_;
     RootScope scope(*this);
     for (vn_LispCell* f = forms; f->type == LISP_CONS; f = Cdr(f))
@@ -238,7 +260,11 @@ bool CLispEvaluator::LoopAborted(uint32_t pass)
         ReportError("Step budget used up");
         return true;
     }
-    if (pass % kAbortCheckPasses != kAbortCheckPasses - 1) return false;
+    return UserAborted(pass);
+}
+
+bool CLispEvaluator::UserAbortRequested()
+{
     if (!qk_App().player.userAbort && !qk_CheckUserAbort()) return false;
     ReportError("Stopped by the user (Escape)");
     return true;
@@ -322,6 +348,9 @@ vn_LispCell* CLispEvaluator::EvaluateText(const vn_FileBuffer* text, const char*
         exitValue_ = nullptr;
         sourceName_ = sourceName;
         stackFloor_ = ThreadStackFloor();
+        // A text that stopped on an error skipped its last collection; its garbage goes before
+        // this text is read, when it counts.
+        if (liveCount_ >= collectThreshold_) CollectGarbage();
     }
     else
     {

@@ -64,6 +64,13 @@ public:
     vn_LispCell* MakeSymbol(std::string_view text);
     vn_LispCell* MakeCons(vn_LispCell* car, vn_LispCell* cdr);
     vn_LispCell* MakeBool(bool value) { return value ? t_ : nil_; }
+    // An integer result of arithmetic: a shared cell for the small values (never collected,
+    // never changed: integers compare by value), a new cell for the others.
+    vn_LispCell* IntResult(int32_t value)
+    {
+        uint32_t index = static_cast<uint32_t>(value - kSmallIntLow);
+        return index < kSmallInts ? &smallInts_[index] : MakeInt(value);
+    }
     vn_LispCell* FindSymbolCell(const char* text);
     vn_LispCell* FindStringCell(const char* text);
     vn_LispCell* FindIntCell(int32_t value);
@@ -80,12 +87,10 @@ public:
 
     vn_LispCell* Nil() const { return nil_; }
     vn_LispCell* T() const { return t_; }
-    // Car and cdr that read a missing part, or a cell that is not a cons, as nil.
-    vn_LispCell* Car(vn_LispCell* c) const
-    {
-        return c && c->type == LISP_CONS && c->value.car ? c->value.car : nil_;
-    }
-    vn_LispCell* Cdr(vn_LispCell* c) const { return c && c->type == LISP_CONS && c->cdr ? c->cdr : nil_; }
+    // Car and cdr that read a cell that is not a cons as nil. A cons never holds null: every
+    // writer of a car or a cdr (MakeCons, NewCell, the reader, "list") stores nil for a missing part.
+    vn_LispCell* Car(vn_LispCell* c) const { return c && c->type == LISP_CONS ? c->value.car : nil_; }
+    vn_LispCell* Cdr(vn_LispCell* c) const { return c && c->type == LISP_CONS ? c->cdr : nil_; }
     static bool IsNil(const vn_LispCell* c) { return !c || c->type == LISP_NIL; }
 
     vn_LispBinding* Bindings() const { return bindings_; }
@@ -102,9 +107,20 @@ public:
     void SetGeneration(int32_t generation) { generation_ = generation; }
     // Live count above which a collection runs at the next evaluation step, besides the one after
     // each top-level form.
-    void SetCollectThreshold(int cells) { collectThreshold_ = cells; }
+    void SetCollectThreshold(int cells) { collectThreshold_ = baseThreshold_ = cells; }
     // Test hook: the cell allocation fails once this many cells exist (0: no limit).
     void SetCellLimit(int cells) { cellLimit_ = cells; }
+    // Bytes the interpreter may hold in cells, texts and bindings (the player's setting
+    // scriptMemoryBudget by default); an allocation past it is an error, not a larger process.
+    void SetMemoryBudget(uint64_t bytes);
+    uint64_t MemoryBudget() const { return memoryBudget_; }
+    uint64_t MemoryInUse() const
+    {
+        return static_cast<uint64_t>(liveCount_) * sizeof(vn_LispCell) + textBytes_ + bindingBytes_;
+    }
+    // True when a text of this many more bytes fits the budget; otherwise reports the error (a
+    // builtin asks before it builds a long text).
+    bool RoomForText(uint64_t bytes);
     // Test hook for fuzzing: applications allowed before evaluation stops with an error (0: no
     // limit).
     void SetStepBudget(uint64_t steps) { stepBudget_ = steps; }
@@ -114,14 +130,14 @@ public:
     class RootScope
     {
     public:
-        explicit RootScope(CLispEvaluator& ev) : ev_(ev), mark_(ev.roots_.size()) { ++ev_.scopeDepth_; }
+        explicit RootScope(CLispEvaluator& ev) : ev_(ev), mark_(ev.rootTop_) { ++ev_.scopeDepth_; }
         ~RootScope()
         {
-            ev_.roots_.resize(mark_);
+            ev_.rootTop_ = mark_;
             --ev_.scopeDepth_;
         }
         // Drops what was held since the scope opened (between passes of a loop).
-        void Reset() { ev_.roots_.resize(mark_); }
+        void Reset() { ev_.rootTop_ = mark_; }
 
     private:
         CLispEvaluator& ev_;
@@ -129,7 +145,12 @@ public:
     };
     void Hold(vn_LispCell* cell)
     {
-        if (scopeDepth_ > 0) roots_.push_back(cell);
+        if (scopeDepth_ > 0) PushRoot(cell);
+    }
+    void PushRoot(vn_LispCell* cell)
+    {
+        if (rootTop_ == rootCapacity_) GrowRoots();
+        rootBase_[rootTop_++] = cell;
     }
 
     // ---- Reader (LispReader.cpp)
@@ -150,7 +171,18 @@ public:
     vn_LispCell* EvaluateText(const vn_FileBuffer* text, const char* sourceName);
     // Convenience for callers that hold a text: the same as a record of its bytes plus one.
     vn_LispCell* EvaluateString(std::string_view text, const char* sourceName);
-    vn_LispCell* Eval(vn_LispCell* cell);
+    // Symbols and self-evaluating cells inline; a form through EvalForm. A self-evaluating cell
+    // is not held: it stays reachable through the form or the value it came from.
+    vn_LispCell* Eval(vn_LispCell* cell)
+    {
+        if (!cell) return nil_;
+        if (cell->type == LISP_CONS) return EvalForm(cell);
+        if (cell->type != LISP_SYMBOL) return cell;
+        vn_LispCell* value = cell->binding ? cell->binding->value : SymbolValue(cell);
+        Hold(value);
+        return value;
+    }
+    vn_LispCell* EvalForm(vn_LispCell* form);
     vn_LispCell* Apply(vn_LispCell* form);
     vn_LispCell* CallLambda(vn_LispCell* lambda, vn_LispCell* args);
     vn_LispCell* Builtin_progn(vn_LispCell* forms);
@@ -172,6 +204,16 @@ public:
     // Checks the user-abort flag every few thousand passes of a loop; true (with an error
     // reported) when the user asked to stop.
     bool LoopAborted(uint32_t pass);
+    // The same look at the user-abort flag without the step budget (lambda calls count their own
+    // passes, so a loop made of recursion stops on Escape too).
+    bool UserAborted(uint32_t pass)
+    {
+        return pass % kAbortCheckPasses == kAbortCheckPasses - 1 && UserAbortRequested();
+    }
+    // Passes between two looks at the user-abort flag: often enough to answer Escape at once,
+    // rarely enough to cost nothing.
+    static constexpr uint32_t kAbortCheckPasses = 4096;
+    bool UserAbortRequested();
     // The nesting counter shared by every interpreter of the process.
     static int NestingLevel();
     // Frees a code buffer an evaluation may still be reading (event code replaced from inside
@@ -221,12 +263,14 @@ private:
     void IndexCell(vn_LispCell* cell);
     void RebuildIndexes();
     void FreeCellContents(vn_LispCell* cell);
+    char* CopyText(std::string_view text);
+    void ReportBudgetUsedUp();
+    void SetCollectThresholds();
     vn_LispCell* ReadAtom(int token);
     // True for a symbol named exactly "lambda"; fills the symbol's builtin cache either way.
     bool IsLambdaSymbol(vn_LispCell* symbol);
     static constexpr int32_t kNotLookedUp = -2;
     static constexpr int32_t kLambdaSymbol = -3;
-    bool StackExhausted() const;
 
     // Reader state.
     const char* text_ = nullptr;
@@ -259,10 +303,19 @@ private:
     int cellLimit_ = 0;
     int totalCells_ = 0;
     int collectThreshold_ = 0;
+    int baseThreshold_ = 0; // the threshold before the budget's cap
+    uint64_t memoryBudget_ = 0;
+    uint64_t textBytes_ = 0;     // texts of live symbol and string cells
+    uint64_t bindingBytes_ = 0;  // binding records and their index keys (kept once made)
+    uint64_t textThreshold_ = 0; // text bytes that trigger a collection at the next step
+    uint32_t lambdaCalls_ = 0;
     // Handed out when the allocation fails, so callers never see null: one per type, so that a
     // caller writing its value never meets another caller's type in the same cell. Not on the
     // live list, never freed, texts always the empty literal.
     vn_LispCell spares_[8];
+    static constexpr int32_t kSmallIntLow = -256;
+    static constexpr uint32_t kSmallInts = 1280; // -256 .. 1023
+    vn_LispCell smallInts_[kSmallInts];
     bool IsSpare(const vn_LispCell* c) const { return c >= spares_ && c < spares_ + 8; }
 
     // Shared-atom indexes: one live cell per text or value.
@@ -272,7 +325,13 @@ private:
     std::unordered_map<uint32_t, vn_LispCell*> realIndex_;
 
     // Cells held by evaluations in progress.
+    // Cells held by evaluations in progress: a stack of rootTop_ entries in roots_ (sized to its
+    // capacity, so holding is a store and an increment).
     std::vector<vn_LispCell*> roots_;
+    vn_LispCell** rootBase_ = nullptr;
+    size_t rootTop_ = 0;
+    size_t rootCapacity_ = 0;
+    void GrowRoots();
     std::vector<vn_LispCell*> markStack_;
     int scopeDepth_ = 0;
     vn_LispCell* resultHold_ = nullptr;

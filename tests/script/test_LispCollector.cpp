@@ -213,10 +213,14 @@ TEST(LispCollector, ReclaimedFileCellClosesItsStream)
 
 TEST(LispCollector, EscapeStopsARunawayLoop)
 {
-    for (const char* loop : {"(while t (setq i 1))", "(repeat 2000000000 (setq i 1))"})
+    // The third loop is made of recursion: two calls per level, 2^60 calls in all; the step budget
+    // only ends the test when nothing else does.
+    for (const char* loop : {"(while t (setq i 1))", "(repeat 2000000000 (setq i 1))",
+                             "(defun f (n) (when (> n 0) (f (- n 1)) (f (- n 1)))) (f 60)"})
     {
         SCOPED_TRACE(loop);
         CLispEvaluator ev;
+        ev.SetStepBudget(50000000);
         std::atomic<bool> done{false};
         std::thread escape(
             [&]
@@ -233,6 +237,47 @@ TEST(LispCollector, EscapeStopsARunawayLoop)
         qk_App().player.userAbort = 0;
         EXPECT_EQ(r, nullptr);
         EXPECT_NE(ev.ConsoleLine(1).find("Stopped by the user"), std::string::npos);
+    }
+}
+
+// Texts and cells that keep growing meet the interpreter's budget as an error; garbage made on the
+// way is reclaimed in time, so a loop that keeps little alive runs within a small budget.
+TEST(LispCollector, MemoryBudgetEndsRunawayGrowthWithAnError)
+{
+    constexpr uint64_t kBudget = 8u << 20;
+    struct Case
+    {
+        const char* text;
+        bool fits;
+    };
+    const Case cases[] = {
+        {"(setq s \"abcdefgh\") (repeat 24 (setq s (strcat s s))) (strlen s)", false}, // 128 MB unbounded
+        {"(setq l nil) (repeat 1000000 (setq l (cons 1 l))) (length l)", false},       // 48 MB unbounded
+        {"(setq l nil i 0) (while t (setq l (cons (itoa i) l)) (setq i (+ i 1)))", false},
+        {"(setq s \"abcdefgh\") (repeat 18 (setq s (strcat s s))) (setq s nil) "
+         "(setq b \"abcdefgh\") (repeat 16 (setq b (strcat b b))) (repeat 100 (setq c (strcat b b))) "
+         "(strlen c)",
+         true}, // 1 MB kept, 2 MB made 100 times
+        {"(setq i 0) (while (< i 300000) (setq l (list i i i)) (setq i (+ i 1))) (car l)", true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        CLispEvaluator ev;
+        ev.SetMemoryBudget(kBudget);
+        vn_LispCell* r = ev.EvaluateString(c.text, "test");
+        EXPECT_LE(ev.MemoryInUse(), kBudget);
+        if (c.fits)
+        {
+            EXPECT_NE(r, nullptr) << ev.ConsoleLine(1) << ev.ConsoleLine(0);
+            continue;
+        }
+        EXPECT_EQ(r, nullptr);
+        std::string line = ev.ConsoleLine(1) + ev.ConsoleLine(0);
+        EXPECT_NE(line.find("memory budget"), std::string::npos) << line;
+        // Once the script lets go, the same interpreter works again.
+        EXPECT_EQ(RunText(ev, "(setq s nil l nil) (garbage-collect) (strlen (strcat \"ab\" \"cd\"))"), "4")
+            << ev.ConsoleLine(1) << ev.ConsoleLine(0) << ev.MemoryInUse() << " " << ev.LiveCount();
     }
 }
 

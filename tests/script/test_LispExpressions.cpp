@@ -114,3 +114,31 @@ TEST(LispExpressions, FixtureTable)
         EXPECT_EQ(errors, c.fields.count("error") ? c.fields.at("error") : "");
     }
 }
+
+// An argument in error is skipped and the rest still count; "setq" still binds the later pairs.
+// The error ends the text, so the values are read by a second text in the same interpreter.
+TEST(LispExpressions, ArithmeticAndSetqGoOnPastAnArgumentInError)
+{
+    struct Case
+    {
+        const char* form;
+        const char* value;
+    };
+    const Case cases[] = {
+        {"(+ 1 \"x\" 2)", "3"},   {"(- 10 \"x\" 3)", "7"},      {"(- \"x\" 10 3)", "-13"},
+        {"(* 2 'y 4)", "8"},      {"(/ 8 \"x\" 2.0)", "4.000"}, {"(min 5 \"x\" 2)", "2"},
+        {"(max 1 \"x\" 7)", "7"}, {"(+ 1 \"x\" (+ 2 3))", "1"}, // a form after the error is not applied
+    };
+    qk_App().settings.numberDecimals = 3;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.form);
+        CLispEvaluator ev;
+        std::string text = std::string("(setq a ") + c.form + " b 5 c \"s\")";
+        EXPECT_EQ(ev.EvaluateString(text, "test"), nullptr);
+        EXPECT_NE(ev.ConsoleLine(1).find("Non number argument"), std::string::npos);
+        std::string printed;
+        ev.PrintCell(ev.EvaluateString("(list a b c)", "test"), printed, true);
+        EXPECT_EQ(printed, std::string("(") + c.value + " 5 \"s\")");
+    }
+}
