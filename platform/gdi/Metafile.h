@@ -1,8 +1,9 @@
 // Metafile.h - enhanced and Windows metafiles held in memory and played onto our GDI. Published
 // names and values. A Windows metafile becomes an enhanced one whose frame is its window extent
 // taken as pixels of the 96-dpi screen. Records played: objects (pens, brushes, stock objects),
-// mapping (window and viewport origin and extent), lines, polylines, polygons, rectangles, round
-// rectangles, ellipses and the fill mode; other records are skipped.
+// mapping (mapping modes, window and viewport origin and extent, world transforms), lines,
+// polylines, polygons, polypolygons, Béziers, paths, rectangles, round rectangles, ellipses, text,
+// bitmaps and block transfers, and the fill mode; other records are skipped.
 #pragma once
 
 #include "gdi/Text.h"

@@ -56,3 +56,100 @@ TEST(Metafile, CutShortFilesLogALine)
     }
     pl_SetLogSink(nullptr);
 }
+
+namespace
+{
+// A 64 x 32 picture (tests/fixtures/metafiles/make_uemf.c, libUEMF) played onto a white DIB of
+// its size; the pixels as 0xRRGGBB.
+struct Played
+{
+    std::vector<uint32_t> pixels;
+    uint32_t At(int x, int y) const
+    {
+        return pixels[size_t(y) * 64 + size_t(x)] & 0xFFFFFF; // bytes blue, green, red, 0
+    }
+};
+
+Played Play(const char* name)
+{
+    Played out;
+    const std::vector<uint8_t> bytes = Metafile(name);
+    HENHMETAFILE mf = SetEnhMetaFileBits(UINT(bytes.size()), bytes.data());
+    EXPECT_NE(mf, nullptr) << name;
+    if (!mf) return out;
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = 40;
+    bi.bmiHeader.biWidth = 64;
+    bi.bmiHeader.biHeight = -32;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP bmp = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(dc, bmp);
+    auto* px = static_cast<uint32_t*>(bits);
+    std::fill(px, px + 64 * 32, 0xFFFFFFu);
+    const RECT r{0, 0, 64, 32};
+    EXPECT_TRUE(PlayEnhMetaFile(dc, mf, &r));
+    out.pixels.assign(px, px + 64 * 32);
+    SelectObject(dc, old);
+    DeleteObject(bmp);
+    DeleteDC(dc);
+    DeleteEnhMetaFile(mf);
+    return out;
+}
+} // namespace
+
+// Records that office and drawing programs write, each probed where the record draws and where
+// it must leave the white.
+TEST(Metafile, RecordsOfDrawingPrograms)
+{
+    struct Probe
+    {
+        const char* file;
+        int x, y;
+        uint32_t rgb;
+    };
+    const Probe probes[] = {
+        // POLYPOLYGON16: a hole under ALTERNATE, none under WINDING.
+        {"polypolygon.emf", 6, 6, 0xFF0000},
+        {"polypolygon.emf", 16, 16, 0xFFFFFF},
+        {"polypolygon.emf", 48, 16, 0xFF0000},
+        {"polypolygon.emf", 62, 30, 0xFFFFFF},
+        // World transforms: a quarter turn, then identity and a left-multiplied move.
+        {"world_transform.emf", 26, 12, 0x00FF00},
+        {"world_transform.emf", 10, 4, 0xFFFFFF},
+        {"world_transform.emf", 44, 24, 0x00FF00},
+        {"world_transform.emf", 4, 24, 0xFFFFFF},
+        // MM_LOMETRIC: 10 x 5 mm from the top left, y up.
+        {"lometric.emf", 20, 10, 0x0000FF},
+        {"lometric.emf", 38, 18, 0x0000FF},
+        {"lometric.emf", 42, 10, 0xFFFFFF},
+        {"lometric.emf", 20, 22, 0xFFFFFF},
+        // Block transfers: the brush without a source, a stretched and a 1:1 DIB.
+        {"blits.emf", 8, 8, 0xFF0000},
+        {"blits.emf", 8, 20, 0xFFFFFF},
+        {"blits.emf", 24, 8, 0xFF0000},
+        {"blits.emf", 40, 8, 0x00FF00},
+        {"blits.emf", 24, 24, 0x0000FF},
+        {"blits.emf", 40, 24, 0xFFFFFF},
+        {"blits.emf", 50, 2, 0xFF0000},
+        {"blits.emf", 51, 3, 0xFFFFFF},
+        {"blits.emf", 50, 3, 0x0000FF},
+        // A filled path of a Bezier and its closing line; a stroked Bezier outside a path.
+        {"path_bezier.emf", 16, 20, 0x0000FF},
+        {"path_bezier.emf", 6, 8, 0xFFFFFF},
+        {"path_bezier.emf", 16, 30, 0xFFFFFF},
+        {"path_bezier.emf", 48, 10, 0x000000},
+        {"path_bezier.emf", 48, 20, 0xFFFFFF},
+    };
+    std::string file;
+    Played played;
+    for (const Probe& p : probes)
+    {
+        SCOPED_TRACE(std::string(p.file) + " " + std::to_string(p.x) + "," + std::to_string(p.y));
+        if (file != p.file) file = p.file, played = Play(p.file);
+        ASSERT_EQ(played.pixels.size(), 64u * 32u);
+        EXPECT_EQ(played.At(p.x, p.y), p.rgb) << std::hex << played.At(p.x, p.y);
+    }
+}
