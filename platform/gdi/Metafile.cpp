@@ -24,6 +24,7 @@ struct HENHMETAFILE__
     bool wmf = false;
     std::vector<uint8_t> bytes; // EMF records, or WMF records after the 18-byte header
     ENHMETAHEADER header{};
+    double winOrgX = 0, winOrgY = 0, winExtX = 0, winExtY = 0; // of a WMF: the window played
 };
 
 namespace
@@ -912,6 +913,55 @@ void ScanWmfWindow(const std::vector<uint8_t>& b, double& orgX, double& orgY, do
         if (n >= 10 && fn == 0x020C) extY = I16(r + 6), extX = I16(r + 8);
     }
 }
+
+// The box around the points that a WMF's drawing records name (lines, shapes, polygons, text
+// positions), for a file that sets no window extent.
+void ScanWmfBounds(const std::vector<uint8_t>& b, double& orgX, double& orgY, double& extX, double& extY)
+{
+    double l = 1e9, t = 1e9, r = -1e9, bo = -1e9;
+    auto add = [&](double x, double y)
+    { l = std::min(l, x), t = std::min(t, y), r = std::max(r, x), bo = std::max(bo, y); };
+    pl_ByteCursor in(b.data(), b.size());
+    while (in.need(6))
+    {
+        const uint8_t* rec = in.here();
+        const uint64_t n = uint64_t(pl_Le32(rec)) * 2;
+        const uint16_t fn = pl_Le16(rec + 4);
+        if (n < 6 || !in.skip(n) || fn == 0) break;
+        const uint8_t* p = rec + 6;
+        const uint64_t words = (n - 6) / 2;
+        auto w = [&](uint64_t i) { return double(I16(p + 2 * i)); };
+        if ((fn == 0x0213 || fn == 0x0214 || fn == 0x0521 || fn == 0x0A32) && words >= 2)
+        {
+            if (fn == 0x0521) // TEXTOUT: count, text, y, x
+            {
+                const uint64_t pad = (uint64_t(pl_Le16(p)) + 1) / 2;
+                if (1 + pad + 2 <= words) add(w(2 + pad), w(1 + pad));
+            }
+            else
+                add(w(1), w(0));
+        }
+        else if ((fn == 0x041B || fn == 0x0418) && words >= 4)
+            add(w(3), w(2)), add(w(1), w(0));
+        else if (fn == 0x061C && words >= 6)
+            add(w(5), w(4)), add(w(3), w(2));
+        else if ((fn == 0x0324 || fn == 0x0325 || fn == 0x0538) && words >= 1)
+        {
+            uint64_t first = 1, count = pl_Le16(p);
+            if (fn == 0x0538)
+            {
+                const uint64_t polys = count;
+                count = 0, first = 1 + polys;
+                for (uint64_t k = 0; k < polys && 1 + k < words; ++k)
+                    count += pl_Le16(p + 2 + 2 * k);
+            }
+            for (uint64_t i = 0; i < count && first + 2 * i + 1 < words; ++i)
+                add(w(first + 2 * i), w(first + 2 * i + 1));
+        }
+    }
+    if (r < l || bo < t) return;
+    orgX = l, orgY = t, extX = std::max(1.0, r - l), extY = std::max(1.0, bo - t);
+}
 } // namespace
 
 HENHMETAFILE SetEnhMetaFileBits(UINT size, const BYTE* data)
@@ -951,8 +1001,19 @@ HENHMETAFILE SetEnhMetaFileBits(UINT size, const BYTE* data)
     return mf;
 }
 
-HENHMETAFILE SetWinMetaFileBits(UINT size, const BYTE* data, HDC, const void*)
+HENHMETAFILE SetWinMetaFileBits(UINT size, const BYTE* data, HDC, const void* metaFilePict)
 {
+    // A placeable header first: its key, a handle, the picture's box in logical units and the
+    // logical units per inch, a reserved word and a checksum.
+    bool placeable = false;
+    double boxL = 0, boxT = 0, boxR = 0, boxB = 0, perInch = 0;
+    if (data && size >= 22 && pl_Le32(data) == 0x9AC6CDD7u)
+    {
+        boxL = I16(data + 6), boxT = I16(data + 8), boxR = I16(data + 10), boxB = I16(data + 12);
+        perInch = pl_Le16(data + 14);
+        placeable = perInch > 0 && boxR != boxL && boxB != boxT;
+        data += 22, size -= 22;
+    }
     // The 18-byte header: type 1 or 2, header size 9 words.
     if (!data || size < 18 || (pl_Le16(data) != 1 && pl_Le16(data) != 2) || pl_Le16(data + 2) != 9)
     {
@@ -968,20 +1029,42 @@ HENHMETAFILE SetWinMetaFileBits(UINT size, const BYTE* data, HDC, const void*)
     auto* mf = new HENHMETAFILE__;
     mf->wmf = true;
     mf->bytes.assign(data + 18, data + size);
-    // The frame is the window rectangle, its units taken as screen pixels.
     double orgX = 0, orgY = 0, extX = 0, extY = 0;
     ScanWmfWindow(mf->bytes, orgX, orgY, extX, extY);
+    if (extX == 0 || extY == 0)
+    {
+        // No window extent: the placeable box, else the extent of what the records draw.
+        if (placeable)
+            orgX = std::min(boxL, boxR), orgY = std::min(boxT, boxB), extX = std::fabs(boxR - boxL),
+            extY = std::fabs(boxB - boxT);
+        else
+            ScanWmfBounds(mf->bytes, orgX, orgY, extX, extY);
+    }
+    mf->winOrgX = orgX, mf->winOrgY = orgY, mf->winExtX = extX, mf->winExtY = extY;
     ENHMETAHEADER& h = mf->header;
     h.iType = 1;
     h.dSignature = U_ENHMETA_SIGNATURE;
     h.nHandles = pl_Le16(data + 10);
     h.szlDevice = {1920, 1440};
     h.szlMillimeters = {508, 381};
-    const double w = std::min(std::fabs(extX), double(kMaxPicture)),
-                 hh = std::min(std::fabs(extY), double(kMaxPicture));
-    h.rclBounds = {0, 0, LONG(w) - 1, LONG(hh) - 1};
-    h.rclFrame = {0, 0, LONG(std::ceil(w * 50800 / 1920)), LONG(std::ceil(hh * 38100 / 1440))};
-    (void)orgX, (void)orgY;
+    // The picture's size in hundredths of millimetres: the caller's picture description (its
+    // extents, in the scaled mapping modes), the placeable box in its units per inch, or the
+    // window taken as pixels of the 96-dpi reference screen.
+    struct Picture
+    {
+        LONG mm, xExt, yExt;
+    };
+    double fw = std::fabs(extX) * 50800 / 1920, fh = std::fabs(extY) * 38100 / 1440;
+    const auto* pict = static_cast<const Picture*>(metaFilePict);
+    if (pict && (pict->mm == 7 || pict->mm == 8) && pict->xExt > 0 && pict->yExt > 0)
+        fw = pict->xExt, fh = pict->yExt;
+    else if (placeable)
+        fw = std::fabs(boxR - boxL) * 2540 / perInch, fh = std::fabs(boxB - boxT) * 2540 / perInch;
+    // At most the largest picture side on the reference screen, the aspect kept.
+    const double limit = double(kMaxPicture) * 50800 / 1920, over = std::max(fw, fh) / limit;
+    if (over > 1) fw /= over, fh /= over;
+    h.rclFrame = {0, 0, LONG(std::ceil(fw)), LONG(std::ceil(fh))};
+    h.rclBounds = {0, 0, LONG(fw * 1920 / 50800) - 1, LONG(fh * 1440 / 38100) - 1};
     return mf;
 }
 
@@ -1004,9 +1087,8 @@ BOOL PlayEnhMetaFile(HDC dc, HENHMETAFILE mf, const RECT* rect)
     if (mf->wmf)
     {
         pl.m.direct = true; // the window rectangle maps straight onto the target
-        // Scan the window once more so the picture fills the rectangle.
-        double orgX = 0, orgY = 0, extX = 0, extY = 0;
-        ScanWmfWindow(mf->bytes, orgX, orgY, extX, extY);
+        // The window found when the file was read fills the rectangle.
+        const double orgX = mf->winOrgX, orgY = mf->winOrgY, extX = mf->winExtX, extY = mf->winExtY;
         if (extX == 0 || extY == 0) return TRUE;
         pl.m.frameX = orgX, pl.m.frameY = orgY, pl.m.sx = dw / extX, pl.m.sy = dh / extY;
         PlayWmf(pl, mf->bytes);

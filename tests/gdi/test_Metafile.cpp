@@ -2,6 +2,8 @@
 // log; whole ones log nothing. Fixtures from tests/fixtures/metafiles (Python struct).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -59,28 +61,41 @@ TEST(Metafile, CutShortFilesLogALine)
 
 namespace
 {
-// A 64 x 32 picture (tests/fixtures/metafiles/make_uemf.c, libUEMF) played onto a white DIB of
-// its size; the pixels as 0xRRGGBB.
+// A picture played onto a white DIB of the given size, or (0) of the size its frame gives on the
+// 96-dpi screen; the pixels as 0xRRGGBB.
 struct Played
 {
+    int width = 0, height = 0;
     std::vector<uint32_t> pixels;
     uint32_t At(int x, int y) const
     {
-        return pixels[size_t(y) * 64 + size_t(x)] & 0xFFFFFF; // bytes blue, green, red, 0
+        return pixels[size_t(y) * size_t(width) + size_t(x)] & 0xFFFFFF; // bytes blue, green, red, 0
     }
 };
 
-Played Play(const char* name)
+Played Play(const char* name, bool enhanced, int width = 0, int height = 0)
 {
     Played out;
     const std::vector<uint8_t> bytes = Metafile(name);
-    HENHMETAFILE mf = SetEnhMetaFileBits(UINT(bytes.size()), bytes.data());
+    HENHMETAFILE mf = enhanced ? SetEnhMetaFileBits(UINT(bytes.size()), bytes.data())
+                               : SetWinMetaFileBits(UINT(bytes.size()), bytes.data(), nullptr, nullptr);
     EXPECT_NE(mf, nullptr) << name;
     if (!mf) return out;
+    ENHMETAHEADER h{};
+    GetEnhMetaFileHeader(mf, sizeof h, &h);
+    // Hundredths of millimetres at 96 pixels per inch.
+    out.width = width ? width : int(std::lround((h.rclFrame.right - h.rclFrame.left) * 96.0 / 2540));
+    out.height = height ? height : int(std::lround((h.rclFrame.bottom - h.rclFrame.top) * 96.0 / 2540));
+    if (out.width <= 0 || out.height <= 0 || out.width > 4096 || out.height > 4096)
+    {
+        ADD_FAILURE() << name << " frame " << out.width << " x " << out.height;
+        DeleteEnhMetaFile(mf);
+        return out;
+    }
     BITMAPINFO bi{};
     bi.bmiHeader.biSize = 40;
-    bi.bmiHeader.biWidth = 64;
-    bi.bmiHeader.biHeight = -32;
+    bi.bmiHeader.biWidth = out.width;
+    bi.bmiHeader.biHeight = -out.height;
     bi.bmiHeader.biPlanes = 1;
     bi.bmiHeader.biBitCount = 32;
     void* bits = nullptr;
@@ -88,10 +103,11 @@ Played Play(const char* name)
     HBITMAP bmp = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
     HGDIOBJ old = SelectObject(dc, bmp);
     auto* px = static_cast<uint32_t*>(bits);
-    std::fill(px, px + 64 * 32, 0xFFFFFFu);
-    const RECT r{0, 0, 64, 32};
+    const size_t count = size_t(out.width) * size_t(out.height);
+    std::fill(px, px + count, 0xFFFFFFu);
+    const RECT r{0, 0, out.width, out.height};
     EXPECT_TRUE(PlayEnhMetaFile(dc, mf, &r));
-    out.pixels.assign(px, px + 64 * 32);
+    out.pixels.assign(px, px + count);
     SelectObject(dc, old);
     DeleteObject(bmp);
     DeleteDC(dc);
@@ -148,8 +164,26 @@ TEST(Metafile, RecordsOfDrawingPrograms)
     for (const Probe& p : probes)
     {
         SCOPED_TRACE(std::string(p.file) + " " + std::to_string(p.x) + "," + std::to_string(p.y));
-        if (file != p.file) file = p.file, played = Play(p.file);
-        ASSERT_EQ(played.pixels.size(), 64u * 32u);
+        if (file != p.file) file = p.file, played = Play(p.file, true, 64, 32);
+        ASSERT_EQ(played.width, 64);
+        ASSERT_EQ(played.height, 32);
         EXPECT_EQ(played.At(p.x, p.y), p.rgb) << std::hex << played.At(p.x, p.y);
     }
+}
+
+// WMF sizes: a placeable box in twips (2 x 1 inches: 192 x 96 pixels) with its records in the same
+// units, and a file without window records sized by what it draws.
+TEST(Metafile, WindowsMetafileSizes)
+{
+    const Played twips = Play("twips_placeable.wmf", false);
+    ASSERT_EQ(twips.width, 192);
+    ASSERT_EQ(twips.height, 96);
+    EXPECT_EQ(twips.At(48, 48), 0xFF0000u);  // the square over the left inch
+    EXPECT_EQ(twips.At(110, 20), 0xFF0000u); // the polypolygon's ring
+    EXPECT_EQ(twips.At(144, 48), 0xFFFFFFu); // its hole
+    EXPECT_EQ(twips.At(189, 93), 0xFFFFFFu);
+    const Played drawn = Play("no_window.wmf", false);
+    ASSERT_EQ(drawn.width, 40);
+    ASSERT_EQ(drawn.height, 20);
+    EXPECT_EQ(drawn.At(20, 10), 0xFF0000u);
 }
