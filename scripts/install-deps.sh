@@ -17,6 +17,8 @@ packages=(
   # tests and benchmarks only (peers and fixture makers, never linked into the player)
   libgtest-dev libgmock-dev libbenchmark-dev libglm-dev libnoise-dev libmuparser-dev
   python3-pil imagemagick ffmpeg libstb-dev clang libclang-rt-14-dev
+  # the fax TIFF fixtures' maker (tiffcp)
+  libtiff-tools
   # the image maker's independent oracles (nearest neighbours, filters)
   python3-numpy python3-scipy
   # the sound fixtures' maker and measures

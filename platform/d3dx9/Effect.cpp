@@ -60,7 +60,8 @@ struct Value : TypeShapeOf
     std::string path;                            // a struct field's uniform ("Sun.Colour", "Lamps[1].Dir")
     Value* parent = nullptr;                     // of an element: its array
     UINT index = 0;
-    bool dirty = true; // changed since the pass program last took the values
+    bool dirty = true;     // changed since the pass program last took the values
+    bool rowMajor = false; // a matrix declared row_major: its rows are its registers
 
     UINT Count() const { return elements ? elements : 1; }
     UINT Stride() const { return rows * 4; }
@@ -521,6 +522,7 @@ public:
                 return false;
             }
             v->elements = fp.elements;
+            v->rowMajor = fp.rowMajor;
             v->data.assign(size_t(v->Count()) * v->Stride(), 0.0f);
             if (v->type >= D3DXPT_TEXTURE && v->type <= D3DXPT_TEXTURECUBE)
                 v->textures.assign(v->Count(), nullptr);
@@ -1338,8 +1340,16 @@ private:
                     pass.drawable = false;
                     continue;
                 }
-                const std::string& vertexGlsl = v >= 0 ? m_shaders[size_t(v)].glsl : std::string();
+                std::string vertexGlsl = v >= 0 ? m_shaders[size_t(v)].glsl : std::string();
                 const std::string& pixelGlsl = p >= 0 ? m_shaders[size_t(p)].glsl : std::string();
+                // The fixed-function pixel side reads four components of every varying; what it
+                // cannot read fails here, not at the draw.
+                if (v >= 0 && p < 0 && !WidenForFixedPixels(vertexGlsl, log))
+                {
+                    log +=
+                        "error: pass \"" + pass.name + "\" has no pixel shader to read its vertex shader\n";
+                    return false;
+                }
                 program.pipeline = pl_D3D9CreateProgram(m_device, vertexGlsl, pixelGlsl);
                 program.samplers = SamplerBindings(pixelGlsl);
                 for (const auto& [unit, name] : SamplerBindings(vertexGlsl))
@@ -1859,6 +1869,17 @@ private:
     }
 
     // A vector or matrix state's values: a parameter's (rows of four), or the numbers written.
+    // A matrix parameter as column registers: per element, register c holds column c.
+    static std::vector<float> ColumnRegisters(const Value& v)
+    {
+        std::vector<float> out;
+        for (UINT e = 0; e < v.Count(); ++e)
+            for (UINT c = 0; c < v.columns; ++c)
+                for (UINT r = 0; r < 4; ++r)
+                    out.push_back(r < v.rows ? v.data[size_t(e) * v.Stride() + r * 4 + c] : 0.0f);
+        return out;
+    }
+
     std::vector<float> Numbers(const std::string& text)
     {
         if (Value* v = ParameterNamed(text); v && v->Numeric())
@@ -1971,7 +1992,12 @@ private:
         case FxStateGroup::VertexConstant:
         case FxStateGroup::PixelConstant:
         {
-            // Registers of four; a parameter's rows are registers (a matrix takes its rows).
+            // Registers of four: a vector parameter's rows, a matrix's columns (the column-major
+            // layout that m4x4 and its kind read), or its rows where it is declared row_major.
+            if (const Value* v = ParameterNamed(s.value); v && v->cls == D3DXPC_MATRIX_COLUMNS &&
+                                                          !v->rowMajor &&
+                                                          v->data.size() >= v->Count() * v->Stride())
+                numbers = ColumnRegisters(*v);
             UINT registers = n.id ? n.id : UINT((numbers.size() + 3) / 4);
             numbers.resize(size_t(registers) * 4, 0.0f);
             if (registers == 0) return false;

@@ -120,6 +120,7 @@ public:
             if (!Statement(lower)) return false;
         }
         if (!versioned) return Error("no shader text");
+        DeclareByUse();
         tokens.push_back(0x0000FFFF);
         return true;
     }
@@ -127,6 +128,25 @@ public:
 private:
     int m_line = 0;
     bool m_lengths = false;
+    bool m_declared = false;   // the text has dcl_ lines
+    uint32_t m_inputsRead = 0; // input registers v0..v15 read
+
+    // A DirectX 8 style shader declares no inputs: each input register it reads gets the input of
+    // its number (FixedInputRegister).
+    void DeclareByUse()
+    {
+        if (m_declared || !m_inputsRead) return;
+        std::vector<DWORD> dcl;
+        for (DWORD v = 0; v < 16; ++v)
+            if (m_inputsRead >> v & 1)
+            {
+                dcl.push_back(Instruction(31, 2));
+                const vn_d3dx9::FixedInput& in = vn_d3dx9::FixedInputRegister(v);
+                dcl.push_back(0x80000000u | in.usage | in.index << 16);
+                dcl.push_back(0x80000000u | v | TypeBits(1) | 0xFu << 16);
+            }
+        tokens.insert(tokens.begin() + 1, dcl.begin(), dcl.end()); // after the version
+    }
 
     bool Error(const std::string& what)
     {
@@ -208,6 +228,13 @@ private:
         }
     }
 
+    // A component letter (x, y, z, w or r, g, b, a) as its number; -1 for another character.
+    static int Component(char c)
+    {
+        const char* at = c ? strchr("xyzwrgba", c) : nullptr;
+        return at ? int(at - "xyzwrgba") % 4 : -1;
+    }
+
     bool Destination(const std::string& text, bool saturate, DWORD& token)
     {
         std::string name = text, mask;
@@ -222,9 +249,9 @@ private:
         if (mask.empty()) bits = 0xF;
         for (char c : mask)
         {
-            const char* at = strchr("xyzw", c);
-            if (!at || !*at) return Error("bad write mask \"" + mask + "\"");
-            bits |= 1u << (at - "xyzw");
+            const int component = Component(c);
+            if (component < 0) return Error("bad write mask \"" + mask + "\"");
+            bits |= 1u << component;
         }
         token = 0x80000000u | number | TypeBits(type) | bits << 16 | (saturate ? 1u << 20 : 0);
         return true;
@@ -243,6 +270,7 @@ private:
         bool relative;
         if (!Register(name, type, number, relative) || (type >= 4 && type != 3))
             return Error("bad source register \"" + text + "\"");
+        if (type == 1) m_inputsRead |= 1u << number;
         DWORD sw = 0xE4;
         if (!swizzle.empty())
         {
@@ -250,10 +278,9 @@ private:
             sw = 0;
             for (size_t i = 0; i < 4; ++i)
             {
-                char c = swizzle[std::min(i, swizzle.size() - 1)];
-                const char* at = strchr("xyzw", c);
-                if (!at || !*at) return Error("bad swizzle \"" + swizzle + "\"");
-                sw |= DWORD(at - "xyzw") << (2 * i);
+                const int component = Component(swizzle[std::min(i, swizzle.size() - 1)]);
+                if (component < 0) return Error("bad swizzle \"" + swizzle + "\"");
+                sw |= DWORD(component) << (2 * i);
             }
         }
         token = 0x80000000u | number | TypeBits(type) | sw << 16 | (negate ? 1u << 24 : 0) |
@@ -275,6 +302,7 @@ private:
         SplitOperands(rest, operands);
         if (op.rfind("dcl_", 0) == 0)
         {
+            m_declared = true;
             std::string usage = op.substr(4);
             DWORD index = 0;
             size_t digit = usage.find_first_of("0123456789");
@@ -344,6 +372,27 @@ private:
     }
 };
 } // namespace
+
+const vn_d3dx9::FixedInput& vn_d3dx9::FixedInputRegister(DWORD v)
+{
+    static const FixedInput layout[16] = {{D3DDECLUSAGE_POSITION, 0, "POSITION0"},
+                                          {D3DDECLUSAGE_BLENDWEIGHT, 0, "BLENDWEIGHT0"},
+                                          {D3DDECLUSAGE_BLENDINDICES, 0, "BLENDINDICES0"},
+                                          {D3DDECLUSAGE_NORMAL, 0, "NORMAL0"},
+                                          {D3DDECLUSAGE_PSIZE, 0, "PSIZE0"},
+                                          {D3DDECLUSAGE_COLOR, 0, "COLOR0"},
+                                          {D3DDECLUSAGE_COLOR, 1, "COLOR1"},
+                                          {D3DDECLUSAGE_TEXCOORD, 0, "TEXCOORD0"},
+                                          {D3DDECLUSAGE_TEXCOORD, 1, "TEXCOORD1"},
+                                          {D3DDECLUSAGE_TEXCOORD, 2, "TEXCOORD2"},
+                                          {D3DDECLUSAGE_TEXCOORD, 3, "TEXCOORD3"},
+                                          {D3DDECLUSAGE_TEXCOORD, 4, "TEXCOORD4"},
+                                          {D3DDECLUSAGE_TEXCOORD, 5, "TEXCOORD5"},
+                                          {D3DDECLUSAGE_TEXCOORD, 6, "TEXCOORD6"},
+                                          {D3DDECLUSAGE_TEXCOORD, 7, "TEXCOORD7"},
+                                          {D3DDECLUSAGE_POSITION, 1, "POSITION1"}};
+    return layout[v < 16 ? v : 0];
+}
 
 HRESULT D3DXCreateBuffer(DWORD size, LPD3DXBUFFER* buffer)
 {

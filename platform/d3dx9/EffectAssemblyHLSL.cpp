@@ -9,6 +9,8 @@
 #include <sstream>
 #include <vector>
 
+#include "d3dx9/EffectShader.h"
+
 namespace vn_d3dx9
 {
 namespace
@@ -652,9 +654,9 @@ private:
             out += std::string(type) + " vn_asm_s" + std::to_string(unit) + " : register(s" +
                    std::to_string(unit) + ");\n";
         }
+        if (m_replicate) out += "float4 " + entry + "_rep(float v) { return float4(v, v, v, v); }\n";
         if (m_vertex) return AssembleVertex(entry, out);
         if (m_major == 1) m_colours.insert(0); // r0 is the colour
-        if (m_replicate) out += "float4 " + entry + "_rep(float v) { return float4(v, v, v, v); }\n";
         out += "struct vn_out_" + entry + "\n{\n";
         for (int c : m_colours)
             out += "    float4 c" + std::to_string(c) + " : COLOR" + std::to_string(c) + ";\n";
@@ -701,6 +703,10 @@ private:
     // The vertex shader's function: its declared inputs, the outputs it writes.
     std::string AssembleVertex(const std::string& entry, std::string out)
     {
+        // Without declarations (DirectX 8 style) the registers read have their fixed inputs.
+        if (m_semantics.empty())
+            for (int v : m_vertexInputs)
+                m_semantics[v] = FixedInputRegister(DWORD(v)).semantic;
         for (int v : m_vertexInputs)
             if (!m_semantics.count(v))
             {

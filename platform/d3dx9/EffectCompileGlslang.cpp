@@ -316,6 +316,134 @@ std::string RewriteForGlslang(const std::string& in)
     return out;
 }
 
+// Intrinsics whose Direct3D results glslang's differ from, put before the text (its lines keep
+// their numbers): pow() of a negative base is |x|^y, round() takes halves away from zero, and
+// lit()'s specular term is (n.h)^m, zero where n.l or n.h is negative.
+constexpr char kIntrinsicPrelude[] =
+    "#define pow(vn_x, vn_y) pow(abs(vn_x), vn_y)\n"
+    "#define round(vn_x) (sign(vn_x) * floor(abs(vn_x) + 0.5))\n"
+    "#define lit(vn_l, vn_h, vn_m) vn_lit(vn_l, vn_h, vn_m)\n"
+    "float4 vn_lit(float l, float h, float m) { return float4(1.0, max(l, 0.0), "
+    "(l < 0.0 || h < 0.0) ? 0.0 : pow(h, m), 1.0); }\n"
+    "#line 1\n";
+
+// The words of text equal to name replaced by with, lines for which keep(line) holds left alone.
+template <typename Keep>
+std::string ReplaceWord(const std::string& text, const std::string& name, const std::string& with, Keep keep)
+{
+    std::string out;
+    size_t i = 0;
+    while (i < text.size())
+    {
+        const size_t eol = std::min(text.find('\n', i), text.size());
+        const std::string line = text.substr(i, eol - i);
+        if (keep(line))
+            out += line;
+        else
+            for (size_t k = 0; k < line.size();)
+            {
+                if (line.compare(k, name.size(), name) == 0 && (k == 0 || !IsWordChar(line[k - 1])) &&
+                    (k + name.size() >= line.size() || !IsWordChar(line[k + name.size()])))
+                {
+                    out += with;
+                    k += name.size();
+                }
+                else
+                    out += line[k++];
+            }
+        if (eol < text.size()) out += '\n';
+        i = eol + 1;
+    }
+    return out;
+}
+
+// A semantic name with its register split off ("TEXCOORD1" is "TEXCOORD" and 1).
+bool SplitSemantic(const std::string& semantic, std::string& base, unsigned& index)
+{
+    size_t digits = semantic.size();
+    while (digits > 0 && isdigit(static_cast<unsigned char>(semantic[digits - 1])))
+        --digits;
+    if (digits == semantic.size() || digits == 0 || semantic.size() - digits > 2) return false;
+    base = semantic.substr(0, digits);
+    index = unsigned(atoi(semantic.c_str() + digits));
+    return true;
+}
+
+// Arrays of varyings take one register each, as Direct3D gives them: the vertex side's flattened
+// outputs ("v_TEXCOORD1_1", SPIRV-Cross's name for the second element at TEXCOORD1) are named by
+// their registers ("v_TEXCOORD2"), and a pixel side's input array ("in vec4 v_TEXCOORD0[2];")
+// becomes one input per register, read as an array.
+void VaryingArrays(std::string& glsl)
+{
+    std::string out;
+    for (size_t i = 0; i < glsl.size();)
+    {
+        if (glsl.compare(i, 2, "v_") == 0 && (i == 0 || !IsWordChar(glsl[i - 1])))
+        {
+            size_t end = i + 2;
+            while (end < glsl.size() && IsWordChar(glsl[end]))
+                ++end;
+            const std::string word = glsl.substr(i + 2, end - i - 2);
+            const size_t under = word.rfind('_');
+            std::string base;
+            unsigned index = 0;
+            if (under != std::string::npos && under + 1 < word.size() &&
+                word.find_first_not_of("0123456789", under + 1) == std::string::npos &&
+                SplitSemantic(word.substr(0, under), base, index))
+                out += "v_" + base + std::to_string(index + unsigned(atoi(word.c_str() + under + 1)));
+            else
+                out += "v_" + word;
+            i = end;
+            continue;
+        }
+        out += glsl[i++];
+    }
+    glsl = out;
+    for (size_t at = glsl.find("in "); at != std::string::npos; at = glsl.find("in ", at + 1))
+    {
+        const size_t lineStart = glsl.rfind('\n', at) == std::string::npos ? 0 : glsl.rfind('\n', at) + 1;
+        const size_t eol = std::min(glsl.find('\n', at), glsl.size());
+        const std::string line = glsl.substr(lineStart, eol - lineStart);
+        // "[qualifiers ]in TYPE v_NAMEn[k];"
+        if (at > lineStart && glsl[at - 1] != ' ') continue;
+        const size_t type = at + 3, space = glsl.find(' ', type);
+        if (space == std::string::npos || space > eol || glsl.compare(space + 1, 2, "v_") != 0) continue;
+        const size_t open = glsl.find('[', space), close = glsl.find("];", space);
+        if (open == std::string::npos || close == std::string::npos || close > eol || open > close) continue;
+        const std::string typeName = glsl.substr(type, space - type);
+        const std::string name = glsl.substr(space + 1, open - space - 1);
+        const unsigned count = unsigned(atoi(glsl.c_str() + open + 1));
+        std::string base;
+        unsigned first = 0;
+        if (count < 1 || count > 16 || !SplitSemantic(name.substr(2), base, first)) continue;
+        const std::string prefix = glsl.substr(lineStart, at - lineStart);
+        std::string declarations, array = typeName + "[" + std::to_string(count) + "](";
+        for (unsigned k = 0; k < count; ++k)
+        {
+            const std::string element = "v_" + base + std::to_string(first + k);
+            declarations += prefix + "in " + typeName + " " + element + ";\n";
+            array += (k ? ", " : "") + element;
+        }
+        array += ")";
+        const std::string before = glsl.substr(0, lineStart), after = glsl.substr(eol + 1);
+        glsl =
+            before + declarations +
+            ReplaceWord(after, name, array, [](const std::string& l) { return l.compare(0, 1, "#") == 0; });
+        at = lineStart + declarations.size();
+    }
+}
+
+// The pixel position as a value of a GLSL type ("" for another type): Direct3D's pixel centres
+// lie on whole numbers, GL's on halves.
+std::string PixelPositionValue(const std::string& type)
+{
+    return type == "float"  ? "(gl_FragCoord.x - 0.5)"
+           : type == "vec2" ? "(gl_FragCoord.xy - vec2(0.5))"
+           : type == "vec3" ? "vec3(gl_FragCoord.xy - vec2(0.5), 0.0)"
+           : type == "vec4" ? "vec4(gl_FragCoord.xy - vec2(0.5), 0.0, 0.0)"
+                            : "";
+}
+
 // "in vecN vn_VPOS;" becomes the pixel's position: Direct3D's pixel centres lie on whole numbers,
 // GL's on halves, and both count rows from the top here.
 void PixelPosition(std::string& glsl)
@@ -326,11 +454,28 @@ void PixelPosition(std::string& glsl)
     lineStart = lineStart == std::string::npos ? 0 : lineStart + 1;
     std::string type = glsl.substr(lineStart, at - lineStart);
     type = type.substr(type.rfind(' ') == std::string::npos ? 0 : type.rfind(' ') + 1);
-    std::string value = type == "float"  ? "(gl_FragCoord.x - 0.5)"
-                        : type == "vec2" ? "(gl_FragCoord.xy - vec2(0.5))"
-                        : type == "vec3" ? "vec3(gl_FragCoord.xy - vec2(0.5), 0.0)"
-                                         : "vec4(gl_FragCoord.xy - vec2(0.5), 0.0, 0.0)";
+    const std::string value =
+        PixelPositionValue(type == "float" || type == "vec2" || type == "vec3" ? type : "vec4");
     glsl.replace(lineStart, glsl.find('\n', at) - lineStart, "#define vn_VPOS " + value);
+}
+
+// A position input written "in float2 p : VPOS" arrives as the fragment coordinate itself
+// ("vec2 p = gl_FragCoord;"): the same pixel position, at its declared size.
+void FragmentCoordinateReads(std::string& glsl)
+{
+    const std::string read = " = gl_FragCoord;";
+    for (size_t at = glsl.find(read); at != std::string::npos; at = glsl.find(read, at + 1))
+    {
+        size_t lineStart = glsl.rfind('\n', at);
+        lineStart = lineStart == std::string::npos ? 0 : lineStart + 1;
+        const std::string head = glsl.substr(lineStart, at - lineStart);
+        const size_t first = head.find_first_not_of(' ');
+        if (first == std::string::npos) continue;
+        const std::string type = head.substr(first, head.find(' ', first) - first);
+        const std::string value = PixelPositionValue(type);
+        if (value.empty()) continue;
+        glsl.replace(at + 3, read.size() - 4, value);
+    }
 }
 } // namespace
 
@@ -354,7 +499,7 @@ bool CompileHLSLInProcess(const std::string& source, const std::string& entry, S
     std::call_once(g_init, [] { glslang::InitializeProcess(); });
     EShLanguage language = stage == ShaderStage::Vertex ? EShLangVertex : EShLangFragment;
     glslang::TShader shader(language);
-    const std::string rewritten = RewriteForGlslang(ArrayCasts(source));
+    const std::string rewritten = kIntrinsicPrelude + RewriteForGlslang(ArrayCasts(source));
     if (const std::string unnamed = UnnamedDeclaration(rewritten); !unnamed.empty())
     {
         log += "error: a " + unnamed + " declared without a name\n";
@@ -470,7 +615,12 @@ bool CompileHLSLInProcess(const std::string& source, const std::string& entry, S
             for (size_t p = glsl.find("vn_position"); p != std::string::npos; p = glsl.find("vn_position", p))
                 glsl.replace(p, 11, "gl_Position");
         }
-        PixelPosition(glsl);
+        VaryingArrays(glsl);
+        if (stage == ShaderStage::Pixel)
+        {
+            PixelPosition(glsl);
+            FragmentCoordinateReads(glsl);
+        }
         return true;
     }
     catch (const std::exception& e)

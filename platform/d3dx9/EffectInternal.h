@@ -29,6 +29,11 @@ bool TypeShape(const std::string& type, TypeShapeOf& shape);
 // The vertex inputs of compiled GLSL ("a_TEXCOORD0") as the tagged function of a pass.
 std::vector<DWORD> InputFunction(const std::string& glsl, bool vertex);
 
+// A vertex shader's varyings as the fixed-function pixel side reads them: outputs of one to three
+// components handed on as four, filled with (0, 0, 0, 1), as Direct3D widens its output registers.
+// False with a message in log for an output it cannot read (integers, arrays).
+bool WidenForFixedPixels(std::string& glsl, std::string& log);
+
 // The messages into a new buffer for the caller (errors may be null).
 void GiveErrors(const std::string& log, LPD3DXBUFFER* errors);
 

@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 
 #include "win32/Names.h"
 
@@ -145,6 +147,9 @@ private:
     std::vector<Token> m_t;
     FxEffect& m_effect;
     size_t m_p = 0;
+    // Values of the constants declared so far ("static const int TapCount = 4;"), for array sizes
+    // and initial values that name them.
+    std::map<std::string, std::vector<float>> m_constants;
 
     bool Fail(const std::string& what)
     {
@@ -448,7 +453,9 @@ private:
                 ++m_p;
                 return ValueList(out, ")", depth + 1);
             }
-            out = {0.0f}; // another parameter's name: not a constant here
+            auto constant = m_constants.find(t.text);
+            // Another parameter's name is not a constant here.
+            out = constant != m_constants.end() ? constant->second : Numbers{0.0f};
             return true;
         }
         return Fail("an initial value expected");
@@ -488,14 +495,24 @@ private:
                w == "row_major" || w == "column_major" || w == "volatile";
     }
 
-    // "[N]" after a name, repeated (sizes multiply); elements stays 0 without one.
+    // "[N]" after a name, repeated (sizes multiply); elements stays 0 without one. N is a number
+    // or an expression of the constants declared before ("[TapCount]", "[TapCount / 2]").
     bool ArraySize(unsigned& elements)
     {
         while (Is("["))
         {
             ++m_p;
-            if (m_p >= m_t.size() || m_t[m_p].kind != Token::Number) return Fail("an array size expected");
-            long n = strtol(m_t[m_p++].text.c_str(), nullptr, 0);
+            long n = 0;
+            if (m_p < m_t.size() && m_t[m_p].kind == Token::Number && m_p + 1 < m_t.size() &&
+                m_t[m_p + 1].text == "]")
+                n = strtol(m_t[m_p++].text.c_str(), nullptr, 0);
+            else
+            {
+                Numbers size;
+                if (m_p >= m_t.size() || Is("]") || !Sum(size, 0) || size.size() != 1)
+                    return Fail("an array size expected");
+                n = size[0] >= 0.0f && size[0] <= 65537.0f ? long(size[0]) : -1;
+            }
             if (n <= 0 || n > 65536) return Fail("an array size of 1 to 65536 expected");
             elements = elements ? unsigned(std::min<long>(long(elements) * n, 65536)) : unsigned(n);
             if (!Expect("]")) return false;
@@ -553,11 +570,12 @@ private:
     bool Declaration()
     {
         size_t declarationBegin = m_t[m_p].begin;
-        bool isStatic = false, isShared = false;
+        bool isStatic = false, isShared = false, isConst = false;
         std::vector<std::string> words;
         while (m_p < m_t.size() && m_t[m_p].kind == Token::Word)
         {
             if (m_t[m_p].text == "static") isStatic = true;
+            if (m_t[m_p].text == "const") isConst = true;
             if (m_t[m_p].text == "shared") isShared = true;
             words.push_back(m_t[m_p++].text);
         }
@@ -594,6 +612,7 @@ private:
             p.type = type;
             p.name = name;
             p.shared = isShared;
+            p.rowMajor = std::find(words.begin(), words.end(), "row_major") != words.end();
             p.nameAt = m_t[m_p - 1].begin;
             if (!ArraySize(p.elements)) return false;
             while (Is(":"))
@@ -647,6 +666,14 @@ private:
                 size_t begin = m_t[m_p].begin;
                 if (!States(p.sampler)) return false;
                 Blank(begin, m_t[m_p - 1].end);
+            }
+            if (isConst && !p.values.empty() && !p.elements)
+            {
+                // Integer constants hold whole numbers ("TapCount / 3").
+                if (lower == "int" || lower == "uint" || lower == "dword")
+                    for (float& f : p.values)
+                        f = std::trunc(f);
+                m_constants[p.name] = p.values;
             }
             if (!isStatic) m_effect.parameters.push_back(p), ++declared;
             if (!Is(",")) break;

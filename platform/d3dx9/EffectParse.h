@@ -40,6 +40,7 @@ struct FxParameter
     std::vector<FxShader> shaders; // compiled shaders of a shader-typed parameter, per element
     std::string text;              // initial value of a string
     bool shared = false;           // one value in every effect of the caller's pool
+    bool rowMajor = false;         // a matrix declared row_major
     size_t nameAt = 0;             // where the name stands in the HLSL
     size_t declarationEnd = 0;     // just after the declaration's ';'
 };

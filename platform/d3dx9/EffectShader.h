@@ -34,3 +34,17 @@ HRESULT D3DXCreateBuffer(DWORD size, LPD3DXBUFFER* buffer);
 // "(line): error: ..." lines. Macros and includes are not supported (a non-null list fails).
 HRESULT D3DXAssembleShader(const char* source, UINT length, const D3DXMACRO* defines, ID3DXInclude* include,
                            DWORD flags, LPD3DXBUFFER* shader, LPD3DXBUFFER* errors);
+
+namespace vn_d3dx9
+{
+// The input a vertex shader without declarations (DirectX 8 style) reads in register v0..v15:
+// the fixed register layout of that version (v0 position, v1 blend weights, v2 blend indices,
+// v3 normal, v4 point size, v5 diffuse, v6 specular, v7..v14 texture coordinates 0..7, v15 the
+// second position). The semantic is written as HLSL names it ("TEXCOORD3").
+struct FixedInput
+{
+    DWORD usage, index;
+    const char* semantic;
+};
+const FixedInput& FixedInputRegister(DWORD v);
+} // namespace vn_d3dx9

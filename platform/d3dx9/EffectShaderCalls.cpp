@@ -1,6 +1,7 @@
 // EffectShaderCalls.cpp - the shader calls of D3DX beside the effect object: input semantics of
 // a compiled function, D3DXCompileShader (vs_, ps_ and tx_1_0 profiles) and the helpers the
 // effect shares (type shapes, tagged functions, error buffers, compile arguments).
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <cstdio>
@@ -98,6 +99,85 @@ std::vector<DWORD> InputFunction(const std::string& glsl, bool vertex)
         ++f[1];
     }
     return f;
+}
+
+bool WidenForFixedPixels(std::string& glsl, std::string& log)
+{
+    auto word = [](char c) { return isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+    // The handed-on declarations and writes are marked "@" while the reads and writes of the
+    // widened outputs are renamed (no GLSL name holds an '@').
+    std::string text, after;
+    std::vector<std::string> widened;
+    for (size_t i = 0; i < glsl.size();)
+    {
+        const size_t eol = std::min(glsl.find('\n', i), glsl.size());
+        const std::string line = glsl.substr(i, eol - i);
+        i = eol + 1;
+        const size_t out = line.find("out "), name = line.find(" v_");
+        if (out == std::string::npos || name == std::string::npos || name < out || line.back() != ';' ||
+            line.find('(') != std::string::npos || line.find('=') != std::string::npos)
+        {
+            text += line + "\n";
+            continue;
+        }
+        const std::string type = line.substr(out + 4, name - out - 4);
+        const std::string varying = line.substr(name + 1, line.size() - name - 2);
+        const int components = type == "float"  ? 1
+                               : type == "vec2" ? 2
+                               : type == "vec3" ? 3
+                               : type == "vec4" ? 4
+                                                : 0;
+        if (!components || varying.find('[') != std::string::npos)
+        {
+            log += "error: the vertex shader output " + varying.substr(2) + " (" + type +
+                   ") cannot be read by the fixed-function pixel side\n";
+            return false;
+        }
+        if (components == 4)
+        {
+            text += line + "\n";
+            continue;
+        }
+        // Written at its own size, handed on as four components filled with (0, 0, 0, 1).
+        text += type + " " + varying + ";\n" + line.substr(0, out) + "out vec4 @" + varying + ";\n";
+        after += "    @" + varying + " = vec4(" + varying;
+        for (int c = components; c < 4; ++c)
+            after += c == 3 ? ", 1.0" : ", 0.0";
+        after += ");\n";
+        widened.push_back(varying);
+    }
+    if (widened.empty()) return true;
+    const size_t main = text.find("void main()");
+    if (main == std::string::npos)
+    {
+        log += "error: the vertex shader has no main function\n";
+        return false;
+    }
+    text.replace(main, 11, "void vn_wide_main()");
+    text += "\nvoid main()\n{\n    vn_wide_main();\n" + after + "}\n";
+    std::string renamed;
+    for (size_t k = 0; k < text.size();)
+    {
+        if (text[k] == '@')
+        {
+            ++k;
+            continue;
+        }
+        if (word(text[k]) && (k == 0 || (!word(text[k - 1]) && text[k - 1] != '@')))
+        {
+            size_t e = k;
+            while (e < text.size() && word(text[e]))
+                ++e;
+            const std::string w = text.substr(k, e - k);
+            const bool own = std::find(widened.begin(), widened.end(), w) != widened.end();
+            renamed += own ? "vn_wide_" + w : w;
+            k = e;
+            continue;
+        }
+        renamed += text[k++];
+    }
+    glsl = renamed;
+    return true;
 }
 
 void GiveErrors(const std::string& log, LPD3DXBUFFER* errors)

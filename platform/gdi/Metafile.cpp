@@ -24,6 +24,7 @@ struct HENHMETAFILE__
     bool wmf = false;
     std::vector<uint8_t> bytes; // EMF records, or WMF records after the 18-byte header
     ENHMETAHEADER header{};
+    double winOrgX = 0, winOrgY = 0, winExtX = 0, winExtY = 0; // of a WMF: the window played
 };
 
 namespace
@@ -55,37 +56,77 @@ bool ChainIsWhole(const uint8_t* b, size_t size, bool wmf, size_t& at)
     return false;
 }
 
+constexpr uint32_t kMwtSet = 4; // MODIFYWORLDTRANSFORM's "set" mode (libUEMF names modes 1 to 3)
+
 constexpr int kMaxPicture = 16384; // pixels along a side of a played picture's frame
 
-// Logical coordinates to the destination: window -> viewport (when a mapping mode with extents
-// is set), then the frame onto the target rectangle.
+// Logical coordinates to the destination: the world transform (EMF), then page space to the
+// reference device by the mapping mode (window -> viewport), then the frame onto the target
+// rectangle. A WMF maps its window straight onto the target (direct).
 struct Mapper
 {
+    double m11 = 1, m12 = 0, m21 = 0, m22 = 1, dx = 0, dy = 0; // world -> page
+    int mode = 1;                                              // MM_TEXT .. MM_ANISOTROPIC
+    bool direct = false;
     double winOrgX = 0, winOrgY = 0, winExtX = 1, winExtY = 1;
     double vpOrgX = 0, vpOrgY = 0, vpExtX = 1, vpExtY = 1;
-    bool scaled = false; // MM_ISOTROPIC / MM_ANISOTROPIC (always for WMF)
+    double pxPerMmX = 1920.0 / 508, pxPerMmY = 1440.0 / 381; // of the reference device
     double frameX = 0, frameY = 0, sx = 1, sy = 1, destX = 0, destY = 0;
 
-    double X(double x) const
+    // Reference-device pixels per page unit (negative where y runs up).
+    void Units(double& ux, double& uy) const
     {
-        const double d = scaled && winExtX != 0 ? (x - winOrgX) * vpExtX / winExtX + vpOrgX : x;
-        return destX + (d - frameX) * sx;
+        double mm = 0;
+        switch (mode)
+        {
+        case 2: mm = 0.1; break;         // MM_LOMETRIC
+        case 3: mm = 0.01; break;        // MM_HIMETRIC
+        case 4: mm = 0.254; break;       // MM_LOENGLISH
+        case 5: mm = 0.0254; break;      // MM_HIENGLISH
+        case 6: mm = 25.4 / 1440; break; // MM_TWIPS
+        case 7:
+        case 8:
+            ux = winExtX != 0 ? vpExtX / winExtX : 1;
+            uy = winExtY != 0 ? vpExtY / winExtY : 1;
+            return;
+        default: ux = uy = 1; return;
+        }
+        ux = mm * pxPerMmX, uy = -mm * pxPerMmY;
     }
-    double Y(double y) const
+    void Map(double x, double y, double& X, double& Y) const
     {
-        const double d = scaled && winExtY != 0 ? (y - winOrgY) * vpExtY / winExtY + vpOrgY : y;
-        return destY + (d - frameY) * sy;
+        double px = x * m11 + y * m21 + dx, py = x * m12 + y * m22 + dy;
+        if (!direct)
+        {
+            double ux, uy;
+            Units(ux, uy);
+            px = (px - winOrgX) * ux + vpOrgX, py = (py - winOrgY) * uy + vpOrgY;
+        }
+        X = destX + (px - frameX) * sx, Y = destY + (py - frameY) * sy;
     }
     POINT P(double x, double y) const
     {
         auto c = [](double v) { return LONG(std::clamp(std::floor(v + 0.5), -1.0e8, 1.0e8)); };
-        return {c(X(x)), c(Y(y))};
+        double X, Y;
+        Map(x, y, X, Y);
+        return {c(X), c(Y)};
     }
-    int Width(double w) const
+    // Destination pixels per logical unit along x and y (lengths: pen widths, font heights).
+    double ScaleX() const
     {
-        const double s = scaled && winExtX != 0 ? std::fabs(vpExtX / winExtX) : 1.0;
-        return int(std::clamp(w * s * std::fabs(sx), 1.0, 64.0));
+        double x0, y0, x1, y1;
+        Map(0, 0, x0, y0), Map(1, 0, x1, y1);
+        return std::hypot(x1 - x0, y1 - y0);
     }
+    double ScaleY() const
+    {
+        double x0, y0, x1, y1;
+        Map(0, 0, x0, y0), Map(0, 1, x1, y1);
+        return std::hypot(x1 - x0, y1 - y0);
+    }
+    // The world transform turns or shears: boxes are drawn as polygons.
+    bool Turned() const { return m12 != 0 || m21 != 0; }
+    int Width(double w) const { return int(std::clamp(w * ScaleX(), 1.0, 64.0)); }
 };
 
 struct Player
@@ -151,8 +192,7 @@ struct Player
     HFONT Font(int height, int weight, bool italic, bool underline, bool strikeOut, const std::string& face)
     {
         LOGFONTA lf{};
-        const double s = m.scaled && m.winExtY != 0 ? std::fabs(m.vpExtY / m.winExtY) : 1.0;
-        lf.lfHeight = LONG(std::clamp(double(height) * s * std::fabs(m.sy), -2000.0, 2000.0));
+        lf.lfHeight = LONG(std::clamp(double(height) * m.ScaleY(), -2000.0, 2000.0));
         lf.lfWeight = std::clamp(weight, 0, 1000);
         lf.lfItalic = italic;
         lf.lfUnderline = underline;
@@ -166,19 +206,154 @@ struct Player
         const POINT p = m.P(x, y);
         TextOutA(dc, p.x, p.y, text.data(), int(text.size()));
     }
+    // A block transfer without a source: PATCOPY paints the brush, BLACKNESS and WHITENESS their
+    // colours; other operations are skipped.
+    void Fill(double x, double y, double w, double h, uint32_t rop)
+    {
+        constexpr uint32_t kPatCopy = 0x00F00021, kBlackness = 0x00000042, kWhiteness = 0x00FF0062;
+        if (rop != kPatCopy && rop != kBlackness && rop != kWhiteness) return;
+        HGDIOBJ pen = SelectObject(dc, GetStockObject(NULL_PEN));
+        HGDIOBJ brush = rop == kPatCopy
+                            ? nullptr
+                            : SelectObject(dc, GetStockObject(rop == kBlackness ? BLACK_BRUSH : WHITE_BRUSH));
+        std::vector<POINT> corners;
+        BoxOutline(0, x, y, x + w, y + h, corners);
+        Polygon(dc, corners.data(), int(corners.size()));
+        if (brush) SelectObject(dc, brush);
+        SelectObject(dc, pen);
+    }
     // A packed DIB (header, colour table, bits) stretched onto the destination rectangle.
     void Dib(const uint8_t* info, size_t infoSize, const uint8_t* bits, size_t bitsSize, double dx, double dy,
              double dw, double dh, int sx, int sy, int sw, int sh);
     void Box(int kind, double l, double t, double r, double b, double cw = 0, double ch = 0)
     {
+        if (inPath || m.Turned())
+        {
+            // Turned by the world transform, or part of a path: the outline as points.
+            std::vector<POINT> outline;
+            BoxOutline(kind, l, t, r, b, outline);
+            if (inPath)
+                AddFigure(outline, true);
+            else
+                Polygon(dc, outline.data(), int(outline.size()));
+            return;
+        }
         const POINT a = m.P(l, t), c = m.P(r, b);
         if (kind == 0)
             Rectangle(dc, a.x, a.y, c.x, c.y);
         else if (kind == 1)
             Ellipse(dc, a.x, a.y, c.x, c.y);
         else
-            RoundRect(dc, a.x, a.y, c.x, c.y, int(std::lround(cw * std::fabs(m.sx))),
-                      int(std::lround(ch * std::fabs(m.sy))));
+            RoundRect(dc, a.x, a.y, c.x, c.y, int(std::lround(cw * m.ScaleX())),
+                      int(std::lround(ch * m.ScaleY())));
+    }
+    // A rectangle's corners, or an ellipse's outline at 64 points (round rectangles as rectangles).
+    void BoxOutline(int kind, double l, double t, double r, double b, std::vector<POINT>& out) const
+    {
+        out.clear();
+        if (kind == 1)
+            for (int i = 0; i < 64; ++i)
+            {
+                const double a = i * (2 * 3.14159265358979323846 / 64);
+                out.push_back(
+                    m.P((l + r) / 2 + (r - l) / 2 * std::cos(a), (t + b) / 2 + (b - t) / 2 * std::sin(a)));
+            }
+        else
+            out = {m.P(l, t), m.P(r, t), m.P(r, b), m.P(l, b)};
+    }
+
+    // The current position in destination pixels, for the "...TO" records and paths.
+    POINT current{0, 0};
+    void MoveTo(POINT p)
+    {
+        current = p;
+        if (inPath)
+            figures.push_back({{p}, false});
+        else
+            MoveToEx(dc, p.x, p.y, nullptr);
+    }
+    void LineTo(POINT p)
+    {
+        if (inPath)
+        {
+            if (figures.empty()) figures.push_back({{current}, false});
+            figures.back().points.push_back(p);
+        }
+        else
+            ::LineTo(dc, p.x, p.y);
+        current = p;
+    }
+    // Cubic Bezier segments from the current position through each three control points
+    // (flattened into 16 lines each, in destination pixels).
+    void BezierTo(const std::vector<std::pair<double, double>>& controls)
+    {
+        double x0 = current.x, y0 = current.y;
+        std::vector<POINT> line{current};
+        for (size_t i = 0; i + 2 < controls.size(); i += 3)
+        {
+            const auto& [x1, y1] = controls[i];
+            const auto& [x2, y2] = controls[i + 1];
+            const auto& [x3, y3] = controls[i + 2];
+            for (int k = 1; k <= 16; ++k)
+            {
+                const double u = k / 16.0, v = 1 - u;
+                const double x = v * v * v * x0 + 3 * v * v * u * x1 + 3 * v * u * u * x2 + u * u * u * x3;
+                const double y = v * v * v * y0 + 3 * v * v * u * y1 + 3 * v * u * u * y2 + u * u * u * y3;
+                line.push_back({LONG(std::floor(x + 0.5)), LONG(std::floor(y + 0.5))});
+            }
+            x0 = x3, y0 = y3;
+        }
+        if (inPath)
+        {
+            if (figures.empty()) figures.push_back({{current}, false});
+            figures.back().points.insert(figures.back().points.end(), line.begin() + 1, line.end());
+        }
+        else
+            Polyline(dc, line.data(), int(line.size()));
+        current = line.back();
+        if (!inPath) MoveToEx(dc, current.x, current.y, nullptr);
+    }
+
+    // Paths: figures recorded between BEGINPATH and ENDPATH, then filled and/or stroked.
+    struct Figure
+    {
+        std::vector<POINT> points;
+        bool closed;
+    };
+    bool inPath = false;
+    std::vector<Figure> figures;
+    void AddFigure(const std::vector<POINT>& points, bool closed)
+    {
+        if (points.empty()) return;
+        figures.push_back({points, closed});
+        current = points.front();
+    }
+    void DrawPath(bool fill, bool stroke)
+    {
+        if (fill)
+        {
+            std::vector<POINT> all;
+            std::vector<INT> counts;
+            for (const Figure& f : figures)
+                if (f.points.size() >= 2)
+                {
+                    all.insert(all.end(), f.points.begin(), f.points.end());
+                    counts.push_back(INT(f.points.size()));
+                }
+            if (!counts.empty())
+            {
+                HGDIOBJ pen = SelectObject(dc, GetStockObject(NULL_PEN));
+                PolyPolygon(dc, all.data(), counts.data(), int(counts.size()));
+                SelectObject(dc, pen);
+            }
+        }
+        if (stroke)
+            for (Figure& f : figures)
+            {
+                if (f.closed && f.points.size() > 2) f.points.push_back(f.points.front());
+                if (f.points.size() >= 2) Polyline(dc, f.points.data(), int(f.points.size()));
+            }
+        figures.clear();
     }
 };
 
@@ -274,6 +449,46 @@ void Player::Dib(const uint8_t* info, size_t infoSize, const uint8_t* bits, size
     DeleteDC(mem);
 }
 
+// Polygons (filled as one shape) or polylines, of the points in pts by counts; recorded as
+// figures inside a path.
+void PlayPolys(Player& pl, const std::vector<POINT>& pts, const std::vector<INT>& counts, bool polygon)
+{
+    if (pl.inPath)
+    {
+        size_t at = 0;
+        for (INT c : counts)
+        {
+            pl.AddFigure(std::vector<POINT>(pts.begin() + long(at), pts.begin() + long(at + size_t(c))),
+                         polygon);
+            at += size_t(c);
+        }
+        if (!polygon && !pts.empty()) pl.current = pts.back();
+        return;
+    }
+    if (polygon)
+    {
+        PolyPolygon(pl.dc, pts.data(), counts.data(), int(counts.size()));
+        return;
+    }
+    size_t at = 0;
+    for (INT c : counts)
+    {
+        Polyline(pl.dc, pts.data() + at, c);
+        at += size_t(c);
+    }
+}
+
+// n points of a record (16-bit or 32-bit pairs, checked by the caller) in destination pixels.
+void EmfPoints(const Player& pl, const uint8_t* at, uint64_t n, bool small, std::vector<POINT>& out)
+{
+    out.clear();
+    for (uint64_t i = 0; i < n; ++i)
+    {
+        const uint8_t* q = at + i * (small ? 4 : 8);
+        out.push_back(small ? pl.m.P(I16(q), I16(q + 2)) : pl.m.P(I32(q), I32(q + 4)));
+    }
+}
+
 void PlayEmf(Player& pl, const std::vector<uint8_t>& b)
 {
     pl_ByteCursor in(b.data(), b.size());
@@ -291,8 +506,132 @@ void PlayEmf(Player& pl, const std::vector<uint8_t>& b)
         {
         case U_EMR_EOF: return;
         case U_EMR_SETMAPMODE:
-            if (need(12)) pl.m.scaled = pl_Le32(r + 8) == 7 || pl_Le32(r + 8) == 8;
+            if (need(12) && pl_Le32(r + 8) >= U_MM_MIN && pl_Le32(r + 8) <= U_MM_MAX)
+                pl.m.mode = int(pl_Le32(r + 8));
             break;
+        case U_EMR_SETWORLDTRANSFORM:
+        case U_EMR_MODIFYWORLDTRANSFORM:
+            if (need(type == U_EMR_SETWORLDTRANSFORM ? 32 : 36))
+            {
+                float f[6];
+                for (int i = 0; i < 6; ++i)
+                {
+                    const uint32_t bits = pl_Le32(r + 8 + 4 * i);
+                    memcpy(&f[i], &bits, 4);
+                    if (!std::isfinite(f[i])) f[i] = i == 0 || i == 3 ? 1.0f : 0.0f;
+                }
+                const uint32_t how = type == U_EMR_SETWORLDTRANSFORM ? kMwtSet : pl_Le32(r + 32);
+                Mapper& m = pl.m;
+                if (how == U_MWT_IDENTITY)
+                    m.m11 = m.m22 = 1, m.m12 = m.m21 = m.dx = m.dy = 0;
+                else if (how == kMwtSet)
+                    m.m11 = f[0], m.m12 = f[1], m.m21 = f[2], m.m22 = f[3], m.dx = f[4], m.dy = f[5];
+                else if (how == U_MWT_LEFTMULTIPLY || how == U_MWT_RIGHTMULTIPLY)
+                {
+                    // Row-vector transforms: left multiply applies the record's first.
+                    const double a[6] = {f[0], f[1], f[2], f[3], f[4], f[5]};
+                    const double c[6] = {m.m11, m.m12, m.m21, m.m22, m.dx, m.dy};
+                    const double* first = how == U_MWT_LEFTMULTIPLY ? a : c;
+                    const double* then = how == U_MWT_LEFTMULTIPLY ? c : a;
+                    m.m11 = first[0] * then[0] + first[1] * then[2];
+                    m.m12 = first[0] * then[1] + first[1] * then[3];
+                    m.m21 = first[2] * then[0] + first[3] * then[2];
+                    m.m22 = first[2] * then[1] + first[3] * then[3];
+                    m.dx = first[4] * then[0] + first[5] * then[2] + then[4];
+                    m.dy = first[4] * then[1] + first[5] * then[3] + then[5];
+                }
+            }
+            break;
+        case U_EMR_BEGINPATH:
+            pl.inPath = true;
+            pl.figures.clear();
+            break;
+        case U_EMR_ENDPATH: pl.inPath = false; break;
+        case U_EMR_ABORTPATH:
+            pl.inPath = false;
+            pl.figures.clear();
+            break;
+        case U_EMR_CLOSEFIGURE:
+            if (pl.inPath && !pl.figures.empty())
+            {
+                pl.figures.back().closed = true;
+                pl.current = pl.figures.back().points.front();
+            }
+            break;
+        case U_EMR_FILLPATH:
+        case U_EMR_STROKEPATH:
+        case U_EMR_STROKEANDFILLPATH:
+            if (!pl.inPath) pl.DrawPath(type != U_EMR_STROKEPATH, type != U_EMR_FILLPATH);
+            break;
+        case U_EMR_POLYBEZIER:
+        case U_EMR_POLYBEZIERTO:
+        case U_EMR_POLYLINETO:
+        case U_EMR_POLYBEZIER16:
+        case U_EMR_POLYBEZIERTO16:
+        case U_EMR_POLYLINETO16:
+        {
+            if (!need(28)) break;
+            const bool small =
+                type == U_EMR_POLYBEZIER16 || type == U_EMR_POLYBEZIERTO16 || type == U_EMR_POLYLINETO16;
+            const uint64_t n = pl_Le32(r + 24), each = small ? 4 : 8;
+            if (n == 0 || 28 + n * each > size) break;
+            std::vector<std::pair<double, double>> device;
+            for (uint64_t i = 0; i < n; ++i)
+            {
+                const uint8_t* q = r + 28 + i * each;
+                double X, Y;
+                pl.m.Map(small ? I16(q) : I32(q), small ? I16(q + 2) : I32(q + 4), X, Y);
+                device.emplace_back(X, Y);
+            }
+            auto point = [](const std::pair<double, double>& d) {
+                return POINT{LONG(std::floor(d.first + 0.5)), LONG(std::floor(d.second + 0.5))};
+            };
+            if (type == U_EMR_POLYLINETO || type == U_EMR_POLYLINETO16)
+            {
+                for (const auto& d : device)
+                    pl.LineTo(point(d));
+                break;
+            }
+            const bool from = type == U_EMR_POLYBEZIERTO || type == U_EMR_POLYBEZIERTO16;
+            if (!from)
+            {
+                // POLYBEZIER starts at its first point and leaves the current position alone.
+                const POINT kept = pl.current;
+                const bool figure = pl.inPath;
+                if (figure) pl.figures.push_back({{point(device[0])}, false});
+                pl.current = point(device[0]);
+                device.erase(device.begin());
+                pl.BezierTo(device);
+                if (!figure) pl.current = kept, MoveToEx(pl.dc, kept.x, kept.y, nullptr);
+            }
+            else
+                pl.BezierTo(device);
+            break;
+        }
+        case U_EMR_POLYPOLYGON:
+        case U_EMR_POLYPOLYGON16:
+        case U_EMR_POLYPOLYLINE:
+        case U_EMR_POLYPOLYLINE16:
+        {
+            if (!need(32)) break;
+            const bool small = type == U_EMR_POLYPOLYGON16 || type == U_EMR_POLYPOLYLINE16;
+            const bool polygon = type == U_EMR_POLYPOLYGON || type == U_EMR_POLYPOLYGON16;
+            const uint64_t polys = pl_Le32(r + 24), n = pl_Le32(r + 28), each = small ? 4 : 8;
+            if (polys == 0 || polys > 65536 || 32 + polys * 4 > size || n > (size - 32 - polys * 4) / each)
+                break;
+            std::vector<INT> counts;
+            uint64_t total = 0;
+            for (uint64_t k = 0; k < polys; ++k)
+            {
+                const uint32_t c = pl_Le32(r + 32 + 4 * k);
+                total += c;
+                counts.push_back(INT(std::min<uint32_t>(c, 1u << 20)));
+            }
+            if (total != n) break;
+            EmfPoints(pl, r + 32 + polys * 4, n, small, pts);
+            PlayPolys(pl, pts, counts, polygon);
+            break;
+        }
         case U_EMR_SETWINDOWEXTEX:
             if (need(16)) pl.m.winExtX = I32(r + 8), pl.m.winExtY = I32(r + 12);
             break;
@@ -330,18 +669,10 @@ void PlayEmf(Player& pl, const std::vector<uint8_t>& b)
             if (need(12)) pl.Delete(pl_Le32(r + 8));
             break;
         case U_EMR_MOVETOEX:
-            if (need(16))
-            {
-                const POINT p = pl.m.P(I32(r + 8), I32(r + 12));
-                MoveToEx(pl.dc, p.x, p.y, nullptr);
-            }
+            if (need(16)) pl.MoveTo(pl.m.P(I32(r + 8), I32(r + 12)));
             break;
         case U_EMR_LINETO:
-            if (need(16))
-            {
-                const POINT p = pl.m.P(I32(r + 8), I32(r + 12));
-                LineTo(pl.dc, p.x, p.y);
-            }
+            if (need(16)) pl.LineTo(pl.m.P(I32(r + 8), I32(r + 12)));
             break;
         case U_EMR_RECTANGLE:
         case U_EMR_ELLIPSE:
@@ -361,16 +692,9 @@ void PlayEmf(Player& pl, const std::vector<uint8_t>& b)
             const bool small = type == U_EMR_POLYGON16 || type == U_EMR_POLYLINE16;
             const uint64_t n = pl_Le32(r + 24), each = small ? 4 : 8;
             if (n == 0 || 28 + n * each > size) break;
-            pts.clear();
-            for (uint64_t i = 0; i < n; ++i)
-            {
-                const uint8_t* q = r + 28 + i * each;
-                pts.push_back(small ? pl.m.P(I16(q), I16(q + 2)) : pl.m.P(I32(q), I32(q + 4)));
-            }
-            if (type == U_EMR_POLYGON || type == U_EMR_POLYGON16)
-                Polygon(pl.dc, pts.data(), int(pts.size()));
-            else
-                Polyline(pl.dc, pts.data(), int(pts.size()));
+            EmfPoints(pl, r + 28, n, small, pts);
+            const INT count = INT(pts.size());
+            PlayPolys(pl, pts, {count}, type == U_EMR_POLYGON || type == U_EMR_POLYGON16);
             break;
         }
         case U_EMR_SETTEXTALIGN:
@@ -404,6 +728,29 @@ void PlayEmf(Player& pl, const std::vector<uint8_t>& b)
                     break;
                 pl.Dib(r + offInfo, infoSize, r + offBits, bitsSize, I32(r + 24), I32(r + 28), I32(r + 72),
                        I32(r + 76), I32(r + 32), I32(r + 36), I32(r + 40), I32(r + 44));
+            }
+            break;
+        case U_EMR_BITBLT:
+        case U_EMR_STRETCHBLT:
+            if (need(type == U_EMR_BITBLT ? 100 : 108))
+            {
+                const int32_t x = I32(r + 24), y = I32(r + 28), w = I32(r + 32), h = I32(r + 36);
+                const uint32_t rop = pl_Le32(r + 40);
+                const uint32_t offInfo = pl_Le32(r + 84), infoSize = pl_Le32(r + 88),
+                               offBits = pl_Le32(r + 92), bitsSize = pl_Le32(r + 96);
+                if (infoSize == 0)
+                {
+                    // No source: the pattern (the brush), black or white over the rectangle.
+                    pl.Fill(x, y, w, h, rop);
+                    break;
+                }
+                if (offInfo > size || infoSize > size - offInfo || offBits > size ||
+                    bitsSize > size - offBits)
+                    break;
+                const int32_t sw = type == U_EMR_BITBLT ? w : I32(r + 100),
+                              sh = type == U_EMR_BITBLT ? h : I32(r + 104);
+                pl.Dib(r + offInfo, infoSize, r + offBits, bitsSize, x, y, w, h, I32(r + 44), I32(r + 48), sw,
+                       sh);
             }
             break;
         default: break; // unknown or unsupported: skipped
@@ -487,6 +834,22 @@ void PlayWmf(Player& pl, const std::vector<uint8_t>& b)
                 Polyline(pl.dc, pts.data(), int(pts.size()));
             break;
         }
+        case 0x0538: // POLYPOLYGON: count, the polygons' point counts, the points
+        {
+            if (words < 1) break;
+            const uint64_t polys = pl_Le16(p);
+            if (polys == 0 || 1 + polys > words) break;
+            std::vector<INT> counts;
+            uint64_t total = 0;
+            for (uint64_t k = 0; k < polys; ++k)
+                total += pl_Le16(p + 2 + 2 * k), counts.push_back(INT(pl_Le16(p + 2 + 2 * k)));
+            if (1 + polys + 2 * total > words) break;
+            pts.clear();
+            for (uint64_t i = 0; i < total; ++i)
+                pts.push_back(pl.m.P(w(1 + polys + 2 * i), w(2 + polys + 2 * i)));
+            PlayPolys(pl, pts, counts, true);
+            break;
+        }
         case 0x0209: // SETTEXTCOLOR
             if (words >= 2) SetTextColor(pl.dc, pl_Le32(p));
             break;
@@ -550,6 +913,55 @@ void ScanWmfWindow(const std::vector<uint8_t>& b, double& orgX, double& orgY, do
         if (n >= 10 && fn == 0x020C) extY = I16(r + 6), extX = I16(r + 8);
     }
 }
+
+// The box around the points that a WMF's drawing records name (lines, shapes, polygons, text
+// positions), for a file that sets no window extent.
+void ScanWmfBounds(const std::vector<uint8_t>& b, double& orgX, double& orgY, double& extX, double& extY)
+{
+    double l = 1e9, t = 1e9, r = -1e9, bo = -1e9;
+    auto add = [&](double x, double y)
+    { l = std::min(l, x), t = std::min(t, y), r = std::max(r, x), bo = std::max(bo, y); };
+    pl_ByteCursor in(b.data(), b.size());
+    while (in.need(6))
+    {
+        const uint8_t* rec = in.here();
+        const uint64_t n = uint64_t(pl_Le32(rec)) * 2;
+        const uint16_t fn = pl_Le16(rec + 4);
+        if (n < 6 || !in.skip(n) || fn == 0) break;
+        const uint8_t* p = rec + 6;
+        const uint64_t words = (n - 6) / 2;
+        auto w = [&](uint64_t i) { return double(I16(p + 2 * i)); };
+        if ((fn == 0x0213 || fn == 0x0214 || fn == 0x0521 || fn == 0x0A32) && words >= 2)
+        {
+            if (fn == 0x0521) // TEXTOUT: count, text, y, x
+            {
+                const uint64_t pad = (uint64_t(pl_Le16(p)) + 1) / 2;
+                if (1 + pad + 2 <= words) add(w(2 + pad), w(1 + pad));
+            }
+            else
+                add(w(1), w(0));
+        }
+        else if ((fn == 0x041B || fn == 0x0418) && words >= 4)
+            add(w(3), w(2)), add(w(1), w(0));
+        else if (fn == 0x061C && words >= 6)
+            add(w(5), w(4)), add(w(3), w(2));
+        else if ((fn == 0x0324 || fn == 0x0325 || fn == 0x0538) && words >= 1)
+        {
+            uint64_t first = 1, count = pl_Le16(p);
+            if (fn == 0x0538)
+            {
+                const uint64_t polys = count;
+                count = 0, first = 1 + polys;
+                for (uint64_t k = 0; k < polys && 1 + k < words; ++k)
+                    count += pl_Le16(p + 2 + 2 * k);
+            }
+            for (uint64_t i = 0; i < count && first + 2 * i + 1 < words; ++i)
+                add(w(first + 2 * i), w(first + 2 * i + 1));
+        }
+    }
+    if (r < l || bo < t) return;
+    orgX = l, orgY = t, extX = std::max(1.0, r - l), extY = std::max(1.0, bo - t);
+}
 } // namespace
 
 HENHMETAFILE SetEnhMetaFileBits(UINT size, const BYTE* data)
@@ -589,8 +1001,19 @@ HENHMETAFILE SetEnhMetaFileBits(UINT size, const BYTE* data)
     return mf;
 }
 
-HENHMETAFILE SetWinMetaFileBits(UINT size, const BYTE* data, HDC, const void*)
+HENHMETAFILE SetWinMetaFileBits(UINT size, const BYTE* data, HDC, const void* metaFilePict)
 {
+    // A placeable header first: its key, a handle, the picture's box in logical units and the
+    // logical units per inch, a reserved word and a checksum.
+    bool placeable = false;
+    double boxL = 0, boxT = 0, boxR = 0, boxB = 0, perInch = 0;
+    if (data && size >= 22 && pl_Le32(data) == 0x9AC6CDD7u)
+    {
+        boxL = I16(data + 6), boxT = I16(data + 8), boxR = I16(data + 10), boxB = I16(data + 12);
+        perInch = pl_Le16(data + 14);
+        placeable = perInch > 0 && boxR != boxL && boxB != boxT;
+        data += 22, size -= 22;
+    }
     // The 18-byte header: type 1 or 2, header size 9 words.
     if (!data || size < 18 || (pl_Le16(data) != 1 && pl_Le16(data) != 2) || pl_Le16(data + 2) != 9)
     {
@@ -606,20 +1029,42 @@ HENHMETAFILE SetWinMetaFileBits(UINT size, const BYTE* data, HDC, const void*)
     auto* mf = new HENHMETAFILE__;
     mf->wmf = true;
     mf->bytes.assign(data + 18, data + size);
-    // The frame is the window rectangle, its units taken as screen pixels.
     double orgX = 0, orgY = 0, extX = 0, extY = 0;
     ScanWmfWindow(mf->bytes, orgX, orgY, extX, extY);
+    if (extX == 0 || extY == 0)
+    {
+        // No window extent: the placeable box, else the extent of what the records draw.
+        if (placeable)
+            orgX = std::min(boxL, boxR), orgY = std::min(boxT, boxB), extX = std::fabs(boxR - boxL),
+            extY = std::fabs(boxB - boxT);
+        else
+            ScanWmfBounds(mf->bytes, orgX, orgY, extX, extY);
+    }
+    mf->winOrgX = orgX, mf->winOrgY = orgY, mf->winExtX = extX, mf->winExtY = extY;
     ENHMETAHEADER& h = mf->header;
     h.iType = 1;
     h.dSignature = U_ENHMETA_SIGNATURE;
     h.nHandles = pl_Le16(data + 10);
     h.szlDevice = {1920, 1440};
     h.szlMillimeters = {508, 381};
-    const double w = std::min(std::fabs(extX), double(kMaxPicture)),
-                 hh = std::min(std::fabs(extY), double(kMaxPicture));
-    h.rclBounds = {0, 0, LONG(w) - 1, LONG(hh) - 1};
-    h.rclFrame = {0, 0, LONG(std::ceil(w * 50800 / 1920)), LONG(std::ceil(hh * 38100 / 1440))};
-    (void)orgX, (void)orgY;
+    // The picture's size in hundredths of millimetres: the caller's picture description (its
+    // extents, in the scaled mapping modes), the placeable box in its units per inch, or the
+    // window taken as pixels of the 96-dpi reference screen.
+    struct Picture
+    {
+        LONG mm, xExt, yExt;
+    };
+    double fw = std::fabs(extX) * 50800 / 1920, fh = std::fabs(extY) * 38100 / 1440;
+    const auto* pict = static_cast<const Picture*>(metaFilePict);
+    if (pict && (pict->mm == 7 || pict->mm == 8) && pict->xExt > 0 && pict->yExt > 0)
+        fw = pict->xExt, fh = pict->yExt;
+    else if (placeable)
+        fw = std::fabs(boxR - boxL) * 2540 / perInch, fh = std::fabs(boxB - boxT) * 2540 / perInch;
+    // At most the largest picture side on the reference screen, the aspect kept.
+    const double limit = double(kMaxPicture) * 50800 / 1920, over = std::max(fw, fh) / limit;
+    if (over > 1) fw /= over, fh /= over;
+    h.rclFrame = {0, 0, LONG(std::ceil(fw)), LONG(std::ceil(fh))};
+    h.rclBounds = {0, 0, LONG(fw * 1920 / 50800) - 1, LONG(fh * 1440 / 38100) - 1};
     return mf;
 }
 
@@ -641,10 +1086,9 @@ BOOL PlayEnhMetaFile(HDC dc, HENHMETAFILE mf, const RECT* rect)
     pl.m.destX = rect->left, pl.m.destY = rect->top;
     if (mf->wmf)
     {
-        pl.m.scaled = false; // the window rectangle maps straight onto the target
-        // Scan the window once more so the picture fills the rectangle.
-        double orgX = 0, orgY = 0, extX = 0, extY = 0;
-        ScanWmfWindow(mf->bytes, orgX, orgY, extX, extY);
+        pl.m.direct = true; // the window rectangle maps straight onto the target
+        // The window found when the file was read fills the rectangle.
+        const double orgX = mf->winOrgX, orgY = mf->winOrgY, extX = mf->winExtX, extY = mf->winExtY;
         if (extX == 0 || extY == 0) return TRUE;
         pl.m.frameX = orgX, pl.m.frameY = orgY, pl.m.sx = dw / extX, pl.m.sy = dh / extY;
         PlayWmf(pl, mf->bytes);
@@ -658,6 +1102,7 @@ BOOL PlayEnhMetaFile(HDC dc, HENHMETAFILE mf, const RECT* rect)
                  fh = (double(h.rclFrame.bottom) - h.rclFrame.top) * fy;
     pl.m.frameX = l, pl.m.frameY = t;
     pl.m.sx = fw > 0 ? dw / fw : 1, pl.m.sy = fh > 0 ? dh / fh : 1;
+    pl.m.pxPerMmX = fx * 100, pl.m.pxPerMmY = fy * 100;
     PlayEmf(pl, mf->bytes);
     return TRUE;
 }

@@ -1,8 +1,11 @@
 // Metafile.h - enhanced and Windows metafiles held in memory and played onto our GDI. Published
-// names and values. A Windows metafile becomes an enhanced one whose frame is its window extent
-// taken as pixels of the 96-dpi screen. Records played: objects (pens, brushes, stock objects),
-// mapping (window and viewport origin and extent), lines, polylines, polygons, rectangles, round
-// rectangles, ellipses and the fill mode; other records are skipped.
+// names and values. A Windows metafile becomes an enhanced one whose frame is the caller's picture
+// description (METAFILEPICT extents in the scaled mapping modes), else its placeable header's box
+// in its units per inch (the bytes may start with that header), else its window extent (or, with
+// no window records, the extent of what it draws) taken as pixels of the 96-dpi screen. Records played:
+// objects (pens, brushes, stock objects), mapping (mapping modes, window and viewport origin and extent,
+// world transforms), lines, polylines, polygons, polypolygons, Béziers, paths, rectangles, round rectangles,
+// ellipses, text, bitmaps and block transfers, and the fill mode; other records are skipped.
 #pragma once
 
 #include "gdi/Text.h"

@@ -402,13 +402,21 @@ BOOL Polyline(HDC dc, const POINT* points, int count)
 
 BOOL Polygon(HDC dc, const POINT* points, int count)
 {
+    return PolyPolygon(dc, points, &count, 1);
+}
+
+BOOL PolyPolygon(HDC dc, const POINT* points, const INT* counts, int polygons)
+{
     Target t = TargetOf(dc);
-    if (!t.Valid() || !points || count < 2) return FALSE;
+    if (!t.Valid() || !points || !counts || polygons < 1) return FALSE;
+    for (int k = 0; k < polygons; ++k)
+        if (counts[k] < 2) return FALSE;
     HBRUSH brush = BrushOf(dc);
     if (brush->style != BS_NULL)
     {
         // Scanlines through the pixel centres of the bitmap's rows only: a pixel belongs when its
-        // centre lies inside under the fill mode (the rule of the polygon regions).
+        // centre lies inside under the fill mode (the rule of the polygon regions), all the
+        // polygons' edges counted together.
         const uint32_t v = Pixel(brush->color);
         struct EdgeRec
         {
@@ -416,18 +424,19 @@ BOOL Polygon(HDC dc, const POINT* points, int count)
             int dir;
         };
         std::vector<EdgeRec> edges;
-        edges.reserve(size_t(count));
         LONG top = points[0].y, bottom = points[0].y;
-        for (int i = 0; i < count; ++i)
-        {
-            const POINT& p = points[i];
-            const POINT& q = points[(i + 1) % count];
-            top = std::min(top, p.y), bottom = std::max(bottom, p.y);
-            if (p.y == q.y) continue;
-            edges.push_back({double(std::min(p.y, q.y)), double(std::max(p.y, q.y)), double(p.x),
-                             (double(q.x) - p.x) / (double(q.y) - p.y), q.y > p.y ? 1 : -1});
-            edges.back().x0 -= edges.back().slope * p.y; // x at y = 0
-        }
+        const POINT* ring = points;
+        for (int k = 0; k < polygons; ring += counts[k++])
+            for (int i = 0; i < counts[k]; ++i)
+            {
+                const POINT& p = ring[i];
+                const POINT& q = ring[(i + 1) % counts[k]];
+                top = std::min(top, p.y), bottom = std::max(bottom, p.y);
+                if (p.y == q.y) continue;
+                edges.push_back({double(std::min(p.y, q.y)), double(std::max(p.y, q.y)), double(p.x),
+                                 (double(q.x) - p.x) / (double(q.y) - p.y), q.y > p.y ? 1 : -1});
+                edges.back().x0 -= edges.back().slope * p.y; // x at y = 0
+            }
         std::vector<std::pair<double, int>> xs;
         const int y0 = int(std::clamp<LONG>(top, 0, t.b->height)),
                   y1 = int(std::clamp<LONG>(bottom, 0, t.b->height));
@@ -451,12 +460,16 @@ BOOL Polygon(HDC dc, const POINT* points, int count)
     }
     HPEN pen = PenOf(dc);
     if (pen->style != PS_NULL)
-        for (int i = 0; i < count; ++i)
-        {
-            const POINT& p = points[i];
-            const POINT& q = points[(i + 1) % count];
-            Walk(t, p.x, p.y, q.x, q.y, pen->width, Pixel(pen->color), false);
-        }
+    {
+        const POINT* ring = points;
+        for (int k = 0; k < polygons; ring += counts[k++])
+            for (int i = 0; i < counts[k]; ++i)
+            {
+                const POINT& p = ring[i];
+                const POINT& q = ring[(i + 1) % counts[k]];
+                Walk(t, p.x, p.y, q.x, q.y, pen->width, Pixel(pen->color), false);
+            }
+    }
     return TRUE;
 }
 

@@ -192,6 +192,11 @@ bool pl_DecodeBmp(const uint8_t* d, size_t size, pl_ImageData& out)
         if (afterHeader > size) return Fail("palette past the end of the file");
         const size_t avail = (size - afterHeader) / palEntry;
         if (colours > avail) colours = avail;
+        // A palette whose count the header leaves implied (core headers never state one) holds
+        // only the entries that fit before the pixel offset: writers of short palettes leave the
+        // rest out.
+        const size_t beforePixels = offBits > afterHeader ? (offBits - afterHeader) / palEntry : 0;
+        if (!clrUsed && beforePixels && colours > beforePixels) colours = beforePixels;
         for (size_t i = 0; i < colours; ++i)
         {
             const uint8_t* e = d + afterHeader + i * palEntry;
@@ -212,7 +217,10 @@ bool pl_DecodeBmp(const uint8_t* d, size_t size, pl_ImageData& out)
     // The picture is made only once the file is known to hold what it needs.
     if (rle && uint64_t(W) * uint64_t(H) > avail * kRlePixelsPerByte)
         return Fail("run-length data too short for the picture size");
-    if (!rle && stride * size_t(H) > avail) return Fail("pixel data shorter than the header states");
+    // The last row may end without its padding.
+    const size_t lastRow = (size_t(W) * bits + 7) / 8;
+    if (!rle && stride * size_t(H - 1) + lastRow > avail)
+        return Fail("pixel data shorter than the header states");
 
     out = pl_ImageData{};
     out.fileKind = PL_FILE_BMP;

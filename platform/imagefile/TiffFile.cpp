@@ -130,12 +130,22 @@ void PlaceOriented(int orientation, const std::vector<uint32_t>& stored, uint32_
 // data must hold every sample.
 constexpr uint64_t kPixelsPerCodedByte = 4096;
 
+// The fax codings repeat a row like the one above in one bit (Group 4 and Group 3 two-dimensional)
+// and code a blank row of the one-dimensional kinds in a few bits: a page is bounded by its rows,
+// at least one bit each, not by its pixels.
+bool IsFaxCoding(uint16_t compression)
+{
+    return compression == COMPRESSION_CCITTRLE || compression == COMPRESSION_CCITTRLEW ||
+           compression == COMPRESSION_CCITTFAX3 || compression == COMPRESSION_CCITTFAX4;
+}
+
 bool HoldsPicture(TIFF* tif, uint64_t fileSize, uint32_t w, uint32_t h, int bps, int spp)
 {
     uint16_t compression = COMPRESSION_NONE;
     TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &compression);
     const uint64_t pixels = uint64_t(w) * h;
     if (compression == COMPRESSION_NONE) return pixels * uint64_t(bps) * uint64_t(spp) <= fileSize * 8;
+    if (IsFaxCoding(compression)) return bps == 1 && spp == 1 && uint64_t(h) <= fileSize * 8;
     return pixels <= fileSize * kPixelsPerCodedByte;
 }
 

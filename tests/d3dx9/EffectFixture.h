@@ -3,6 +3,8 @@
 // the target's middle.
 #pragma once
 
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "../d3d9/D3D9Fixture.h"
@@ -15,12 +17,30 @@ inline std::string Messages(LPD3DXBUFFER errors)
     return errors ? static_cast<const char*>(errors->GetBufferPointer()) : "";
 }
 
+// The text of an effect fixture (tests/fixtures/effects).
+inline std::string FixtureText(const std::string& name)
+{
+    std::ifstream in(std::string(VN_SOURCE_DIR) + "/tests/fixtures/effects/" + name, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
 struct XYZ
 {
     float x, y, z;
 };
 // The whole target in clip space.
 constexpr XYZ kClipQuad[] = {{-1, 1, 0.5f}, {1, 1, 0.5f}, {-1, -1, 0.5f}, {1, -1, 0.5f}};
+
+struct QuadVertex
+{
+    float x, y, z;
+    float u, v;
+};
+// The whole target in clip space, texture coordinates 0..1 top left to bottom right.
+constexpr QuadVertex kFullQuad[] = {
+    {-1, 1, 0.5f, 0, 0}, {1, 1, 0.5f, 1, 0}, {-1, -1, 0.5f, 0, 1}, {1, -1, 0.5f, 1, 1}};
 
 class EffectDeviceTest : public d3d9test::DeviceTest
 {

@@ -10,18 +10,8 @@
 using d3d9test::At;
 using d3d9test::Near;
 
-namespace
-{
-struct QuadVertex
-{
-    float x, y, z;
-    float u, v;
-};
-
-// A quad over the whole target in clip space, texture coordinates 0..1 top left to bottom right.
-const QuadVertex kFullQuad[] = {
-    {-1, 1, 0.5f, 0, 0}, {1, 1, 0.5f, 1, 0}, {-1, -1, 0.5f, 0, 1}, {1, -1, 0.5f, 1, 1}};
-} // namespace
+using fxtest::kFullQuad;
+using fxtest::QuadVertex;
 
 using fxtest::Messages;
 

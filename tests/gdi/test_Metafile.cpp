@@ -2,6 +2,8 @@
 // log; whole ones log nothing. Fixtures from tests/fixtures/metafiles (Python struct).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -55,4 +57,133 @@ TEST(Metafile, CutShortFilesLogALine)
         }
     }
     pl_SetLogSink(nullptr);
+}
+
+namespace
+{
+// A picture played onto a white DIB of the given size, or (0) of the size its frame gives on the
+// 96-dpi screen; the pixels as 0xRRGGBB.
+struct Played
+{
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels;
+    uint32_t At(int x, int y) const
+    {
+        return pixels[size_t(y) * size_t(width) + size_t(x)] & 0xFFFFFF; // bytes blue, green, red, 0
+    }
+};
+
+Played Play(const char* name, bool enhanced, int width = 0, int height = 0)
+{
+    Played out;
+    const std::vector<uint8_t> bytes = Metafile(name);
+    HENHMETAFILE mf = enhanced ? SetEnhMetaFileBits(UINT(bytes.size()), bytes.data())
+                               : SetWinMetaFileBits(UINT(bytes.size()), bytes.data(), nullptr, nullptr);
+    EXPECT_NE(mf, nullptr) << name;
+    if (!mf) return out;
+    ENHMETAHEADER h{};
+    GetEnhMetaFileHeader(mf, sizeof h, &h);
+    // Hundredths of millimetres at 96 pixels per inch.
+    out.width = width ? width : int(std::lround((h.rclFrame.right - h.rclFrame.left) * 96.0 / 2540));
+    out.height = height ? height : int(std::lround((h.rclFrame.bottom - h.rclFrame.top) * 96.0 / 2540));
+    if (out.width <= 0 || out.height <= 0 || out.width > 4096 || out.height > 4096)
+    {
+        ADD_FAILURE() << name << " frame " << out.width << " x " << out.height;
+        DeleteEnhMetaFile(mf);
+        return out;
+    }
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = 40;
+    bi.bmiHeader.biWidth = out.width;
+    bi.bmiHeader.biHeight = -out.height;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP bmp = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(dc, bmp);
+    auto* px = static_cast<uint32_t*>(bits);
+    const size_t count = size_t(out.width) * size_t(out.height);
+    std::fill(px, px + count, 0xFFFFFFu);
+    const RECT r{0, 0, out.width, out.height};
+    EXPECT_TRUE(PlayEnhMetaFile(dc, mf, &r));
+    out.pixels.assign(px, px + count);
+    SelectObject(dc, old);
+    DeleteObject(bmp);
+    DeleteDC(dc);
+    DeleteEnhMetaFile(mf);
+    return out;
+}
+} // namespace
+
+// Records that office and drawing programs write, each probed where the record draws and where
+// it must leave the white.
+TEST(Metafile, RecordsOfDrawingPrograms)
+{
+    struct Probe
+    {
+        const char* file;
+        int x, y;
+        uint32_t rgb;
+    };
+    const Probe probes[] = {
+        // POLYPOLYGON16: a hole under ALTERNATE, none under WINDING.
+        {"polypolygon.emf", 6, 6, 0xFF0000},
+        {"polypolygon.emf", 16, 16, 0xFFFFFF},
+        {"polypolygon.emf", 48, 16, 0xFF0000},
+        {"polypolygon.emf", 62, 30, 0xFFFFFF},
+        // World transforms: a quarter turn, then identity and a left-multiplied move.
+        {"world_transform.emf", 26, 12, 0x00FF00},
+        {"world_transform.emf", 10, 4, 0xFFFFFF},
+        {"world_transform.emf", 44, 24, 0x00FF00},
+        {"world_transform.emf", 4, 24, 0xFFFFFF},
+        // MM_LOMETRIC: 10 x 5 mm from the top left, y up.
+        {"lometric.emf", 20, 10, 0x0000FF},
+        {"lometric.emf", 38, 18, 0x0000FF},
+        {"lometric.emf", 42, 10, 0xFFFFFF},
+        {"lometric.emf", 20, 22, 0xFFFFFF},
+        // Block transfers: the brush without a source, a stretched and a 1:1 DIB.
+        {"blits.emf", 8, 8, 0xFF0000},
+        {"blits.emf", 8, 20, 0xFFFFFF},
+        {"blits.emf", 24, 8, 0xFF0000},
+        {"blits.emf", 40, 8, 0x00FF00},
+        {"blits.emf", 24, 24, 0x0000FF},
+        {"blits.emf", 40, 24, 0xFFFFFF},
+        {"blits.emf", 50, 2, 0xFF0000},
+        {"blits.emf", 51, 3, 0xFFFFFF},
+        {"blits.emf", 50, 3, 0x0000FF},
+        // A filled path of a Bezier and its closing line; a stroked Bezier outside a path.
+        {"path_bezier.emf", 16, 20, 0x0000FF},
+        {"path_bezier.emf", 6, 8, 0xFFFFFF},
+        {"path_bezier.emf", 16, 30, 0xFFFFFF},
+        {"path_bezier.emf", 48, 10, 0x000000},
+        {"path_bezier.emf", 48, 20, 0xFFFFFF},
+    };
+    std::string file;
+    Played played;
+    for (const Probe& p : probes)
+    {
+        SCOPED_TRACE(std::string(p.file) + " " + std::to_string(p.x) + "," + std::to_string(p.y));
+        if (file != p.file) file = p.file, played = Play(p.file, true, 64, 32);
+        ASSERT_EQ(played.width, 64);
+        ASSERT_EQ(played.height, 32);
+        EXPECT_EQ(played.At(p.x, p.y), p.rgb) << std::hex << played.At(p.x, p.y);
+    }
+}
+
+// WMF sizes: a placeable box in twips (2 x 1 inches: 192 x 96 pixels) with its records in the same
+// units, and a file without window records sized by what it draws.
+TEST(Metafile, WindowsMetafileSizes)
+{
+    const Played twips = Play("twips_placeable.wmf", false);
+    ASSERT_EQ(twips.width, 192);
+    ASSERT_EQ(twips.height, 96);
+    EXPECT_EQ(twips.At(48, 48), 0xFF0000u);  // the square over the left inch
+    EXPECT_EQ(twips.At(110, 20), 0xFF0000u); // the polypolygon's ring
+    EXPECT_EQ(twips.At(144, 48), 0xFFFFFFu); // its hole
+    EXPECT_EQ(twips.At(189, 93), 0xFFFFFFu);
+    const Played drawn = Play("no_window.wmf", false);
+    ASSERT_EQ(drawn.width, 40);
+    ASSERT_EQ(drawn.height, 20);
+    EXPECT_EQ(drawn.At(20, 10), 0xFF0000u);
 }

@@ -402,6 +402,52 @@ TEST(ReaderRules, TiffLabRefusedAndHugeHeadersBounded)
         size_t(64) << 20);
 }
 
+// BMP pixel data may end without its last row's padding, and no earlier: one byte short of the
+// last row's pixels is refused.
+TEST(ReaderRules, BmpLastRowWithoutPadding)
+{
+    for (const char* name : {"bmp_24bit_unpadded.bmp", "bmp_8bit_unpadded.bmp"})
+    {
+        SCOPED_TRACE(name);
+        const std::vector<uint8_t> bytes = ReadFixture(name);
+        ASSERT_FALSE(bytes.empty());
+        pl_ImageData image;
+        EXPECT_TRUE(pl_DecodeBmp(bytes.data(), bytes.size(), image));
+        const std::vector<uint8_t> cut(bytes.begin(), bytes.end() - 1);
+        EXPECT_FALSE(pl_DecodeBmp(cut.data(), cut.size(), image));
+    }
+}
+
+// Fax pages (1728 x 2200, coded by libtiff's tiffcp as Group 4 and Group 3 two-dimensional) code a
+// nearly blank page in under a byte per 4,000 pixels: read, and pixel for pixel as Pillow reads them.
+TEST(ReaderRules, TiffFaxPages)
+{
+    for (const char* name : {"tiff_fax_g4.tif", "tiff_fax_g3.tif"})
+    {
+        SCOPED_TRACE(name);
+        const std::vector<uint8_t> bytes = ReadFixture(name);
+        ASSERT_FALSE(bytes.empty());
+        pl_ImageData image;
+        ASSERT_TRUE(pl_DecodeTiff(bytes.data(), bytes.size(), image));
+        std::vector<uint8_t> ref;
+        int w = 0, h = 0;
+        ASSERT_TRUE(PillowDecode(FixturePath(name), ref, w, h));
+        ASSERT_EQ(image.width, w);
+        ASSERT_EQ(image.height, h);
+        size_t black = 0, bad = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+            {
+                const uint8_t* q = &ref[(size_t(y) * w + x) * 4];
+                const uint32_t want = 0xFF000000u | uint32_t(q[0]) << 16 | uint32_t(q[1]) << 8 | q[2];
+                black += q[0] == 0;
+                bad += image.Pixel(x, y) != want;
+            }
+        EXPECT_EQ(bad, 0u);
+        EXPECT_GT(black, 4000u); // the page's marks are there
+    }
+}
+
 namespace
 {
 std::string g_logged;
