@@ -25,6 +25,8 @@ packages=(
   sox
   # the player's end-to-end tests in a window: a virtual X display and input sent to it
   xvfb xdotool
+  # the X server's core fonts, which the desktop's message boxes draw with
+  xfonts-base
   # a comma-decimal locale, so the locale-independence test of the number readers runs
   locales-all
   # the Lisp interpreter's test oracle and benchmark peers

@@ -159,12 +159,38 @@ vn_CommandLine qk_ParseCommandLine(const std::string& given)
         {
             size_t ext = FindNoCase(text, at, ".tvx");
             if (ext == std::string::npos) ext = FindNoCase(text, at, ".qkd");
-            if (ext == std::string::npos) break;
+            if (ext == std::string::npos)
+            {
+                // Not a user file: kept so the player can say what it was given.
+                c.notUserFile = text.substr(at);
+                while (!c.notUserFile.empty() && c.notUserFile.back() == ' ')
+                    c.notUserFile.pop_back();
+                if (c.notUserFile.size() >= 2 && c.notUserFile.front() == '"' && c.notUserFile.back() == '"')
+                    c.notUserFile = c.notUserFile.substr(1, c.notUserFile.size() - 2);
+                break;
+            }
             c.userFile = UserFileAt(text, at, ext + 4);
             break;
         }
     }
     return c;
+}
+
+std::string qk_NotAUserFileText(const std::string& given)
+{
+    struct stat info;
+    const bool exists = stat(given.c_str(), &info) == 0;
+    std::string text = "(" + given + ") ";
+    if (exists && S_ISDIR(info.st_mode))
+        text += "is a folder, not a user file.";
+    else if (qk_HasExtension(given.c_str(), "scn") || qk_HasExtension(given.c_str(), "tvs"))
+        text += "is a scene file, not a user file.";
+    else if (!exists)
+        text += "is not a user file, and no file of that name exists.";
+    else
+        text += "is not a user file.";
+    return text + "\nThe viewer plays a packaged scene: a .tvx or .qkd file. A folder holding Game.des and "
+                  "its scene files\nbecomes one with \"vantrel-pack create NAME.tvx FILE...\".";
 }
 
 vn_FileBuffer* qk_ReadAppendedPackage(const char* path)

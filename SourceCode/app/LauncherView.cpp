@@ -176,6 +176,8 @@ int qk_RunViewerLauncher(CViewerDlg& dialog, const std::function<void(vn_Launche
     }
     std::unique_ptr<pl_UiWindow> ui = pl_UiWindow::Create(view.window, device, scale);
     view.ui = ui.get();
+    // The launcher's window is all dialog: the keyboard goes from control to control.
+    if (ui) ui->SetKeyboardNavigation(true);
     if (app) app->launcher = &dialog;
     dialog.OnInitDialog();
     if (app) app->CloseSplash();

@@ -202,6 +202,9 @@ bool CMainApplication::InitializeDXEnvironment(int windowed, int width, int heig
     const int adapters = int(d3d->GetAdapterCount());
     adapter = std::clamp(adapter, 0, std::max(adapters - 1, 0));
 
+    // Full screen shows the back buffer whole: the window takes its size first, so that a desktop
+    // that cannot make it cover the screen (no window manager) still shows the whole picture.
+    if (m_window && !wantWindow) SDL_SetWindowSize(m_window, width, height);
     D3DFORMAT display = D3DFMT_UNKNOWN;
     for (;;) // once more after a fallback changes the window mode or the device type
     {
@@ -309,6 +312,9 @@ bool CMainApplication::InitializeDXEnvironment(int windowed, int width, int heig
     facts.backBufferWidth = int(m_presentation.BackBufferWidth);
     facts.backBufferHeight = int(m_presentation.BackBufferHeight);
     facts.backBufferFormat = m_presentation.BackBufferFormat;
+    // A new or reset device starts from its defaults: the scene puts back its view (viewports at
+    // the new back-buffer size, projection, lights) and render states.
+    if (scene) scene->RestoreDeviceState();
     m_device->GetDeviceCaps(&app->caps);
     facts.maxTextureWidth = app->caps.MaxTextureWidth;
     facts.maxTextureHeight = app->caps.MaxTextureHeight;
@@ -320,7 +326,12 @@ bool CMainApplication::InitializeDXEnvironment(int windowed, int width, int heig
     if (m_window)
     {
         SDL_ShowWindow(m_window);
-        if (wantWindow) SDL_SetWindowPosition(m_window, s.windowX, s.windowY);
+        // Back in a window (after full screen too): the window's place and the back buffer's size.
+        if (wantWindow)
+        {
+            SDL_SetWindowSize(m_window, width, height);
+            SDL_SetWindowPosition(m_window, s.windowX, s.windowY);
+        }
     }
     s.windowed = wantWindow;
     if (wantWindow)
@@ -353,6 +364,7 @@ bool CMainApplication::InitializeDXEnvironment(int windowed, int width, int heig
     Present(true);
     qk_App().player.playState = 0;
     RememberPlacement();
+    if (scene) scene->InitDeviceRenderStates();
     sizeChanged = false;
     statsLogged = false;
     FireChangeRenderDevice();
@@ -479,6 +491,7 @@ void CMainApplication::WaitForDeviceReset()
             if (SUCCEEDED(m_device->Reset(&pp)))
             {
                 if (scene && sceneResourcesReleased) qk_RestoreDeviceResources(scene);
+                if (scene) scene->RestoreDeviceState();
                 sceneResourcesReleased = false;
                 return;
             }

@@ -127,6 +127,7 @@ bool CPlenwickApp::PlayLoop()
             qk_App().player.playState != -2)
         {
             vn_LogMessage("Frame limit of %i reached", frameCountLimit);
+            m_frameLimitReached = true;
             RequestQuit();
         }
     }

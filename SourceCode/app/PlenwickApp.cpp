@@ -165,6 +165,12 @@ void CPlenwickApp::SetDefaultOptions()
     w.progressBarY = 0.87f;
 }
 
+std::string CPlenwickApp::UsageLine() const
+{
+    return "Usage: " + executableBase +
+           " [-window] [-size,x,y,width,height] [-nosound] [-joinhost,a.b.c.d,name] file.tvx";
+}
+
 void CPlenwickApp::ShowStartupMessage(const char* text)
 {
     vn_LogMessage("%s", text);
@@ -175,6 +181,9 @@ void CPlenwickApp::ReadCommandLine()
 {
     options = qk_ParseCommandLine(commandLineText);
     if (userFile.empty()) userFile = options.userFile;
+    // Described at the first reading: the current folder may change before the message shows.
+    if (!options.notUserFile.empty() && m_notUserFileText.empty())
+        m_notUserFileText = qk_NotAUserFileText(options.notUserFile);
     cfgContext.sizeFromCommandLine = options.sizeGiven;
     cfgContext.embedded = options.embedded && !m_embeddedOff;
     cfgContext.joinHost = options.joinHost;
@@ -356,6 +365,15 @@ int CPlenwickApp::InitInstance()
             "of DirectX.");
 
     rememberPlacement = true;
+    if (userFile.empty() && !options.joinHost && !options.notUserFile.empty())
+    {
+        // Something was given, but not a user file: say what it was rather than opening the
+        // launcher or a usage box that claims nothing was given.
+        CloseSplash();
+        const std::string text = m_notUserFileText + "\n" + UsageLine();
+        ShowStartupMessage(text.c_str());
+        return VN_EXIT_USAGE;
+    }
     if (userFile.empty() && !options.joinHost && qk_HasDesktop())
     {
         // The launcher chooses the file of every pass.
@@ -366,9 +384,7 @@ int CPlenwickApp::InitInstance()
     if (userFile.empty() && !options.joinHost)
     {
         // Without a desktop there is no launcher: the usage and the user files of this folder.
-        std::string text =
-            "No user file given.\nUsage: " + executableBase +
-            " [-window] [-size,x,y,width,height] [-nosound] [-joinhost,a.b.c.d,name] file.tvx\n";
+        std::string text = "No user file given.\n" + UsageLine() + "\n";
         std::string found;
         for (const char* extension : {"tvx", "qkd"})
             for (const char* f = qk_FindFirstFile(-1, "", extension); f; f = qk_FindNextFile())

@@ -42,10 +42,16 @@ struct vn_CommandLine
     std::string hostAddress;
     std::string playerName;
     std::string userFile;
+    // What stood where the user file was looked for when it is none (a scene file, a folder, a
+    // word), to the end of the line.
+    std::string notUserFile;
 };
 // Parses the text: options match without regard to case, the file name, the host title and the
 // player name keep theirs. The walk ends at the user file, so later options are ignored.
 vn_CommandLine qk_ParseCommandLine(const std::string& text);
+// The message for what was given in place of a user file: what it is (a folder, a scene file, a
+// name without a file) and what the viewer expects.
+std::string qk_NotAUserFileText(const std::string& given);
 
 // The package appended to an executable: the package (L bytes), 56 zero bytes, L as a 32-bit
 // little-endian number and the marker "UserQKView". Null (logged when the marker is there but the
@@ -248,9 +254,20 @@ public:
 private:
     void ApplySizeOption();
     void ShowStartupMessage(const char* text);
+    std::string UsageLine() const;
     void HandleNetworkMessage(MSG& msg);
     void HandleHostMessage(MSG& msg);
+    // True when the run ends after this pass whatever the launcher would do: the frame limit of
+    // a test run was reached, or a termination signal came.
+    bool EndsTheRun() const;
+    // Tears down what a failed opening left: the packages, the player window and its device.
+    void EndFailedPass();
+    // The box of a package that opens as an empty scene: its root scene (root) is missing, it has
+    // no game description (root empty) or the description names no root scene (root null).
+    void ShowEmptySceneMessage(const char* path, const char* root);
     bool m_failed = false;
+    bool m_frameLimitReached = false;
+    std::string m_notUserFileText; // what was given in place of a user file, described
     bool m_embeddedOff = false;
     bool m_launcher = false; // no user file: every pass starts from the viewer launcher
     int m_pumpingWaits = 0;

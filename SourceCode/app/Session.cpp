@@ -133,6 +133,15 @@ int CPlenwickApp::SessionLoop()
             opened = OpenScene(userFile.c_str());
         if (!opened)
         {
+            EndFailedPass();
+            // A file chosen in the launcher that could not be opened brings the launcher back.
+            if (launchedFromLauncher && !EndsTheRun())
+            {
+                launchedFromLauncher = false;
+                userFile.clear();
+                qk_App().player.playState = 1;
+                continue;
+            }
             m_failed = true;
             return VN_EXIT_FAILED;
         }
@@ -172,9 +181,10 @@ int CPlenwickApp::SessionLoop()
             qk_App().player.playState = 1;
             continue;
         }
-        if (m_launcher && qk_App().player.playState != -2 && !options.joinHost)
+        if (m_launcher && !options.joinHost && !EndsTheRun())
         {
-            // Back to the launcher for the next file.
+            // A pass of the launcher's file (Escape, the close box, the scene's own exit) goes
+            // back to the launcher for the next file.
             userFile.clear();
             qk_App().player.playState = 1;
             continue;
@@ -186,20 +196,66 @@ int CPlenwickApp::SessionLoop()
     }
 }
 
+bool CPlenwickApp::EndsTheRun() const
+{
+    return m_frameLimitReached || pl_TerminationSignalled() != 0;
+}
+
+void CPlenwickApp::EndFailedPass()
+{
+    qk_WaitForWorkers(false);
+    if (scenePackage) scenePackage->Close();
+    if (statePackage) statePackage->Close();
+    if (CMainApplication* window = qk_PlayerWindow())
+    {
+        window->ReleaseDevice();
+        delete window;
+        qk_SetPlayerWindow(nullptr);
+    }
+    DeleteDevices();
+    qk_App().player.userFileOpen = false;
+}
+
+void CPlenwickApp::ShowEmptySceneMessage(const char* path, const char* root)
+{
+    char text[4800];
+    if (root && root[0])
+        snprintf(text, sizeof text,
+                 "The root scene (%s) that the game description of (%s) names is not in the package.\n"
+                 "The viewer plays an empty scene.",
+                 root, path);
+    else if (root)
+        snprintf(text, sizeof text,
+                 "The user file (%s) has no game description (Game.des), so it names no scene to play.\n"
+                 "The viewer plays an empty scene.",
+                 path);
+    else
+        snprintf(text, sizeof text,
+                 "The game description (Game.des) of (%s) names no root scene (its ROOT line).\n"
+                 "The viewer plays an empty scene.",
+                 path);
+    vn_LogMessage("%s", text);
+    qk_MessageBox(nullptr, kTitle, text, MB_OK | MB_ICONWARNING);
+}
+
 bool CPlenwickApp::OpenScene(const char* path)
 {
     const bool withPath = path && path[0];
     struct stat info;
     if (withPath && (stat(path, &info) != 0 || !S_ISREG(info.st_mode)))
     {
-        char text[4400];
-        snprintf(text, sizeof text, "Can't find user file (%s), viewer will exit.", path);
+        char text[4800];
+        if (stat(path, &info) == 0 && S_ISDIR(info.st_mode))
+            snprintf(text, sizeof text, "%s\nViewer will exit.", qk_NotAUserFileText(path).c_str());
+        else
+            snprintf(text, sizeof text, "Can't find user file (%s), viewer will exit.", path);
         vn_LogMessage("%s", text);
         qk_MessageBox(nullptr, kTitle, text, MB_OK | MB_ICONINFORMATION);
         return false;
     }
     if (!scenePackage) OpenFiles();
     vn_GameDescription description;
+    bool hasDescription = false;
     if (withPath)
     {
         if (!scenePackage->Open(path, false))
@@ -211,10 +267,10 @@ bool CPlenwickApp::OpenScene(const char* path)
             return false;
         }
         scenePackage->readFromPackage = true;
-        qk_ReadGameDescription(scenePackage.get(), description.root, description.plugIn,
-                               description.description, &description.flags[0], &description.flags[1],
-                               &description.flags[2], &description.flags[3], &description.flags[4],
-                               &description.flags[5], &description.flags[6]);
+        hasDescription = qk_ReadGameDescription(
+            scenePackage.get(), description.root, description.plugIn, description.description,
+            &description.flags[0], &description.flags[1], &description.flags[2], &description.flags[3],
+            &description.flags[4], &description.flags[5], &description.flags[6]);
     }
     vn_LogMessage("Loading .TVX file: (%s) (%s)", withPath ? path : "", description.description);
     gameVariables->backgroundImageLoading = description.flags[5] != FALSE;
@@ -284,7 +340,12 @@ bool CPlenwickApp::OpenScene(const char* path)
         statePackage->Close();
     switches.exitOnEscapeKey = true;
     if (withPath && description.root[0] && !window->scene->LoadScene(description.root, true))
+    {
         vn_LogMessage("Root scene (%s) of (%s) not found", description.root, path);
+        ShowEmptySceneMessage(path, description.root);
+    }
+    else if (withPath && !description.root[0])
+        ShowEmptySceneMessage(path, hasDescription ? nullptr : "");
     if (description.plugIn[0]) window->LoadPlugIn(description.plugIn);
     window->StartScene();
     return true;

@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -13,6 +14,8 @@
 #include "foundation/Utility.h"
 #include "player/PlayerSetup.h"
 #include "script/LispEval.h"
+#include "win32/MessageBox.h"
+#include "win32/Names.h"
 
 namespace
 {
@@ -50,6 +53,38 @@ std::string ExecutablePath(const char* argv0)
     if (n > 0) return std::string(path.data(), size_t(n));
     return argv0 ? argv0 : "vantrelviewer";
 }
+
+bool IsHeadlessDriver(const char* driver)
+{
+    return driver && (pl_CompareNoCase(driver, "offscreen") == 0 || pl_CompareNoCase(driver, "dummy") == 0);
+}
+
+// The player plays where it can be seen: SDL falls back to its offscreen driver when no display
+// answers, which would play invisibly until killed. Headless play is asked for by naming that
+// driver in SDL_VIDEODRIVER.
+bool CheckDisplay()
+{
+    const bool asked = IsHeadlessDriver(getenv("SDL_VIDEODRIVER"));
+    const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    if (started && (asked || !IsHeadlessDriver(SDL_GetCurrentVideoDriver()))) return true;
+    const char* x11 = getenv("DISPLAY");
+    const char* wayland = getenv("WAYLAND_DISPLAY");
+    std::string why;
+    if (!started)
+        why = SDL_GetError();
+    else if (x11 && x11[0])
+        why = std::string("DISPLAY=") + x11 + " names no X server that answers";
+    else if (wayland && wayland[0])
+        why = std::string("WAYLAND_DISPLAY=") + wayland + " names no compositor that answers";
+    else
+        why = "neither DISPLAY nor WAYLAND_DISPLAY is set";
+    fprintf(stderr,
+            "vantrelviewer: no display (%s).\nTo play without a display, set SDL_VIDEODRIVER=offscreen.\n",
+            why.c_str());
+    vn_LogMessage("No display (%s)", why.c_str());
+    if (started) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return false;
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -58,6 +93,13 @@ int main(int argc, char** argv)
     std::string hostName;
     const std::string commandLine = JoinArguments(argc, argv, &frames, &hostName);
     qk_ResetLogFile();
+    if (!CheckDisplay())
+    {
+        qk_CloseLog();
+        SDL_Quit();
+        return VN_EXIT_FAILED;
+    }
+    pl_InstallTerminationSignals();
     qk_WritePlayerSystemReport();
     qk_InstallPlayerSubsystems();
     int status = VN_EXIT_FAILED;

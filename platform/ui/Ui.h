@@ -54,6 +54,9 @@ public:
     // Idle: nothing of the UI is shown, so typed text and the wheel are not kept for it (they
     // would pile up between frames and reach the next edit); the mouse and keys are still followed.
     virtual void SetIdle(bool idle) = 0;
+    // The keyboard moves between the controls (arrows, Space, Escape) in every frame, not only
+    // under a modal dialog: for a window whose whole content is the UI (the launcher).
+    virtual void SetKeyboardNavigation(bool on) = 0;
 };
 
 // Rectangle of a control in window pixels.
@@ -107,7 +110,9 @@ bool Button(int id, const char* label, bool enabled = true, float width = 0);
 bool Radio(int id, const char* label, bool checked, bool enabled = true);
 // True when the user changed *value.
 bool Check(int id, const char* label, bool* value, bool enabled = true);
-// A drop-down list; true when the user picked another entry (in *selection).
+// A drop-down list; true when the user picked another entry (in *selection). A click or Space
+// opens it (its lines' rectangles are kept as the lines of id); over it the wheel, and with the
+// keyboard on it Up and Down, step the entry without opening it; Alt+Down opens it.
 bool Combo(int id, const char* label, const std::vector<std::string>& items, int* selection,
            bool enabled = true, float width = 0);
 // A list box of lines (a tab in a line starts a column at tabStop pixels); true when the user
@@ -148,7 +153,7 @@ float DisplayWidth();
 float DisplayHeight();
 // The file chooser, modal: 1 (the path in *chosen), 2 (cancelled) or 0 while it is open.
 int FileChooser(pl_UiFileChooser& chooser, std::string* chosen);
-// The frame's Enter and Escape presses (not taken by an edit).
+// The frame's Enter and Escape presses (not taken by an edit or an open drop-down list).
 bool EnterPressed();
 bool EscapePressed();
 } // namespace pl_ui

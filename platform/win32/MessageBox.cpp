@@ -3,6 +3,11 @@
 #include "win32/MessageBox.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -69,7 +74,11 @@ int ShowSdlBox(const char* text, const char* caption, UINT style)
     box.numbuttons = int(data.size());
     box.buttons = data.data();
     int pressed = -1;
-    if (SDL_ShowMessageBox(&box, &pressed) != 0) return -1;
+    if (SDL_ShowMessageBox(&box, &pressed) != 0)
+    {
+        if (pl_HasLogSink()) pl_Log("Message box not shown: %s", SDL_GetError());
+        return -1;
+    }
     return pressed < 0 ? escapeAnswer : pressed;
 }
 } // namespace
@@ -90,6 +99,98 @@ int pl_DefaultMessageBoxAnswer(UINT style)
 namespace
 {
 std::atomic<pl_MessageBoxPresenter> g_presenter{nullptr};
+
+constexpr int kTerminationSignals[] = {SIGTERM, SIGINT, SIGHUP};
+struct sigaction g_previous[3];
+volatile sig_atomic_t g_signalled = 0;
+volatile sig_atomic_t g_boxShown = 0;
+
+volatile sig_atomic_t g_boxThread = 0;
+
+// The desktop's box runs in a child process that the thread showing it forked: the children of
+// that thread are ended with the program (open, read and kill are safe in a signal handler).
+void EndBoxChildren()
+{
+    char path[64] = "/proc/self/task/";
+    size_t n = strlen(path);
+    char digits[16];
+    size_t d = 0;
+    for (long tid = long(g_boxThread); tid > 0 && d < sizeof digits; tid /= 10)
+        digits[d++] = char('0' + tid % 10);
+    while (d > 0)
+        path[n++] = digits[--d];
+    memcpy(path + n, "/children", 10);
+    const int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    char list[256];
+    const ssize_t got = read(fd, list, sizeof list - 1);
+    close(fd);
+    long pid = 0;
+    for (ssize_t i = 0; i < got; ++i)
+    {
+        if (list[i] >= '0' && list[i] <= '9')
+            pid = pid * 10 + (list[i] - '0');
+        else
+        {
+            if (pid > 0) kill(pid_t(pid), SIGTERM);
+            pid = 0;
+        }
+    }
+}
+
+void OnTermination(int sig)
+{
+    g_signalled = sig;
+    for (size_t i = 0; i < 3; ++i)
+        if (kTerminationSignals[i] == sig)
+        {
+            // A box's own event loop would never see the quit event: the default action ends
+            // the program.
+            if (g_boxShown || g_previous[i].sa_handler == SIG_DFL)
+            {
+                if (g_boxShown) EndBoxChildren();
+                signal(sig, SIG_DFL);
+                raise(sig);
+                return;
+            }
+            g_previous[i].sa_handler(sig);
+        }
+}
+
+int ShowSdlBoxEndedBySignals(const char* text, const char* caption, UINT style)
+{
+    g_boxThread = sig_atomic_t(syscall(SYS_gettid));
+    g_boxShown = 1;
+    const int answer = ShowSdlBox(text, caption, style);
+    g_boxShown = 0;
+    return answer;
+}
+} // namespace
+
+void pl_InstallTerminationSignals()
+{
+    static bool installed = false;
+    if (installed) return;
+    installed = true;
+    for (size_t i = 0; i < 3; ++i)
+    {
+        struct sigaction action
+        {
+        };
+        action.sa_handler = OnTermination;
+        sigemptyset(&action.sa_mask);
+        sigaction(kTerminationSignals[i], &action, &g_previous[i]);
+        // A signal the program was started to ignore stays ignored.
+        if (!(g_previous[i].sa_flags & SA_SIGINFO) && g_previous[i].sa_handler == SIG_IGN)
+            sigaction(kTerminationSignals[i], &g_previous[i], nullptr);
+        else if (g_previous[i].sa_flags & SA_SIGINFO)
+            g_previous[i].sa_handler = SIG_DFL;
+    }
+}
+
+int pl_TerminationSignalled()
+{
+    return int(g_signalled);
 }
 
 void pl_SetMessageBoxPresenter(pl_MessageBoxPresenter presenter)
@@ -102,7 +203,7 @@ int MessageBoxA(HWND window, const char* text, const char* caption, UINT style)
     if (pl_MessageBoxPresenter presenter = g_presenter.load()) return presenter(window, text, caption, style);
     if (HasDisplay())
     {
-        const int answer = ShowSdlBox(text, caption, style);
+        const int answer = ShowSdlBoxEndedBySignals(text, caption, style);
         if (answer >= 0) return answer;
     }
     const int answer = pl_DefaultMessageBoxAnswer(style);

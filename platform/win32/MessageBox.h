@@ -45,3 +45,11 @@ int MessageBoxA(HWND window, const char* text, const char* caption, UINT style);
 // answer (tests answer from a queue); null puts the platform's boxes back.
 using pl_MessageBoxPresenter = int (*)(HWND window, const char* text, const char* caption, UINT style);
 void pl_SetMessageBoxPresenter(pl_MessageBoxPresenter presenter);
+
+// Termination signals (SIGTERM, SIGINT, SIGHUP): a handler is put in front of the ones in place
+// (SDL's turns them into a quit event) and notes the signal; while a message box waits for a
+// button, the signal ends the program at once, as it would without any handler. Installed once,
+// after SDL's video has started.
+void pl_InstallTerminationSignals();
+// The last termination signal taken, 0 when none came.
+int pl_TerminationSignalled();

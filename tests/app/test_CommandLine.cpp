@@ -1,6 +1,8 @@
 // The player's command line: options without regard to case, the user file with its case, "%20",
-// options after the file, the "-joinhost" and "-size" forms.
+// options after the file, the "-joinhost" and "-size" forms, and what stood in place of a user file.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -68,5 +70,39 @@ TEST(CommandLine, SizeAndHostTitle)
     // Only the first 1,023 characters are read.
     o = qk_ParseCommandLine("-play " + std::string(1100, 'a') + ".tvx");
     EXPECT_EQ(o.userFile, "");
+}
+} // namespace
+
+namespace
+{
+// What stood in place of a user file is kept whole (quotes taken off), and the message says what
+// it is and what the viewer expects.
+TEST(CommandLine, WhatWasGivenInPlaceOfAUserFile)
+{
+    EXPECT_EQ(qk_ParseCommandLine("-window scenes/Hall.scn").notUserFile, "scenes/Hall.scn");
+    EXPECT_EQ(qk_ParseCommandLine("\"/home/me/My Scenes\"  ").notUserFile, "/home/me/My Scenes");
+    EXPECT_EQ(qk_ParseCommandLine("-play demo.tvx").notUserFile, "");
+    EXPECT_EQ(qk_ParseCommandLine("-joinhost,10.0.0.5,Ann").notUserFile, "");
+
+    const std::string folder = testing::TempDir() + "vn-cmdline-folder.tvx";
+    mkdir(folder.c_str(), 0700);
+    const struct
+    {
+        std::string given;
+        const char* says;
+    } cases[] = {
+        {folder, "is a folder, not a user file."},
+        {"missing/Hall.scn", "is a scene file, not a user file."},
+        {"missing/Hall", "no file of that name exists."},
+    };
+    for (const auto& c : cases)
+    {
+        const std::string text = qk_NotAUserFileText(c.given);
+        SCOPED_TRACE(text);
+        EXPECT_EQ(text.rfind("(" + c.given + ") ", 0), 0u);
+        EXPECT_NE(text.find(c.says), std::string::npos);
+        EXPECT_NE(text.find("a .tvx or .qkd file"), std::string::npos);
+    }
+    rmdir(folder.c_str());
 }
 } // namespace

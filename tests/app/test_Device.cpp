@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "ShellFixture.h"
+#include "foundation/DeviceChoices.h"
 #include "scene/Objects.h"
 #include "scene/SceneMgr.h"
 
@@ -264,5 +265,58 @@ TEST_F(PlayerDeviceTest, BracketFromTwoThreads)
     worker.join();
     EXPECT_EQ(step.load(), 3);
     EXPECT_FALSE(window_->SceneOpen());
+}
+} // namespace
+
+namespace
+{
+// Entering and leaving full screen gives the whole picture at the new size every time: the
+// scene's views take the new back buffer, the device's viewport and render states are the
+// scene's again (a reset device starts from its defaults), and a window gets its own size back.
+TEST_F(PlayerDeviceTest, FullScreenAndBackLayOutTheSceneAtEachSize)
+{
+    StartUp(&d3d_);
+    ASSERT_TRUE(Create());
+    CSceneMgr* scene = window_->scene;
+    ASSERT_NE(scene, nullptr);
+    // Full screen at the desktop's size and at 640 x 480, a window between them.
+    const int dw = qk_App().deviceFacts.displayWidth, dh = qk_App().deviceFacts.displayHeight;
+    const struct
+    {
+        int windowed, width, height;
+    } steps[] = {{0, dw, dh}, {1, -1, -1}, {0, 640, 480}, {1, -1, -1}};
+    const int windowWidth = app_->gameVariables->windowWidth,
+              windowHeight = app_->gameVariables->windowHeight;
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE(step.width);
+        ASSERT_TRUE(
+            window_->InitializeDXEnvironment(step.windowed, step.width, step.height, -1, 0, -1, -1, -1, 0));
+        // A full-screen size the adapter does not offer becomes 640 x 480.
+        const bool offered = step.windowed || qk_IsDisplayModeSupported(0, step.width, step.height);
+        const UINT w = step.windowed ? UINT(windowWidth) : offered ? UINT(step.width) : 640u;
+        const UINT h = step.windowed ? UINT(windowHeight) : offered ? UINT(step.height) : 480u;
+        EXPECT_EQ(qk_App().settings.windowed, step.windowed != 0);
+        EXPECT_EQ(UINT(window_->BackBufferWidth()), w);
+        EXPECT_EQ(UINT(window_->BackBufferHeight()), h);
+        EXPECT_EQ(scene->View(-1).viewport.Width, w);
+        EXPECT_EQ(scene->View(-1).viewport.Height, h);
+        D3DVIEWPORT9 vp{};
+        ASSERT_EQ(window_->GetDevice()->GetViewport(&vp), D3D_OK);
+        EXPECT_EQ(vp.Width, w);
+        EXPECT_EQ(vp.Height, h);
+        DWORD colourVertex = FALSE, cull = 0;
+        window_->GetDevice()->GetRenderState(D3DRS_COLORVERTEX, &colourVertex);
+        window_->GetDevice()->GetRenderState(D3DRS_CULLMODE, &cull);
+        EXPECT_EQ(colourVertex, DWORD(TRUE));
+        EXPECT_EQ(cull, DWORD(D3DCULL_CW));
+        int sw = 0, sh = 0;
+        SDL_GetWindowSize(window_->SdlWindow(), &sw, &sh);
+        if (step.windowed)
+        {
+            EXPECT_EQ(sw, windowWidth);
+            EXPECT_EQ(sh, windowHeight);
+        }
+    }
 }
 } // namespace

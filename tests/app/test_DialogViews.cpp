@@ -119,6 +119,88 @@ TEST_F(DialogViewTest, ChangeDisplayCancelKeepsTheDisplayWhileFramesGoOn)
     EXPECT_TRUE(qk_App().settings.windowed);
 }
 
+// The lists of Change Display open over the modal dialog and answer the mouse and the keyboard:
+// a click opens Mode and a click on a line picks it; the wheel over Device steps it closed;
+// Escape closes an open list and leaves the dialog up; Down with the keyboard on the closed Mode
+// steps it; Escape then cancels the dialog.
+TEST_F(DialogViewTest, ChangeDisplayListsOpenAndStepWithMouseAndKeyboard)
+{
+    int modeLines = 0, modeAfterClick = -1, deviceAfterWheel = -1, modeAfterDown = -1, entryMode = -1;
+    int deviceEntries = 0;
+    bool openAfterEscape = false;
+    const Uint32 id = SDL_GetWindowID(window_->SdlWindow());
+    auto key = [&](SDL_Scancode code, bool down)
+    {
+        SDL_Event e{};
+        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        e.key.windowID = id;
+        e.key.keysym.scancode = code;
+        SDL_PushEvent(&e);
+    };
+    auto clickAt = [&](const pl_UiRect& r, int part)
+    {
+        Push(part == 0   ? SDL_MOUSEMOTION
+             : part == 1 ? SDL_MOUSEBUTTONDOWN
+                         : SDL_MOUSEBUTTONUP,
+             r.CentreX(), r.CentreY());
+    };
+    g_step = [&](int look)
+    {
+        CChangeDisplayDlg* d = window_->displayDialog;
+        if (!d) return;
+        pl_UiRect r;
+        // Mode is a full-screen setting: the full-screen radio first.
+        if (look >= 1 && look < 4) ClickPart(CChangeDisplayDlg::kFullScreenRadio, look - 1);
+        if (look == 5) entryMode = d->mode.selection, deviceEntries = int(d->device.entries.size());
+        if (look >= 6 && look < 9) ClickPart(CChangeDisplayDlg::kModeCombo, look - 6);
+        if (look == 12)
+            for (modeLines = 0; pl_UiLineRect(window_->Ui(), CChangeDisplayDlg::kModeCombo, modeLines, &r);)
+                ++modeLines;
+        const int pick = entryMode == 0 ? 1 : 0;
+        if (look >= 13 && look < 16 && pl_UiLineRect(window_->Ui(), CChangeDisplayDlg::kModeCombo, pick, &r))
+            clickAt(r, look - 13);
+        if (look == 19) modeAfterClick = d->mode.selection;
+        // The wheel over the closed Device list: one step down.
+        if (look == 20 && ClickPart(CChangeDisplayDlg::kDeviceCombo, 0))
+        {
+            SDL_Event e{};
+            e.type = SDL_MOUSEWHEEL;
+            e.wheel.windowID = id;
+            e.wheel.y = -1;
+            SDL_PushEvent(&e);
+        }
+        if (look == 23) deviceAfterWheel = d->device.selection;
+        // A click opens Mode again; Escape closes the list and the dialog stays.
+        if (look >= 24 && look < 27) ClickPart(CChangeDisplayDlg::kModeCombo, look - 24);
+        if (look == 28) key(SDL_SCANCODE_ESCAPE, true);
+        if (look == 29) key(SDL_SCANCODE_ESCAPE, false);
+        if (look == 31)
+            openAfterEscape = window_->displayDialog != nullptr &&
+                              !pl_UiLineRect(window_->Ui(), CChangeDisplayDlg::kModeCombo, 0, &r);
+        // The keyboard stays on the closed Mode list: Down steps it.
+        if (look == 32) key(SDL_SCANCODE_DOWN, true);
+        if (look == 33) key(SDL_SCANCODE_DOWN, false);
+        if (look == 36) modeAfterDown = d->mode.selection;
+        // Escape on the closed list cancels the dialog.
+        if (look == 37) key(SDL_SCANCODE_ESCAPE, true);
+        if (look == 38) key(SDL_SCANCODE_ESCAPE, false);
+    };
+    window_->displayDialogPending = true;
+    ASSERT_TRUE(window_->RenderFrame());
+    EXPECT_EQ(window_->displayDialog, nullptr);
+    ASSERT_GE(modeLines, 2) << "the Mode list did not open";
+    const int pick = entryMode == 0 ? 1 : 0;
+    EXPECT_EQ(modeAfterClick, pick);
+    if (deviceEntries >= 2)
+        EXPECT_EQ(deviceAfterWheel, 1);
+    else
+        EXPECT_EQ(deviceAfterWheel, 0);
+    EXPECT_TRUE(openAfterEscape) << "Escape in the open list did not close only the list";
+    EXPECT_EQ(modeAfterDown, std::min(pick + 1, modeLines - 1));
+    EXPECT_TRUE(qk_App().settings.windowed); // cancelled: nothing applied
+    EXPECT_GE(g_looks, 38);
+}
+
 TEST_F(DialogViewTest, ChangeDisplayOkAppliesTheChoice)
 {
     g_step = [&](int look)

@@ -160,8 +160,9 @@ TEST_F(FrameTest, ProgressBarOverAShownFrame)
 TEST_F(FrameTest, ProgressTextThroughTheScenesTextBlit)
 {
     app_->switches.progressBarTextColor = 0x0000FF; // red, as 0x00BBGGRR
-    // The first load: the scene's views are not laid out yet.
-    ASSERT_EQ(window_->scene->View(-1).viewport.Width, 0u);
+    // A view not laid out yet (a scene loading into a fresh manager): the bar is placed on the back
+    // buffer. The device's creation lays out the views, so the view is emptied here.
+    window_->scene->View(-1).viewport.Width = window_->scene->View(-1).viewport.Height = 0;
     window_->SetProgressText("Scene.scn", 1);
     ASSERT_NE(window_->scene->progressText, nullptr);
     const vn_TextBlit& t = *window_->scene->progressText;

@@ -7,6 +7,12 @@
 #             a damaged length is refused without reading past the file
 #   window    under xvfb-run: F2, a click and Escape sent with xdotool, the window captured with
 #             ImageMagick's import and probed (skipped, 77, without xvfb-run or xdotool)
+#   nodisplay without SDL_VIDEODRIVER, DISPLAY naming no server or unset: "no display" on
+#             standard error and exit 1, at once, instead of playing invisibly
+#   notafile  a scene file or a folder in place of a user file: what it is, in the box, exit 2;
+#             a folder named like a package: "is a folder", exit 1
+#   empty     a package without Game.des, and one whose root scene is missing: the box says so and
+#             the empty scene plays (exit 0)
 set -uo pipefail
 mode=$1 player=$2 demo=$3 source=$4
 work=$(mktemp -d)
@@ -70,6 +76,47 @@ window)
   export ASAN_OPTIONS=detect_leaks=0
   xvfb-run -a -s "-screen 0 1024x768x24" bash "$source/tests/player/window_session.sh" "$player" "$work" \
     || fail "window session"
+  ;;
+nodisplay)
+  cp "$demo" "$work/demo.tvx"
+  for display in ":$((900 + $$ % 90))" ""; do
+    (unset SDL_VIDEODRIVER WAYLAND_DISPLAY; export DISPLAY=$display
+     timeout 60 "$player" "$work/demo.tvx" --frames 100000 2>"$work/err"); status=$?
+    [ $status -eq 1 ] || fail "DISPLAY=($display): exit status $status"
+    grep -q -F "no display" "$work/err" || { cat "$work/err"; fail "DISPLAY=($display): no \"no display\" on stderr"; }
+    grep -q -F "SDL_VIDEODRIVER=offscreen" "$work/err" || fail "the message does not say how to play headless"
+  done
+  ;;
+notafile)
+  mkdir -p "$work/Scene.tvx" "$work/Folder"
+  : >"$work/Hall.scn"
+  # Each run begins a new log.
+  for case in "Hall.scn:is a scene file, not a user file." "Folder:is a folder, not a user file."; do
+    given=${case%%:*}
+    (cd "$work" && "$player" "$given" 2>"$work/err"); status=$?
+    [ $status -eq 2 ] || fail "$given: exit status $status"
+    grep -q -F "No user file given" "$log" && fail "$given: the box claims nothing was given"
+    in_order "($given) ${case#*:}" "a .tvx or .qkd file"
+  done
+  (cd "$work" && "$player" Scene.tvx --frames 5); status=$?
+  [ $status -eq 1 ] || fail "a folder named Scene.tvx: exit status $status"
+  in_order "(Scene.tvx) is a folder, not a user file."
+  ;;
+empty)
+  pack=$(dirname "$player")/../../tools/vantrel-pack/vantrel-pack
+  mkdir -p "$work/pkg"
+  echo "H,12,Lone" >"$work/pkg/Lone.scn"
+  printf 'ROOT,Gone.scn\nDESC,Empty\n' >"$work/pkg/Game.des"
+  (cd "$work/pkg" && "$pack" create ../nodes.tvx Lone.scn && "$pack" create ../noroot.tvx Game.des Lone.scn) \
+    || fail "packing"
+  (cd "$work" && "$player" -nosound nodes.tvx --frames 5); status=$?
+  [ $status -eq 0 ] || fail "no Game.des: exit status $status"
+  in_order "Message box [Vantrel] The user file (nodes.tvx) has no game description (Game.des)" \
+    "Frame limit of 5 reached"
+  (cd "$work" && "$player" -nosound noroot.tvx --frames 5); status=$?
+  [ $status -eq 0 ] || fail "missing root scene: exit status $status"
+  in_order "Message box [Vantrel] The root scene (Gone.scn) that the game description of (noroot.tvx) names" \
+    "Frame limit of 5 reached"
   ;;
 *) echo "unknown mode $mode"; exit 2 ;;
 esac

@@ -36,17 +36,21 @@ press() {
 press F2
 xdotool mousemove --window "$window" 320 240 click 1
 sleep 1
-# The demo's view clears to the default background colour (110, 110, 110); its one Group has no
-# geometry. Until the first frames are presented (llvmpipe makes its programs on first use, which
-# takes seconds on a loaded machine) the window is black: the capture is repeated for up to 30 s.
+# The demo's view clears to its dark blue (34, 40, 58) around the lit, textured scene. Until the
+# first frames are presented (llvmpipe makes its programs on first use, which takes seconds on a
+# loaded machine) the window is black or shows the loading bar: the capture is repeated for up to
+# 30 s, until the corner shows the background.
 for _ in $(seq 60); do
   import -window "$window" "$work/shot.png" || stuck "no capture"
-  centre=$(convert "$work/shot.png" -format '%[fx:int(255*p{320,240}.r)],%[fx:int(255*p{320,240}.g)],%[fx:int(255*p{320,240}.b)]' info:)
-  [ "$centre" = "0,0,0" ] || break
+  corner=$(convert "$work/shot.png" -format '%[fx:int(255*p{4,4}.r)],%[fx:int(255*p{4,4}.g)],%[fx:int(255*p{4,4}.b)]' info:)
+  [ "$corner" = "34,40,58" ] && break
   kill -0 $pid 2>/dev/null || break
   sleep 0.5
 done
-echo "centre pixel: $centre"
+sleep 1
+import -window "$window" "$work/shot.png" || stuck "no capture"
+colours=$(convert "$work/shot.png" -format '%k' info:)
+echo "corner pixel: $corner, colours: $colours"
 for attempt in 1 2 3 4 5; do
   kill -0 $pid 2>/dev/null || break
   xdotool windowfocus "$window" 2>/dev/null
@@ -56,5 +60,7 @@ done
 kill -0 $pid 2>/dev/null && stuck "Escape did not end the player"
 wait $pid; status=$?
 [ $status -eq 0 ] || { echo "exit status $status"; exit 1; }
-[ "$centre" = "110,110,110" ] || { echo "centre not the view's background"; exit 1; }
+[ "$corner" = "34,40,58" ] || { echo "the corner is not the view's background"; exit 1; }
+# The floor's checks, the lit objects and the title give a picture of many colours.
+[ "$colours" -gt 500 ] || { echo "only $colours colours: the scene was not drawn"; exit 1; }
 exit 0

@@ -45,8 +45,11 @@ struct pl_UiFrameRecord
 {
     ImGuiContext* context = nullptr;
     float scale = 1.0f;
-    bool modal = false; // a modal panel was drawn: the UI takes all the window's input
+    bool modal = false;        // a modal panel was drawn: the UI takes all the window's input
+    bool popupAtStart = false; // a drop-down list was open when the frame began (its keys are its own)
     std::map<int, pl_UiRect> building, shown;
     std::map<std::pair<int, int>, pl_UiRect> lines, shownLines; // {list id, line}
 };
 pl_UiFrameRecord* pl_UiCurrentFrame();
+// A drop-down list (or another popup) of the current context is open.
+bool pl_UiAnyPopupOpen();

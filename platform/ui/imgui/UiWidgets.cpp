@@ -1,7 +1,10 @@
 // UiWidgets.cpp - the port's widgets over Dear ImGui: Windows-1252 texts converted at the edge,
 // each control under its dialog identifier (its rectangle kept for the frame), disabled controls
 // drawn greyed and deaf.
+#include <algorithm>
+
 #include <imgui.h>
+#include <imgui_internal.h>
 #include <imgui_stdlib.h>
 
 #include "ui/imgui/UiBackend.h"
@@ -28,6 +31,12 @@ bool Ready()
 }
 } // namespace
 
+bool pl_UiAnyPopupOpen()
+{
+    return ImGui::GetCurrentContext() &&
+           ImGui::IsPopupOpen(ImGuiID(0), ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel);
+}
+
 namespace pl_ui
 {
 bool Begin(const char* title, float x, float y, float width, float height, unsigned flags, bool* open)
@@ -52,7 +61,8 @@ bool Begin(const char* title, float x, float y, float width, float height, unsig
                          ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing |
                          ImGuiWindowFlags_NoBackground);
         ImGui::End();
-        ImGui::SetNextWindowFocus();
+        // Focusing the dialog closes the drop-down list opened over it: only while none is.
+        if (!pl_UiAnyPopupOpen()) ImGui::SetNextWindowFocus();
     }
     ImGui::SetNextWindowPos(ImVec2(x, y), cond);
     if (width > 0 && height > 0 && !(flags & kPanelAutoSize))
@@ -110,7 +120,12 @@ bool Combo(int id, const char* label, const std::vector<std::string>& items, int
                                   ? pl_Utf8FromCodePage(items[size_t(*selection)])
                                   : "";
     bool changed = false;
-    if (ImGui::BeginCombo(Label(label, id).c_str(), shown.c_str()))
+    const bool open = ImGui::BeginCombo(Label(label, id).c_str(), shown.c_str());
+    const ImGuiID comboId = ImGui::GetItemID();
+    const bool hovered = ImGui::IsItemHovered(), focused = ImGui::IsItemFocused();
+    const ImVec2 a = ImGui::GetItemRectMin(), b = ImGui::GetItemRectMax();
+    const pl_UiRect box{a.x, a.y, b.x - a.x, b.y - a.y};
+    if (open)
     {
         for (int i = 0; i < int(items.size()); ++i)
         {
@@ -121,11 +136,49 @@ bool Combo(int id, const char* label, const std::vector<std::string>& items, int
                 changed = true;
             }
             if (selected) ImGui::SetItemDefaultFocus();
+            if (pl_UiFrameRecord* frame = pl_UiCurrentFrame())
+            {
+                const ImVec2 la = ImGui::GetItemRectMin(), lb = ImGui::GetItemRectMax();
+                frame->lines[{id, i}] = pl_UiRect{la.x, la.y, lb.x - la.x, lb.y - la.y};
+            }
         }
         ImGui::EndCombo();
     }
+    else if (enabled && !items.empty())
+    {
+        // A closed list steps with the wheel over it, and with Up and Down while it has the
+        // keyboard (which then stays on it); Alt+Down opens it.
+        ImGuiIO& io = ImGui::GetIO();
+        int step = 0;
+        if (hovered && io.MouseWheel != 0.0f)
+        {
+            step = io.MouseWheel > 0.0f ? -1 : 1;
+            io.MouseWheel = 0.0f;
+        }
+        if (focused)
+        {
+            const bool down = ImGui::IsKeyPressed(io.KeyMap[ImGuiKey_DownArrow]);
+            const bool up = ImGui::IsKeyPressed(io.KeyMap[ImGuiKey_UpArrow]);
+            if (io.KeyAlt && down)
+                ImGui::OpenPopupEx(ImHashStr("##ComboPopup", 0, comboId));
+            else if (down || up)
+                step = down ? 1 : -1;
+            if (down || up) ImGui::NavMoveRequestCancel();
+        }
+        const int next = std::clamp(*selection + step, 0, int(items.size()) - 1);
+        if (step != 0 && next != *selection)
+        {
+            *selection = next;
+            changed = true;
+        }
+    }
     ImGui::EndDisabled();
-    Keep(id);
+    // An open list's own window is the last item now: its box is the one of the last frame.
+    if (pl_UiFrameRecord* frame = pl_UiCurrentFrame())
+    {
+        const auto last = frame->shown.find(id);
+        frame->building[id] = open && last != frame->shown.end() ? last->second : box;
+    }
     return changed && enabled;
 }
 
@@ -301,14 +354,16 @@ bool EnterPressed()
 {
     if (!Ready()) return false;
     const ImGuiIO& io = ImGui::GetIO();
-    return !io.WantTextInput && (ImGui::IsKeyPressed(io.KeyMap[ImGuiKey_Enter], false) ||
-                                 ImGui::IsKeyPressed(io.KeyMap[ImGuiKey_KeyPadEnter], false));
+    return !io.WantTextInput && !pl_UiCurrentFrame()->popupAtStart &&
+           (ImGui::IsKeyPressed(io.KeyMap[ImGuiKey_Enter], false) ||
+            ImGui::IsKeyPressed(io.KeyMap[ImGuiKey_KeyPadEnter], false));
 }
 
 bool EscapePressed()
 {
     if (!Ready()) return false;
     const ImGuiIO& io = ImGui::GetIO();
-    return ImGui::IsKeyPressed(io.KeyMap[ImGuiKey_Escape], false);
+    // Escape in an open drop-down list closes the list only.
+    return !pl_UiCurrentFrame()->popupAtStart && ImGui::IsKeyPressed(io.KeyMap[ImGuiKey_Escape], false);
 }
 } // namespace pl_ui

@@ -160,6 +160,18 @@ public:
         io.KeyShift = m_keyDown[SDL_SCANCODE_LSHIFT] || m_keyDown[SDL_SCANCODE_RSHIFT];
         io.KeyAlt = m_keyDown[SDL_SCANCODE_LALT] || m_keyDown[SDL_SCANCODE_RALT];
         io.KeySuper = m_keyDown[SDL_SCANCODE_LGUI] || m_keyDown[SDL_SCANCODE_RGUI];
+        // The keyboard moves between the controls (arrows, Space to press, Escape to close a
+        // list) where the UI has the whole keyboard: in a modal dialog and in a window of the UI
+        // alone. Elsewhere the keys stay the player's.
+        if (m_navigation || m_frame.modal)
+            io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
+        else
+            io.ConfigFlags &= ~ImGuiConfigFlags_NavEnableKeyboard;
+        m_frame.popupAtStart = pl_UiAnyPopupOpen();
+        // Enter picks the marked line of an open list, as Space does.
+        std::fill(std::begin(io.NavInputs), std::end(io.NavInputs), 0.0f);
+        if (m_frame.popupAtStart && (io.KeysDown[SDL_SCANCODE_RETURN] || io.KeysDown[SDL_SCANCODE_KP_ENTER]))
+            io.NavInputs[ImGuiNavInput_Activate] = 1.0f;
         ImGui::NewFrame();
         if (!m_frontPanel.empty())
         {
@@ -203,6 +215,7 @@ public:
     int LastDrawCalls() const override { return m_renderer.DrawCalls(); }
     bool CloseRequested() const override { return m_closeRequested; }
     void SetIdle(bool idle) override { m_idle = idle; }
+    void SetKeyboardNavigation(bool on) override { m_navigation = on; }
     void BringToFront(const char* panelTitle) override
     {
         if (panelTitle && panelTitle[0]) m_frontPanel = pl_Utf8FromCodePage(panelTitle);
@@ -307,6 +320,7 @@ private:
     bool m_rendered = false;
     bool m_closeRequested = false;
     bool m_idle = false;
+    bool m_navigation = false;
     std::string m_frontPanel; // focused at the next frame (UTF-8)
 };
 
