@@ -47,8 +47,8 @@ bool CMainApplication::RenderFrame()
 {
     CPlenwickApp* app = qk_TheApp();
     vn_PlayerState& player = qk_App().player;
-    if (player.playState < 0) return false;
-    if (player.playState == 1 || !app) return true;
+    if (player.playState == VN_PLAY_QUIT) return false;
+    if (player.playState == VN_PLAY_STOPPED || !app) return true;
     app->buttonUpHoldBack = true;
     progressShown = false;
 
@@ -94,7 +94,8 @@ bool CMainApplication::RenderFrame()
                 break;
             }
 
-    if (player.playState == 0 && !EditBoxActive() && !uiTextEntry && !displayDialog && app->controls)
+    if (player.playState == VN_PLAY_RUNNING && !EditBoxActive() && !uiTextEntry && !displayDialog &&
+        app->controls)
     {
         CControls& c = *app->controls;
         bool matched = true;
@@ -140,8 +141,8 @@ bool CMainApplication::RenderFrame()
         c.m_HotKeyLatch = matched ? 1 : 0;
         KeyboardNavigation();
     }
-    if (player.playState < 0) return false;
-    if (player.playState != 0) return true;
+    if (player.playState == VN_PLAY_QUIT) return false;
+    if (player.playState != VN_PLAY_RUNNING) return true;
 
     scene->renderingIntoImage = 0;
     if (!app->clockPause)

@@ -155,20 +155,20 @@ int CPlenwickApp::SessionLoop()
         {
             userFile = followUpPackage;
             followUpPackage.clear();
-            qk_App().player.playState = 1;
+            qk_App().player.playState = VN_PLAY_STOPPED;
             continue;
         }
-        if (m_launcher && qk_App().player.playState != -2 && !options.joinHost)
+        if (m_launcher && qk_App().player.playState != VN_PLAY_QUIT && !options.joinHost)
         {
             // Back to the launcher for the next file.
             userFile.clear();
-            qk_App().player.playState = 1;
+            qk_App().player.playState = VN_PLAY_STOPPED;
             continue;
         }
-        if ((options.joinHost && qk_App().player.playState == -2) || !userFile.empty() || options.embedded ||
-            m_launcher)
+        if ((options.joinHost && qk_App().player.playState == VN_PLAY_QUIT) || !userFile.empty() ||
+            options.embedded || m_launcher)
             return m_failed ? VN_EXIT_FAILED : VN_EXIT_OK;
-        qk_App().player.playState = 1;
+        qk_App().player.playState = VN_PLAY_STOPPED;
     }
 }
 
@@ -296,7 +296,7 @@ bool CPlenwickApp::RequestLoadScene(const char* fileName)
 void CMainApplication::StartScene()
 {
     CPlenwickApp* app = qk_TheApp();
-    if (qk_App().player.playState == -2) return;
+    if (qk_App().player.playState == VN_PLAY_QUIT) return;
     if (progressBackdrop)
     {
         imageMgr->ReleaseImage(&progressBackdrop, true);
@@ -317,7 +317,7 @@ void CMainApplication::StartScene()
     scene->ResetAllObjects();
     scene->InitPhysics();
     scene->CreatePhysicsObjects();
-    qk_App().player.playState = 0;
+    qk_App().player.playState = VN_PLAY_RUNNING;
     FireSceneBegin();
     scene->StartObjectAnimations();
     SendHostedCameras();

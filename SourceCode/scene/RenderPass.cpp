@@ -137,7 +137,7 @@ bool CSceneMgr::RenderView(int view, bool skipUpdates)
     }
     if (objects.empty()) return true;
     SetViewLights(view, nullptr);
-    const bool running = player && player->PlayState() == 0;
+    const bool running = player && player->PlayState() == VN_PLAY_RUNNING;
     if (!skipUpdates)
     {
         StepPhysics();

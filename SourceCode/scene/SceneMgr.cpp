@@ -175,7 +175,7 @@ int CSceneMgr::ClearScene()
 {
     qk_WaitForWorkers(false);
     vn_ScenePlayer* player = qk_ScenePlayer();
-    if (player && player->PlayState() == 0) player->FireSceneEnd();
+    if (player && player->PlayState() == VN_PLAY_RUNNING) player->FireSceneEnd();
     InvalidateObjectLists();
     if (player) player->ClearSceneEvents();
     inventoryMode = 0;

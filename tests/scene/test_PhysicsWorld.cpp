@@ -86,7 +86,7 @@ TEST_F(PhysicsClockTest, StoppedPlayerStepsNothing)
 {
     Ball();
     world->lastTime = timeGetTime();
-    player.playState = 1;
+    player.playState = VN_PLAY_STOPPED;
     pl_AdvanceScriptedClock(100);
     EXPECT_FALSE(scene->StepPhysics());
     EXPECT_EQ(world->stepsRun, 0u);
