@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Fails when product code writes a named code as a bare number: the play state compared with or
-# set to a number, a network message kind sent as a number, an image operation or a value type of
-# the image operations' table written as a number. Each code has its enum (foundation/PlayState.h,
-# foundation/NetKinds.h, imagemaker/OpNumbers.h, foundation/Param.h); use its names.
+# set to a number, a network message kind sent as a number, an object, alteration or behaviour
+# kind compared with a number, an image operation or a value type of the image operations' table
+# written as a number. Each code has its enum (foundation/PlayState.h, foundation/NetKinds.h,
+# foundation/Kinds.h, imagemaker/OpNumbers.h, foundation/Param.h); use its names.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -27,6 +28,8 @@ check "play state as a number" \
   '[0-9][[:space:]]*(==|!=)[[:space:]]*[A-Za-z_.>()-]*(playState|PlayState\(\))' "${product[@]}"
 check "network message kind as a number" \
   '(SendNetMessage|SendNetMessageTo|BroadcastFromHost)\([[:space:]]*[0-9]' "${product[@]}"
+check "object, alteration or behaviour kind as a number" \
+  '(->|\.)kind[[:space:]]*(==|!=)[[:space:]]*[1-9]' "${product[@]}"
 check "image operation as a number" \
   'case[[:space:]]+[0-9]+:' 'SourceCode/imagemaker/Ops.cpp'
 check "image operation as a number" \
