@@ -25,7 +25,7 @@ constexpr int kTriggers = 1000;
 class BenchPlayer : public vn_ScenePlayer
 {
 public:
-    int PlayState() override { return 0; }
+    vn_PlayState PlayState() override { return VN_PLAY_RUNNING; }
     uint32_t SceneClock() override { return clock; }
     uint32_t clock = 1000;
 };

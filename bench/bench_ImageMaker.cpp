@@ -52,7 +52,7 @@ struct Maker
         facts.backBufferFormat = D3DFMT_X8R8G8B8;
         images = new CImageMgr();
         facts.imageMgr = images;
-        qk_App().player.playState = -2;
+        qk_App().player.playState = VN_PLAY_QUIT;
         qk_InstallImageMaker();
         registry = std::make_unique<CTextureMaker>(nullptr, true);
         registry->cacheBaseName.clear();

@@ -42,7 +42,7 @@ void Frames(benchmark::State& state, bool panel)
         return;
     }
     window->active = true;
-    qk_App().player.playState = 0;
+    qk_App().player.playState = VN_PLAY_RUNNING;
     if (panel) qk_ToggleWebConnect();
     for (auto _ : state)
     {

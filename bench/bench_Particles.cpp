@@ -21,7 +21,7 @@ class ClockPlayer : public vn_ScenePlayer
 public:
     uint32_t SceneClock() override { return clock; }
     uint32_t FrameStep() override { return 16; }
-    int PlayState() override { return 0; }
+    vn_PlayState PlayState() override { return VN_PLAY_RUNNING; }
     uint32_t clock = 1000;
 };
 

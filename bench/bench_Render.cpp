@@ -34,7 +34,7 @@ public:
     IDirect3DDevice9* Device() override { return device; }
     int BackBufferWidth() override { return 640; }
     int BackBufferHeight() override { return 480; }
-    int PlayState() override { return 1; }
+    vn_PlayState PlayState() override { return VN_PLAY_STOPPED; }
     bool Paused() override { return false; }
     uint32_t MaxVertices() override { return 0xFFFFF; }
     uint32_t MaxIndices() override { return 0xFFFFFF; }

@@ -17,6 +17,7 @@
 #include "foundation/Geometry.h"
 #include "foundation/Utility.h"
 #include "scene/BranchUsers.h"
+#include "scene/KindTable.h"
 #include "scene/SceneMgr.h"
 #include "win32/CRuntime.h"
 
@@ -210,20 +211,6 @@ std::vector<Placement> Place(const vn_Profile& path, const std::vector<Segment>&
     return out;
 }
 
-bool IsGroupLike(int kind)
-{
-    switch (kind)
-    {
-    case VN_OBJ_GROUP:
-    case VN_OBJ_POLAR_ARRAY:
-    case VN_OBJ_RECT_ARRAY:
-    case VN_OBJ_PATH:
-    case VN_OBJ_CLUMP_ARRAY:
-    case VN_OBJ_RANDOM_PLACEMENT: return true;
-    default: return false;
-    }
-}
-
 // The branch's pivot point (its centre plus pivot offset) in its own space.
 D3DXMATRIX PivotTranslation(vn_Object* branch)
 {
@@ -347,7 +334,7 @@ bool qk_AlterBrancher(vn_Object* object, vn_Alteration* alteration, float scale,
 
     if (scene->loading && !(object->flags & VN_OF_GENERATED))
     {
-        if (IsGroupLike(branch->kind))
+        if ((branch->kind == VN_OBJ_GROUP || qk_KindHas(branch->kind, VN_KT_PLACEMENT)))
         {
             if (!branch->HasGeometry()) branch->RebuildTree();
         }

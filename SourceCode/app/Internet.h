@@ -27,6 +27,7 @@
 #include "app/CameraView.h"
 #include "dplay/PeerSession.h"
 #include "foundation/DeviceServices.h"
+#include "foundation/NetKinds.h"
 #include "win32/WinTypes.h"
 
 // One payload of a network thread message: a new heap block made by the poster, freed by the UI
@@ -42,24 +43,6 @@ vn_NetPayload* qk_NewNetPayload(const void* data, size_t size, uint32_t flags);
 // Frees the payload a message parameter holds (0: none).
 void qk_FreeNetPayload(uintptr_t parameter);
 
-// Message kinds on the wire (the u32 in front of every message).
-enum vn_NetKind : uint32_t
-{
-    VN_NET_CHAT = 1,
-    VN_NET_CAMERA_STATE = 4,
-    VN_NET_BYTES5 = 5,
-    VN_NET_BYTES6 = 6,
-    VN_NET_SCENE_RECORDS = 7,
-    VN_NET_TEXT = 8,
-    VN_NET_SCENE_CLEARED = 9,
-    VN_NET_DATA = 10,
-    VN_NET_CAMERA_VIEW = 11,
-    VN_NET_LISP = 12,
-    VN_NET_SCENE_START = 13,
-    VN_NET_SCENE_CHUNK = 14,
-    VN_NET_SCENE_END = 15,
-    VN_NET_ACTIVATION = 16,
-};
 constexpr uint32_t kNetCameraStateBytes = 64; // the kind and the 60-byte state
 constexpr uint32_t kNetCameraViewBytes = 132; // the kind and the 128-byte view
 constexpr uint32_t kNetChunkBytes = 10000;    // the scene file travels in pieces of this size

@@ -253,7 +253,7 @@ void CMainApplication::OnTimer(UINT_PTR id)
     CPlenwickApp* app = qk_TheApp();
     if (id >= CPlenwickApp::kTimerScriptFirst)
     {
-        if (qk_App().player.playState != 0)
+        if (qk_App().player.playState != VN_PLAY_RUNNING)
         {
             KillTimer(m_hwnd, id);
             return;
@@ -294,7 +294,7 @@ void CMainApplication::OnMouseMove(int x, int y)
 {
     mouseX = x;
     mouseY = y;
-    if (qk_App().player.playState != 0 || !scene) return;
+    if (qk_App().player.playState != VN_PLAY_RUNNING || !scene) return;
     if (x != downX || y != downY) movedSinceDown = true;
     if (!scene->transition.controller && (x != lastX || y != lastY))
     {
@@ -411,7 +411,7 @@ void CMainApplication::OnMiddleDown(int x, int y)
 
 void CMainApplication::SendMouseUp()
 {
-    if (qk_App().player.playState != 0) return;
+    if (qk_App().player.playState != VN_PLAY_RUNNING) return;
     if (vn_Object* picked = qk_ObjectFromHandle(lastPicked))
     {
         lastPicked = 0;
@@ -470,7 +470,7 @@ void CMainApplication::SetProgressText(const char* text, int phase)
         return;
     }
     progressPhase = phase;
-    if (qk_App().player.playState != 0 || phase == 2)
+    if (qk_App().player.playState != VN_PLAY_RUNNING || phase == 2)
     {
         progressText = std::string(text).substr(0, 511);
         return;
@@ -504,7 +504,7 @@ bool CMainApplication::UpdateProgressBar(int total, int done)
     if (percent < 100 && (percent % kProgressStep != 0 || percent == m_lastPercent)) return true;
     m_lastPercent = percent;
     if (qk_CheckUserAbort()) return false;
-    if (qk_App().player.playState == 0 && backBufferImage)
+    if (qk_App().player.playState == VN_PLAY_RUNNING && backBufferImage)
     {
         BeginScene();
         if (progressBackdrop) backBufferImage->BlitFrom(nullptr, progressBackdrop, nullptr, 0, 100);
@@ -592,7 +592,7 @@ void CMainApplication::SetIntVariable(const char* name, int value)
     qk_SetScriptInt(name, value);
 }
 
-int CMainApplication::PlayState()
+vn_PlayState CMainApplication::PlayState()
 {
     return qk_App().player.playState;
 }

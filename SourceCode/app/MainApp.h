@@ -263,7 +263,7 @@ public:
     int BackBufferWidth() override { return int(m_presentation.BackBufferWidth); }
     vn_Image* BackBufferImage() override { return backBufferImage; }
     int BackBufferHeight() override { return int(m_presentation.BackBufferHeight); }
-    int PlayState() override;
+    vn_PlayState PlayState() override;
     bool Paused() override; // the player seam's and the input devices'
 
     uint32_t MaxVertices() override { return flags.maxVertices; }

@@ -362,7 +362,7 @@ bool CMainApplication::InitializeDXEnvironment(int windowed, int width, int heig
     ClearAllSwapChains(D3DCLEAR_TARGET | (m_presentation.EnableAutoDepthStencil ? D3DCLEAR_ZBUFFER : 0), 0);
     vn_LogMessage("Doing first flip");
     Present(true);
-    qk_App().player.playState = 0;
+    qk_App().player.playState = VN_PLAY_RUNNING;
     RememberPlacement();
     if (scene) scene->InitDeviceRenderStates();
     sizeChanged = false;
@@ -479,7 +479,7 @@ void CMainApplication::WaitForDeviceReset()
     for (;;)
     {
         const HRESULT state = m_device->TestCooperativeLevel();
-        if (qk_App().player.playState == -2) return;
+        if (qk_App().player.playState == VN_PLAY_QUIT) return;
         if (state == D3DERR_DEVICENOTRESET || state == D3D_OK)
         {
             if (scene && !sceneResourcesReleased)
@@ -500,7 +500,7 @@ void CMainApplication::WaitForDeviceReset()
         if (qk_TheApp() && qk_TheApp()->EnterPumpingWait("Lost device"))
         {
             const DWORD until = timeGetTime() + kLostDeviceSleepMs;
-            while (int32_t(until - timeGetTime()) > 0 && qk_App().player.playState != -2)
+            while (int32_t(until - timeGetTime()) > 0 && qk_App().player.playState != VN_PLAY_QUIT)
             {
                 qk_TheApp()->PumpMessages();
                 Sleep(10);
@@ -523,7 +523,7 @@ bool CMainApplication::Present(bool force)
     if (PresentOnce(&lost)) return true;
     if (!lost) return false;
     WaitForDeviceReset();
-    if (qk_App().player.playState == -2) return false;
+    if (qk_App().player.playState == VN_PLAY_QUIT) return false;
     return PresentOnce(&lost);
 }
 

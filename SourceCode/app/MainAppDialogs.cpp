@@ -80,10 +80,10 @@ bool CMainApplication::ShowDisplayDialog()
     displayDialog = &dialog;
     m_displayResult = 0;
     // The scene goes on beneath the dialog: messages, timers, network lines and frames.
-    while (m_displayResult == 0 && qk_App().player.playState == 0)
+    while (m_displayResult == 0 && qk_App().player.playState == VN_PLAY_RUNNING)
     {
         app->PumpMessages();
-        if (qk_App().player.playState != 0 || !RenderFrame()) break;
+        if (qk_App().player.playState != VN_PLAY_RUNNING || !RenderFrame()) break;
     }
     displayDialog = nullptr;
     app->LeavePumpingWait();

@@ -48,8 +48,8 @@ bool CMainApplication::RenderFrame()
 {
     CPlenwickApp* app = qk_TheApp();
     vn_PlayerState& player = qk_App().player;
-    if (player.playState < 0) return false;
-    if (player.playState == 1 || !app) return true;
+    if (player.playState == VN_PLAY_QUIT) return false;
+    if (player.playState == VN_PLAY_STOPPED || !app) return true;
     app->buttonUpHoldBack = true;
     progressShown = false;
 
@@ -86,7 +86,7 @@ bool CMainApplication::RenderFrame()
 
     for (int& s : stats)
         s = 0;
-    if (scene && player.playState == 0 && !(app->gameVariables && app->gameVariables->statsKeepMode == 2))
+    if (scene && player.playState == VN_PLAY_RUNNING && !(app->gameVariables && app->gameVariables->statsKeepMode == 2))
         scene->frameStats = CSceneMgr::FrameStats();
     const uint32_t lispAtStart = qk_ScriptHost().evaluations;
     if (app->controls) app->controls->Poll(this);
@@ -98,7 +98,8 @@ bool CMainApplication::RenderFrame()
                 break;
             }
 
-    if (player.playState == 0 && !EditBoxActive() && !uiTextEntry && !displayDialog && app->controls)
+    if (player.playState == VN_PLAY_RUNNING && !EditBoxActive() && !uiTextEntry && !displayDialog &&
+        app->controls)
     {
         CControls& c = *app->controls;
         bool matched = true;
@@ -144,8 +145,8 @@ bool CMainApplication::RenderFrame()
         c.m_HotKeyLatch = matched ? 1 : 0;
         KeyboardNavigation();
     }
-    if (player.playState < 0) return false;
-    if (player.playState != 0) return true;
+    if (player.playState == VN_PLAY_QUIT) return false;
+    if (player.playState != VN_PLAY_RUNNING) return true;
 
     scene->renderingIntoImage = 0;
     if (!app->clockPause)

@@ -119,12 +119,12 @@ bool CPlenwickApp::PlayLoop()
         PumpMessages();
         window = qk_PlayerWindow();
         if (!window) return false;
-        if ((options.embedded && hostInactive) || (qk_App().player.playState == 0 && scenePaused)) continue;
+        if ((options.embedded && hostInactive) || (qk_App().player.playState == VN_PLAY_RUNNING && scenePaused)) continue;
         if (beforeFrame) beforeFrame();
         if (!window->RenderFrame()) return false;
         if (afterFrame) afterFrame();
         if (frameCountLimit > 0 && !scenePath.empty() && ++framesRun >= frameCountLimit &&
-            qk_App().player.playState != -2)
+            qk_App().player.playState != VN_PLAY_QUIT)
         {
             vn_LogMessage("Frame limit of %i reached", frameCountLimit);
             m_frameLimitReached = true;
@@ -145,16 +145,16 @@ int CPlenwickApp::PumpMessages()
             // as it can.
             CMainApplication* window = qk_PlayerWindow();
             if (waited || !window || window->active || !qk_App().settings.windowed ||
-                qk_App().player.playState != 0)
+                qk_App().player.playState != VN_PLAY_RUNNING)
                 return 0;
             waited = true;
-            if (!PumpOneMessage() || qk_App().player.playState == -2) return 0;
+            if (!PumpOneMessage() || qk_App().player.playState == VN_PLAY_QUIT) return 0;
             continue;
         }
-        if (qk_App().player.playState == 0 && !buttonUpHoldBack &&
+        if (qk_App().player.playState == VN_PLAY_RUNNING && !buttonUpHoldBack &&
             (next.message == WM_LBUTTONUP || next.message == WM_MBUTTONUP || next.message == WM_RBUTTONUP))
             return int(next.message);
-        if (!PumpOneMessage() || qk_App().player.playState == -2) return 0;
+        if (!PumpOneMessage() || qk_App().player.playState == VN_PLAY_QUIT) return 0;
     }
 }
 
@@ -162,13 +162,14 @@ bool CPlenwickApp::PumpOneMessage()
 {
     CMainApplication* window = qk_PlayerWindow();
     MSG msg;
-    if (window && qk_App().player.playState == 0 && (window->active || !qk_App().settings.windowed))
+    if (window && qk_App().player.playState == VN_PLAY_RUNNING &&
+        (window->active || !qk_App().settings.windowed))
     {
         if (!PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) return false;
     }
     else
     {
-        if (window && window->Window() && qk_App().player.playState >= 0)
+        if (window && window->Window() && qk_App().player.playState != VN_PLAY_QUIT)
             SetTimer(window->Window(), kTimerWake, 0, nullptr);
         if (!GetMessageA(&msg, nullptr, 0, 0)) return false;
     }

@@ -32,7 +32,7 @@ void vn_ExitScene()
         if (app->sound) app->sound->ReleaseAllSounds();
     }
     else
-        qk_App().player.playState = -2;
+        qk_App().player.playState = VN_PLAY_QUIT;
 }
 
 bool vn_Sleep(uint32_t milliseconds)
@@ -45,7 +45,7 @@ bool vn_Sleep(uint32_t milliseconds)
     }
     if (!app->EnterPumpingWait("vn_Sleep")) return false;
     const uint32_t until = timeGetTime() + milliseconds;
-    while (int32_t(until - timeGetTime()) > 0 && qk_App().player.playState != -2)
+    while (int32_t(until - timeGetTime()) > 0 && qk_App().player.playState != VN_PLAY_QUIT)
     {
         app->PumpMessages();
         const int32_t left = int32_t(until - timeGetTime());

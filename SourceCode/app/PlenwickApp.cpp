@@ -106,7 +106,7 @@ CPlenwickApp::CPlenwickApp()
 {
     g_app = this;
     crt_srand(unsigned(time(nullptr)));
-    qk_App().player.playState = 1;
+    qk_App().player.playState = VN_PLAY_STOPPED;
     uiThread = GetCurrentThreadId();
     startTick = timeGetTime();
     SetDefaultOptions();
@@ -494,7 +494,7 @@ void CPlenwickApp::DeleteDevices()
 bool CPlenwickApp::RequestQuit()
 {
     qk_WaitForWorkers(false);
-    qk_App().player.playState = -2;
+    qk_App().player.playState = VN_PLAY_QUIT;
     if (g_playerWindow && g_playerWindow->Window())
         SetTimer(g_playerWindow->Window(), kTimerWake, 10, nullptr);
     return true;

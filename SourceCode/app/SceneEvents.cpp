@@ -266,7 +266,7 @@ void CMainApplication::PickObject(int x, int y)
     CPlenwickApp* app = qk_TheApp();
     downX = lastX = x;
     downY = lastY = y;
-    if (qk_App().player.playState != 0 || (app && app->clockPause)) return;
+    if (qk_App().player.playState != VN_PLAY_RUNNING || (app && app->clockPause)) return;
     vn_Object* picked = ObjectAt(x, y);
     lastPicked = qk_HandleOf(picked);
     vn_Object* entryObject = nullptr;

@@ -139,7 +139,7 @@ int CPlenwickApp::SessionLoop()
             {
                 launchedFromLauncher = false;
                 userFile.clear();
-                qk_App().player.playState = 1;
+                qk_App().player.playState = VN_PLAY_STOPPED;
                 continue;
             }
             m_failed = true;
@@ -178,7 +178,7 @@ int CPlenwickApp::SessionLoop()
         {
             userFile = followUpPackage;
             followUpPackage.clear();
-            qk_App().player.playState = 1;
+            qk_App().player.playState = VN_PLAY_STOPPED;
             continue;
         }
         if (m_launcher && !options.joinHost && !EndsTheRun())
@@ -186,13 +186,13 @@ int CPlenwickApp::SessionLoop()
             // A pass of the launcher's file (Escape, the close box, the scene's own exit) goes
             // back to the launcher for the next file.
             userFile.clear();
-            qk_App().player.playState = 1;
+            qk_App().player.playState = VN_PLAY_STOPPED;
             continue;
         }
-        if ((options.joinHost && qk_App().player.playState == -2) || !userFile.empty() || options.embedded ||
-            m_launcher)
+        if ((options.joinHost && qk_App().player.playState == VN_PLAY_QUIT) || !userFile.empty() ||
+            options.embedded || m_launcher)
             return m_failed ? VN_EXIT_FAILED : VN_EXIT_OK;
-        qk_App().player.playState = 1;
+        qk_App().player.playState = VN_PLAY_STOPPED;
     }
 }
 
@@ -375,7 +375,7 @@ bool CPlenwickApp::RequestLoadScene(const char* fileName)
 void CMainApplication::StartScene()
 {
     CPlenwickApp* app = qk_TheApp();
-    if (qk_App().player.playState == -2) return;
+    if (qk_App().player.playState == VN_PLAY_QUIT) return;
     if (progressBackdrop)
     {
         imageMgr->ReleaseImage(&progressBackdrop, true);
@@ -396,7 +396,7 @@ void CMainApplication::StartScene()
     scene->ResetAllObjects();
     scene->InitPhysics();
     scene->CreatePhysicsObjects();
-    qk_App().player.playState = 0;
+    qk_App().player.playState = VN_PLAY_RUNNING;
     FireSceneBegin();
     scene->StartObjectAnimations();
     SendHostedCameras();

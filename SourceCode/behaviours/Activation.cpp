@@ -10,6 +10,7 @@
 #include "behaviours/BehaviourParams.h"
 #include "behaviours/ParamDrivers.h"
 #include "foundation/FieldReader.h"
+#include "foundation/NetKinds.h"
 #include "foundation/Utility.h"
 #include "scene/Objects.h"
 #include "scene/SceneMgr.h"
@@ -17,9 +18,6 @@
 
 namespace
 {
-// The network message kind of a behaviour activation.
-constexpr uint32_t kNetActivationKind = 16;
-
 enum Mode : int
 {
     kImmediate = 0,
@@ -70,7 +68,7 @@ void Broadcast(vn_Animation& a, int event, vn_Object* object)
     if (!player) return;
     const std::string text =
         std::to_string(event) + "," + (object ? object->Name() : "") + "," + a.GetDisplayName();
-    player->BroadcastFromHost(kNetActivationKind, text.c_str(), uint32_t(text.size() + 1));
+    player->BroadcastFromHost(VN_NET_ACTIVATION, text.c_str(), uint32_t(text.size() + 1));
 }
 
 struct Decision

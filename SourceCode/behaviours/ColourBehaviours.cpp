@@ -22,6 +22,7 @@
 #include "images/ImageAcquire.h"
 #include "images/ImageMgr.h"
 #include "scene/Handles.h"
+#include "scene/KindTable.h"
 #include "scene/Materials.h"
 #include "scene/Objects.h"
 #include "scene/TextBlit.h"
@@ -37,15 +38,6 @@ enum Effect : int
     kSubtract = 2,
 };
 constexpr int kResetAtEnds = 3;
-
-// Reviewed data: the object kinds without vertices of their own (lights, cameras, helpers ...),
-// which opacity and flares leave alone.
-constexpr int kNoVertexKinds[] = {27, 28, 29, 40, 41, 43, 45, 46, 47, 49, 52, 54, 55, 60, 61, 62};
-
-bool HasNoVertices(int kind)
-{
-    return std::find(std::begin(kNoVertexKinds), std::end(kNoVertexKinds), kind) != std::end(kNoVertexKinds);
-}
 
 vn_Material* Material(vn_Animation* a)
 {
@@ -208,7 +200,7 @@ void RestoreMaterial(vn_Animation* a, vn_Object*, bool&, bool&)
 
 bool AnimateOpacityAdjustObject(vn_Animation* a, vn_AnimateFlags&, bool&, vn_Object* object)
 {
-    if (!object || HasNoVertices(object->kind)) return false;
+    if (!object || qk_KindHas(object->kind, VN_KT_NO_VERTICES)) return false;
     const bool screen = object->kind == VN_OBJ_SCREEN_BLIT || object->kind == VN_OBJ_2D_TEXT_BLIT;
     int32_t duration = 0;
     if (!Timed(a, object, &duration))
@@ -458,7 +450,7 @@ void RestoreLight(vn_Animation* a, vn_Object*, bool&, bool&)
 
 bool AnimateLensFlare(vn_Animation* a, vn_AnimateFlags&, bool&, vn_Object* object)
 {
-    if (!object || HasNoVertices(object->kind) || object->kind == 63) return false;
+    if (!object || qk_KindHas(object->kind, VN_KT_NO_VERTICES) || object->kind == VN_OBJ_MIRROR) return false;
     if (!qk_RunningPastDelay(a) || !a->scene) return true;
     vn_Object* centre = qk_BehaviourTarget(a, object, "Center", false);
     if (!centre) return true;

@@ -63,7 +63,7 @@ bool AnimateKeyTransform(vn_Animation* a, vn_AnimateFlags& flags, bool&, vn_Obje
     if (object) object->flags |= VN_OF_POST_MULTIPLY;
     if (!a->keys) return true;
     vn_ScenePlayer* player = qk_ScenePlayer();
-    if (!player || player->PlayState() != 0) return true;
+    if (!player || player->PlayState() != VN_PLAY_RUNNING) return true;
     if (a->Started && !a->WaitStartDelay(delay))
         a->AdvanceClock(action, repeats, qk_SecondsToMs(a->keys->GetEndTime()), object);
     if (!a->keys) return true; // a handler of the stop may have reset it

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "d3d9/D3D9Types.h"
-#include "d3d9/D3D9Types.h"
+#include "foundation/PlayState.h"
 #include "win32/WinTypes.h"
 
 class CPackage;
@@ -100,7 +100,7 @@ struct vn_PromptState
 
 struct vn_PlayerState
 {
-    int playState = 1;         // 0 running, 1 stopped, -2 quit requested
+    vn_PlayState playState = VN_PLAY_STOPPED;
     bool userFileOpen = false; // while set every package read goes to the scene package
     bool imageAcquisition = false;
     uint8_t jobWithDisabledWindow = 0;

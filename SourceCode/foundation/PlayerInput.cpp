@@ -40,7 +40,7 @@ enum : int
 
 bool qk_IsVirtualKeyDown(int virtualKey)
 {
-    if (qk_App().player.playState != 0) return false;
+    if (qk_App().player.playState != VN_PLAY_RUNNING) return false;
     vn_PlayerSeam& keys = qk_PlayerSeam();
     switch (WPARAM(virtualKey))
     {

@@ -13,6 +13,7 @@
 
 #include "d3d9/D3D9.h"
 #include "d3dx9/D3DX9Math.h"
+#include "foundation/PlayState.h"
 #include "win32/WinTypes.h"
 
 class CSceneMgr;
@@ -115,7 +116,7 @@ public:
     // The image standing for the player window's back buffer (null without a window).
     virtual vn_Image* BackBufferImage();
     // 0 running, 1 stopped, -2 quit requested; and the pause flag.
-    virtual int PlayState();
+    virtual vn_PlayState PlayState();
     virtual bool Paused();
     // The system variables "MaxVerticies" and "MaxIndicies": the device's mesh limits, which a
     // script may lower.

@@ -127,7 +127,7 @@ int vn_PlayerSeam::BackBufferHeight()
 {
     return qk_App().deviceFacts.backBufferHeight;
 }
-int vn_PlayerSeam::PlayState()
+vn_PlayState vn_PlayerSeam::PlayState()
 {
     return qk_App().player.playState;
 }
@@ -347,7 +347,7 @@ bool vn_PlayerSeam::LeaveFullScreen()
 void vn_PlayerSeam::RequestQuit()
 {
     qk_WaitForWorkers(false);
-    qk_App().player.playState = -2;
+    qk_App().player.playState = VN_PLAY_QUIT;
 }
 bool vn_PlayerSeam::PlaysAppendedScene()
 {

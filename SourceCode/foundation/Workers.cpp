@@ -161,7 +161,7 @@ bool qk_CheckUserAbort()
     vn_PlayerState& player = qk_App().player;
     if (g_main.stopRequest) return true;
     if (player.userAbort) return true;
-    if (player.playState == -2 || g_main.thread.load()) return false;
+    if (player.playState == VN_PLAY_QUIT || g_main.thread.load()) return false;
     bool escape = false;
     MSG msg;
     while (PeekMessageA(&msg, nullptr, WM_KEYDOWN, WM_KEYDOWN, PM_REMOVE))

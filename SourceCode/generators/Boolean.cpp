@@ -515,7 +515,7 @@ namespace
 bool RunStep(vn_Object* boolean, vn_Object* a, vn_Object* b, int step, int operation, bool materials,
              bool deleteFirst, bool deleteSecond, bool used[kTexSets], bool* empty)
 {
-    const bool playing = qk_PlayerSeam().PlayState() == 0;
+    const bool playing = qk_PlayerSeam().PlayState() == VN_PLAY_RUNNING;
     Operand A, B;
     if (!ReadOperand(a, playing && a != boolean, false, 0, A, used) ||
         !ReadOperand(b, playing, true, uint32_t(step + 1), B, used))

@@ -3,6 +3,7 @@
 #include "generators/Copies.h"
 
 #include "foundation/Utility.h"
+#include "scene/KindTable.h"
 #include "scene/Objects.h"
 #include "scene/SceneMgr.h"
 #include "win32/CRuntime.h"
@@ -28,20 +29,7 @@ vn_Object* qk_MakeGeneratedReference(vn_Object* holder, vn_Object* source)
 
 bool qk_TakesTemplateOffset(int kind)
 {
-    switch (kind)
-    {
-    case VN_OBJ_LINE:
-    case VN_OBJ_GROUP:
-    case VN_OBJ_LOFT:
-    case VN_OBJ_POLAR_ARRAY:
-    case VN_OBJ_RECT_ARRAY:
-    case VN_OBJ_FACE:
-    case VN_OBJ_PATH:
-    case VN_OBJ_CLUMP_ARRAY:
-    case VN_OBJ_RANDOM_PLACEMENT:
-    case VN_OBJ_BOOLEAN: return true;
-    default: return false;
-    }
+    return qk_KindHas(kind, VN_KT_TAKES_TEMPLATE_OFFSET);
 }
 
 D3DXMATRIX qk_InverseOrIdentity(const D3DXMATRIX& m, const char* caller)

@@ -147,8 +147,7 @@ inline float qk_Ratio(float a, float b)
 void qk_FinishSolid(vn_Object* object, vn_LayerMatrices& layers, bool twoSided, bool averageNormals,
                     bool smooth, bool flipSides);
 
-// Mesh steps of the alterations the generators end with (MeshSteps.cpp), on the whole mesh. The
-// two-sided copy is not in this build yet: it logs once and leaves the mesh as it is (false).
+// Mesh steps of the alterations the generators end with (MeshSteps.cpp), on the whole mesh.
 // Splits every triangle into four at its edge midpoints, passes times.
 bool qk_StepTessellate(vn_Object* object, int passes);
 // Moves every vertex along its direction from the origin to the farthest vertex's distance.

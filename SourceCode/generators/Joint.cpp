@@ -188,7 +188,7 @@ bool qk_BuildJoint(vn_Object* object, const vn_BuildArgs& args)
     const float low = float(p.ReadNextFloat() * kDegreesToRadians);
     const bool useHigh = p.ReadNextBool();
     const float high = float(p.ReadNextFloat() * kDegreesToRadians);
-    if (qk_PlayerSeam().PlayState() == 0)
+    if (qk_PlayerSeam().PlayState() == VN_PLAY_RUNNING)
     {
         object->UpdateJoint();
         return true;

@@ -62,9 +62,19 @@ struct AbsentRow
     int beforeVersion;
 };
 constexpr AbsentRow kAbsent[] = {
-    {43, 3, 4, 21},  {43, 7, 8, 21},  {69, 1, 1, 33},    {69, 2, 2, 77},  {135, 2, 2, 77},
-    {74, 3, 3, 22},  {74, 4, 4, 23},  {74, 5, 6, 24},    {112, 1, 1, 75}, {112, 2, 3, 101},
-    {114, 4, 4, 81}, {121, 7, 8, 24}, {122, 13, 14, 24},
+    {VN_IMGOP_RADIAL_LINE, 3, 4, 21},
+    {VN_IMGOP_RADIAL_LINE, 7, 8, 21},
+    {VN_IMGOP_BLUR, 1, 1, 33},
+    {VN_IMGOP_BLUR, 2, 2, 77},
+    {VN_IMGOP_BLUR_ALPHA, 2, 2, 77},
+    {VN_IMGOP_BEVEL_EDGES, 3, 3, 22},
+    {VN_IMGOP_BEVEL_EDGES, 4, 4, 23},
+    {VN_IMGOP_BEVEL_EDGES, 5, 6, 24},
+    {VN_IMGOP_INSERT_IMAGE, 1, 1, 75},
+    {VN_IMGOP_INSERT_IMAGE, 2, 3, 101},
+    {VN_IMGOP_PLAIN_TEXT, 4, 4, 81},
+    {VN_IMGOP_PATCHWORK, 7, 8, 24},
+    {VN_IMGOP_SCATTERED_PATCHES, 13, 14, 24},
 };
 
 bool AbsentInVersion(int operation, int position, int version)
@@ -268,9 +278,10 @@ struct Reader
             else if (!AbsentInVersion(number, i, version))
             {
                 value->ReadFromFields(reader, *context);
-                if ((number == 14 || number == 15) && version < 109 && i == 10) value->value.i = 255;
+                if ((number == VN_IMGOP_FRINGE || number == VN_IMGOP_FRINGE_RAMP) && version < 109 && i == 10)
+                    value->value.i = 255;
             }
-            if (number == 69 && version < 57 && i >= 1)
+            if (number == VN_IMGOP_BLUR && version < 57 && i >= 1)
                 item->params.GetItem(1)->value = item->params.GetItem(0)->value;
             maker->currentItem = nullptr;
         }

@@ -5,9 +5,11 @@
 #include <cstdint>
 #include <span>
 
+#include "foundation/Param.h"
+
 struct vn_OpParamRow
 {
-    uint8_t valueType;
+    vn_ParamType valueType;
     const char* name;        // registered name (nested images only), else null
     const char* defaultText; // null: empty
     float minimum;

@@ -19,6 +19,7 @@
 #include "foundation/Param.h"
 #include "foundation/ParamList.h"
 #include "gdi/Region.h"
+#include "imagemaker/OpNumbers.h"
 
 class CSceneMgr;
 class CImageMgr;
@@ -32,18 +33,6 @@ struct vn_ColorRamp;
 struct vn_Curve;
 
 using vn_ImageOpHandler = bool (*)(vn_ProcImage* image, vn_ImageLayerItem* item);
-
-// Operation numbers that other code names.
-enum : int
-{
-    VN_IMGOP_SEPARATOR = -1,
-    VN_IMGOP_CONCENTRIC_RINGS = 41, // registered twice
-    VN_IMGOP_REGION_FIRST = 115,
-    VN_IMGOP_REGION_LAST = 120,
-    VN_IMGOP_SCENE_SNAPSHOT = 137,
-    VN_IMGOP_CAMERA_VIEW = 138,
-    VN_IMGOP_COUNT = 145, // numbers run 0..144
-};
 
 // The revision stamp counts seconds from this Unix time (1 February 2002 21:46:40 UTC).
 inline constexpr int64_t kStampEpoch = 1012600000;

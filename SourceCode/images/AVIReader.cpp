@@ -147,7 +147,7 @@ void CAVIReader::CheckForEnd()
             Stop();
     }
     // A scene that is not running shows the first frame only.
-    if (qk_App().player.playState != 0 && frameDrawn) return;
+    if (qk_App().player.playState != VN_PLAY_RUNNING && frameDrawn) return;
     if (!image || !image->texture) return;
     movie->TakeFrame(
         [this](const uint8_t* rows, int rowBytes)

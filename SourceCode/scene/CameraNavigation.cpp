@@ -70,7 +70,7 @@ void CSceneMgr::LookAround(int type, int dx, int dy, float H)
 {
     vn_View& v = View(-1);
     vn_ScenePlayer* player = qk_ScenePlayer();
-    const bool running = player && player->PlayState() == 0;
+    const bool running = player && player->PlayState() == VN_PLAY_RUNNING;
     const bool orbit = type == 3;
     const D3DXVECTOR3 pivot = orbit ? v.Target : v.Eye;
     D3DXVECTOR3& moving = orbit ? v.Eye : v.Target;
@@ -104,7 +104,7 @@ void CSceneMgr::MoveViewCamera(int type, bool collide, int dx, int dy, const D3D
                                float runSpeed, int runKey, float largestStep, float fallSpeed)
 {
     vn_ScenePlayer* player = qk_ScenePlayer();
-    const bool running = player && player->PlayState() == 0;
+    const bool running = player && player->PlayState() == VN_PLAY_RUNNING;
     if (transition.mode != 0) return;
     if (inventoryMode && running) return;
     vn_View& v = View(-1);

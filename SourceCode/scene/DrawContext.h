@@ -16,7 +16,7 @@ inline IDirect3DDevice9* qk_SceneDevice()
 inline bool qk_ScenePlaying()
 {
     vn_ScenePlayer* player = qk_ScenePlayer();
-    return player && player->PlayState() == 0;
+    return player && player->PlayState() == VN_PLAY_RUNNING;
 }
 
 inline bool qk_SceneBegun()

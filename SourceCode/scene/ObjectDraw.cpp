@@ -12,6 +12,7 @@
 #include "collision/SphereContacts.h"
 #include "foundation/Projection.h"
 #include "scene/DrawContext.h"
+#include "scene/KindTable.h"
 #include "scene/ObjectDraw.h"
 #include "scene/SceneMgr.h"
 #include "scene/Shadows.h"
@@ -22,63 +23,11 @@ namespace
 constexpr int kMaxDrawDepth = 256;
 constexpr int kShadowAlteration = 48;
 
-bool IsParticleKind(int kind)
-{
-    return kind == VN_OBJ_PARTICLE_SYSTEM || kind == VN_OBJ_PLANE_PARTICLES || kind == VN_OBJ_FLOCK ||
-           kind == VN_OBJ_PROJECTILE;
-}
-
-bool IsArrayKind(int kind)
-{
-    return kind == VN_OBJ_POLAR_ARRAY || kind == VN_OBJ_RECT_ARRAY || kind == VN_OBJ_CLUMP_ARRAY;
-}
-
-// Kinds that only exist for the scene's working while it plays.
-bool IsHelperKind(int kind)
-{
-    switch (kind)
-    {
-    case VN_OBJ_LIGHT:
-    case VN_OBJ_ID:
-    case VN_OBJ_NULL_OBJECT:
-    case VN_OBJ_CAMERA:
-    case VN_OBJ_CURRENT:
-    case VN_OBJ_MAGNET:
-    case VN_OBJ_GRAVITY:
-    case VN_OBJ_3D_SOUND:
-    case VN_OBJ_DISTANCE: return true;
-    default: return false;
-    }
-}
-
-bool IsScreenKind(int kind)
-{
-    return kind == VN_OBJ_SCREEN_BLIT || kind == VN_OBJ_2D_TEXT_BLIT;
-}
-
-// Kinds whose position is not in their box, or that are never frustum-culled.
-bool SkipsFrustumCull(int kind)
-{
-    switch (kind)
-    {
-    case VN_OBJ_CAMERA:
-    case VN_OBJ_SCREEN_BLIT:
-    case VN_OBJ_2D_TEXT_BLIT:
-    case VN_OBJ_PARTICLE_SYSTEM:
-    case VN_OBJ_FLOCK:
-    case VN_OBJ_BONE:
-    case VN_OBJ_JOINT:
-    case VN_OBJ_PROJECTILE:
-    case VN_OBJ_PLANE_PARTICLES: return true;
-    default: return false;
-    }
-}
-
 bool InsideArray(const vn_Object* object)
 {
     int depth = 0;
     for (const vn_Object* p = object->parent; p && depth < kMaxDrawDepth; p = p->parent, ++depth)
-        if (IsArrayKind(p->kind) || p->kind == VN_OBJ_PATH) return true;
+        if (qk_KindHas(p->kind, VN_KT_ARRAY) || p->kind == VN_OBJ_PATH) return true;
     return false;
 }
 
@@ -165,7 +114,7 @@ struct TemplateLoan
         templ->farDistance = reference->farDistance;
         templ->nearDistance = reference->nearDistance;
         const vn_Object* holder = reference->parent;
-        const bool placed = holder && (IsArrayKind(holder->kind) || holder->kind == VN_OBJ_PATH);
+        const bool placed = holder && (qk_KindHas(holder->kind, VN_KT_ARRAY) || holder->kind == VN_OBJ_PATH);
         if ((templ->animMatrix || templ->physMatrix) && !placed)
         {
             anim = std::move(templ->animMatrix);
@@ -213,7 +162,8 @@ struct DepthScope
 
 bool qk_ObjectOutsideDistance(vn_Object* object, const vn_View& v)
 {
-    if (!v.DistanceCull || IsScreenKind(object->kind) || object->farDistance == 0.0f) return false;
+    if (!v.DistanceCull || qk_KindHas(object->kind, VN_KT_SCREEN) || object->farDistance == 0.0f)
+        return false;
     if (!(object->farDistance < v.frustum.depthRangeSquared || object->nearDistance != 0.0f)) return false;
     D3DXVECTOR3 point = object->pivotOffset;
     point += object->kind == VN_OBJ_BONE ? object->basePoint : (object->boxMin + object->boxMax) * 0.5f;
@@ -258,17 +208,17 @@ bool vn_Object::Draw(int view, bool force, bool arrayInstance)
 
     // 2. Kind and visibility.
     bool childrenOnly = false;
-    if (IsParticleKind(kind))
+    if (qk_KindHas(kind, VN_KT_PARTICLES))
     {
         if (!running && !(flags & VN_OF_VISIBLE)) return true;
     }
     else
     {
-        if (running && IsHelperKind(kind)) return true;
+        if (running && qk_KindHas(kind, VN_KT_HELPER)) return true;
         if (!(flags & VN_OF_VISIBLE) && kind != VN_OBJ_LIGHT && kind != VN_OBJ_CAMERA &&
             kind != VN_OBJ_JOINT && kind != VN_OBJ_BONE && !force)
         {
-            if (!(IsScreenKind(kind) && running)) return true;
+            if (!(qk_KindHas(kind, VN_KT_SCREEN) && running)) return true;
             RunBehaviours(this);
             if (!(flags & VN_OF_VISIBLE)) return true;
         }
@@ -328,7 +278,7 @@ bool vn_Object::Draw(int view, bool force, bool arrayInstance)
     if (flags & (VN_OF_REBUILD_REQUEST | VN_OF_CHILDREN_ONLY)) ownDraw = false;
     if (ownDraw && (flags & VN_OF_OWN_OPACITY) && opacity == 0.0f)
     {
-        if (IsScreenKind(kind) && !animations.empty() && running) RunBehaviours(this);
+        if (qk_KindHas(kind, VN_KT_SCREEN) && !animations.empty() && running) RunBehaviours(this);
         ownDraw = false;
     }
 
@@ -338,7 +288,7 @@ bool vn_Object::Draw(int view, bool force, bool arrayInstance)
         // 6. Distance culling hides the children too.
         if (qk_ObjectOutsideDistance(this, v)) return !normalizeFailed;
         // 7. Frustum culling.
-        if (v.FrustumCull && !force && !SkipsFrustumCull(kind) && !InsideArray(this) &&
+        if (v.FrustumCull && !force && !qk_KindHas(kind, VN_KT_NO_FRUSTUM_CULL) && !InsideArray(this) &&
             !(objectVars && objectVars->NeverCull) && !IsInViewFrustum(view))
             return !normalizeFailed;
         // 8. The object's own display settings.
@@ -405,7 +355,7 @@ bool vn_Object::Draw(int view, bool force, bool arrayInstance)
         }
         else
         {
-            const bool hideBase = IsArrayKind(kind) && ParamBoolByName(this, "Hide Base Objects");
+            const bool hideBase = qk_KindHas(kind, VN_KT_ARRAY) && ParamBoolByName(this, "Hide Base Objects");
             for (size_t i = 0; i < children.size(); ++i)
             {
                 vn_Object* child = children[i];
@@ -424,7 +374,7 @@ bool vn_Object::Draw(int view, bool force, bool arrayInstance)
                     break;
                 default: break;
                 }
-                if (IsArrayKind(kind))
+                if (qk_KindHas(kind, VN_KT_ARRAY))
                 {
                     if (child->kind == VN_OBJ_REFERENCE)
                         instance = true;
@@ -536,7 +486,7 @@ void vn_Object::SortChildrenByDepth(int mode, int view)
     if (!childCentres)
     {
         childCentres = std::make_unique<vn_ChildCentres>();
-        const bool hideBase = IsArrayKind(kind) && ParamBoolByName(this, "Hide Base Objects");
+        const bool hideBase = qk_KindHas(kind, VN_KT_ARRAY) && ParamBoolByName(this, "Hide Base Objects");
         for (vn_Object* child : children)
         {
             if (!child) continue;

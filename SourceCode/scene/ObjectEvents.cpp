@@ -17,6 +17,7 @@
 
 #include "foundation/Utility.h"
 #include "scene/KindRegistry.h"
+#include "scene/KindTable.h"
 #include "scene/Objects.h"
 #include "scene/SceneMgr.h"
 #include "scene/PhysicsWorld.h"
@@ -137,11 +138,6 @@ bool RunHitHandlers(vn_Object* object, vn_Object* hitter)
     if (!Alive(self)) return false;
     if (!player->PlugInsObjectColis(object, hitter)) return false;
     return Alive(self);
-}
-
-bool IsEmitter(int kind)
-{
-    return kind == VN_OBJ_PARTICLE_SYSTEM || kind == VN_OBJ_PLANE_PARTICLES || kind == VN_OBJ_PROJECTILE;
 }
 
 const vn_KindDef* BehaviourKind(const vn_Animation& animation)
@@ -459,7 +455,7 @@ void vn_Object::ResetAnimations(const char* ownName, bool countersOnly, bool act
         GetTopParent()->ComputeBounds(true);
         scene->boundsUpdateObject = nullptr;
     }
-    if (IsEmitter(kind) && hooks.resetEmitter) hooks.resetEmitter(this, countersOnly);
+    if (qk_KindHas(kind, VN_KT_EMITTER) && hooks.resetEmitter) hooks.resetEmitter(this, countersOnly);
 }
 
 bool vn_Object::SetGroupTime(float time, bool honourIgnore, bool clear)

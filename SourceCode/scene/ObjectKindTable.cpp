@@ -1195,27 +1195,37 @@ const vn_KindTableEntry kObjectKinds[] = {
     {VN_OBJ_PYRAMID, "Pyramid", kPyramid},
     {VN_OBJ_GENGON, "Gengon", kGengon},
     {VN_OBJ_CONE, "Cone", kCone},
-    {VN_OBJ_LINE, "Line", kLine},
-    {VN_OBJ_GROUP, "Group", kGroup},
+    {VN_OBJ_LINE, "Line", kLine, 0, VN_KT_TAKES_TEMPLATE_OFFSET},
+    {VN_OBJ_GROUP, "Group", kGroup, 0, VN_KT_TAKES_TEMPLATE_OFFSET},
     {VN_OBJ_PRISM, "Prism", kPrism},
     {VN_OBJ_DONUT, "Donut", kDonut},
     {VN_OBJ_STAR, "Star", kStar},
     {VN_OBJ_STICK, "Stick", kStick},
-    {VN_OBJ_LOFT, "Loft", kLoft},
-    {VN_OBJ_POLAR_ARRAY, "Polar Array", kPolarArray},
-    {VN_OBJ_RECT_ARRAY, "Rect Array", kRectArray},
-    {VN_OBJ_REFERENCE, "Reference", kReference},
-    {VN_OBJ_FACE, "Face", kFace},
+    {VN_OBJ_LOFT, "Loft", kLoft, 0,
+     VN_KT_KEEPS_TEMPLATE_CHILDREN | VN_KT_TAKES_TEMPLATE_OFFSET | VN_KT_DELETION_SKIPS_CHILDREN |
+         VN_KT_SHAPE_OWNER},
+    {VN_OBJ_POLAR_ARRAY, "Polar Array", kPolarArray, 0,
+     VN_KT_ARRAY | VN_KT_PLACEMENT | VN_KT_REFERENCE_HOLDER | VN_KT_TAKES_TEMPLATE_OFFSET},
+    {VN_OBJ_RECT_ARRAY, "Rect Array", kRectArray, 0,
+     VN_KT_ARRAY | VN_KT_PLACEMENT | VN_KT_REFERENCE_HOLDER | VN_KT_TAKES_TEMPLATE_OFFSET},
+    {VN_OBJ_REFERENCE, "Reference", kReference, 0,
+     VN_KT_REGISTERS_AS_USER | VN_KT_KEEPS_TEMPLATE_CHILDREN | VN_KT_DELETION_SKIPS_CHILDREN},
+    {VN_OBJ_FACE, "Face", kFace, 0, VN_KT_TAKES_TEMPLATE_OFFSET},
     {VN_OBJ_CIRCLE, "Circle", kCircle},
     {VN_OBJ_POLYGON, "Polygon", kPolygon},
     {VN_OBJ_ARC, "Arc", kArc},
     {VN_OBJ_POLYHEDRON, "Polyhedron", kPolyhedron},
     {VN_OBJ_GEOSPHERE, "Geosphere", kGeosphere},
-    {VN_OBJ_LIGHT, "Light", kLight},
-    {VN_OBJ_CAMERA, "Camera", kCamera},
-    {VN_OBJ_NULL_OBJECT, "Null Object", kNullObject},
+    {VN_OBJ_LIGHT, "Light", kLight, 0,
+     VN_KT_HELPER | VN_KT_POINT_LIKE | VN_KT_NOT_PICKED_RUNNING | VN_KT_SHOWN_BY_FIRST_VALUE |
+         VN_KT_NO_RAY_HIT | VN_KT_NO_VERTICES | VN_KT_NO_SCENE_BOUNDS},
+    {VN_OBJ_CAMERA, "Camera", kCamera, 0,
+     VN_KT_HELPER | VN_KT_NO_FRUSTUM_CULL | VN_KT_NO_RAY_HIT | VN_KT_NO_VERTICES | VN_KT_NO_SCENE_BOUNDS},
+    {VN_OBJ_NULL_OBJECT, "Null Object", kNullObject, 0,
+     VN_KT_HELPER | VN_KT_POINT_LIKE | VN_KT_NOT_PICKED_RUNNING | VN_KT_NO_RAY_HIT | VN_KT_NO_VERTICES |
+         VN_KT_NO_SCENE_BOUNDS},
     {VN_OBJ_TEXT, "Text", kText},
-    {VN_OBJ_POINT, "Point", kPoint},
+    {VN_OBJ_POINT, "Point", kPoint, 0, VN_KT_NO_RAY_HIT},
     {VN_OBJ_RECTANGLE, "Rectangle", kRectangle},
     {VN_OBJ_GEAR, "Gear", kGear},
     {VN_OBJ_FRAME, "Frame", kFrame},
@@ -1223,32 +1233,66 @@ const vn_KindTableEntry kObjectKinds[] = {
     {VN_OBJ_SPRING, "Spring", kSpring},
     {VN_OBJ_SPINDLE, "Spindle", kSpindle},
     {VN_OBJ_CAPSULE, "Capsule", kCapsule},
-    {VN_OBJ_PATH, "Path", kPath},
-    {VN_OBJ_PARTICLE_SYSTEM, "Particle System", kParticleSystem},
-    {VN_OBJ_3D_SOUND, "3D Sound", k3DSound},
+    {VN_OBJ_PATH, "Path", kPath, 0,
+     VN_KT_PLACEMENT | VN_KT_KEEPS_TEMPLATE_CHILDREN | VN_KT_TAKES_TEMPLATE_OFFSET |
+         VN_KT_DELETION_SKIPS_CHILDREN | VN_KT_SHAPE_OWNER},
+    {VN_OBJ_PARTICLE_SYSTEM, "Particle System", kParticleSystem, 0,
+     VN_KT_PARTICLES | VN_KT_EMITTER | VN_KT_NO_FRUSTUM_CULL | VN_KT_REGISTERS_AS_USER |
+         VN_KT_NOT_PICKED_RUNNING | VN_KT_SHOWN_BY_FIRST_VALUE | VN_KT_NO_RAY_HIT | VN_KT_NO_VERTICES |
+         VN_KT_NO_SCENE_BOUNDS | VN_KT_KEEPS_TEMPLATE_CHILDREN | VN_KT_DELETION_SKIPS_CHILDREN},
+    {VN_OBJ_3D_SOUND, "3D Sound", k3DSound, 0,
+     VN_KT_HELPER | VN_KT_POINT_LIKE | VN_KT_NOT_PICKED_RUNNING | VN_KT_NO_RAY_HIT | VN_KT_NO_VERTICES |
+         VN_KT_NO_SCENE_BOUNDS},
     {VN_OBJ_HELIX, "Helix", kHelix},
-    {VN_OBJ_PLANE_PARTICLES, "Plane Particles", kPlaneParticles},
-    {VN_OBJ_CLUMP_ARRAY, "Clump Array", kClumpArray},
-    {VN_OBJ_ID, "ID", kID},
-    {VN_OBJ_DISTANCE, "Distance", kDistance},
-    {VN_OBJ_FLOCK, "Flock", kFlock},
+    {VN_OBJ_PLANE_PARTICLES, "Plane Particles", kPlaneParticles, 0,
+     VN_KT_PARTICLES | VN_KT_EMITTER | VN_KT_NO_FRUSTUM_CULL | VN_KT_REGISTERS_AS_USER |
+         VN_KT_NOT_PICKED_RUNNING | VN_KT_SHOWN_BY_FIRST_VALUE | VN_KT_NO_RAY_HIT | VN_KT_NO_VERTICES |
+         VN_KT_NO_SCENE_BOUNDS | VN_KT_KEEPS_TEMPLATE_CHILDREN | VN_KT_DELETION_SKIPS_CHILDREN},
+    {VN_OBJ_CLUMP_ARRAY, "Clump Array", kClumpArray, 0,
+     VN_KT_ARRAY | VN_KT_PLACEMENT | VN_KT_REFERENCE_HOLDER | VN_KT_TAKES_TEMPLATE_OFFSET},
+    {VN_OBJ_ID, "ID", kID, 0,
+     VN_KT_HELPER | VN_KT_POINT_LIKE | VN_KT_NOT_PICKED_RUNNING | VN_KT_NO_RAY_HIT | VN_KT_NO_VERTICES |
+         VN_KT_NO_SCENE_BOUNDS},
+    {VN_OBJ_DISTANCE, "Distance", kDistance, 0,
+     VN_KT_HELPER | VN_KT_POINT_LIKE | VN_KT_NOT_PICKED_RUNNING | VN_KT_NO_RAY_HIT | VN_KT_NO_VERTICES |
+         VN_KT_NO_SCENE_BOUNDS},
+    {VN_OBJ_FLOCK, "Flock", kFlock, 0,
+     VN_KT_PARTICLES | VN_KT_NO_FRUSTUM_CULL | VN_KT_POINT_LIKE | VN_KT_REGISTERS_AS_USER |
+         VN_KT_NOT_PICKED_RUNNING | VN_KT_SHOWN_BY_FIRST_VALUE | VN_KT_NO_RAY_HIT | VN_KT_NO_VERTICES |
+         VN_KT_NO_SCENE_BOUNDS | VN_KT_KEEPS_TEMPLATE_CHILDREN | VN_KT_DELETION_SKIPS_CHILDREN},
     {VN_OBJ_ROUNDED_BOX, "Rounded Box", kRoundedBox},
-    {VN_OBJ_EXTERNAL_REF, "External Ref", kExternalRef},
-    {VN_OBJ_RANDOM_PLACEMENT, "Random Placement", kRandomPlacement},
-    {VN_OBJ_BOOLEAN, "Boolean", kBoolean},
-    {VN_OBJ_BONE, "Bone", kBone},
-    {VN_OBJ_SCREEN_BLIT, "Screen Blit", kScreenBlit},
-    {VN_OBJ_CURRENT, "Current", kCurrent},
-    {VN_OBJ_JOINT, "Joint", kJoint},
+    {VN_OBJ_EXTERNAL_REF, "External Ref", kExternalRef, 0, VN_KT_NO_VERTICES},
+    {VN_OBJ_RANDOM_PLACEMENT, "Random Placement", kRandomPlacement, 0,
+     VN_KT_PLACEMENT | VN_KT_TAKES_TEMPLATE_OFFSET | VN_KT_DELETION_SKIPS_CHILDREN | VN_KT_SHAPE_OWNER},
+    {VN_OBJ_BOOLEAN, "Boolean", kBoolean, 0, VN_KT_REFERENCE_HOLDER | VN_KT_TAKES_TEMPLATE_OFFSET},
+    {VN_OBJ_BONE, "Bone", kBone, 0,
+     VN_KT_NO_FRUSTUM_CULL | VN_KT_POINT_LIKE | VN_KT_NOT_PICKED_RUNNING | VN_KT_NO_RAY_HIT |
+         VN_KT_NO_VERTICES | VN_KT_NO_SCENE_BOUNDS},
+    {VN_OBJ_SCREEN_BLIT, "Screen Blit", kScreenBlit, 0,
+     VN_KT_SCREEN | VN_KT_NO_FRUSTUM_CULL | VN_KT_NO_RAY_HIT | VN_KT_NO_SCENE_BOUNDS},
+    {VN_OBJ_CURRENT, "Current", kCurrent, 0,
+     VN_KT_HELPER | VN_KT_POINT_LIKE | VN_KT_NOT_PICKED_RUNNING | VN_KT_SHOWN_BY_FIRST_VALUE |
+         VN_KT_NO_RAY_HIT | VN_KT_NO_VERTICES | VN_KT_NO_SCENE_BOUNDS},
+    {VN_OBJ_JOINT, "Joint", kJoint, 0,
+     VN_KT_NO_FRUSTUM_CULL | VN_KT_POINT_LIKE | VN_KT_NOT_PICKED_RUNNING | VN_KT_SHOWN_BY_FIRST_VALUE |
+         VN_KT_NO_RAY_HIT | VN_KT_NO_VERTICES | VN_KT_NO_SCENE_BOUNDS},
     {VN_OBJ_STAIRWAY, "Stairway", kStairway},
     {VN_OBJ_SPIRAL_STAIRCASE, "Spiral Staircase", kSpiralStaircase},
     {VN_OBJ_ARCHWAY, "Archway", kArchway},
     {VN_OBJ_ROUNDED_FRAME, "Rounded Frame", kRoundedFrame},
-    {VN_OBJ_MAGNET, "Magnet", kMagnet},
-    {VN_OBJ_GRAVITY, "Gravity", kGravity},
-    {VN_OBJ_PROJECTILE, "Projectile", kProjectile},
+    {VN_OBJ_MAGNET, "Magnet", kMagnet, 0,
+     VN_KT_HELPER | VN_KT_POINT_LIKE | VN_KT_NOT_PICKED_RUNNING | VN_KT_SHOWN_BY_FIRST_VALUE |
+         VN_KT_NO_RAY_HIT | VN_KT_NO_VERTICES | VN_KT_NO_SCENE_BOUNDS},
+    {VN_OBJ_GRAVITY, "Gravity", kGravity, 0,
+     VN_KT_HELPER | VN_KT_POINT_LIKE | VN_KT_NOT_PICKED_RUNNING | VN_KT_SHOWN_BY_FIRST_VALUE |
+         VN_KT_NO_RAY_HIT | VN_KT_NO_VERTICES | VN_KT_NO_SCENE_BOUNDS},
+    {VN_OBJ_PROJECTILE, "Projectile", kProjectile, 0,
+     VN_KT_PARTICLES | VN_KT_EMITTER | VN_KT_NO_FRUSTUM_CULL | VN_KT_REGISTERS_AS_USER |
+         VN_KT_NOT_PICKED_RUNNING | VN_KT_SHOWN_BY_FIRST_VALUE | VN_KT_NO_RAY_HIT | VN_KT_NO_VERTICES |
+         VN_KT_NO_SCENE_BOUNDS | VN_KT_KEEPS_TEMPLATE_CHILDREN | VN_KT_DELETION_SKIPS_CHILDREN},
     {VN_OBJ_MIRROR, "Mirror", kMirror},
-    {VN_OBJ_2D_TEXT_BLIT, "2D Text Blit", k2DTextBlit},
+    {VN_OBJ_2D_TEXT_BLIT, "2D Text Blit", k2DTextBlit, 0,
+     VN_KT_SCREEN | VN_KT_NO_FRUSTUM_CULL | VN_KT_NO_RAY_HIT | VN_KT_NO_SCENE_BOUNDS},
 };
 static_assert(std::size(kObjectKinds) == VN_OBJECT_KIND_COUNT);
 } // namespace
@@ -1256,4 +1300,9 @@ static_assert(std::size(kObjectKinds) == VN_OBJECT_KIND_COUNT);
 std::span<const vn_KindTableEntry> qk_ObjectKindTable()
 {
     return kObjectKinds;
+}
+
+bool qk_KindHas(int kind, uint32_t traits)
+{
+    return kind >= 0 && kind < VN_OBJECT_KIND_COUNT && (kObjectKinds[kind].traits & traits) == traits;
 }

@@ -22,6 +22,7 @@
 #include "collision/SphereContacts.h"
 #include "collision/TrianglePairs.h"
 #include "foundation/Geometry.h"
+#include "scene/KindTable.h"
 #include "scene/ObjectQueries.h"
 #include "scene/SceneMgr.h"
 #include "scene/SceneSeams.h"
@@ -216,11 +217,6 @@ bool BehindPoint(const D3DXVECTOR3& p, const D3DXVECTOR3 c[3])
     return qk_DistanceToTrianglePlane(&p, &c[0], &c[1], &c[2]) < 0.0;
 }
 
-bool IsArrayLike(int kind)
-{
-    return kind == VN_OBJ_POLAR_ARRAY || kind == VN_OBJ_RECT_ARRAY || kind == VN_OBJ_PATH ||
-           kind == VN_OBJ_CLUMP_ARRAY || kind == VN_OBJ_RANDOM_PLACEMENT;
-}
 } // namespace
 
 bool vn_Object::RayPickFace(const D3DXVECTOR3& origin, const D3DXVECTOR3& direction, int* face,
@@ -612,7 +608,7 @@ vn_Object* qk_FindPickOwner(vn_Object* const* chain, size_t count)
             break;
         }
     vn_Object* object = chain[count - 1];
-    const bool running = qk_ScenePlayer() && qk_ScenePlayer()->PlayState() == 0;
+    const bool running = qk_ScenePlayer() && qk_ScenePlayer()->PlayState() == VN_PLAY_RUNNING;
     while (at > 0)
     {
         vn_Object* q = chain[at - 1];
@@ -623,10 +619,11 @@ vn_Object* qk_FindPickOwner(vn_Object* const* chain, size_t count)
             if (object->scene && object->scene->sceneOption5) break;
             --at;
         }
-        else if (q->kind == VN_OBJ_REFERENCE || ((IsArrayLike(q->kind) || q->kind == VN_OBJ_GROUP) && grand &&
-                                                 grand->kind == VN_OBJ_REFERENCE))
+        else if (q->kind == VN_OBJ_REFERENCE ||
+                 ((qk_KindHas(q->kind, VN_KT_PLACEMENT) || q->kind == VN_OBJ_GROUP) && grand &&
+                  grand->kind == VN_OBJ_REFERENCE))
             --at;
-        else if (IsArrayLike(q->kind) && answer->kind == VN_OBJ_REFERENCE)
+        else if (qk_KindHas(q->kind, VN_KT_PLACEMENT) && answer->kind == VN_OBJ_REFERENCE)
             --at;
         else
             break;

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "foundation/Utility.h"
+#include "scene/KindTable.h"
 #include "scene/SceneMgr.h"
 #include "scene/SceneSeams.h"
 
@@ -14,12 +15,6 @@ namespace
 // Deeper than any tree a scene builds; walks that follow template positions (which may point
 // anywhere) stop here instead of recursing without end.
 constexpr int kMaxTreeDepth = 256;
-
-bool IsArrayKind(int kind)
-{
-    return kind == VN_OBJ_POLAR_ARRAY || kind == VN_OBJ_RECT_ARRAY || kind == VN_OBJ_CLUMP_ARRAY ||
-           kind == VN_OBJ_BOOLEAN;
-}
 
 bool InSubtreeBelow(const vn_Object* holder, const vn_Object* target, int depth)
 {
@@ -167,7 +162,7 @@ bool vn_Object::AddChild(vn_Object* child, bool setParent, bool checkDuplicate, 
     else
         children.push_back(child);
     if ((scene && scene->reading) || !registerUser || !child) return true;
-    if (parent && IsArrayKind(parent->kind)) return true;
+    if (parent && qk_KindHas(parent->kind, VN_KT_REFERENCE_HOLDER)) return true;
     // The shape and path sources of a Loft, Path or Random Placement are its template children too:
     // the holder joins their users lists so that a source destroyed first empties the position.
     const int at = position >= 0 && size_t(position) < children.size() ? position : int(children.size()) - 1;
@@ -197,8 +192,8 @@ bool vn_Object::SetChild(int position, vn_Object* object, bool setParent, bool r
         if (registerUser && object && IsTemplateChild(position))
         {
             bool generatedCopy = qk_KindRegistersAsUser(kind) && parent &&
-                                 (IsArrayKind(parent->kind) || parent->kind == VN_OBJ_PATH ||
-                                  parent->kind == VN_OBJ_RANDOM_PLACEMENT);
+                                 (qk_KindHas(parent->kind, VN_KT_REFERENCE_HOLDER) ||
+                                  qk_KindHas(parent->kind, VN_KT_PLACEMENT));
             if (!generatedCopy)
             {
                 if (previous && !(scene && scene->resolving))

@@ -16,6 +16,7 @@
 #include "scene/BranchUsers.h"
 #include "scene/Handles.h"
 #include "scene/KindRegistry.h"
+#include "scene/KindTable.h"
 #include "scene/SceneMgr.h"
 #include "win32/Names.h"
 
@@ -156,34 +157,12 @@ void vn_SkinData::ReleaseResources()
 
 bool qk_IsPointLikeKind(int kind)
 {
-    switch (kind)
-    {
-    case VN_OBJ_LIGHT:
-    case VN_OBJ_NULL_OBJECT:
-    case VN_OBJ_3D_SOUND:
-    case VN_OBJ_ID:
-    case VN_OBJ_DISTANCE:
-    case VN_OBJ_FLOCK:
-    case VN_OBJ_BONE:
-    case VN_OBJ_CURRENT:
-    case VN_OBJ_JOINT:
-    case VN_OBJ_MAGNET:
-    case VN_OBJ_GRAVITY: return true;
-    default: return false;
-    }
+    return qk_KindHas(kind, VN_KT_POINT_LIKE);
 }
 
 bool qk_KindRegistersAsUser(int kind)
 {
-    switch (kind)
-    {
-    case VN_OBJ_REFERENCE:
-    case VN_OBJ_PARTICLE_SYSTEM:
-    case VN_OBJ_PLANE_PARTICLES:
-    case VN_OBJ_FLOCK:
-    case VN_OBJ_PROJECTILE: return true;
-    default: return false;
-    }
+    return qk_KindHas(kind, VN_KT_REGISTERS_AS_USER);
 }
 
 uint32_t qk_DefaultKindFvf(int kind)

@@ -15,6 +15,7 @@
 #include "foundation/Utility.h"
 #include "scene/DrawContext.h"
 #include "scene/Handles.h"
+#include "scene/KindTable.h"
 #include "scene/Materials.h"
 #include "scene/ObjectDraw.h"
 #include "scene/ObjectEvents.h"
@@ -29,11 +30,6 @@ namespace
 {
 // A Gravity object pulls no particle this close to its point.
 constexpr float kNearestPull = 1e-6f;
-
-bool IsEmitterKind(int kind)
-{
-    return kind == VN_OBJ_PARTICLE_SYSTEM || kind == VN_OBJ_PLANE_PARTICLES || kind == VN_OBJ_PROJECTILE;
-}
 
 // Age over life in 0..; a particle without an age limit stays at the start of its curves.
 float LifeFraction(uint32_t age, int32_t life)
@@ -72,7 +68,7 @@ void RunPendingRebuild(vn_Object* emitter, uint64_t serial)
 
 vn_ParticleSystem* qk_ParticleSystem(vn_Object* object)
 {
-    if (!object || !IsEmitterKind(object->kind)) return nullptr;
+    if (!object || !qk_KindHas(object->kind, VN_KT_EMITTER)) return nullptr;
     return dynamic_cast<vn_ParticleSystem*>(object->kindData.get());
 }
 

@@ -329,7 +329,7 @@ bool vn_PhysicsWorld::StepClock()
 {
     vn_PlayerSeam& player = qk_PlayerSeam();
     const uint32_t now = player.SceneClock();
-    if (player.Paused() || player.PlayState() != 0)
+    if (player.Paused() || player.PlayState() != VN_PLAY_RUNNING)
     {
         lastTime = now;
         return false;

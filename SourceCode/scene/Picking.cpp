@@ -17,6 +17,7 @@
 #include "foundation/Geometry.h"
 #include "gdi/Region.h"
 #include "scene/DrawContext.h"
+#include "scene/KindTable.h"
 #include "scene/Materials.h"
 #include "scene/ObjectQueries.h"
 #include "scene/SceneMgr.h"
@@ -28,51 +29,6 @@ constexpr float kPickPixels = 4.0f;
 constexpr int kNewGroundEvent = 39;
 constexpr int kMaxWalkDepth = 256;
 
-bool VisibleByFirstParam(int kind)
-{
-    switch (kind)
-    {
-    case VN_OBJ_LIGHT:
-    case VN_OBJ_PARTICLE_SYSTEM:
-    case VN_OBJ_PLANE_PARTICLES:
-    case VN_OBJ_FLOCK:
-    case VN_OBJ_CURRENT:
-    case VN_OBJ_JOINT:
-    case VN_OBJ_MAGNET:
-    case VN_OBJ_GRAVITY:
-    case VN_OBJ_PROJECTILE: return true;
-    default: return false;
-    }
-}
-
-bool NeverPickedWhileRunning(int kind)
-{
-    switch (kind)
-    {
-    case VN_OBJ_LIGHT:
-    case VN_OBJ_NULL_OBJECT:
-    case VN_OBJ_PARTICLE_SYSTEM:
-    case VN_OBJ_3D_SOUND:
-    case VN_OBJ_PLANE_PARTICLES:
-    case VN_OBJ_ID:
-    case VN_OBJ_DISTANCE:
-    case VN_OBJ_FLOCK:
-    case VN_OBJ_BONE:
-    case VN_OBJ_CURRENT:
-    case VN_OBJ_JOINT:
-    case VN_OBJ_MAGNET:
-    case VN_OBJ_GRAVITY:
-    case VN_OBJ_PROJECTILE: return true;
-    default: return false;
-    }
-}
-
-bool IsPlacementKind(int kind)
-{
-    return kind == VN_OBJ_POLAR_ARRAY || kind == VN_OBJ_RECT_ARRAY || kind == VN_OBJ_PATH ||
-           kind == VN_OBJ_CLUMP_ARRAY || kind == VN_OBJ_RANDOM_PLACEMENT;
-}
-
 bool ParamBool(const vn_Object* o, int index)
 {
     const vn_Param* p = o->params ? o->params->GetItem(index) : nullptr;
@@ -81,7 +37,8 @@ bool ParamBool(const vn_Object* o, int index)
 
 bool IsVisible(const vn_Object* o)
 {
-    return VisibleByFirstParam(o->kind) ? ParamBool(o, 0) : (o->flags & VN_OF_VISIBLE) != 0;
+    return qk_KindHas(o->kind, VN_KT_SHOWN_BY_FIRST_VALUE) ? ParamBool(o, 0)
+                                                           : (o->flags & VN_OF_VISIBLE) != 0;
 }
 
 bool HasMeshStore(const vn_Object* o)
@@ -308,7 +265,7 @@ struct PickWalk
         const bool operandsShown = o->kind == VN_OBJ_BOOLEAN && (o->flags & VN_OF_CHILDREN_ONLY);
         const bool testSelf = !(operandsShown && !testOnly) &&
                               !(scene->groundRayPick && !(o->flags & VN_OF_GROUND)) &&
-                              !(running && NeverPickedWhileRunning(o->kind));
+                              !(running && qk_KindHas(o->kind, VN_KT_NOT_PICKED_RUNNING));
         if (testSelf)
         {
             if (HasMeshStore(o))
@@ -422,7 +379,7 @@ vn_Object* CSceneMgr::PickObjectAt(int x, int y, const D3DXVECTOR3& direction, c
         for (int depth = 0; o->parent && depth < kMaxWalkDepth; ++depth)
         {
             const bool generated = (o->flags & VN_OF_GENERATED) != 0;
-            const bool placed = o->kind == VN_OBJ_REFERENCE && IsPlacementKind(o->parent->kind);
+            const bool placed = o->kind == VN_OBJ_REFERENCE && qk_KindHas(o->parent->kind, VN_KT_PLACEMENT);
             const bool atName = !o->name.empty() && o->name[0] == '@';
             if (!generated && !placed && !atName) break;
             o = o->parent;
@@ -445,32 +402,6 @@ bool CSceneMgr::RayMissesObjectBounds(vn_Object* object, const D3DXVECTOR3& dire
 
 namespace
 {
-bool NeverRayHit(int kind)
-{
-    switch (kind)
-    {
-    case 27:
-    case 28:
-    case 29:
-    case 31:
-    case 40:
-    case 41:
-    case 43:
-    case 45:
-    case 46:
-    case 47:
-    case 52:
-    case 53:
-    case 54:
-    case 55:
-    case 60:
-    case 61:
-    case 62:
-    case 64: return true;
-    default: return false;
-    }
-}
-
 struct RayWalk
 {
     CSceneMgr* scene;
@@ -504,7 +435,7 @@ struct RayWalk
         if (!operandsShown && HasMeshStore(o))
         {
             if (!includeHidden && !OverlapsFilter(o)) return;
-            if (NeverRayHit(o->kind)) return;
+            if (qk_KindHas(o->kind, VN_KT_NO_RAY_HIT)) return;
             const D3DXMATRIX m = ChainReferenceMatrix(chain);
             if (scene->RayMissesObjectBounds(o, direction, origin, m)) return;
             int face = -1;

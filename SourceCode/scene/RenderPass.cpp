@@ -9,6 +9,7 @@
 
 #include "foundation/Projection.h"
 #include "scene/DrawContext.h"
+#include "scene/KindTable.h"
 #include "scene/SceneMgr.h"
 #include "scene/TextBlit.h"
 
@@ -24,12 +25,6 @@ constexpr int kApplyDynamicParam = 2;
 bool SetState(IDirect3DDevice9* device, D3DRENDERSTATETYPE state, DWORD value, int line)
 {
     return !qk_ReportDXError(device->SetRenderState(state, value), "SceneMgr", line);
-}
-
-bool IsParticleKind(int kind)
-{
-    return kind == VN_OBJ_PARTICLE_SYSTEM || kind == VN_OBJ_PLANE_PARTICLES || kind == VN_OBJ_FLOCK ||
-           kind == VN_OBJ_PROJECTILE;
 }
 
 bool HasCarControls(const vn_Object* object)
@@ -53,7 +48,7 @@ void BuildUpdateList(std::vector<vn_Object*>& list, const std::vector<vn_Object*
     for (vn_Object* object : objects)
     {
         if (!object) continue;
-        if (IsParticleKind(object->kind) && object->kindData)
+        if (qk_KindHas(object->kind, VN_KT_PARTICLES) && object->kindData)
             list.push_back(object);
         else if (object->kind == VN_OBJ_2D_TEXT_BLIT)
             continue; // a text's children are never updated by the pass
@@ -137,7 +132,7 @@ bool CSceneMgr::RenderView(int view, bool skipUpdates)
     }
     if (objects.empty()) return true;
     SetViewLights(view, nullptr);
-    const bool running = player && player->PlayState() == 0;
+    const bool running = player && player->PlayState() == VN_PLAY_RUNNING;
     if (!skipUpdates)
     {
         StepPhysics();
@@ -191,7 +186,7 @@ void CSceneMgr::RunUpdatePass()
         }
         // A behaviour that created or deleted objects dropped the list: touch nothing more of it.
         if (generation != listGeneration) return;
-        if (IsParticleKind(object->kind) && object->kindData && hooks.updateParticles)
+        if (qk_KindHas(object->kind, VN_KT_PARTICLES) && object->kindData && hooks.updateParticles)
         {
             hooks.updateParticles(object);
             if (generation != listGeneration) return;

@@ -14,6 +14,7 @@
 #include "foundation/Workers.h"
 #include "images/ImageMgr.h"
 #include "scene/KindRegistry.h"
+#include "scene/KindTable.h"
 #include "scene/ObjectEvents.h"
 #include "scene/PhysicsWorld.h"
 #include "scene/ScenePhysics.h"
@@ -53,29 +54,6 @@ bool ExactCaseNames()
     vn_ScenePlayer* player = qk_ScenePlayer();
     CSceneMgr* app = player ? player->Scene() : nullptr;
     return app && app->exactCaseNames;
-}
-
-// Kinds whose children the deletion search never enters (their children are templates,
-// generated or shared).
-bool DeletionSkipsChildren(int kind)
-{
-    switch (kind)
-    {
-    case VN_OBJ_LOFT:
-    case VN_OBJ_REFERENCE:
-    case VN_OBJ_PATH:
-    case VN_OBJ_PARTICLE_SYSTEM:
-    case VN_OBJ_PLANE_PARTICLES:
-    case VN_OBJ_FLOCK:
-    case VN_OBJ_RANDOM_PLACEMENT:
-    case VN_OBJ_PROJECTILE: return true;
-    default: return false;
-    }
-}
-
-bool IsShapeOwnerKind(int kind)
-{
-    return kind == VN_OBJ_LOFT || kind == VN_OBJ_PATH || kind == VN_OBJ_RANDOM_PLACEMENT;
 }
 
 template <typename F>
@@ -175,7 +153,7 @@ int CSceneMgr::ClearScene()
 {
     qk_WaitForWorkers(false);
     vn_ScenePlayer* player = qk_ScenePlayer();
-    if (player && player->PlayState() == 0) player->FireSceneEnd();
+    if (player && player->PlayState() == VN_PLAY_RUNNING) player->FireSceneEnd();
     InvalidateObjectLists();
     if (player) player->ClearSceneEvents();
     inventoryMode = 0;
@@ -541,7 +519,7 @@ bool CSceneMgr::DeleteFromList(std::vector<vn_Object*>& list, vn_Object* parent,
     }
     if (destroyed) return true;
     for (vn_Object* object : list)
-        if (object && !DeletionSkipsChildren(object->kind))
+        if (object && !qk_KindHas(object->kind, VN_KT_DELETION_SKIPS_CHILDREN))
             DeleteFromList(object->children, object, target, detachOnly, destroyed);
     return destroyed;
 }
@@ -666,7 +644,7 @@ void CSceneMgr::RebuildShapeLinks()
     ForEachObject(objects, false,
                   [this](vn_Object* object)
                   {
-                      if (object->parent && IsShapeOwnerKind(object->parent->kind))
+                      if (object->parent && qk_KindHas(object->parent->kind, VN_KT_SHAPE_OWNER))
                       {
                           if (!shapeLinks) shapeLinks = std::make_unique<std::vector<vn_ShapeLink>>();
                           shapeLinks->push_back({object, object->parent});
@@ -713,7 +691,9 @@ bool CSceneMgr::DropTemplateReferences(vn_Object* deleted, std::vector<vn_Object
 {
     if (parent)
     {
-        int slots = IsShapeOwnerKind(parent->kind) ? 2 : qk_KindRegistersAsUser(parent->kind) ? 1 : 0;
+        int slots = qk_KindHas(parent->kind, VN_KT_SHAPE_OWNER) ? 2
+                    : qk_KindRegistersAsUser(parent->kind)      ? 1
+                                                                : 0;
         bool changed = false;
         for (int i = 0; i < slots && size_t(i) < parent->children.size(); ++i)
             if (parent->children[size_t(i)] == deleted)

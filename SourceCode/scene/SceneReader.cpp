@@ -391,7 +391,7 @@ void LevelReader::ReadVersion(vn_FieldReader& reader, bool* endRead)
     if (player)
         player->RequestQuit();
     else
-        qk_App().player.playState = -2;
+        qk_App().player.playState = VN_PLAY_QUIT;
 }
 
 bool LevelReader::Dispatch(Key key, vn_FieldReader& reader, const char* keyword)

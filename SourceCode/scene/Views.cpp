@@ -12,6 +12,7 @@
 
 #include "d3dx9/D3DX9Intersect.h"
 #include "foundation/DeviceChoices.h"
+#include "foundation/NetKinds.h"
 #include "foundation/Projection.h"
 #include "foundation/Geometry.h"
 #include "foundation/TextFormat.h"
@@ -317,7 +318,7 @@ bool CSceneMgr::SetupViewTransforms(int view)
     vn_ScenePlayer* player = qk_ScenePlayer();
     vn_View& v = View(view);
     vn_View& current = View(-1);
-    const bool running = player->PlayState() == 0;
+    const bool running = player->PlayState() == VN_PLAY_RUNNING;
     const bool intoImage = player->RenderingToImage();
     if (running && retargetRequest && !transition.controller && !player->ShiftHeld() &&
         !player->LeftButtonHeld() && !player->RightButtonHeld() && !intoImage)
@@ -395,7 +396,7 @@ bool CSceneMgr::SetupViewTransforms(int view)
         {
             uint8_t payload[kCameraMessageBytes];
             qk_EncodeCameraMessage(message, payload);
-            player->SendNetMessage(4, payload, kCameraMessageBytes);
+            player->SendNetMessage(VN_NET_CAMERA_STATE, payload, kCameraMessageBytes);
             g_lastSentCamera = message;
         }
     }
@@ -503,7 +504,7 @@ bool CSceneMgr::ScreenPointToPlanePoint(D3DXVECTOR3* point, int x, int y, int vi
     int code = v.workingPlane;
     vn_ScenePlayer* player = qk_ScenePlayer();
     CSceneMgr* app = player ? player->Scene() : this;
-    bool running = player && player->PlayState() == 0;
+    bool running = player && player->PlayState() == VN_PLAY_RUNNING;
     if (faceCamera || (app && (app->sceneOption1 == 1 || app->sceneOption1 == 4) && !running)) code = 6;
     if (groundPlane) code = 3;
     D3DXVECTOR3 normal, q;

@@ -109,7 +109,8 @@ bool AddAlteration(vn_Object* object, int kind, const char* ownName)
     alteration->name = ownName;
     // Alterations of meshes and lines turn about the object's centre (not for the two kinds that
     // place a line's points themselves).
-    if (object->kind == VN_OBJ_MESH || (object->kind == VN_OBJ_LINE && kind != 27 && kind != 28))
+    if (object->kind == VN_OBJ_MESH ||
+        (object->kind == VN_OBJ_LINE && kind != VN_ALT_SCALE && kind != VN_ALT_ROTATE))
         object->GetPivotPoint(&alteration->centre, 1, false);
     return true;
 }

@@ -11,6 +11,7 @@
 #include "foundation/FileNames.h"
 #include "foundation/Geometry.h"
 #include "foundation/Utility.h"
+#include "scene/KindTable.h"
 #include "scene/LightMaps.h"
 #include "scene/PhysicsWorld.h"
 #include "scene/SceneMgr.h"
@@ -196,28 +197,13 @@ bool MakeUniqueObjectName(char* name)
     return true;
 }
 
-// Kinds that keep template children: the child is attached where it is.
-bool KeepsTemplateChildren(int kind)
-{
-    switch (kind)
-    {
-    case VN_OBJ_LOFT:
-    case 20:
-    case 39:
-    case 40:
-    case 43:
-    case 47:
-    case 62: return true;
-    default: return false;
-    }
-}
 bool AddChildObject(vn_Object* parent, vn_Object* child)
 {
     CSceneMgr* scene = vn_ApiScene();
     parent = vn_ApiObject(parent);
     child = vn_ApiObject(child);
     if (!scene || !parent || !child || parent == child || parent->kind == VN_OBJ_MESH) return false;
-    if (KeepsTemplateChildren(parent->kind))
+    if (qk_KindHas(parent->kind, VN_KT_KEEPS_TEMPLATE_CHILDREN))
     {
         // The child stays where it is and fills the first free template position; the holder
         // becomes its user, so deleting the child empties that position again.
@@ -341,14 +327,6 @@ float GetDistanceToCamera(vn_Object* object)
     return D3DXVec3Length(&d);
 }
 
-// Kinds that take no room in the scene box: lights, cameras, null objects, particle systems,
-// sounds, screen and placement objects.
-bool SkippedInSceneBounds(int kind)
-{
-    return (kind >= 27 && kind <= 29) || kind == 40 || kind == 41 || kind == 43 ||
-           (kind >= 45 && kind <= 47) || (kind >= 52 && kind <= 55) || (kind >= 60 && kind <= 62) ||
-           kind == 64;
-}
 bool Unbounded(const vn_Object* object)
 {
     const D3DXVECTOR3 &lo = object->boxMin, &hi = object->boxMax;
@@ -371,7 +349,7 @@ bool GetSceneBounds(vn_Vector3* min, vn_Vector3* max)
     for (const vn_NameIndexEntry& entry : scene->nameIndex)
     {
         vn_Object* object = entry.object;
-        if (!object || SkippedInSceneBounds(object->kind)) continue;
+        if (!object || qk_KindHas(object->kind, VN_KT_NO_SCENE_BOUNDS)) continue;
         if (vn_Object* top = object->GetTopParent()) top->ComputeBounds(true);
         if (Unbounded(object)) continue;
         if (first)

@@ -13,6 +13,7 @@
 #include "foundation/Curve.h"
 #include "foundation/FileNames.h"
 #include "foundation/Files.h"
+#include "foundation/NetKinds.h"
 #include "foundation/PlayerSeam.h"
 #include "foundation/Utility.h"
 #include "images/ImageMgr.h"
@@ -37,8 +38,6 @@ enum : int
     VAR_T = 7,
 };
 
-// The network message kind that tells the other players the scene was cleared.
-constexpr uint32_t kNetSceneCleared = 9;
 // Colour ramps keep their point counts in 8 bits.
 constexpr int kMaxRampPoints = 255;
 
@@ -239,7 +238,7 @@ bool ClearScene()
     scene->ClearScene();
     scene->sceneFileName.clear();
     vn_PlayerSeam& player = qk_PlayerSeam();
-    if (player.HostsNetworkSession()) player.SendNetMessage(kNetSceneCleared, nullptr, 0);
+    if (player.HostsNetworkSession()) player.SendNetMessage(VN_NET_SCENE_CLEARED, nullptr, 0);
     return true;
 }
 

@@ -291,7 +291,8 @@ bool GetSceneVar(const char* name, int* kind, void* value)
     case HOME_PAUSE:
     case HOME_PLAYING:
         if (!player) return false;
-        *static_cast<uint8_t*>(value) = var->home == HOME_PAUSE ? player->Paused() : player->PlayState() == 0;
+        *static_cast<uint8_t*>(value) =
+            var->home == HOME_PAUSE ? player->Paused() : player->PlayState() == VN_PLAY_RUNNING;
         break;
     case HOME_DEVICE:
     {

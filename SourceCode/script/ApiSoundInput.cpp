@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "foundation/DeviceServices.h"
+#include "foundation/NetKinds.h"
 #include "foundation/PlayerSeam.h"
 #include "scene/Objects.h"
 #include "script/ApiScene.h"
@@ -22,8 +23,6 @@ namespace
 {
 // Scripts' window timers are numbered from here, clear of the player's own (2010-2015).
 constexpr int kScriptTimerBase = 3000;
-// The network message kind of a plug-in's data message.
-constexpr uint32_t kNetDataMessageKind = 10;
 // Bytes of the joystick state a plug-in receives (the extended joystick record).
 constexpr size_t kJoystickStateBytes = 272;
 // The longest dotted-decimal address and its zero byte.
@@ -421,8 +420,7 @@ bool NetworkSendDataMessage(const char* player, int id, const void* data, int le
     std::vector<uint8_t> payload(4 + size_t(length));
     pl_PutLe32(payload.data(), uint32_t(id));
     if (length > 0) std::memcpy(payload.data() + 4, data, size_t(length));
-    return net->SendNetMessage(kNetDataMessageKind, payload.data(), uint32_t(payload.size()), player,
-                               guaranteed);
+    return net->SendNetMessage(VN_NET_DATA, payload.data(), uint32_t(payload.size()), player, guaranteed);
 }
 } // namespace
 

@@ -291,7 +291,8 @@ bool RunPrompt(int mode)
     prompt.active = true;
     if (mode == vn_PromptState::OBJECT) prompt.answerObject = 0;
     qk_App().player.userAbort = 0;
-    while (prompt.mode != vn_PromptState::NONE && !qk_App().player.userAbort && player.PlayState() == 0)
+    while (prompt.mode != vn_PromptState::NONE && !qk_App().player.userAbort &&
+           player.PlayState() == VN_PLAY_RUNNING)
         player.PumpMessages();
     const bool answered = prompt.mode == vn_PromptState::NONE && !qk_App().player.userAbort;
     prompt.mode = vn_PromptState::NONE;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "foundation/NetKinds.h"
 #include "scene/SceneSeams.h"
 #include "script/BuiltinArgs.h"
 #include "script/LispBuiltins.h"
@@ -12,7 +13,6 @@ using namespace builtin;
 
 namespace
 {
-constexpr uint32_t kScriptDataMessage = 10; // the network message kind of data messages
 constexpr size_t kCursorNameBuffer = 256;
 
 // A player argument: T every player (null), or a string naming one.
@@ -180,8 +180,8 @@ vn_LispCell* Builtin_networksenddatamessage(CLispEvaluator& ev, vn_LispCell* arg
     std::memcpy(payload.data(), &id, sizeof id);
     std::memcpy(payload.data() + sizeof id, text, length + 1);
     vn_ScenePlayer* seam = qk_ScenePlayer();
-    return ev.MakeBool(seam && seam->SendNetMessageTo(kScriptDataMessage, payload.data(),
-                                                      uint32_t(payload.size()), player, guaranteed));
+    return ev.MakeBool(seam && seam->SendNetMessageTo(VN_NET_DATA, payload.data(), uint32_t(payload.size()),
+                                                      player, guaranteed));
 }
 
 // ---- Input, cursor and timers

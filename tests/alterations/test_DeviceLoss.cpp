@@ -20,7 +20,7 @@ protected:
         DrawTest::SetUp();
         qk_InstallGenerators();
         Look(D3DXVECTOR3(14, -10, 8), D3DXVECTOR3(0, 0, 1));
-        player.playState = 0;
+        player.playState = VN_PLAY_RUNNING;
     }
 
     void BuildScene()

@@ -195,7 +195,7 @@ protected:
 
 TEST_F(SkinnedDrawTest, ABentTubeDrawsAsItsCpuSkinningDrawnRigidly)
 {
-    player.playState = 0;
+    player.playState = VN_PLAY_RUNNING;
     vn_Object* skinned = SkinnedTube();
     ASSERT_GT(skinned->skin->combinationCount, 1);
     vn_Object* rigid = RigidCopy(skinned, true);
@@ -219,7 +219,7 @@ TEST_F(SkinnedDrawTest, ABentTubeDrawsAsItsCpuSkinningDrawnRigidly)
 
 TEST_F(SkinnedDrawTest, AStoppedSceneDrawsTheBindPose)
 {
-    player.playState = 1;
+    player.playState = VN_PLAY_STOPPED;
     vn_Object* skinned = SkinnedTube();
     vn_Object* straight = RigidCopy(skinned, false);
     straight->flags &= ~uint32_t(VN_OF_VISIBLE);
@@ -229,7 +229,7 @@ TEST_F(SkinnedDrawTest, AStoppedSceneDrawsTheBindPose)
 
 TEST_F(SkinnedDrawTest, EveryEndOfASkinnedDrawLeavesTheDeviceAsFound)
 {
-    player.playState = 0;
+    player.playState = VN_PLAY_RUNNING;
     qk_App().deviceFacts.maxVertexBlendMatrices = 2;
     vn_Object* skinned = SkinnedTube();
     D3DXMATRIX world;

@@ -219,7 +219,7 @@ TEST_F(PlayerDeviceTest, LostDeviceWaitEndsOnAQuitRequest)
     ASSERT_TRUE(Create());
     pl_SetScriptedClock(true, 1000);
     pl_D3D9SimulateDeviceLoss(window_->GetDevice(), 1000000);
-    qk_App().player.playState = -2;
+    qk_App().player.playState = VN_PLAY_QUIT;
     EXPECT_FALSE(window_->Present(true));
 }
 

@@ -230,7 +230,7 @@ TEST_F(DialogViewTest, ChangeDisplayOkAppliesTheChoice)
     EXPECT_EQ(window_->displayDialog, nullptr);
     EXPECT_FALSE(qk_App().settings.windowed);
     EXPECT_GE(g_looks, 4);
-    EXPECT_EQ(qk_App().player.playState, 0); // the player never saw that Escape
+    EXPECT_EQ(qk_App().player.playState, VN_PLAY_RUNNING); // the player never saw that Escape
 }
 } // namespace
 

@@ -22,7 +22,7 @@ protected:
         ShellTest::SetUp();
         StartUp();
         window_ = new CMainApplication();
-        qk_App().player.playState = 0;
+        qk_App().player.playState = VN_PLAY_RUNNING;
         // The scripted evaluator: a text "nil" answers nil, "error" nothing, anything else a value;
         // every evaluation is recorded with its source name.
         qk_ScriptHost().evaluate = [this](const char* text, uint32_t size, const char* name)

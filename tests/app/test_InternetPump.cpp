@@ -25,7 +25,7 @@ protected:
     {
         ShellTest::SetUp();
         OpenWindow();
-        qk_App().player.playState = 0;
+        qk_App().player.playState = VN_PLAY_RUNNING;
         app_->internet = new CInternet();
         app_->internet->port = 0;
         ASSERT_TRUE(app_->internet->HostSession("Host"));

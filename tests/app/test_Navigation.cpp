@@ -23,7 +23,7 @@ protected:
     {
         ShellTest::SetUp();
         OpenWindow();
-        qk_App().player.playState = 0;
+        qk_App().player.playState = VN_PLAY_RUNNING;
         scene = window_->scene;
         scene->ResetViewports();
         vn_View& v = scene->View(-1);

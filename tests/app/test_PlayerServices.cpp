@@ -23,15 +23,15 @@ protected:
 TEST_F(PlayerServicesTest, ASceneNameGetsItsExtensionAPackageEndsThePlayLoop)
 {
     vn_PlayerSeam& seam = *window_;
-    qk_App().player.playState = 0;
+    qk_App().player.playState = VN_PLAY_RUNNING;
     EXPECT_TRUE(seam.LoadScene("level2"));
     EXPECT_EQ(window_->queuedScene, "level2.tvs");
     EXPECT_TRUE(seam.LoadScene("maps/level3.scn"));
     EXPECT_EQ(window_->queuedScene, "maps/level3.tvs");
-    EXPECT_EQ(qk_App().player.playState, 0);
+    EXPECT_EQ(qk_App().player.playState, VN_PLAY_RUNNING);
     EXPECT_TRUE(seam.LoadScene("Other.QKD"));
     EXPECT_EQ(app_->followUpPackage, "Other.QKD");
-    EXPECT_EQ(qk_App().player.playState, -2);
+    EXPECT_EQ(qk_App().player.playState, VN_PLAY_QUIT);
 }
 
 TEST_F(PlayerServicesTest, TheLeftClickAnswersAWaitingPrompt)

@@ -26,7 +26,7 @@ protected:
     {
         ShellTest::SetUp();
         OpenWindow();
-        qk_App().player.playState = 0;
+        qk_App().player.playState = VN_PLAY_RUNNING;
     }
     void PostNet(UINT message, const std::string& first, uint32_t flags = 0, const char* sender = "peer")
     {

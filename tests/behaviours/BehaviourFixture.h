@@ -44,7 +44,7 @@ public:
         for (vn_FileBuffer*& code : events)
             qk_FreeFileBuffer(&code);
     }
-    int PlayState() override { return playState; }
+    vn_PlayState PlayState() override { return playState; }
     bool Paused() override { return paused; }
     uint32_t SceneClock() override { return clock; }
     bool BroadcastFromHost(uint32_t kind, const void* payload, uint32_t bytes) override
@@ -91,7 +91,7 @@ public:
         std::memcpy(events[event]->data, text, n + 1);
     }
 
-    int playState = 0;
+    vn_PlayState playState = VN_PLAY_RUNNING;
     bool paused = false;
     uint32_t clock = 1000;
     CSceneMgr* scene = nullptr;

@@ -61,13 +61,13 @@ protected:
         ASSERT_NE(input.device, nullptr);
         input.scene = scene;
         qk_SetScenePlayer(&input);
-        qk_App().player.playState = 0;
+        qk_App().player.playState = VN_PLAY_RUNNING;
         scene->ResetViewports();
         Look(D3DXVECTOR3(0, -100, 0), D3DXVECTOR3(0, 0, 0));
     }
     void TearDown() override
     {
-        qk_App().player.playState = 1;
+        qk_App().player.playState = VN_PLAY_STOPPED;
         BehaviourTest::TearDown();
     }
     void Look(const D3DXVECTOR3& eye, const D3DXVECTOR3& target)

@@ -25,7 +25,7 @@ protected:
         // The desktop the screen shots read from (start-up sets it from the display).
         qk_App().deviceFacts.displayWidth = 640;
         qk_App().deviceFacts.displayHeight = 480;
-        qk_App().player.playState = 0;
+        qk_App().player.playState = VN_PLAY_RUNNING;
         scene = window_->scene;
         scene->ResetViewports();
         vn_View& v = scene->View(-1);

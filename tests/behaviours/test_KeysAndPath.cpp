@@ -137,7 +137,7 @@ TEST_F(Keys, KeyTransformPlaysItsKeysAndStopsAtTheEnd)
     EXPECT_NEAR(o->animMatrix->_41, 10.0f, 1e-4f);
     EXPECT_FALSE(a->Started);
     // Before the scene runs: the rest placement.
-    player.playState = 1;
+    player.playState = VN_PLAY_STOPPED;
     o->EvaluateAnimations(true);
     EXPECT_EQ(o->animMatrix->_41, 0.0f);
 }

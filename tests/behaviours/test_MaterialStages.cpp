@@ -33,7 +33,7 @@ protected:
         qk_App().settings.searchLists[VN_KIND_IMAGES] = {std::string(VN_SOURCE_DIR) +
                                                          "/tests/fixtures/images/"};
         qk_InstallMovieTextures();
-        qk_App().player.playState = 0;
+        qk_App().player.playState = VN_PLAY_RUNNING;
         screen = Make(VN_OBJ_BOX, "Screen");
         film = scene->CreateMaterial();
         film->name = "Film";
@@ -43,7 +43,7 @@ protected:
     void TearDown() override
     {
         BehaviourTest::TearDown(); // the scene's stages let their images go first
-        qk_App().player.playState = 1;
+        qk_App().player.playState = VN_PLAY_STOPPED;
         qk_App().deviceFacts = savedFacts;
         qk_App().settings.searchLists[VN_KIND_IMAGES] = savedSearch;
     }

@@ -239,10 +239,10 @@ TEST_F(Frames, WhileStoppedOnlyKeyTransformsRun)
     vn_Object* o = Make(VN_OBJ_BOX, "Keys");
     vn_Animation* path = Add(o, VN_BEH_FOLLOW_PATH);
     D3DXMatrixTranslation(&path->transform, 3, 0, 0);
-    player.playState = 1;
+    player.playState = VN_PLAY_STOPPED;
     o->EvaluateAnimations(false);
     EXPECT_EQ(o->animMatrix->_41, 0.0f);
-    player.playState = 0;
+    player.playState = VN_PLAY_RUNNING;
     o->EvaluateAnimations(false);
     EXPECT_EQ(o->animMatrix->_41, 3.0f);
 }

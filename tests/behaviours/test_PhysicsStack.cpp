@@ -62,7 +62,7 @@ protected:
         player.device = scenetest::SharedDevice();
         ASSERT_NE(player.device, nullptr);
         player.device->GetDeviceCaps(&player.caps);
-        player.playState = 0;
+        player.playState = VN_PLAY_RUNNING;
         qk_SetScenePlayer(&player);
     }
     void TearDown() override

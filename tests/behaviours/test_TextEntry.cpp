@@ -26,7 +26,7 @@ protected:
         qk_InstallBehaviours();
         qk_InstallGenerators();
         OpenWindow();
-        qk_App().player.playState = 0;
+        qk_App().player.playState = VN_PLAY_RUNNING;
         scene = window_->scene;
         scene->ResetViewports();
         blit = scene->CreateObject(VN_OBJ_SCREEN_BLIT, true);
@@ -155,7 +155,7 @@ TEST_F(TextEntryTest, ClickElsewhereEndsAndEscapeEmptiesWithoutQuitting)
     // Escape is still held at the next frames' polls: it ended the entry, it does not end the player.
     EXPECT_TRUE(window_->RenderFrame());
     EXPECT_TRUE(window_->RenderFrame());
-    EXPECT_EQ(qk_App().player.playState, 0);
+    EXPECT_EQ(qk_App().player.playState, VN_PLAY_RUNNING);
     Key(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, false);
 }
 

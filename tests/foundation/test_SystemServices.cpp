@@ -253,9 +253,9 @@ TEST(SystemServices, VirtualKeysOnlyWhileTheSceneRuns)
         bool IsKeyDown(int code) override { return code == 54 || code == 157 || code == 1; }
     } keys;
     qk_App().playerSeam = &keys;
-    qk_App().player.playState = 1;
+    qk_App().player.playState = VN_PLAY_STOPPED;
     EXPECT_FALSE(qk_IsVirtualKeyDown(16));
-    qk_App().player.playState = 0;
+    qk_App().player.playState = VN_PLAY_RUNNING;
     EXPECT_TRUE(qk_IsVirtualKeyDown(16));
     EXPECT_TRUE(qk_IsVirtualKeyDown(17));
     EXPECT_FALSE(qk_IsVirtualKeyDown(18));

@@ -191,7 +191,7 @@ TEST_F(WorkersTest, UserAbortInsideAJobLooksOnlyAtFlags)
 
 TEST_F(WorkersTest, EscapeInTheQueueWithoutAJob)
 {
-    qk_App().player.playState = 0;
+    qk_App().player.playState = VN_PLAY_RUNNING;
     PostThreadMessageA(GetCurrentThreadId(), WM_KEYDOWN, 'A', 0);
     EXPECT_FALSE(qk_CheckUserAbort());
     MSG m;
@@ -206,7 +206,7 @@ TEST_F(WorkersTest, EscapeInTheQueueWithoutAJob)
     EXPECT_EQ(m.message, WM_TIMER); // other messages stay
 
     qk_App().player.userAbort = 0;
-    qk_App().player.playState = -2;
+    qk_App().player.playState = VN_PLAY_QUIT;
     PostThreadMessageA(GetCurrentThreadId(), WM_KEYDOWN, VK_ESCAPE, 0);
     EXPECT_FALSE(qk_CheckUserAbort()); // quitting: the queue is not searched
 }

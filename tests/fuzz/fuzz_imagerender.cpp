@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     g_images = new CImageMgr();
     facts.imageMgr = g_images;
     qk_App().playerSeam = &g_player;
-    qk_App().player.playState = -2; // no key polling for an abort
+    qk_App().player.playState = VN_PLAY_QUIT; // no key polling for an abort
     qk_InstallImageMaker();
     g_registry = std::make_unique<CTextureMaker>(nullptr, true);
     g_registry->cacheBaseName.clear();

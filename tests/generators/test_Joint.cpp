@@ -125,9 +125,9 @@ TEST_F(JointIcons, RunningSceneMakesTheJointInsteadOfAnIcon)
     ASSERT_TRUE(a->CreatePhysicsBody());
     vn_Object* j = Joint(5, "A", "");
     j->flags |= VN_OF_VISIBLE;
-    player.playState = 0;
+    player.playState = VN_PLAY_RUNNING;
     j->RebuildGeometry();
-    player.playState = 1;
+    player.playState = VN_PLAY_STOPPED;
     vn_JointData* data = qk_JointData(j, false);
     ASSERT_NE(data, nullptr);
     ASSERT_NE(data->joint, nullptr);

@@ -41,7 +41,7 @@ protected:
     {
         ImageTest::SetUp();
         qk_InstallMovieTextures();
-        qk_App().player.playState = 0;
+        qk_App().player.playState = VN_PLAY_RUNNING;
     }
 
     // Polls the reader until a frame was copied (the decode thread runs on its own).
@@ -148,7 +148,7 @@ TEST_F(MovieTest, PackagedMovieUsesAPrivateTemporaryFile)
 
 TEST_F(MovieTest, NotRunningShowsTheFirstFrameOnly)
 {
-    qk_App().player.playState = 1;
+    qk_App().player.playState = VN_PLAY_STOPPED;
     vn_Image* img = mgr->CreateImage(VN_IMAGE_TEXTURE, 1, 1, nullptr, 22, 1);
     ASSERT_TRUE(img->OpenMovie(nullptr, FixturePath("../movies/testsrc_mjpeg.avi").c_str()));
     CAVIReader* r = img->movie;

@@ -42,7 +42,7 @@ protected:
     void SetUp() override
     {
         pl_SetScriptedClock(true, 1000);
-        player.playState = 0;
+        player.playState = VN_PLAY_RUNNING;
         qk_SetScenePlayer(&player);
         scene = new CSceneMgr(true);
         player.scene = scene;

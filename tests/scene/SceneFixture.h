@@ -18,7 +18,7 @@ public:
     D3DCAPS9 caps{};
     uint32_t maxVertices = 0xFFFFF;
     uint32_t maxIndices = 0xFFFFFF;
-    int playState = 1;
+    vn_PlayState playState = VN_PLAY_STOPPED;
     bool failVertexBuffers = false;
     uint32_t clock = 0;
     CSceneMgr* scene = nullptr;
@@ -31,7 +31,7 @@ public:
     IDirect3DDevice9* Device() override { return device; }
     int BackBufferWidth() override { return 640; }
     int BackBufferHeight() override { return 480; }
-    int PlayState() override { return playState; }
+    vn_PlayState PlayState() override { return playState; }
     bool Paused() override { return false; }
     uint32_t MaxVertices() override { return maxVertices; }
     uint32_t MaxIndices() override { return maxIndices; }

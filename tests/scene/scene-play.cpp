@@ -366,7 +366,7 @@ int main(int argc, char** argv)
         app.beforeFrame = [&]
         {
             CMainApplication* window = qk_PlayerWindow();
-            if (!window || qk_App().player.playState != 0) return;
+            if (!window || qk_App().player.playState != VN_PLAY_RUNNING) return;
             if (started)
                 pl_AdvanceScriptedClock(o.dt);
             else if (window->frameTime == 0)
@@ -376,7 +376,7 @@ int main(int argc, char** argv)
         app.afterFrame = [&]
         {
             CMainApplication* window = qk_PlayerWindow();
-            if (!window || qk_App().player.playState != 0) return;
+            if (!window || qk_App().player.playState != VN_PLAY_RUNNING) return;
             ++played;
             printf("%s\n", FrameLine(played, window).c_str());
             fflush(stdout);

@@ -31,7 +31,7 @@ protected:
     }
     void TearDown() override
     {
-        qk_App().player.playState = 1;
+        qk_App().player.playState = VN_PLAY_STOPPED;
         DrawTest::TearDown();
     }
     vn_View& View() { return scene->View(-1); }
@@ -42,8 +42,8 @@ protected:
     }
     void Play()
     {
-        player.playState = 0;
-        qk_App().player.playState = 0;
+        player.playState = VN_PLAY_RUNNING;
+        qk_App().player.playState = VN_PLAY_RUNNING;
     }
     static float Distance(const D3DXVECTOR3& a, const D3DXVECTOR3& b)
     {

@@ -92,7 +92,7 @@ TEST_F(PhysicsClockTest, StoppedPlayerStepsNothing)
 {
     Ball();
     world->lastTime = player.clock;
-    player.playState = 1;
+    player.playState = VN_PLAY_STOPPED;
     Pass(100);
     EXPECT_FALSE(scene->StepPhysics());
     EXPECT_EQ(world->stepsRun, 0u);

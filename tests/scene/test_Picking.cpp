@@ -210,9 +210,9 @@ TEST_F(PickTest, EqualDistancesKeepTheFirstAndCamerasAreNotPickedWhileRunning)
     (void)second;
     vn_Object* camera = MakeSquare(1.0f, -3.0f);
     camera->kind = VN_OBJ_CAMERA;
-    player.playState = 1;
+    player.playState = VN_PLAY_STOPPED;
     EXPECT_EQ(Pick(320, 240), camera);
-    player.playState = 0;
+    player.playState = VN_PLAY_RUNNING;
     EXPECT_EQ(Pick(320, 240), first);
 }
 

@@ -160,7 +160,7 @@ TEST_F(Placement, SettersLandTheObjectUnderATurnedParent)
 // around them, so the object lands where asked with both applied.
 TEST_F(Placement, SettersSolveAroundAnimationAndPhysics)
 {
-    player.playState = 0; // running: behaviour and physics matrices apply
+    player.playState = VN_PLAY_RUNNING; // running: behaviour and physics matrices apply
     vn_Object* box = scene->CreateObject(VN_OBJ_BOX, true);
     box->basePoint = D3DXVECTOR3(0, 0, 0);
     box->animMatrix = std::make_unique<D3DXMATRIX>();

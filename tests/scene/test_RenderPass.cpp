@@ -72,7 +72,7 @@ class RenderPassTest : public DrawTest
 
 TEST_F(RenderPassTest, EmptySceneIsClearedAndRunsNothingElse)
 {
-    player.playState = 0;
+    player.playState = VN_PLAY_RUNNING;
     scene->View(0).BackColor = 0xFF204060;
     Clear(0xFFFFFFFF);
     EXPECT_TRUE(scene->RenderView(0, false));
@@ -115,13 +115,13 @@ TEST_F(RenderPassTest, StoppedScenesDrawWithoutUpdatingRunningOnesUpdateCarsFirs
     car->animations[0]->kind = 44;
     car->animations[0]->params.AllocateItems(1);
 
-    player.playState = 1;
+    player.playState = VN_PLAY_STOPPED;
     scene->RenderView(0, false);
     EXPECT_TRUE(order.empty());
     EXPECT_TRUE(player.events.empty());
     EXPECT_NE(Pixel(320, 240), 0u) << "a stopped scene still draws";
 
-    player.playState = 0;
+    player.playState = VN_PLAY_RUNNING;
     scene->RenderView(0, false);
     ASSERT_EQ(order.size(), 2u);
     EXPECT_EQ(order[0], car);
@@ -143,7 +143,7 @@ TEST_F(RenderPassTest, ADroppedUpdateListStopsThePass)
         ++runs;
         scene->InvalidateObjectLists();
     };
-    player.playState = 0;
+    player.playState = VN_PLAY_RUNNING;
     scene->RunUpdatePass();
     EXPECT_EQ(runs, 1);
 }
@@ -376,7 +376,7 @@ TEST_F(RenderPassTest, EveryDrawLeavesTheDeviceAsItFoundIt)
     vn_Object* blended = MakeSquare(0.5f, 0, -1.5f);
     blended->flags |= VN_OF_OWN_OPACITY;
     blended->opacity = 50.0f;
-    for (int playState : {1, 0})
+    for (vn_PlayState playState : {VN_PLAY_STOPPED, VN_PLAY_RUNNING})
     {
         player.playState = playState;
         for (vn_Object* o : {plain, painted, blended})

@@ -92,7 +92,7 @@ TEST_F(SceneMgrTest, ClearSceneNotifiesOnceAndKeepsADefault)
 {
     scene->CreateObject(VN_OBJ_BOX, true);
     scene->CreateMaterial();
-    player.playState = 0;
+    player.playState = VN_PLAY_RUNNING;
     scene->ClearScene();
     EXPECT_EQ(player.sceneEnds, 1);
     EXPECT_TRUE(scene->objects.empty());

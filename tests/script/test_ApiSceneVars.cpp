@@ -71,7 +71,7 @@ TEST_F(SceneVarsTest, ReadOnlyLimitsAndUnknownNames)
 {
     int kind = 0;
     uint8_t playing = 7;
-    player_.playState = 1;
+    player_.playState = VN_PLAY_STOPPED;
     EXPECT_TRUE(get_("ScenePlaying", &kind, &playing));
     EXPECT_EQ(playing, 0);
     uint8_t on = 1;

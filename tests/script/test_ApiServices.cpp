@@ -61,7 +61,7 @@ protected:
         qk_App().playerSeam = &player;
         scene = new CSceneMgr(true);
         player.scene = scene;
-        player.playState = 0;
+        player.playState = VN_PLAY_RUNNING;
         qk_SetApplicationLisp(&lisp);
         dir = std::filesystem::temp_directory_path() / ("vn-services-" + std::to_string(getpid()));
         std::filesystem::create_directories(dir);
@@ -374,7 +374,7 @@ TEST_F(ServicesTest, PromptsWaitForTheClickAndCancel)
     x = 0;
     EXPECT_FALSE(for2D(nullptr, &x, &y));
     EXPECT_EQ(x, 12);
-    player.onPump = [&] { player.playState = -2; };
+    player.onPump = [&] { player.playState = VN_PLAY_QUIT; };
     EXPECT_EQ(forObject(nullptr), nullptr);
     EXPECT_FALSE(prompt.active);
     EXPECT_EQ(prompt.mode, vn_PromptState::NONE);
