@@ -86,7 +86,8 @@ bool CMainApplication::RenderFrame()
 
     for (int& s : stats)
         s = 0;
-    if (scene && player.playState == VN_PLAY_RUNNING && !(app->gameVariables && app->gameVariables->statsKeepMode == 2))
+    if (scene && player.playState == VN_PLAY_RUNNING &&
+        !(app->gameVariables && app->gameVariables->statsKeepMode == 2))
         scene->frameStats = CSceneMgr::FrameStats();
     const uint32_t lispAtStart = qk_ScriptHost().evaluations;
     if (app->controls) app->controls->Poll(this);

@@ -119,7 +119,9 @@ bool CPlenwickApp::PlayLoop()
         PumpMessages();
         window = qk_PlayerWindow();
         if (!window) return false;
-        if ((options.embedded && hostInactive) || (qk_App().player.playState == VN_PLAY_RUNNING && scenePaused)) continue;
+        if ((options.embedded && hostInactive) ||
+            (qk_App().player.playState == VN_PLAY_RUNNING && scenePaused))
+            continue;
         if (beforeFrame) beforeFrame();
         if (!window->RenderFrame()) return false;
         if (afterFrame) afterFrame();
