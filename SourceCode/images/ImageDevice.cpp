@@ -16,14 +16,31 @@ uint32_t vn_NowMs()
     return uint32_t(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
+namespace
+{
+// The device's caps and its largest texture sides (16384 each where it does not say).
+bool DeviceTextureLimits(D3DCAPS9* caps, int* width, int* height)
+{
+    IDirect3DDevice9* device = qk_App().deviceFacts.device;
+    const bool known = device && SUCCEEDED(device->GetDeviceCaps(caps));
+    *width = caps->MaxTextureWidth ? int(caps->MaxTextureWidth) : 16384;
+    *height = caps->MaxTextureHeight ? int(caps->MaxTextureHeight) : 16384;
+    return known;
+}
+} // namespace
+
+bool vn_MaxTextureSize(int* width, int* height)
+{
+    D3DCAPS9 caps{};
+    return DeviceTextureLimits(&caps, width, height);
+}
+
 bool vn_FitsDevice(int kind, int width, int height)
 {
     if (width <= 0 || height <= 0) return false;
-    IDirect3DDevice9* device = qk_App().deviceFacts.device;
     D3DCAPS9 caps{};
-    if (!device || FAILED(device->GetDeviceCaps(&caps))) return false;
-    const int maxW = caps.MaxTextureWidth ? int(caps.MaxTextureWidth) : 16384;
-    const int maxH = caps.MaxTextureHeight ? int(caps.MaxTextureHeight) : 16384;
+    int maxW = 0, maxH = 0;
+    if (!DeviceTextureLimits(&caps, &maxW, &maxH)) return false;
     switch (kind)
     {
     case VN_IMAGE_TEXTURE: return width <= maxW && height <= maxH;

@@ -11,6 +11,9 @@ struct vn_FileBuffer;
 // Milliseconds of a steady clock (the multimedia timer's role).
 uint32_t vn_NowMs();
 
+// The device's largest texture sides (16384 each where it does not say); false without a device.
+bool vn_MaxTextureSize(int* width, int* height);
+
 // True when the device can hold an image of this kind and size (sizes above 0 and within its
 // largest texture, cube edge or volume extent).
 bool vn_FitsDevice(int kind, int width, int height);

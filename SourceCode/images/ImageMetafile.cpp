@@ -1,11 +1,11 @@
 // ImageMetafile.cpp - the metafile reader: a plain (optionally placeable) or enhanced metafile
 // sized by its frame on the screen's resolution and played into the image through its GDI view.
 #include <algorithm>
-#include <cstring>
 
 #include "foundation/Files.h"
 #include "foundation/Utility.h"
 #include "gdi/Metafile.h"
+#include "images/ImageDevice.h"
 #include "images/ImageMgr.h"
 
 bool vn_Image::ReadMetafile(vn_FileBuffer* buffer, bool enhanced)
@@ -18,14 +18,8 @@ bool vn_Image::ReadMetafile(vn_FileBuffer* buffer, bool enhanced)
     HENHMETAFILE mf = nullptr;
     if (enhanced)
         mf = SetEnhMetaFileBits(size, data);
-    else
-    {
-        uint32_t key = 0;
-        if (size >= 4) memcpy(&key, data, 4);
-        if (key == 0x9AC6CDD7u && size >= 22) // the placeable header
-            data += 22, size -= 22;
+    else // the player reads a leading placeable header itself: its box and units size the picture
         mf = SetWinMetaFileBits(size, data, screen, nullptr);
-    }
     if (!mf)
     {
         DeleteDC(screen);
@@ -41,8 +35,22 @@ bool vn_Image::ReadMetafile(vn_FileBuffer* buffer, bool enhanced)
     const int64_t top = int64_t(h.rclFrame.top) * vr / (vs * 100),
                   bottom = int64_t(h.rclFrame.bottom) * vr / (vs * 100);
     DeleteDC(screen);
-    width = int(std::clamp<int64_t>(right - left, 0, 1 << 16));
-    height = int(std::clamp<int64_t>(bottom - top, 0, 1 << 16));
+    int64_t w = std::max<int64_t>(right - left, 0), hgt = std::max<int64_t>(bottom - top, 0);
+    // A frame past the largest texture is scaled down to fit, keeping its aspect, as a too-large
+    // image file is.
+    int maxW = 0, maxH = 0;
+    vn_MaxTextureSize(&maxW, &maxH);
+    if (w > maxW || hgt > maxH)
+    {
+        vn_LogMessage("The metafile %s (%lld x %lld) is scaled down to fit a texture.", name ? name : "",
+                      (long long)w, (long long)hgt);
+        if (w * maxH >= hgt * maxW) // the width limits
+            hgt = std::max<int64_t>(1, (hgt * maxW + w / 2) / w), w = maxW;
+        else
+            w = std::max<int64_t>(1, (w * maxH + hgt / 2) / hgt), hgt = maxH;
+    }
+    width = int(w);
+    height = int(hgt);
     if (CreateResources())
     {
         HDC dc = nullptr;

@@ -4,6 +4,7 @@
 
 #include "foundation/Files.h"
 #include "gdi/Metafile.h"
+#include "images/ImageDevice.h"
 
 namespace
 {
@@ -63,6 +64,34 @@ TEST_F(MetafileTest, WindowsMetafilePlainAndPlaceable)
     for (int y = 0; y < 30; ++y)
         for (int x = 0; x < 40; ++x)
             ASSERT_EQ(At(plain.get(), x, y), At(placeable.get(), x, y)) << x << "," << y;
+}
+
+// Office programs write twips behind a placeable header: the header's box in its units per inch
+// sizes the picture (2 x 1 inches at the reference device's 96 per inch), not the window extent.
+TEST_F(MetafileTest, PlaceableBoxSizesThePicture)
+{
+    bool ok = false;
+    auto img = Read("twips_placeable.wmf", false, &ok);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(img->width, 192);
+    EXPECT_EQ(img->height, 96);
+    EXPECT_EQ(At(img.get(), 40, 40), (Rgb{255, 0, 0}));    // the left inch's square
+    EXPECT_EQ(At(img.get(), 96 + 48, 48), (Rgb{0, 0, 0})); // the ring's hole
+}
+
+// A frame wider than the largest texture is scaled down to fit, keeping its aspect.
+TEST_F(MetafileTest, OversizedFrameIsScaledToFit)
+{
+    int maxW = 0, maxH = 0;
+    ASSERT_TRUE(vn_MaxTextureSize(&maxW, &maxH));
+    ASSERT_LT(maxW, 39999) << "the fixture's frame must pass the device's largest texture";
+    bool ok = false;
+    auto img = Read("wide_frame.emf", true, &ok);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(img->width, maxW);
+    EXPECT_EQ(img->height, int((100LL * maxW + 39999 / 2) / 39999));
+    EXPECT_EQ(At(img.get(), maxW / 4, img->height / 2), (Rgb{0, 255, 0}));
+    EXPECT_EQ(At(img.get(), maxW * 3 / 4, img->height / 2), (Rgb{0, 0, 0}));
 }
 
 TEST_F(MetafileTest, EnhancedMetafileShapes)
