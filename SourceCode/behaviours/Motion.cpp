@@ -166,7 +166,7 @@ bool AnimateMoveScaleRotate(vn_Animation* a, vn_AnimateFlags& flags, bool& rebui
             if (isRotate)
                 last[i] = f == 0.0f ? 0.0f : s * (2.0f * f - 1.0f);
             else if (isScale && !legacy)
-                last[i] = s > 1.0f ? f * (s - 1.0f) : f * s;
+                last[i] = s >= 1.0f ? f * (s - 1.0f) : f * s; // an amount of 1 leaves its axis alone
             else
                 last[i] = f * s;
         }
