@@ -255,10 +255,11 @@ bool AnimateMoveScaleRotate(vn_Animation* a, vn_AnimateFlags& flags, bool& rebui
                 else
                 {
                     // The factor of this frame over the last one: repeated frames never compound.
+                    // Native and Object both scale along the object's own axes.
                     D3DXVECTOR3 step;
                     for (int i = 0; i < 3; ++i)
                         (&step.x)[i] = (&before.x)[i] != 0.0f ? (&s.x)[i] / (&before.x)[i] : 1.0f;
-                    object->ScaleBy(step, coord == kObject);
+                    object->ScaleBy(step, true);
                 }
             }
         }

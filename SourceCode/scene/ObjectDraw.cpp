@@ -82,7 +82,6 @@ bool InsideArray(const vn_Object* object)
     return false;
 }
 
-// Objects whose world transform may differ from the current one.
 void RunBehaviours(vn_Object* object)
 {
     const auto& hook = qk_SceneHooks().evaluateAnimations;

@@ -205,14 +205,15 @@ TEST_F(Motion, RotateInTheWorldSystemTurnsThePlacement)
 }
 
 // Scale in the World system sets the axis lengths, in the Native and Object systems it multiplies
-// them by this frame's factor over the last: both run from 1 to the amount and stay there, and an
-// amount of 1 leaves its axis alone.
+// them by this frame's factor over the last: both run from 1 to the amount along the box's own
+// axes (turned a quarter about z here) and stay there, and an amount of 1 leaves its axis alone.
 TEST_F(Motion, ScaleInTheNewSystemsSetsTheAxisLengths)
 {
     for (const int coord : {2, 3, 4})
     {
         SCOPED_TRACE(coord);
         box->placeMatrix.reset();
+        D3DXMatrixRotationZ(&box->local, kPi / 2);
         box->animations.clear();
         vn_Animation* scale = Add(box, VN_BEH_SCALE);
         Set(scale, "Coord sys", float(coord));
