@@ -166,7 +166,7 @@ bool AnimateMoveScaleRotate(vn_Animation* a, vn_AnimateFlags& flags, bool& rebui
             if (isRotate)
                 last[i] = f == 0.0f ? 0.0f : s * (2.0f * f - 1.0f);
             else if (isScale && !legacy)
-                last[i] = s > 1.0f ? f * (s - 1.0f) : f * s;
+                last[i] = s >= 1.0f ? f * (s - 1.0f) : f * s; // an amount of 1 leaves its axis alone
             else
                 last[i] = f * s;
         }
@@ -255,10 +255,11 @@ bool AnimateMoveScaleRotate(vn_Animation* a, vn_AnimateFlags& flags, bool& rebui
                 else
                 {
                     // The factor of this frame over the last one: repeated frames never compound.
+                    // Native and Object both scale along the object's own axes.
                     D3DXVECTOR3 step;
                     for (int i = 0; i < 3; ++i)
                         (&step.x)[i] = (&before.x)[i] != 0.0f ? (&s.x)[i] / (&before.x)[i] : 1.0f;
-                    object->ScaleBy(step, coord == kObject);
+                    object->ScaleBy(step, true);
                 }
             }
         }

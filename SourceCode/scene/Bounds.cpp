@@ -129,29 +129,6 @@ bool HasOffsetMatrix(const vn_Object* o)
     return o->offsetMatrix && o->IsLocalTransform() && IsKind(o, {VN_OBJ_MESH, VN_OBJ_LINE, VN_OBJ_GROUP});
 }
 
-// Whether the object's own matrices take part in its world matrix: the kinds that always place
-// themselves, a Bone's children, and objects with behaviours, a rigid body, a collider, a stored
-// pose or a placement (while a drag runs, every object).
-bool OwnMatricesApply(const vn_Object* o, bool running)
-{
-    switch (o->kind)
-    {
-    case VN_OBJ_REFERENCE:
-    case VN_OBJ_PLANE_PARTICLES:
-    case VN_OBJ_PARTICLE_SYSTEM:
-    case VN_OBJ_FLOCK:
-    case VN_OBJ_EXTERNAL_REF:
-    case VN_OBJ_BONE:
-    case VN_OBJ_BOOLEAN:
-    case VN_OBJ_PROJECTILE: return true;
-    default: break;
-    }
-    if (o->parent && o->parent->kind == VN_OBJ_BONE) return true;
-    if (!o->animations.empty() || o->physMatrix || o->geom || o->storedPoseMatrix || o->placeMatrix)
-        return true;
-    return running && o->scene && o->scene->dragObject != 0;
-}
-
 void Grow(D3DXVECTOR3& lo, D3DXVECTOR3& hi, const D3DXVECTOR3& p)
 {
     D3DXVec3Minimize(&lo, &lo, &p);
@@ -246,6 +223,28 @@ bool vn_Object::AppendAnimatedTransforms(D3DXMATRIX* m, bool* anyApplied) const
 
 // ---- The world rule
 
+// Whether the object's own matrices take part in its world matrix: the kinds that always place
+// themselves, a Bone's children, and objects with behaviours, a rigid body, a collider, a stored
+// pose or a placement (while a drag runs, every object).
+bool vn_Object::OwnMatricesApply(bool running) const
+{
+    switch (kind)
+    {
+    case VN_OBJ_REFERENCE:
+    case VN_OBJ_PLANE_PARTICLES:
+    case VN_OBJ_PARTICLE_SYSTEM:
+    case VN_OBJ_FLOCK:
+    case VN_OBJ_EXTERNAL_REF:
+    case VN_OBJ_BONE:
+    case VN_OBJ_BOOLEAN:
+    case VN_OBJ_PROJECTILE: return true;
+    default: break;
+    }
+    if (parent && parent->kind == VN_OBJ_BONE) return true;
+    if (!animations.empty() || physMatrix || geom || storedPoseMatrix || placeMatrix) return true;
+    return running && scene && scene->dragObject != 0;
+}
+
 vn_Object::WorldStep vn_Object::ComposeWorldStep(const D3DXMATRIX& parentWorld, bool running, bool skinned,
                                                  bool arrayInstance) const
 {
@@ -256,7 +255,7 @@ vn_Object::WorldStep vn_Object::ComposeWorldStep(const D3DXMATRIX& parentWorld, 
     // into the parent's space (a post-multiplied animation of a playing scene stands for it).
     if (IsLocalTransform() && !(running && animMatrix && (flags & VN_OF_POST_MULTIPLY)))
         D3DXMatrixMultiply(&world, &local, &world);
-    step.moves = OwnMatricesApply(this, running);
+    step.moves = OwnMatricesApply(running);
     if (step.moves)
     {
         // A Reference draws its source where the Reference stands.

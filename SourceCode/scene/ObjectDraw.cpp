@@ -31,15 +31,6 @@ bool InsideArray(const vn_Object* object)
     return false;
 }
 
-// Objects whose world transform may differ from the current one.
-// The object's own matrices take part in its drawing (the world rule's test, with the placement).
-bool CanMove(const vn_Object* o, bool running)
-{
-    D3DXMATRIX identity;
-    D3DXMatrixIdentity(&identity);
-    return o->ComposeWorldStep(identity, running).moves;
-}
-
 void RunBehaviours(vn_Object* object)
 {
     const auto& hook = qk_SceneHooks().evaluateAnimations;
@@ -228,7 +219,7 @@ bool vn_Object::Draw(int view, bool force, bool arrayInstance)
     // 3, 4. The world rule (Bounds.cpp): local-transform mode, then the matrices of objects that
     // can move. Behaviours that run when drawn run first, so their matrices apply this draw.
     const bool overlay = s->overlayObject != 0 && s->overlayObject == serial;
-    const bool moves = CanMove(this, running);
+    const bool moves = OwnMatricesApply(running);
     if (moves)
     {
         if (storedPoseMatrix && !running && kind != VN_OBJ_BONE) RunBehaviours(this);

@@ -606,6 +606,8 @@ struct vn_Object
                                bool arrayInstance = false) const;
     // The step's matrix: before x placement x after.
     D3DXMATRIX WorldStepMatrix(const WorldStep& step) const;
+    // Whether the object's own matrices take part in its step (WorldStep::moves).
+    bool OwnMatricesApply(bool running) const;
     // The matrix the object's vertices get, the rule walked from the topmost ancestor down with
     // the identity as the view's world matrix. False for a parent chain that loops.
     bool GetChainMatrix(D3DXMATRIX* out, bool running, WorldStep* own = nullptr) const;

@@ -117,13 +117,18 @@ bool FirstFaceHit(vn_Object* s, const D3DXVECTOR3& centre, float radius, D3DXVEC
     return found;
 }
 
-bool MovedByBehaviourOrPhysics(const vn_Object* s)
+bool NotIdentity(const vn_MatrixPtr& m)
 {
-    if (s->physMatrix) return true;
-    if (!s->animMatrix) return false;
     D3DXMATRIX identity;
     D3DXMatrixIdentity(&identity);
-    return std::memcmp(s->animMatrix.get(), &identity, sizeof identity) != 0;
+    return m && std::memcmp(m.get(), &identity, sizeof identity) != 0;
+}
+
+// A behaviour moves an object through its animation matrix (the legacy systems) or its placement
+// (the World, Native and Object systems).
+bool MovedByBehaviourOrPhysics(const vn_Object* s)
+{
+    return s->physMatrix || NotIdentity(s->animMatrix) || NotIdentity(s->placeMatrix);
 }
 } // namespace
 

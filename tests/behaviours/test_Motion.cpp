@@ -204,6 +204,32 @@ TEST_F(Motion, RotateInTheWorldSystemTurnsThePlacement)
     ExpectNear(D3DXVECTOR3(world._41, world._42, world._43), D3DXVECTOR3(2, 0, 0));
 }
 
+// Scale in the World system sets the axis lengths, in the Native and Object systems it multiplies
+// them by this frame's factor over the last: both run from 1 to the amount along the box's own
+// axes (turned a quarter about z here) and stay there, and an amount of 1 leaves its axis alone.
+TEST_F(Motion, ScaleInTheNewSystemsSetsTheAxisLengths)
+{
+    for (const int coord : {2, 3, 4})
+    {
+        SCOPED_TRACE(coord);
+        box->placeMatrix.reset();
+        D3DXMatrixRotationZ(&box->local, kPi / 2);
+        box->animations.clear();
+        vn_Animation* scale = Add(box, VN_BEH_SCALE);
+        Set(scale, "Coord sys", float(coord));
+        Set(scale, "Scale Amount Y", 0.5f);
+        Set(scale, "Scale Amount Z", 1.0f);
+        Run(scale);
+        for (const auto& [ms, f] : {std::pair{0u, 0.0f}, {500u, 0.5f}, {500u, 1.0f}, {300u, 1.0f}})
+        {
+            Frame(ms);
+            D3DXVECTOR3 lengths;
+            ASSERT_TRUE(box->GetScale(&lengths, true));
+            ExpectNear(lengths, D3DXVECTOR3(1 + 1.5f * f, 1 - 0.5f * f, 1));
+        }
+    }
+}
+
 TEST_F(Motion, WVWrapMoveScrollsOneRepeatPerSecond)
 {
     qk_InstallGenerators();

@@ -1,4 +1,4 @@
-// scene-play PACKAGE --frames N --dt MS [--png DIR --every K] [--size WxH]
+// scene-play PACKAGE --frames N --dt MS [--png DIR --every K] [--size WxH] [--allow-code]
 //
 // Plays a scene package through the player's own application object and frame loop, headless on
 // the real device (SDL's offscreen driver, OpenGL on llvmpipe), with a fixed frame time from the
@@ -10,6 +10,8 @@
 // PACKAGE is a .tvx package, a .scn scene file or a folder holding one (with or without a
 // Game.des); the last two are packed into a temporary package first. The run keeps its settings,
 // log and trust store in a temporary folder; the log is printed on stderr when the run fails.
+// Message boxes get their default answers; --allow-code lets the package's plug-ins and API code
+// run (the question about them is answered Yes, for this run only).
 // A test program: not installed.
 #include <dirent.h>
 #include <png.h>
@@ -53,7 +55,11 @@ struct Options
     std::string pngFolder;
     int every = 1;
     int width = 640, height = 480;
+    bool allowCode = false;
 };
+
+// --allow-code: the question whether a package's native code may run is answered Yes.
+bool g_allowCode = false;
 
 int Usage(const char* why)
 {
@@ -84,6 +90,8 @@ bool ReadOptions(int argc, char** argv, Options* o, std::string* error)
                 o->width > 8192 || o->height > 8192)
                 return *error = "--size wants WxH between 16 and 8192", false;
         }
+        else if (a == "--allow-code")
+            o->allowCode = true;
         else if (!a.empty() && a[0] != '-' && o->package.empty())
             o->package = a;
         else
@@ -175,10 +183,13 @@ bool PreparePackage(const std::string& given, const std::string& work, std::stri
     return bool(copy) || (*error = "cannot write " + *out, false);
 }
 
-// Message boxes are answered with their defaults and shown on stderr.
+// Message boxes are answered with their defaults and shown on stderr; with --allow-code the
+// question about the package's API code is answered Yes.
 int AnswerBox(HWND, const char* text, const char* caption, UINT style)
 {
     fprintf(stderr, "scene-play: message box (%s): %s\n", caption ? caption : "", text ? text : "");
+    if (g_allowCode && (style & MB_TYPEMASK) == MB_YESNO && text && strstr(text, "contains API code"))
+        return IDYES;
     return pl_DefaultMessageBoxAnswer(style);
 }
 
@@ -345,6 +356,7 @@ int main(int argc, char** argv)
         return Usage(error.c_str());
     }
 
+    g_allowCode = o.allowCode;
     pl_SetMessageBoxPresenter(AnswerBox);
     pl_SetScriptedClock(true, kClockStart);
     qk_ResetLogFile();

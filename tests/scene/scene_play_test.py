@@ -1,16 +1,18 @@
 #!/usr/bin/env python3
-"""Whole-scene tests: scene_play_test.py SCENE_PLAY FIXTURES CASE
+"""Whole-scene tests: scene_play_test.py SCENE_PLAY FIXTURES CASE [PLUGIN]
 
 Plays one scene of tests/fixtures/scenes/play with scene-play at a fixed frame time and checks,
 at given frames, where its objects are (the JSON line's world position and rotation), what is
 drawn there (a pixel of the PNG of the back buffer: white where a box is, black where it was),
 and the frame's figures. The fixtures' camera sits at (0, -30, 0) looking at the origin with z up
 and a 45 degree field of view (make_scenes.py), so a world point projects by the closed form of
-Project below.
+project below. PLUGIN is the test plug-in (plugins/place_plugin.c) that the plugin_location case
+packs with its scene.
 """
 import json
 import math
 import os
+import shutil
 import struct
 import subprocess
 import sys
@@ -118,6 +120,15 @@ CASES = {
         "black": [(20, [-5.5, -1, 1])],
         "figures": {"Rend": 1, "Ani": 0, "Lsp": 1},
     },
+    "plugin_location": {
+        "frames": 20,
+        # The plug-in's scene loop puts the box at x = n / 2 - 6 in its n-th frame, before drawing.
+        "plugin": True,
+        "positions": [(f, "Plugged", [f * 0.5 - 6, 0, 0]) for f in (1, 2, 10, 20)],
+        "white": [(f, [f * 0.5 - 6, -1, 1]) for f in (1, 10, 20)],
+        "black": [(20, [-5.5, -1, 1])],
+        "figures": {"Rend": 1, "Ani": 0, "Lsp": 0},
+    },
     "parent_child": {
         "frames": 22,
         # The Group carries the box right by 8 while the box climbs 4 on its own.
@@ -157,13 +168,30 @@ def near(a, b, tolerance=1e-3):
     return all(abs(x - y) <= tolerance for x, y in zip(a, b))
 
 
+def package_with_plugin(work, scene, plugin):
+    """A folder holding the scene, the plug-in and a game description that loads it."""
+    folder = os.path.join(work, "package")
+    os.mkdir(folder)
+    shutil.copy(scene, folder)
+    shutil.copy(plugin, os.path.join(folder, "place.so"))
+    with open(os.path.join(folder, "Game.des"), "w") as f:
+        f.write("ROOT,%s\nDESC,plug-in placement\nCFG,1,1,1,1,0,0,0\nDLL,place.so\n" % os.path.basename(scene))
+    return folder
+
+
 def main(argv):
     player, fixtures, name = argv[1], argv[2], argv[3]
     case = CASES[name]
     failures = []
     with tempfile.TemporaryDirectory() as work:
-        run = subprocess.run([player, os.path.join(fixtures, name + ".scn"), "--frames", str(case["frames"]),
-                              "--dt", str(DT), "--png", work, "--every", "1", "--size", "%dx%d" % (WIDTH, HEIGHT)],
+        scene = os.path.join(fixtures, name + ".scn")
+        extra = []
+        if case.get("plugin"):
+            scene = package_with_plugin(work, scene, argv[4])
+            extra = ["--allow-code"]
+        shots = os.path.join(work, "shots")
+        run = subprocess.run([player, scene, "--frames", str(case["frames"]), "--dt", str(DT), "--png", shots,
+                              "--every", "1", "--size", "%dx%d" % (WIDTH, HEIGHT)] + extra,
                              capture_output=True, text=True, timeout=300)
         if run.returncode != 0:
             print(run.stderr[-4000:])
@@ -201,7 +229,7 @@ def main(argv):
         for colour, probes in (("white", case.get("white", [])), ("black", case.get("black", []))):
             for frame, point in probes:
                 if frame not in images:
-                    images[frame] = read_png(os.path.join(work, "frame-%05d.png" % frame))
+                    images[frame] = read_png(os.path.join(shots, "frame-%05d.png" % frame))
                 column, row = project(point)
                 pixel = images[frame][row][column]
                 lit = min(pixel) > 200
