@@ -314,7 +314,10 @@ TEST_F(ReaderTest, TheCodeCheckSeesTheLinesTheReaderSees)
         file.size = uint32_t(c.text.size());
         EXPECT_EQ(qk_SceneTextHoldsCode(&file), readerFound);
         EXPECT_EQ(readerFound, c.code);
-        if (c.text.find("H,12,After") != std::string::npos) EXPECT_NE(Object("After"), nullptr);
+        if (c.text.find("H,12,After") != std::string::npos)
+        {
+            EXPECT_NE(Object("After"), nullptr);
+        }
     }
 }
 
