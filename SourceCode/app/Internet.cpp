@@ -257,6 +257,7 @@ bool CInternet::Initialize(const char* playerName)
 bool CInternet::HostSession(const char* playerName)
 {
     if (!Initialize(playerName) || !session_) return false;
+    StopTransfers(0); // they belong to the session that ends here
     if (session_->Connected()) session_->Close();
     playerCount = 0;
     // A session hosted for players that join a fixed host does not move when its host leaves.
@@ -290,6 +291,7 @@ bool CInternet::ConnectToHost(const char* ipText, const char* playerName)
         at = uint16_t(p);
         host.resize(colon);
     }
+    StopTransfers(0);
     if (session_->Connected()) session_->Close();
     playerCount = 0;
     if (!session_->Connect(host, at, playerName_, connectTimeoutMs))

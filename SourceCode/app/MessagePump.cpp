@@ -290,6 +290,15 @@ std::string TextOf(uintptr_t parameter)
     return p ? p->Text() : std::string();
 }
 
+// A peer's code refused: once per peer through the session, else (no session object) as it comes.
+void RefusePeerCode(CInternet* internet, const std::string& peer, const char* what, const char* why)
+{
+    if (internet)
+        internet->LogRefusedCode(peer, what, why);
+    else
+        vn_LogMessage("%s from (%s) refused: %s", what, peer.c_str(), why);
+}
+
 // Closes and removes the file of a scene transfer that will not complete.
 void DropReceivedPart(FILE*& file, std::string& name)
 {
@@ -421,7 +430,7 @@ void CPlenwickApp::HandleNetworkMessage(MSG& msg)
                           : (SceneCodeAgreed() ? nullptr : "the user did not agree to this scene's code");
             if (why)
             {
-                if (internet) internet->LogRefusedCode(sender, "Lisp text", why);
+                RefusePeerCode(internet, sender, "Lisp text", why);
                 break;
             }
         }
@@ -502,16 +511,12 @@ void CPlenwickApp::HandleNetworkMessage(MSG& msg)
         {
             // Records that carry a Lisp block are code: read only with the user's agreement.
             if (!fromHost)
-            {
-                if (internet)
-                    internet->LogRefusedCode(sender, "Scene records", "not sent by the session host");
-            }
+                RefusePeerCode(internet, sender, "Scene records", "not sent by the session host");
             else if (first && window &&
                      !qk_ReadPeerSceneRecords(window->scene, first->bytes.data(), first->bytes.size(),
-                                              SceneCodeAgreed()) &&
-                     internet)
-                internet->LogRefusedCode(sender, "Scene records",
-                                         "the user did not agree to this scene's code");
+                                              SceneCodeAgreed()))
+                RefusePeerCode(internet, sender, "Scene records",
+                               "the user did not agree to this scene's code");
         }
         else if (msg.message == kMsgNetCameraState && first && switches.netRecvViewChange && window)
             qk_ApplyCameraState(window->scene, ownCameraView.get(), first->bytes.data(), first->bytes.size());

@@ -36,7 +36,12 @@ bool qk_ReadBufferLine(vn_FileBuffer* buffer, char* line, size_t capacity)
     while (buffer->position < buffer->size)
     {
         const uint8_t c = buffer->data[buffer->position++];
-        if (c == 0) return false;
+        if (c == 0)
+        {
+            // A zero byte ends the data for every later read too, whoever reads next.
+            buffer->position = buffer->size;
+            return false;
+        }
         const Step step = Classify(c);
         if (step == Step::Skip) continue;
         if (step == Step::EndLine) break;
@@ -81,12 +86,6 @@ bool qk_IsLispBlockKeyword(const char* keyword)
     return keyword && (keyword[0] == 'Y' || strncmp(keyword, "LISPSTART", 9) == 0);
 }
 
-bool qk_IsSceneBlockKeyword(const char* keyword)
-{
-    return keyword && keyword[0] == 'C' && keyword[1] == 'k' && keyword[2] >= 'A' && keyword[2] <= 'I' &&
-           keyword[3] == '\0';
-}
-
 bool qk_TakeSceneBlock(vn_FileBuffer* file, int count, const uint8_t** data)
 {
     if (data) *data = nullptr;
@@ -104,24 +103,43 @@ bool qk_TakeSceneBlock(vn_FileBuffer* file, int count, const uint8_t** data)
     return true;
 }
 
+bool qk_ReadSceneLine(vn_FileBuffer* file, char* line, size_t capacity, vn_SceneBlock* block)
+{
+    if (block) *block = vn_SceneBlock();
+    if (!qk_ReadBufferLine(file, line, capacity)) return false;
+    // Only a first field of exactly "CkA" .. "CkI" announces a block: the count of bytes that
+    // follow the line is its next field.
+    if (!(line[0] == 'C' && line[1] == 'k' && line[2] >= 'A' && line[2] <= 'I' &&
+          (line[3] == ',' || line[3] == '\0')))
+        return true;
+    vn_FieldReader reader;
+    int count = 0;
+    if (reader.SetText(line))
+    {
+        reader.ReadField();
+        reader.ReadInt(&count);
+    }
+    const uint8_t* data = nullptr;
+    const bool taken = qk_TakeSceneBlock(file, count, &data);
+    if (block)
+    {
+        block->announced = true;
+        block->data = taken ? data : nullptr;
+        block->size = taken ? uint32_t(count) : 0;
+    }
+    return true;
+}
+
 bool qk_SceneTextHoldsCode(vn_FileBuffer* file)
 {
     if (!file) return false;
     file->position = 0;
     std::string line(kSceneLineBytes, '\0');
     vn_FieldReader reader;
-    while (qk_ReadBufferLine(file, line.data(), kSceneLineBytes))
+    while (qk_ReadSceneLine(file, line.data(), kSceneLineBytes, nullptr))
     {
         if (line[0] == '\0' || line[0] == ';' || !reader.SetText(line.c_str())) continue;
-        const char* keyword = reader.ReadField();
-        if (!keyword) continue;
-        if (qk_IsLispBlockKeyword(keyword)) return true;
-        if (qk_IsSceneBlockKeyword(keyword))
-        {
-            int count = 0;
-            reader.ReadInt(&count);
-            if (!qk_TakeSceneBlock(file, count, nullptr)) break;
-        }
+        if (qk_IsLispBlockKeyword(reader.ReadField())) return true;
     }
     return false;
 }
@@ -156,7 +174,7 @@ bool qk_ReadLispBlock(vn_FileBuffer** slot, int* lineCounter, vn_FileBuffer* buf
         text.assign(reinterpret_cast<const char*>(block->data),
                     strnlen(reinterpret_cast<const char*>(block->data), block->size));
     const size_t startLength = text.size();
-    while (qk_ReadBufferLine(buffer, line, capacity))
+    while (qk_ReadSceneLine(buffer, line, capacity, nullptr))
     {
         if (lineCounter) ++*lineCounter;
         if (pl_CompareNoCase(line, "LISPEND", 7) == 0 || line[0] == 'Z' || line[0] == 'z') break;

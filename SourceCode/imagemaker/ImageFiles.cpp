@@ -90,7 +90,7 @@ bool AbsentInVersion(int operation, int position, int version)
 bool NextLine(vn_FileBuffer* buffer, char* line, int* lineCounter)
 {
     // The scene's own line rule, so a block read here ends where the scene reader sees it end.
-    if (!qk_ReadBufferLine(buffer, line, kSceneLineBytes)) return false;
+    if (!qk_ReadSceneLine(buffer, line, kSceneLineBytes, nullptr)) return false;
     if (lineCounter) ++*lineCounter;
     return true;
 }

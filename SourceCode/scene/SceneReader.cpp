@@ -228,6 +228,7 @@ struct ReadShared
     int lineCounter = 0;
     int depth = 0;
     bool stopped = false;              // the user stopped the load, or nesting ran too deep
+    vn_SceneBlock block;               // the binary block the last line read took with it
     std::vector<uint64_t> meshObjects; // objects whose stored mesh records were read
     bool badBehaviourLogged = false;   // one line per file for unknown behaviour kinds
 };
@@ -295,7 +296,7 @@ private:
 bool LevelReader::NextLine()
 {
     if (m_.lineCounter == INT_MAX) return false; // the counter would overflow
-    if (!qk_ReadBufferLine(&file_, m_.line, kSceneLineBytes)) return false;
+    if (!qk_ReadSceneLine(&file_, m_.line, kSceneLineBytes, &m_.block)) return false;
     ++m_.lineCounter;
     return true;
 }
@@ -346,15 +347,13 @@ bool LevelReader::Run()
             ReadLispBlock(reader);
             continue;
         }
-        if (qk_IsSceneBlockKeyword(keyword.c_str()))
+        if (m_.block.announced)
         {
-            // The block's bytes are taken whoever reads them, so the line alone decides what is
-            // a line of the file (the package's code check sees the same lines).
-            int announced = 0;
-            reader.ReadInt(&announced);
-            const uint8_t* data = nullptr;
-            if (!qk_TakeSceneBlock(&file_, announced, &data)) continue; // the file ends here
-            if (object_) ReadBinary(key, reader, data, uint32_t(announced));
+            // The line reader took the block's bytes with the line (whoever reads a line takes
+            // them, so the package's code check sees the same lines); a block that did not fit
+            // ended the file.
+            reader.ReadInt(nullptr);
+            if (object_ && m_.block.data) ReadBinary(key, reader, m_.block.data, m_.block.size);
             continue;
         }
         if (key == Key::Version)

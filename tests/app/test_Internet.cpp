@@ -567,6 +567,12 @@ TEST_F(InternetTest, InitializeKeepsTheSessionForTheSameName)
 
 TEST(NetMessageCheck, SizesTextsAndFloats)
 {
+    auto Sensible = []
+    {
+        std::string state(kCameraMessageBytes, '\0');
+        SensibleCameraState(reinterpret_cast<uint8_t*>(state.data()), 0);
+        return state;
+    };
     auto m = [](uint32_t kind, const std::string& payload)
     {
         std::string b(4, '\0');
@@ -580,7 +586,8 @@ TEST(NetMessageCheck, SizesTextsAndFloats)
     } cases[] = {
         {"", false},
         {std::string(3, '\1'), false},
-        {m(4, std::string(60, '\0')), true},
+        {m(4, std::string(60, '\0')), false}, // a state of zeros makes no view
+        {m(4, Sensible()), true},
         {m(4, std::string(59, '\0')), false},
         {m(4, std::string(61, '\0')), false},
         {m(11, std::string(128, '\0')), true},

@@ -34,6 +34,7 @@ protected:
         {
             if (message == CPlenwickApp::kMsgNetCameraView) ++views_;
             if (message == CPlenwickApp::kMsgNetCameraState) ++states_;
+            if (message == CPlenwickApp::kMsgNetSceneEnd) ++sceneEnds_;
             qk_FreeNetPayload(w);
             qk_FreeNetPayload(uintptr_t(l));
             joiner_.MessageTaken();
@@ -67,7 +68,7 @@ protected:
     std::string At() { return "127.0.0.1:" + std::to_string(app_->internet->ListeningPort()); }
 
     CInternet joiner_;
-    std::atomic<int> views_{0}, states_{0};
+    std::atomic<int> views_{0}, states_{0}, sceneEnds_{0};
 };
 
 TEST_F(InternetPumpTest, AJoiningPlayerGetsItsStoredViewOnce)
@@ -117,6 +118,25 @@ TEST_F(InternetPumpTest, AHostedSceneStartSendsItsCameraViewsThenTheCameraState)
     EXPECT_TRUE(PumpUntil([&] { return views_ >= 2; }));
     EXPECT_EQ(dlg.Views().size(), 2u);
     app_->webConnect = nullptr;
+}
+
+// A scene the host opens goes to the players joined already, not only to the next one to join.
+TEST_F(InternetPumpTest, AHostOpeningASceneSendsItToThePlayersJoinedAlready)
+{
+    ASSERT_TRUE(joiner_.ConnectToHost(At().c_str(), "Ann"));
+    vn_WebConnectHost host;
+    CWebConnectDlg dlg(*app_->internet, host);
+    app_->webConnect = &dlg;
+    ASSERT_TRUE(PumpUntil([&] { return dlg.chatLines.size() >= 2; })); // Ann has joined; no scene yet
+    EXPECT_EQ(sceneEnds_, 0);
+    const std::string package = MakePackage("Opened.tvx", false);
+    ASSERT_TRUE(app_->OpenScene(package.c_str()));
+    EXPECT_TRUE(PumpUntil([&] { return sceneEnds_ >= 1; }));
+    app_->webConnect = nullptr;
+    // The pass's own player window goes first, then the fixture's.
+    delete qk_PlayerWindow();
+    delete window_;
+    window_ = nullptr;
 }
 
 TEST_F(InternetPumpTest, Timer2010SendsTheKeptCameraState)

@@ -107,12 +107,18 @@ TEST_F(PumpTest, NetworkCodeNeedsTheSessionHost)
         evaluated += std::string(name) == "Server API Command";
         return vn_ScriptResult::Value;
     };
-    PostNet(CPlenwickApp::kMsgNetLisp, "(quit)");                                  // not from the host
-    PostNet(CPlenwickApp::kMsgNetSceneRecords, "VER,138\n");                       // not from the host
-    PostNet(CPlenwickApp::kMsgNetLisp, "(+ 1 2)", CPlenwickApp::kFromSessionHost); // no package: allowed
+    app_->internet = new CInternet();             // the session object, which logs a peer's refusals once
+    PostNet(CPlenwickApp::kMsgNetLisp, "(quit)"); // not from the host
+    PostNet(CPlenwickApp::kMsgNetSceneRecords, "VER,138\n"); // not from the host
+    // From the host, but no package is open: the user agreed to no code, so none runs.
+    PostNet(CPlenwickApp::kMsgNetLisp, "(+ 1 2)", CPlenwickApp::kFromSessionHost);
     app_->PumpMessages();
-    EXPECT_EQ(evaluated, 1);
-    EXPECT_NE(Log().find("Lisp text from (peer) dropped: not sent by the session host"), std::string::npos);
+    EXPECT_EQ(evaluated, 0);
+    const std::string log = Log();
+    EXPECT_NE(log.find("Lisp text from (peer) refused: not sent by the session host"), std::string::npos)
+        << log;
+    // One line for the peer, not one per message.
+    EXPECT_EQ(log.find("from (peer) refused", log.find("from (peer) refused") + 1), std::string::npos) << log;
 }
 
 TEST_F(PumpTest, ReceivedSceneNamesStayInThePrivateFolder)
@@ -124,10 +130,16 @@ TEST_F(PumpTest, ReceivedSceneNamesStayInThePrivateFolder)
     struct stat info;
     ASSERT_EQ(stat(qk_RunFolder().c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
-    // A second scene of the same name does not reuse the file.
+    // A new transfer replaces the half-written one: its file is removed and made anew.
     PostNet(CPlenwickApp::kMsgNetSceneName, std::string("x.tvx") + '\0');
     app_->PumpMessages();
+    EXPECT_EQ(app_->receiveFileName, qk_RunFolder() + "x.pkd");
+    // A file that is there already is not reused.
+    std::ofstream(qk_RunFolder() + "y.pkd") << "there before";
+    PostNet(CPlenwickApp::kMsgNetSceneName, std::string("y.tvx") + '\0');
+    app_->PumpMessages();
     EXPECT_TRUE(app_->receiveFileName.empty());
+    EXPECT_EQ(access((qk_RunFolder() + "x.pkd").c_str(), F_OK), -1); // no half-written file left
 }
 
 TEST_F(PumpTest, ReceivedCameraStatesMoveTheCurrentViewThroughTheOwnView)

@@ -7,6 +7,7 @@
 #include "ShellFixture.h"
 #include "app/Internet.h"
 #include "app/GameVariables.h"
+#include "script/ApiTable.h"
 #include "win32/Bytes.h"
 
 using namespace shelltest;
@@ -87,6 +88,53 @@ TEST_F(SessionTest, ASceneBlockInAScnRootBringsTheQuestionAndNoRunsNothing)
     EXPECT_EQ(Play(pkg), VN_EXIT_FAILED);
     EXPECT_EQ(Questions(), 1);
     EXPECT_EQ(evaluated, 0);
+}
+
+// A package whose code is a plug-in in one of its entries, under a name of its own: asked about
+// whether or not the game description names it; No loads nothing, Yes loads it.
+TEST_F(SessionTest, APlugInEntryBringsTheQuestionAndNoLoadsNothing)
+{
+    std::ifstream so(std::string(VN_TEST_PLUGIN_DIR) + "/test_plugin_a.so", std::ios::binary);
+    const std::string plugIn((std::istreambuf_iterator<char>(so)), std::istreambuf_iterator<char>());
+    ASSERT_GT(plugIn.size(), 4u);
+    const struct
+    {
+        const char* what;
+        bool named;
+        int answer;
+        bool loaded;
+    } cases[] = {
+        {"an entry nothing names, No", false, IDNO, false},
+        {"the description's plug-in, No", true, IDNO, false},
+        {"the description's plug-in, Yes", true, IDYES, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        const std::string events = folder_ + "/plugin.log";
+        setenv("VN_TEST_PLUGIN_LOG", events.c_str(), 1);
+        qk_ScriptHost().apiTable = vn_GetApiTable();
+        const std::string path = folder_ + "/engine.tvx";
+        {
+            CPackage p;
+            ASSERT_TRUE(p.Open(path.c_str(), true));
+            const std::string des =
+                std::string("ROOT,Scene.scn\n") + (c.named ? "DLL,engine.plg\n" : "") + "CFG,1,1,1,1,1,0,0\n";
+            p.AddEntry("Game.des", des.data(), int32_t(des.size()), 0);
+            p.AddEntry("Scene.scn", "VER,138\n", 8, 0);
+            p.AddEntry("engine.plg", plugIn.data(), int32_t(plugIn.size()), 0);
+            ASSERT_TRUE(p.Close());
+        }
+        TheBoxes().answers = {c.answer};
+        EXPECT_EQ(Play(path), c.answer == IDYES ? VN_EXIT_OK : VN_EXIT_FAILED);
+        EXPECT_EQ(Questions(), 1);
+        std::ifstream in(events);
+        const std::string lines((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(lines.find("A:load") != std::string::npos, c.loaded) << lines;
+        unsetenv("VN_TEST_PLUGIN_LOG");
+    }
 }
 
 // Code a peer sends: the host's Lisp runs on a joiner only for a scene whose code the joiner's

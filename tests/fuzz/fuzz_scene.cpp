@@ -1,10 +1,12 @@
 // Fuzz target: a whole scene file read into a scene manager (CSceneMgr::ReadSceneFile), then its
 // references resolved and the old behaviour references turned into names. The first byte chooses
-// merge and insert modes, so the merging paths are read too.
+// merge and insert modes, so the merging paths are read too. Whenever the reader takes a Lisp
+// block, the package's code check (qk_SceneTextHoldsCode) must find code in the same bytes.
 #include <cstdint>
 #include <cstring>
 
 #include "foundation/Files.h"
+#include "foundation/TextLines.h"
 #include "foundation/Utility.h"
 #include "scene/SceneMgr.h"
 
@@ -28,6 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     scene.ReadSceneFile(file, nullptr);
     scene.reading = 0;
     if (file->position > file->size) __builtin_trap();
+    if (scene.hasSceneLisp && !qk_SceneTextHoldsCode(file)) __builtin_trap();
     qk_FreeFileBuffer(&file);
     scene.resolving = 1;
     scene.ResolveReferences();

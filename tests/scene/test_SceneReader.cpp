@@ -297,6 +297,12 @@ TEST_F(ReaderTest, TheCodeCheckSeesTheLinesTheReaderSees)
          std::string(10511, 'w') + lisp.substr(1) + "H,12,After\n", true},
         {"a Lisp keyword inside a long line", std::string(10512, 'w') + lisp.substr(1) + "H,12,After\n",
          false},
+        // A record that reads lines of its own takes a block line as one of them: the block's
+        // bytes still go with the line.
+        {"a block line read as a vertex line",
+         "H,7,Mesh\nM,0,2,0\n\n" + BlockRecord("CkA", ",1,3,0,0,0,1,1,1", hidden) + "H,12,After\n", false},
+        {"a block line inside a Lisp block",
+         "H,7,Mesh\nY,36\n(a)\n" + BlockRecord("CkB", "", hidden) + "Z\nH,12,After\n", true},
         {"a Lisp keyword after 4,096 characters", std::string(4096, 'w') + lisp.substr(1) + "H,12,After\n",
          false},
     };
@@ -314,8 +320,68 @@ TEST_F(ReaderTest, TheCodeCheckSeesTheLinesTheReaderSees)
         file.size = uint32_t(c.text.size());
         EXPECT_EQ(qk_SceneTextHoldsCode(&file), readerFound);
         EXPECT_EQ(readerFound, c.code);
-        if (c.text.find("H,12,After") != std::string::npos) EXPECT_NE(Object("After"), nullptr);
+        if (c.text.find("H,12,After") != std::string::npos)
+        {
+            EXPECT_NE(Object("After"), nullptr);
+        }
     }
+}
+
+// Texts pieced together at random from the shapes that move the line boundaries (blocks with and
+// without an object to take them, counts past the end, long lines around the cut, zero bytes,
+// children, image blocks): whenever the reader takes a Lisp block, the code check finds one.
+TEST_F(ReaderTest, TheCodeCheckFindsEveryLispBlockTheReaderTakes)
+{
+    uint32_t seed = 20261229;
+    // 0..n-1 from the top 24 bits of a linear congruential step.
+    auto pick = [&](uint32_t n)
+    {
+        seed = seed * 1664525u + 1013904223u;
+        return uint32_t((uint64_t(seed >> 8) * n) >> 24);
+    };
+    const std::string lisp = "Y,36\n(pick)\nZ\n";
+    int found = 0;
+    for (int round = 0; round < 3000; ++round)
+    {
+        std::string text;
+        for (int piece = 0, pieces = 1 + int(pick(8)); piece < pieces; ++piece)
+            switch (pick(12))
+            {
+            case 0: text += "H,7,Mesh\n"; break;
+            case 1: text += "H,99,Unknown\n"; break;
+            case 2:
+            {
+                std::string bytes = pick(2) ? "\n" + lisp : std::string(size_t(pick(40)), char(pick(256)));
+                const int count = int(bytes.size()) + int(pick(5)) - 2;
+                text += "CkA," + std::to_string(count) + ",1,1,0,0,0,1,1,1\n" + bytes;
+                break;
+            }
+            case 3: text += lisp; break;
+            case 4: text += std::string(10509 + pick(5), 'w'); break;
+            case 5: text += std::string(1, '\0'); break;
+            case 6: text += pick(2) ? "T\n" : "U\n"; break;
+            case 7: text += "BT\n" + std::string(10510 + pick(3), 'b') + "ET\n"; break;
+            case 8: text += pick(2) ? "Y,SceneBegin\n(begin)\nZ\n" : "W,1\nv,0,0,0,1\nY,36\n"; break;
+            case 9: text += "CkD,3,0,2\n\x01\x02\x03"; break;
+            default:
+                text += pick(2) ? "M,0,2,0\n\r\n" : "\x85\x01\x02\n";
+                break; // lines read by a record, a scrambled line
+            }
+        scene->DeleteAllObjects();
+        scene->hasSceneLisp = 0;
+        for (vn_FileBuffer*& code : player.events)
+            qk_FreeFileBuffer(&code);
+        Read(text);
+        vn_FileBuffer file;
+        file.data = reinterpret_cast<uint8_t*>(text.data());
+        file.size = uint32_t(text.size());
+        if (scene->hasSceneLisp)
+        {
+            ++found;
+            EXPECT_TRUE(qk_SceneTextHoldsCode(&file)) << round;
+        }
+    }
+    EXPECT_GT(found, 300); // the pieces do bring Lisp blocks to the reader
 }
 
 TEST_F(ReaderTest, ThirtyTwoBitTexCoordsAndSetsOutOfRange)
