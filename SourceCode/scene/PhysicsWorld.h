@@ -46,7 +46,8 @@ public:
     // ---- vn_ScenePhysics
     bool Init(CSceneMgr* scene) override;
     void Shutdown() override;
-    // One step of the given milliseconds now, whatever the clock says (tests, benchmarks).
+    // One step of the given milliseconds now, whatever the clock says (tests, benchmarks),
+    // integrated in parts as a clocked step is.
     void Step(float milliseconds) override;
     void DestroyPhysics(vn_Object* object) override;
     bool CreateBody(vn_Object* object) override;

@@ -98,6 +98,25 @@ TEST_F(PhysicsClockTest, StoppedPlayerStepsNothing)
     EXPECT_EQ(world->stepsRun, 0u);
 }
 
+// The physics clock is the player's scene clock: the timer running on its own (time spent
+// between frames or inside one) steps nothing, and a scene clock that starts again gathers nothing.
+TEST_F(PhysicsClockTest, OnlyTheSceneClockGathersTime)
+{
+    vn_Object* ball = Ball();
+    world->lastTime = player.clock;
+    pl_AdvanceScriptedClock(500);
+    EXPECT_FALSE(scene->StepPhysics());
+    EXPECT_EQ(world->accumulatedMs, 0u);
+    player.clock += 20;
+    ASSERT_TRUE(scene->StepPhysics());
+    EXPECT_NEAR(VelocityZ(ball), -80.0 * 20 * kPhysicsSecondsPerMs, 1e-9);
+    player.clock -= 1000;
+    EXPECT_FALSE(scene->StepPhysics());
+    EXPECT_EQ(world->accumulatedMs, 0u);
+    player.clock += 15;
+    EXPECT_TRUE(scene->StepPhysics());
+}
+
 // A step of up to 17 ms is one integration; a longer one is integrated in equal parts of at most
 // 17 ms (33 ms: two of 16.5, the cap of 200 ms: twelve of 16.67), each semi-implicit.
 TEST_F(PhysicsClockTest, BallisticsOfTheSemiImplicitStep)
