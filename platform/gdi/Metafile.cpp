@@ -106,7 +106,8 @@ struct Mapper
     }
     POINT P(double x, double y) const
     {
-        auto c = [](double v) { return LONG(std::clamp(std::floor(v + 0.5), -1.0e8, 1.0e8)); };
+        auto c = [](double v)
+        { return std::isfinite(v) ? LONG(std::clamp(std::floor(v + 0.5), -1.0e8, 1.0e8)) : 0; };
         double X, Y;
         Map(x, y, X, Y);
         return {c(X), c(Y)};
@@ -126,7 +127,11 @@ struct Mapper
     }
     // The world transform turns or shears: boxes are drawn as polygons.
     bool Turned() const { return m12 != 0 || m21 != 0; }
-    int Width(double w) const { return int(std::clamp(w * ScaleX(), 1.0, 64.0)); }
+    int Width(double w) const
+    {
+        const double v = w * ScaleX();
+        return std::isfinite(v) ? int(std::clamp(v, 1.0, 64.0)) : 1;
+    }
 };
 
 struct Player
@@ -192,7 +197,8 @@ struct Player
     HFONT Font(int height, int weight, bool italic, bool underline, bool strikeOut, const std::string& face)
     {
         LOGFONTA lf{};
-        lf.lfHeight = LONG(std::clamp(double(height) * m.ScaleY(), -2000.0, 2000.0));
+        const double scaled = double(height) * m.ScaleY();
+        lf.lfHeight = std::isfinite(scaled) ? LONG(std::clamp(scaled, -2000.0, 2000.0)) : 0;
         lf.lfWeight = std::clamp(weight, 0, 1000);
         lf.lfItalic = italic;
         lf.lfUnderline = underline;
@@ -244,8 +250,11 @@ struct Player
         else if (kind == 1)
             Ellipse(dc, a.x, a.y, c.x, c.y);
         else
-            RoundRect(dc, a.x, a.y, c.x, c.y, int(std::lround(cw * m.ScaleX())),
-                      int(std::lround(ch * m.ScaleY())));
+        {
+            auto corner = [](double v)
+            { return std::isfinite(v) ? int(std::clamp(std::round(v), 0.0, 1.0e6)) : 0; };
+            RoundRect(dc, a.x, a.y, c.x, c.y, corner(cw * m.ScaleX()), corner(ch * m.ScaleY()));
+        }
     }
     // A rectangle's corners, or an ellipse's outline at 64 points (round rectangles as rectangles).
     void BoxOutline(int kind, double l, double t, double r, double b, std::vector<POINT>& out) const
