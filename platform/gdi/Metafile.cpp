@@ -58,7 +58,13 @@ bool ChainIsWhole(const uint8_t* b, size_t size, bool wmf, size_t& at)
 
 constexpr uint32_t kMwtSet = 4; // MODIFYWORLDTRANSFORM's "set" mode (libUEMF names modes 1 to 3)
 
-constexpr int kMaxPicture = 16384; // pixels along a side of a played picture's frame
+constexpr int kMaxPicture = 16384;
+
+// A destination coordinate as a pixel: rounded, kept within +-1e8, 0 when not finite.
+LONG DevicePixel(double v)
+{
+    return std::isfinite(v) ? LONG(std::clamp(std::floor(v + 0.5), -1.0e8, 1.0e8)) : 0;
+} // pixels along a side of a played picture's frame
 
 // Logical coordinates to the destination: the world transform (EMF), then page space to the
 // reference device by the mapping mode (window -> viewport), then the frame onto the target
@@ -106,11 +112,9 @@ struct Mapper
     }
     POINT P(double x, double y) const
     {
-        auto c = [](double v)
-        { return std::isfinite(v) ? LONG(std::clamp(std::floor(v + 0.5), -1.0e8, 1.0e8)) : 0; };
         double X, Y;
         Map(x, y, X, Y);
-        return {c(X), c(Y)};
+        return {DevicePixel(X), DevicePixel(Y)};
     }
     // Destination pixels per logical unit along x and y (lengths: pen widths, font heights).
     double ScaleX() const
@@ -160,7 +164,17 @@ struct Player
             DeleteObject(o);
             return;
         }
-        if (objects[slot]) DeleteObject(objects[slot]);
+        if (HGDIOBJ was = objects[slot])
+        {
+            // A slot reused while its object is selected: the stock object of its kind takes its
+            // place in the context first.
+            for (UINT kind : {OBJ_PEN, OBJ_BRUSH, OBJ_FONT})
+                if (GetCurrentObject(dc, kind) == was)
+                    SelectObject(dc, GetStockObject(kind == OBJ_PEN     ? BLACK_PEN
+                                                    : kind == OBJ_BRUSH ? WHITE_BRUSH
+                                                                        : SYSTEM_FONT));
+            DeleteObject(was);
+        }
         objects[slot] = o;
     }
     void Select(uint32_t slot)
@@ -308,7 +322,7 @@ struct Player
                 const double u = k / 16.0, v = 1 - u;
                 const double x = v * v * v * x0 + 3 * v * v * u * x1 + 3 * v * u * u * x2 + u * u * u * x3;
                 const double y = v * v * v * y0 + 3 * v * v * u * y1 + 3 * v * u * u * y2 + u * u * u * y3;
-                line.push_back({LONG(std::floor(x + 0.5)), LONG(std::floor(y + 0.5))});
+                line.push_back({DevicePixel(x), DevicePixel(y)});
             }
             x0 = x3, y0 = y3;
         }
@@ -593,7 +607,7 @@ void PlayEmf(Player& pl, const std::vector<uint8_t>& b)
                 device.emplace_back(X, Y);
             }
             auto point = [](const std::pair<double, double>& d) {
-                return POINT{LONG(std::floor(d.first + 0.5)), LONG(std::floor(d.second + 0.5))};
+                return POINT{DevicePixel(d.first), DevicePixel(d.second)};
             };
             if (type == U_EMR_POLYLINETO || type == U_EMR_POLYLINETO16)
             {
