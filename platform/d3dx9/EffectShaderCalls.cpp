@@ -122,24 +122,30 @@ bool WidenForFixedPixels(std::string& glsl, std::string& log)
         }
         const std::string type = line.substr(out + 4, name - out - 4);
         const std::string varying = line.substr(name + 1, line.size() - name - 2);
-        const int components = type == "float"  ? 1
-                               : type == "vec2" ? 2
-                               : type == "vec3" ? 3
-                               : type == "vec4" ? 4
-                                                : 0;
+        // Floats, integers and booleans of one to four components (Direct3D's output registers
+        // hold any of them as floats).
+        const bool scalar = type == "float" || type == "int" || type == "uint" || type == "bool";
+        const bool vector = type.size() >= 4 && type.compare(type.size() - 4, 3, "vec") == 0 &&
+                            (type.size() == 4 || (type.size() == 5 && strchr("iub", type[0]))) &&
+                            type.back() >= '2' && type.back() <= '4';
+        const int components = scalar ? 1 : vector ? type.back() - '0' : 0;
         if (!components || varying.find('[') != std::string::npos)
         {
             log += "error: the vertex shader output " + varying.substr(2) + " (" + type +
                    ") cannot be read by the fixed-function pixel side\n";
             return false;
         }
-        if (components == 4)
+        if (type == "vec4")
         {
             text += line + "\n";
             continue;
         }
-        // Written at its own size, handed on as four components filled with (0, 0, 0, 1).
-        text += type + " " + varying + ";\n" + line.substr(0, out) + "out vec4 @" + varying + ";\n";
+        // Written at its own size and type, handed on as four float components filled with
+        // (0, 0, 0, 1), interpolated as the fixed-function side reads it.
+        std::string qualifiers = line.substr(0, out);
+        if (const size_t flat = qualifiers.find("flat "); flat != std::string::npos)
+            qualifiers.erase(flat, 5);
+        text += type + " " + varying + ";\n" + qualifiers + "out vec4 @" + varying + ";\n";
         after += "    @" + varying + " = vec4(" + varying;
         for (int c = components; c < 4; ++c)
             after += c == 3 ? ", 1.0" : ", 0.0";

@@ -58,7 +58,13 @@ bool ChainIsWhole(const uint8_t* b, size_t size, bool wmf, size_t& at)
 
 constexpr uint32_t kMwtSet = 4; // MODIFYWORLDTRANSFORM's "set" mode (libUEMF names modes 1 to 3)
 
-constexpr int kMaxPicture = 16384; // pixels along a side of a played picture's frame
+constexpr int kMaxPicture = 16384;
+
+// A destination coordinate as a pixel: rounded, kept within +-1e8, 0 when not finite.
+LONG DevicePixel(double v)
+{
+    return std::isfinite(v) ? LONG(std::clamp(std::floor(v + 0.5), -1.0e8, 1.0e8)) : 0;
+} // pixels along a side of a played picture's frame
 
 // Logical coordinates to the destination: the world transform (EMF), then page space to the
 // reference device by the mapping mode (window -> viewport), then the frame onto the target
@@ -106,10 +112,9 @@ struct Mapper
     }
     POINT P(double x, double y) const
     {
-        auto c = [](double v) { return LONG(std::clamp(std::floor(v + 0.5), -1.0e8, 1.0e8)); };
         double X, Y;
         Map(x, y, X, Y);
-        return {c(X), c(Y)};
+        return {DevicePixel(X), DevicePixel(Y)};
     }
     // Destination pixels per logical unit along x and y (lengths: pen widths, font heights).
     double ScaleX() const
@@ -126,7 +131,11 @@ struct Mapper
     }
     // The world transform turns or shears: boxes are drawn as polygons.
     bool Turned() const { return m12 != 0 || m21 != 0; }
-    int Width(double w) const { return int(std::clamp(w * ScaleX(), 1.0, 64.0)); }
+    int Width(double w) const
+    {
+        const double v = w * ScaleX();
+        return std::isfinite(v) ? int(std::clamp(v, 1.0, 64.0)) : 1;
+    }
 };
 
 struct Player
@@ -155,7 +164,17 @@ struct Player
             DeleteObject(o);
             return;
         }
-        if (objects[slot]) DeleteObject(objects[slot]);
+        if (HGDIOBJ was = objects[slot])
+        {
+            // A slot reused while its object is selected: the stock object of its kind takes its
+            // place in the context first.
+            for (UINT kind : {OBJ_PEN, OBJ_BRUSH, OBJ_FONT})
+                if (GetCurrentObject(dc, kind) == was)
+                    SelectObject(dc, GetStockObject(kind == OBJ_PEN     ? BLACK_PEN
+                                                    : kind == OBJ_BRUSH ? WHITE_BRUSH
+                                                                        : SYSTEM_FONT));
+            DeleteObject(was);
+        }
         objects[slot] = o;
     }
     void Select(uint32_t slot)
@@ -192,7 +211,8 @@ struct Player
     HFONT Font(int height, int weight, bool italic, bool underline, bool strikeOut, const std::string& face)
     {
         LOGFONTA lf{};
-        lf.lfHeight = LONG(std::clamp(double(height) * m.ScaleY(), -2000.0, 2000.0));
+        const double scaled = double(height) * m.ScaleY();
+        lf.lfHeight = std::isfinite(scaled) ? LONG(std::clamp(scaled, -2000.0, 2000.0)) : 0;
         lf.lfWeight = std::clamp(weight, 0, 1000);
         lf.lfItalic = italic;
         lf.lfUnderline = underline;
@@ -244,8 +264,11 @@ struct Player
         else if (kind == 1)
             Ellipse(dc, a.x, a.y, c.x, c.y);
         else
-            RoundRect(dc, a.x, a.y, c.x, c.y, int(std::lround(cw * m.ScaleX())),
-                      int(std::lround(ch * m.ScaleY())));
+        {
+            auto corner = [](double v)
+            { return std::isfinite(v) ? int(std::clamp(std::round(v), 0.0, 1.0e6)) : 0; };
+            RoundRect(dc, a.x, a.y, c.x, c.y, corner(cw * m.ScaleX()), corner(ch * m.ScaleY()));
+        }
     }
     // A rectangle's corners, or an ellipse's outline at 64 points (round rectangles as rectangles).
     void BoxOutline(int kind, double l, double t, double r, double b, std::vector<POINT>& out) const
@@ -299,7 +322,7 @@ struct Player
                 const double u = k / 16.0, v = 1 - u;
                 const double x = v * v * v * x0 + 3 * v * v * u * x1 + 3 * v * u * u * x2 + u * u * u * x3;
                 const double y = v * v * v * y0 + 3 * v * v * u * y1 + 3 * v * u * u * y2 + u * u * u * y3;
-                line.push_back({LONG(std::floor(x + 0.5)), LONG(std::floor(y + 0.5))});
+                line.push_back({DevicePixel(x), DevicePixel(y)});
             }
             x0 = x3, y0 = y3;
         }
@@ -584,7 +607,7 @@ void PlayEmf(Player& pl, const std::vector<uint8_t>& b)
                 device.emplace_back(X, Y);
             }
             auto point = [](const std::pair<double, double>& d) {
-                return POINT{LONG(std::floor(d.first + 0.5)), LONG(std::floor(d.second + 0.5))};
+                return POINT{DevicePixel(d.first), DevicePixel(d.second)};
             };
             if (type == U_EMR_POLYLINETO || type == U_EMR_POLYLINETO16)
             {

@@ -108,13 +108,24 @@ TEST_F(EffectAuthorShapes, VertexShaderBesideFixedFunctionPixels)
     texture->Release();
 }
 
-// A vertex shader output the fixed-function pixel side cannot read (an integer) fails creation
-// with a message, not the draw.
-TEST_F(EffectAuthorShapes, UnreadableOutputForFixedFunctionPixelsFailsCreation)
+// Integer outputs reach the fixed-function pixel side as floats (an int4 diffuse colour draws
+// magenta); an output it cannot read at all (a matrix) fails creation with a message, not the draw.
+TEST_F(EffectAuthorShapes, VertexShaderOutputsForFixedFunctionPixels)
 {
+    ID3DXEffect* effect = Create(R"(
+struct OUT { float4 Pos : POSITION; int4 Colour : COLOR0; };
+OUT VS(float4 p : POSITION) { OUT o; o.Pos = p; o.Colour = int4(1, 0, 1, 1); return o; }
+technique T { pass P { CullMode = None; Lighting = False; VertexShader = compile vs_2_0 VS();
+    ColorOp[0] = SelectArg1; ColorArg1[0] = Diffuse; ColorOp[1] = Disable; } }
+)");
+    ASSERT_NE(effect, nullptr);
+    const std::vector<D3DCOLOR> px = DrawTechnique(effect, "T");
+    ASSERT_FALSE(px.empty());
+    EXPECT_TRUE(Near(At(px, 320, 240), 0xFFFF00FF, 2)) << std::hex << At(px, 320, 240);
+    effect->Release();
     const std::string messages = FailedMessages(R"(
-struct OUT { float4 Pos : POSITION; int4 Set : TEXCOORD0; };
-OUT VS(float4 p : POSITION) { OUT o; o.Pos = p; o.Set = int4(1, 2, 3, 4); return o; }
+struct OUT { float4 Pos : POSITION; float4x4 Frame : TEXCOORD0; };
+OUT VS(float4 p : POSITION) { OUT o; o.Pos = p; o.Frame = float4x4(p, p, p, p); return o; }
 technique T { pass P { VertexShader = compile vs_2_0 VS(); } }
 )");
     EXPECT_NE(messages.find("TEXCOORD0"), std::string::npos) << messages;

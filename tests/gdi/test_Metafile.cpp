@@ -187,3 +187,12 @@ TEST(Metafile, WindowsMetafileSizes)
     ASSERT_EQ(drawn.height, 20);
     EXPECT_EQ(drawn.At(20, 10), 0xFF0000u);
 }
+
+// A fuzzer's find: a brush created into the slot of the brush selected, then a shape drawn with
+// it. The selected brush gives way to the stock one before it goes (the sanitizer build checks
+// that nothing freed is touched).
+TEST(Metafile, SlotReusedWhileSelected)
+{
+    const Played played = Play("reused_selected_slot.emf", true, 64, 32);
+    EXPECT_EQ(played.pixels.size(), 64u * 32u);
+}
