@@ -23,6 +23,7 @@
 #include "win32/Messages.h"
 
 class pl_UiWindow;
+struct pl_UiFileChooser;
 class CChangeDisplayDlg;
 
 class CSceneMgr;
@@ -159,6 +160,8 @@ public:
     // Change Display while it waits (F4 asks for it; the frame's tail shows it).
     CChangeDisplayDlg* displayDialog = nullptr;
     bool displayDialogPending = false;
+    // The file chooser of a script or plug-in while it waits (ChooseFile).
+    pl_UiFileChooser* fileChooser = nullptr;
     // A dialog's edit has the keyboard: hot keys and keyboard behaviours ignore keys.
     bool uiTextEntry = false;
     HRESULT DeviceSetFVF(DWORD fvf) override;
@@ -339,6 +342,8 @@ public:
     bool SetDisplayMode(bool fullScreen, int width, int height, int bits, int antiAliasing, int extra1,
                         int extra2) override;
     int ColorBits() override;
+    bool ChooseFile(const char* title, const char* initialName, const char* extension, bool save,
+                    std::string* path) override;
     void* DeviceInterface(int index) override;
     void ButtonDownPosition(int* x, int* y) override;
     bool EnterPumpingWait() override;
@@ -384,6 +389,8 @@ public:
 private:
     std::unique_ptr<pl_UiWindow> m_ui;
     int m_displayResult = 0;
+    int m_chooserResult = 0; // the file chooser's answer: 1 chosen, 2 cancelled
+    std::string m_chooserPath;
     uint32_t m_uiClock = 0;
     bool TryCreateDevice(bool windowed, int width, int height, D3DFORMAT format, int antiAliasing,
                          int adapter, int deviceType, D3DFORMAT depth, HRESULT* result);

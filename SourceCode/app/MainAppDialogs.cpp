@@ -3,6 +3,9 @@
 // while frames go on beneath it, then applies the choice.
 #include <SDL.h>
 
+#include <cstring>
+#include <string>
+
 #include "app/DialogViews.h"
 #include "app/DisplayDlgs.h"
 #include "app/GameVariables.h"
@@ -19,7 +22,7 @@ void CMainApplication::DrawDialogs()
     CPlenwickApp* app = qk_TheApp();
     // The web connect panel outlives the launcher: once it is gone, the panel shows here.
     const bool webPanel = app && app->webConnect && !app->launcher;
-    if (!displayDialog && !webPanel)
+    if (!displayDialog && !webPanel && !fileChooser)
     {
         // Nothing shown: empty frames until the UI lets go of the window's input (an item that
         // had the keyboard lets go one frame after it was last drawn).
@@ -41,6 +44,8 @@ void CMainApplication::DrawDialogs()
     m_uiClock = now;
     if (webPanel) qk_DrawWebConnectPanel(*app->webConnect);
     if (displayDialog && m_displayResult == 0) m_displayResult = qk_DrawChangeDisplayDlg(*displayDialog);
+    if (fileChooser && m_chooserResult == 0)
+        m_chooserResult = pl_ui::FileChooser(*fileChooser, &m_chooserPath);
     m_ui->EndFrame();
     m_ui->Render();
     uiTextEntry = m_ui->WantsTextInput();
@@ -104,4 +109,46 @@ bool CMainApplication::ShowDisplayDialog()
     vn_LogMessage("%s", text);
     qk_MessageBox(nullptr, "Vantrel", text, MB_OK | MB_ICONERROR);
     return false;
+}
+
+bool CMainApplication::ChooseFile(const char* title, const char* initialName, const char* extension,
+                                  bool save, std::string* path)
+{
+    CPlenwickApp* app = qk_TheApp();
+    vn_PlayerState& player = qk_App().player;
+    // Full screen shows no file dialog; one dialog at a time.
+    if (!app || !path || !m_device || !m_window || fileChooser || displayDialog ||
+        !qk_App().settings.windowed)
+        return false;
+    if (!app->EnterPumpingWait("File dialog")) return false;
+    // The folder of the last choice, for the whole run (the current folder at first).
+    static std::string folder;
+    pl_UiFileChooser chooser;
+    chooser.title = title && title[0] ? title : "Select File";
+    chooser.extension = extension && extension[0] && strcmp(extension, "*") != 0 ? extension : "";
+    chooser.filter =
+        "File Type (*." + (chooser.extension.empty() ? std::string("*") : chooser.extension) + ")";
+    chooser.folder = folder;
+    chooser.name = initialName ? initialName : "";
+    chooser.save = save;
+    qk_RestoreCursor();
+    fileChooser = &chooser;
+    m_chooserResult = 0;
+    m_chooserPath.clear();
+    player.modalBox = 1;
+    // The scene goes on beneath the chooser: messages, timers and frames.
+    while (m_chooserResult == 0 && player.playState == 0)
+    {
+        app->PumpMessages();
+        if (player.playState != 0 || !RenderFrame()) break;
+    }
+    player.modalBox = 0;
+    fileChooser = nullptr;
+    app->LeavePumpingWait();
+    if (m_chooserResult != 1 || m_chooserPath.empty()) return false;
+    const size_t slash = m_chooserPath.rfind('/');
+    if (slash != std::string::npos) folder = slash == 0 ? "/" : m_chooserPath.substr(0, slash);
+    *path = m_chooserPath;
+    vn_LogMessage("File dialog (%s): %s", chooser.title.c_str(), path->c_str());
+    return true;
 }

@@ -1,6 +1,7 @@
 // PlenwickApp.cpp - the application object: construction, start-up, the input and sound
 // objects, the packages, and the end of the program.
 #include "app/PlenwickApp.h"
+#include "app/TroubleDlg.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -474,14 +475,18 @@ bool CPlenwickApp::CreateDevices()
     if (!options.noSound && !sound->Initialize(window))
         ShowStartupMessage(
             "Sound card not found, or sound drivers need to be upgraded.\nAll sounds disabled.");
+    const vn_DeviceLists lists = qk_ListDevices(direct3d, controls.get(), window);
     vn_LogMessage("--- Display Devices ---");
-    for (UINT a = 0; direct3d && a < direct3d->GetAdapterCount(); ++a)
-    {
-        D3DADAPTER_IDENTIFIER9 id{};
-        if (SUCCEEDED(direct3d->GetAdapterIdentifier(a, 0, &id))) vn_LogMessage("%s", id.Description);
-    }
+    for (const std::string& line : lists.display)
+        vn_LogMessage("%s", line.c_str());
     vn_LogMessage("--- Sound Devices ---");
+    if (!lists.soundListed) qk_ReportDXError(E_FAIL, "PlenwickApp", __LINE__);
+    for (const std::string& line : lists.sound)
+        vn_LogMessage("%s", line.c_str());
     vn_LogMessage("--- Input Devices ---");
+    if (!lists.inputListed) qk_ReportDXError(E_FAIL, "PlenwickApp", __LINE__);
+    for (const std::string& line : lists.input)
+        vn_LogMessage("%s", line.c_str());
     return true;
 }
 

@@ -59,41 +59,53 @@ BOOL AddInputDevice(const DIDEVICEINSTANCEA* device, void* ref)
 }
 } // namespace
 
-void CTroubleDlg::OnInitDialog(IDirect3D9* direct3d, CControls* controls, void* window)
+vn_DeviceLists qk_ListDevices(IDirect3D9* direct3d, CControls* controls, void* window)
 {
-    vendorLines.clear();
-    for (const vn_VendorLink& v : kTroubleVendors)
-        vendorLines.push_back(std::string(v.name) + "\t" + v.address);
-    deviceLines.assign({"--- Display Devices ---"});
+    vn_DeviceLists lists;
     if (direct3d)
         for (UINT a = 0; a < direct3d->GetAdapterCount(); ++a)
         {
             D3DADAPTER_IDENTIFIER9 id{};
-            if (SUCCEEDED(direct3d->GetAdapterIdentifier(a, 0, &id))) deviceLines.push_back(id.Description);
+            if (SUCCEEDED(direct3d->GetAdapterIdentifier(a, 0, &id))) lists.display.push_back(id.Description);
         }
-    deviceLines.push_back("");
-    deviceLines.push_back("--- Sound Devices ---");
     // OpenAL lists its devices as texts one after the other, ended by an empty one.
     const bool all = alcIsExtensionPresent(nullptr, "ALC_ENUMERATE_ALL_EXT");
     const ALCchar* list = alcGetString(nullptr, all ? ALC_ALL_DEVICES_SPECIFIER : ALC_DEVICE_SPECIFIER);
-    if (!list)
-        vn_LogMessage("Trouble Shooting: the sound devices could not be listed");
-    else
-        for (const ALCchar* d = list; *d; d += strlen(d) + 1)
-            deviceLines.push_back(std::string(d) + " - Driver(OpenAL Soft)");
+    lists.soundListed = list != nullptr;
+    for (const ALCchar* d = list; d && *d; d += strlen(d) + 1)
+        lists.sound.push_back(std::string(d) + " - Driver(OpenAL Soft)");
     if (controls)
     {
         const bool borrowed = !controls->m_DirectInput;
         static char moduleMark;
         if (borrowed)
             controls->Initialize(static_cast<HWND>(window), reinterpret_cast<HINSTANCE>(&moduleMark));
+        lists.inputListed = controls->m_DirectInput &&
+                            SUCCEEDED(controls->m_DirectInput->EnumDevices(
+                                DI8DEVCLASS_ALL, &AddInputDevice, &lists.input, DIEDFL_ATTACHEDONLY));
+        if (borrowed) controls->Shutdown();
+    }
+    return lists;
+}
+
+void CTroubleDlg::OnInitDialog(IDirect3D9* direct3d, CControls* controls, void* window)
+{
+    vendorLines.clear();
+    for (const vn_VendorLink& v : kTroubleVendors)
+        vendorLines.push_back(std::string(v.name) + "\t" + v.address);
+    const vn_DeviceLists lists = qk_ListDevices(direct3d, controls, window);
+    deviceLines.assign({"--- Display Devices ---"});
+    deviceLines.insert(deviceLines.end(), lists.display.begin(), lists.display.end());
+    deviceLines.push_back("");
+    deviceLines.push_back("--- Sound Devices ---");
+    if (!lists.soundListed) vn_LogMessage("Trouble Shooting: the sound devices could not be listed");
+    deviceLines.insert(deviceLines.end(), lists.sound.begin(), lists.sound.end());
+    if (controls)
+    {
         deviceLines.push_back("");
         deviceLines.push_back("--- Input Devices ---");
-        if (controls->m_DirectInput &&
-            FAILED(controls->m_DirectInput->EnumDevices(DI8DEVCLASS_ALL, &AddInputDevice, &deviceLines,
-                                                        DIEDFL_ATTACHEDONLY)))
-            vn_LogMessage("Trouble Shooting: the input devices could not be listed");
-        if (borrowed) controls->Shutdown();
+        if (!lists.inputListed) vn_LogMessage("Trouble Shooting: the input devices could not be listed");
+        deviceLines.insert(deviceLines.end(), lists.input.begin(), lists.input.end());
     }
 }
 

@@ -47,6 +47,18 @@ public:
     std::vector<std::string> deviceLines;
 };
 
+// The machine's devices, one line each: the display adapters, the sound devices ("%s -
+// Driver(%s)") and the attached input devices ("%s - %s", instance and product name when they
+// differ); a listing that failed is false in its flag (the caller reports it).
+struct vn_DeviceLists
+{
+    std::vector<std::string> display, sound, input;
+    bool soundListed = false, inputListed = false;
+};
+// controls: the input devices object, or null (no input list); when it has no DirectInput yet it
+// is set up on window for the listing.
+vn_DeviceLists qk_ListDevices(IDirect3D9* direct3d, CControls* controls, void* window);
+
 class CAboutDlg
 {
 public:

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "d3d9/D3D9.h"
 #include "d3dx9/D3DX9Math.h"
@@ -278,6 +279,11 @@ public:
                                 int extra1, int extra2);
     // The game variables' colour bits; 0 without them.
     virtual int ColorBits();
+    // The file chooser shown modally in the player window while the frames go on (only in a
+    // window): title, initial file name and extension (null or "*": every file), the save form
+    // when save is set. True with the chosen path in *path; false when cancelled or not shown.
+    virtual bool ChooseFile(const char* title, const char* initialName, const char* extension, bool save,
+                            std::string* path);
     // The input and sound interfaces without a reference: 0 the DirectInput object, 1 keyboard,
     // 2 mouse, 3 joystick, 5 the DirectSound object; null for the others or a missing owner.
     virtual void* DeviceInterface(int index);

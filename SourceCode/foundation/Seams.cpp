@@ -402,6 +402,10 @@ bool vn_PlayerSeam::SetDisplayMode(bool, int, int, int, int, int, int)
 {
     return false;
 }
+bool vn_PlayerSeam::ChooseFile(const char*, const char*, const char*, bool, std::string*)
+{
+    return false;
+}
 int vn_PlayerSeam::ColorBits()
 {
     return 0;

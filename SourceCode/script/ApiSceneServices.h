@@ -14,4 +14,11 @@ void qk_SetApplicationLisp(CLispEvaluator* lisp);
 CLispEvaluator* qk_ApplicationLisp();
 
 void vn_FillSceneServiceEntries(vn_ApiEntry* table);
+
+// The file dialog (slot 172): the player's file chooser with title (null: "Select File"), the
+// initial file name and the extension (null or "*": every file); flags 1 the save form, 2 the
+// file name alone. Null in full screen, on a cancel or without a player window; otherwise the
+// chosen path, valid until the next call.
+const char* vn_OpenFileSelectDialog(const char* title, const char* initialName, const char* extension,
+                                    int flags);
 void vn_FillUserServiceEntries(vn_ApiEntry* table);

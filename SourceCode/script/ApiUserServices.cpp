@@ -167,12 +167,7 @@ bool PromptForCD(const char* displayName, const char* volumeLabel)
     return true;
 }
 
-// ---- The file dialog (172): not offered yet; as in full screen the answer is null.
-
-const char* OpenFileSelectDialog(const char*, const char*, const char*, int)
-{
-    return nullptr;
-}
+// ---- The file dialog (172): vn_OpenFileSelectDialog, below the table.
 
 // ---- Display and devices (140, 259-262, 278)
 
@@ -340,7 +335,7 @@ void vn_FillUserServiceEntries(vn_ApiEntry* table)
 {
     auto put = [table](int slot, auto function) { table[slot] = vn_ApiEntryOf(function); };
     put(VN_SLOT_PromptForCD, &PromptForCD);
-    put(VN_SLOT_OpenFileSelectDialog, &OpenFileSelectDialog);
+    put(VN_SLOT_OpenFileSelectDialog, &vn_OpenFileSelectDialog);
     put(VN_SLOT_GetSearchPath, &GetSearchPath);
     put(VN_SLOT_AddToSearchPath, &AddToSearchPath);
     put(VN_SLOT_DeleteFromSearchPath, &DeleteFromSearchPath);
@@ -357,4 +352,24 @@ void vn_FillUserServiceEntries(vn_ApiEntry* table)
     put(VN_SLOT_PromptUserFor2DPoint, &PromptUserFor2DPoint);
     put(VN_SLOT_PromptUserFor3DPoint, &PromptUserFor3DPoint);
     put(VN_SLOT_CallJavaScript, &CallJavaScript);
+}
+
+const char* vn_OpenFileSelectDialog(const char* title, const char* initialName, const char* extension,
+                                    int flags)
+{
+    // The answer stays readable until the next call.
+    static std::string chosen;
+    chosen.clear();
+    std::string initial = initialName ? initialName : "";
+    if (initial.size() > 259) initial.resize(259);
+    // The player's file chooser, shown in its window (none in full screen); a cancel gives null.
+    if (!qk_PlayerSeam().ChooseFile(title, initial.c_str(), extension, (flags & 1) != 0, &chosen) ||
+        chosen.empty())
+        return nullptr;
+    if (flags & 2)
+    {
+        const size_t slash = chosen.rfind('/');
+        if (slash != std::string::npos) chosen.erase(0, slash + 1);
+    }
+    return chosen.c_str();
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "foundation/Files.h"
+#include "script/ApiSceneServices.h"
 #include "script/LispBuiltins.h"
 #include "script/ScriptFiles.h"
 #include "win32/FileSystem.h"
@@ -214,8 +215,24 @@ vn_LispCell* Builtin_findfile(CLispEvaluator& ev, vn_LispCell* args)
 
 vn_LispCell* Builtin_openfileselectdialog(CLispEvaluator& ev, vn_LispCell* args)
 {
-    // Arguments are evaluated as the call asks; there is no file dialog in this player yet.
-    for (vn_LispCell* p = args; p->type == LISP_CONS && !ev.Stopped(); p = ev.Cdr(p))
-        ev.Eval(ev.Car(p));
-    return ev.Nil();
+    // Three optional texts (a value that is not a string passes none), then optional flags.
+    std::string texts[3];
+    bool given[3] = {false, false, false};
+    vn_LispCell* p = args;
+    for (int i = 0; i < 3 && p->type == LISP_CONS && !ev.Stopped(); ++i, p = ev.Cdr(p))
+    {
+        vn_LispCell* value = ev.Eval(ev.Car(p));
+        if (value && value->type == LISP_STRING && value->value.text)
+        {
+            texts[i] = value->value.text;
+            given[i] = true;
+        }
+    }
+    int32_t flags = 0;
+    if (p->type == LISP_CONS && !ev.Stopped() && !ev.ArgInt(p, &flags, false)) flags = 0;
+    if (ev.Stopped()) return ev.Nil();
+    const char* chosen =
+        vn_OpenFileSelectDialog(given[0] ? texts[0].c_str() : nullptr, given[1] ? texts[1].c_str() : nullptr,
+                                given[2] ? texts[2].c_str() : nullptr, flags);
+    return chosen ? ev.MakeString(chosen) : ev.Nil();
 }

@@ -3,6 +3,7 @@
 // kept in memory.
 #pragma once
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -52,6 +53,15 @@ inline int Present(HWND, const char* text, const char*, UINT style)
 class ShellTest : public ::testing::Test
 {
 protected:
+    // A key press or release in the player window's event queue.
+    void PushKey(SDL_Scancode code, bool down)
+    {
+        SDL_Event e{};
+        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        e.key.windowID = SDL_GetWindowID(window_->SdlWindow());
+        e.key.keysym.scancode = code;
+        SDL_PushEvent(&e);
+    }
     void SetUp() override
     {
         char pattern[] = "/tmp/vn_shellXXXXXX";

@@ -3,6 +3,8 @@
 // frames and the pump going on meanwhile, the dialog's pixels over the scene, in full screen too);
 // the viewer launcher's window with its About, Trouble Shooting and web connect panels.
 #include <SDL.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <functional>
@@ -129,14 +131,7 @@ TEST_F(DialogViewTest, ChangeDisplayListsOpenAndStepWithMouseAndKeyboard)
     int deviceEntries = 0;
     bool openAfterEscape = false;
     const Uint32 id = SDL_GetWindowID(window_->SdlWindow());
-    auto key = [&](SDL_Scancode code, bool down)
-    {
-        SDL_Event e{};
-        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-        e.key.windowID = id;
-        e.key.keysym.scancode = code;
-        SDL_PushEvent(&e);
-    };
+    auto key = [&](SDL_Scancode code, bool down) { PushKey(code, down); };
     auto clickAt = [&](const pl_UiRect& r, int part)
     {
         Push(part == 0   ? SDL_MOUSEMOTION
@@ -201,6 +196,56 @@ TEST_F(DialogViewTest, ChangeDisplayListsOpenAndStepWithMouseAndKeyboard)
     EXPECT_GE(g_looks, 38);
 }
 
+// The file dialog of scripts and plug-ins: the chooser over the scene while frames go on, Open
+// with the initial name (the extension added) gives the file's path and remembers its folder; a
+// cancel (Escape) and full screen give nothing.
+TEST_F(DialogViewTest, FileChooserOverTheSceneGivesThePathOrNothing)
+{
+    const std::string folder = testing::TempDir() + "vn-choose-" + std::to_string(getpid());
+    mkdir(folder.c_str(), 0700);
+    FILE* f = fopen((folder + "/Notes.txt").c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    fclose(f);
+    char previous[4096] = {};
+    ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
+    ASSERT_EQ(chdir(folder.c_str()), 0);
+    int framesShown = 0;
+    std::string title;
+    g_step = [&](int look)
+    {
+        if (!window_->fileChooser) return;
+        ++framesShown;
+        title = window_->fileChooser->title;
+        if (look >= 3 && look < 6) ClickPart(IDOK, look - 3);
+    };
+    std::string path;
+    const bool chosen = window_->ChooseFile(nullptr, "Notes", "txt", false, &path);
+    EXPECT_EQ(chdir(previous), 0);
+    EXPECT_TRUE(chosen);
+    EXPECT_EQ(path, folder + "/Notes.txt");
+    EXPECT_EQ(title, "Select File");
+    EXPECT_GE(framesShown, 4);
+    EXPECT_EQ(window_->fileChooser, nullptr);
+    // Escape cancels: no path.
+    g_looks = 0;
+    g_step = [&](int look)
+    {
+        if (!window_->fileChooser || look != 3) return;
+        PushKey(SDL_SCANCODE_ESCAPE, true);
+    };
+    path.clear();
+    EXPECT_FALSE(window_->ChooseFile("Pick", "Notes", "txt", false, &path));
+    EXPECT_TRUE(path.empty());
+    EXPECT_EQ(qk_App().player.playState, 0); // the player never saw that Escape
+    // Full screen shows no file dialog.
+    qk_App().settings.windowed = false;
+    g_step = nullptr;
+    EXPECT_FALSE(window_->ChooseFile("Pick", "Notes", "txt", false, &path));
+    qk_App().settings.windowed = true;
+    unlink((folder + "/Notes.txt").c_str());
+    rmdir(folder.c_str());
+}
+
 TEST_F(DialogViewTest, ChangeDisplayOkAppliesTheChoice)
 {
     g_step = [&](int look)
@@ -218,11 +263,7 @@ TEST_F(DialogViewTest, ChangeDisplayOkAppliesTheChoice)
     g_step = [&](int look)
     {
         if (!window_->displayDialog || look != 3) return;
-        SDL_Event e{};
-        e.type = SDL_KEYDOWN;
-        e.key.windowID = SDL_GetWindowID(window_->SdlWindow());
-        e.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
-        SDL_PushEvent(&e);
+        PushKey(SDL_SCANCODE_ESCAPE, true);
     };
     g_looks = 0;
     window_->displayDialogPending = true;

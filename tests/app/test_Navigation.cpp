@@ -40,14 +40,7 @@ protected:
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
         ShellTest::TearDown();
     }
-    void Key(SDL_Scancode scancode, bool down)
-    {
-        SDL_Event e{};
-        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-        e.key.windowID = SDL_GetWindowID(window_->SdlWindow());
-        e.key.keysym.scancode = scancode;
-        SDL_PushEvent(&e);
-    }
+    void Key(SDL_Scancode scancode, bool down) { PushKey(scancode, down); }
     void Button(Uint8 button, bool down, int x, int y)
     {
         SDL_Event e{};

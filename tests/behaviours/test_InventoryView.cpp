@@ -41,11 +41,7 @@ protected:
     }
     void Key(SDL_Scancode scancode, bool down)
     {
-        SDL_Event e{};
-        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-        e.key.windowID = SDL_GetWindowID(window_->SdlWindow());
-        e.key.keysym.scancode = scancode;
-        SDL_PushEvent(&e);
+        PushKey(scancode, down);
         app_->PumpMessages();
     }
     vn_Animation* Immediate(vn_Object* o, int kind)

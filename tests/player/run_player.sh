@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # End-to-end runs of vantrelviewer: run_player.sh MODE PLAYER DEMO SOURCE_DIR
-#   demo      60 frames of the demo package: exit 0 and the start-up lines of Debug.out in order
+#   demo      60 frames of the demo package: exit 0 and the start-up lines of Debug.out in order,
+#             the sound and input devices under their headers
 #   missing   a user file that does not exist: exit 1
 #   appended  a copy of the player with the demo appended, under another base name: it plays the
 #             package from the run's private folder and leaves nothing beside the executable;
@@ -41,7 +42,8 @@ demo)
     "CPlenwickApp: OpenFiles" "Checking Version" "CPlenwickApp: Direct3DCreateX" \
     "CPlenwickApp: GetAdapterDisplayMode" "CPlenwickApp: GetDeviceCaps" "Loading .TVX file: (" \
     "Creating: Image Manager Class" "Creating: Scene Manager Class" "Creating: Controls Class" \
-    "Creating: Sound Class" "Func Start: InitializeDXEnvironment" "Clearing Back and Z bufferes" \
+    "Creating: Sound Class" "--- Display Devices ---" "--- Sound Devices ---" " - Driver(OpenAL Soft)" \
+    "--- Input Devices ---" "Keyboard" "Func Start: InitializeDXEnvironment" "Clearing Back and Z bufferes" \
     "Doing first flip" "Frame limit of 60 reached" "CPlenwickApp: Ending"
   [ -f "$work/demo.cfg" ] || fail "the scene's settings file was not written"
   # The player window makes the registry of image operations before its scene manager.

@@ -46,6 +46,18 @@ public:
         if (x) *x = 12;
         if (y) *y = 34;
     }
+    // The file chooser: records what it was asked and answers with answer (empty: cancelled).
+    bool ChooseFile(const char* title, const char* initialName, const char* extension, bool save,
+                    std::string* path) override
+    {
+        asked.push_back(std::string(title ? title : "(none)") + "|" + (initialName ? initialName : "(none)") +
+                        "|" + (extension ? extension : "(none)") + "|" + (save ? "save" : "open"));
+        if (answer.empty()) return false;
+        *path = answer;
+        return true;
+    }
+    std::vector<std::string> asked;
+    std::string answer;
     bool busy = false;
     std::string followUp;
     int pumps = 0;
@@ -379,6 +391,40 @@ TEST_F(ServicesTest, PromptsWaitForTheClickAndCancel)
     EXPECT_FALSE(prompt.active);
     EXPECT_EQ(prompt.mode, vn_PromptState::NONE);
     qk_App().player.userAbort = 0;
+}
+
+// The file dialog (slot 172) and "openfileselectdialog" ask the player's chooser: the texts and
+// the save flag reach it, flag 2 keeps the file name alone, a cancel gives null (nil), and a
+// value that is not a string passes no text.
+TEST_F(ServicesTest, FileDialogAsksThePlayersChooser)
+{
+    auto dialog = Entry<vn_PFN_OpenFileSelectDialog>(VN_SLOT_OpenFileSelectDialog);
+    player.answer = "/home/me/Scenes/Hall.tvx";
+    const char* got = dialog("Open a scene", "Hall", "tvx", 0);
+    ASSERT_NE(got, nullptr);
+    EXPECT_STREQ(got, "/home/me/Scenes/Hall.tvx");
+    got = dialog(nullptr, nullptr, nullptr, 3);
+    ASSERT_NE(got, nullptr);
+    EXPECT_STREQ(got, "Hall.tvx");
+    player.answer.clear();
+    EXPECT_EQ(dialog("Open", "", "*", 0), nullptr);
+    ASSERT_EQ(player.asked.size(), 3u);
+    EXPECT_EQ(player.asked[0], "Open a scene|Hall|tvx|open");
+    EXPECT_EQ(player.asked[1], "(none)||(none)|save");
+    EXPECT_EQ(player.asked[2], "Open||*|open");
+
+    player.asked.clear();
+    player.answer = "/tmp/Notes.txt";
+    vn_LispCell* cell = lisp.EvaluateString("(openfileselectdialog \"Pick\" 5 \"txt\" 2)", "test");
+    ASSERT_NE(cell, nullptr);
+    ASSERT_EQ(cell->type, uint32_t(LISP_STRING));
+    EXPECT_STREQ(cell->value.text, "Notes.txt");
+    player.answer.clear();
+    cell = lisp.EvaluateString("(openfileselectdialog)", "test");
+    EXPECT_TRUE(CLispEvaluator::IsNil(cell));
+    ASSERT_EQ(player.asked.size(), 2u);
+    EXPECT_EQ(player.asked[0], "Pick||txt|open");
+    EXPECT_EQ(player.asked[1], "(none)||(none)|open");
 }
 
 TEST_F(ServicesTest, MediaPromptHostCallAndPackageFiles)
