@@ -1,6 +1,7 @@
 // TextBlit.cpp - screen text from glyph atlases: font descriptions, the atlas build (GDI renders
 // characters 32..126 once per face, height and style; the pixels are cached in the state
 // package), the quads of a string and their measure.
+#include "foundation/TextFormat.h"
 #include "scene/TextBlit.h"
 
 #include <algorithm>
@@ -577,13 +578,13 @@ bool vn_TextBlit::DrawAt(vn_Object* object, float opacity, int view, SIZE* size,
             }
         }
         else if (caretX)
-            *caretX = int(float(*caretX) + g.advance);
+            *caretX = qk_TruncToInt32(double(*caretX) + g.advance);
         penX += g.advance;
     }
     if (measuring)
     {
-        size->cx = anyCorner ? LONG(maxX - minX) : 0;
-        size->cy = anyCorner ? LONG(maxY - minY) : 0;
+        size->cx = anyCorner ? LONG(qk_TruncToInt32(double(maxX) - minX)) : 0;
+        size->cy = anyCorner ? LONG(qk_TruncToInt32(double(maxY) - minY)) : 0;
         return true;
     }
     if (out)
