@@ -723,7 +723,9 @@ bool CSceneMgr::FollowGround(float eyeHeight, float largestStep, float fallSpeed
         transition.end.target.z -= h;
         transition.startTime = player ? player->SceneClock() : 0;
         // The fall lasts height / speed seconds, whichever sign the speed was given with.
-        transition.duration = uint32_t(std::lround(double(h) / std::fabs(double(fallSpeed)) * 1000.0));
+        // A speed near zero (scripts set it) saturates the length rather than overflowing it.
+        transition.duration = uint32_t(std::clamp(
+            std::round(double(h) / std::fabs(double(fallSpeed)) * 1000.0), 0.0, double(UINT32_MAX)));
         return true;
     }
     const float move = standing - v.Eye.z;

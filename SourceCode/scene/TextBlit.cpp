@@ -116,7 +116,7 @@ HRESULT vn_TextBlit::CreateAtlasFont(HDC dc, HFONT* font)
     // than truncated to 0, which would ask GDI for its default height.
     const double pixels = double(height) * GetDeviceCaps(dc, LOGPIXELSY) * fontScale / kPointsPerInch;
     if (!(pixels >= 1.0)) return E_FAIL;
-    *font = CreateFontA(-int(std::lround(pixels)), 0, 0, 0, (style & 1) ? FW_BOLD : FW_NORMAL,
+    *font = CreateFontA(-qk_TruncToInt32(std::round(pixels)), 0, 0, 0, (style & 1) ? FW_BOLD : FW_NORMAL,
                         (style & 2) ? 1 : 0, 0, 0, 1, 0, 0, ANTIALIASED_QUALITY, 2, faceName.c_str());
     if (!*font) return E_FAIL;
     builtFace = faceName;
