@@ -434,6 +434,7 @@ void CPlenwickApp::CloseFiles()
 {
     qk_App().player.scenePackage = nullptr;
     qk_App().player.cachePackage = nullptr;
+    qk_App().player.scenePackageSource.clear();
     scenePackage.reset();
     statePackage.reset();
     if (discardStateFile && !scenePath.empty())

@@ -267,6 +267,8 @@ bool CPlenwickApp::OpenScene(const char* path)
             return false;
         }
         scenePackage->readFromPackage = true;
+        // An appended package is read from a private copy; scripts see it as the program's.
+        qk_App().player.scenePackageSource = ownExecutablePath.empty() ? path : ownExecutablePath;
         hasDescription = qk_ReadGameDescription(
             scenePackage.get(), description.root, description.plugIn, description.description,
             &description.flags[0], &description.flags[1], &description.flags[2], &description.flags[3],
@@ -436,6 +438,7 @@ bool CMainApplication::CloseScene(bool force)
     CPlenwickApp* app = qk_TheApp();
     if (!app || !(qk_App().player.userFileOpen || force)) return false;
     if (app->scenePackage) app->scenePackage->Close();
+    qk_App().player.scenePackageSource.clear();
     qk_App().player.userFileOpen = false;
     scene->ClearScene();
     scene->sceneFileName.clear();

@@ -111,6 +111,8 @@ struct vn_PlayerState
     uint8_t modalBox = 0;           // 1 while a message box is on screen
     HWND playerWindow = nullptr;    // the player window's handle, when it exists
     std::string sceneFileName;      // the scene played; its folder is searched first for files
+    std::string scenePackageSource; // the file the open scene package came from (the program, for
+                                    // a package appended to it); empty: the package's own path
     bool playerSceneExists = false; // the player window has a scene (image-name merging)
     vn_PromptState prompt;
 };

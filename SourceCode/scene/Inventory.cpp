@@ -5,6 +5,7 @@
 // out of the ring and the cursor.
 #include <cmath>
 
+#include "foundation/TextFormat.h"
 #include "collision/LinearTests.h"
 #include "d3d9/D3D9.h"
 #include "foundation/Utility.h"
@@ -305,8 +306,9 @@ bool CSceneMgr::DrawCursorObject()
     int mouseX = 0, mouseY = 0;
     if (player) player->MousePosition(&mouseX, &mouseY);
     const float width = float(v.viewport.Width), height = float(v.viewport.Height);
-    const int mx = int(settings.cursorOffsetX * 0.01f * width + float(mouseX));
-    const int my = int(settings.cursorOffsetY * 0.01f * height + float(mouseY));
+    // Offsets come from plug-ins and scripts: a value far off the screen saturates, never wraps.
+    const int mx = qk_TruncToInt32(double(settings.cursorOffsetX) * 0.01 * width + mouseX);
+    const int my = qk_TruncToInt32(double(settings.cursorOffsetY) * 0.01 * height + mouseY);
 
     if (object->kind == VN_OBJ_SCREEN_BLIT || object->kind == VN_OBJ_2D_TEXT_BLIT)
     {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "foundation/TextFormat.h"
 #include "foundation/AppContext.h"
 #include "foundation/FieldReader.h"
 #include "foundation/Geometry.h"
@@ -129,7 +130,7 @@ uint32_t PassArgb(uint32_t pixel, int kind, double f, bool invert)
     case VN_STAGE_GREY_PASS:
     {
         int grey = Grey(r, g, b);
-        return (uint32_t(std::clamp(int(f * 255.0), 0, 255)) << 24) | uint32_t(grey * 0x010101);
+        return (uint32_t(std::clamp(qk_TruncToInt32(f * 255.0), 0, 255)) << 24) | uint32_t(grey * 0x010101);
     }
     case VN_STAGE_CUTOUT: return ScaledGrey(r, g, b, f, invert) > 128 ? 0xFFFFFFFFu : 0u;
     case VN_STAGE_GREY_ALPHA:

@@ -15,6 +15,7 @@
 #include "collision/LinearTests.h"
 #include "foundation/FileNames.h"
 #include "foundation/Geometry.h"
+#include "foundation/TextFormat.h"
 #include "gdi/Region.h"
 #include "scene/DrawContext.h"
 #include "scene/KindTable.h"
@@ -26,6 +27,40 @@
 namespace
 {
 constexpr float kPickPixels = 4.0f;
+
+// Screen corners are set by plug-ins and scripts, so they may lie anywhere. The quad is clipped
+// to a box far around any screen before it becomes a region: what lies on the screen keeps its
+// exact outline, and the region's work stays bounded.
+constexpr double kScreenReach = 16384.0;
+
+struct ScreenPoint
+{
+    double x, y;
+};
+
+// The polygon clipped to one side of the box: the points whose coordinate (x for axis 0) times
+// sign is at most kScreenReach.
+std::vector<ScreenPoint> ClipToSide(const std::vector<ScreenPoint>& in, int axis, double sign)
+{
+    std::vector<ScreenPoint> out;
+    auto value = [&](const ScreenPoint& p) { return (axis == 0 ? p.x : p.y) * sign; };
+    for (size_t i = 0; i < in.size(); ++i)
+    {
+        const ScreenPoint& a = in[i];
+        const ScreenPoint& b = in[(i + 1) % in.size()];
+        const double va = value(a), vb = value(b);
+        if (va <= kScreenReach) out.push_back(a);
+        if ((va <= kScreenReach) != (vb <= kScreenReach))
+        {
+            const double t = (kScreenReach - va) / (vb - va);
+            ScreenPoint cut{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
+            (axis == 0 ? cut.x : cut.y) = kScreenReach * sign;
+            out.push_back(cut);
+        }
+    }
+    return out;
+}
+
 constexpr int kNewGroundEvent = 39;
 constexpr int kMaxWalkDepth = 256;
 
@@ -170,18 +205,26 @@ struct PickWalk
     bool ScreenHit(vn_Object* o)
     {
         if (o->vertexCount < 4 || !o->LockVertices()) return false;
-        POINT corners[4];
+        std::vector<ScreenPoint> quad(4);
         static constexpr int kOrder[4] = {0, 1, 3, 2};
         bool read = true;
         for (int k = 0; k < 4; ++k)
         {
             float sx = 0, sy = 0, sz = 0, rhw = 0;
             read = o->GetScreenVertex(uint32_t(kOrder[k]), &sx, &sy, &sz, &rhw) && read;
-            corners[k] = {LONG(sx), LONG(sy)};
+            // Not-a-number corners count as 0, as the integer conversion gives them.
+            quad[size_t(k)] = {std::isnan(sx) ? 0.0 : double(sx), std::isnan(sy) ? 0.0 : double(sy)};
         }
         o->UnlockVertices(false);
         if (!read) return false;
-        HRGN region = CreatePolygonRgn(corners, 4, WINDING);
+        for (int axis = 0; axis < 2; ++axis)
+            for (double sign : {1.0, -1.0})
+                quad = ClipToSide(quad, axis, sign);
+        if (quad.size() < 3) return false;
+        std::vector<POINT> corners;
+        for (const ScreenPoint& p : quad)
+            corners.push_back({LONG(qk_TruncToInt32(p.x)), LONG(qk_TruncToInt32(p.y))});
+        HRGN region = CreatePolygonRgn(corners.data(), int(corners.size()), WINDING);
         const bool inside = region && PtInRegion(region, x, y);
         if (region) DeleteObject(region);
         return inside;
@@ -611,7 +654,9 @@ bool CSceneMgr::FollowGround(float eyeHeight, float largestStep, float fallSpeed
         transition.end.target.z -= h;
         transition.startTime = player ? player->SceneClock() : 0;
         // The fall lasts height / speed seconds, whichever sign the speed was given with.
-        transition.duration = uint32_t(std::lround(double(h) / std::fabs(double(fallSpeed)) * 1000.0));
+        // A speed near zero (scripts set it) saturates the length rather than overflowing it.
+        transition.duration = uint32_t(std::clamp(
+            std::round(double(h) / std::fabs(double(fallSpeed)) * 1000.0), 0.0, double(UINT32_MAX)));
         return true;
     }
     const float move = standing - v.Eye.z;

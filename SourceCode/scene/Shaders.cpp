@@ -4,6 +4,7 @@
 //
 // Effect and include names come from scenes, so they are found by the scene rule (no absolute
 // path, no ".." climbing out). Matrices that cannot be inverted bind the identity.
+#include "foundation/TextFormat.h"
 #include "scene/Shaders.h"
 
 #include <algorithm>
@@ -387,8 +388,8 @@ void vn_MaterialEffect::ReadUIParameters()
         {
             D3DXVECTOR4 value(0, 0, 0, 0);
             effect->GetVector(p, &value);
-            std::snprintf(text, sizeof text, "%i,%i,%i", int(value.x * 255.0f), int(value.y * 255.0f),
-                          int(value.z * 255.0f));
+            std::snprintf(text, sizeof text, "%i,%i,%i", qk_TruncToInt32(value.x * 255.0),
+                          qk_TruncToInt32(value.y * 255.0), qk_TruncToInt32(value.z * 255.0));
             found.push_back({p, VN_PT_COLOR, name, text, a.Float("UIMin"), a.Float("UIMax")});
         }
     }

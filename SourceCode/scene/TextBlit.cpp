@@ -1,6 +1,7 @@
 // TextBlit.cpp - screen text from glyph atlases: font descriptions, the atlas build (GDI renders
 // characters 32..126 once per face, height and style; the pixels are cached in the state
 // package), the quads of a string and their measure.
+#include "foundation/TextFormat.h"
 #include "scene/TextBlit.h"
 
 #include <algorithm>
@@ -115,7 +116,7 @@ HRESULT vn_TextBlit::CreateAtlasFont(HDC dc, HFONT* font)
     // than truncated to 0, which would ask GDI for its default height.
     const double pixels = double(height) * GetDeviceCaps(dc, LOGPIXELSY) * fontScale / kPointsPerInch;
     if (!(pixels >= 1.0)) return E_FAIL;
-    *font = CreateFontA(-int(std::lround(pixels)), 0, 0, 0, (style & 1) ? FW_BOLD : FW_NORMAL,
+    *font = CreateFontA(-qk_TruncToInt32(std::round(pixels)), 0, 0, 0, (style & 1) ? FW_BOLD : FW_NORMAL,
                         (style & 2) ? 1 : 0, 0, 0, 1, 0, 0, ANTIALIASED_QUALITY, 2, faceName.c_str());
     if (!*font) return E_FAIL;
     builtFace = faceName;
@@ -577,13 +578,13 @@ bool vn_TextBlit::DrawAt(vn_Object* object, float opacity, int view, SIZE* size,
             }
         }
         else if (caretX)
-            *caretX = int(float(*caretX) + g.advance);
+            *caretX = qk_TruncToInt32(double(*caretX) + g.advance);
         penX += g.advance;
     }
     if (measuring)
     {
-        size->cx = anyCorner ? LONG(maxX - minX) : 0;
-        size->cy = anyCorner ? LONG(maxY - minY) : 0;
+        size->cx = anyCorner ? LONG(qk_TruncToInt32(double(maxX) - minX)) : 0;
+        size->cy = anyCorner ? LONG(qk_TruncToInt32(double(maxY) - minY)) : 0;
         return true;
     }
     if (out)

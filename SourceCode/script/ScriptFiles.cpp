@@ -80,15 +80,18 @@ bool UserPicked(const std::string& canonicalPath)
     return g_userPaths.count(canonicalPath) != 0;
 }
 
-// The file the scene came from: the package that was opened, else the scene file itself (the
-// root entry's name, "Main", names nothing on disk while a package is open). Absolute, with links
-// resolved when the file exists.
+// The file the scene came from: the package that was opened (the program, for a package appended
+// to it), else the scene file itself (the root entry's name, "Main", names nothing on disk while a
+// package is open). Absolute, with links resolved when the file exists.
 std::string SceneSource()
 {
-    const CPackage* package = qk_App().player.scenePackage;
-    std::string source = package && package->IsOpen() && package->GetPath()[0]
-                             ? pl_ResolvePath(package->GetPath())
-                             : pl_ResolvePath(qk_App().player.sceneFileName.c_str());
+    const vn_PlayerState& player = qk_App().player;
+    const CPackage* package = player.scenePackage;
+    const bool open = package && package->IsOpen() && package->GetPath()[0];
+    const char* file = !open                                ? player.sceneFileName.c_str()
+                       : !player.scenePackageSource.empty() ? player.scenePackageSource.c_str()
+                                                            : package->GetPath();
+    std::string source = pl_ResolvePath(file);
     if (source.empty()) return source;
     const std::string canonical = Canonical(source);
     if (!canonical.empty()) return canonical;

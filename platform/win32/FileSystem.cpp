@@ -252,7 +252,8 @@ FILE* pl_fopenNoFollow(const char* path, const char* mode)
 {
     if (!path || !path[0] || !mode) return nullptr;
     const bool plus = strchr(mode, '+') != nullptr;
-    int flags = O_CLOEXEC | O_NOFOLLOW | O_NOCTTY;
+    // O_NONBLOCK: a fifo planted in a settings file's place must not hang the open.
+    int flags = O_CLOEXEC | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK;
     switch (mode[0])
     {
     case 'r': flags |= plus ? O_RDWR : O_RDONLY; break;
@@ -270,6 +271,7 @@ FILE* pl_fopenNoFollow(const char* path, const char* mode)
         errno = EINVAL;
         return nullptr;
     }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     FILE* file = fdopen(fd, mode);
     if (!file) close(fd);
     return file;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -381,5 +382,10 @@ TEST_F(GameVariablesTest, ALinkInTheSettingsFilesPlaceIsNeitherReadNorWritten)
     CGameVariables back;
     EXPECT_FALSE(back.ReadCfg(link.c_str()));
     EXPECT_NE(back.defText, "written");
+
+    // Nor is a fifo in its place waited on.
+    std::filesystem::remove(link);
+    ASSERT_EQ(mkfifo(link.c_str(), 0600), 0);
+    EXPECT_FALSE(back.ReadCfg(link.c_str()));
 }
 } // namespace

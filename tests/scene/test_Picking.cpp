@@ -392,3 +392,14 @@ TEST_F(PickTest, BoundTestsNeverRefuseARayThatHitsAFace)
     EXPECT_GT(hits, 100);
     EXPECT_GT(misses, 100);
 }
+
+// Screen vertices a plug-in set far off the screen (beyond the 32-bit range) neither wrap to the
+// other side nor make the hit test slow: the blit still covers the screen points between.
+TEST_F(PickTest, ScreenCornersFarOffTheScreenKeepTheirOutlineOnIt)
+{
+    vn_Object* wide = ScreenBlit(0.0f, 0.0f, 3e9f, 100.0f);
+    EXPECT_EQ(Pick(100, 50), wide);
+    vn_Object* tall = ScreenBlit(200.0f, -1e20f, 300.0f, 1e20f);
+    EXPECT_EQ(Pick(250, 400), tall);
+    EXPECT_EQ(Pick(400, 400), nullptr);
+}

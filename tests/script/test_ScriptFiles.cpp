@@ -288,3 +288,15 @@ TEST_F(ScriptPackageFolders, EachPackageHasItsOwnDataFolder)
     }
     EXPECT_EQ(vn_ScriptDataFolder(false), first);
 }
+
+// A package appended to the program is read from a private copy: its folders are the program's.
+TEST_F(ScriptPackageFolders, AnAppendedPackageBelongsToTheProgram)
+{
+    const std::string before = vn_ScriptDataFolder(false);
+    Write(root_ + "/home/other/Game", "program");
+    qk_App().player.scenePackageSource = root_ + "/home/other/Game";
+    EXPECT_EQ(vn_ScriptSceneFolder(), root_ + "/home/other/");
+    EXPECT_NE(vn_ScriptDataFolder(false), before);
+    qk_App().player.scenePackageSource.clear();
+    EXPECT_EQ(vn_ScriptDataFolder(false), before);
+}
