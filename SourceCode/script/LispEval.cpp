@@ -127,7 +127,7 @@ void CLispEvaluator::GrowRoots()
     return nil_;
 }
 
-vn_LispCell* CLispEvaluator::EvalForm(vn_LispCell* form)
+vn_LispCell* CLispEvaluator::ApplyForm(vn_LispCell* form)
 {
     // After an error or an exit nothing more is applied: a runaway recursion that hit the depth
     // bound unwinds without starting new calls.
@@ -148,7 +148,6 @@ vn_LispCell* CLispEvaluator::EvalForm(vn_LispCell* form)
     ++evalDepth_;
     vn_LispCell* result = Apply(form);
     --evalDepth_;
-    Hold(result);
     return result;
 }
 

@@ -182,7 +182,23 @@ public:
         Hold(value);
         return value;
     }
-    vn_LispCell* EvalForm(vn_LispCell* form);
+    // Eval for a caller that uses the value at once, before it evaluates another form: the value
+    // is not held (no collection can come between).
+    vn_LispCell* EvalTransient(vn_LispCell* cell)
+    {
+        if (!cell) return nil_;
+        if (cell->type == LISP_CONS) return ApplyForm(cell);
+        if (cell->type != LISP_SYMBOL) return cell;
+        return cell->binding ? cell->binding->value : SymbolValue(cell);
+    }
+    vn_LispCell* EvalForm(vn_LispCell* form)
+    {
+        vn_LispCell* result = ApplyForm(form);
+        Hold(result);
+        return result;
+    }
+    // A form's value, not held: the checks of each evaluation step, then Apply.
+    vn_LispCell* ApplyForm(vn_LispCell* form);
     vn_LispCell* Apply(vn_LispCell* form);
     vn_LispCell* CallLambda(vn_LispCell* lambda, vn_LispCell* args);
     vn_LispCell* Builtin_progn(vn_LispCell* forms);
