@@ -237,10 +237,8 @@ vn_LispCell* CLispEvaluator::CallLambda(vn_LispCell* lambda, vn_LispCell* args)
     return result;
 }
 
-vn_LispCell* CLispEvaluator::Builtin_progn(vn_LispCell* forms)
+vn_LispCell* CLispEvaluator::PrognForms(vn_LispCell* forms)
 {
-    // One form: its value, held by the caller's scope (nothing to drop between forms).
-    if (forms->type == LISP_CONS && Cdr(forms)->type != LISP_CONS) return Eval(Car(forms));
     vn_LispCell* result = nil_;
     RootScope scope(*this);
     for (vn_LispCell* f = forms; f->type == LISP_CONS; f = Cdr(f))

@@ -201,7 +201,13 @@ public:
     vn_LispCell* ApplyForm(vn_LispCell* form);
     vn_LispCell* Apply(vn_LispCell* form);
     vn_LispCell* CallLambda(vn_LispCell* lambda, vn_LispCell* args);
-    vn_LispCell* Builtin_progn(vn_LispCell* forms);
+    // Runs a body; a body of one form is that form's value, held by the caller's scope.
+    vn_LispCell* Builtin_progn(vn_LispCell* forms)
+    {
+        if (forms->type == LISP_CONS && forms->cdr->type != LISP_CONS) return Eval(forms->value.car);
+        return PrognForms(forms);
+    }
+    vn_LispCell* PrognForms(vn_LispCell* forms);
     void ReportError(const char* format, ...) __attribute__((format(printf, 2, 3)));
     void ReportErrorCode(vn_LispError code) { ReportError("%s", kLispErrorTexts[code]); }
     bool ArgInt(vn_LispCell* args, int32_t* out, bool required);
