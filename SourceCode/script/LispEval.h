@@ -291,6 +291,8 @@ private:
     vn_LispCell* ReadAtom(int token);
     // True for a symbol named exactly "lambda"; fills the symbol's builtin cache either way.
     bool IsLambdaSymbol(vn_LispCell* symbol);
+    // The number of conses along a list's cdr chain, counted once per list.
+    int32_t ListLength(vn_LispCell* list);
     static constexpr int32_t kNotLookedUp = -2;
     static constexpr int32_t kLambdaSymbol = -3;
 
