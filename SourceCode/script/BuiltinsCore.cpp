@@ -100,7 +100,7 @@ vn_LispCell* Builtin_cond(CLispEvaluator& ev, vn_LispCell* args)
 
 vn_LispCell* Builtin_if(CLispEvaluator& ev, vn_LispCell* args)
 {
-    vn_LispCell* test = ev.Eval(ev.Car(args));
+    vn_LispCell* test = ev.EvalTransient(ev.Car(args));
     if (ev.Stopped()) return ev.Nil();
     if (!CLispEvaluator::IsNil(test)) return ev.Eval(ev.Car(ev.Cdr(args)));
     return ev.Builtin_progn(ev.Cdr(ev.Cdr(args)));
@@ -126,7 +126,7 @@ vn_LispCell* Builtin_while(CLispEvaluator& ev, vn_LispCell* args)
     for (uint32_t pass = 0;; ++pass)
     {
         scope.Reset();
-        vn_LispCell* test = ev.Eval(ev.Car(args));
+        vn_LispCell* test = ev.EvalTransient(ev.Car(args));
         if (CLispEvaluator::IsNil(test) || ev.Stopped() || ev.LoopAborted(pass)) break;
         ev.Builtin_progn(ev.Cdr(args));
     }
@@ -170,7 +170,7 @@ vn_LispCell* Builtin_or(CLispEvaluator& ev, vn_LispCell* args)
 
 vn_LispCell* Builtin_not(CLispEvaluator& ev, vn_LispCell* args)
 {
-    return ev.MakeBool(CLispEvaluator::IsNil(ev.Eval(ev.Car(args))));
+    return ev.MakeBool(CLispEvaluator::IsNil(ev.EvalTransient(ev.Car(args))));
 }
 
 vn_LispCell* Builtin_eval(CLispEvaluator& ev, vn_LispCell* args)

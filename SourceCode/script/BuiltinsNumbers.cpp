@@ -111,11 +111,14 @@ vn_LispCell* ArithmeticLoop(CLispEvaluator& ev, vn_LispCell* args, ArithmeticOp 
 [[gnu::always_inline]] inline vn_LispCell* BuiltinArithmetic(CLispEvaluator& ev, vn_LispCell* args,
                                                              ArithmeticOp op)
 {
-    vn_LispCell* v = ev.Eval(ev.Car(args));
+    // The first value needs holding only while a second form is evaluated; the loop takes each
+    // value into the accumulator before it evaluates the next argument.
     vn_LispCell* rest = ev.Cdr(args);
+    vn_LispCell* second = ev.Car(rest);
+    vn_LispCell* v = second->type == LISP_CONS ? ev.Eval(ev.Car(args)) : ev.EvalTransient(ev.Car(args));
     if (v->type != LISP_INT || rest->type != LISP_CONS || ev.Cdr(rest)->type == LISP_CONS || op > OP_MULTIPLY)
         return ArithmeticLoop(ev, args, op, v, nullptr);
-    vn_LispCell* w = ev.Eval(ev.Car(rest));
+    vn_LispCell* w = ev.EvalTransient(second);
     if (w->type != LISP_INT) return ArithmeticLoop(ev, args, op, v, w);
     // Two integers, the common case: the loop's own single-precision steps (0 + a + b, a - b,
     // 1 x a x b, each exact in its first step).
@@ -136,7 +139,10 @@ enum CompareOp
 
 [[gnu::always_inline]] inline vn_LispCell* BuiltinCompare(CLispEvaluator& ev, vn_LispCell* args, CompareOp op)
 {
-    vn_LispCell* cells[2] = {ev.Eval(ev.Car(args)), ev.Eval(ev.Car(ev.Cdr(args)))};
+    vn_LispCell* second = ev.Car(ev.Cdr(args));
+    vn_LispCell* cells[2] = {
+        second->type == LISP_CONS ? ev.Eval(ev.Car(args)) : ev.EvalTransient(ev.Car(args)), nullptr};
+    cells[1] = ev.EvalTransient(second); // both are read at once, before anything is made
     if (cells[0]->type == LISP_INT && cells[1]->type == LISP_INT)
     {
         // Two integers compare as floats, as below.

@@ -127,7 +127,7 @@ void CLispEvaluator::GrowRoots()
     return nil_;
 }
 
-vn_LispCell* CLispEvaluator::EvalForm(vn_LispCell* form)
+vn_LispCell* CLispEvaluator::ApplyForm(vn_LispCell* form)
 {
     // After an error or an exit nothing more is applied: a runaway recursion that hit the depth
     // bound unwinds without starting new calls.
@@ -148,7 +148,6 @@ vn_LispCell* CLispEvaluator::EvalForm(vn_LispCell* form)
     ++evalDepth_;
     vn_LispCell* result = Apply(form);
     --evalDepth_;
-    Hold(result);
     return result;
 }
 
@@ -167,20 +166,26 @@ const char* CLispEvaluator::CurrentBuiltinName() const
     return currentBuiltin_ >= 0 ? builtins_[static_cast<size_t>(currentBuiltin_)].name : "";
 }
 
+int32_t CLispEvaluator::ListLength(vn_LispCell* list)
+{
+    if (list->type != LISP_CONS) return 0;
+    // The count is kept in the first cons's unused builtin slot: a list's cdr chain never changes
+    // once it is evaluated (nothing rewrites a cdr, and a reused cell starts without a count).
+    if (list->builtin >= 0 && !IsSpare(list)) return list->builtin;
+    int32_t n = 0;
+    for (vn_LispCell* c = list; c->type == LISP_CONS && n < INT32_MAX; c = c->cdr)
+        ++n;
+    if (!IsSpare(list)) list->builtin = n;
+    return n;
+}
+
 vn_LispCell* CLispEvaluator::CallLambda(vn_LispCell* lambda, vn_LispCell* args)
 {
     if (!lambda || lambda->type != LISP_CONS) return nil_;
     vn_LispCell* head = Car(lambda);
     if (head->builtin != kLambdaSymbol && !IsLambdaSymbol(head)) return nil_;
     vn_LispCell* params = Car(Cdr(lambda));
-    vn_LispCell* p = params;
-    vn_LispCell* a = args;
-    while (p->type == LISP_CONS && a->type == LISP_CONS)
-    {
-        p = p->cdr;
-        a = a->cdr;
-    }
-    if (p->type == LISP_CONS || a->type == LISP_CONS) // the counts differ
+    if (ListLength(params) != ListLength(args))
     {
         ReportErrorCode(LISP_ERR_WRONG_ARGUMENT_COUNT);
         return nil_;
@@ -238,10 +243,8 @@ vn_LispCell* CLispEvaluator::CallLambda(vn_LispCell* lambda, vn_LispCell* args)
     return result;
 }
 
-vn_LispCell* CLispEvaluator::Builtin_progn(vn_LispCell* forms)
+vn_LispCell* CLispEvaluator::PrognForms(vn_LispCell* forms)
 {
-    // One form: its value, held by the caller's scope (nothing to drop between forms).
-    if (forms->type == LISP_CONS && Cdr(forms)->type != LISP_CONS) return Eval(Car(forms));
     vn_LispCell* result = nil_;
     RootScope scope(*this);
     for (vn_LispCell* f = forms; f->type == LISP_CONS; f = Cdr(f))

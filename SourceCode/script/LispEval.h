@@ -182,10 +182,32 @@ public:
         Hold(value);
         return value;
     }
-    vn_LispCell* EvalForm(vn_LispCell* form);
+    // Eval for a caller that uses the value at once, before it evaluates another form: the value
+    // is not held (no collection can come between).
+    vn_LispCell* EvalTransient(vn_LispCell* cell)
+    {
+        if (!cell) return nil_;
+        if (cell->type == LISP_CONS) return ApplyForm(cell);
+        if (cell->type != LISP_SYMBOL) return cell;
+        return cell->binding ? cell->binding->value : SymbolValue(cell);
+    }
+    vn_LispCell* EvalForm(vn_LispCell* form)
+    {
+        vn_LispCell* result = ApplyForm(form);
+        Hold(result);
+        return result;
+    }
+    // A form's value, not held: the checks of each evaluation step, then Apply.
+    vn_LispCell* ApplyForm(vn_LispCell* form);
     vn_LispCell* Apply(vn_LispCell* form);
     vn_LispCell* CallLambda(vn_LispCell* lambda, vn_LispCell* args);
-    vn_LispCell* Builtin_progn(vn_LispCell* forms);
+    // Runs a body; a body of one form is that form's value, held by the caller's scope.
+    vn_LispCell* Builtin_progn(vn_LispCell* forms)
+    {
+        if (forms->type == LISP_CONS && forms->cdr->type != LISP_CONS) return Eval(forms->value.car);
+        return PrognForms(forms);
+    }
+    vn_LispCell* PrognForms(vn_LispCell* forms);
     void ReportError(const char* format, ...) __attribute__((format(printf, 2, 3)));
     void ReportErrorCode(vn_LispError code) { ReportError("%s", kLispErrorTexts[code]); }
     bool ArgInt(vn_LispCell* args, int32_t* out, bool required);
@@ -269,6 +291,8 @@ private:
     vn_LispCell* ReadAtom(int token);
     // True for a symbol named exactly "lambda"; fills the symbol's builtin cache either way.
     bool IsLambdaSymbol(vn_LispCell* symbol);
+    // The number of conses along a list's cdr chain, counted once per list.
+    int32_t ListLength(vn_LispCell* list);
     static constexpr int32_t kNotLookedUp = -2;
     static constexpr int32_t kLambdaSymbol = -3;
 

@@ -253,7 +253,7 @@ TEST(LispCollector, MemoryBudgetEndsRunawayGrowthWithAnError)
     const Case cases[] = {
         {"(setq s \"abcdefgh\") (repeat 24 (setq s (strcat s s))) (strlen s)", false}, // 128 MB unbounded
         {"(setq l nil) (repeat 1000000 (setq l (cons 1 l))) (length l)", false},       // 48 MB unbounded
-        {"(setq l nil i 0) (while t (setq l (cons (itoa i) l)) (setq i (+ i 1)))", false},
+        {"(setq l nil i 0) (while (< i 400000) (setq l (cons (itoa i) l)) (setq i (+ i 1)))", false}, // 40 MB
         {"(setq s \"abcdefgh\") (repeat 18 (setq s (strcat s s))) (setq s nil) "
          "(setq b \"abcdefgh\") (repeat 16 (setq b (strcat b b))) (repeat 100 (setq c (strcat b b))) "
          "(strlen c)",
