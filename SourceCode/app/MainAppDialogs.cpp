@@ -137,10 +137,10 @@ bool CMainApplication::ChooseFile(const char* title, const char* initialName, co
     m_chooserPath.clear();
     player.modalBox = 1;
     // The scene goes on beneath the chooser: messages, timers and frames.
-    while (m_chooserResult == 0 && player.playState == 0)
+    while (m_chooserResult == 0 && player.playState == VN_PLAY_RUNNING)
     {
         app->PumpMessages();
-        if (player.playState != 0 || !RenderFrame()) break;
+        if (player.playState != VN_PLAY_RUNNING || !RenderFrame()) break;
     }
     player.modalBox = 0;
     fileChooser = nullptr;
