@@ -2,6 +2,7 @@
 // takes, the SoundFont a MIDI segment needs, repeats, stopping, and the audio path's volume.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -221,6 +222,59 @@ TEST_F(DirectMusicTest, Mp3SoundsAsFfmpegDecodesIt)
         noise += e * e;
     }
     EXPECT_GE(10.0 * std::log10(signal / noise), 60.0);
+}
+
+// lame's LAME/Xing header gives the encoder's delay and padding: the tone of exactly 11,025 frames
+// starts at once, lasts its length, and twice played joins without a quiet gap.
+TEST_F(DirectMusicTest, Mp3EncoderDelayAndPaddingAreCutSoALoopHasNoSeam)
+{
+    IDirectMusicSegment8* mp3 = Ready("gapless440.mp3");
+    ASSERT_NE(mp3, nullptr);
+    mp3->SetRepeats(1);
+    Play(mp3);
+    std::vector<float> ours = RenderFrames(kLoopbackRate).left;
+    size_t first = FirstAbove(ours, 1e-3f), last = ours.size();
+    while (last > first && std::fabs(ours[last - 1]) <= 1e-3f)
+        --last;
+    EXPECT_LE(first, 2u) << "no encoder delay before the tone";
+    EXPECT_NEAR(double(last - first), 2.0 * 11025.0, 4.0) << "two plays of the tone's own length";
+    size_t longestQuiet = 0;
+    for (size_t i = first, run = 0; i < last; ++i)
+    {
+        run = std::fabs(ours[i]) <= 1e-3f ? run + 1 : 0;
+        longestQuiet = std::max(longestQuiet, run);
+    }
+    EXPECT_LE(longestQuiet, 2u) << "the repeat joins without padding between";
+    EXPECT_NEAR(AmplitudeAt(ours, 440.0, kLoopbackRate, 10000, 12000), 0.5, 0.05) << "across the seam";
+}
+
+// Mono 44,100 Hz at 440 Hz, stereo 44,100 Hz at 660 Hz, then stereo 22,050 Hz at 880 Hz in one
+// stream: each part is heard at its own pitch and length, on both sides.
+TEST_F(DirectMusicTest, AnMp3WhoseFormatChangesKeepsEachPartsPitchAndLength)
+{
+    IDirectMusicSegment8* mp3 = Ready("formatchange.mp3");
+    ASSERT_NE(mp3, nullptr);
+    Play(mp3);
+    Rendered heard = RenderFrames(3 * kLoopbackRate / 2);
+    struct Part
+    {
+        size_t from, to;
+        double frequency;
+    } parts[] = {{2000, 12000, 440.0}, {17000, 26000, 660.0}, {31000, 42000, 880.0}};
+    for (const Part& part : parts)
+        for (const std::vector<float>* side : {&heard.left, &heard.right})
+        {
+            double wanted = AmplitudeAt(*side, part.frequency, kLoopbackRate, part.from, part.to);
+            EXPECT_GT(wanted, 0.2) << part.frequency;
+            for (double other : {440.0, 660.0, 880.0, 330.0, 1760.0})
+                if (other != part.frequency)
+                {
+                    EXPECT_LT(AmplitudeAt(*side, other, kLoopbackRate, part.from, part.to), wanted / 10.0)
+                        << part.frequency << " against " << other;
+                }
+        }
+    EXPECT_LT(Rms(heard.left, 50000), 1e-4) << "the stream ends after its 0.9 s and the coders' delays";
+    EXPECT_EQ(performance_->IsPlaying(mp3, nullptr), S_FALSE);
 }
 
 } // namespace
