@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "dmusic/DMusic.h"
+#include "dmusic/MidiFile.h"
 #include "dsound/DSound.h"
 #include "win32/Bytes.h"
 #include "win32/Debug.h"
@@ -71,7 +72,7 @@ const uint8_t* RmidData(const uint8_t* data, size_t size, size_t* length)
 
 bool IsMidi(const uint8_t* data, size_t size)
 {
-    return size >= 14 && std::memcmp(data, "MThd", 4) == 0 && pl_Be32(data + 4) >= 6;
+    return size >= 4 && std::memcmp(data, "MThd", 4) == 0;
 }
 
 // One playing segment's sound: an OpenAL source fed by the renderer's frames.
@@ -155,7 +156,11 @@ class Performance;
 class Segment final : public VN_Counted<IDirectMusicSegment8>
 {
 public:
-    Segment(MusicKind kind, std::vector<uint8_t> data) : m_kind(kind), m_data(std::move(data)) {}
+    // MIDI data is a clean file of that many ticks (pl_WriteMidiFile).
+    Segment(MusicKind kind, std::vector<uint8_t> data, uint32_t ticks = 0)
+        : m_kind(kind), m_data(std::move(data)), m_ticks(ticks)
+    {
+    }
     ~Segment() override { Close(); }
 
     HRESULT SetRepeats(DWORD repeats) override
@@ -218,6 +223,7 @@ private:
 
     MusicKind m_kind;
     std::vector<uint8_t> m_data;
+    uint32_t m_ticks = 0; // the MIDI file's length
     DWORD m_repeats = 0;
     DWORD m_played = 0;
     std::unique_ptr<Stream> m_stream;
@@ -449,15 +455,16 @@ bool Segment::Start()
 size_t Segment::RenderMidi(int16_t* out, size_t frames)
 {
     if (!m_player) return 0;
-    // The player is past its last event when its tick reaches the file's length (it does not
-    // report itself done while rendered by samples): the segment repeats from the start, or
-    // lets its last notes ring out and ends.
-    // (The length is known once the player has read the file, in its first callback.)
-    const int total = fluid_player_get_total_ticks(m_player);
-    if (m_tail < 0 && total > 0 && fluid_player_get_current_tick(m_player) >= total)
+    // The player is past its last event when its tick reaches the file's length, or done when it
+    // could not play the file after all (it does not report itself done at the end while
+    // rendered by samples): the segment repeats from the start, or lets its last notes ring out
+    // and ends. A file of no ticks ends at once, whatever its repeats.
+    if (m_tail < 0 && (fluid_player_get_current_tick(m_player) >= int(m_ticks) ||
+                       fluid_player_get_status(m_player) == FLUID_PLAYER_DONE))
     {
         ++m_played;
-        if (m_repeats == DMUS_SEG_REPEAT_INFINITE || m_played <= m_repeats)
+        const bool again = m_repeats == DMUS_SEG_REPEAT_INFINITE || m_played <= m_repeats;
+        if (again && m_ticks > 0 && fluid_player_get_status(m_player) != FLUID_PLAYER_DONE)
             fluid_player_seek(m_player, 0);
         else
         {
@@ -535,7 +542,19 @@ public:
         if (midi == data) midiSize = size;
         Segment* segment = nullptr;
         if (midi && IsMidi(midi, midiSize))
-            segment = new Segment(MusicKind::Midi, std::vector<uint8_t>(midi, midi + midiSize));
+        {
+            // FluidSynth gets the file as clean as it can be read: what can be played of it.
+            pl_MidiSong song;
+            std::string problem, repairs;
+            if (!pl_ReadMidiFile(midi, midiSize, &song, &problem, &repairs))
+            {
+                pl_Log("Music: the MIDI file cannot be played (%s)", problem.c_str());
+                return DMUS_E_LOADER_FAILEDCREATE;
+            }
+            if (!repairs.empty())
+                pl_Log("Music: the MIDI file is played as far as it is readable (%s)", repairs.c_str());
+            segment = new Segment(MusicKind::Midi, pl_WriteMidiFile(song), song.Length());
+        }
         else
         {
             segment = new Segment(MusicKind::Mp3, std::vector<uint8_t>(data, data + size));

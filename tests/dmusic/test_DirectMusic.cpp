@@ -277,4 +277,47 @@ TEST_F(DirectMusicTest, AnMp3WhoseFormatChangesKeepsEachPartsPitchAndLength)
     EXPECT_EQ(performance_->IsPlaying(mp3, nullptr), S_FALSE);
 }
 
+// Files in the damaged shapes real files come in sound as the clean file of the same events does
+// (FluidSynth renders the same samples) and end after their last note; a file of no ticks ends at
+// once; files with nothing to play are refused.
+TEST_F(DirectMusicTest, DamagedMidiFilesPlayWhatTheyHoldAndEnd)
+{
+    auto hear = [this](const char* name)
+    {
+        IDirectMusicSegment8* segment = Ready(name);
+        EXPECT_NE(segment, nullptr) << name;
+        if (!segment) return std::vector<float>();
+        Play(segment);
+        std::vector<float> heard = RenderFrames(kLoopbackRate).left;
+        EXPECT_EQ(performance_->IsPlaying(segment, nullptr), S_FALSE) << name << " ends after its note";
+        segment->Unload(performance_);
+        return heard;
+    };
+    const std::vector<float> clean = hear("a4.mid");
+    ASSERT_GT(AmplitudeAt(clean, 440.0, kLoopbackRate, 2000, 15000), 0.002);
+    for (const char* name :
+         {"bad_status.mid", "truncated.mid", "alien_chunk.mid", "running_meta.mid", "empty_track.mid"})
+    {
+        const std::vector<float> heard = hear(name);
+        ASSERT_EQ(heard.size(), clean.size()) << name;
+        double difference = 0.0;
+        for (size_t i = 0; i < heard.size(); ++i)
+            difference += double(heard[i] - clean[i]) * double(heard[i] - clean[i]);
+        EXPECT_LT(std::sqrt(difference / double(heard.size())), Rms(clean) / 100.0) << name;
+    }
+
+    IDirectMusicSegment8* empty = Ready("no_ticks.mid");
+    ASSERT_NE(empty, nullptr);
+    empty->SetRepeats(DMUS_SEG_REPEAT_INFINITE);
+    Play(empty);
+    EXPECT_LT(Rms(RenderFrames(kLoopbackRate / 2).left), Rms(clean) / 100.0);
+    EXPECT_EQ(performance_->IsPlaying(empty, nullptr), S_FALSE) << "no ticks: the segment ends";
+
+    for (const char* name : {"zero_division.mid", "no_track.mid"})
+    {
+        IDirectMusicSegment8* segment = nullptr;
+        EXPECT_EQ(Load(Fixture(name), &segment), DMUS_E_LOADER_FAILEDCREATE) << name;
+    }
+}
+
 } // namespace
