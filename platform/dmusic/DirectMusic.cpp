@@ -15,6 +15,7 @@
 
 #include "dmusic/DMusic.h"
 #include "dmusic/MidiFile.h"
+#include "dmusic/SegmentFile.h"
 #include "dsound/DSound.h"
 #include "win32/Bytes.h"
 #include "win32/Debug.h"
@@ -534,8 +535,17 @@ public:
         size_t size = size_t(desc->llMemLength);
         if (size >= 12 && std::memcmp(data, "RIFF", 4) == 0 && std::memcmp(data + 8, "DMSG", 4) == 0)
         {
-            pl_Log("Music: DirectMusic segment files are not played");
-            return DMUS_E_UNSUPPORTED_STREAM;
+            // A segment file's own tempo, notes and General MIDI programs play as a MIDI file.
+            pl_MidiSong song;
+            std::string problem;
+            if (!pl_ReadSegmentFile(data, size, &song, &problem))
+            {
+                pl_Log("Music: the segment file cannot be played (%s)", problem.c_str());
+                return DMUS_E_UNSUPPORTED_STREAM;
+            }
+            auto* segment = new Segment(MusicKind::Midi, pl_WriteMidiFile(song), song.Length());
+            *out = static_cast<IDirectMusicSegment8*>(segment);
+            return S_OK;
         }
         size_t midiSize = 0;
         const uint8_t* midi = IsMidi(data, size) ? data : RmidData(data, size, &midiSize);

@@ -1,5 +1,6 @@
 // DirectMusic over FluidSynth and mpg123, heard through the loopback mix: which files the loader
-// takes, the SoundFont a MIDI segment needs, repeats, stopping, and the audio path's volume.
+// takes (damaged MIDI files and segment files too), the SoundFont a MIDI segment needs, repeats,
+// stopping, gapless and format-changing MP3, and the audio path's volume.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 
 #include "dmusic/DMusic.h"
 #include "tests/dsound/LoopbackAudio.h"
+#include "win32/Debug.h"
 
 namespace
 {
@@ -71,6 +73,19 @@ protected:
             EXPECT_EQ(segment->Download(performance_), S_OK);
         }
         return segment;
+    }
+    // A second of the file played once from its start (the segment then unloaded); it must have
+    // ended by then.
+    std::vector<float> HearOnce(const char* name)
+    {
+        IDirectMusicSegment8* segment = Ready(name);
+        EXPECT_NE(segment, nullptr) << name;
+        if (!segment) return std::vector<float>();
+        Play(segment);
+        std::vector<float> heard = RenderFrames(kLoopbackRate).left;
+        EXPECT_EQ(performance_->IsPlaying(segment, nullptr), S_FALSE) << name << " ends after its music";
+        segment->Unload(performance_);
+        return heard;
     }
     void Play(IDirectMusicSegment8* segment)
     {
@@ -282,23 +297,12 @@ TEST_F(DirectMusicTest, AnMp3WhoseFormatChangesKeepsEachPartsPitchAndLength)
 // once; files with nothing to play are refused.
 TEST_F(DirectMusicTest, DamagedMidiFilesPlayWhatTheyHoldAndEnd)
 {
-    auto hear = [this](const char* name)
-    {
-        IDirectMusicSegment8* segment = Ready(name);
-        EXPECT_NE(segment, nullptr) << name;
-        if (!segment) return std::vector<float>();
-        Play(segment);
-        std::vector<float> heard = RenderFrames(kLoopbackRate).left;
-        EXPECT_EQ(performance_->IsPlaying(segment, nullptr), S_FALSE) << name << " ends after its note";
-        segment->Unload(performance_);
-        return heard;
-    };
-    const std::vector<float> clean = hear("a4.mid");
+    const std::vector<float> clean = HearOnce("a4.mid");
     ASSERT_GT(AmplitudeAt(clean, 440.0, kLoopbackRate, 2000, 15000), 0.002);
     for (const char* name :
          {"bad_status.mid", "truncated.mid", "alien_chunk.mid", "running_meta.mid", "empty_track.mid"})
     {
-        const std::vector<float> heard = hear(name);
+        const std::vector<float> heard = HearOnce(name);
         ASSERT_EQ(heard.size(), clean.size()) << name;
         double difference = 0.0;
         for (size_t i = 0; i < heard.size(); ++i)
@@ -318,6 +322,41 @@ TEST_F(DirectMusicTest, DamagedMidiFilesPlayWhatTheyHoldAndEnd)
         IDirectMusicSegment8* segment = nullptr;
         EXPECT_EQ(Load(Fixture(name), &segment), DMUS_E_LOADER_FAILEDCREATE) << name;
     }
+}
+
+std::vector<std::string> g_logged;
+
+// A segment file's own tempo, band and notes play as the MIDI file of the same music does; a
+// segment that needs a style, a DLS collection referenced by file or a chordmap is refused with a
+// log line naming it.
+TEST_F(DirectMusicTest, SegmentFilesPlayTheirOwnMusicAndNameWhatTheyLack)
+{
+    const std::vector<float> midi = HearOnce("a4.mid");
+    const std::vector<float> segment = HearOnce("a4.sgt");
+    ASSERT_EQ(segment.size(), midi.size());
+    EXPECT_GT(AmplitudeAt(segment, 440.0, kLoopbackRate, 2000, 15000), 0.002);
+    double difference = 0.0;
+    for (size_t i = 0; i < midi.size(); ++i)
+        difference += double(segment[i] - midi[i]) * double(segment[i] - midi[i]);
+    EXPECT_LT(std::sqrt(difference / double(midi.size())), Rms(midi) / 100.0);
+
+    pl_SetLogSink([](const char* line) { g_logged.push_back(line); });
+    struct Case
+    {
+        const char* name;
+        const char* named;
+    } cases[] = {{"style.sgt", "a style"},
+                 {"dls_band.sgt", "DLS collection 'piano.dls'"},
+                 {"chordmap.sgt", "a chordmap"}};
+    for (const Case& c : cases)
+    {
+        g_logged.clear();
+        IDirectMusicSegment8* refused = nullptr;
+        EXPECT_EQ(Load(Fixture(c.name), &refused), DMUS_E_UNSUPPORTED_STREAM) << c.name;
+        ASSERT_EQ(g_logged.size(), 1u) << c.name;
+        EXPECT_NE(g_logged[0].find(c.named), std::string::npos) << g_logged[0];
+    }
+    pl_SetLogSink(nullptr);
 }
 
 } // namespace
