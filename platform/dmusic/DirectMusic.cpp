@@ -395,28 +395,29 @@ bool Segment::OpenMp3()
     m_mpg = mpg123_new(nullptr, &error);
     if (!m_mpg) return false;
     // Added to the library's defaults, which keep gapless decoding on: the encoder's delay and
-    // padding given by a LAME/Xing header are cut, so a looping segment has no seam. Every frame
-    // comes out stereo, so a stream whose channel count changes keeps one output format.
-    mpg123_param(m_mpg, MPG123_ADD_FLAGS, MPG123_QUIET | MPG123_GAPLESS | MPG123_FORCE_STEREO, 0.0);
+    // padding given by a LAME/Xing header are cut, so a looping segment has no seam.
+    mpg123_param(m_mpg, MPG123_ADD_FLAGS, MPG123_QUIET | MPG123_GAPLESS, 0.0);
     mpg123_format_none(m_mpg);
     const long* rates = nullptr;
     size_t count = 0;
     mpg123_rates(&rates, &count);
     for (size_t i = 0; i < count; ++i)
-        mpg123_format(m_mpg, rates[i], MPG123_STEREO, MPG123_ENC_SIGNED_16);
+        mpg123_format(m_mpg, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
     if (mpg123_open_feed(m_mpg) != MPG123_OK || mpg123_feed(m_mpg, m_data.data(), m_data.size()) != MPG123_OK)
         return false;
     int encoding = 0;
     // The first frame tells the format; a file in which none is found is no MP3.
     if (mpg123_getformat(m_mpg, &m_mp3Rate, &m_mp3Channels, &encoding) != MPG123_OK || m_mp3Rate <= 0 ||
-        m_mp3Channels != 2)
+        m_mp3Channels < 1 || m_mp3Channels > 2)
     {
         mpg123_delete(m_mpg);
         m_mpg = nullptr;
         return false;
     }
-    // Frames of another rate later in the stream are resampled to the first frame's rate (frames
-    // at that rate are decoded as they are).
+    // The stream keeps the first frame's format: later frames of another channel count are mixed
+    // to mono or doubled to stereo, and frames of another rate resampled to the first frame's
+    // (frames in that format are decoded as they are).
+    mpg123_param(m_mpg, MPG123_ADD_FLAGS, m_mp3Channels == 1 ? MPG123_MONO_MIX : MPG123_FORCE_STEREO, 0.0);
     mpg123_param(m_mpg, MPG123_FORCE_RATE, m_mp3Rate, 0.0);
     return true;
 }

@@ -177,15 +177,6 @@ uint32_t pl_MidiSong::Length() const
     return length;
 }
 
-size_t pl_MidiSong::Notes() const
-{
-    size_t notes = 0;
-    for (const pl_MidiTrack& track : tracks)
-        for (const pl_MidiEvent& event : track.events)
-            notes += (event.bytes[0] & 0xF0) == 0x90 && event.bytes.size() == 3 && event.bytes[2] > 0;
-    return notes;
-}
-
 void pl_AppendMidiNumber(std::vector<uint8_t>& out, uint32_t value)
 {
     value &= 0x0FFFFFFF;

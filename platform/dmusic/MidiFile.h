@@ -31,8 +31,6 @@ struct pl_MidiSong
 
     // The tick at which the last track ends.
     uint32_t Length() const;
-    // The number of note-on events with a velocity above 0.
-    size_t Notes() const;
 };
 
 // Reads a standard MIDI file ("MThd"). Kept: every "MTrk" chunk, also one cut short by the end of

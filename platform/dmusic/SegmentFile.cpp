@@ -212,7 +212,7 @@ private:
                                 const uint8_t channel = uint8_t(pl_Le32(item + 8) & 0x0F);
                                 const uint8_t status = item[14] & 0xF0;
                                 const uint8_t a = item[15] & 0x7F, b = item[16] & 0x7F;
-                                if (status < 0x80) return;
+                                if (status < 0x80 || status == 0xF0) return; // channel messages only
                                 pl_MidiEvent e;
                                 e.tick = Tick(time);
                                 e.bytes.push_back(uint8_t(status | channel));

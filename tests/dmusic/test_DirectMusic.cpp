@@ -260,36 +260,54 @@ TEST_F(DirectMusicTest, Mp3EncoderDelayAndPaddingAreCutSoALoopHasNoSeam)
         longestQuiet = std::max(longestQuiet, run);
     }
     EXPECT_LE(longestQuiet, 2u) << "the repeat joins without padding between";
-    EXPECT_NEAR(AmplitudeAt(ours, 440.0, kLoopbackRate, 10000, 12000), 0.5, 0.05) << "across the seam";
+    const double steady = AmplitudeAt(ours, 440.0, kLoopbackRate, 2000, 8000);
+    EXPECT_GT(steady, 0.1);
+    EXPECT_NEAR(AmplitudeAt(ours, 440.0, kLoopbackRate, 10000, 12000) / steady, 1.0, 0.02)
+        << "across the seam";
 }
 
-// Mono 44,100 Hz at 440 Hz, stereo 44,100 Hz at 660 Hz, then stereo 22,050 Hz at 880 Hz in one
-// stream: each part is heard at its own pitch and length, on both sides.
+// Streams whose format changes: mono 44,100 Hz at 440 Hz, stereo 44,100 Hz at 660 Hz, then stereo
+// 22,050 Hz at 880 Hz; and stereo 44,100 Hz at 660 Hz, then mono 22,050 Hz at 440 Hz. Each part
+// is heard at its own pitch and length, on both sides, and the stream ends with its last part.
 TEST_F(DirectMusicTest, AnMp3WhoseFormatChangesKeepsEachPartsPitchAndLength)
 {
-    IDirectMusicSegment8* mp3 = Ready("formatchange.mp3");
-    ASSERT_NE(mp3, nullptr);
-    Play(mp3);
-    Rendered heard = RenderFrames(3 * kLoopbackRate / 2);
     struct Part
     {
         size_t from, to;
         double frequency;
-    } parts[] = {{2000, 12000, 440.0}, {17000, 26000, 660.0}, {31000, 42000, 880.0}};
-    for (const Part& part : parts)
-        for (const std::vector<float>* side : {&heard.left, &heard.right})
-        {
-            double wanted = AmplitudeAt(*side, part.frequency, kLoopbackRate, part.from, part.to);
-            EXPECT_GT(wanted, 0.2) << part.frequency;
-            for (double other : {440.0, 660.0, 880.0, 330.0, 1760.0})
-                if (other != part.frequency)
+    };
+    struct Case
+    {
+        const char* name;
+        std::vector<Part> parts;
+        size_t silentFrom;
+    } cases[] = {
+        {"formatchange.mp3", {{2000, 12000, 440.0}, {17000, 26000, 660.0}, {31000, 42000, 880.0}}, 50000},
+        {"formatchange_stereo.mp3", {{2000, 12000, 660.0}, {17000, 26000, 440.0}}, 34000},
+    };
+    for (const Case& c : cases)
+    {
+        IDirectMusicSegment8* mp3 = Ready(c.name);
+        ASSERT_NE(mp3, nullptr);
+        Play(mp3);
+        Rendered heard = RenderFrames(3 * kLoopbackRate / 2);
+        for (const Part& part : c.parts)
+            for (const std::vector<float>* side : {&heard.left, &heard.right})
+            {
+                double wanted = AmplitudeAt(*side, part.frequency, kLoopbackRate, part.from, part.to);
+                EXPECT_GT(wanted, 0.1) << c.name << " " << part.frequency;
+                for (double other : {440.0, 660.0, 880.0, 220.0, 330.0, 1320.0, 1760.0})
                 {
+                    if (other == part.frequency) continue;
                     EXPECT_LT(AmplitudeAt(*side, other, kLoopbackRate, part.from, part.to), wanted / 10.0)
-                        << part.frequency << " against " << other;
+                        << c.name << " " << part.frequency << " against " << other;
                 }
-        }
-    EXPECT_LT(Rms(heard.left, 50000), 1e-4) << "the stream ends after its 0.9 s and the coders' delays";
-    EXPECT_EQ(performance_->IsPlaying(mp3, nullptr), S_FALSE);
+            }
+        EXPECT_LT(Rms(heard.left, c.silentFrom), 1e-4)
+            << c.name << " ends after its parts and the coders' delays";
+        EXPECT_EQ(performance_->IsPlaying(mp3, nullptr), S_FALSE) << c.name;
+        mp3->Unload(performance_);
+    }
 }
 
 // Files in the damaged shapes real files come in sound as the clean file of the same events does
