@@ -419,29 +419,34 @@ TEST_F(SoundTest, EvictionUnloadsTheMostRecentlyStartedIdleSound)
     EXPECT_EQ(sound_.m_BytesInUse, 22094u + 4454u);
 }
 
+// A MIDI file and the segment file of the same music.
 TEST_F(SoundTest, MidiMusicIsHeardAtItsPitchFromItsStart)
 {
-    vn_Sound* music = sound_.AddSound("a4.mid", VN_SOUND_MUSIC, true);
-    ASSERT_TRUE(Play(music));
-    Rendered r = RenderFrames(kLoopbackRate / 2);
-    size_t onset = FirstAbove(r.left, 0.001f);
-    EXPECT_LT(onset, size_t(kLoopbackRate / 100)) << "within 10 ms";
-    double a4 = AmplitudeAt(r.left, 440.0, kLoopbackRate, onset, onset + 8192);
-    EXPECT_GT(a4, 0.005);
-    EXPECT_GT(a4, 4 * AmplitudeAt(r.left, 311.0, kLoopbackRate, onset, onset + 8192));
-    EXPECT_GT(a4, 4 * AmplitudeAt(r.left, 622.0, kLoopbackRate, onset, onset + 8192));
-    // The volume of music is the performance's: 50 % is 48 dB down.
-    EXPECT_FALSE(Play(music)) << "playing already";
-    // Stopped within the 300 ms after its start, it no longer counts as playing.
-    sound_.StopSound(music);
-    EXPECT_FALSE(sound_.IsSoundPlaying(music));
-    ASSERT_TRUE(Play(music, -1, 50));
-    Rendered quiet = RenderFrames(kLoopbackRate / 4);
-    double a4Quiet = AmplitudeAt(quiet.left, 440.0, kLoopbackRate, onset, onset + 8192);
-    EXPECT_NEAR(a4Quiet / a4, std::pow(10.0, -4800 / 2000.0), 0.2 * std::pow(10.0, -4800 / 2000.0));
-    // Once the file's last event has passed and the grace of 300 ms is over, it has ended.
-    Run(1500);
-    EXPECT_FALSE(sound_.IsSoundPlaying(music));
+    for (const char* name : {"a4.mid", "a4.sgt"})
+    {
+        SCOPED_TRACE(name);
+        vn_Sound* music = sound_.AddSound(name, VN_SOUND_MUSIC, true);
+        ASSERT_TRUE(Play(music));
+        Rendered r = RenderFrames(kLoopbackRate / 2);
+        size_t onset = FirstAbove(r.left, 0.001f);
+        EXPECT_LT(onset, size_t(kLoopbackRate / 100)) << "within 10 ms";
+        double a4 = AmplitudeAt(r.left, 440.0, kLoopbackRate, onset, onset + 8192);
+        EXPECT_GT(a4, 0.005);
+        EXPECT_GT(a4, 4 * AmplitudeAt(r.left, 311.0, kLoopbackRate, onset, onset + 8192));
+        EXPECT_GT(a4, 4 * AmplitudeAt(r.left, 622.0, kLoopbackRate, onset, onset + 8192));
+        // The volume of music is the performance's: 50 % is 48 dB down.
+        EXPECT_FALSE(Play(music)) << "playing already";
+        // Stopped within the 300 ms after its start, it no longer counts as playing.
+        sound_.StopSound(music);
+        EXPECT_FALSE(sound_.IsSoundPlaying(music));
+        ASSERT_TRUE(Play(music, -1, 50));
+        Rendered quiet = RenderFrames(kLoopbackRate / 4);
+        double a4Quiet = AmplitudeAt(quiet.left, 440.0, kLoopbackRate, onset, onset + 8192);
+        EXPECT_NEAR(a4Quiet / a4, std::pow(10.0, -4800 / 2000.0), 0.2 * std::pow(10.0, -4800 / 2000.0));
+        // Once the file's last event has passed and the grace of 300 ms is over, it has ended.
+        Run(1500);
+        EXPECT_FALSE(sound_.IsSoundPlaying(music));
+    }
 }
 
 TEST_F(SoundTest, Mp3MusicIsHeardAndEnds)
