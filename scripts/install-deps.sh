@@ -22,7 +22,7 @@ packages=(
   # the image maker's independent oracles (nearest neighbours, filters)
   python3-numpy python3-scipy
   # the sound fixtures' maker and measures
-  sox
+  sox lame
   # the player's end-to-end tests in a window: a virtual X display and input sent to it
   xvfb xdotool
   # the X server's core fonts, which the desktop's message boxes draw with

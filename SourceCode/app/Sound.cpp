@@ -295,21 +295,37 @@ bool CSound::LoadWave(vn_Sound* sound)
         vn_LogMessage("Sound file %s: not a WAVE file with format and data chunks.", sound->name.c_str());
         return false;
     }
-    WAVEFORMATEX format;
+    // The format as the file gives it, with the extension of an extensible one; the buffer
+    // decides what it plays.
+    WAVEFORMATEXTENSIBLE whole;
+    WAVEFORMATEX& format = whole.Format;
     format.wFormatTag = pl_Le16(fmt);
     format.nChannels = pl_Le16(fmt + 2);
     format.nSamplesPerSec = pl_Le32(fmt + 4);
+    format.nBlockAlign = pl_Le16(fmt + 12);
     format.wBitsPerSample = pl_Le16(fmt + 14);
-    format.nBlockAlign = WORD(format.nChannels * format.wBitsPerSample / 8);
     format.nAvgBytesPerSec = format.nSamplesPerSec * format.nBlockAlign;
-    // PCM of 8 or 16 bits, one or two channels, with the block size those make.
-    if (format.wFormatTag != WAVE_FORMAT_PCM || (format.nChannels != 1 && format.nChannels != 2) ||
-        (format.wBitsPerSample != 8 && format.wBitsPerSample != 16) ||
-        pl_Le16(fmt + 12) != format.nBlockAlign || format.nSamplesPerSec < DSBFREQUENCY_MIN ||
-        format.nSamplesPerSec > DSBFREQUENCY_MAX)
+    format.cbSize = fmtSize >= 18 ? pl_Le16(fmt + 16) : 0;
+    if (format.wFormatTag == WAVE_FORMAT_EXTENSIBLE)
     {
-        vn_LogMessage("Sound file %s: only PCM of 8 or 16 bits and one or two channels is played.",
-                      sound->name.c_str());
+        if (format.cbSize < kWaveFormatExtensionBytes || fmtSize < 18u + kWaveFormatExtensionBytes)
+        {
+            vn_LogMessage("Sound file %s: its extensible format chunk is cut short.", sound->name.c_str());
+            return false;
+        }
+        whole.wValidBitsPerSample = pl_Le16(fmt + 18);
+        whole.dwChannelMask = pl_Le32(fmt + 20);
+        whole.SubFormat.Data1 = pl_Le32(fmt + 24);
+        whole.SubFormat.Data2 = pl_Le16(fmt + 28);
+        whole.SubFormat.Data3 = pl_Le16(fmt + 30);
+        std::memcpy(whole.SubFormat.Data4, fmt + 32, sizeof whole.SubFormat.Data4);
+    }
+    else
+        format.cbSize = 0; // the buffer reads no extension of another tag
+    if (!pl_DirectSoundTakesFormat(&format))
+    {
+        vn_LogMessage("Sound file %s: its format (%s) is not played.", sound->name.c_str(),
+                      pl_WaveFormatName(&format).c_str());
         return false;
     }
     uint32_t bytes = pcmSize - pcmSize % format.nBlockAlign;

@@ -2,8 +2,9 @@
 // MIDI files ("mid", and "rmi" whose RIFF "data" chunk holds one) rendered by FluidSynth with the
 // TimGM6mb General MIDI SoundFont, and MP3 decoded by mpg123 from memory. Either is rendered by
 // this layer into an OpenAL streaming source of the live DirectSound object, so the loopback
-// device hears it as it hears every buffer. Segment files ("sgt") and music without a SoundFont
-// are refused with a log line.
+// device hears it as it hears every buffer. A segment file ("sgt") plays the tempo, notes and
+// General MIDI programs it holds itself and is refused with a log line when it needs content from
+// outside the file; music without a SoundFont is refused with a log line.
 #pragma once
 
 #include <cstdint>

@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "dmusic/DMusic.h"
+#include "dmusic/MidiFile.h"
+#include "dmusic/SegmentFile.h"
 #include "dsound/DSound.h"
 #include "win32/Bytes.h"
 #include "win32/Debug.h"
@@ -71,7 +73,7 @@ const uint8_t* RmidData(const uint8_t* data, size_t size, size_t* length)
 
 bool IsMidi(const uint8_t* data, size_t size)
 {
-    return size >= 14 && std::memcmp(data, "MThd", 4) == 0 && pl_Be32(data + 4) >= 6;
+    return size >= 4 && std::memcmp(data, "MThd", 4) == 0;
 }
 
 // One playing segment's sound: an OpenAL source fed by the renderer's frames.
@@ -155,7 +157,11 @@ class Performance;
 class Segment final : public VN_Counted<IDirectMusicSegment8>
 {
 public:
-    Segment(MusicKind kind, std::vector<uint8_t> data) : m_kind(kind), m_data(std::move(data)) {}
+    // MIDI data is a clean file of that many ticks (pl_WriteMidiFile).
+    Segment(MusicKind kind, std::vector<uint8_t> data, uint32_t ticks = 0)
+        : m_kind(kind), m_data(std::move(data)), m_ticks(ticks)
+    {
+    }
     ~Segment() override { Close(); }
 
     HRESULT SetRepeats(DWORD repeats) override
@@ -218,6 +224,7 @@ private:
 
     MusicKind m_kind;
     std::vector<uint8_t> m_data;
+    uint32_t m_ticks = 0; // the MIDI file's length
     DWORD m_repeats = 0;
     DWORD m_played = 0;
     std::unique_ptr<Stream> m_stream;
@@ -387,7 +394,9 @@ bool Segment::OpenMp3()
     int error = MPG123_OK;
     m_mpg = mpg123_new(nullptr, &error);
     if (!m_mpg) return false;
-    mpg123_param(m_mpg, MPG123_FLAGS, MPG123_QUIET, 0.0);
+    // Added to the library's defaults, which keep gapless decoding on: the encoder's delay and
+    // padding given by a LAME/Xing header are cut, so a looping segment has no seam.
+    mpg123_param(m_mpg, MPG123_ADD_FLAGS, MPG123_QUIET | MPG123_GAPLESS, 0.0);
     mpg123_format_none(m_mpg);
     const long* rates = nullptr;
     size_t count = 0;
@@ -405,6 +414,11 @@ bool Segment::OpenMp3()
         m_mpg = nullptr;
         return false;
     }
+    // The stream keeps the first frame's format: later frames of another channel count are mixed
+    // to mono or doubled to stereo, and frames of another rate resampled to the first frame's
+    // (frames in that format are decoded as they are).
+    mpg123_param(m_mpg, MPG123_ADD_FLAGS, m_mp3Channels == 1 ? MPG123_MONO_MIX : MPG123_FORCE_STEREO, 0.0);
+    mpg123_param(m_mpg, MPG123_FORCE_RATE, m_mp3Rate, 0.0);
     return true;
 }
 
@@ -443,15 +457,16 @@ bool Segment::Start()
 size_t Segment::RenderMidi(int16_t* out, size_t frames)
 {
     if (!m_player) return 0;
-    // The player is past its last event when its tick reaches the file's length (it does not
-    // report itself done while rendered by samples): the segment repeats from the start, or
-    // lets its last notes ring out and ends.
-    // (The length is known once the player has read the file, in its first callback.)
-    const int total = fluid_player_get_total_ticks(m_player);
-    if (m_tail < 0 && total > 0 && fluid_player_get_current_tick(m_player) >= total)
+    // The player is past its last event when its tick reaches the file's length, or done when it
+    // could not play the file after all (it does not report itself done at the end while
+    // rendered by samples): the segment repeats from the start, or lets its last notes ring out
+    // and ends. A file of no ticks ends at once, whatever its repeats.
+    if (m_tail < 0 && (fluid_player_get_current_tick(m_player) >= int(m_ticks) ||
+                       fluid_player_get_status(m_player) == FLUID_PLAYER_DONE))
     {
         ++m_played;
-        if (m_repeats == DMUS_SEG_REPEAT_INFINITE || m_played <= m_repeats)
+        const bool again = m_repeats == DMUS_SEG_REPEAT_INFINITE || m_played <= m_repeats;
+        if (again && m_ticks > 0 && fluid_player_get_status(m_player) != FLUID_PLAYER_DONE)
             fluid_player_seek(m_player, 0);
         else
         {
@@ -479,7 +494,17 @@ size_t Segment::RenderMp3(int16_t* out, size_t frames)
         size_t done = 0;
         int result = mpg123_read(m_mpg, reinterpret_cast<unsigned char*>(out) + total, wanted - total, &done);
         total += done;
-        if (result == MPG123_NEW_FORMAT) continue;
+        if (result == MPG123_NEW_FORMAT)
+        {
+            // The stream changed its channels or rate: the output keeps the first frame's format.
+            long rate = 0;
+            int channels = 0, encoding = 0;
+            mpg123_getformat(m_mpg, &rate, &channels, &encoding);
+            if (rate == m_mp3Rate && channels == m_mp3Channels) continue;
+            pl_Log("Music: an MP3 frame of %ld Hz and %d channels cannot be played in the stream", rate,
+                   channels);
+            break;
+        }
         if (result == MPG123_OK) continue;
         // The whole file was fed: needing more is its end. A looping segment starts again.
         if (result == MPG123_NEED_MORE || result == MPG123_DONE)
@@ -511,15 +536,36 @@ public:
         size_t size = size_t(desc->llMemLength);
         if (size >= 12 && std::memcmp(data, "RIFF", 4) == 0 && std::memcmp(data + 8, "DMSG", 4) == 0)
         {
-            pl_Log("Music: DirectMusic segment files are not played");
-            return DMUS_E_UNSUPPORTED_STREAM;
+            // A segment file's own tempo, notes and General MIDI programs play as a MIDI file.
+            pl_MidiSong song;
+            std::string problem;
+            if (!pl_ReadSegmentFile(data, size, &song, &problem))
+            {
+                pl_Log("Music: the segment file cannot be played (%s)", problem.c_str());
+                return DMUS_E_UNSUPPORTED_STREAM;
+            }
+            auto* segment = new Segment(MusicKind::Midi, pl_WriteMidiFile(song), song.Length());
+            *out = static_cast<IDirectMusicSegment8*>(segment);
+            return S_OK;
         }
         size_t midiSize = 0;
         const uint8_t* midi = IsMidi(data, size) ? data : RmidData(data, size, &midiSize);
         if (midi == data) midiSize = size;
         Segment* segment = nullptr;
         if (midi && IsMidi(midi, midiSize))
-            segment = new Segment(MusicKind::Midi, std::vector<uint8_t>(midi, midi + midiSize));
+        {
+            // FluidSynth gets the file as clean as it can be read: what can be played of it.
+            pl_MidiSong song;
+            std::string problem, repairs;
+            if (!pl_ReadMidiFile(midi, midiSize, &song, &problem, &repairs))
+            {
+                pl_Log("Music: the MIDI file cannot be played (%s)", problem.c_str());
+                return DMUS_E_LOADER_FAILEDCREATE;
+            }
+            if (!repairs.empty())
+                pl_Log("Music: the MIDI file is played as far as it is readable (%s)", repairs.c_str());
+            segment = new Segment(MusicKind::Midi, pl_WriteMidiFile(song), song.Length());
+        }
         else
         {
             segment = new Segment(MusicKind::Mp3, std::vector<uint8_t>(data, data + size));

@@ -20,7 +20,15 @@
 #include "win32/Guid.h"
 #include "win32/WinTypes.h"
 
+// Format tags (published values).
 constexpr WORD WAVE_FORMAT_PCM = 1;
+constexpr WORD WAVE_FORMAT_ADPCM = 2;
+constexpr WORD WAVE_FORMAT_IEEE_FLOAT = 3;
+constexpr WORD WAVE_FORMAT_ALAW = 6;
+constexpr WORD WAVE_FORMAT_MULAW = 7;
+constexpr WORD WAVE_FORMAT_IMA_ADPCM = 0x11;
+constexpr WORD WAVE_FORMAT_MPEGLAYER3 = 0x55;
+constexpr WORD WAVE_FORMAT_EXTENSIBLE = 0xFFFE;
 
 struct WAVEFORMATEX
 {
@@ -32,6 +40,32 @@ struct WAVEFORMATEX
     WORD wBitsPerSample = 0;
     WORD cbSize = 0;
 };
+
+// A WAVE_FORMAT_EXTENSIBLE format: the WAVEFORMATEX (cbSize at least 22) and the extension the
+// buffer reads through the same pointer. The sample kind is the subformat's.
+struct WAVEFORMATEXTENSIBLE
+{
+    WAVEFORMATEX Format;
+    WORD wValidBitsPerSample = 0;
+    DWORD dwChannelMask = 0;
+    GUID SubFormat;
+};
+constexpr WORD kWaveFormatExtensionBytes = 22;
+extern const GUID KSDATAFORMAT_SUBTYPE_PCM;
+extern const GUID KSDATAFORMAT_SUBTYPE_IEEE_FLOAT;
+
+// Speaker positions of a channel mask (published values), lowest bit first in the sample frame.
+constexpr DWORD SPEAKER_FRONT_LEFT = 0x1;
+constexpr DWORD SPEAKER_FRONT_RIGHT = 0x2;
+constexpr DWORD SPEAKER_FRONT_CENTER = 0x4;
+constexpr DWORD SPEAKER_LOW_FREQUENCY = 0x8;
+constexpr DWORD SPEAKER_BACK_LEFT = 0x10;
+constexpr DWORD SPEAKER_BACK_RIGHT = 0x20;
+constexpr DWORD SPEAKER_FRONT_LEFT_OF_CENTER = 0x40;
+constexpr DWORD SPEAKER_FRONT_RIGHT_OF_CENTER = 0x80;
+constexpr DWORD SPEAKER_BACK_CENTER = 0x100;
+constexpr DWORD SPEAKER_SIDE_LEFT = 0x200;
+constexpr DWORD SPEAKER_SIDE_RIGHT = 0x400;
 
 // Buffer capabilities (published values).
 constexpr DWORD DSBCAPS_PRIMARYBUFFER = 0x00000001;
@@ -188,7 +222,17 @@ protected:
 // Opens the default audio device (device null) and makes the DirectSound object.
 HRESULT DirectSoundCreate8(const GUID* device, IDirectSound8** out, void* outer);
 
-// ---- Layer hooks (tests, tools, the music layer).
+// ---- Layer hooks (tests, tools, the music layer, the sound loader).
+
+// Whether a secondary buffer takes the format, as DirectSound 8 does with a usual driver: PCM of
+// 8, 16, 24 or 32 bits and 32-bit IEEE float, plain or WAVE_FORMAT_EXTENSIBLE, of 1 to 8 channels.
+// OpenAL gets 8- and 16-bit mono and stereo as they are, the rest as float, more than two
+// channels mixed down to stereo by their speaker positions (the centre and the surrounds at
+// -3 dB, the low-frequency channel left out).
+bool pl_DirectSoundTakesFormat(const WAVEFORMATEX* format);
+// The format in words for log lines ("mu-law, 8 bits, 1 channel, 8000 Hz").
+std::string pl_WaveFormatName(const WAVEFORMATEX* format);
+
 struct pl_DirectSoundOptions
 {
     bool loopback = false;  // mix into pl_DirectSoundRender instead of a device

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -21,6 +22,10 @@ const GUID IID_IDirectSound3DBuffer8 = {
     0x279AFA86, 0x4981, 0x11CE, {0xA5, 0x21, 0x00, 0x20, 0xAF, 0x0B, 0xE5, 0x60}};
 const GUID IID_IDirectSound3DListener8 = {
     0x279AFA84, 0x4981, 0x11CE, {0xA5, 0x21, 0x00, 0x20, 0xAF, 0x0B, 0xE5, 0x60}};
+const GUID KSDATAFORMAT_SUBTYPE_PCM = {
+    0x00000001, 0x0000, 0x0010, {0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71}};
+const GUID KSDATAFORMAT_SUBTYPE_IEEE_FLOAT = {
+    0x00000003, 0x0000, 0x0010, {0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71}};
 
 namespace
 {
@@ -36,6 +41,182 @@ constexpr float kSpeedOfSound = 343.3f;
 float GainFromVolume(LONG volume)
 {
     return std::pow(10.0f, float(std::clamp<LONG>(volume, DSBVOLUME_MIN, DSBVOLUME_MAX)) / 2000.0f);
+}
+
+// ---- Buffer formats: what a secondary buffer takes and how OpenAL gets it.
+
+enum class SampleKind
+{
+    None,
+    U8,
+    S16,
+    S24,
+    S32,
+    F32
+};
+
+// The most channels a buffer takes (7.1).
+constexpr int kMaxChannels = 8;
+constexpr float kMinus3dB = 0.70710678f;
+
+struct FormatFacts
+{
+    SampleKind kind = SampleKind::None;
+    int channels = 0;
+    DWORD mask = 0; // speaker positions of the channels, lowest bit first
+};
+
+// The usual speaker positions of a count of channels without a mask of their own.
+DWORD DefaultMask(int channels)
+{
+    const DWORD front = SPEAKER_FRONT_LEFT | SPEAKER_FRONT_RIGHT;
+    const DWORD fiveOne =
+        front | SPEAKER_FRONT_CENTER | SPEAKER_LOW_FREQUENCY | SPEAKER_BACK_LEFT | SPEAKER_BACK_RIGHT;
+    switch (channels)
+    {
+    case 1: return SPEAKER_FRONT_CENTER;
+    case 2: return front;
+    case 3: return front | SPEAKER_FRONT_CENTER;
+    case 4: return front | SPEAKER_BACK_LEFT | SPEAKER_BACK_RIGHT;
+    case 5: return front | SPEAKER_FRONT_CENTER | SPEAKER_BACK_LEFT | SPEAKER_BACK_RIGHT;
+    case 6: return fiveOne;
+    case 7:
+        return front | SPEAKER_FRONT_CENTER | SPEAKER_LOW_FREQUENCY | SPEAKER_BACK_CENTER |
+               SPEAKER_SIDE_LEFT | SPEAKER_SIDE_RIGHT;
+    default: return fiveOne | SPEAKER_SIDE_LEFT | SPEAKER_SIDE_RIGHT;
+    }
+}
+
+SampleKind PcmKind(int bits)
+{
+    switch (bits)
+    {
+    case 8: return SampleKind::U8;
+    case 16: return SampleKind::S16;
+    case 24: return SampleKind::S24;
+    case 32: return SampleKind::S32;
+    default: return SampleKind::None;
+    }
+}
+
+FormatFacts DescribeFormat(const WAVEFORMATEX* f)
+{
+    FormatFacts facts;
+    if (!f || f->nChannels < 1 || f->nChannels > kMaxChannels || f->nSamplesPerSec < DSBFREQUENCY_MIN ||
+        f->nSamplesPerSec > DSBFREQUENCY_MAX || f->nBlockAlign != f->nChannels * f->wBitsPerSample / 8 ||
+        f->wBitsPerSample % 8)
+        return facts;
+    SampleKind kind = SampleKind::None;
+    DWORD mask = DefaultMask(f->nChannels);
+    if (f->wFormatTag == WAVE_FORMAT_PCM)
+        kind = PcmKind(f->wBitsPerSample);
+    else if (f->wFormatTag == WAVE_FORMAT_IEEE_FLOAT)
+        kind = f->wBitsPerSample == 32 ? SampleKind::F32 : SampleKind::None;
+    else if (f->wFormatTag == WAVE_FORMAT_EXTENSIBLE && f->cbSize >= kWaveFormatExtensionBytes)
+    {
+        const auto* x = reinterpret_cast<const WAVEFORMATEXTENSIBLE*>(f);
+        if (x->wValidBitsPerSample > f->wBitsPerSample) return facts;
+        if (x->SubFormat == KSDATAFORMAT_SUBTYPE_PCM)
+            kind = PcmKind(f->wBitsPerSample);
+        else if (x->SubFormat == KSDATAFORMAT_SUBTYPE_IEEE_FLOAT)
+            kind = f->wBitsPerSample == 32 ? SampleKind::F32 : SampleKind::None;
+        if (x->dwChannelMask) mask = x->dwChannelMask;
+    }
+    if (kind == SampleKind::None) return facts;
+    facts.kind = kind;
+    facts.channels = f->nChannels;
+    facts.mask = mask;
+    return facts;
+}
+
+float ReadSample(const uint8_t* p, SampleKind kind)
+{
+    switch (kind)
+    {
+    case SampleKind::U8: return float(int(p[0]) - 128) / 128.0f;
+    case SampleKind::S16: return float(int16_t(p[0] | p[1] << 8)) / 32768.0f;
+    case SampleKind::S24:
+        return float(int32_t(uint32_t(p[0]) << 8 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 24) >> 8) /
+               8388608.0f;
+    case SampleKind::S32:
+        return float(double(int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 |
+                                    uint32_t(p[3]) << 24)) /
+                     2147483648.0);
+    case SampleKind::F32:
+    {
+        float v = 0.0f;
+        std::memcpy(&v, p, sizeof v);
+        return std::isfinite(v) ? v : 0.0f;
+    }
+    case SampleKind::None: break;
+    }
+    return 0.0f;
+}
+
+int SampleBytes(SampleKind kind)
+{
+    return kind == SampleKind::U8 ? 1 : kind == SampleKind::S16 ? 2 : kind == SampleKind::S24 ? 3 : 4;
+}
+
+// The left and right gains of one speaker position in a stereo mix-down.
+void StereoGains(DWORD speaker, float* left, float* right)
+{
+    *left = *right = 0.0f;
+    switch (speaker)
+    {
+    case SPEAKER_FRONT_LEFT:
+    case SPEAKER_FRONT_LEFT_OF_CENTER: *left = 1.0f; break;
+    case SPEAKER_FRONT_RIGHT:
+    case SPEAKER_FRONT_RIGHT_OF_CENTER: *right = 1.0f; break;
+    case SPEAKER_FRONT_CENTER:
+    case SPEAKER_BACK_CENTER: *left = *right = kMinus3dB; break;
+    case SPEAKER_BACK_LEFT:
+    case SPEAKER_SIDE_LEFT: *left = kMinus3dB; break;
+    case SPEAKER_BACK_RIGHT:
+    case SPEAKER_SIDE_RIGHT: *right = kMinus3dB; break;
+    default: break; // the low-frequency channel and the top speakers are left out
+    }
+}
+
+// The buffer's bytes as float samples for OpenAL: mono and stereo as they are, more channels mixed
+// down to stereo (each side scaled so that no sum exceeds full scale). *channels is 1 or 2.
+std::vector<float> ToOpenAlFloat(const std::vector<uint8_t>& data, const FormatFacts& facts, int* channels)
+{
+    const int bytes = SampleBytes(facts.kind);
+    const size_t frameBytes = size_t(bytes) * size_t(facts.channels);
+    const size_t frames = data.size() / frameBytes;
+    std::vector<float> out;
+    if (facts.channels <= 2)
+    {
+        *channels = facts.channels;
+        out.resize(frames * size_t(facts.channels));
+        for (size_t i = 0; i < out.size(); ++i)
+            out[i] = ReadSample(data.data() + i * size_t(bytes), facts.kind);
+        return out;
+    }
+    *channels = 2;
+    float gains[kMaxChannels][2] = {};
+    float sumLeft = 0.0f, sumRight = 0.0f;
+    DWORD rest = facts.mask;
+    for (int c = 0; c < facts.channels; ++c)
+    {
+        // A channel beyond the mask's speakers has no position and is left out.
+        const DWORD speaker = rest & (~rest + 1);
+        rest &= ~speaker;
+        StereoGains(speaker, &gains[c][0], &gains[c][1]);
+        sumLeft += gains[c][0];
+        sumRight += gains[c][1];
+    }
+    const float scale = 1.0f / std::max({sumLeft, sumRight, 1.0f});
+    out.assign(frames * 2, 0.0f);
+    for (size_t i = 0; i < frames; ++i)
+        for (int c = 0; c < facts.channels; ++c)
+        {
+            const float v = ReadSample(data.data() + i * frameBytes + size_t(c) * size_t(bytes), facts.kind);
+            out[2 * i] += v * gains[c][0] * scale;
+            out[2 * i + 1] += v * gains[c][1] * scale;
+        }
+    return out;
 }
 
 class Listener;
@@ -86,9 +267,12 @@ void RunPumps()
 class Buffer final : public VN_Counted<IDirectSoundBuffer8>, public IDirectSound3DBuffer8
 {
 public:
-    Buffer(const WAVEFORMATEX& format, DWORD bytes, DWORD flags) : m_format(format), m_flags(flags)
+    Buffer(const WAVEFORMATEX& format, DWORD bytes, DWORD flags)
+        : m_format(format), m_facts(DescribeFormat(&format)), m_flags(flags)
     {
-        m_data.assign(bytes, format.wBitsPerSample == 8 ? 0x80 : 0);
+        if (format.wFormatTag == WAVE_FORMAT_EXTENSIBLE)
+            m_extensible = *reinterpret_cast<const WAVEFORMATEXTENSIBLE*>(&format);
+        m_data.assign(bytes, m_facts.kind == SampleKind::U8 ? 0x80 : 0);
         alGenSources(1, &m_source);
         alGenBuffers(1, &m_buffer);
         Upload();
@@ -152,7 +336,11 @@ public:
 
     HRESULT GetFormat(WAVEFORMATEX* format, DWORD size, DWORD* written) override
     {
-        return CopyFormat(m_format, format, size, written);
+        if (m_format.wFormatTag != WAVE_FORMAT_EXTENSIBLE) return CopyFormat(m_format, format, size, written);
+        if (format && size >= sizeof(WAVEFORMATEXTENSIBLE))
+            *reinterpret_cast<WAVEFORMATEXTENSIBLE*>(format) = m_extensible;
+        if (written) *written = sizeof(WAVEFORMATEXTENSIBLE);
+        return DS_OK;
     }
 
     HRESULT GetVolume(LONG* volume) override
@@ -339,19 +527,34 @@ public:
 private:
     bool Upload()
     {
-        ALenum format = m_format.nChannels == 1
-                            ? (m_format.wBitsPerSample == 8 ? AL_FORMAT_MONO8 : AL_FORMAT_MONO16)
-                            : (m_format.wBitsPerSample == 8 ? AL_FORMAT_STEREO8 : AL_FORMAT_STEREO16);
         // OpenAL refuses new data for a buffer a source holds: the source lets go of it meanwhile.
         alSourceStop(m_source);
         alSourcei(m_source, AL_BUFFER, 0);
-        alBufferData(m_buffer, format, m_data.data(), ALsizei(m_data.size()),
-                     ALsizei(m_format.nSamplesPerSec));
+        const bool plain =
+            (m_facts.kind == SampleKind::U8 || m_facts.kind == SampleKind::S16) && m_facts.channels <= 2;
+        if (plain)
+        {
+            const bool mono = m_facts.channels == 1, eight = m_facts.kind == SampleKind::U8;
+            ALenum format = mono ? (eight ? AL_FORMAT_MONO8 : AL_FORMAT_MONO16)
+                                 : (eight ? AL_FORMAT_STEREO8 : AL_FORMAT_STEREO16);
+            alBufferData(m_buffer, format, m_data.data(), ALsizei(m_data.size()),
+                         ALsizei(m_format.nSamplesPerSec));
+        }
+        else
+        {
+            int channels = 0;
+            std::vector<float> samples = ToOpenAlFloat(m_data, m_facts, &channels);
+            alBufferData(m_buffer, channels == 1 ? AL_FORMAT_MONO_FLOAT32 : AL_FORMAT_STEREO_FLOAT32,
+                         samples.data(), ALsizei(samples.size() * sizeof(float)),
+                         ALsizei(m_format.nSamplesPerSec));
+        }
         alSourcei(m_source, AL_BUFFER, ALint(m_buffer));
         return alGetError() == AL_NO_ERROR;
     }
 
     WAVEFORMATEX m_format;
+    WAVEFORMATEXTENSIBLE m_extensible; // the whole format when it is extensible
+    FormatFacts m_facts;
     DWORD m_flags;
     std::vector<uint8_t> m_data;
     ALuint m_source = 0;
@@ -496,15 +699,6 @@ private:
     WAVEFORMATEX m_format{WAVE_FORMAT_PCM, 2, 22050, 88200, 4, 16, 0};
 };
 
-// A secondary buffer's format: PCM, 8 or 16 bits, one or two channels, a block of whole frames.
-bool SupportedFormat(const WAVEFORMATEX* f)
-{
-    return f && f->wFormatTag == WAVE_FORMAT_PCM && (f->nChannels == 1 || f->nChannels == 2) &&
-           (f->wBitsPerSample == 8 || f->wBitsPerSample == 16) &&
-           f->nBlockAlign == f->nChannels * f->wBitsPerSample / 8 && f->nSamplesPerSec >= DSBFREQUENCY_MIN &&
-           f->nSamplesPerSec <= DSBFREQUENCY_MAX;
-}
-
 class DirectSound final : public VN_Counted<IDirectSound8>
 {
 public:
@@ -535,7 +729,7 @@ public:
             *out = new PrimaryBuffer;
             return DS_OK;
         }
-        if (!SupportedFormat(desc->lpwfxFormat)) return DSERR_BADFORMAT;
+        if (!pl_DirectSoundTakesFormat(desc->lpwfxFormat)) return DSERR_BADFORMAT;
         if (desc->dwBufferBytes < DSBSIZE_MIN || desc->dwBufferBytes > DSBSIZE_MAX ||
             desc->dwBufferBytes % desc->lpwfxFormat->nBlockAlign)
             return DSERR_INVALIDPARAM;
@@ -697,4 +891,47 @@ bool pl_DirectSoundMakeCurrent()
 {
     Audio& audio = TheAudio();
     return audio.context && alcMakeContextCurrent(audio.context);
+}
+
+bool pl_DirectSoundTakesFormat(const WAVEFORMATEX* format)
+{
+    return DescribeFormat(format).kind != SampleKind::None;
+}
+
+std::string pl_WaveFormatName(const WAVEFORMATEX* format)
+{
+    if (!format) return "no format";
+    std::string kind;
+    WORD tag = format->wFormatTag;
+    if (tag == WAVE_FORMAT_EXTENSIBLE && format->cbSize >= kWaveFormatExtensionBytes)
+    {
+        const GUID& sub = reinterpret_cast<const WAVEFORMATEXTENSIBLE*>(format)->SubFormat;
+        GUID base = KSDATAFORMAT_SUBTYPE_PCM;
+        base.Data1 = sub.Data1;
+        // The subformats of the format tags are the tag in the base identifier.
+        tag = base == sub && sub.Data1 <= 0xFFFF ? WORD(sub.Data1) : WORD(0);
+        kind = "extensible ";
+    }
+    switch (tag)
+    {
+    case WAVE_FORMAT_PCM: kind += "PCM"; break;
+    case WAVE_FORMAT_IEEE_FLOAT: kind += "IEEE float"; break;
+    case WAVE_FORMAT_ALAW: kind += "A-law"; break;
+    case WAVE_FORMAT_MULAW: kind += "mu-law"; break;
+    case WAVE_FORMAT_ADPCM: kind += "Microsoft ADPCM"; break;
+    case WAVE_FORMAT_IMA_ADPCM: kind += "IMA ADPCM"; break;
+    case WAVE_FORMAT_MPEGLAYER3: kind += "MPEG layer 3"; break;
+    case 0: kind += "an unknown subformat"; break;
+    default:
+    {
+        char text[32];
+        std::snprintf(text, sizeof text, "format tag 0x%04X", unsigned(tag));
+        kind += text;
+    }
+    }
+    char rest[96];
+    std::snprintf(rest, sizeof rest, ", %u bits, %u channel%s, %u Hz", unsigned(format->wBitsPerSample),
+                  unsigned(format->nChannels), format->nChannels == 1 ? "" : "s",
+                  unsigned(format->nSamplesPerSec));
+    return kind + rest;
 }

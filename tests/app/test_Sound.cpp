@@ -182,19 +182,80 @@ TEST_F(SoundTest, DamagedFilesFailWithoutLoading)
         EXPECT_FALSE(s->Loaded()) << c.name;
         EXPECT_FALSE(Play(s)) << c.name;
     }
-    // A WAV in a format the buffers do not play: 32-bit float.
-    std::vector<uint8_t> wav =
-        CommandOutput("sox -n -t wav -e floating-point -b 32 -r 8000 -c 1 - synth 0.01 sine 440");
+    // A WAV in a format the buffers do not play: IMA ADPCM.
+    std::vector<uint8_t> wav = CommandOutput("sox -n -t wav -e ima-adpcm -r 8000 -c 1 - synth 0.01 sine 440");
     if (!wav.empty())
     {
-        FILE* f = fopen((std::string(folder) + "/float.wav").c_str(), "wb");
+        FILE* f = fopen((std::string(folder) + "/adpcm.wav").c_str(), "wb");
         fwrite(wav.data(), 1, wav.size(), f);
         fclose(f);
-        EXPECT_FALSE(sound_.LoadSound(sound_.AddSound("float.wav", 0, true)));
+        EXPECT_FALSE(sound_.LoadSound(sound_.AddSound("adpcm.wav", 0, true)));
     }
     EXPECT_EQ(sound_.m_LoadedCount, 0u);
     EXPECT_EQ(sound_.m_BytesInUse, 0u);
     std::system(("rm -rf '" + std::string(folder) + "'").c_str());
+}
+
+// WAVE files as sox and libsndfile write them beyond 8- and 16-bit PCM: each plays its tone at the
+// level of the plain 16-bit file, on the sides it was written for; the six channels of a 5.1 file
+// mix down by their speakers (centre and backs at -3 dB, the low-frequency channel left out);
+// mu-law and A-law, which the buffers do not take, are refused.
+TEST_F(SoundTest, WaveFormatsOtherProgramsWriteAreHeard)
+{
+    auto hear = [this](const char* name)
+    {
+        vn_Sound* s = sound_.AddSound(name, 0, true);
+        EXPECT_TRUE(Play(s)) << name;
+        Rendered heard = RenderFrames(kLoopbackRate / 5);
+        sound_.UnloadSound(s);
+        return heard;
+    };
+    // Extensible 16-bit stereo is plain PCM in its buffer: the bytes of the data chunk exactly.
+    vn_Sound* ext16 = sound_.AddSound("tone440_ext16_stereo.wav", 0, true);
+    ASSERT_TRUE(sound_.LoadSound(ext16));
+    std::vector<uint8_t> file = CommandOutput("cat '" + FixtureDir() + "/tone440_ext16_stereo.wav'");
+    ASSERT_EQ(file.size(), 44168u);
+    EXPECT_EQ(BufferBytes(ext16), std::vector<uint8_t>(file.begin() + 68, file.end()));
+    sound_.UnloadSound(ext16);
+
+    // The references: the plain 16-bit mono file and the extensible 16-bit stereo one.
+    const double mono = AmplitudeAt(hear("tone440_mono16.wav").left, 440.0);
+    const double stereo = AmplitudeAt(hear("tone440_ext16_stereo.wav").left, 440.0);
+    ASSERT_GT(mono, 0.2);
+    ASSERT_GT(stereo, 0.2);
+    struct Case
+    {
+        const char* name;
+        bool isStereo;
+    } cases[] = {{"tone440_s24.wav", false}, {"tone440_float.wav", false}, {"tone440_s32_stereo.wav", true}};
+    for (const Case& c : cases)
+    {
+        Rendered heard = hear(c.name);
+        const double reference = c.isStereo ? stereo : mono;
+        EXPECT_NEAR(AmplitudeAt(heard.left, 440.0) / reference, 1.0, 0.005) << c.name;
+        EXPECT_NEAR(AmplitudeAt(heard.right, 440.0) / reference, 1.0, 0.005) << c.name;
+        EXPECT_NEAR(double(ZeroCrossings(heard.left)), 2.0 * 440.0 * 0.2, 3.0) << c.name << " at its pitch";
+    }
+    Rendered six = hear("six_channels.wav");
+    const double front = AmplitudeAt(six.left, 300.0);
+    EXPECT_GT(front, 0.05);
+    EXPECT_NEAR(AmplitudeAt(six.right, 500.0) / front, 1.0, 0.01);
+    for (const std::vector<float>* side : {&six.left, &six.right})
+        EXPECT_NEAR(AmplitudeAt(*side, 700.0) / front, 0.7071, 0.01) << "centre on both sides";
+    EXPECT_NEAR(AmplitudeAt(six.left, 900.0) / front, 0.7071, 0.01) << "back left";
+    EXPECT_NEAR(AmplitudeAt(six.right, 1100.0) / front, 0.7071, 0.01) << "back right";
+    for (double absent : {500.0, 1100.0})
+        EXPECT_LT(AmplitudeAt(six.left, absent), front / 100.0) << absent;
+    for (double absent : {300.0, 900.0})
+        EXPECT_LT(AmplitudeAt(six.right, absent), front / 100.0) << absent;
+    EXPECT_LT(AmplitudeAt(six.left, 60.0), front / 50.0) << "no low-frequency channel";
+
+    for (const char* name : {"tone440_mulaw.wav", "tone440_alaw.wav"})
+    {
+        vn_Sound* s = sound_.AddSound(name, 0, true);
+        EXPECT_FALSE(sound_.LoadSound(s)) << name;
+        EXPECT_FALSE(s->Loaded()) << name;
+    }
 }
 
 TEST_F(SoundTest, AMissingFileFailsAndIsTriedAgainAtTheNextPlay)
@@ -358,29 +419,34 @@ TEST_F(SoundTest, EvictionUnloadsTheMostRecentlyStartedIdleSound)
     EXPECT_EQ(sound_.m_BytesInUse, 22094u + 4454u);
 }
 
+// A MIDI file and the segment file of the same music.
 TEST_F(SoundTest, MidiMusicIsHeardAtItsPitchFromItsStart)
 {
-    vn_Sound* music = sound_.AddSound("a4.mid", VN_SOUND_MUSIC, true);
-    ASSERT_TRUE(Play(music));
-    Rendered r = RenderFrames(kLoopbackRate / 2);
-    size_t onset = FirstAbove(r.left, 0.001f);
-    EXPECT_LT(onset, size_t(kLoopbackRate / 100)) << "within 10 ms";
-    double a4 = AmplitudeAt(r.left, 440.0, kLoopbackRate, onset, onset + 8192);
-    EXPECT_GT(a4, 0.005);
-    EXPECT_GT(a4, 4 * AmplitudeAt(r.left, 311.0, kLoopbackRate, onset, onset + 8192));
-    EXPECT_GT(a4, 4 * AmplitudeAt(r.left, 622.0, kLoopbackRate, onset, onset + 8192));
-    // The volume of music is the performance's: 50 % is 48 dB down.
-    EXPECT_FALSE(Play(music)) << "playing already";
-    // Stopped within the 300 ms after its start, it no longer counts as playing.
-    sound_.StopSound(music);
-    EXPECT_FALSE(sound_.IsSoundPlaying(music));
-    ASSERT_TRUE(Play(music, -1, 50));
-    Rendered quiet = RenderFrames(kLoopbackRate / 4);
-    double a4Quiet = AmplitudeAt(quiet.left, 440.0, kLoopbackRate, onset, onset + 8192);
-    EXPECT_NEAR(a4Quiet / a4, std::pow(10.0, -4800 / 2000.0), 0.2 * std::pow(10.0, -4800 / 2000.0));
-    // Once the file's last event has passed and the grace of 300 ms is over, it has ended.
-    Run(1500);
-    EXPECT_FALSE(sound_.IsSoundPlaying(music));
+    for (const char* name : {"a4.mid", "a4.sgt"})
+    {
+        SCOPED_TRACE(name);
+        vn_Sound* music = sound_.AddSound(name, VN_SOUND_MUSIC, true);
+        ASSERT_TRUE(Play(music));
+        Rendered r = RenderFrames(kLoopbackRate / 2);
+        size_t onset = FirstAbove(r.left, 0.001f);
+        EXPECT_LT(onset, size_t(kLoopbackRate / 100)) << "within 10 ms";
+        double a4 = AmplitudeAt(r.left, 440.0, kLoopbackRate, onset, onset + 8192);
+        EXPECT_GT(a4, 0.005);
+        EXPECT_GT(a4, 4 * AmplitudeAt(r.left, 311.0, kLoopbackRate, onset, onset + 8192));
+        EXPECT_GT(a4, 4 * AmplitudeAt(r.left, 622.0, kLoopbackRate, onset, onset + 8192));
+        // The volume of music is the performance's: 50 % is 48 dB down.
+        EXPECT_FALSE(Play(music)) << "playing already";
+        // Stopped within the 300 ms after its start, it no longer counts as playing.
+        sound_.StopSound(music);
+        EXPECT_FALSE(sound_.IsSoundPlaying(music));
+        ASSERT_TRUE(Play(music, -1, 50));
+        Rendered quiet = RenderFrames(kLoopbackRate / 4);
+        double a4Quiet = AmplitudeAt(quiet.left, 440.0, kLoopbackRate, onset, onset + 8192);
+        EXPECT_NEAR(a4Quiet / a4, std::pow(10.0, -4800 / 2000.0), 0.2 * std::pow(10.0, -4800 / 2000.0));
+        // Once the file's last event has passed and the grace of 300 ms is over, it has ended.
+        Run(1500);
+        EXPECT_FALSE(sound_.IsSoundPlaying(music));
+    }
 }
 
 TEST_F(SoundTest, Mp3MusicIsHeardAndEnds)

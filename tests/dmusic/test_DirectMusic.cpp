@@ -1,7 +1,9 @@
 // DirectMusic over FluidSynth and mpg123, heard through the loopback mix: which files the loader
-// takes, the SoundFont a MIDI segment needs, repeats, stopping, and the audio path's volume.
+// takes (damaged MIDI files and segment files too), the SoundFont a MIDI segment needs, repeats,
+// stopping, gapless and format-changing MP3, and the audio path's volume.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +13,7 @@
 
 #include "dmusic/DMusic.h"
 #include "tests/dsound/LoopbackAudio.h"
+#include "win32/Debug.h"
 
 namespace
 {
@@ -70,6 +73,19 @@ protected:
             EXPECT_EQ(segment->Download(performance_), S_OK);
         }
         return segment;
+    }
+    // A second of the file played once from its start (the segment then unloaded); it must have
+    // ended by then.
+    std::vector<float> HearOnce(const char* name)
+    {
+        IDirectMusicSegment8* segment = Ready(name);
+        EXPECT_NE(segment, nullptr) << name;
+        if (!segment) return std::vector<float>();
+        Play(segment);
+        std::vector<float> heard = RenderFrames(kLoopbackRate).left;
+        EXPECT_EQ(performance_->IsPlaying(segment, nullptr), S_FALSE) << name << " ends after its music";
+        segment->Unload(performance_);
+        return heard;
     }
     void Play(IDirectMusicSegment8* segment)
     {
@@ -221,6 +237,144 @@ TEST_F(DirectMusicTest, Mp3SoundsAsFfmpegDecodesIt)
         noise += e * e;
     }
     EXPECT_GE(10.0 * std::log10(signal / noise), 60.0);
+}
+
+// lame's LAME/Xing header gives the encoder's delay and padding: the tone of exactly 11,025 frames
+// starts at once, lasts its length, and twice played joins without a quiet gap.
+TEST_F(DirectMusicTest, Mp3EncoderDelayAndPaddingAreCutSoALoopHasNoSeam)
+{
+    IDirectMusicSegment8* mp3 = Ready("gapless440.mp3");
+    ASSERT_NE(mp3, nullptr);
+    mp3->SetRepeats(1);
+    Play(mp3);
+    std::vector<float> ours = RenderFrames(kLoopbackRate).left;
+    size_t first = FirstAbove(ours, 1e-3f), last = ours.size();
+    while (last > first && std::fabs(ours[last - 1]) <= 1e-3f)
+        --last;
+    EXPECT_LE(first, 2u) << "no encoder delay before the tone";
+    EXPECT_NEAR(double(last - first), 2.0 * 11025.0, 4.0) << "two plays of the tone's own length";
+    size_t longestQuiet = 0;
+    for (size_t i = first, run = 0; i < last; ++i)
+    {
+        run = std::fabs(ours[i]) <= 1e-3f ? run + 1 : 0;
+        longestQuiet = std::max(longestQuiet, run);
+    }
+    EXPECT_LE(longestQuiet, 2u) << "the repeat joins without padding between";
+    const double steady = AmplitudeAt(ours, 440.0, kLoopbackRate, 2000, 8000);
+    EXPECT_GT(steady, 0.1);
+    EXPECT_NEAR(AmplitudeAt(ours, 440.0, kLoopbackRate, 10000, 12000) / steady, 1.0, 0.02)
+        << "across the seam";
+}
+
+// Streams whose format changes: mono 44,100 Hz at 440 Hz, stereo 44,100 Hz at 660 Hz, then stereo
+// 22,050 Hz at 880 Hz; and stereo 44,100 Hz at 660 Hz, then mono 22,050 Hz at 440 Hz. Each part
+// is heard at its own pitch and length, on both sides, and the stream ends with its last part.
+TEST_F(DirectMusicTest, AnMp3WhoseFormatChangesKeepsEachPartsPitchAndLength)
+{
+    struct Part
+    {
+        size_t from, to;
+        double frequency;
+    };
+    struct Case
+    {
+        const char* name;
+        std::vector<Part> parts;
+        size_t silentFrom;
+    } cases[] = {
+        {"formatchange.mp3", {{2000, 12000, 440.0}, {17000, 26000, 660.0}, {31000, 42000, 880.0}}, 50000},
+        {"formatchange_stereo.mp3", {{2000, 12000, 660.0}, {17000, 26000, 440.0}}, 34000},
+    };
+    for (const Case& c : cases)
+    {
+        IDirectMusicSegment8* mp3 = Ready(c.name);
+        ASSERT_NE(mp3, nullptr);
+        Play(mp3);
+        Rendered heard = RenderFrames(3 * kLoopbackRate / 2);
+        for (const Part& part : c.parts)
+            for (const std::vector<float>* side : {&heard.left, &heard.right})
+            {
+                double wanted = AmplitudeAt(*side, part.frequency, kLoopbackRate, part.from, part.to);
+                EXPECT_GT(wanted, 0.1) << c.name << " " << part.frequency;
+                for (double other : {440.0, 660.0, 880.0, 220.0, 330.0, 1320.0, 1760.0})
+                {
+                    if (other == part.frequency) continue;
+                    EXPECT_LT(AmplitudeAt(*side, other, kLoopbackRate, part.from, part.to), wanted / 10.0)
+                        << c.name << " " << part.frequency << " against " << other;
+                }
+            }
+        EXPECT_LT(Rms(heard.left, c.silentFrom), 1e-4)
+            << c.name << " ends after its parts and the coders' delays";
+        EXPECT_EQ(performance_->IsPlaying(mp3, nullptr), S_FALSE) << c.name;
+        mp3->Unload(performance_);
+    }
+}
+
+// Files in the damaged shapes real files come in sound as the clean file of the same events does
+// (FluidSynth renders the same samples) and end after their last note; a file of no ticks ends at
+// once; files with nothing to play are refused.
+TEST_F(DirectMusicTest, DamagedMidiFilesPlayWhatTheyHoldAndEnd)
+{
+    const std::vector<float> clean = HearOnce("a4.mid");
+    ASSERT_GT(AmplitudeAt(clean, 440.0, kLoopbackRate, 2000, 15000), 0.002);
+    for (const char* name :
+         {"bad_status.mid", "truncated.mid", "alien_chunk.mid", "running_meta.mid", "empty_track.mid"})
+    {
+        const std::vector<float> heard = HearOnce(name);
+        ASSERT_EQ(heard.size(), clean.size()) << name;
+        double difference = 0.0;
+        for (size_t i = 0; i < heard.size(); ++i)
+            difference += double(heard[i] - clean[i]) * double(heard[i] - clean[i]);
+        EXPECT_LT(std::sqrt(difference / double(heard.size())), Rms(clean) / 100.0) << name;
+    }
+
+    IDirectMusicSegment8* empty = Ready("no_ticks.mid");
+    ASSERT_NE(empty, nullptr);
+    empty->SetRepeats(DMUS_SEG_REPEAT_INFINITE);
+    Play(empty);
+    EXPECT_LT(Rms(RenderFrames(kLoopbackRate / 2).left), Rms(clean) / 100.0);
+    EXPECT_EQ(performance_->IsPlaying(empty, nullptr), S_FALSE) << "no ticks: the segment ends";
+
+    for (const char* name : {"zero_division.mid", "no_track.mid"})
+    {
+        IDirectMusicSegment8* segment = nullptr;
+        EXPECT_EQ(Load(Fixture(name), &segment), DMUS_E_LOADER_FAILEDCREATE) << name;
+    }
+}
+
+std::vector<std::string> g_logged;
+
+// A segment file's own tempo, band and notes play as the MIDI file of the same music does; a
+// segment that needs a style, a DLS collection referenced by file or a chordmap is refused with a
+// log line naming it.
+TEST_F(DirectMusicTest, SegmentFilesPlayTheirOwnMusicAndNameWhatTheyLack)
+{
+    const std::vector<float> midi = HearOnce("a4.mid");
+    const std::vector<float> segment = HearOnce("a4.sgt");
+    ASSERT_EQ(segment.size(), midi.size());
+    EXPECT_GT(AmplitudeAt(segment, 440.0, kLoopbackRate, 2000, 15000), 0.002);
+    double difference = 0.0;
+    for (size_t i = 0; i < midi.size(); ++i)
+        difference += double(segment[i] - midi[i]) * double(segment[i] - midi[i]);
+    EXPECT_LT(std::sqrt(difference / double(midi.size())), Rms(midi) / 100.0);
+
+    pl_SetLogSink([](const char* line) { g_logged.push_back(line); });
+    struct Case
+    {
+        const char* name;
+        const char* named;
+    } cases[] = {{"style.sgt", "a style"},
+                 {"dls_band.sgt", "DLS collection 'piano.dls'"},
+                 {"chordmap.sgt", "a chordmap"}};
+    for (const Case& c : cases)
+    {
+        g_logged.clear();
+        IDirectMusicSegment8* refused = nullptr;
+        EXPECT_EQ(Load(Fixture(c.name), &refused), DMUS_E_UNSUPPORTED_STREAM) << c.name;
+        ASSERT_EQ(g_logged.size(), 1u) << c.name;
+        EXPECT_NE(g_logged[0].find(c.named), std::string::npos) << g_logged[0];
+    }
+    pl_SetLogSink(nullptr);
 }
 
 } // namespace

@@ -295,6 +295,78 @@ TEST_F(DirectSoundTest, StereoBuffersHaveNo3DAndFormatsAreChecked)
     buffer->Release();
 }
 
+// The formats a secondary buffer takes, as DirectSound 8 does with a usual driver, and the words
+// the loader's log line names the others with. An extensible buffer gives its whole format back.
+TEST_F(DirectSoundTest, BuffersTakeWiderPcmFloatAndExtensibleFormatsAndNameTheRest)
+{
+    auto plain = [](WORD tag, WORD channels, WORD bits, DWORD rate = 44100)
+    {
+        const WORD block = WORD(channels * bits / 8);
+        return WAVEFORMATEX{tag, channels, rate, rate * block, block, bits, 0};
+    };
+    auto wrap = [](const WAVEFORMATEX& f)
+    {
+        WAVEFORMATEXTENSIBLE x;
+        x.Format = f;
+        return x;
+    };
+    auto extensible = [&](const GUID& sub, WORD channels, WORD bits, DWORD mask)
+    {
+        WAVEFORMATEXTENSIBLE x;
+        x.Format = plain(WAVE_FORMAT_EXTENSIBLE, channels, bits);
+        x.Format.cbSize = kWaveFormatExtensionBytes;
+        x.wValidBitsPerSample = bits;
+        x.dwChannelMask = mask;
+        x.SubFormat = sub;
+        return x;
+    };
+    struct Case
+    {
+        WAVEFORMATEXTENSIBLE format;
+        bool taken;
+        const char* name;
+    } cases[] = {
+        {wrap(plain(WAVE_FORMAT_PCM, 1, 24)), true, "PCM, 24 bits, 1 channel, 44100 Hz"},
+        {wrap(plain(WAVE_FORMAT_PCM, 2, 32)), true, "PCM, 32 bits, 2 channels, 44100 Hz"},
+        {wrap(plain(WAVE_FORMAT_IEEE_FLOAT, 1, 32)), true, "IEEE float, 32 bits, 1 channel, 44100 Hz"},
+        {extensible(KSDATAFORMAT_SUBTYPE_PCM, 2, 16, 0x3), true,
+         "extensible PCM, 16 bits, 2 channels, 44100 Hz"},
+        {extensible(KSDATAFORMAT_SUBTYPE_IEEE_FLOAT, 6, 32, 0x3F), true,
+         "extensible IEEE float, 32 bits, 6 channels, 44100 Hz"},
+        {wrap(plain(WAVE_FORMAT_MULAW, 1, 8, 8000)), false, "mu-law, 8 bits, 1 channel, 8000 Hz"},
+        {wrap(plain(WAVE_FORMAT_ALAW, 1, 8, 8000)), false, "A-law, 8 bits, 1 channel, 8000 Hz"},
+        {wrap(plain(WAVE_FORMAT_IEEE_FLOAT, 1, 64)), false, "IEEE float, 64 bits, 1 channel, 44100 Hz"},
+        {wrap(plain(WAVE_FORMAT_PCM, 1, 12)), false, "PCM, 12 bits, 1 channel, 44100 Hz"},
+        {wrap(plain(WAVE_FORMAT_PCM, 9, 16)), false, "PCM, 16 bits, 9 channels, 44100 Hz"},
+        {wrap(plain(0x1234, 1, 16)), false, "format tag 0x1234, 16 bits, 1 channel, 44100 Hz"},
+    };
+    for (const Case& c : cases)
+    {
+        const WAVEFORMATEX* f = &c.format.Format;
+        EXPECT_EQ(pl_DirectSoundTakesFormat(f), c.taken) << c.name;
+        EXPECT_EQ(pl_WaveFormatName(f), c.name);
+        DSBUFFERDESC desc;
+        desc.dwFlags = DSBCAPS_CTRLVOLUME;
+        desc.dwBufferBytes = f->nBlockAlign ? f->nBlockAlign * 100u : 100u;
+        desc.lpwfxFormat = f;
+        IDirectSoundBuffer8* buffer = nullptr;
+        EXPECT_EQ(sound_->CreateSoundBuffer(&desc, &buffer, nullptr), c.taken ? DS_OK : DSERR_BADFORMAT)
+            << c.name;
+        if (!buffer) continue;
+        WAVEFORMATEXTENSIBLE back;
+        DWORD written = 0;
+        EXPECT_EQ(buffer->GetFormat(&back.Format, sizeof back, &written), DS_OK);
+        EXPECT_EQ(back.Format.wFormatTag, f->wFormatTag) << c.name;
+        if (f->wFormatTag == WAVE_FORMAT_EXTENSIBLE)
+        {
+            EXPECT_EQ(written, sizeof(WAVEFORMATEXTENSIBLE));
+            EXPECT_EQ(back.dwChannelMask, c.format.dwChannelMask);
+            EXPECT_TRUE(back.SubFormat == c.format.SubFormat);
+        }
+        buffer->Release();
+    }
+}
+
 TEST(DirectSoundDevice, ADeviceThatCannotOpenGivesNoDriver)
 {
     pl_DirectSoundOptions options;
