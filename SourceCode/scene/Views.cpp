@@ -82,8 +82,6 @@ PlaneRule RuleOf(int code)
     }
 }
 
-// The camera state the network last heard of; one per process, as there is one session.
-vn_CameraMessage g_lastSentCamera;
 } // namespace
 
 vn_View::vn_View()
@@ -371,12 +369,12 @@ bool CSceneMgr::SetupViewTransforms(int view)
     if (player->Internet() && player->NetSendViewChange())
     {
         const vn_CameraMessage message = qk_CameraMessageOf(v, currentView);
-        if (!(message == g_lastSentCamera))
+        if (!(message == lastSentCamera))
         {
             uint8_t payload[kCameraMessageBytes];
             qk_EncodeCameraMessage(message, payload);
             player->SendNetMessage(VN_NET_CAMERA_STATE, payload, kCameraMessageBytes);
-            g_lastSentCamera = message;
+            lastSentCamera = message;
         }
     }
     // The stereo eye offsets the eye, not the target.
