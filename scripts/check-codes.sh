@@ -36,6 +36,8 @@ check "image operation as a number" \
   '(number|operation)[[:space:]]*(==|!=)[[:space:]]*[0-9]' 'SourceCode/imagemaker/*.cpp'
 check "image operation value type as a number" \
   '\{[[:space:]]*[0-9]+,[[:space:]]*(nullptr|")' 'SourceCode/imagemaker/Registration.cpp'
+# Names compare through the one helper (win32/Names.h), which folds as the package directories do.
+check "name compare beside pl_CompareNoCase" '\bstrn?casecmp\(' "${product[@]}"
 
 if [ "$status" -eq 0 ]; then echo "check-codes: no bare codes"; fi
 exit "$status"

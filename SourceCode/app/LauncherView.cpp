@@ -3,8 +3,6 @@
 // Shooting dialog and the web connect panel; the launcher's frames run until Play or Exit.
 #include <SDL.h>
 
-#include <strings.h>
-
 #include <algorithm>
 #include <cstdlib>
 
@@ -21,6 +19,7 @@
 #include "foundation/Utility.h"
 #include "ui/Ui.h"
 #include "win32/MessageBox.h"
+#include "win32/Names.h"
 
 namespace
 {
@@ -53,7 +52,8 @@ D3DPRESENT_PARAMETERS Presentation(int width, int height)
 bool qk_HasDesktop()
 {
     const char* driver = getenv("SDL_VIDEODRIVER");
-    if (driver && (strcasecmp(driver, "offscreen") == 0 || strcasecmp(driver, "dummy") == 0)) return false;
+    if (driver && (pl_CompareNoCase(driver, "offscreen") == 0 || pl_CompareNoCase(driver, "dummy") == 0))
+        return false;
     const char* x = getenv("DISPLAY");
     const char* wayland = getenv("WAYLAND_DISPLAY");
     return (x && x[0]) || (wayland && wayland[0]);

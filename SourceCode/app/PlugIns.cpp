@@ -1,7 +1,6 @@
 // PlugIns.cpp - loading, calling and unloading plug-ins.
 #include <dlfcn.h>
 #include <fcntl.h>
-#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,6 +14,7 @@
 #include "foundation/Files.h"
 #include "foundation/Package.h"
 #include "foundation/Utility.h"
+#include "win32/Names.h"
 
 const char* const kPlugInCallbackNames[VN_CB_COUNT] = {
     "vnCB_UserDLLLoad",
@@ -56,7 +56,7 @@ constexpr int kMaxCopies = 255;
 bool HasExtension(const char* name, const char* extension)
 {
     const char* dot = std::strrchr(name, '.');
-    return dot && strcasecmp(dot + 1, extension) == 0;
+    return dot && pl_CompareNoCase(dot + 1, extension) == 0;
 }
 
 // The plug-in's bytes: from the scene package when one is open (it looks along the search paths
@@ -234,7 +234,7 @@ bool CPlugIns::UnloadPlugIn(const char* name)
 {
     if (!name) return true;
     for (size_t i = 0; i < list_.size(); ++i)
-        if (strcasecmp(list_[i]->name.c_str(), name) == 0)
+        if (pl_CompareNoCase(list_[i]->name.c_str(), name) == 0)
         {
             Unload(i);
             break;

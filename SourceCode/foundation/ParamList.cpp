@@ -47,27 +47,66 @@ void vn_ParamList::CopyFrom(const vn_ParamList& source)
     m_Cursor = source.m_Cursor;
 }
 
+void qk_SetParamReadCheck(vn_ParamReadCheck check)
+{
+    vn_ParamList::m_ReadCheck = check;
+}
+
+bool qk_ParamReadFits(uint8_t valueType, vn_ParamRead read)
+{
+    switch (valueType)
+    {
+    case VN_PT_INT:
+    case VN_PT_INT10:
+    case VN_PT_INT11:
+    case VN_PT_INT12:
+    case VN_PT_CHOICE:
+    case VN_PT_VARINDEX: return read == vn_ParamRead::Int;
+    case VN_PT_FLOAT:
+    case VN_PT_FLOAT24:
+    case VN_PT_ANGLE: return read == vn_ParamRead::Float;
+    case VN_PT_BOOL: return read == vn_ParamRead::Bool;
+    case VN_PT_COLOR:
+    case VN_PT_COLOR13: return read == vn_ParamRead::Color;
+    case VN_PT_RAMP:
+    case VN_PT_RAMP14: return read == vn_ParamRead::Ramp;
+    case VN_PT_CURVE: return read == vn_ParamRead::Curve;
+    case VN_PT_POINTS: return read == vn_ParamRead::Points;
+    case VN_PT_INTPAIR:
+    case VN_PT_INTPAIR18: return read == vn_ParamRead::Int; // the pair's first number
+    case VN_PT_PROCIMAGE:
+    case VN_PT_TRIPLES:
+    case VN_PT_LABEL:
+    case VN_PT_BUTTON:
+    case VN_PT_NOVALUE:
+    case VN_PT_ALIGNX:
+    case VN_PT_ALIGNY:
+    case VN_PT_ALIGNZ: return true;
+    default: return read == vn_ParamRead::Text;
+    }
+}
+
 const char* vn_ParamList::ReadNextText()
 {
-    const vn_Param* p = TakeNext();
+    const vn_Param* p = TakeNext(vn_ParamRead::Text);
     return p && p->text ? p->text : "";
 }
 
 uint32_t vn_ParamList::ReadNextColor()
 {
-    const vn_Param* p = TakeNext();
+    const vn_Param* p = TakeNext(vn_ParamRead::Color);
     return p ? p->value.color : 0;
 }
 
 vn_ColorRamp* vn_ParamList::ReadNextRamp()
 {
-    const vn_Param* p = TakeNext();
+    const vn_Param* p = TakeNext(vn_ParamRead::Ramp);
     return p ? p->ramp : nullptr;
 }
 
 vn_IntPointList* vn_ParamList::ReadNextPoints()
 {
-    const vn_Param* p = TakeNext();
+    const vn_Param* p = TakeNext(vn_ParamRead::Points);
     return p ? p->points : nullptr;
 }
 

@@ -1,6 +1,5 @@
 // ImageFiles.cpp - reading procedural image definitions: the "BT" .. "ET" blocks of scene files and
 // images and textures definition files (one grammar of keyword lines).
-#include <strings.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +14,7 @@
 #include "imagemaker/TextureMaker.h"
 #include "scene/SceneMgr.h"
 #include "win32/MessageBox.h"
+#include "win32/Names.h"
 
 namespace
 {
@@ -40,12 +40,12 @@ enum LineKind
 
 LineKind Classify(const char* keyword)
 {
-    if (strncasecmp(keyword, "VER", 3) == 0) return kVersion;
+    if (pl_CompareNoCase(keyword, "VER", 3) == 0) return kVersion;
     if (keyword[0] == 'd' || std::strncmp(keyword, "ECT", 3) == 0) return kEndNested;
     if (keyword[0] == 'a' || std::strncmp(keyword, "TEX", 3) == 0) return kImage;
     if (keyword[0] == 'e' || std::strncmp(keyword, "STK", 3) == 0) return kItem;
-    if (strncasecmp(keyword, "EOF", 3) == 0) return kEndOfFile;
-    if (strncasecmp(keyword, "ET", 2) == 0) return kEndBlock;
+    if (pl_CompareNoCase(keyword, "EOF", 3) == 0) return kEndOfFile;
+    if (pl_CompareNoCase(keyword, "ET", 2) == 0) return kEndBlock;
     return kOther;
 }
 

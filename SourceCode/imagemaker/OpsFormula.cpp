@@ -3,13 +3,13 @@
 // the values' own range and painted through a colour ramp.
 #include <cmath>
 #include <cstring>
-#include <strings.h>
 
 #include "foundation/Noise.h"
 #include "foundation/Utility.h"
 #include "imagemaker/FormulaLisp.h"
 #include "imagemaker/OpHelpers.h"
 #include "imagemaker/Ops.h"
+#include "win32/Names.h"
 
 namespace
 {
@@ -123,7 +123,7 @@ int qk_FormulaPresetNumber(const char* text)
 {
     if (!text) return 0;
     for (const Preset& p : kPresets)
-        if (strcasecmp(text, p.text) == 0) return p.number;
+        if (pl_CompareNoCase(text, p.text) == 0) return p.number;
     return 0;
 }
 

@@ -5,6 +5,7 @@
 #include "d3d9/D3D9.h"
 #include "foundation/Utility.h"
 #include "scene/SceneSeams.h"
+#include "win32/Bytes.h"
 
 inline IDirect3DDevice9* qk_SceneDevice()
 {
@@ -45,13 +46,4 @@ inline void qk_SceneLogOnce(bool& logged, const char* text)
     if (logged) return;
     logged = true;
     vn_LogMessage("%s", text);
-}
-
-// A float render state passes its bits.
-inline DWORD qk_FloatBits(float value)
-{
-    DWORD bits = 0;
-    static_assert(sizeof bits == sizeof value);
-    __builtin_memcpy(&bits, &value, sizeof bits);
-    return bits;
 }

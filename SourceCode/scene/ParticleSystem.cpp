@@ -611,25 +611,25 @@ bool vn_ParticleSystem::DrawPass(vn_Object* e, int view, vn_Object* t, int pass)
     {
         sprites = true;
         VN_DRAW_CHECK(device->SetRenderState(D3DRS_POINTSPRITEENABLE, TRUE));
-        VN_DRAW_CHECK(device->SetRenderState(D3DRS_POINTSIZE, qk_FloatBits(qk_ObjectParamFloat(t, 3))));
+        VN_DRAW_CHECK(device->SetRenderState(D3DRS_POINTSIZE, pl_FloatBits(qk_ObjectParamFloat(t, 3))));
         VN_DRAW_CHECK(device->SetRenderState(D3DRS_POINTSCALEENABLE, qk_ObjectParamInt(t, 4) != 0));
-        VN_DRAW_CHECK(device->SetRenderState(D3DRS_POINTSIZE_MAX, qk_FloatBits(qk_ObjectParamFloat(t, 5))));
-        VN_DRAW_CHECK(device->SetRenderState(D3DRS_POINTSIZE_MIN, qk_FloatBits(qk_ObjectParamFloat(t, 6))));
-        VN_DRAW_CHECK(device->SetRenderState(D3DRS_POINTSCALE_A, qk_FloatBits(qk_ObjectParamFloat(t, 7))));
-        VN_DRAW_CHECK(device->SetRenderState(D3DRS_POINTSCALE_B, qk_FloatBits(qk_ObjectParamFloat(t, 8))));
-        VN_DRAW_CHECK(device->SetRenderState(D3DRS_POINTSCALE_C, qk_FloatBits(qk_ObjectParamFloat(t, 9))));
+        VN_DRAW_CHECK(device->SetRenderState(D3DRS_POINTSIZE_MAX, pl_FloatBits(qk_ObjectParamFloat(t, 5))));
+        VN_DRAW_CHECK(device->SetRenderState(D3DRS_POINTSIZE_MIN, pl_FloatBits(qk_ObjectParamFloat(t, 6))));
+        VN_DRAW_CHECK(device->SetRenderState(D3DRS_POINTSCALE_A, pl_FloatBits(qk_ObjectParamFloat(t, 7))));
+        VN_DRAW_CHECK(device->SetRenderState(D3DRS_POINTSCALE_B, pl_FloatBits(qk_ObjectParamFloat(t, 8))));
+        VN_DRAW_CHECK(device->SetRenderState(D3DRS_POINTSCALE_C, pl_FloatBits(qk_ObjectParamFloat(t, 9))));
     }
     if (sized)
     {
         sprites = true;
         VN_DRAW_CHECK(device->SetRenderState(D3DRS_POINTSPRITEENABLE, TRUE));
         VN_DRAW_CHECK(device->SetRenderState(D3DRS_POINTSCALEENABLE, TRUE));
-        VN_DRAW_CHECK(device->SetRenderState(D3DRS_POINTSIZE, qk_FloatBits(1.0f)));
-        VN_DRAW_CHECK(device->SetRenderState(D3DRS_POINTSIZE_MAX, qk_FloatBits(64.0f)));
-        VN_DRAW_CHECK(device->SetRenderState(D3DRS_POINTSIZE_MIN, qk_FloatBits(1.0f)));
-        VN_DRAW_CHECK(device->SetRenderState(D3DRS_POINTSCALE_A, qk_FloatBits(1.0f)));
-        VN_DRAW_CHECK(device->SetRenderState(D3DRS_POINTSCALE_B, qk_FloatBits(0.0f)));
-        VN_DRAW_CHECK(device->SetRenderState(D3DRS_POINTSCALE_C, qk_FloatBits(1.0f)));
+        VN_DRAW_CHECK(device->SetRenderState(D3DRS_POINTSIZE, pl_FloatBits(1.0f)));
+        VN_DRAW_CHECK(device->SetRenderState(D3DRS_POINTSIZE_MAX, pl_FloatBits(64.0f)));
+        VN_DRAW_CHECK(device->SetRenderState(D3DRS_POINTSIZE_MIN, pl_FloatBits(1.0f)));
+        VN_DRAW_CHECK(device->SetRenderState(D3DRS_POINTSCALE_A, pl_FloatBits(1.0f)));
+        VN_DRAW_CHECK(device->SetRenderState(D3DRS_POINTSCALE_B, pl_FloatBits(0.0f)));
+        VN_DRAW_CHECK(device->SetRenderState(D3DRS_POINTSCALE_C, pl_FloatBits(1.0f)));
     }
     VN_DRAW_CHECK(device->SetFVF(fvf));
     VN_DRAW_CHECK(device->SetStreamSource(0, vertexBuffer, 0, stride));
@@ -643,12 +643,12 @@ bool vn_ParticleSystem::DrawPass(vn_Object* e, int view, vn_Object* t, int pass)
     {
         VN_DRAW_CHECK(device->SetRenderState(D3DRS_POINTSPRITEENABLE, FALSE));
         VN_DRAW_CHECK(device->SetRenderState(D3DRS_POINTSCALEENABLE, FALSE));
-        VN_DRAW_CHECK(device->SetRenderState(D3DRS_POINTSIZE, qk_FloatBits(1.0f)));
-        VN_DRAW_CHECK(device->SetRenderState(D3DRS_POINTSIZE_MAX, qk_FloatBits(64.0f)));
-        VN_DRAW_CHECK(device->SetRenderState(D3DRS_POINTSIZE_MIN, qk_FloatBits(1.0f)));
-        VN_DRAW_CHECK(device->SetRenderState(D3DRS_POINTSCALE_A, qk_FloatBits(1.0f)));
-        VN_DRAW_CHECK(device->SetRenderState(D3DRS_POINTSCALE_B, qk_FloatBits(0.0f)));
-        VN_DRAW_CHECK(device->SetRenderState(D3DRS_POINTSCALE_C, qk_FloatBits(0.0f)));
+        VN_DRAW_CHECK(device->SetRenderState(D3DRS_POINTSIZE, pl_FloatBits(1.0f)));
+        VN_DRAW_CHECK(device->SetRenderState(D3DRS_POINTSIZE_MAX, pl_FloatBits(64.0f)));
+        VN_DRAW_CHECK(device->SetRenderState(D3DRS_POINTSIZE_MIN, pl_FloatBits(1.0f)));
+        VN_DRAW_CHECK(device->SetRenderState(D3DRS_POINTSCALE_A, pl_FloatBits(1.0f)));
+        VN_DRAW_CHECK(device->SetRenderState(D3DRS_POINTSCALE_B, pl_FloatBits(0.0f)));
+        VN_DRAW_CHECK(device->SetRenderState(D3DRS_POINTSCALE_C, pl_FloatBits(0.0f)));
     }
     if (material)
         VN_DRAW_CHECK(device->SetRenderState(D3DRS_AMBIENT, v.AmbientColor));

@@ -9,6 +9,7 @@
 #include "foundation/Utility.h"
 #include "scene/SceneMgr.h"
 #include "scene/SceneSeams.h"
+#include "win32/Bytes.h"
 
 namespace
 {
@@ -22,13 +23,6 @@ bool PlayerFlag(const char* name)
 {
     vn_ScenePlayer* player = qk_ScenePlayer();
     return player && player->DeviceFlag(name);
-}
-
-DWORD FloatBits(float value)
-{
-    DWORD bits = 0;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
 }
 
 // Sets one render state; a failure is reported under the given line. True when it took.
@@ -126,7 +120,8 @@ bool CSceneMgr::ApplyViewRenderStates(int view)
                       range ? 2290 : 2292))
             return false;
     }
-    if (v.FogFormula != D3DFOG_LINEAR) return SetState(device, D3DRS_FOGDENSITY, FloatBits(v.FogDens), 2322);
+    if (v.FogFormula != D3DFOG_LINEAR)
+        return SetState(device, D3DRS_FOGDENSITY, pl_FloatBits(v.FogDens), 2322);
 
     D3DCAPS9 caps{};
     device->GetDeviceCaps(&caps);
@@ -146,11 +141,11 @@ bool CSceneMgr::ApplyViewRenderStates(int view)
             start = (start - v.MinZPlane) / range;
             end = (end - v.MinZPlane) / range;
         }
-        if (!SetState(device, D3DRS_FOGSTART, FloatBits(start), 2313)) return false;
-        return SetState(device, D3DRS_FOGEND, FloatBits(end), 2313);
+        if (!SetState(device, D3DRS_FOGSTART, pl_FloatBits(start), 2313)) return false;
+        return SetState(device, D3DRS_FOGEND, pl_FloatBits(end), 2313);
     }
-    if (!SetState(device, D3DRS_FOGSTART, FloatBits(start), 2317)) return false;
-    return SetState(device, D3DRS_FOGEND, FloatBits(end), 2318);
+    if (!SetState(device, D3DRS_FOGSTART, pl_FloatBits(start), 2317)) return false;
+    return SetState(device, D3DRS_FOGEND, pl_FloatBits(end), 2318);
 }
 
 void CSceneMgr::SetDeviceZEnable(int mode)

@@ -226,6 +226,9 @@ public:
                         float eyeHeight, float walkSpeed, float turnFactor, float runSpeed, int runKey,
                         float largestStep, float fallSpeed);
     vn_NavigationTotals navigationTotals;
+    // The camera state this manager last sent to the network session (a manager rendering into
+    // an image keeps its own, so its sends never make the player's camera send again).
+    vn_CameraMessage lastSentCamera;
     bool SetCameraObjectFromView(vn_Object* camera, int view);
     bool SetOverlayCamera(int view);
     // The view of an index (-1: the current view); the current view for an index out of range.

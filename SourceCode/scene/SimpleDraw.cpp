@@ -134,23 +134,23 @@ bool vn_Object::DrawPoint()
     if (sprite)
     {
         VN_DRAW_CHECK(device->SetRenderState(D3DRS_POINTSPRITEENABLE, TRUE));
-        VN_DRAW_CHECK(device->SetRenderState(D3DRS_POINTSIZE, qk_FloatBits(size)));
+        VN_DRAW_CHECK(device->SetRenderState(D3DRS_POINTSIZE, pl_FloatBits(size)));
         VN_DRAW_CHECK(device->SetRenderState(D3DRS_POINTSCALEENABLE, ParamBool(this, 4)));
-        VN_DRAW_CHECK(device->SetRenderState(D3DRS_POINTSIZE_MAX, qk_FloatBits(ParamFloat(this, 5))));
-        VN_DRAW_CHECK(device->SetRenderState(D3DRS_POINTSIZE_MIN, qk_FloatBits(ParamFloat(this, 6))));
-        VN_DRAW_CHECK(device->SetRenderState(D3DRS_POINTSCALE_A, qk_FloatBits(ParamFloat(this, 7))));
-        VN_DRAW_CHECK(device->SetRenderState(D3DRS_POINTSCALE_B, qk_FloatBits(ParamFloat(this, 8))));
-        VN_DRAW_CHECK(device->SetRenderState(D3DRS_POINTSCALE_C, qk_FloatBits(ParamFloat(this, 9))));
+        VN_DRAW_CHECK(device->SetRenderState(D3DRS_POINTSIZE_MAX, pl_FloatBits(ParamFloat(this, 5))));
+        VN_DRAW_CHECK(device->SetRenderState(D3DRS_POINTSIZE_MIN, pl_FloatBits(ParamFloat(this, 6))));
+        VN_DRAW_CHECK(device->SetRenderState(D3DRS_POINTSCALE_A, pl_FloatBits(ParamFloat(this, 7))));
+        VN_DRAW_CHECK(device->SetRenderState(D3DRS_POINTSCALE_B, pl_FloatBits(ParamFloat(this, 8))));
+        VN_DRAW_CHECK(device->SetRenderState(D3DRS_POINTSCALE_C, pl_FloatBits(ParamFloat(this, 9))));
     }
     if (vertexCount >= 1) VN_DRAW_CHECK(device->DrawPrimitive(D3DPT_POINTLIST, 0, 1));
     if (sprite)
     {
         VN_DRAW_CHECK(device->SetRenderState(D3DRS_POINTSPRITEENABLE, FALSE));
-        VN_DRAW_CHECK(device->SetRenderState(D3DRS_POINTSIZE, qk_FloatBits(kDefaultPointSize)));
+        VN_DRAW_CHECK(device->SetRenderState(D3DRS_POINTSIZE, pl_FloatBits(kDefaultPointSize)));
         VN_DRAW_CHECK(device->SetRenderState(D3DRS_POINTSCALEENABLE, FALSE));
-        VN_DRAW_CHECK(device->SetRenderState(D3DRS_POINTSIZE_MAX, qk_FloatBits(kDefaultPointSizeMax)));
-        VN_DRAW_CHECK(device->SetRenderState(D3DRS_POINTSIZE_MIN, qk_FloatBits(1.0f)));
-        VN_DRAW_CHECK(device->SetRenderState(D3DRS_POINTSCALE_A, qk_FloatBits(1.0f)));
+        VN_DRAW_CHECK(device->SetRenderState(D3DRS_POINTSIZE_MAX, pl_FloatBits(kDefaultPointSizeMax)));
+        VN_DRAW_CHECK(device->SetRenderState(D3DRS_POINTSIZE_MIN, pl_FloatBits(1.0f)));
+        VN_DRAW_CHECK(device->SetRenderState(D3DRS_POINTSCALE_A, pl_FloatBits(1.0f)));
         VN_DRAW_CHECK(device->SetRenderState(D3DRS_POINTSCALE_B, 0));
         VN_DRAW_CHECK(device->SetRenderState(D3DRS_POINTSCALE_C, 0));
     }

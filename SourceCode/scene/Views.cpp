@@ -19,6 +19,7 @@
 #include "foundation/Utility.h"
 #include "scene/SceneMgr.h"
 #include "scene/SceneSeams.h"
+#include "win32/Bytes.h"
 
 namespace
 {
@@ -81,31 +82,6 @@ PlaneRule RuleOf(int code)
     }
 }
 
-void PutLE32(uint8_t* out, uint32_t value)
-{
-    for (int i = 0; i < 4; ++i)
-        out[i] = uint8_t(value >> (8 * i));
-}
-uint32_t GetLE32(const uint8_t* in)
-{
-    return uint32_t(in[0]) | uint32_t(in[1]) << 8 | uint32_t(in[2]) << 16 | uint32_t(in[3]) << 24;
-}
-void PutFloat(uint8_t* out, float value)
-{
-    uint32_t bits;
-    std::memcpy(&bits, &value, 4);
-    PutLE32(out, bits);
-}
-float GetFloat(const uint8_t* in)
-{
-    uint32_t bits = GetLE32(in);
-    float value;
-    std::memcpy(&value, &bits, 4);
-    return value;
-}
-
-// The camera state the network last heard of; one per process, as there is one session.
-vn_CameraMessage g_lastSentCamera;
 } // namespace
 
 vn_View::vn_View()
@@ -125,34 +101,35 @@ void vn_View::SetName(const char* text)
 void qk_EncodeCameraMessage(const vn_CameraMessage& message, uint8_t out[kCameraMessageBytes])
 {
     std::memset(out, 0, kCameraMessageBytes);
-    PutFloat(out + 0, message.fieldOfView);
+    pl_PutLe32(out + 0, pl_FloatBits(message.fieldOfView));
     const D3DXVECTOR3* vectors[3] = {&message.eye, &message.target, &message.up};
     for (int v = 0; v < 3; ++v)
     {
-        PutFloat(out + 4 + 12 * v, vectors[v]->x);
-        PutFloat(out + 8 + 12 * v, vectors[v]->y);
-        PutFloat(out + 12 + 12 * v, vectors[v]->z);
+        pl_PutLe32(out + 4 + 12 * v, pl_FloatBits(vectors[v]->x));
+        pl_PutLe32(out + 8 + 12 * v, pl_FloatBits(vectors[v]->y));
+        pl_PutLe32(out + 12 + 12 * v, pl_FloatBits(vectors[v]->z));
     }
-    PutFloat(out + 40, message.viewHeight);
-    PutFloat(out + 44, message.nearPlane);
-    PutFloat(out + 48, message.farPlane);
+    pl_PutLe32(out + 40, pl_FloatBits(message.viewHeight));
+    pl_PutLe32(out + 44, pl_FloatBits(message.nearPlane));
+    pl_PutLe32(out + 48, pl_FloatBits(message.farPlane));
     out[52] = message.perspective;
-    PutLE32(out + 56, uint32_t(message.viewIndex));
+    pl_PutLe32(out + 56, uint32_t(message.viewIndex));
 }
 
 bool qk_DecodeCameraMessage(const uint8_t* bytes, size_t size, vn_CameraMessage* out)
 {
     if (!bytes || !out || size < kCameraMessageBytes) return false;
-    out->fieldOfView = GetFloat(bytes);
+    out->fieldOfView = pl_BitsFloat(pl_Le32(bytes));
     D3DXVECTOR3* vectors[3] = {&out->eye, &out->target, &out->up};
     for (int v = 0; v < 3; ++v)
-        *vectors[v] = D3DXVECTOR3(GetFloat(bytes + 4 + 12 * v), GetFloat(bytes + 8 + 12 * v),
-                                  GetFloat(bytes + 12 + 12 * v));
-    out->viewHeight = GetFloat(bytes + 40);
-    out->nearPlane = GetFloat(bytes + 44);
-    out->farPlane = GetFloat(bytes + 48);
+        *vectors[v] =
+            D3DXVECTOR3(pl_BitsFloat(pl_Le32(bytes + 4 + 12 * v)), pl_BitsFloat(pl_Le32(bytes + 8 + 12 * v)),
+                        pl_BitsFloat(pl_Le32(bytes + 12 + 12 * v)));
+    out->viewHeight = pl_BitsFloat(pl_Le32(bytes + 40));
+    out->nearPlane = pl_BitsFloat(pl_Le32(bytes + 44));
+    out->farPlane = pl_BitsFloat(pl_Le32(bytes + 48));
     out->perspective = bytes[52];
-    out->viewIndex = int32_t(GetLE32(bytes + 56));
+    out->viewIndex = int32_t(pl_Le32(bytes + 56));
     return true;
 }
 
@@ -392,12 +369,12 @@ bool CSceneMgr::SetupViewTransforms(int view)
     if (player->Internet() && player->NetSendViewChange())
     {
         const vn_CameraMessage message = qk_CameraMessageOf(v, currentView);
-        if (!(message == g_lastSentCamera))
+        if (!(message == lastSentCamera))
         {
             uint8_t payload[kCameraMessageBytes];
             qk_EncodeCameraMessage(message, payload);
             player->SendNetMessage(VN_NET_CAMERA_STATE, payload, kCameraMessageBytes);
-            g_lastSentCamera = message;
+            lastSentCamera = message;
         }
     }
     // The stereo eye offsets the eye, not the target.

@@ -1,7 +1,6 @@
 // ApiBehaviourRuns.cpp - plug-in entries of the behaviours' running state: triggering, pausing,
 // asking, stopping and switching the behaviours of an object by display name (null or empty
 // matches every one), the group time of an object tree, and an object's opacity.
-#include <strings.h>
 
 #include <string>
 #include <vector>
@@ -12,6 +11,7 @@
 #include "script/ApiScene.h"
 #include "script/ApiTable.h"
 #include "script/ApiValues.h"
+#include "win32/Names.h"
 
 namespace
 {
@@ -142,7 +142,7 @@ bool vn_ApiResetAnimation(vn_Object* object, const char* name, bool countersOnly
 {
     object = vn_ApiObject(object);
     if (!object) return false;
-    if (name && strcasecmp(name, "<all>") == 0) name = nullptr;
+    if (name && pl_CompareNoCase(name, "<all>") == 0) name = nullptr;
     const uint64_t owner = qk_HandleOf(object);
     if (recurse && object->kind == VN_OBJ_GROUP)
     {

@@ -2,7 +2,6 @@
 // cross the interface as the flat records vn_MaterialInfo and vn_TextureStageInfo, and the
 // material slots of objects. Materials are named case-insensitively; "<Default>" is the scene's
 // default material.
-#include <strings.h>
 
 #include <algorithm>
 #include <cmath>
@@ -14,6 +13,7 @@
 #include "script/ApiScene.h"
 #include "script/ApiTable.h"
 #include "script/ApiValues.h"
+#include "win32/Names.h"
 
 namespace
 {
@@ -146,7 +146,8 @@ bool SetMaterialOpacity(const char* name, float opacity)
 bool DeleteMaterialFromScene(const char* name)
 {
     CSceneMgr* scene = vn_ApiScene();
-    if (!scene || !name || strcasecmp(name, kDefaultMaterial) == 0 || scene->materials.empty()) return false;
+    if (!scene || !name || pl_CompareNoCase(name, kDefaultMaterial) == 0 || scene->materials.empty())
+        return false;
     vn_Material* material = scene->FindMaterialByName(name);
     return material && scene->DeleteMaterial(&material, nullptr, true);
 }
@@ -265,7 +266,7 @@ vn_TextureStage* StageNamed(vn_Material* material, const char* name)
 {
     if (!material) return nullptr;
     for (const auto& stage : material->stages)
-        if (stage && strcasecmp(stage->name.c_str(), name) == 0) return stage.get();
+        if (stage && pl_CompareNoCase(stage->name.c_str(), name) == 0) return stage.get();
     return nullptr;
 }
 
@@ -347,7 +348,7 @@ void RefreshMaterialUsers(CSceneMgr* scene, vn_Material* material)
 bool DeleteStageByIndex(const char* material, int index)
 {
     CSceneMgr* scene = vn_ApiScene();
-    if (!scene || !material || strcasecmp(material, kDefaultMaterial) == 0) return false;
+    if (!scene || !material || pl_CompareNoCase(material, kDefaultMaterial) == 0) return false;
     vn_Material* m = scene->FindMaterialByName(material);
     if (!m || index < 0 || size_t(index) >= m->stages.size()) return false;
     m->stages[size_t(index)]->Free();

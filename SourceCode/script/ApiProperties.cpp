@@ -2,7 +2,6 @@
 // author sees: the object's own property names, then its kind's parameters by display name; the
 // parameters of its behaviours and alterations; its UV wraps' properties; and its user variables.
 // Also the value rows every property entry shares (ApiValues.h).
-#include <strings.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +18,7 @@
 #include "script/ApiScene.h"
 #include "script/ApiTable.h"
 #include "script/ApiValues.h"
+#include "win32/Names.h"
 
 // ---- Values, texts and names
 
@@ -109,7 +109,7 @@ const char* vn_ApiBehaviourNameText(const vn_Animation& behaviour)
 bool vn_ApiNameTextMatches(const char* name, const char* wanted, bool emptyMatchesAll)
 {
     if (!wanted || !*wanted) return emptyMatchesAll;
-    return name && strcasecmp(name, wanted) == 0;
+    return name && pl_CompareNoCase(name, wanted) == 0;
 }
 
 bool vn_ApiNameMatches(const std::string& name, const char* wanted, bool emptyMatchesAll)
@@ -339,7 +339,8 @@ const std::vector<Property>& ObjectProperties()
 const Property* FindProperty(const vn_Object* object, const char* name)
 {
     for (const Property& p : ObjectProperties())
-        if (strcasecmp(p.name, name) == 0) return p.groupsOnly && object->kind != VN_OBJ_GROUP ? nullptr : &p;
+        if (pl_CompareNoCase(p.name, name) == 0)
+            return p.groupsOnly && object->kind != VN_OBJ_GROUP ? nullptr : &p;
     return nullptr;
 }
 
@@ -450,8 +451,9 @@ void ApplyRigidBodyRule(vn_Object* object, vn_Animation* behaviour, int index, c
     if (behaviour->kind != VN_BEH_RIGID_BODY || !object->body) return;
     const bool byIndex =
         index == kRigidBodyMassIndex || index == kRigidBodyCentreIndex || index == kRigidBodyUseMassIndex;
-    const bool byName = name && (strcasecmp(name, "Density/Mass") == 0 || strcasecmp(name, "Grav Cen") == 0 ||
-                                 strcasecmp(name, "Use Mass") == 0);
+    const bool byName =
+        name && (pl_CompareNoCase(name, "Density/Mass") == 0 || pl_CompareNoCase(name, "Grav Cen") == 0 ||
+                 pl_CompareNoCase(name, "Use Mass") == 0);
     if (!byIndex && !byName) return;
     vn_ScenePhysics* physics = object->scene ? object->scene->physics.get() : nullptr;
     vn_Param* mass = behaviour->params.FindParam("Density/Mass");
@@ -537,7 +539,7 @@ const WrapField* FindWrapField(const char* name)
 {
     if (!name) return nullptr;
     for (const WrapField& field : kWrapFields)
-        if (strcasecmp(field.name, name) == 0) return &field;
+        if (pl_CompareNoCase(field.name, name) == 0) return &field;
     return nullptr;
 }
 // An unnamed wrap answers to this name.
@@ -547,7 +549,8 @@ vn_UVWrap* WrapByName(vn_Object* object, const char* wrap)
     object = vn_ApiObject(object);
     if (!object || !wrap) return nullptr;
     for (const auto& w : object->uvWraps)
-        if (w && strcasecmp(w->name.empty() ? kUnnamedWrap : w->name.c_str(), wrap) == 0) return w.get();
+        if (w && pl_CompareNoCase(w->name.empty() ? kUnnamedWrap : w->name.c_str(), wrap) == 0)
+            return w.get();
     return nullptr;
 }
 vn_UVWrap* WrapAt(vn_Object* object, int index)

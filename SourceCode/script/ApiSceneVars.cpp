@@ -4,7 +4,6 @@
 // scene manager, the application (its switches and loading bar, the pause flag, through the player
 // seam), the player window (its device options and the mesh and texture-stage limits) or the
 // program's version text.
-#include <strings.h>
 
 #include <algorithm>
 #include <charconv>
@@ -18,6 +17,7 @@
 #include "script/ApiScene.h"
 #include "script/ApiSceneVars.h"
 #include "script/ApiTable.h"
+#include "win32/Names.h"
 
 namespace
 {
@@ -169,7 +169,7 @@ constexpr uint32_t kLimitFloor[] = {1024, 1024, 1};
 const SceneVar* FindVar(const char* name)
 {
     for (const SceneVar& v : kVars)
-        if (strcasecmp(v.name, name) == 0) return &v;
+        if (pl_CompareNoCase(v.name, name) == 0) return &v;
     return nullptr;
 }
 

@@ -2,14 +2,13 @@
 // interpreter's conversions between cells and the engine values of the property entries.
 #include "script/BuiltinArgs.h"
 
-#include <strings.h>
-
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 #include <iterator>
 
 #include "foundation/TextFormat.h"
+#include "win32/Names.h"
 
 namespace
 {
@@ -177,7 +176,7 @@ bool StateValue(vn_LispCell* v)
     {
     case LISP_NIL: return false;
     case LISP_INT: return v->value.integer != 0;
-    case LISP_STRING: return !v->value.text || strcasecmp(v->value.text, "off") != 0;
+    case LISP_STRING: return !v->value.text || pl_CompareNoCase(v->value.text, "off") != 0;
     default: return true;
     }
 }

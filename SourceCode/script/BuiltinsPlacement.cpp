@@ -1,12 +1,12 @@
 // BuiltinsPlacement.cpp - object placement and property builtins: moving, turning and scaling
 // objects, their placement and bounds, physics pushes, display and collision switches, colours
 // and opacity, and the properties of objects, behaviours, alterations and texture layers.
-#include <strings.h>
 
 #include <cstring>
 
 #include "script/BuiltinArgs.h"
 #include "script/LispBuiltins.h"
+#include "win32/Names.h"
 
 using namespace builtin;
 
@@ -276,7 +276,7 @@ vn_LispCell* CLispEvaluator::BuiltinOnOff(vn_LispCell* args, int selector)
     {
         vn_LispCell* c = Eval(Car(Cdr(Cdr(args))));
         const bool children = TrueFlagValue(c) || (c->type == LISP_STRING && c->value.text &&
-                                                   strcasecmp(c->value.text, "on") == 0);
+                                                   pl_CompareNoCase(c->value.text, "on") == 0);
         ok = VN_API(ObjectOnOff)(object, state, children);
         break;
     }

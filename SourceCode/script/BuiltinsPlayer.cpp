@@ -6,7 +6,6 @@
 // names and state files stay where scripts may read and write (ScriptFiles.h), search folders
 // and programs must lie in the scene's own folders, programs run only after the user agreed,
 // plug-ins load only by a plain name.
-#include <strings.h>
 
 #include <array>
 #include <cctype>
@@ -20,6 +19,7 @@
 #include "script/LispBuiltins.h"
 #include "script/ScriptFiles.h"
 #include "win32/MessageBox.h"
+#include "win32/Names.h"
 
 using namespace builtin;
 
@@ -37,7 +37,7 @@ vn_LispCell* ModeCell(CLispEvaluator& ev, bool ok, int width, int height, int bi
 // An address the desktop may open: http or https only.
 bool IsWebAddress(const char* target)
 {
-    return strncasecmp(target, "http://", 7) == 0 || strncasecmp(target, "https://", 8) == 0;
+    return pl_CompareNoCase(target, "http://", 7) == 0 || pl_CompareNoCase(target, "https://", 8) == 0;
 }
 
 // "scheme:" at the start of a target (letters, digits, '+', '-', '.' before the colon).

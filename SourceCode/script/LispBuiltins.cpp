@@ -3,7 +3,6 @@
 // Every name a script can call is registered here, with the rule that a builtin wins over a
 // function of the same name. The scene families call the plug-in API table's entries; an entry
 // whose family is not built yet logs once and fails, so its builtin answers nil.
-#include <strings.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -14,6 +13,7 @@
 #include "foundation/Utility.h"
 #include "script/LispBuiltins.h"
 #include "script/LispEval.h"
+#include "win32/Names.h"
 
 namespace
 {
@@ -354,7 +354,7 @@ const char kHelpText[] = " ";
 
 int CompareNames(const char* a, const char* b)
 {
-    return strcasecmp(a, b);
+    return pl_CompareNoCase(a, b);
 }
 } // namespace
 

@@ -3,17 +3,12 @@
 
 #include <cstring>
 
+#include "win32/Bytes.h"
+
 namespace vn_d3d9
 {
 namespace
 {
-DWORD FloatBits(float value)
-{
-    DWORD bits;
-    memcpy(&bits, &value, sizeof bits);
-    return bits;
-}
-
 D3DMATRIX Identity()
 {
     D3DMATRIX m{};
@@ -66,9 +61,9 @@ void SetDefaultStates(DeviceState& state, bool autoDepth)
     rs[D3DRS_SPECULARENABLE] = FALSE;
     rs[D3DRS_FOGCOLOR] = 0;
     rs[D3DRS_FOGTABLEMODE] = D3DFOG_NONE;
-    rs[D3DRS_FOGSTART] = FloatBits(0.0f);
-    rs[D3DRS_FOGEND] = FloatBits(1.0f);
-    rs[D3DRS_FOGDENSITY] = FloatBits(1.0f);
+    rs[D3DRS_FOGSTART] = pl_FloatBits(0.0f);
+    rs[D3DRS_FOGEND] = pl_FloatBits(1.0f);
+    rs[D3DRS_FOGDENSITY] = pl_FloatBits(1.0f);
     rs[D3DRS_RANGEFOGENABLE] = FALSE;
     rs[D3DRS_STENCILENABLE] = FALSE;
     rs[D3DRS_STENCILFAIL] = D3DSTENCILOP_KEEP;
@@ -92,33 +87,33 @@ void SetDefaultStates(DeviceState& state, bool autoDepth)
     rs[D3DRS_EMISSIVEMATERIALSOURCE] = D3DMCS_MATERIAL;
     rs[D3DRS_VERTEXBLEND] = D3DVBF_DISABLE;
     rs[D3DRS_CLIPPLANEENABLE] = 0;
-    rs[D3DRS_POINTSIZE] = FloatBits(1.0f);
-    rs[D3DRS_POINTSIZE_MIN] = FloatBits(1.0f);
+    rs[D3DRS_POINTSIZE] = pl_FloatBits(1.0f);
+    rs[D3DRS_POINTSIZE_MIN] = pl_FloatBits(1.0f);
     rs[D3DRS_POINTSPRITEENABLE] = FALSE;
     rs[D3DRS_POINTSCALEENABLE] = FALSE;
-    rs[D3DRS_POINTSCALE_A] = FloatBits(1.0f);
-    rs[D3DRS_POINTSCALE_B] = FloatBits(0.0f);
-    rs[D3DRS_POINTSCALE_C] = FloatBits(0.0f);
+    rs[D3DRS_POINTSCALE_A] = pl_FloatBits(1.0f);
+    rs[D3DRS_POINTSCALE_B] = pl_FloatBits(0.0f);
+    rs[D3DRS_POINTSCALE_C] = pl_FloatBits(0.0f);
     rs[D3DRS_MULTISAMPLEANTIALIAS] = TRUE;
     rs[D3DRS_MULTISAMPLEMASK] = 0xFFFFFFFF;
     rs[D3DRS_PATCHEDGESTYLE] = 0;
     rs[D3DRS_DEBUGMONITORTOKEN] = 0xBAADCAFE;
-    rs[D3DRS_POINTSIZE_MAX] = FloatBits(64.0f);
+    rs[D3DRS_POINTSIZE_MAX] = pl_FloatBits(64.0f);
     rs[D3DRS_INDEXEDVERTEXBLENDENABLE] = FALSE;
     rs[D3DRS_COLORWRITEENABLE] = 0xF;
-    rs[D3DRS_TWEENFACTOR] = FloatBits(0.0f);
+    rs[D3DRS_TWEENFACTOR] = pl_FloatBits(0.0f);
     rs[D3DRS_BLENDOP] = D3DBLENDOP_ADD;
     rs[D3DRS_POSITIONDEGREE] = 3; // cubic
     rs[D3DRS_NORMALDEGREE] = 1;   // linear
     rs[D3DRS_SCISSORTESTENABLE] = FALSE;
     rs[D3DRS_SLOPESCALEDEPTHBIAS] = 0;
     rs[D3DRS_ANTIALIASEDLINEENABLE] = FALSE;
-    rs[D3DRS_MINTESSELLATIONLEVEL] = FloatBits(1.0f);
-    rs[D3DRS_MAXTESSELLATIONLEVEL] = FloatBits(1.0f);
-    rs[D3DRS_ADAPTIVETESS_X] = FloatBits(0.0f);
-    rs[D3DRS_ADAPTIVETESS_Y] = FloatBits(0.0f);
-    rs[D3DRS_ADAPTIVETESS_Z] = FloatBits(1.0f);
-    rs[D3DRS_ADAPTIVETESS_W] = FloatBits(0.0f);
+    rs[D3DRS_MINTESSELLATIONLEVEL] = pl_FloatBits(1.0f);
+    rs[D3DRS_MAXTESSELLATIONLEVEL] = pl_FloatBits(1.0f);
+    rs[D3DRS_ADAPTIVETESS_X] = pl_FloatBits(0.0f);
+    rs[D3DRS_ADAPTIVETESS_Y] = pl_FloatBits(0.0f);
+    rs[D3DRS_ADAPTIVETESS_Z] = pl_FloatBits(1.0f);
+    rs[D3DRS_ADAPTIVETESS_W] = pl_FloatBits(0.0f);
     rs[D3DRS_ENABLEADAPTIVETESSELLATION] = FALSE;
     rs[D3DRS_TWOSIDEDSTENCILMODE] = FALSE;
     rs[D3DRS_CCW_STENCILFAIL] = D3DSTENCILOP_KEEP;

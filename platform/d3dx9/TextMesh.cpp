@@ -22,6 +22,7 @@
 #include "d3dx9/D3DX9Tex.h"
 #include "gdi/Dib.h"
 #include "gdi/Text.h"
+#include "win32/Cp1252.h"
 #include "win32/Debug.h"
 
 namespace
@@ -41,16 +42,6 @@ struct Point
     double x, y;
 };
 using Contour = std::vector<Point>;
-
-// Windows-1252 bytes 0x80..0x9F as Unicode; the other bytes are their own code points.
-uint32_t CodePoint(unsigned char c)
-{
-    static const uint16_t high[32] = {0x20AC, 0x81,   0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x8D,   0x017D, 0x8F,
-                                      0x90,   0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x9D,   0x017E, 0x0178};
-    return c >= 0x80 && c < 0xA0 ? high[c - 0x80] : c;
-}
 
 // Collects one glyph's contours in design units, curves flattened to the tolerance.
 struct Flattener
@@ -348,7 +339,7 @@ HRESULT D3DXCreateTextA(IDirect3DDevice9* device, HDC dc, const char* text, FLOA
         const unsigned char byte = static_cast<unsigned char>(text[i]);
         if (metrics) metrics[i] = GLYPHMETRICSFLOAT{};
         if (byte < 0x20) continue;
-        const FT_UInt glyph = FT_Get_Char_Index(h.face, CodePoint(byte));
+        const FT_UInt glyph = FT_Get_Char_Index(h.face, pl_Cp1252CodePoint(byte));
         if (FT_Load_Glyph(h.face, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0)
             continue;
         FT_GlyphSlot slot = h.face->glyph;

@@ -19,6 +19,7 @@
 #include FT_TRUETYPE_TABLES_H
 
 #include "gdi/GdiObject.h"
+#include "win32/Cp1252.h"
 #include "win32/Debug.h"
 
 struct HFONT__
@@ -98,16 +99,6 @@ FT_Face FaceFor(const std::string& file, int index)
     return face;
 }
 
-// Windows-1252 bytes 0x80..0x9F as Unicode; the other bytes are their own code points.
-uint32_t CodePoint(unsigned char c)
-{
-    static const uint16_t high[32] = {0x20AC, 0x81,   0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x8D,   0x017D, 0x8F,
-                                      0x90,   0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x9D,   0x017E, 0x0178};
-    return c >= 0x80 && c < 0xA0 ? high[c - 0x80] : c;
-}
-
 // Loads one glyph at the font's size; rendered when asked: 1-bit, or grey coverage for an
 // antialiased font (measures use the same hinting as the drawing).
 std::map<FT_Face, FT_F26Dot6> g_faceSize; // the size each shared face is set to now
@@ -120,7 +111,7 @@ bool LoadGlyph(HFONT f, unsigned char c, bool render)
         FT_Set_Char_Size(f->face, 0, f->em64, 72, 72);
         size = f->em64;
     }
-    const FT_UInt gi = FT_Get_Char_Index(f->face, CodePoint(c));
+    const FT_UInt gi = FT_Get_Char_Index(f->face, pl_Cp1252CodePoint(c));
     const bool smooth = f->logFont.lfQuality == ANTIALIASED_QUALITY;
     if (FT_Load_Glyph(f->face, gi, smooth ? FT_LOAD_TARGET_NORMAL : FT_LOAD_TARGET_MONO) != 0) return false;
     FT_GlyphSlot s = f->face->glyph;

@@ -4,6 +4,7 @@
 // these and takes its size checks from the cursor, so no read goes past the bytes it holds.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -37,6 +38,15 @@ inline void pl_PutLe32(uint8_t* p, uint32_t v)
     p[1] = uint8_t(v >> 8);
     p[2] = uint8_t(v >> 16);
     p[3] = uint8_t(v >> 24);
+}
+// The bits of a float (render states, wire formats, hash keys) and the float of bits.
+inline uint32_t pl_FloatBits(float value)
+{
+    return std::bit_cast<uint32_t>(value);
+}
+inline float pl_BitsFloat(uint32_t bits)
+{
+    return std::bit_cast<float>(bits);
 }
 inline void pl_AppendLe16(std::vector<uint8_t>& out, uint32_t v)
 {

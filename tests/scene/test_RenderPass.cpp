@@ -427,7 +427,7 @@ TEST_F(RenderPassTest, APointOfSizeEightCoversEightByEight)
     device->GetRenderState(D3DRS_POINTSPRITEENABLE, &sprite);
     device->GetRenderState(D3DRS_POINTSIZE, &size);
     EXPECT_EQ(sprite, 0u);
-    EXPECT_EQ(size, qk_FloatBits(1.0f));
+    EXPECT_EQ(size, pl_FloatBits(1.0f));
 }
 
 TEST_F(RenderPassTest, LineStripsAndScreenStripsDrawNothingBelowTheirMinimum)

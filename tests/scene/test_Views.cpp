@@ -288,6 +288,20 @@ TEST_F(ViewsTest, CameraMessageMatchesPythonStruct)
     EXPECT_EQ(player.netMessages, sent);
     Setup(0, {-15, -20, 25.5f}, {0, 0, 0}, {0, 0, 1}, true);
     EXPECT_EQ(player.netMessages, sent + 1);
+    // A second manager (a scene rendered into an image) sending its own camera leaves what the
+    // first one last sent alone: the first one's unchanged camera still sends nothing.
+    {
+        CSceneMgr other(false);
+        vn_View& v = other.views[0];
+        v.viewport = {0, 0, 640, 480, 0.0f, 1.0f};
+        v.Eye = {40, 0, 0};
+        v.Target = {0, 0, 0};
+        v.Up = {0, 0, 1};
+        EXPECT_TRUE(other.SetupViewTransforms(0));
+        EXPECT_EQ(player.netMessages, sent + 2);
+    }
+    Setup(0, {-15, -20, 25.5f}, {0, 0, 0}, {0, 0, 1}, true);
+    EXPECT_EQ(player.netMessages, sent + 2);
 }
 
 namespace
