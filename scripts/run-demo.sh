@@ -10,6 +10,10 @@ if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
   trap 'rm -rf "$state"' EXIT
   echo "No display: playing demo.tvx headless (SDL_VIDEODRIVER=offscreen) for 300 frames"
   status=0
+  # Nobody can answer the question about the demo's scene script here: this run's own settings
+  # (not the user's) hold the Yes to the bundled demo.
+  export XDG_CONFIG_HOME="$state/config"
+  bash "$(dirname "$0")/../tests/player/trust_package.sh" "$package"
   SDL_VIDEODRIVER=offscreen XDG_STATE_HOME="$state" "$player" "$package" --frames 300 || status=$?
   tail -n 20 "$state/vantrel/Debug.out" || true
   exit $status

@@ -40,6 +40,8 @@ unset SDL_VIDEODRIVER
 # run_player.sh).
 export ASAN_OPTIONS=detect_leaks=0
 export XDG_STATE_HOME="$work/state" XDG_CONFIG_HOME="$work/config"
+# The user agreed to the demo's code (its scene script) before.
+bash "$(dirname "$0")/trust_package.sh" "$work/demo.tvx"
 
 # Runs the player, waits for the launcher, then clicks each "x,y" (window pixels) in turn.
 run() {

@@ -66,6 +66,10 @@ if [ "$mode" = killed ]; then
   head -c 48M /dev/urandom >"$work/filler.bin"
   "$pack" add "$work/host/demo.tvx" "$work/filler.bin" >/dev/null || fail "the big package"
 fi
+# Both users agreed to the package's code (its scene script) before.
+for who in host joiner; do
+  XDG_CONFIG_HOME="$work/$who/config" bash "$(dirname "$0")/trust_package.sh" "$work/host/demo.tvx"
+done
 start host demo.tvx --host Host
 host_pid=$!
 wait_for host "$host_pid" "Web connect: Hosting Web connection." 60 || fail "the host did not host"

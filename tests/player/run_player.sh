@@ -35,6 +35,7 @@ in_order() {
 case $mode in
 demo)
   cp "$demo" "$work/demo.tvx"
+  bash "$source/tests/player/trust_package.sh" "$work/demo.tvx"
   "$player" "$work/demo.tvx" --frames 60; status=$?
   [ $status -eq 0 ] || fail "exit status $status"
   in_order "Arguments: (" "Program: Viewer" "Build Number:" "Creating: Game Variables Class" \
@@ -72,6 +73,7 @@ appended)
 window)
   command -v xvfb-run >/dev/null && command -v xdotool >/dev/null && command -v import >/dev/null || exit 77
   cp "$demo" "$work/demo.tvx"
+  bash "$source/tests/player/trust_package.sh" "$work/demo.tvx"
   unset SDL_VIDEODRIVER
   # The X client libraries the GL driver loads are unloaded before the leak scan, so their caches
   # show as leaks in an unknown module that no suppression can name; the headless modes scan.

@@ -185,10 +185,10 @@ def main(argv):
     failures = []
     with tempfile.TemporaryDirectory() as work:
         scene = os.path.join(fixtures, name + ".scn")
-        extra = []
+        # The scenes' scripts and plug-ins are the code under test: the question is answered Yes.
+        extra = ["--allow-code"]
         if case.get("plugin"):
             scene = package_with_plugin(work, scene, argv[4])
-            extra = ["--allow-code"]
         shots = os.path.join(work, "shots")
         run = subprocess.run([player, scene, "--frames", str(case["frames"]), "--dt", str(DT), "--png", shots,
                               "--every", "1", "--size", "%dx%d" % (WIDTH, HEIGHT)] + extra,
