@@ -181,10 +181,21 @@ bool BlurFromOutput(int mode, vn_ProcImage* image, vn_Image* out, int radius, bo
     if (W <= 0 || H <= 0) return true;
     // The pixels and their means in buffers the thread keeps for images up to 1024 x 1024: fresh
     // blocks of that size come from the system on every call, and touching their pages the first
-    // time took longer than the blur itself.
+    // time took longer than the blur itself. A blur started from a progress call inside another
+    // (the progress bar may run the player's messages) takes buffers of its own.
     thread_local std::vector<uint32_t> keptPixels, keptMeans;
+    thread_local bool keptInUse = false;
     std::vector<uint32_t> ownPixels, ownMeans;
-    const bool keep = size_t(W) * size_t(H) <= size_t(1) << 20;
+    const bool keep = !keptInUse && size_t(W) * size_t(H) <= size_t(1) << 20;
+    struct InUse
+    {
+        bool* flag;
+        ~InUse()
+        {
+            if (flag) *flag = false;
+        }
+    } inUse{keep ? &keptInUse : nullptr};
+    if (keep) keptInUse = true;
     std::vector<uint32_t>& px = keep ? keptPixels : ownPixels;
     std::vector<uint32_t>& mean = keep ? keptMeans : ownMeans;
     px.assign(size_t(W) * size_t(H), 0);
