@@ -40,7 +40,6 @@ struct BoxCapsulePair
     double rc = 0, L = 0, tol = 0;
     // The box's half extents; the capsule's axis from P0 along the unit d to P1.
     Vec3 h, P0, P1, d;
-    BoxEdge edges[12];
     Best best;
 
     // The rejections and overlap proof: 0 apart, 1 overlapping (no contact wanted), -1 overlapping
@@ -153,7 +152,18 @@ struct BoxCapsulePair
     // The axis and the ends against the edges.
     void AxisAndEndsAgainstEdges()
     {
-        for (const BoxEdge& e : edges)
+        // The table is filled whole before it is read: left unset until then, as most pairs never
+        // reach it.
+        struct EdgeTable
+        {
+            union
+            {
+                BoxEdge edges[12];
+            };
+            EdgeTable() {}
+        } table;
+        BuildBoxEdges(h, table.edges);
+        for (const BoxEdge& e : table.edges)
         {
             for (int feature = 0; feature < 3; ++feature)
             {
@@ -264,7 +274,6 @@ int IntersectBoxCapsule(const float* base, const float* xAxis, const float* yAxi
     BoxCapsulePair c;
     const int overlap = c.Prepare(base, xAxis, yAxis, size, a, b, radius, points || depth || normal);
     if (overlap >= 0) return overlap;
-    BuildBoxEdges(c.h, c.edges);
     c.tol = GetIntersectShapeTolerance();
     c.LyingAlongFaces();
     c.EndCapsOnFaces();

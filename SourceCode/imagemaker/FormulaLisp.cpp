@@ -114,6 +114,10 @@ struct vn_FormulaLisp::Node
     bool real = false;
     std::string name; // upper case
     int slot = -1;    // variable slot of a symbol
+    // Worked out once when the text is read: the builtin a symbol names (B_NONE for none) and
+    // whether it is the constant NIL or T.
+    int builtin = 0;
+    bool isNil = false, isTrue = false;
     std::vector<Node> children;
 };
 
@@ -241,10 +245,15 @@ bool vn_FormulaLisp::Read(const char* text)
     if (!readForm(readForm, form.get(), 0)) return false;
     skip();
     if (*p) return m_Error = "text after the expression", false;
-    // Symbols name their variable slots once, so evaluation looks nothing up by name.
+    // Symbols name their variable slots and builtins once, so evaluation looks nothing up by name.
     auto resolve = [&](auto&& self, Node& n) -> void
     {
-        if (n.kind == Node::SYMBOL && n.name != "NIL" && n.name != "T") n.slot = Slot(n.name);
+        if (n.kind == Node::SYMBOL)
+        {
+            n.isNil = n.name == "NIL", n.isTrue = n.name == "T";
+            if (!n.isNil && !n.isTrue) n.slot = Slot(n.name);
+            n.builtin = FindBuiltin(n.name);
+        }
         for (Node& c : n.children)
             self(self, c);
     };
@@ -265,6 +274,22 @@ bool vn_FormulaLisp::Evaluate(double* value)
 
 bool vn_FormulaLisp::EvalNumber(const Node& node, double* out, bool* real)
 {
+    // Numbers and variables, the most common arguments, as Eval gives them without its call.
+    if (node.kind == Node::NUMBER || (node.kind == Node::SYMBOL && node.slot >= 0))
+    {
+        if (++m_Steps > stepBudget) return false;
+        bool isReal = node.real;
+        if (node.kind == Node::NUMBER)
+            *out = node.number;
+        else
+        {
+            const size_t slot = size_t(node.slot);
+            if (!m_Bound[slot]) return false;
+            *out = m_Values[slot], isReal = m_Real[slot] != 0;
+        }
+        if (real && isReal) *real = true;
+        return true;
+    }
     Value v;
     if (!Eval(node, &v) || v.kind != Value::NUMBER) return false;
     *out = v.number;
@@ -281,8 +306,8 @@ bool vn_FormulaLisp::Eval(const Node& node, Value* out)
         out->kind = Value::NUMBER, out->number = node.number, out->real = node.real;
         return true;
     case Node::SYMBOL:
-        if (node.name == "NIL") return out->kind = Value::NIL, true;
-        if (node.name == "T") return out->kind = Value::TRUE, true;
+        if (node.isNil) return out->kind = Value::NIL, true;
+        if (node.isTrue) return out->kind = Value::TRUE, true;
         if (node.slot < 0 || !m_Bound[size_t(node.slot)]) return false;
         out->kind = Value::NUMBER, out->number = m_Values[size_t(node.slot)],
         out->real = m_Real[size_t(node.slot)] != 0;
@@ -292,7 +317,7 @@ bool vn_FormulaLisp::Eval(const Node& node, Value* out)
     if (node.children.empty()) return out->kind = Value::NIL, true;
     const Node& head = node.children[0];
     if (head.kind != Node::SYMBOL) return false;
-    const Builtin b = FindBuiltin(head.name);
+    const Builtin b = Builtin(head.builtin);
     const size_t argc = node.children.size() - 1;
     auto arg = [&](size_t i) -> const Node& { return node.children[i + 1]; };
     auto truth = [](const Value& v) { return v.kind != Value::NIL; };

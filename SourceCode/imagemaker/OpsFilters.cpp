@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "imagemaker/OpHelpers.h"
@@ -60,30 +61,31 @@ int WindowIndex(int v, int size, bool wrap)
     return v < 0 ? v + size : v;
 }
 
-// The pixels of the copy, r | g << 8 | b << 16 | a << 24, rows top to bottom.
-std::vector<uint32_t> ReadAll(const vn_Canvas& src, int W, int H)
+// The pixels of a canvas, r | g << 8 | b << 16 | a << 24, rows top to bottom.
+void ReadAll(const vn_Canvas& src, int W, int H, std::vector<uint32_t>& px)
 {
-    std::vector<uint32_t> px(size_t(W) * size_t(H));
+    // A span reads each pixel as ReadPixelRGBA does, in this packing.
     for (int y = 0; y < H; ++y)
-        for (int x = 0; x < W; ++x)
-        {
-            int r = 0, g = 0, b = 0, a = 0;
-            src.ReadPixelRGBA(x, y, &r, &g, &b, &a);
-            px[size_t(y) * size_t(W) + size_t(x)] =
-                uint32_t(r) | uint32_t(g) << 8 | uint32_t(b) << 16 | uint32_t(a) << 24;
-        }
-    return px;
+        src.ReadSpanRGBA(0, y, W, &px[size_t(y) * size_t(W)]);
 }
 
-// Division by n rounded down, exact for sums below 2^32: the product with the reciprocal is off
-// by at most one, which one comparison mends; larger sums divide plainly.
+// Division by n rounded down. Counts below 2^20 (sums at most 255 n) take the product with
+// 2^48 / n rounded up and a shift: its error, below 255 n / 2^48, stays under 1 / n, so the floor
+// is exact. Larger counts with sums below 2^32 take the product with the reciprocal, off by at
+// most one, which one comparison mends; larger sums divide plainly.
 struct FloorDivider
 {
     uint64_t n;
     double inverse;
-    explicit FloorDivider(uint64_t divisor) : n(divisor), inverse(1.0 / double(divisor)) {}
+    uint64_t scaled;
+    explicit FloorDivider(uint64_t divisor)
+        : n(divisor), inverse(1.0 / double(divisor)),
+          scaled(divisor < (1u << 20) ? (uint64_t(1) << 48) / divisor + 1 : 0)
+    {
+    }
     uint32_t operator()(uint32_t sum) const
     {
+        if (scaled) return uint32_t(uint64_t(sum) * scaled >> 48);
         uint64_t q = uint64_t(double(sum) * inverse);
         if (q * n > sum)
             --q;
@@ -100,9 +102,10 @@ struct FloorDivider
 // those moves along each row, so the cost does not grow with the radius. Sum holds a window's
 // total: 32 bits while (2r + 1)^2 x 255 fits them.
 template <typename Sum>
-std::vector<uint32_t> BoxAverages(const std::vector<uint32_t>& px, int W, int H, int radius, bool wrap)
+void BoxAverages(const std::vector<uint32_t>& px, int W, int H, int radius, bool wrap,
+                 std::vector<uint32_t>& result)
 {
-    std::vector<uint32_t> result(px.size());
+    result.resize(px.size());
     std::vector<Sum> column(size_t(W) * 4, 0);
     auto addRow = [&](int row, bool add)
     {
@@ -147,7 +150,15 @@ std::vector<uint32_t> BoxAverages(const std::vector<uint32_t>& px, int W, int H,
         FloorDivider divide(rows * count(0, W));
         for (int x = 0; x < W; ++x)
         {
-            if (x > 0)
+            if (x > 0 && x - 1 - radius >= 0 && x + radius < W)
+            {
+                // Both window ends on the image.
+                const Sum* in = &column[size_t(x + radius) * 4];
+                const Sum* outgoing = &column[size_t(x - 1 - radius) * 4];
+                sum[0] += in[0] - outgoing[0], sum[1] += in[1] - outgoing[1];
+                sum[2] += in[2] - outgoing[2], sum[3] += in[3] - outgoing[3];
+            }
+            else if (x > 0)
             {
                 addColumn(WindowIndex(x - 1 - radius, W, wrap), false);
                 addColumn(WindowIndex(x + radius, W, wrap), true);
@@ -157,7 +168,83 @@ std::vector<uint32_t> BoxAverages(const std::vector<uint32_t>& px, int W, int H,
             out[x] = divide(sum[0]) | divide(sum[1]) << 8 | divide(sum[2]) << 16 | divide(sum[3]) << 24;
         }
     }
-    return result;
+}
+
+// The box blur and the alpha smooth: every pixel is read before any is written, so they read the
+// output itself, without a working copy.
+bool BlurFromOutput(int mode, vn_ProcImage* image, vn_Image* out, int radius, bool wrap, int opacity)
+{
+    vn_OpCanvas dst(out, opacity);
+    dst.wrap = wrap;
+    const int op = std::clamp(opacity, 1, 100);
+    const int W = image->width, H = image->height;
+    if (W <= 0 || H <= 0) return true;
+    // The pixels and their means in buffers the thread keeps for images up to 1024 x 1024: fresh
+    // blocks of that size come from the system on every call, and touching their pages the first
+    // time took longer than the blur itself. A blur started from a progress call inside another
+    // (the progress bar may run the player's messages) takes buffers of its own.
+    thread_local std::vector<uint32_t> keptPixels, keptMeans;
+    thread_local bool keptInUse = false;
+    std::vector<uint32_t> ownPixels, ownMeans;
+    const bool keep = !keptInUse && size_t(W) * size_t(H) <= size_t(1) << 20;
+    struct InUse
+    {
+        bool* flag;
+        ~InUse()
+        {
+            if (flag) *flag = false;
+        }
+    } inUse{keep ? &keptInUse : nullptr};
+    if (keep) keptInUse = true;
+    std::vector<uint32_t>& px = keep ? keptPixels : ownPixels;
+    std::vector<uint32_t>& mean = keep ? keptMeans : ownMeans;
+    px.assign(size_t(W) * size_t(H), 0);
+    ReadAll(dst, W, H, px);
+    if (radius <= 2047) // (2r + 1)^2 x 255 below 2^32
+        BoxAverages<uint32_t>(px, W, H, radius, wrap, mean);
+    else
+        BoxAverages<uint64_t>(px, W, H, radius, wrap, mean);
+    auto channel = [](uint32_t v, int c) { return int(v >> (8 * c) & 0xFF); };
+    if (mode == FILTER_BOX_BLUR && op == 100 && dst.rgb32 && dst.image && !image->region &&
+        dst.Inside(0, 0) && dst.Inside(W - 1, H - 1))
+    {
+        // Replacing every pixel of a 32-bit image: the rows' bytes (b, g, r, a) stored band
+        // by band, with the same progress calls as the pixel loop.
+        constexpr int kBand = 16;
+        for (int left = 0; left < W; left += kBand)
+        {
+            int right = std::min(left + kBand, W);
+            bool stopped = false;
+            for (int x = left; x < right && !stopped; ++x)
+                if (!qk_ImageProgress(W, x)) right = x, stopped = true;
+            for (int y = 0; y < H; ++y)
+            {
+                const uint32_t* m = &mean[size_t(y) * size_t(W)];
+                uint8_t* row = dst.PixelAddress(0, y);
+                for (int x = left; x < right; ++x)
+                {
+                    const uint32_t v = (m[x] & 0xFF00FF00u) | (m[x] >> 16 & 0xFF) | (m[x] & 0xFF) << 16;
+                    memcpy(row + size_t(x) * 4, &v, 4);
+                }
+            }
+            if (stopped) break;
+        }
+        return true;
+    }
+    qk_ForEachPixelByBands(image, RECT{0, 0, W, H},
+                           [&](int x, int y)
+                           {
+                               const size_t i = size_t(y) * size_t(W) + size_t(x);
+                               const uint32_t m = mean[i];
+                               // Alpha smooth replaces at any opacity.
+                               if (mode == FILTER_ALPHA_SMOOTH)
+                                   qk_WritePixelDirect(dst, 100, x, y, channel(px[i], 0), channel(px[i], 1),
+                                                       channel(px[i], 2), channel(m, 3));
+                               else
+                                   qk_WritePixelDirect(dst, op, x, y, channel(m, 0), channel(m, 1),
+                                                       channel(m, 2), channel(m, 3));
+                           });
+    return true;
 }
 } // namespace
 
@@ -182,6 +269,8 @@ bool qk_FilterOperation(int mode, vn_ProcImage* image, vn_ImageLayerItem* item)
     radius = std::max(radius, 0);
     vn_Image* out = image->EnsureOutput();
     if (!out) return false;
+    if (mode == FILTER_BOX_BLUR || mode == FILTER_ALPHA_SMOOTH)
+        return BlurFromOutput(mode, image, out, radius, wrap, opacity);
     vn_OutputCopy copy(out);
     if (!copy) return false;
     vn_OpCanvas dst(out, opacity);
@@ -239,31 +328,6 @@ bool qk_FilterOperation(int mode, vn_ProcImage* image, vn_ImageLayerItem* item)
                     }
             }
         }
-        return true;
-    }
-
-    if (mode == FILTER_BOX_BLUR || mode == FILTER_ALPHA_SMOOTH)
-    {
-        if (W <= 0 || H <= 0) return true;
-        const std::vector<uint32_t> px = ReadAll(src, W, H);
-        const std::vector<uint32_t> mean = radius <= 2047 // (2r + 1)^2 x 255 below 2^32
-                                               ? BoxAverages<uint32_t>(px, W, H, radius, wrap)
-                                               : BoxAverages<uint64_t>(px, W, H, radius, wrap);
-        auto channel = [](uint32_t v, int c) { return int(v >> (8 * c) & 0xFF); };
-        qk_ForEachPixelByBands(image, RECT{0, 0, W, H},
-                               [&](int x, int y)
-                               {
-                                   const size_t i = size_t(y) * size_t(W) + size_t(x);
-                                   const uint32_t m = mean[i];
-                                   // Alpha smooth replaces at any opacity.
-                                   if (mode == FILTER_ALPHA_SMOOTH)
-                                       qk_WritePixelDirect(dst, 100, x, y, channel(px[i], 0),
-                                                           channel(px[i], 1), channel(px[i], 2),
-                                                           channel(m, 3));
-                                   else
-                                       qk_WritePixelDirect(dst, op, x, y, channel(m, 0), channel(m, 1),
-                                                           channel(m, 2), channel(m, 3));
-                               });
         return true;
     }
 
