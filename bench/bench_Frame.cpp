@@ -160,6 +160,7 @@ struct FrameRun
     std::vector<Body> bodies;
     float planeZ = -10.0f;
     D3DXVECTOR3 gravity{0, 0, 80};
+    int maxContacts = 8;
 };
 
 // Message boxes get their default answers, but the question whether the scene's own code may run
@@ -176,10 +177,13 @@ void AddBodies(CSceneMgr* scene, FrameRun* run)
     if (!scene->physics && !scene->InitPhysics()) return;
     scene->physicsEnabled = 1;
     run->gravity = scene->gravity;
+    run->maxContacts = std::clamp(scene->maxContacts, 1, 64);
     vn_Object* plane = scene->CreateObject(VN_OBJ_NULL_OBJECT, true);
     plane->collisionShape = VN_SHAPE_PLANE;
     plane->boxMin = D3DXVECTOR3(-50, -50, run->planeZ);
     plane->boxMax = D3DXVECTOR3(50, 50, run->planeZ);
+    plane->friction = 500.0f;
+    plane->bounce = 0.1f;
     plane->flags |= VN_OF_COLLISION;
     plane->CreatePhysicsGeom(nullptr, nullptr, false);
     for (int i = kAnimated; i < kAnimated + kBodies; ++i)
@@ -385,7 +389,8 @@ void BM_PeerBehaviours(benchmark::State& state)
 }
 BENCHMARK(BM_PeerBehaviours)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
-// Bare ODE: the same boxes and plane, the scene's gravity, quick steps of the frame time.
+// Bare ODE: the same boxes and plane, the scene's gravity, contact surface and contact room, and
+// the scene's stepper (dWorldStep in the scene's parts of the frame time).
 void BM_PeerPhysics(benchmark::State& state)
 {
     FrameRun& run = TheRun();
@@ -395,7 +400,6 @@ void BM_PeerPhysics(benchmark::State& state)
     dSpaceID space = dHashSpaceCreate(nullptr);
     dJointGroupID contacts = dJointGroupCreate(0);
     dWorldSetGravity(world, -run.gravity.x, -run.gravity.y, -run.gravity.z);
-    dWorldSetQuickStepNumIterations(world, kPhysicsQuickStepIterations);
     dCreatePlane(space, 0, 0, 1, run.planeZ);
     for (const auto& b : run.bodies)
     {
@@ -410,33 +414,43 @@ void BM_PeerPhysics(benchmark::State& state)
     {
         dWorldID world;
         dJointGroupID group;
-    } ctx{world, contacts};
+        int room;
+    } ctx{world, contacts, run.maxContacts};
     auto nearCallback = [](void* data, dGeomID g1, dGeomID g2)
     {
         Ctx* c = static_cast<Ctx*>(data);
-        dContact contact[4];
-        const int n = dCollide(g1, g2, 4, &contact[0].geom, sizeof(dContact));
+        dContact contact[64];
+        const int n = dCollide(g1, g2, c->room, &contact[0].geom, sizeof(dContact));
         for (int i = 0; i < n; ++i)
         {
-            contact[i].surface.mode = dContactBounce;
+            contact[i].surface = dSurfaceParameters{};
+            contact[i].surface.mode = dContactBounce | dContactApprox1;
             contact[i].surface.mu = 500.0;
             contact[i].surface.bounce = 0.1;
             dJointAttach(dJointCreateContact(c->world, c->group, &contact[i]), dGeomGetBody(g1),
                          dGeomGetBody(g2));
         }
     };
-    TimeFrames(state,
-               [&]
-               {
-                   dSpaceCollide(space, &ctx, nearCallback);
-                   dWorldQuickStep(world, dReal(kStepMs) * kPhysicsSecondsPerMs);
-                   dJointGroupEmpty(contacts);
-               });
+    auto step = [&]
+    {
+        const int parts = vn_PhysicsWorld::SubstepsOf(kStepMs);
+        for (int part = 0; part < parts; ++part)
+        {
+            dSpaceCollide(space, &ctx, nearCallback);
+            dWorldStep(world, dReal(kStepMs) * kPhysicsSecondsPerMs / parts);
+            dJointGroupEmpty(contacts);
+        }
+    };
+    // The frames the scene stepped before its measured ones (the bodies came in its second frame),
+    // then as many as it measured: the same piles at the same times.
+    for (int f = 1; f < kWarmFrames; ++f)
+        step();
+    TimeFrames(state, step);
     dJointGroupDestroy(contacts);
     dSpaceDestroy(space);
     dWorldDestroy(world);
 }
-BENCHMARK(BM_PeerPhysics)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PeerPhysics)->UseManualTime()->Iterations(kMeasuredFrames)->Unit(benchmark::kMicrosecond);
 
 // The same number of live particles moved along a closed-form path under gravity.
 void BM_PeerParticles(benchmark::State& state)
