@@ -299,7 +299,10 @@ FrameRun PlayScene()
     }
     qk_RemoveRunFolder();
     qk_CloseLog();
-    std::system(("rm -rf '" + work + "'").c_str());
+    // The log takes a last line as the program ends: the folder goes then.
+    static std::string g_work;
+    g_work = work;
+    std::atexit([] { std::system(("rm -rf '" + g_work + "'").c_str()); });
     if (!run.ok) run.error = "the scene played " + std::to_string(run.frames) + " measured frames";
     return run;
 }
