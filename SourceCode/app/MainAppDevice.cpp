@@ -13,6 +13,7 @@
 #include "d3dx9/EffectShader.h"
 #include "foundation/AppContext.h"
 #include "foundation/DeviceChoices.h"
+#include "foundation/FramePhases.h"
 #include "foundation/Utility.h"
 #include "images/ImageMgr.h"
 #include "scene/DeviceLoss.h"
@@ -519,6 +520,7 @@ bool CMainApplication::Present(bool force)
     if (!m_device) return true;
     EndScene();
     if (app) app->presentedFrame = true;
+    vn_PhaseScope timed(VN_PHASE_PRESENT);
     bool lost = false;
     if (PresentOnce(&lost)) return true;
     if (!lost) return false;

@@ -11,6 +11,7 @@
 #include "app/Controls.h"
 #include "app/Sound.h"
 #include "foundation/AppContext.h"
+#include "foundation/FramePhases.h"
 #include "foundation/Package.h"
 #include "foundation/Utility.h"
 #include "images/Draw.h"
@@ -90,6 +91,7 @@ bool CMainApplication::RenderFrame()
         !(app->gameVariables && app->gameVariables->statsKeepMode == 2))
         scene->frameStats = CSceneMgr::FrameStats();
     const uint32_t lispAtStart = qk_ScriptHost().evaluations;
+    vn_PhaseScope events(VN_PHASE_EVENTS);
     if (app->controls) app->controls->Poll(this);
     if (qk_ScenePackageIsPopup() && app->controls)
         for (uint8_t k : app->controls->m_KeyState)
@@ -155,11 +157,16 @@ bool CMainApplication::RenderFrame()
         FireSceneEvent(VN_EVENT_SCENE_LOOP, nullptr, nullptr);
         plugIns.SceneLoop(int(frameDelta));
     }
+    events.End();
     if (!m_device) return false;
     // The frame's physics step (its own clock decides whether one runs); "Phy" shows how long
     // the last one took.
-    scene->StepPhysics();
+    {
+        vn_PhaseScope physics(VN_PHASE_PHYSICS);
+        scene->StepPhysics();
+    }
     if (scene->physics) stats[3] = scene->physics->lastStepMs;
+    vn_PhaseScope drawing(VN_PHASE_DRAWING);
     imageMgr->UpdateRenderToImages(true);
 
     const UINT chains = m_device->GetNumberOfSwapChains();
@@ -205,6 +212,7 @@ bool CMainApplication::RenderFrame()
         if (scene->cursorObject && !qk_ScenePackageIsPopup()) scene->DrawCursorObject();
         if (!app->clockPause)
         {
+            vn_PhaseScope preFlip(VN_PHASE_EVENTS);
             FireSceneEvent(VN_EVENT_SCENE_PRE_FLIP, nullptr, nullptr);
             plugIns.ScenePreFlip();
         }
@@ -217,6 +225,7 @@ bool CMainApplication::RenderFrame()
         back->Release();
     }
     imageMgr->UpdateRenderToImages(false);
+    drawing.End();
     if (!progressShown) Present();
 
     if (restartQueued)

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <vector>
 
+#include "foundation/FramePhases.h"
 #include "foundation/Utility.h"
 #include "scene/KindRegistry.h"
 #include "scene/KindTable.h"
@@ -278,6 +279,7 @@ void vn_Object::DispatchEvent(int event, const char* behaviourName, vn_Object* h
 bool vn_Object::EvaluateAnimations(bool rebuilt)
 {
     if (animations.empty()) return false;
+    vn_PhaseScope timed(VN_PHASE_BEHAVIOURS, true);
     CSceneMgr::WalkGuard walk(scene);
     SetGroupTimeHeld(false);
 

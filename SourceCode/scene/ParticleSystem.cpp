@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "d3d9/D3D9Layer.h"
+#include "foundation/FramePhases.h"
 #include "foundation/Kinds.h"
 #include "foundation/PlayerSeam.h"
 #include "foundation/Utility.h"
@@ -683,6 +684,7 @@ void qk_InstallParticleHooks()
     vn_SceneHooks& hooks = qk_SceneHooks();
     hooks.updateParticles = [](vn_Object* object)
     {
+        vn_PhaseScope timed(VN_PHASE_PARTICLES, true);
         if (vn_ParticleSystem* state = qk_ParticleSystem(object)) state->Update(object);
     };
     hooks.drawParticles = [](vn_Object* object, int view)
