@@ -20,6 +20,7 @@
 #include "app/SplashScreen.h"
 #include "app/Sound.h"
 #include "app/SystemReport.h"
+#include "app/ViewerDlg.h"
 #include "app/WebConnect.h"
 #include "foundation/AppContext.h"
 #include "foundation/Evaluator.h"
@@ -413,6 +414,18 @@ int CPlenwickApp::InitInstance()
         const std::string text = m_notUserFileText + "\n" + UsageLine();
         ShowStartupMessage(text.c_str());
         return VN_EXIT_USAGE;
+    }
+    if (userFile.empty() && !options.joinHost && qk_HasDesktop() && !FolderHolds("qkd") &&
+        !FolderHolds("tvx") && pl_CompareNoCase(executableBase.c_str(), kViewerBase) == 0)
+    {
+        // No user file here to list: the open-file dialog asks for one; a cancel ends the run.
+        CViewerDlg openDialog(*gameVariables);
+        if (qk_RunViewerLauncher(openDialog, {}, true) != CViewerDlg::kPlay || openDialog.result.empty())
+        {
+            vn_LogMessage("No user file chosen, viewer will exit.");
+            return VN_EXIT_USAGE;
+        }
+        userFile = openDialog.result;
     }
     if (userFile.empty() && !options.joinHost && qk_HasDesktop())
     {
