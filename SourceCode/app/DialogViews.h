@@ -41,13 +41,17 @@ struct vn_LauncherView
     vn_TroubleView troubleView;
     pl_UiFileChooser chooser; // Browse
     bool browsing = false;
+    // The window holds the file chooser alone (the open-file dialog of a start without a file):
+    // a choice plays it, a cancel exits.
+    bool chooserOnly = false;
     vn_LauncherView();
     ~vn_LauncherView();
 };
 void qk_DrawViewerDlg(CViewerDlg& dialog, vn_LauncherView& view);
 // Shows the launcher in a window of its own until Play (1904, the file in dialog.result) or
 // Exit (2; also the window's close box). perFrame runs after each frame (tests drive it there).
-int qk_RunViewerLauncher(CViewerDlg& dialog, const std::function<void(vn_LauncherView&)>& perFrame = {});
+int qk_RunViewerLauncher(CViewerDlg& dialog, const std::function<void(vn_LauncherView&)>& perFrame = {},
+                         bool chooserOnly = false);
 
 // The web connect window: opened or closed by the launcher's command (true: now open); drawn as a
 // floating panel in the launcher's window, then in the player's.

@@ -59,8 +59,31 @@ bool qk_HasDesktop()
     return (x && x[0]) || (wayland && wayland[0]);
 }
 
+namespace
+{
+// The file chooser of Browse, or of the open-file dialog (a cancel there exits).
+void DrawChooser(CViewerDlg& d, vn_LauncherView& view)
+{
+    std::string chosen;
+    const int answer = pl_ui::FileChooser(view.chooser, &chosen);
+    if (answer != 0) view.browsing = false;
+    if (answer == 1)
+    {
+        d.result = chosen;
+        d.endResult = CViewerDlg::kPlay;
+    }
+    else if (answer != 0 && view.chooserOnly)
+        d.endResult = CViewerDlg::kExit;
+}
+} // namespace
+
 void qk_DrawViewerDlg(CViewerDlg& d, vn_LauncherView& view)
 {
+    if (view.chooserOnly)
+    {
+        DrawChooser(d, view);
+        return;
+    }
     const float s = pl_ui::Scale();
     const float W = pl_ui::DisplayWidth(), H = pl_ui::DisplayHeight();
     pl_ui::Begin("Vantrel Viewer", 0, 0, W, H, pl_ui::kPanelFixed | pl_ui::kPanelNoTitle, nullptr);
@@ -127,20 +150,11 @@ void qk_DrawViewerDlg(CViewerDlg& d, vn_LauncherView& view)
 
     if (view.about && !qk_DrawAboutDlg(*view.about)) view.about.reset();
     if (view.trouble && !qk_DrawTroubleDlg(*view.trouble, view.troubleView)) view.trouble.reset();
-    if (view.browsing)
-    {
-        std::string chosen;
-        const int answer = pl_ui::FileChooser(view.chooser, &chosen);
-        if (answer != 0) view.browsing = false;
-        if (answer == 1)
-        {
-            d.result = chosen;
-            d.endResult = CViewerDlg::kPlay;
-        }
-    }
+    if (view.browsing) DrawChooser(d, view);
 }
 
-int qk_RunViewerLauncher(CViewerDlg& dialog, const std::function<void(vn_LauncherView&)>& perFrame)
+int qk_RunViewerLauncher(CViewerDlg& dialog, const std::function<void(vn_LauncherView&)>& perFrame,
+                         bool chooserOnly)
 {
     CPlenwickApp* app = qk_TheApp();
     IDirect3D9* d3d = qk_App().deviceFacts.direct3d;
@@ -152,9 +166,11 @@ int qk_RunViewerLauncher(CViewerDlg& dialog, const std::function<void(vn_Launche
     view.chooser.filter = "Talvenor Interactive (*.tvx)";
     view.chooser.extension = "tvx";
     view.chooser.folder = LastBrowseFolder();
-    view.window = SDL_CreateWindow("Vantrel Viewer", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                   int(kLauncherWidth * scale), int(kLauncherHeight * scale),
-                                   SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE);
+    view.chooserOnly = view.browsing = chooserOnly;
+    view.window =
+        SDL_CreateWindow(chooserOnly ? view.chooser.title.c_str() : "Vantrel Viewer", SDL_WINDOWPOS_CENTERED,
+                         SDL_WINDOWPOS_CENTERED, int(kLauncherWidth * scale), int(kLauncherHeight * scale),
+                         SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE);
     if (!view.window)
     {
         vn_LogMessage("Viewer launcher: no window (%s)", SDL_GetError());

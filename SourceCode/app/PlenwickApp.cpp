@@ -20,6 +20,7 @@
 #include "app/SplashScreen.h"
 #include "app/Sound.h"
 #include "app/SystemReport.h"
+#include "app/ViewerDlg.h"
 #include "app/WebConnect.h"
 #include "foundation/AppContext.h"
 #include "foundation/Evaluator.h"
@@ -42,6 +43,8 @@ CPlenwickApp* g_app = nullptr;
 CMainApplication* g_playerWindow = nullptr;
 
 constexpr const char* kTitle = "Vantrel";
+// The product's settings under the current user.
+constexpr const char* kSettingsKey = "Software\\Talvenor\\Vantrel";
 // The program's module instance: an address inside it, as a handle.
 char g_moduleMark = 0;
 constexpr const char* kViewerBase = "VantrelViewer";
@@ -58,6 +61,24 @@ bool FileExists(const std::string& path)
 bool FolderHolds(const char* extension)
 {
     return qk_FindFirstFile(-1, "", extension) != nullptr;
+}
+
+// The product's settings key, created when missing, with read and write access; null on failure.
+HKEY OpenSettingsKey()
+{
+    HKEY key = nullptr;
+    return RegCreateKeyExA(HKEY_CURRENT_USER, kSettingsKey, 0, nullptr, REG_OPTION_NON_VOLATILE,
+                           KEY_ALL_ACCESS, nullptr, &key, nullptr) == ERROR_SUCCESS
+               ? key
+               : nullptr;
+}
+
+// The folder part of a path, '\\' read as '/', without its last separator.
+std::string FolderOf(std::string path)
+{
+    std::replace(path.begin(), path.end(), '\\', '/');
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }
 
 std::string BaseName(const std::string& path)
@@ -111,13 +132,31 @@ CPlenwickApp::CPlenwickApp()
     uiThread = GetCurrentThreadId();
     startTick = timeGetTime();
     SetDefaultOptions();
-    // Values the product no longer keeps.
+    // The product's settings key, without the values it no longer keeps (the build version is
+    // written again when the installed viewer starts). Only that key is touched: values of the
+    // same names elsewhere belong to someone else.
     static const char* const stale[] = {"Last Build Version", "qkSEMRUList",  "qkSEMRUList0", "qkSEMRUList1",
                                         "qkSEMRUList2",       "qkSEMRUList3", "qkIMMRUList",  "qkIMMRUList0",
                                         "qkIMMRUList1",       "qkIMMRUList2", "qkIMMRUList3", "qkMEMRUList",
                                         "qkMEMRUList0",       "qkMEMRUList1", "qkMEMRUList2", "qkMEMRUList3"};
-    for (const char* name : stale)
-        RegDeleteValueA(HKEY_CURRENT_USER, name);
+    if (HKEY settings = OpenSettingsKey())
+    {
+        for (const char* name : stale)
+            RegDeleteValueA(settings, name);
+        RegCloseKey(settings);
+    }
+}
+
+void CPlenwickApp::NoteInstalledBuild(int build)
+{
+    char installed[1024] = "";
+    qk_GetViewerInstallPath(installed, sizeof installed, 1);
+    const std::string folder = FolderOf(executablePath);
+    if (folder.empty() || FolderOf(installed) != folder) return;
+    HKEY settings = OpenSettingsKey();
+    if (!settings) return;
+    qk_RegWriteDword(settings, "Last Build Version", DWORD(build));
+    RegCloseKey(settings);
 }
 
 CPlenwickApp::~CPlenwickApp()
@@ -264,6 +303,7 @@ int CPlenwickApp::InitInstance()
     stamp[strcspn(stamp, "\n")] = '\0';
     vn_LogMessage("%s", stamp);
     vn_LogMessage("Build Number: %i", int(qk_VersionPart(qk_VersionText(), 4)));
+    NoteInstalledBuild(int(qk_VersionPart(qk_VersionText(), 4)));
     if (!FolderHolds("qkd") && !FolderHolds("tvx") && userFile.empty()) qk_SetCurrentDirToExe();
 
     vn_LogMessage("Creating: Game Variables Class");
@@ -374,6 +414,18 @@ int CPlenwickApp::InitInstance()
         const std::string text = m_notUserFileText + "\n" + UsageLine();
         ShowStartupMessage(text.c_str());
         return VN_EXIT_USAGE;
+    }
+    if (userFile.empty() && !options.joinHost && qk_HasDesktop() && !FolderHolds("qkd") &&
+        !FolderHolds("tvx") && pl_CompareNoCase(executableBase.c_str(), kViewerBase) == 0)
+    {
+        // No user file here to list: the open-file dialog asks for one; a cancel ends the run.
+        CViewerDlg openDialog(*gameVariables);
+        if (qk_RunViewerLauncher(openDialog, {}, true) != CViewerDlg::kPlay || openDialog.result.empty())
+        {
+            vn_LogMessage("No user file chosen, viewer will exit.");
+            return VN_EXIT_USAGE;
+        }
+        userFile = openDialog.result;
     }
     if (userFile.empty() && !options.joinHost && qk_HasDesktop())
     {

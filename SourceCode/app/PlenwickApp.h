@@ -140,6 +140,8 @@ public:
     int Run();
     void ReadCommandLine();
     bool FindAppendedScene();
+    // Records the build in the settings key when this program is the installed viewer.
+    void NoteInstalledBuild(int build);
     bool OpenFiles();
     void CloseFiles();
     bool CreateDevices();

@@ -74,9 +74,6 @@ HRESULT SwapChain::Present(const RECT* sourceRect, const RECT* destRect, HWND de
     src.top = std::clamp<LONG>(src.top, 0, h), src.bottom = std::clamp<LONG>(src.bottom, 0, h);
     if (window && IsGLWindow(window))
     {
-        int ww = 0, wh = 0;
-        SDL_GL_GetDrawableSize(window, &ww, &wh);
-        RECT dst = destRect ? *destRect : RECT{0, 0, ww, wh};
         SDL_Window* previous = SDL_GL_GetCurrentWindow();
         SDL_GLContext context = SDL_GL_GetCurrentContext();
         if (window != previous && SDL_GL_MakeCurrent(window, context) != 0)
@@ -86,6 +83,10 @@ HRESULT SwapChain::Present(const RECT* sourceRect, const RECT* destRect, HWND de
             device->InvalidateGLState();
             return D3DERR_INVALIDCALL;
         }
+        // The whole picture fills the drawable the window really has.
+        int ww = 0, wh = 0;
+        CurrentDrawableSize(window, &ww, &wh);
+        RECT dst = destRect ? *destRect : RECT{0, 0, ww, wh};
         SDL_GL_SetSwapInterval(m_parameters.PresentationInterval == D3DPRESENT_INTERVAL_IMMEDIATE ? 0 : 1);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
         // Our rows run top first; the window's framebuffer runs bottom first.

@@ -10,6 +10,10 @@ namespace vn_d3d9
 {
 class Surface;
 
+// The drawable size of a window whose GL context is current, as the window system has it (SDL's
+// figure when it cannot be asked).
+void CurrentDrawableSize(SDL_Window* window, int* width, int* height);
+
 class SwapChain final : public Object<IDirect3DSwapChain9>
 {
 public:

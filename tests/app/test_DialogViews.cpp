@@ -292,17 +292,19 @@ protected:
     }
     // Runs the launcher; each frame runs the next step once the UI has drawn (a step answering
     // false is tried again next frame). Steps past the end wait; 600 frames at most.
-    int Run(std::vector<std::function<bool(vn_LauncherView&)>> steps)
+    int Run(std::vector<std::function<bool(vn_LauncherView&)>> steps, bool chooserOnly = false)
     {
         CViewerDlg dialog(*app_->gameVariables);
         size_t next = 0;
         int frames = 0;
-        const int result = qk_RunViewerLauncher(dialog,
-                                                [&](vn_LauncherView& view)
-                                                {
-                                                    if (++frames > 600) dialog.endResult = -1;
-                                                    if (next < steps.size() && steps[next](view)) ++next;
-                                                });
+        const int result = qk_RunViewerLauncher(
+            dialog,
+            [&](vn_LauncherView& view)
+            {
+                if (++frames > 600) dialog.endResult = -1;
+                if (next < steps.size() && steps[next](view)) ++next;
+            },
+            chooserOnly);
         result_ = dialog.result;
         lines_ = dialog.listLines;
         return result;
@@ -392,6 +394,29 @@ TEST_F(LauncherViewTest, PickAFileAndPlayIt)
     ASSERT_EQ(lines_.size(), 2u);
     EXPECT_EQ(lines_[0].substr(0, 10), "alpha.tvx\t");
     EXPECT_EQ(app_->launcher, nullptr);
+}
+
+// The open-file dialog of a start without a file: the window holds the file chooser alone, Open
+// plays the file named, Cancel exits.
+TEST_F(LauncherViewTest, OpenFileDialogAloneGivesTheFileOrExit)
+{
+    bool alone = false;
+    const int result = Run({Wait(2),
+                            Check(
+                                [&](vn_LauncherView& v)
+                                {
+                                    pl_UiRect r;
+                                    alone = v.browsing && v.chooser.title == "Talvenor Interactive" &&
+                                            !pl_UiControlRect(v.ui, CViewerDlg::kPlay, &r);
+                                    v.chooser.name = "beta.tvx";
+                                }),
+                            Wait(2), Click(IDOK)},
+                           true);
+    EXPECT_TRUE(alone);
+    EXPECT_EQ(result, CViewerDlg::kPlay);
+    EXPECT_EQ(result_.substr(result_.find_last_of('/') + 1), "beta.tvx");
+    EXPECT_EQ(Run({Wait(2), Click(IDCANCEL)}, true), CViewerDlg::kExit);
+    EXPECT_TRUE(result_.empty());
 }
 
 TEST_F(LauncherViewTest, ExitAndTheCloseBoxGiveExit)

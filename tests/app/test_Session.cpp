@@ -6,9 +6,11 @@
 
 #include "ShellFixture.h"
 #include "app/Internet.h"
+#include "app/PlayerApi.h"
 #include "app/GameVariables.h"
 #include "script/ApiTable.h"
 #include "win32/Bytes.h"
+#include "win32/Registry.h"
 
 using namespace shelltest;
 
@@ -237,5 +239,70 @@ TEST_F(SessionTest, ReceivedSceneIsAFollowUpAskedAbout)
     EXPECT_NE(log.find("Loading .TVX file: (" + first), std::string::npos);
     EXPECT_NE(log.find("/received.pkd) (Test received.tvx)"), std::string::npos) << log;
     EXPECT_EQ(access((folder_ + "/received.pkd").c_str(), F_OK), -1);
+}
+} // namespace
+
+namespace
+{
+DWORD ReadDword(HKEY root, const char* key, const char* name, bool* found)
+{
+    HKEY k = nullptr;
+    DWORD value = 0, type = 0, size = sizeof value;
+    *found =
+        RegOpenKeyExA(root, key, 0, KEY_READ, &k) == ERROR_SUCCESS &&
+        RegQueryValueExA(k, name, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) == ERROR_SUCCESS;
+    if (k) RegCloseKey(k);
+    return value;
+}
+void WriteDword(HKEY root, const char* key, const char* name, DWORD value)
+{
+    HKEY k = nullptr;
+    ASSERT_EQ(RegCreateKeyExA(root, key, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr), ERROR_SUCCESS);
+    RegSetValueExA(k, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
+    RegCloseKey(k);
+}
+
+// Start-up drops the values the product no longer keeps from its own settings key, never from the
+// user's root, and the installed viewer (the program in the registered viewer folder) records its
+// build there; a copy started elsewhere does not.
+TEST_F(SessionTest, StartUpKeepsTheSettingsKeysValues)
+{
+    constexpr const char* kKey = "Software\\Talvenor\\Vantrel";
+    app_.reset();
+    for (const char* name : {"Last Build Version", "qkSEMRUList2", "qkMEMRUList"})
+    {
+        WriteDword(HKEY_CURRENT_USER, kKey, name, 7);
+        WriteDword(HKEY_CURRENT_USER, "", name, 8);
+    }
+    app_ = std::make_unique<CPlenwickApp>();
+    bool found = false;
+    for (const char* name : {"Last Build Version", "qkSEMRUList2", "qkMEMRUList"})
+    {
+        SCOPED_TRACE(name);
+        ReadDword(HKEY_CURRENT_USER, kKey, name, &found);
+        EXPECT_FALSE(found);
+        EXPECT_EQ(ReadDword(HKEY_CURRENT_USER, "", name, &found), 8u);
+        EXPECT_TRUE(found);
+    }
+    const std::string pkg = MakePackage("plain.tvx", false);
+    // Started outside the viewer's folder: nothing recorded.
+    EXPECT_EQ(Play(pkg), VN_EXIT_OK);
+    ReadDword(HKEY_CURRENT_USER, kKey, "Last Build Version", &found);
+    EXPECT_FALSE(found);
+    // The installed viewer records its build number.
+    HKEY machine = nullptr;
+    ASSERT_EQ(
+        RegCreateKeyExA(HKEY_LOCAL_MACHINE, kKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &machine, nullptr),
+        ERROR_SUCCESS);
+    RegSetValueExA(machine, "Path vnw", 0, REG_SZ, reinterpret_cast<const BYTE*>(folder_.c_str()),
+                   DWORD(folder_.size() + 1));
+    RegSetValueExA(machine, "exe vnw", 0, REG_SZ, reinterpret_cast<const BYTE*>("vantrelviewer"), 14);
+    RegCloseKey(machine);
+    app_.reset();
+    app_ = std::make_unique<CPlenwickApp>();
+    EXPECT_EQ(Play(pkg), VN_EXIT_OK);
+    EXPECT_EQ(ReadDword(HKEY_CURRENT_USER, kKey, "Last Build Version", &found),
+              DWORD(qk_VersionPart(qk_VersionText(), 4)));
+    EXPECT_TRUE(found);
 }
 } // namespace

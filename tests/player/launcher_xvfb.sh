@@ -2,7 +2,8 @@
 # The viewer launcher on a real X server (Xvfb), driven by xdotool: started without a file in a
 # folder holding the demo, its window lists the demo; Exit ends the program with status 2; picking
 # the demo and Play plays it (30 frames) and ends with 0; Escape in the scene brings the launcher
-# back; SIGTERM ends the player under a message box. Skipped (77) without Xvfb or xdotool.
+# back; SIGTERM ends the player under a message box; in a folder without user files the
+# open-file dialog comes alone and its cancel ends the program. Skipped (77) without Xvfb or xdotool.
 # Arguments: the player, the demo package.
 set -u
 player=$1
@@ -165,9 +166,32 @@ term_ends_box() {
     [ $status -ne 0 ] || { echo "exit status 0 after SIGTERM"; return 1; }
 }
 
+# In a folder without user files the open-file dialog comes alone; Escape cancels it, which ends
+# the program (status 2).
+open_dialog() {
+    mkdir -p "$work/empty"
+    (cd "$work/empty" && exec "$player") &
+    local pid=$! dialog
+    dialog=$(find_window "^Talvenor Interactive$")
+    [ -n "$dialog" ] || { echo "no open-file dialog"; kill $pid; return 1; }
+    sleep 2
+    for _ in 1 2 3 4 5; do
+        xdotool windowfocus "$dialog" 2>/dev/null
+        xdotool keydown Escape; sleep 0.3; xdotool keyup Escape
+        sleep 1
+        kill -0 $pid 2>/dev/null || break
+    done
+    kill -0 $pid 2>/dev/null && { echo "Escape did not end the open-file dialog"; kill $pid; return 1; }
+    wait $pid
+    local status=$?
+    [ $status -eq 2 ] || { echo "exit status $status after the dialog's cancel, expected 2"; return 1; }
+    grep -q -F "No user file chosen" "$XDG_STATE_HOME/vantrel/Debug.out" || { echo "no log line"; return 1; }
+}
+
 # The launcher at 600 x 400: the command column's buttons, the list's first line.
 run 2 "517,370" || exit 1 # "<  Exit"
 run 0 "60,36" "517,38" || exit 1 # the demo, then "Play  >"
 escape_returns || exit 1
 term_ends_box || exit 1
+open_dialog || exit 1
 echo "launcher under Xvfb: ok"

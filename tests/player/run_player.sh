@@ -47,6 +47,8 @@ demo)
     "--- Input Devices ---" "Keyboard" "Func Start: InitializeDXEnvironment" "Clearing Back and Z bufferes" \
     "Doing first flip" "Frame limit of 60 reached" "CPlenwickApp: Ending"
   [ -f "$work/demo.cfg" ] || fail "the scene's settings file was not written"
+  # The bundled demo holds no scene code, so it plays without the question about it.
+  grep -q -F "API code question" "$log" && fail "the demo asks whether to run scene code"
   # The player window makes the registry of image operations before its scene manager.
   grep -q -F "before the image maker's registry" "$log" && fail "the scene's image library has no operations"
   ;;
