@@ -23,18 +23,9 @@ enum ArithmeticOp
     OP_MAX = 5,
 };
 
-// qk_TruncToInt32 of a float, inline for the arithmetic's integer results.
-inline int32_t TruncFloat(float value)
-{
-    if (!(value == value)) return 0;
-    if (value >= 2147483647.0f) return INT32_MAX;
-    if (value <= -2147483648.0f) return INT32_MIN;
-    return static_cast<int32_t>(value);
-}
-
 vn_LispCell* NumberResult(CLispEvaluator& ev, float value, bool real)
 {
-    return real ? ev.MakeReal(value) : ev.IntResult(TruncFloat(value));
+    return real ? ev.MakeReal(value) : ev.IntResult(LispTruncFloat(value));
 }
 
 // The general walk; the first one or two argument values may come evaluated already.
@@ -364,26 +355,6 @@ vn_LispCell* BuiltinMath(CLispEvaluator& ev, vn_LispCell* args, MathOp op, int u
     return NumberResult(ev, static_cast<float>(result), real);
 }
 } // namespace
-
-vn_LispCell* LispIntPairResult(CLispEvaluator& ev, int quick, int32_t x, int32_t y)
-{
-    // Two integers, the common case: the arithmetic loop's own single-precision steps (0 + a + b,
-    // a - b, 1 x a x b, each exact in its first step); comparisons as floats, as the general walk.
-    float a = static_cast<float>(x), b = static_cast<float>(y);
-    switch (quick)
-    {
-    case LISP_QUICK_ADD: return ev.IntResult(TruncFloat(a + b));
-    case LISP_QUICK_SUBTRACT: return ev.IntResult(TruncFloat(a - b));
-    case LISP_QUICK_MULTIPLY: return ev.IntResult(TruncFloat(a * b));
-    case LISP_QUICK_LESS: return ev.MakeBool(a < b);
-    case LISP_QUICK_GREATER: return ev.MakeBool(a > b);
-    case LISP_QUICK_LESS_EQUAL: return ev.MakeBool(a <= b);
-    case LISP_QUICK_GREATER_EQUAL: return ev.MakeBool(a >= b);
-    case LISP_QUICK_EQUAL: return ev.MakeBool(a == b);
-    case LISP_QUICK_NOT_EQUAL: return ev.MakeBool(a != b);
-    default: return ev.Nil();
-    }
-}
 
 vn_LispCell* Builtin_plus(CLispEvaluator& ev, vn_LispCell* args)
 {

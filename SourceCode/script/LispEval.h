@@ -50,9 +50,6 @@ struct vn_LispBuiltin
     int8_t quick = LISP_QUICK_NONE;
 };
 
-// The value of a quick builtin on two integers, as its handler computes it (BuiltinsNumbers.cpp).
-vn_LispCell* LispIntPairResult(CLispEvaluator& ev, int quick, int32_t a, int32_t b);
-
 // Messages the builtins report by entry.
 enum vn_LispError : int
 {
@@ -407,3 +404,33 @@ public:
         int pushbackTop;
     };
 };
+
+// qk_TruncToInt32 of a float, inline for the arithmetic's integer results.
+inline int32_t LispTruncFloat(float value)
+{
+    if (!(value == value)) return 0;
+    if (value >= 2147483647.0f) return INT32_MAX;
+    if (value <= -2147483648.0f) return INT32_MIN;
+    return static_cast<int32_t>(value);
+}
+
+// The value of a quick builtin on two integers, as its handler computes it.
+inline vn_LispCell* LispIntPairResult(CLispEvaluator& ev, int quick, int32_t x, int32_t y)
+{
+    // Two integers, the common case: the arithmetic loop's own single-precision steps (0 + a + b,
+    // a - b, 1 x a x b, each exact in its first step); comparisons as floats, as the general walk.
+    float a = static_cast<float>(x), b = static_cast<float>(y);
+    switch (quick)
+    {
+    case LISP_QUICK_ADD: return ev.IntResult(LispTruncFloat(a + b));
+    case LISP_QUICK_SUBTRACT: return ev.IntResult(LispTruncFloat(a - b));
+    case LISP_QUICK_MULTIPLY: return ev.IntResult(LispTruncFloat(a * b));
+    case LISP_QUICK_LESS: return ev.MakeBool(a < b);
+    case LISP_QUICK_GREATER: return ev.MakeBool(a > b);
+    case LISP_QUICK_LESS_EQUAL: return ev.MakeBool(a <= b);
+    case LISP_QUICK_GREATER_EQUAL: return ev.MakeBool(a >= b);
+    case LISP_QUICK_EQUAL: return ev.MakeBool(a == b);
+    case LISP_QUICK_NOT_EQUAL: return ev.MakeBool(a != b);
+    default: return ev.Nil();
+    }
+}
