@@ -23,18 +23,9 @@ enum ArithmeticOp
     OP_MAX = 5,
 };
 
-// qk_TruncToInt32 of a float, inline for the arithmetic's integer results.
-inline int32_t TruncFloat(float value)
-{
-    if (!(value == value)) return 0;
-    if (value >= 2147483647.0f) return INT32_MAX;
-    if (value <= -2147483648.0f) return INT32_MIN;
-    return static_cast<int32_t>(value);
-}
-
 vn_LispCell* NumberResult(CLispEvaluator& ev, float value, bool real)
 {
-    return real ? ev.MakeReal(value) : ev.IntResult(TruncFloat(value));
+    return real ? ev.MakeReal(value) : ev.IntResult(LispTruncFloat(value));
 }
 
 // The general walk; the first one or two argument values may come evaluated already.
@@ -120,11 +111,7 @@ vn_LispCell* ArithmeticLoop(CLispEvaluator& ev, vn_LispCell* args, ArithmeticOp 
         return ArithmeticLoop(ev, args, op, v, nullptr);
     vn_LispCell* w = ev.EvalTransient(second);
     if (w->type != LISP_INT) return ArithmeticLoop(ev, args, op, v, w);
-    // Two integers, the common case: the loop's own single-precision steps (0 + a + b, a - b,
-    // 1 x a x b, each exact in its first step).
-    float a = static_cast<float>(v->value.integer), b = static_cast<float>(w->value.integer);
-    float result = op == OP_ADD ? a + b : op == OP_SUBTRACT ? a - b : a * b;
-    return ev.IntResult(TruncFloat(result));
+    return LispIntPairResult(ev, LISP_QUICK_ADD + static_cast<int>(op), v->value.integer, w->value.integer);
 }
 
 enum CompareOp
@@ -144,20 +131,8 @@ enum CompareOp
         second->type == LISP_CONS ? ev.Eval(ev.Car(args)) : ev.EvalTransient(ev.Car(args)), nullptr};
     cells[1] = ev.EvalTransient(second); // both are read at once, before anything is made
     if (cells[0]->type == LISP_INT && cells[1]->type == LISP_INT)
-    {
-        // Two integers compare as floats, as below.
-        float a = static_cast<float>(cells[0]->value.integer),
-              b = static_cast<float>(cells[1]->value.integer);
-        switch (op)
-        {
-        case CMP_LESS: return ev.MakeBool(a < b);
-        case CMP_GREATER: return ev.MakeBool(a > b);
-        case CMP_LESS_EQUAL: return ev.MakeBool(a <= b);
-        case CMP_GREATER_EQUAL: return ev.MakeBool(a >= b);
-        case CMP_EQUAL: return ev.MakeBool(a == b);
-        case CMP_NOT_EQUAL: return ev.MakeBool(a != b);
-        }
-    }
+        return LispIntPairResult(ev, LISP_QUICK_LESS + static_cast<int>(op), cells[0]->value.integer,
+                                 cells[1]->value.integer);
     float values[2] = {};
     bool isString[2] = {};
     int constant[2] = {}; // 1 nil, 2 T

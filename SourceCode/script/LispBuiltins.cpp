@@ -366,7 +366,28 @@ void vn_RegisterBuiltins(CLispEvaluator& ev)
 
 void CLispEvaluator::AddBuiltin(const char* name, const char* alias, vn_LispHandler handler, const char* help)
 {
-    builtins_.push_back({name, help, alias, handler});
+    struct Quick
+    {
+        vn_LispHandler handler;
+        vn_LispQuickOp op;
+    };
+    static const Quick kQuick[] = {
+        {Builtin_plus, LISP_QUICK_ADD},
+        {Builtin_minus, LISP_QUICK_SUBTRACT},
+        {Builtin_multiply, LISP_QUICK_MULTIPLY},
+        {Builtin_lessthan, LISP_QUICK_LESS},
+        {Builtin_greaterthan, LISP_QUICK_GREATER},
+        {Builtin_lessthan_or_equal, LISP_QUICK_LESS_EQUAL},
+        {Builtin_greaterthan_or_equal, LISP_QUICK_GREATER_EQUAL},
+        {Builtin_equals, LISP_QUICK_EQUAL},
+        {Builtin_notequal, LISP_QUICK_NOT_EQUAL},
+        {Builtin_not, LISP_QUICK_NOT},
+        {Builtin_if, LISP_QUICK_IF},
+    };
+    vn_LispBuiltin entry{name, help, alias, handler};
+    for (const Quick& q : kQuick)
+        if (q.handler == handler) entry.quick = q.op;
+    builtins_.push_back(entry);
 }
 
 void CLispEvaluator::SortBuiltins()

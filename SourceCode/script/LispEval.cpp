@@ -99,6 +99,17 @@ void CLispEvaluator::GrowRoots()
     rootCapacity_ = roots_.size();
 }
 
+namespace
+{
+// An operand a quick builtin reads without evaluating a form: an integer literal or a bound
+// symbol holding an integer; null for anything else.
+[[gnu::always_inline]] inline vn_LispCell* IntOperand(vn_LispCell* c)
+{
+    if (c->type == LISP_SYMBOL && c->binding) c = c->binding->value;
+    return c && c->type == LISP_INT ? c : nullptr;
+}
+} // namespace
+
 [[gnu::always_inline]] inline vn_LispCell* CLispEvaluator::Apply(vn_LispCell* form)
 {
     vn_LispCell* head = Car(form);
@@ -111,6 +122,34 @@ void CLispEvaluator::GrowRoots()
     {
         const vn_LispBuiltin& entry = builtins_[static_cast<size_t>(builtin)];
         helpText_ = entry.help;
+        if (entry.quick == LISP_QUICK_NOT) return MakeBool(IsNil(EvalTransient(Car(args))));
+        if (entry.quick == LISP_QUICK_IF)
+        {
+            // The handler's values are dropped with its scope when it returns, so none is held.
+            vn_LispCell* test = EvalTransient(Car(args));
+            if (Stopped()) return nil_;
+            vn_LispCell* rest = Cdr(args);
+            vn_LispCell* result;
+            if (!IsNil(test))
+                result = EvalTransient(Car(rest));
+            else if ((rest = Cdr(rest))->type == LISP_CONS && rest->cdr->type != LISP_CONS)
+                result = EvalTransient(rest->value.car);
+            else
+                result = PrognForms(rest);
+            return result ? result : nil_;
+        }
+        if (entry.quick && args->type == LISP_CONS)
+        {
+            // Two integers at hand: the handler's result without its walk (nothing is evaluated,
+            // nothing can fail but the allocation of a large integer).
+            vn_LispCell* rest = args->cdr;
+            if (rest->type == LISP_CONS && rest->cdr->type != LISP_CONS)
+            {
+                vn_LispCell* a = IntOperand(args->value.car);
+                vn_LispCell* b = a ? IntOperand(rest->value.car) : nullptr;
+                if (b) return LispIntPairResult(*this, entry.quick, a->value.integer, b->value.integer);
+            }
+        }
         int saved = currentBuiltin_;
         currentBuiltin_ = builtin;
         vn_LispCell* result;
@@ -166,12 +205,11 @@ const char* CLispEvaluator::CurrentBuiltinName() const
     return currentBuiltin_ >= 0 ? builtins_[static_cast<size_t>(currentBuiltin_)].name : "";
 }
 
-int32_t CLispEvaluator::ListLength(vn_LispCell* list)
+// The count is kept in the first cons's unused builtin slot: a list's cdr chain never changes once
+// it is evaluated (nothing rewrites a cdr, and a reused cell starts without a count).
+int32_t CLispEvaluator::CountList(vn_LispCell* list)
 {
     if (list->type != LISP_CONS) return 0;
-    // The count is kept in the first cons's unused builtin slot: a list's cdr chain never changes
-    // once it is evaluated (nothing rewrites a cdr, and a reused cell starts without a count).
-    if (list->builtin >= 0 && !IsSpare(list)) return list->builtin;
     int32_t n = 0;
     for (vn_LispCell* c = list; c->type == LISP_CONS && n < INT32_MAX; c = c->cdr)
         ++n;

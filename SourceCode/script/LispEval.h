@@ -21,6 +21,25 @@ class CLispEvaluator;
 
 using vn_LispHandler = vn_LispCell* (*)(CLispEvaluator& ev, vn_LispCell* args);
 
+// Builtins the evaluator runs itself: the arithmetic and comparisons when given two integers it
+// can read without evaluating a form (integer literals, bound symbols holding integers; anything
+// else goes to the handler), "not" and "if" always (their handlers' steps, without a call).
+enum vn_LispQuickOp : int8_t
+{
+    LISP_QUICK_NONE = 0,
+    LISP_QUICK_ADD = 1, // the arithmetic in the order of its handlers' operations
+    LISP_QUICK_SUBTRACT = 2,
+    LISP_QUICK_MULTIPLY = 3,
+    LISP_QUICK_LESS = 4, // the comparisons likewise
+    LISP_QUICK_GREATER = 5,
+    LISP_QUICK_LESS_EQUAL = 6,
+    LISP_QUICK_GREATER_EQUAL = 7,
+    LISP_QUICK_EQUAL = 8,
+    LISP_QUICK_NOT_EQUAL = 9,
+    LISP_QUICK_NOT = 10, // "not" and "if" run in the evaluator on any operands
+    LISP_QUICK_IF = 11,
+};
+
 // One entry of the builtin table.
 struct vn_LispBuiltin
 {
@@ -28,6 +47,7 @@ struct vn_LispBuiltin
     const char* help = nullptr;
     const char* alias = nullptr;
     vn_LispHandler handler = nullptr;
+    int8_t quick = LISP_QUICK_NONE;
 };
 
 // Messages the builtins report by entry.
@@ -292,7 +312,12 @@ private:
     // True for a symbol named exactly "lambda"; fills the symbol's builtin cache either way.
     bool IsLambdaSymbol(vn_LispCell* symbol);
     // The number of conses along a list's cdr chain, counted once per list.
-    int32_t ListLength(vn_LispCell* list);
+    int32_t ListLength(vn_LispCell* list)
+    {
+        if (list->type == LISP_CONS && list->builtin >= 0 && !IsSpare(list)) return list->builtin;
+        return CountList(list);
+    }
+    int32_t CountList(vn_LispCell* list);
     static constexpr int32_t kNotLookedUp = -2;
     static constexpr int32_t kLambdaSymbol = -3;
 
@@ -379,3 +404,33 @@ public:
         int pushbackTop;
     };
 };
+
+// qk_TruncToInt32 of a float, inline for the arithmetic's integer results.
+inline int32_t LispTruncFloat(float value)
+{
+    if (!(value == value)) return 0;
+    if (value >= 2147483647.0f) return INT32_MAX;
+    if (value <= -2147483648.0f) return INT32_MIN;
+    return static_cast<int32_t>(value);
+}
+
+// The value of a quick builtin on two integers, as its handler computes it.
+inline vn_LispCell* LispIntPairResult(CLispEvaluator& ev, int quick, int32_t x, int32_t y)
+{
+    // Two integers, the common case: the arithmetic loop's own single-precision steps (0 + a + b,
+    // a - b, 1 x a x b, each exact in its first step); comparisons as floats, as the general walk.
+    float a = static_cast<float>(x), b = static_cast<float>(y);
+    switch (quick)
+    {
+    case LISP_QUICK_ADD: return ev.IntResult(LispTruncFloat(a + b));
+    case LISP_QUICK_SUBTRACT: return ev.IntResult(LispTruncFloat(a - b));
+    case LISP_QUICK_MULTIPLY: return ev.IntResult(LispTruncFloat(a * b));
+    case LISP_QUICK_LESS: return ev.MakeBool(a < b);
+    case LISP_QUICK_GREATER: return ev.MakeBool(a > b);
+    case LISP_QUICK_LESS_EQUAL: return ev.MakeBool(a <= b);
+    case LISP_QUICK_GREATER_EQUAL: return ev.MakeBool(a >= b);
+    case LISP_QUICK_EQUAL: return ev.MakeBool(a == b);
+    case LISP_QUICK_NOT_EQUAL: return ev.MakeBool(a != b);
+    default: return ev.Nil();
+    }
+}

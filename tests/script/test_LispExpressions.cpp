@@ -142,3 +142,58 @@ TEST(LispExpressions, ArithmeticAndSetqGoOnPastAnArgumentInError)
         EXPECT_EQ(printed, std::string("(") + c.value + " 5 \"s\")");
     }
 }
+
+// The evaluator computes arithmetic and comparisons of two integer literals or bound integer
+// symbols itself; the values are the handlers' (single-precision steps, saturation, float
+// comparison), the same as when an operand is a form and the handler runs.
+TEST(LispExpressions, IntegerOperandsGiveTheHandlersValues)
+{
+    struct Case
+    {
+        const char* op;
+        const char* a;
+        const char* b;
+        const char* value;
+    };
+    const Case cases[] = {
+        {"*", "100000", "100000", "2147483647"},
+        {"-", "-2147483648", "1", "-2147483648"},
+        {"+", "16777217", "0", "16777216"},
+        {"+", "1000", "1000", "2000"},
+        {"-", "3", "5", "-2"},
+        {"=", "16777217", "16777216", "T"},
+        {"<", "2", "3", "T"},
+        {">=", "2", "3", "nil"},
+        {"/=", "1", "1", "nil"},
+        {"<=", "3", "3", "T"},
+        {">", "3", "2", "T"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.op) + " " + c.a + " " + c.b);
+        CLispEvaluator ev;
+        ev.EvaluateString(std::string("(setq a ") + c.a + " b " + c.b + ")", "test");
+        const std::string texts[] = {
+            std::string("(") + c.op + " " + c.a + " " + c.b + ")",
+            std::string("(") + c.op + " a b)",
+            std::string("(") + c.op + " (progn a) (progn b))",
+        };
+        for (const std::string& text : texts)
+        {
+            std::string printed;
+            ev.PrintCell(ev.EvaluateString(text, "test"), printed, true);
+            EXPECT_EQ(printed, c.value) << text;
+        }
+    }
+    const Case forms[] = {
+        {"(if nil 1 2 3)", "", "", "3"}, {"(if nil 1)", "", "", "nil"}, {"(if 0 (+ 1 2) 4)", "", "", "3"},
+        {"(not 0)", "", "", "nil"},      {"(null nil)", "", "", "T"},   {"(+ 1 2 3)", "", "", "6"},
+    };
+    for (const Case& c : forms)
+    {
+        CLispEvaluator ev;
+        std::string printed;
+        ev.PrintCell(ev.EvaluateString(c.op, "test"), printed, true);
+        EXPECT_EQ(printed, c.value) << c.op;
+    }
+}
