@@ -209,6 +209,8 @@ public:
     void ReleaseViewTextures();
     void ResetViewports();
     bool SetupViewTransforms(int view);
+    // One step of the path-following transition at t of its time (the current view).
+    void FollowPathStep(vn_View& current, float t);
     void UpdateViewFrustum(int view);
     bool ScreenPointToRay(D3DXVECTOR3* origin, D3DXVECTOR3* direction, int x, int y, int view,
                           bool forceOrtho);
