@@ -183,6 +183,7 @@ bool qk_BuildPolarArray(vn_Object* object, const vn_BuildArgs&)
                                        increment * float(c) + D + noise.Next();
             BakeOffset(copy, offset, false);
             D3DXMatrixMultiply(&copy->local, &copy->local, &object->local);
+            qk_MarkGeneratedCopy(copy);
         }
     }
     return true;
@@ -230,6 +231,7 @@ bool qk_BuildRectArray(vn_Object* object, const vn_BuildArgs&)
                     ++c;
                     BakeOffset(copy, offset, true);
                     D3DXMatrixMultiply(&copy->local, &copy->local, &object->local);
+                    qk_MarkGeneratedCopy(copy);
                 }
     return true;
 }
@@ -373,6 +375,7 @@ bool qk_BuildClumpArray(vn_Object* object, const vn_BuildArgs&)
             ++made;
             D3DXVECTOR3 direction = directions[k];
             qk_BuildDirectionMatrix(&copy->local, &direction, &P, 0.0f, &X);
+            qk_MarkGeneratedCopy(copy);
         }
     }
     return true;

@@ -27,6 +27,11 @@ vn_Object* qk_MakeGeneratedReference(vn_Object* holder, vn_Object* source)
     return copy;
 }
 
+void qk_MarkGeneratedCopy(vn_Object* copy)
+{
+    if (copy) copy->flags |= VN_OF_GENERATED;
+}
+
 bool qk_TakesTemplateOffset(int kind)
 {
     return qk_KindHas(kind, VN_KT_TAKES_TEMPLATE_OFFSET);

@@ -17,6 +17,9 @@ constexpr uint32_t kMaxGeneratedCopies = 65536;
 // user), carrying the template's copyable behaviours and its far and near distances, appended
 // at the holder's tail. Null when the holder refuses it (the copy is destroyed).
 vn_Object* qk_MakeGeneratedReference(vn_Object* holder, vn_Object* source);
+// Marks a placed copy as generated (flag 0x8000000): remade at every rebuild of its holder, left
+// out of the scene's name index, and no longer baked or rebuilt from outside.
+void qk_MarkGeneratedCopy(vn_Object* copy);
 
 // The kinds whose copies keep the template's translation less its pivot (their own geometry is
 // placed by their children or points): Line, Group, Loft, the arrays, Face, Path, Random

@@ -76,6 +76,7 @@ bool qk_BuildPath(vn_Object* object, const vn_BuildArgs&)
         m._42 += point.y - source->pivotOffset.y;
         m._43 += point.z - source->pivotOffset.z;
         D3DXMatrixMultiply(&copy->local, &m, &object->local);
+        qk_MarkGeneratedCopy(copy);
     };
 
     if (!line->LockVertices()) return false;

@@ -28,13 +28,6 @@ bool InRebuild(const vn_Object* object)
     return false;
 }
 
-bool HasGeneratedChildren(const vn_Object* object)
-{
-    for (const vn_Object* child : object->children)
-        if (child && (child->flags & VN_OF_GENERATED)) return true;
-    return false;
-}
-
 // The nearest face hit of a ray from p along d, else along -d.
 bool HitEitherWay(vn_Object* target, const D3DXVECTOR3& p, const D3DXVECTOR3& d, D3DXVECTOR3* hit)
 {
@@ -60,7 +53,8 @@ bool qk_SnapObjectAlongAxis(vn_Object* object, vn_Object* target, int pointMode,
     if (reverse) d = -d;
     D3DXVECTOR3 hit(0, 0, 0);
     bool found = false;
-    if (HasGeneratedChildren(target))
+    // A target that shows only its children (an array, a placement) is hit through them.
+    if (target->flags & VN_OF_REBUILD_REQUEST)
     {
         const D3DXVECTOR3 back = -d;
         for (vn_Object* child : target->children)
@@ -168,6 +162,7 @@ bool qk_BuildRandomPlacement(vn_Object* object, const vn_BuildArgs&)
             copy->ComputeBounds(false);
             qk_SnapObjectAlongAxis(copy, glue, glueMode, axis, false);
         }
+        qk_MarkGeneratedCopy(copy);
     }
     if (uint32_t(placed) >= kMaxGeneratedCopies)
         vn_LogMessage("Random Placement: \"%s\" stopped at %u copies", object->Name(),

@@ -46,6 +46,8 @@ struct SecondScene
         if (player) player->DisableLights();
         scene = std::make_unique<CSceneMgr>(false);
         seam.SetScene(scene.get());
+        // The device takes the second scene's view and render states before it loads.
+        scene->RestoreDeviceState();
         g_InSnapshot = true;
     }
     ~SecondScene()

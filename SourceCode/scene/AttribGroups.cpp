@@ -206,8 +206,9 @@ bool qk_DrawAttributeGroups(vn_Object* o, int view, bool drawLighting)
     IDirect3DDevice9* device = qk_SceneDevice();
     vn_ScenePlayer* player = qk_ScenePlayer();
     if (!device || !player) return true;
-    const uint32_t groups =
-        o->lightMap ? uint32_t(std::max(o->lightMap->subsetCount, 0)) : o->MaterialCount();
+    // Without slots the override material covers the whole geometry as one group.
+    const uint32_t groups = o->lightMap ? uint32_t(std::max(o->lightMap->subsetCount, 0))
+                                        : std::max(o->MaterialCount(), s->overrideMaterial ? 1u : 0u);
     bool bump = false;
     for (uint32_t i = 0; i < groups; ++i)
     {

@@ -14,6 +14,7 @@
 #include "scene/DrawContext.h"
 #include "scene/KindTable.h"
 #include "scene/ObjectDraw.h"
+#include "scene/ParticleSystem.h"
 #include "scene/SceneMgr.h"
 #include "scene/Shadows.h"
 
@@ -29,6 +30,18 @@ bool InsideArray(const vn_Object* object)
     for (const vn_Object* p = object->parent; p && depth < kMaxDrawDepth; p = p->parent, ++depth)
         if (qk_KindHas(p->kind, VN_KT_ARRAY) || p->kind == VN_OBJ_PATH) return true;
     return false;
+}
+
+// An emitter whose particles keep to the world (its particle state's reserved option) draws its
+// children without its own animation.
+void UndoEmitterAnimation(const vn_Object* o, D3DXMATRIX* world)
+{
+    if (!qk_KindHas(o->kind, VN_KT_PARTICLES) || !(o->flags & VN_OF_VISIBLE) || !o->animMatrix) return;
+    const auto* state = dynamic_cast<const vn_ParticleSystem*>(o->kindData.get());
+    if (!state || !state->reserved) return;
+    D3DXMATRIX inverse;
+    if (!D3DXMatrixInverse(&inverse, nullptr, o->animMatrix.get())) return;
+    D3DXMatrixMultiply(world, world, &inverse);
 }
 
 void RunBehaviours(vn_Object* object)
@@ -229,6 +242,8 @@ bool vn_Object::Draw(int view, bool force, bool arrayInstance)
     }
     const WorldStep step = ComposeWorldStep(world, running, skin != nullptr, arrayInstance);
     world = WorldStepMatrix(step);
+    if (moves && running && !overlay && !(arrayInstance && kind != VN_OBJ_REFERENCE))
+        UndoEmitterAnimation(this, &world);
     if (IsLocalTransform() && !moves)
     {
         s->SetWorldTransform(world);

@@ -151,16 +151,18 @@ void CSceneMgr::ResetDefaults()
 
 int CSceneMgr::ClearScene()
 {
+    screenText.reset();
+    progressText.reset();
     qk_WaitForWorkers(false);
+    backgroundImageQueue.clear();
     vn_ScenePlayer* player = qk_ScenePlayer();
     if (player && player->PlayState() == VN_PLAY_RUNNING) player->FireSceneEnd();
     InvalidateObjectLists();
     if (player) player->ClearSceneEvents();
+    EmptyInventory();
     inventoryMode = 0;
     DisableLights();
     DeleteAllObjects();
-    screenText.reset();
-    progressText.reset();
     DeleteAllMaterials(true, false);
     DeleteAllLights();
     if (textureMaker)
@@ -455,6 +457,15 @@ void CSceneMgr::DoDeleteObject(vn_Object* object, bool detachOnly)
 {
     qk_WaitForWorkers(false);
     object->ReleaseLightMap();
+    // A text leaving the scene gives up its vertices and its share of the glyph atlas; the
+    // text itself stays (a detached text is drawn again after a new build).
+    if (object->kind == VN_OBJ_2D_TEXT_BLIT)
+        if (auto* text = dynamic_cast<vn_TextBlit*>(object->kindData.get()))
+        {
+            if (text->vertexBuffer) text->vertexBuffer->Release();
+            text->vertexBuffer = nullptr;
+            text->ReleaseAtlas();
+        }
     if (object->kind == VN_OBJ_POLAR_ARRAY || object->kind == VN_OBJ_RECT_ARRAY ||
         object->kind == VN_OBJ_CLUMP_ARRAY)
         object->DropGeneratedReferences(0);
@@ -763,6 +774,30 @@ bool CSceneMgr::DeleteMaterial(vn_Material** slot, std::vector<vn_Object*>* list
         delete material;
         *slot = nullptr;
     }
+    return true;
+}
+
+bool CSceneMgr::RefreshMaterialUsers(vn_Material* material, bool rebuild, std::vector<vn_Object*>* list)
+{
+    std::vector<vn_Object*>& tree = list ? *list : objects;
+    if (!material || tree.empty()) return false;
+    ForEachObject(tree, false,
+                  [material, rebuild](vn_Object* object)
+                  {
+                      bool used = false;
+                      for (size_t slot = 0; slot < object->materials.size(); ++slot)
+                          if (object->materials[slot] == material)
+                          {
+                              object->SetMaterial(material, int(slot));
+                              used = true;
+                          }
+                      if (!used) return;
+                      // A Material Push bakes the material's values into the geometry.
+                      const bool pushes =
+                          std::any_of(object->alterations.begin(), object->alterations.end(),
+                                      [](const auto& a) { return a && a->kind == VN_ALT_MATERIAL_PUSH; });
+                      if (rebuild || pushes) object->RebuildGeometry(-1, true, 1.0f);
+                  });
     return true;
 }
 

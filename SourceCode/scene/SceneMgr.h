@@ -192,6 +192,9 @@ public:
     vn_Material* CreateMaterial();
     vn_Material* FindMaterialByName(const char* text);
     bool DeleteMaterial(vn_Material** slot, std::vector<vn_Object*>* list, bool free);
+    // Puts the material into every slot of the tree (or list) that holds it again; a user is
+    // rebuilt once when asked or when it has a Material Push. False for no material or no objects.
+    bool RefreshMaterialUsers(vn_Material* material, bool rebuild, std::vector<vn_Object*>* list = nullptr);
     void DeleteAllMaterials(bool recreateDefault, bool viaDelete);
     // The materials (never "<Default>"; with onlyAtNames only those named with a leading '@') that
     // no top-level object or its subtree has in a slot are deleted, or with renameInstead named
@@ -209,6 +212,8 @@ public:
     void ReleaseViewTextures();
     void ResetViewports();
     bool SetupViewTransforms(int view);
+    // One step of the path-following transition at t of its time (the current view).
+    void FollowPathStep(vn_View& current, float t);
     void UpdateViewFrustum(int view);
     bool ScreenPointToRay(D3DXVECTOR3* origin, D3DXVECTOR3* direction, int x, int y, int view,
                           bool forceOrtho);

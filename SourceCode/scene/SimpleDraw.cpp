@@ -14,7 +14,22 @@
 
 namespace
 {
-constexpr int kEditBoxBehaviour = 56;
+
+// The behaviours a Screen Blit's draw runs again after its rebuild (which wipes their effect):
+// opacity and colours always, the texture-wrap motions in the attribute-group drawing only.
+bool RunsOnScreenObjects(int kind, bool attributeGroups)
+{
+    switch (kind)
+    {
+    case VN_BEH_OPACITY_ADJUST_OBJECT:
+    case VN_BEH_SET_OBJECT_COLOR:
+    case VN_BEH_OBJECT_COLOR_CHANGE: return true;
+    case VN_BEH_WV_WRAP_MOVE:
+    case VN_BEH_WV_WRAP_SCALE:
+    case VN_BEH_WV_WRAP_ROTATE: return attributeGroups;
+    default: return false;
+    }
+}
 // The device's point-sprite defaults, put back after a sized point.
 constexpr float kDefaultPointSize = 1.0f;
 constexpr float kDefaultPointSizeMax = 64.0f;
@@ -103,9 +118,9 @@ bool DrawScreenObject(vn_Object* o, int view, bool attributeGroups)
                 if (!a) continue;
                 const vn_Param* on = a->params.GetItem(0);
                 if (!on || !on->value.b) continue;
-                if (a->kind == kEditBoxBehaviour)
+                if (a->kind == VN_BEH_EDIT_BOX_TEXT_ENTRY)
                     editBox = a.get();
-                else if (hooks.screenBehaviour)
+                else if (RunsOnScreenObjects(a->kind, attributeGroups) && hooks.screenBehaviour)
                     hooks.screenBehaviour(o, a.get(), view, false);
             }
         };
@@ -238,7 +253,9 @@ bool qk_DrawObjectGeometry(vn_Object* o, int view, bool lighting)
     {
         if (o->groupMatrix && o->kind != VN_OBJ_FLOCK && o->IsLocalTransform())
             s->SetWorldTransform(*o->groupMatrix);
-        if (o->materials.empty() && !o->lightMap) return qk_DrawSimple(o, view);
+        // Inside a Reference's draw its first material stands for the template's slots, also
+        // where the template has none.
+        if (o->materials.empty() && !o->lightMap && !s->overrideMaterial) return qk_DrawSimple(o, view);
         return qk_DrawAttributeGroups(o, view, lighting);
     }
     return true;

@@ -17,6 +17,9 @@
 #include "foundation/Geometry.h"
 #include "foundation/TextFormat.h"
 #include "foundation/Utility.h"
+#include "foundation/Curve.h"
+#include "scene/Handles.h"
+#include "scene/Objects.h"
 #include "scene/SceneMgr.h"
 #include "scene/SceneSeams.h"
 #include "win32/Bytes.h"
@@ -24,6 +27,7 @@
 namespace
 {
 constexpr float kPi = 3.1415927f;
+constexpr float kTwoPi = 6.2831855f;
 constexpr float kMinFieldOfView = 0.01f;
 // Closest a perspective near plane may come to the eye; file values of 0 or below become it.
 constexpr float kMinNearPlane = 0.001f;
@@ -288,6 +292,41 @@ bool CSceneMgr::BuildViewMatrices(vn_View& v)
     return ok;
 }
 
+// One step of a path-following transition at t (0..1): the eye at t of the path's length past
+// the start offset, the target turned with the path, the up rolled about the view direction.
+void CSceneMgr::FollowPathStep(vn_View& current, float t)
+{
+    vn_Object* path = qk_ObjectFromHandle(motionPath);
+    if (!path) return;
+    const vn_ViewTransition& motion = transition;
+    const vn_CameraState& s = motion.start;
+    const float roll = motion.rollCurve ? motion.rollCurve->Evaluate(t, kTwoPi) - kTwoPi : 0.0f;
+    float distance = t * motion.pathLength + motion.startOffset;
+    if (motion.pathLength > 0.0f)
+        while (distance > motion.pathLength)
+            distance -= motion.pathLength;
+    D3DXMATRIX m;
+    if (!path->GetPathTransform(distance, 0.0f, true, motion.offsetToPath != 0, motion.smoothAlignment != 0,
+                                false, motion.reverseDirection != 0, nullptr, &m, nullptr))
+        return;
+    D3DXVECTOR3 eye(m._41, m._42, m._43);
+    if (!motion.offsetToPath) eye += s.eye;
+    m._41 = m._42 = m._43 = 0.0f;
+    const D3DXVECTOR3 look = s.target - s.eye;
+    D3DXVECTOR3 turned;
+    D3DXVec3TransformNormal(&turned, &look, &m);
+    current.Eye = eye;
+    current.Target = eye + turned;
+    if (roll != 0.0f)
+    {
+        D3DXVECTOR3 axis = current.Target - current.Eye;
+        D3DXVec3Normalize(&axis, &axis);
+        D3DXMATRIX r;
+        D3DXMatrixRotationAxis(&r, &axis, roll);
+        D3DXVec3TransformNormal(&current.Up, &s.up, &r);
+    }
+}
+
 bool CSceneMgr::SetupViewTransforms(int view)
 {
     IDirect3DDevice9* device = Device();
@@ -361,7 +400,8 @@ bool CSceneMgr::SetupViewTransforms(int view)
                 D3DXVec3TransformNormal(&current.Up, &s.up, &m);
                 break;
             }
-            default: break; // following a path needs the path generators
+            case 2: FollowPathStep(current, t); break;
+            default: break;
             }
         }
     }

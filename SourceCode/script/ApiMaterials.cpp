@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <functional>
 
 #include "scene/Materials.h"
 #include "scene/SceneMgr.h"
@@ -330,21 +329,6 @@ bool SetStageImageByIndex(const char* material, int number, const char* image)
     return true;
 }
 
-// Puts the material into every slot that holds it again, so its users take its new stages.
-void RefreshMaterialUsers(CSceneMgr* scene, vn_Material* material)
-{
-    std::function<void(std::vector<vn_Object*>&)> walk = [&](std::vector<vn_Object*>& list)
-    {
-        for (vn_Object* object : list)
-        {
-            if (!object) continue;
-            for (size_t slot = 0; slot < object->materials.size(); ++slot)
-                if (object->materials[slot] == material) object->SetMaterial(material, int(slot));
-            walk(object->children);
-        }
-    };
-    walk(scene->objects);
-}
 bool DeleteStageByIndex(const char* material, int index)
 {
     CSceneMgr* scene = vn_ApiScene();
@@ -353,7 +337,7 @@ bool DeleteStageByIndex(const char* material, int index)
     if (!m || index < 0 || size_t(index) >= m->stages.size()) return false;
     m->stages[size_t(index)]->Free();
     m->stages.erase(m->stages.begin() + index);
-    RefreshMaterialUsers(scene, m);
+    scene->RefreshMaterialUsers(m, false);
     return true;
 }
 } // namespace

@@ -3,31 +3,21 @@
 // by a black checkerboard with the box on the ring, and closes it again.
 #include <SDL.h>
 
-#include "../app/ShellFixture.h"
-#include "behaviours/AnimationKinds.h"
-#include "generators/Rebuild.h"
-#include "scene/Objects.h"
-#include "scene/SceneMgr.h"
+#include "tests/behaviours/PlayerSceneFixture.h"
 
-using namespace shelltest;
+using behaviourtest::PlayerSceneTest;
 
 namespace
 {
-class InventoryViewTest : public ShellTest
+class InventoryViewTest : public PlayerSceneTest
 {
 protected:
     void SetUp() override
     {
-        ShellTest::SetUp();
-        qk_InstallBehaviours();
-        qk_InstallGenerators();
-        OpenWindow();
+        PlayerSceneTest::SetUp();
         // The desktop the screen shots read from (start-up sets it from the display).
         qk_App().deviceFacts.displayWidth = 640;
         qk_App().deviceFacts.displayHeight = 480;
-        qk_App().player.playState = VN_PLAY_RUNNING;
-        scene = window_->scene;
-        scene->ResetViewports();
         vn_View& v = scene->View(-1);
         v.Eye = D3DXVECTOR3(0, -100, 0);
         v.Target = D3DXVECTOR3(0, 0, 0);
@@ -37,7 +27,7 @@ protected:
     void TearDown() override
     {
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-        ShellTest::TearDown();
+        PlayerSceneTest::TearDown();
     }
     void Key(SDL_Scancode scancode, bool down)
     {
@@ -54,7 +44,6 @@ protected:
     {
         return p[size_t(y) * w + x] & 0xFFFFFF;
     }
-    CSceneMgr* scene = nullptr;
 };
 } // namespace
 

@@ -5,36 +5,21 @@
 
 #include <algorithm>
 
-#include "../app/ShellFixture.h"
-#include "behaviours/AnimationKinds.h"
-#include "generators/Rebuild.h"
-#include "scene/Objects.h"
-#include "scene/SceneMgr.h"
+#include "tests/behaviours/PlayerSceneFixture.h"
 
-using namespace shelltest;
+using behaviourtest::PlayerSceneTest;
 
 namespace
 {
 constexpr D3DCOLOR kBackground = 0xFFC8C8C8; // "200,200,200"
 
-class TextEntryTest : public ShellTest
+class TextEntryTest : public PlayerSceneTest
 {
 protected:
     void SetUp() override
     {
-        ShellTest::SetUp();
-        qk_InstallBehaviours();
-        qk_InstallGenerators();
-        OpenWindow();
-        qk_App().player.playState = VN_PLAY_RUNNING;
-        scene = window_->scene;
-        scene->ResetViewports();
-        blit = scene->CreateObject(VN_OBJ_SCREEN_BLIT, true);
-        blit->name = "Field";
-        const float corners[4] = {0.25f, 0.25f, 0.75f, 0.5f}; // 160..480 x 120..240 of 640 x 480
-        for (int i = 0; i < 4; ++i)
-            blit->params->GetItem(i)->value.f = corners[i];
-        blit->RebuildGeometry(-1, true, 1.0f);
+        PlayerSceneTest::SetUp();
+        blit = MakeScreenBlit("Field", {0.25f, 0.25f, 0.75f, 0.5f}); // 160..480 x 120..240 of 640 x 480
         entry = blit->AddNewAnimation(VN_BEH_EDIT_BOX_TEXT_ENTRY);
         ASSERT_NE(entry, nullptr);
         qk_SetString(&entry->params.FindParam("Value")->text, "");
@@ -49,7 +34,7 @@ protected:
     void TearDown() override
     {
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-        ShellTest::TearDown();
+        PlayerSceneTest::TearDown();
     }
     Uint32 WindowId() { return SDL_GetWindowID(window_->SdlWindow()); }
     void Click(int x, int y)
@@ -96,7 +81,6 @@ protected:
         return entry->params.FindParam("Value")->text ? entry->params.FindParam("Value")->text : "";
     }
 
-    CSceneMgr* scene = nullptr;
     vn_Object* blit = nullptr;
     vn_Animation* entry = nullptr;
 };

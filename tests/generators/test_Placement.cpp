@@ -275,3 +275,28 @@ TEST_F(PlacementTest, ClumpDirections)
     referenced->RebuildGeometry();
     EXPECT_TRUE(Copies(referenced, 0).empty());
 }
+
+// The copies a Path or an array makes are generated records: flagged, and never found by name
+// (the scene's name index leaves them out).
+TEST_F(PlacementTest, GeneratedCopiesStayOutOfTheNameIndex)
+{
+    vn_Object* path = Path(Line({{0, 0, 0}, {9, 0, 0}}), 0, 3);
+    std::vector<std::pair<vn_Object*, size_t>> holders = {{path, 2}};
+    for (int kind : {VN_OBJ_POLAR_ARRAY, VN_OBJ_RECT_ARRAY, VN_OBJ_CLUMP_ARRAY})
+        holders.push_back({Array(kind), 1});
+    int n = 0;
+    for (auto [holder, from] : holders)
+    {
+        SCOPED_TRACE(holder->kind);
+        ASSERT_TRUE(holder->RebuildGeometry());
+        const std::vector<vn_Object*> copies = Copies(holder, from);
+        ASSERT_FALSE(copies.empty());
+        for (vn_Object* copy : copies)
+        {
+            EXPECT_TRUE(copy->flags & VN_OF_GENERATED);
+            copy->SetName(("Copy" + std::to_string(++n)).c_str());
+        }
+        scene->ResetNameIndex();
+        EXPECT_EQ(scene->FindObjectByName(copies.front()->Name()), nullptr);
+    }
+}

@@ -55,6 +55,20 @@ protected:
 };
 } // namespace
 
+// The copies are generated records, left out of the scene's name index.
+TEST_F(PlacementRandomTest, CopiesStayOutOfTheNameIndex)
+{
+    vn_Object* scatter = Scatter(4);
+    ASSERT_TRUE(scatter->RebuildGeometry());
+    const std::vector<vn_Object*> copies = Copies(scatter);
+    ASSERT_FALSE(copies.empty());
+    for (vn_Object* copy : copies)
+        EXPECT_TRUE(copy->flags & VN_OF_GENERATED);
+    copies.front()->SetName("Scattered");
+    scene->ResetNameIndex();
+    EXPECT_EQ(scene->FindObjectByName("Scattered"), nullptr);
+}
+
 // A flat outline draws x and y per attempt (no z), then the scale; no spin draws without spins.
 TEST_F(PlacementRandomTest, DrawsFollowTheDocumentedOrder)
 {
@@ -147,4 +161,39 @@ TEST_F(PlacementRandomTest, SnapOntoAPlane)
     aside->RebuildGeometry();
     aside->ComputeBounds(true);
     EXPECT_FALSE(qk_SnapObjectAlongAxis(aside, plane, 0, 2, false));
+}
+
+// A target that shows only its children (flag 0x2000000) is hit through the first child whose
+// bounds the ray meets; without the flag the target's own (empty) geometry is asked and nothing
+// is hit.
+TEST_F(PlacementRandomTest, SnapOntoTheChildrenOfATargetThatShowsOnlyThem)
+{
+    vn_Object* holder = Make(VN_OBJ_GROUP);
+    for (const D3DXVECTOR3& at : {D3DXVECTOR3(500, 0, 0), D3DXVECTOR3(0, 0, 3), D3DXVECTOR3(0, 0, -4)})
+    {
+        vn_Object* plane = Make(VN_OBJ_PLANE);
+        Set(plane, 0, 100);
+        Set(plane, 1, 100);
+        D3DXMatrixTranslation(&plane->local, at.x, at.y, at.z);
+        plane->RebuildGeometry();
+        plane->ComputeBounds(true);
+        auto& top = scene->objects;
+        top.erase(std::find(top.begin(), top.end(), plane));
+        ASSERT_TRUE(holder->AddChild(plane, true, false, false, -1));
+    }
+    for (bool showsOnlyChildren : {false, true})
+    {
+        SCOPED_TRACE(showsOnlyChildren ? "through the children" : "the target itself");
+        if (showsOnlyChildren) holder->flags |= VN_OF_REBUILD_REQUEST;
+        vn_Object* box = Make(VN_OBJ_BOX);
+        D3DXMatrixTranslation(&box->local, 0, 0, 7);
+        box->RebuildGeometry();
+        box->ComputeBounds(true);
+        const float before = box->GetBoundsMin().z;
+        ASSERT_EQ(qk_SnapObjectAlongAxis(box, holder, 0, 2, false), showsOnlyChildren);
+        box->RebuildGeometry();
+        box->ComputeBounds(true);
+        // Dropped onto the second child (z 3), the first whose bounds lie under the box.
+        EXPECT_NEAR(box->GetBoundsMin().z, showsOnlyChildren ? 3.0f : before, 1e-4f);
+    }
 }

@@ -1,5 +1,6 @@
 // The rebuild pipeline with recording handlers: step order, Branchers first, the stop above 60,
 // Group stacks, the mark against nested rebuilds, generated children, storage reuse.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -219,4 +220,101 @@ TEST_F(RebuildTest, GroupSortAndReferenceMaterial)
     r->RebuildGeometry();
     ASSERT_GE(r->materials.size(), 1u);
     EXPECT_EQ(r->materials[0], material);
+}
+
+namespace
+{
+// The pipeline with the real alteration handlers.
+class RebuildStepsTest : public GeneratorTest
+{
+protected:
+    vn_Alteration* BlendWeight(vn_Object* o, int index, bool effectChildren, float distance)
+    {
+        vn_Alteration* a = o->NewAlteration(VN_ALT_ADD_BLEND_WEIGHT, nullptr, false);
+        EXPECT_NE(a, nullptr);
+        a->params.GetItem(2)->value.f = distance;
+        a->params.GetItem(3)->value.i = index;
+        a->params.GetItem(4)->value.b = effectChildren ? 1 : 0;
+        return a;
+    }
+    static uint32_t PositionType(const vn_Object* o) { return o->fvf & D3DFVF_POSITION_MASK; }
+    // The largest blend weight of an index (1 the first) over the vertices (0 without weights).
+    static float LargestWeight(vn_Object* o, int index = 1)
+    {
+        if (PositionType(o) == D3DFVF_XYZ || !o->LockVertices()) return 0.0f;
+        float largest = 0.0f;
+        for (uint32_t i = 0; i < o->vertexCount; ++i)
+        {
+            float w = 0.0f;
+            std::memcpy(&w, o->vertexBase + size_t(i) * uint32_t(o->stride) + 8 + 4 * size_t(index), 4);
+            largest = std::max(largest, w);
+        }
+        o->UnlockVertices(true);
+        return largest;
+    }
+};
+} // namespace
+
+// An object's own Add Blend Weight gives its positions that many weights; switched off, the
+// positions go back to plain XYZ (the last-beta flag with them).
+TEST_F(RebuildStepsTest, OwnBlendWeightsSetThePositionTypeAndLeaveWithIt)
+{
+    vn_Object* box = Make(VN_OBJ_BOX);
+    box->SetName("Box");
+    vn_Alteration* weight = BlendWeight(box, 2, false, 100);
+    ASSERT_TRUE(box->RebuildGeometry());
+    EXPECT_EQ(PositionType(box), uint32_t(D3DFVF_XYZB2));
+    EXPECT_GT(LargestWeight(box, 2), 0.001f);
+    weight->params.GetItem(0)->value.b = 0;
+    box->fvf |= 0x1000; // the last-beta flag
+    ASSERT_TRUE(box->RebuildGeometry());
+    EXPECT_EQ(PositionType(box), uint32_t(D3DFVF_XYZ));
+    EXPECT_EQ(box->fvf & 0x1000, 0u);
+}
+
+// A child takes the weights of its nearest named ancestor with alterations when that ancestor's
+// Add Blend Weight affects children: the position type and the weights themselves.
+TEST_F(RebuildStepsTest, ChildrenInheritTheBlendWeightsOfTheirNamedAncestor)
+{
+    for (bool effectChildren : {false, true})
+    {
+        SCOPED_TRACE(effectChildren ? "affecting children" : "not affecting children");
+        vn_Object* rig = Make(VN_OBJ_BOX);
+        rig->SetName(effectChildren ? "Rig" : "Plain Rig");
+        BlendWeight(rig, 1, effectChildren, 100);
+        vn_Object* arm = scene->CreateObject(VN_OBJ_BOX, false);
+        arm->SetName(effectChildren ? "Arm" : "Plain Arm");
+        ASSERT_TRUE(rig->AddChild(arm, true, false, false, -1));
+        ASSERT_TRUE(arm->RebuildGeometry());
+        EXPECT_EQ(PositionType(arm), effectChildren ? uint32_t(D3DFVF_XYZB1) : uint32_t(D3DFVF_XYZ));
+        if (effectChildren) EXPECT_GT(LargestWeight(arm), 0.001f) << "the ancestor's weights applied";
+    }
+}
+
+// A mesh over the device's limits is split into a grid of Mesh pieces that share its faces.
+TEST_F(RebuildStepsTest, AnOversizedMeshIsSplitIntoPieces)
+{
+    vn_Object* within = Make(VN_OBJ_SPHERE);
+    within->SetName("Within");
+    ASSERT_TRUE(within->RebuildGeometry());
+    const uint32_t faces = within->faceCount, vertices = within->vertexCount;
+    ASSERT_GT(vertices, 40u);
+    EXPECT_TRUE(within->children.empty()) << "within the limits nothing is split";
+    player.maxVertices = 40;
+    player.maxIndices = 120;
+    vn_Object* sphere = Make(VN_OBJ_SPHERE);
+    sphere->SetName("Ball");
+    ASSERT_TRUE(sphere->RebuildGeometry());
+    uint32_t pieceFaces = 0;
+    int pieces = 0;
+    for (vn_Object* child : sphere->children)
+        if (child && child->kind == VN_OBJ_MESH && (child->flags & VN_OF_GENERATED))
+        {
+            ++pieces;
+            pieceFaces += child->faceCount;
+        }
+    EXPECT_GE(pieces, 2);
+    EXPECT_EQ(pieceFaces, faces) << "every face in one piece";
+    player.maxVertices = 0xFFFFF;
+    player.maxIndices = 0xFFFFFF;
 }

@@ -1,5 +1,7 @@
 // Scene snapshots and camera views: which scene is current while another scene file is loaded for
 // a snapshot, and that the player's scene is current again on every way out.
+#include <algorithm>
+
 #include "foundation/AppContext.h"
 #include "foundation/PlayerSeam.h"
 #include "scene/SceneMgr.h"
@@ -68,10 +70,43 @@ TEST_F(SceneRenderTest, OnlyOtherFilesLoadASecondScene)
 
 TEST_F(SceneRenderTest, ASnapshotFileIsFoundAsTheScenesNames)
 {
-    // An absolute path is not followed: the second scene stays empty (the clear colour).
+    // An absolute path is not followed: the file is reported as not found and the second
+    // scene stays empty.
+    FILE* log = tmpfile();
+    ASSERT_NE(log, nullptr);
+    qk_SetLogStream(log);
     vn_ImageLayerItem* item = Snapshot("/etc/passwd");
     RenderIt(item->owner);
+    qk_SetLogStream(nullptr);
+    fflush(log);
+    rewind(log);
+    std::string text;
+    char buffer[1024];
+    for (size_t n; (n = fread(buffer, 1, sizeof buffer, log)) > 0;)
+        text.append(buffer, n);
+    fclose(log);
+    EXPECT_NE(text.find("Scene Snapshot: can't find the scene file (/etc/passwd)"), std::string::npos)
+        << text;
     EXPECT_EQ(player.current, own.get());
+}
+
+TEST_F(SceneRenderTest, ACameraViewRendersAndIsRenderedAgainEachFrame)
+{
+    // The binding is made on the running scene and registered with the image manager (its
+    // pictures need the player window's scene seam, which this suite does not have).
+    vn_ProcImage* img = Filled("Live", 16, 16, Rgb(255, 0, 0));
+    img->background = Rgb(0, 0, 250);
+    Add(img, VN_IMGOP_CAMERA_VIEW)->params.GetItem(0)->SetFromText("Nowhere", 1.0f);
+    ASSERT_TRUE(RenderIt(img));
+    vn_Image* out = img->output.Get();
+    ASSERT_NE(out, nullptr);
+    ASSERT_NE(out->renderToImage, nullptr);
+    EXPECT_EQ(out->renderToImage->scene, own.get());
+    EXPECT_EQ(out->renderToImage->camera, nullptr) << "no camera of that name";
+    ASSERT_NE(mgr->renderToImages, nullptr);
+    EXPECT_NE(std::find(mgr->renderToImages->begin(), mgr->renderToImages->end(), out),
+              mgr->renderToImages->end());
+    EXPECT_EQ(out->renderToImage->clearColor, 0xFF0000FAu);
 }
 
 TEST_F(SceneRenderTest, ADisabledCameraViewStillCounts)

@@ -702,3 +702,43 @@ TEST_F(MaterialTest, AssetsAreFoundInStagesAndTaggedParametersOfTheSubtree)
         EXPECT_EQ(scene->IsAssetReferenced(c.name, c.kind, top), c.used) << c.name << " " << c.kind;
     EXPECT_FALSE(scene->IsAssetReferenced("bricks", VN_ASSET_SC, nullptr));
 }
+
+// Refreshing a material's users sets it into their slots again; a user is rebuilt once, when
+// asked or when it carries a Material Push, and objects without the material are left alone.
+TEST_F(MaterialTest, RefreshingUsersRebuildsThemOnceWhenAskedOrWithAMaterialPush)
+{
+    std::vector<vn_Object*> rebuilt;
+    qk_SceneHooks().rebuildGeometry = [&rebuilt](vn_Object* object, int, bool, float)
+    {
+        rebuilt.push_back(object);
+        return true;
+    };
+    vn_Material* paint = scene->CreateMaterial();
+    vn_Material* other = scene->CreateMaterial();
+    vn_Object* plain = scene->CreateObject(VN_OBJ_BOX, true);
+    plain->materials = {paint, other, paint};
+    vn_Object* holder = scene->CreateObject(VN_OBJ_GROUP, true);
+    vn_Object* pushed = scene->CreateObject(VN_OBJ_BOX, false);
+    ASSERT_TRUE(holder->AddChild(pushed, true, true, true, -1));
+    pushed->materials = {paint};
+    auto push = std::make_unique<vn_Alteration>(scene);
+    push->kind = VN_ALT_MATERIAL_PUSH;
+    pushed->alterations.push_back(std::move(push));
+    vn_Object* unused = scene->CreateObject(VN_OBJ_BOX, true);
+    unused->materials = {other};
+    unused->alterations.push_back(std::make_unique<vn_Alteration>(scene));
+    unused->alterations.back()->kind = VN_ALT_MATERIAL_PUSH;
+
+    EXPECT_TRUE(scene->RefreshMaterialUsers(paint, false));
+    EXPECT_EQ(rebuilt, std::vector<vn_Object*>{pushed});
+    EXPECT_EQ(plain->materials, (std::vector<vn_Material*>{paint, other, paint}));
+    rebuilt.clear();
+    EXPECT_TRUE(scene->RefreshMaterialUsers(paint, true));
+    EXPECT_EQ(rebuilt, (std::vector<vn_Object*>{plain, pushed})) << "each user once";
+    rebuilt.clear();
+    EXPECT_FALSE(scene->RefreshMaterialUsers(nullptr, true));
+    std::vector<vn_Object*> none;
+    EXPECT_FALSE(scene->RefreshMaterialUsers(paint, true, &none));
+    EXPECT_TRUE(rebuilt.empty());
+    qk_SceneHooks().rebuildGeometry = nullptr;
+}

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "scene/DrawContext.h"
+#include "scene/ParticleSystem.h"
 #include "scene/TextBlit.h"
 #include "tests/scene/DrawFixture.h"
 
@@ -338,24 +339,67 @@ TEST_F(RenderPassTest, AReferenceDrawsItsHiddenTemplateWithItsOwnFirstMaterial)
 {
     vn_Material* red = Material("Red", {1, 0, 0, 1});
     vn_Material* green = Material("Green", {0, 1, 0, 1});
-    vn_Object* templ = MakeSquare(0.5f);
-    templ->SetMaterial(red, 0);
-    templ->flags &= ~uint32_t(VN_OF_VISIBLE);
-    vn_Object* reference = scene->CreateObject(VN_OBJ_REFERENCE, true);
-    reference->flags |= VN_OF_VISIBLE;
-    ASSERT_TRUE(reference->SetChild(0, templ, false, true));
-    reference->SetMaterial(green, 0);
-    D3DXMatrixTranslation(&reference->local, 2, 0, 0);
     scene->View(0).Lighting = 0;
     scene->ApplyViewRenderStates(0);
-    Clear();
-    const DeviceStates before = ReadStates(device);
-    scene->RenderView(0, true);
-    EXPECT_TRUE(ReadStates(device) == before);
-    const POINT at = Screen(D3DXVECTOR3(2, 0, 0)), home = Screen(D3DXVECTOR3(0, 0, 0));
-    EXPECT_EQ(Pixel(home.x, home.y), 0u);
-    EXPECT_TRUE(ColourNear(Pixel(at.x, at.y), 0x00FF00));
-    EXPECT_EQ(scene->overrideMaterial, nullptr);
+    // A template with a red slot, and one with no slots at all: both take the Reference's green.
+    for (bool templateSlot : {true, false})
+    {
+        SCOPED_TRACE(templateSlot ? "template with a slot" : "template without slots");
+        vn_Object* templ = MakeSquare(0.5f);
+        if (templateSlot) templ->SetMaterial(red, 0);
+        ASSERT_EQ(templ->materials.empty(), !templateSlot);
+        templ->flags &= ~uint32_t(VN_OF_VISIBLE);
+        vn_Object* reference = scene->CreateObject(VN_OBJ_REFERENCE, true);
+        reference->flags |= VN_OF_VISIBLE;
+        ASSERT_TRUE(reference->SetChild(0, templ, false, true));
+        reference->SetMaterial(green, 0);
+        D3DXMatrixTranslation(&reference->local, 2, 0, 0);
+        scene->currentMaterial = nullptr;
+        Clear();
+        const DeviceStates before = ReadStates(device);
+        scene->RenderView(0, true);
+        EXPECT_TRUE(ReadStates(device) == before);
+        const POINT at = Screen(D3DXVECTOR3(2, 0, 0)), home = Screen(D3DXVECTOR3(0, 0, 0));
+        EXPECT_EQ(Pixel(home.x, home.y), 0u);
+        EXPECT_TRUE(ColourNear(Pixel(at.x, at.y), 0x00FF00)) << std::hex << Pixel(at.x, at.y);
+        EXPECT_EQ(scene->overrideMaterial, nullptr);
+        scene->DeleteObject(&reference, false);
+    }
+}
+
+// A running emitter whose particles keep to the world draws its own children without its
+// animation; without that option they move with it.
+TEST_F(RenderPassTest, AnEmitterKeepingToTheWorldDrawsItsChildrenWithoutItsAnimation)
+{
+    scene->View(0).Lighting = 0;
+    scene->ApplyViewRenderStates(0);
+    vn_Material* green = Material("Green", {0, 1, 0, 1});
+    player.playState = VN_PLAY_RUNNING;
+    for (bool keepToWorld : {false, true})
+    {
+        SCOPED_TRACE(keepToWorld ? "keeps to the world" : "moves with its animation");
+        vn_Object* emitter = scene->CreateObject(VN_OBJ_PARTICLE_SYSTEM, true);
+        emitter->flags |= VN_OF_VISIBLE;
+        auto state = std::make_unique<vn_ParticleSystem>(scene);
+        state->reserved = keepToWorld ? 1 : 0;
+        emitter->kindData = std::move(state);
+        emitter->animMatrix = std::make_unique<D3DXMATRIX>();
+        D3DXMatrixTranslation(emitter->animMatrix.get(), 2, 0, 0);
+        // Children 0 and 1 are the particle templates, drawn by the particles only.
+        for (int i = 0; i < 3; ++i)
+        {
+            vn_Object* child = MakeSquare(0.5f);
+            child->SetMaterial(green, 0);
+            ASSERT_TRUE(Adopt(emitter, child));
+        }
+        Clear();
+        scene->RenderView(0, true);
+        const POINT moved = Screen(D3DXVECTOR3(2, 0, 0)), home = Screen(D3DXVECTOR3(0, 0, 0));
+        EXPECT_EQ(ColourNear(Pixel(home.x, home.y), 0x00FF00), keepToWorld);
+        EXPECT_EQ(ColourNear(Pixel(moved.x, moved.y), 0x00FF00), !keepToWorld);
+        scene->DeleteObject(&emitter, false);
+    }
+    player.playState = VN_PLAY_STOPPED;
 }
 
 TEST_F(RenderPassTest, EveryDrawLeavesTheDeviceAsItFoundIt)

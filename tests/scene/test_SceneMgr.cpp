@@ -90,11 +90,18 @@ TEST_F(SceneMgrTest, Materials)
 
 TEST_F(SceneMgrTest, ClearSceneNotifiesOnceAndKeepsADefault)
 {
-    scene->CreateObject(VN_OBJ_BOX, true);
+    vn_Object* box = scene->CreateObject(VN_OBJ_BOX, true);
     scene->CreateMaterial();
+    ASSERT_TRUE(scene->AddInventoryObject(box));
+    ASSERT_NE(scene->inventory, nullptr);
+    vn_TextureStage queued(0, nullptr);
+    scene->QueueBackgroundImage(&queued);
+    ASSERT_EQ(scene->backgroundImageQueue.size(), 1u);
     player.playState = VN_PLAY_RUNNING;
-    scene->ClearScene();
+    EXPECT_EQ(scene->ClearScene(), 0) << "no image manager to free";
     EXPECT_EQ(player.sceneEnds, 1);
+    EXPECT_EQ(scene->inventory, nullptr) << "the inventory is emptied";
+    EXPECT_TRUE(scene->backgroundImageQueue.empty());
     EXPECT_TRUE(scene->objects.empty());
     ASSERT_EQ(scene->materials.size(), 1u);
     EXPECT_EQ(scene->materials[0]->name, "<Default>");

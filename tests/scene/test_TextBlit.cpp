@@ -433,3 +433,35 @@ TEST_F(TextBlitTest, TheFrameShowsWhatIsLeftToLoadTopRight)
     for (auto& stage : material->stages)
         stage->Free();
 }
+
+// A 2D Text Blit taken out of the scene, detached or deleted, drops its share of the atlas; a
+// detached one keeps its text.
+TEST_F(TextBlitTest, ATextLeavingTheSceneDropsItsShareOfTheAtlas)
+{
+    auto other = Text("Arial", "B");
+    ASSERT_TRUE(other->BuildAtlas());
+    for (bool detach : {true, false})
+    {
+        SCOPED_TRACE(detach ? "detached" : "deleted");
+        vn_Object* object = scene->CreateObject(VN_OBJ_2D_TEXT_BLIT, true);
+        auto record = Text("Arial", "Kept");
+        ASSERT_TRUE(record->BuildAtlas());
+        vn_TextBlit* text = record.get();
+        object->kindData = std::move(record);
+        ASSERT_EQ(scene->glyphAtlases.size(), 1u);
+        EXPECT_EQ(scene->glyphAtlases[0]->useCount, 2);
+        vn_Object* slot = object;
+        scene->DeleteObject(&slot, detach);
+        ASSERT_EQ(scene->glyphAtlases.size(), 1u);
+        EXPECT_EQ(scene->glyphAtlases[0]->useCount, 1) << "the other text's share stays";
+        if (detach)
+        {
+            EXPECT_EQ(text->atlas, nullptr);
+            EXPECT_EQ(text->vertexBuffer, nullptr);
+            EXPECT_EQ(text->text, "Kept");
+            delete object;
+        }
+    }
+    other->Release();
+    EXPECT_TRUE(scene->glyphAtlases.empty());
+}

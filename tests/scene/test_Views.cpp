@@ -12,6 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "foundation/Curve.h"
+#include "scene/Handles.h"
+#include "scene/Objects.h"
 #include "tests/scene/SceneFixture.h"
 
 using scenetest::SceneTest;
@@ -443,4 +446,88 @@ TEST_F(ViewsTest, FrustumCullingAgreesWithAnExactSeparatingAxisTest)
     EXPECT_GT(outside, 3000);
     EXPECT_GT(outsideEveryPlaneLets, 20) << "the cases a plane-by-plane test gets wrong";
     EXPECT_LT(skipped, 30);
+}
+
+// A path-following transition carries the eye along an L-shaped line (10 along x, then 10 along
+// y) over 1000 ms, the look direction turned with the path, and ends where it stands.
+TEST_F(ViewsTest, FollowPathTransitionStepsAlongThePath)
+{
+    vn_Object* path = scene->CreateObject(VN_OBJ_LINE, true);
+    path->fvf = D3DFVF_XYZ;
+    const D3DXVECTOR3 points[] = {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}};
+    ASSERT_TRUE(path->AllocateGeometry(3, 0));
+    ASSERT_TRUE(path->LockVertices());
+    for (uint32_t i = 0; i < 3; ++i)
+        path->SetVertexPosition(i, &points[i]);
+    path->UnlockVertices(true);
+    player.playState = VN_PLAY_RUNNING;
+    vn_View& v = scene->views[scene->currentView];
+    v.viewport = {0, 0, 640, 480, 0.0f, 1.0f};
+    vn_Curve roll;
+    roll.type = 0;
+    roll.SetPoints({{0.0f, 1.0f}, {1.0f, 0.0f}}); // factor t: the roll runs from -2 pi up to 0
+    const struct
+    {
+        bool offsetToPath, reverse, rolled;
+        float startOffset;
+        uint32_t clock;
+        D3DXVECTOR3 eye, target, up;
+    } cases[] = {
+        // On the path itself: the eye on the first side, then the second side looking along +y.
+        {true, false, false, 0, 250, {5, 0, 0}, {9, 0, 0}, {0, 0, 1}},
+        {true, false, false, 0, 500, {10, 0, 0}, {14, 0, 0}, {0, 0, 1}},
+        {true, false, false, 0, 750, {10, 5, 0}, {10, 9, 0}, {0, 0, 1}},
+        // The start offset moves along, wrapping past the end.
+        {true, false, false, 10, 750, {5, 0, 0}, {9, 0, 0}, {0, 0, 1}},
+        // Offset from where the eye stood: the path's shape from the start eye (0, -5, 2).
+        {false, false, false, 0, 250, {5, -5, 2}, {9, -5, 2}, {0, 0, 1}},
+        {false, false, false, 0, 750, {10, 0, 2}, {10, 4, 2}, {0, 0, 1}},
+        // Walked backwards: the first side walked is the line's last; the look turns from the
+        // walk's first direction (-y) to its second (-x).
+        {true, true, false, 0, 250, {10, 5, 0}, {14, 5, 0}, {0, 0, 1}},
+        {true, true, false, 0, 750, {5, 0, 0}, {5, -4, 0}, {0, 0, 1}},
+        // The roll curve at 0.75: a quarter turn back about the view direction (+y).
+        {true, false, true, 0, 750, {10, 5, 0}, {10, 9, 0}, {-1, 0, 0}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "clock " << c.clock << " offset " << c.offsetToPath << " reverse "
+                                        << c.reverse << " start " << c.startOffset << " roll " << c.rolled);
+        v.Eye = D3DXVECTOR3(0, -5, 2);
+        v.Target = D3DXVECTOR3(4, -5, 2);
+        v.Up = D3DXVECTOR3(0, 0, 1);
+        vn_ViewTransition& motion = scene->transition;
+        motion.mode = 2;
+        motion.duration = 1000;
+        motion.startTime = 0;
+        motion.speedCurve = nullptr;
+        motion.rollCurve = c.rolled ? &roll : nullptr;
+        motion.start = {v.Eye, v.Target, v.Up, v.FieldOfView, v.MinZPlane, v.MaxZPlane, v.ViewHeight};
+        motion.pathLength = 20.0f;
+        motion.startOffset = c.startOffset;
+        motion.offsetToPath = c.offsetToPath;
+        motion.reverseDirection = c.reverse;
+        motion.smoothAlignment = 0;
+        scene->motionPath = qk_HandleOf(path);
+        player.clock = c.clock;
+        ASSERT_TRUE(scene->SetupViewTransforms(scene->currentView));
+        EXPECT_EQ(motion.mode, 2);
+        for (int k = 0; k < 3; ++k)
+        {
+            EXPECT_NEAR((&v.Eye.x)[k], (&c.eye.x)[k], 1e-4f) << "eye " << k;
+            EXPECT_NEAR((&v.Target.x)[k], (&c.target.x)[k], 1e-4f) << "target " << k;
+            EXPECT_NEAR((&v.Up.x)[k], (&c.up.x)[k], 1e-4f) << "up " << k;
+        }
+        // The view matrix is the new camera's.
+        D3DXMATRIX look;
+        D3DXMatrixLookAtRH(&look, &v.Eye, &v.Target, &v.Up);
+        EXPECT_TRUE(Near(ToGlm(v.viewMatrix), ToGlm(look)));
+    }
+    // At the end of its time the motion stops and the eye stays where the last step put it.
+    player.clock = 1000;
+    const D3DXVECTOR3 last = v.Eye;
+    ASSERT_TRUE(scene->SetupViewTransforms(scene->currentView));
+    EXPECT_EQ(scene->transition.mode, 0);
+    EXPECT_EQ(v.Eye, last);
+    player.playState = VN_PLAY_STOPPED;
 }
