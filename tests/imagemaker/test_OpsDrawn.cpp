@@ -55,6 +55,58 @@ TEST_F(DrawnTest, EachOperationDrawsItsShapeOrEffect)
                 if (lit(p, x, y)) out.push_back({x - 32, y - 32});
         return out;
     };
+    // One item of the operation with points, integers and nested solid colours set.
+    struct Point
+    {
+        int i, x, y;
+    };
+    auto item = [this](int op, std::vector<Point> at, std::vector<std::pair<int, int>> ints,
+                       std::vector<int> nested, uint32_t colour)
+    {
+        return [=, this](vn_ProcImage* img)
+        {
+            vn_ImageLayerItem* it = Add(img, op);
+            for (const Point& p : at)
+                SetPoint(it, p.i, p.x, p.y);
+            for (auto [i, v] : ints)
+                it->params.GetItem(i)->value.i = v;
+            for (int i : nested)
+                SolidNested(it, i, colour);
+        };
+    };
+    // A nested image of one white pixel at its top-left corner.
+    auto dot = [this](vn_ImageLayerItem* it, int i)
+    {
+        vn_ProcImage* nested = it->params.GetItem(i)->image;
+        ASSERT_NE(nested, nullptr);
+        nested->items.clear();
+        nested->format = 21;
+        nested->AppendItem(registry->FindOperation(VN_IMGOP_SOLID_FILL), library.get());
+        nested->items[0]->params.GetItem(0)->value.color = 0;
+        nested->AppendItem(registry->FindOperation(VN_IMGOP_PEN_DABS), library.get());
+        SetPoint(nested->items[1].get(), 1, 0, 0);
+        nested->items[1]->params.GetItem(2)->value.color = Rgb(255, 255, 255);
+    };
+    auto text = [](vn_ImageLayerItem* it, const char* words)
+    {
+        qk_SetString(&it->params.GetItem(5)->text, words);
+        SetPoint(it, 0, 4, 4);
+        it->params.GetItem(6)->value.b = 0; // no tile
+    };
+    // Calls each(x, y, rgba) for every pixel with colour; returns how many there were.
+    auto eachLit = [](const Pixels& p, const std::function<void(int, int, const uint8_t*)>& each)
+    {
+        int lit = 0;
+        for (int y = 0; y < p.h; ++y)
+            for (int x = 0; x < p.w; ++x)
+                if (const uint8_t* c = p.At(x, y); c[0] | c[1] | c[2])
+                {
+                    ++lit;
+                    each(x, y, c);
+                }
+        return lit;
+    };
+    auto alphaAt = [](const Pixels& p, int x, int y) { return int(p.At(x, y)[3]); };
     struct Case
     {
         int op;
@@ -66,43 +118,22 @@ TEST_F(DrawnTest, EachOperationDrawsItsShapeOrEffect)
     const Case cases[] = {
         {VN_IMGOP_RECTANGLE_SHAPE,
          "a filled rectangle between its corners",
-         [&](vn_ProcImage* img)
-         {
-             vn_ImageLayerItem* it = Add(img, VN_IMGOP_RECTANGLE_SHAPE);
-             SetPoint(it, 1, 10, 10), SetPoint(it, 2, 40, 30);
-             solid(it, {3, 5}, kRed);
-         },
+         item(VN_IMGOP_RECTANGLE_SHAPE, {{1, 10, 10}, {2, 40, 30}}, {}, {3, 5}, kRed),
          {{25, 20, kRed}, {5, 5, 0}, {50, 50, 0}, {45, 20, 0}, {25, 35, 0}},
          nullptr},
         {VN_IMGOP_ELLIPSE,
          "a filled ellipse in the corners' rectangle, not its corners",
-         [&](vn_ProcImage* img)
-         {
-             vn_ImageLayerItem* it = Add(img, VN_IMGOP_ELLIPSE);
-             SetPoint(it, 1, 10, 10), SetPoint(it, 2, 54, 40);
-             solid(it, {3, 5}, kRed);
-         },
+         item(VN_IMGOP_ELLIPSE, {{1, 10, 10}, {2, 54, 40}}, {}, {3, 5}, kRed),
          {{32, 25, kRed}, {14, 25, kRed}, {12, 12, 0}, {52, 38, 0}, {32, 50, 0}},
          nullptr},
         {VN_IMGOP_ROUNDED_RECTANGLE,
          "a rectangle with its corners cut round",
-         [&](vn_ProcImage* img)
-         {
-             vn_ImageLayerItem* it = Add(img, VN_IMGOP_ROUNDED_RECTANGLE);
-             SetPoint(it, 1, 10, 10), SetPoint(it, 2, 54, 54);
-             SetInts(it, {{3, 30}, {4, 30}});
-             solid(it, {5, 7}, kRed);
-         },
+         item(VN_IMGOP_ROUNDED_RECTANGLE, {{1, 10, 10}, {2, 54, 54}}, {{3, 30}, {4, 30}}, {5, 7}, kRed),
          {{32, 32, kRed}, {32, 12, kRed}, {12, 32, kRed}, {12, 12, 0}, {52, 52, 0}, {5, 32, 0}},
          nullptr},
         {VN_IMGOP_TRIANGLE,
          "a triangle through its three corners",
-         [&](vn_ProcImage* img)
-         {
-             vn_ImageLayerItem* it = Add(img, VN_IMGOP_TRIANGLE);
-             SetPoint(it, 1, 10, 54), SetPoint(it, 2, 54, 54), SetPoint(it, 3, 32, 10);
-             solid(it, {4, 6}, kRed);
-         },
+         item(VN_IMGOP_TRIANGLE, {{1, 10, 54}, {2, 54, 54}, {3, 32, 10}}, {}, {4, 6}, kRed),
          {{32, 45, kRed}, {32, 20, kRed}, {14, 14, 0}, {50, 14, 0}, {32, 60, 0}},
          nullptr},
         {VN_IMGOP_POLYGON_SHAPE,
@@ -234,6 +265,100 @@ TEST_F(DrawnTest, EachOperationDrawsItsShapeOrEffect)
          },
          {{10, 10, kGreen}, {10, 60, kGreen}, {50, 10, kBlue}, {50, 60, kBlue}},
          nullptr},
+        {VN_IMGOP_INSERT_SPRITE,
+         "one copy of the sprite's content at the position",
+         [&](vn_ProcImage* img)
+         {
+             vn_ImageLayerItem* it = Add(img, VN_IMGOP_INSERT_SPRITE);
+             it->params.GetItem(0)->value.i = 3;
+             dot(it, 1);
+             SetPoint(it, 2, 20, 30);
+             SetInts(it, {{3, 0}, {4, 100}, {5, 1}});
+         },
+         {{20, 30, 0xFFFFFF}, {21, 30, 0}, {0, 0, 0}},
+         [&](const Pixels& p) { EXPECT_EQ(litDistances(p).size(), 1u); }},
+        {VN_IMGOP_PLAIN_TEXT,
+         "white text right of and below its anchor, grey at its smoothed edges",
+         [&](vn_ProcImage* img)
+         {
+             vn_ImageLayerItem* it = Add(img, VN_IMGOP_PLAIN_TEXT);
+             text(it, "WWW");
+             it->params.GetItem(1)->value.color = Rgb(255, 255, 255);
+         },
+         {},
+         [&](const Pixels& p)
+         {
+             const int lit = eachLit(p,
+                                     [](int x, int y, const uint8_t* c)
+                                     {
+                                         EXPECT_TRUE(c[0] == c[1] && c[1] == c[2]) << x << "," << y;
+                                         EXPECT_GE(x, 3);
+                                         EXPECT_GE(y, 3);
+                                     });
+             EXPECT_GT(lit, 40);
+         }},
+        {VN_IMGOP_IMAGE_TEXT,
+         "text in the colours of its nested image",
+         [&](vn_ProcImage* img)
+         {
+             vn_ImageLayerItem* it = Add(img, VN_IMGOP_IMAGE_TEXT);
+             text(it, "WWW");
+             SolidNested(it, 1, kRed);
+         },
+         {},
+         [&](const Pixels& p)
+         {
+             const int lit = eachLit(p, [](int x, int y, const uint8_t* c)
+                                     { EXPECT_TRUE(c[1] == 0 && c[2] == 0) << x << "," << y; });
+             EXPECT_GT(lit, 40);
+         }},
+        {VN_IMGOP_INSERT_IMAGE_ALPHA,
+         "alpha from the brightness of the image with the white one inserted",
+         [&](vn_ProcImage* img)
+         {
+             vn_ProcImage* white = Filled("White16", 16, 16, Rgb(255, 255, 255));
+             ASSERT_TRUE(RenderIt(white));
+             Add(img, VN_IMGOP_SOLID_FILL)->params.GetItem(0)->value.color = Rgb(51, 51, 51);
+             vn_ImageLayerItem* it = Add(img, VN_IMGOP_INSERT_IMAGE_ALPHA);
+             it->params.GetItem(0)->SetFromText("White16", 1.0f);
+             SetPoint(it, 1, 0, 0), SetPoint(it, 2, 16, 16), SetPoint(it, 3, 0, 0);
+             SetInts(it, {{4, 0}, {5, 100}});
+         },
+         {{8, 8, Rgb(51, 51, 51)}, {40, 40, Rgb(51, 51, 51)}},
+         [&](const Pixels& p)
+         {
+             // trunc(sum × 0.00130718954248366 × 255): white's 765 comes just short of 1, 254.
+             EXPECT_EQ(alphaAt(p, 8, 8), 254);
+             EXPECT_NEAR(alphaAt(p, 40, 40), 50, 1); // 153 of 765
+         }},
+        {VN_IMGOP_BLUR_ALPHA,
+         "a sharp alpha edge blurred into a ramp, colours kept",
+         [&](vn_ProcImage* img)
+         {
+             Add(img, VN_IMGOP_SOLID_FILL)->params.GetItem(0)->value.color = Rgb(90, 90, 90);
+             vn_ImageLayerItem* region = Add(img, VN_IMGOP_RECTANGLE_REGION);
+             SetPoint(region, 0, 0, 0), SetPoint(region, 1, 32, 64);
+             Add(img, VN_IMGOP_SET_ALPHA)->params.GetItem(0)->value.i = 0;
+             Add(img, VN_IMGOP_CLEAR_REGION);
+             vn_ImageLayerItem* it = Add(img, VN_IMGOP_BLUR_ALPHA);
+             SetInts(it, {{0, 3}, {1, 3}, {3, 100}});
+         },
+         {{5, 30, Rgb(90, 90, 90)}, {60, 30, Rgb(90, 90, 90)}},
+         [&](const Pixels& p)
+         {
+             // The blur wraps at the image's edges, so the ramp is read away from them.
+             EXPECT_EQ(alphaAt(p, 5, 30), 0);
+             EXPECT_GE(alphaAt(p, 55, 30), 254);
+             int between = 0, last = -1;
+             for (int x = 4; x < 60; ++x)
+             {
+                 const int a = alphaAt(p, x, 30);
+                 between += a > 0 && a < 255;
+                 EXPECT_GE(a, last) << x; // rising across the edge
+                 last = a;
+             }
+             EXPECT_GE(between, 1);
+         }},
     };
     for (const Case& c : cases)
     {
