@@ -6,6 +6,7 @@
 #include <functional>
 #include <vector>
 
+#include "foundation/Noise.h"
 #include "foundation/ParamList.h"
 #include "imagemaker/OpNumbers.h"
 #include "tests/imagemaker/OpsFixture.h"
@@ -358,6 +359,56 @@ TEST_F(DrawnTest, EachOperationDrawsItsShapeOrEffect)
                  last = a;
              }
              EXPECT_GE(between, 1);
+         }},
+        {VN_IMGOP_THREE_STRIPES,
+         "columns of widths 3, 5 and 2 from the three colour images, repeating",
+         [&](vn_ProcImage* img)
+         {
+             vn_ImageLayerItem* it = Add(img, VN_IMGOP_THREE_STRIPES);
+             SetInts(it, {{0, 0}, {2, 3}, {4, 5}, {6, 2}, {7, 100}});
+             SolidNested(it, 1, kRed);
+             SolidNested(it, 3, kGreen);
+             SolidNested(it, 5, kBlue);
+         },
+         {},
+         [&](const Pixels& p)
+         {
+             for (int y = 0; y < p.h; y += 9)
+                 for (int x = 0; x < p.w; ++x)
+                 {
+                     const int k = x % 10;
+                     const uint32_t expected = k < 3 ? kRed : k < 8 ? kGreen : kBlue;
+                     const uint8_t* c = p.At(x, y);
+                     EXPECT_EQ(Rgb(c[0], c[1], c[2]), expected) << x << "," << y;
+                 }
+         }},
+        {VN_IMGOP_NOISE_TINT,
+         "the image darkened by the noise where the noise is at most the limit",
+         [&](vn_ProcImage* img)
+         {
+             Add(img, VN_IMGOP_SOLID_FILL)->params.GetItem(0)->value.color = Rgb(200, 100, 50);
+             vn_ImageLayerItem* it = Add(img, VN_IMGOP_NOISE_TINT);
+             SetInts(it, {{0, 5}, {1, 50}, {3, 0}, {4, 100}, {5, 0}, {6, 3}, {7, 0}, {8, 100}});
+         },
+         {},
+         [&](const Pixels& p)
+         {
+             CNoise noise(5, 0);
+             noise.SetOctaves(3.0f);
+             int tinted = 0, kept = 0;
+             for (int y = 0; y < p.h; y += 3)
+                 for (int x = 0; x < p.w; x += 3)
+                 {
+                     const float n = float(noise.Noise2D(float(x) * 0.1f, float(y) * 0.1f));
+                     const bool in = n >= 0.0f && n <= 0.5f;
+                     (in ? tinted : kept)++;
+                     const uint32_t expected =
+                         in ? Rgb(int(200 * n), int(100 * n), int(50 * n)) : Rgb(200, 100, 50);
+                     const uint8_t* c = p.At(x, y);
+                     EXPECT_EQ(Rgb(c[0], c[1], c[2]), expected) << x << "," << y << " n " << n;
+                 }
+             EXPECT_GT(tinted, 0);
+             EXPECT_GT(kept, 0);
          }},
     };
     for (const Case& c : cases)
