@@ -1,6 +1,6 @@
 // Joint.cpp - the Joint kind: while the scene runs its rebuild makes or updates the physics joint;
 // otherwise it builds a wire icon of the joint type with lines to both bodies and the hinge's
-// stop marks.
+// stop marks, and draws crosses at a slider's stops.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -188,6 +188,7 @@ bool qk_BuildJoint(vn_Object* object, const vn_BuildArgs& args)
     const float low = float(p.ReadNextFloat() * kDegreesToRadians);
     const bool useHigh = p.ReadNextBool();
     const float high = float(p.ReadNextFloat() * kDegreesToRadians);
+    const float sliderStops[2] = {float(p.ReadNextFloat()), float(p.ReadNextFloat())};
     if (qk_PlayerSeam().PlayState() == VN_PLAY_RUNNING)
     {
         object->UpdateJoint();
@@ -229,5 +230,20 @@ bool qk_BuildJoint(vn_Object* object, const vn_BuildArgs& args)
     put(n + 5, last, kIconColour);
     put(n + 6, hinge && useHigh && turnable ? TurnedAbout(a2, position, axis, high) : last, kStopColour);
     object->UnlockVertices(false);
+    // A slider's stops: a cross at each body's anchor moved along the axis by twice the stop (the
+    // axis has the icon's length, so the marks keep their distance on screen), drawn now.
+    if (type == VN_JOINT_SLIDER)
+    {
+        const int view = args.view < 0 ? scene->currentView : args.view;
+        const int pixels = scene->View(view).keptInt4;
+        for (const float stop : sliderStops)
+        {
+            if (stop == 0.0f) continue;
+            for (const D3DXVECTOR3* anchor : {body1 ? &a1 : nullptr, body2 ? &a2 : nullptr})
+                if (anchor)
+                    scene->DrawCrossMarker(view, *anchor + axis * (2.0f * stop), pixels, kStopColour,
+                                           nullptr);
+        }
+    }
     return true;
 }

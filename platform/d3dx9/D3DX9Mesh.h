@@ -130,12 +130,14 @@ struct D3DXWELDEPSILONS
     FLOAT Binormal;
     FLOAT TessFactor;
 };
-// Welds the vertices that agree within the epsilons in every element (colours per byte / 255):
-// each vertex joins the lowest-numbered earlier vertex it matches. The survivors keep their
-// order; indices are remapped; faces stay (faceRemap is the identity). adjacencyOut is the
-// welded mesh's adjacency at epsilon 0; vertexRemap (GetNumVertices() entries before the call)
-// receives the old index of each new vertex. Only the weld-all form is offered: without
-// D3DXWELDEPSILONS_WELDALL the call fails with D3DERR_INVALIDCALL and logs once.
+// Welds vertices: with D3DXWELDEPSILONS_WELDALL those within the position epsilon of one
+// another, whatever their other elements hold; without it those that agree within the epsilons
+// in every element (colours per byte / 255). Each vertex joins the lowest-numbered earlier
+// vertex it matches and takes that vertex's data. The survivors keep their order; indices are
+// remapped; faces stay (faceRemap is the identity). adjacencyOut is the welded mesh's adjacency
+// at epsilon 0; vertexRemap (GetNumVertices() entries before the call) receives the old index
+// of each new vertex. D3DXWELDEPSILONS_WELDPARTIALMATCHES is not offered: the call fails with
+// D3DERR_INVALIDCALL and logs once.
 HRESULT D3DXWeldVertices(ID3DXMesh* mesh, DWORD flags, const D3DXWELDEPSILONS* epsilons,
                          const DWORD* adjacencyIn, DWORD* adjacencyOut, DWORD* faceRemap, DWORD* vertexRemap);
 

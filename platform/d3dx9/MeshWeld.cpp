@@ -1,4 +1,5 @@
-// MeshWeld.cpp - D3DXWeldVertices: vertices that agree within the epsilons become one.
+// MeshWeld.cpp - D3DXWeldVertices: vertices at one position (welding all), or agreeing within
+// the epsilons in every element, become one.
 #include <cmath>
 
 #include "d3dx9/MeshInternal.h"
@@ -73,11 +74,12 @@ bool ElementsMatch(const void* context, uint32_t v, uint32_t r)
 HRESULT D3DXWeldVertices(ID3DXMesh* mesh, DWORD flags, const D3DXWELDEPSILONS* epsilons, const DWORD*,
                          DWORD* adjacencyOut, DWORD* faceRemap, DWORD* vertexRemap)
 {
-    if (!(flags & D3DXWELDEPSILONS_WELDALL))
+    if (flags & D3DXWELDEPSILONS_WELDPARTIALMATCHES)
     {
-        pl_LogOnce("D3DXWeldVertices.partial", "D3DXWeldVertices: only the weld-all form is offered");
+        pl_LogOnce("D3DXWeldVertices.partial", "D3DXWeldVertices: partial matches are not offered");
         return D3DERR_INVALIDCALL;
     }
+    const bool weldAll = (flags & D3DXWELDEPSILONS_WELDALL) != 0;
     vn_d3dx9::MeshArrays arrays;
     if (!vn_d3dx9::OpenMesh(mesh, arrays)) return D3DERR_INVALIDCALL;
     D3DXWELDEPSILONS eps{};
@@ -94,8 +96,9 @@ HRESULT D3DXWeldVertices(ID3DXMesh* mesh, DWORD flags, const D3DXWELDEPSILONS* e
         if (rule.bytes == 0 || uint32_t(e.Offset) + rule.bytes > arrays.stride) return D3DERR_INVALIDCALL;
         if (e.Usage != D3DDECLUSAGE_POSITION || e.UsageIndex != 0) context.rules.push_back(rule);
     }
-    const std::vector<uint32_t> reps =
-        vn_d3dx9::PositionRepresentatives(arrays, std::fabs(eps.Position), ElementsMatch, &context);
+    // Welding all joins vertices by position alone; otherwise every element must agree too.
+    const std::vector<uint32_t> reps = vn_d3dx9::PositionRepresentatives(
+        arrays, std::fabs(eps.Position), weldAll ? nullptr : ElementsMatch, weldAll ? nullptr : &context);
 
     const uint32_t oldVertices = arrays.vertexCount;
     std::vector<uint32_t> renumber(oldVertices);

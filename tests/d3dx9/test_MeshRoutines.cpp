@@ -179,10 +179,12 @@ TEST_F(MeshRoutines, WeldAtToleranceZeroKeepsAsManyVerticesAsMeshoptimizer)
             EXPECT_EQ(after[v].p, p[vertexRemap[v]]);
         mesh->Release();
     }
-    // Without the weld-all flag the call is not offered.
+    // Partial matches are not offered.
     ID3DXMesh* mesh = Make({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {0, 1, 2});
     D3DXWELDEPSILONS eps{};
-    EXPECT_EQ(D3DXWeldVertices(mesh, 0, &eps, nullptr, nullptr, nullptr, nullptr), D3DERR_INVALIDCALL);
+    EXPECT_EQ(D3DXWeldVertices(mesh, D3DXWELDEPSILONS_WELDALL | D3DXWELDEPSILONS_WELDPARTIALMATCHES, &eps,
+                               nullptr, nullptr, nullptr, nullptr),
+              D3DERR_INVALIDCALL);
     mesh->Release();
 }
 
@@ -257,7 +259,8 @@ TEST_F(MeshRoutines, CleanMeshOutputIsValidAndCoversTheSameTriangles)
 }
 
 // The weld at a tolerance against brute force: each vertex joins the lowest earlier vertex that
-// is its own representative and lies within the tolerance in position and normal. Points sit
+// is its own representative and lies within the tolerance in position and (unless welding all)
+// normal. Points sit
 // near one another around the tolerance (so some chains join and some stop), normals come from
 // a few directions, two of them within the normal tolerance in some rounds (so some close points
 // stay apart and some coincident ones join), and a few positions are -0, NaN or infinite (within
@@ -295,42 +298,51 @@ TEST_F(MeshRoutines, WeldAtAToleranceAgreesWithBruteForce)
         std::vector<D3DXVECTOR3> positions;
         for (const Vertex& v : vertices)
             positions.push_back(v.p);
-        ID3DXMesh* mesh = Make(positions, faces, round % 2 == 0);
-        Vertex* stored = nullptr;
-        mesh->LockVertexBuffer(0, reinterpret_cast<void**>(&stored));
-        for (size_t i = 0; i < vertices.size(); ++i)
-            stored[i].n = vertices[i].n;
-
-        std::vector<uint32_t> rep(vertices.size()), reps;
-        for (uint32_t v = 0; v < vertices.size(); ++v)
+        for (const bool weldAll : {false, true})
         {
-            rep[v] = v;
-            for (uint32_t r : reps)
-                if (Near(vertices[v].p, vertices[r].p, eps) && Near(vertices[v].n, vertices[r].n, normalEps))
-                {
-                    rep[v] = r;
-                    break;
-                }
-            if (rep[v] == v) reps.push_back(v);
-        }
-        std::vector<uint32_t> renumber(vertices.size());
-        for (uint32_t k = 0; k < reps.size(); ++k)
-            renumber[reps[k]] = k;
+            SCOPED_TRACE(weldAll ? "weld all" : "every element");
+            ID3DXMesh* mesh = Make(positions, faces, round % 2 == 0);
+            Vertex* stored = nullptr;
+            mesh->LockVertexBuffer(0, reinterpret_cast<void**>(&stored));
+            for (size_t i = 0; i < vertices.size(); ++i)
+                stored[i].n = vertices[i].n;
 
-        D3DXWELDEPSILONS epsilons{};
-        epsilons.Position = eps;
-        epsilons.Normal = normalEps;
-        std::vector<DWORD> vertexRemap(vertices.size());
-        ASSERT_EQ(D3DXWeldVertices(mesh, D3DXWELDEPSILONS_WELDALL, &epsilons, nullptr, nullptr, nullptr,
-                                   vertexRemap.data()),
-                  D3D_OK);
-        ASSERT_EQ(mesh->GetNumVertices(), reps.size()) << "round " << round;
-        for (size_t k = 0; k < reps.size(); ++k)
-            EXPECT_EQ(vertexRemap[k], reps[k]) << "round " << round;
-        const std::vector<uint32_t> welded = Faces(mesh);
-        for (size_t n = 0; n < faces.size(); ++n)
-            ASSERT_EQ(welded[n], renumber[rep[faces[n]]]) << "round " << round << ", index " << n;
-        mesh->Release();
+            std::vector<uint32_t> rep(vertices.size()), reps;
+            for (uint32_t v = 0; v < vertices.size(); ++v)
+            {
+                rep[v] = v;
+                for (uint32_t r : reps)
+                    if (Near(vertices[v].p, vertices[r].p, eps) &&
+                        (weldAll || Near(vertices[v].n, vertices[r].n, normalEps)))
+                    {
+                        rep[v] = r;
+                        break;
+                    }
+                if (rep[v] == v) reps.push_back(v);
+            }
+            std::vector<uint32_t> renumber(vertices.size());
+            for (uint32_t k = 0; k < reps.size(); ++k)
+                renumber[reps[k]] = k;
+
+            D3DXWELDEPSILONS epsilons{};
+            epsilons.Position = eps;
+            epsilons.Normal = normalEps;
+            std::vector<DWORD> vertexRemap(vertices.size());
+            ASSERT_EQ(D3DXWeldVertices(mesh, weldAll ? D3DXWELDEPSILONS_WELDALL : 0, &epsilons, nullptr,
+                                       nullptr, nullptr, vertexRemap.data()),
+                      D3D_OK);
+            ASSERT_EQ(mesh->GetNumVertices(), reps.size()) << "round " << round;
+            for (size_t k = 0; k < reps.size(); ++k)
+                EXPECT_EQ(vertexRemap[k], reps[k]) << "round " << round;
+            const std::vector<uint32_t> welded = Faces(mesh);
+            for (size_t n = 0; n < faces.size(); ++n)
+                ASSERT_EQ(welded[n], renumber[rep[faces[n]]]) << "round " << round << ", index " << n;
+            // A welded vertex carries its representative's normal.
+            const std::vector<Vertex> after = Vertices(mesh);
+            for (size_t k = 0; k < reps.size(); ++k)
+                EXPECT_EQ(after[k].n, vertices[reps[k]].n) << "round " << round;
+            mesh->Release();
+        }
     }
 }
 

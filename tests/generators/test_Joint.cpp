@@ -5,6 +5,7 @@
 #include "generators/Generators.h"
 #include "generators/HelperIcons.h"
 #include "scene/ObjectPhysics.h"
+#include "tests/d3d9/D3D9Fixture.h"
 #include "tests/generators/MeshChecks.h"
 
 using gentest::GeneratorTest;
@@ -132,4 +133,77 @@ TEST_F(JointIcons, RunningSceneMakesTheJointInsteadOfAnIcon)
     ASSERT_NE(data, nullptr);
     ASSERT_NE(data->joint, nullptr);
     EXPECT_EQ(dJointGetType(data->joint), dJointTypeFixed);
+}
+
+// A slider's stops draw blue crosses on the screen, at each body's anchor moved along the axis by
+// twice the stop (in icon lengths); a stop of 0 draws none, and other types draw none.
+TEST_F(JointIcons, SliderStopsDrawCrossesAlongTheAxisFromEachBody)
+{
+    scene->ResetViewports();
+    vn_View& v = scene->View(0);
+    v.Eye = D3DXVECTOR3(0, -10, 0);
+    v.Target = D3DXVECTOR3(0, 0, 0);
+    v.Up = D3DXVECTOR3(0, 0, 1);
+    ASSERT_TRUE(scene->SetupViewTransforms(0));
+    D3DXMATRIX identity;
+    D3DXMatrixIdentity(&identity);
+    scene->InitDeviceRenderStates();
+    scene->SetWorldTransform(identity);
+    vn_Object* a = Make(VN_OBJ_NULL_OBJECT);
+    a->SetName("A");
+    a->boxMin = a->boxMax = {-2, 0, 0};
+    vn_Object* b = Make(VN_OBJ_NULL_OBJECT);
+    b->SetName("B");
+    b->boxMin = b->boxMax = {2, 0, 0};
+    vn_Object* j = Joint(VN_JOINT_SLIDER, "A", "B");
+    struct Stops
+    {
+        int type;
+        float low, high;
+    };
+    for (const Stops& c : {Stops{VN_JOINT_SLIDER, -1.0f, 1.5f}, Stops{VN_JOINT_SLIDER, 0.0f, 1.5f},
+                           Stops{VN_JOINT_HINGE, -1.0f, 1.5f}})
+    {
+        SCOPED_TRACE(testing::Message() << "type " << c.type << ", stops " << c.low << ", " << c.high);
+        SetInt(j, 3, c.type);
+        Set(j, 8, c.low);
+        Set(j, 9, c.high);
+        player.device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+        player.device->BeginScene();
+        ASSERT_TRUE(j->RebuildGeometry());
+        player.device->EndScene();
+        const std::vector<D3DCOLOR> pixels = d3d9test::ReadBackBufferOf(player.device);
+        ASSERT_EQ(pixels.size(), size_t(640 * 480));
+        // The axis: +z, a quarter of the view's icon pixels long at the joint (the origin).
+        const D3DXVECTOR3 origin(0, 0, 0);
+        const float s = 0.25f * scene->GetWorldSizeOfPixels(0, &origin, v.keptInt4);
+        ASSERT_GT(s, 0.0f);
+        const D3DXVECTOR3 axis(0, 0, s);
+        auto blueNear = [&](const D3DXVECTOR3& p)
+        {
+            int x = 0, y = 0;
+            scene->WorldToScreen(&x, &y, &p, 0, false);
+            int blue = 0;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                    if (x + dx >= 0 && x + dx < 640 && y + dy >= 0 && y + dy < 480 &&
+                        (pixels[size_t(y + dy) * 640 + size_t(x + dx)] & 0xFFFFFF) == 0x0000FF)
+                        ++blue;
+            return blue > 0;
+        };
+        int lit = 0;
+        for (D3DCOLOR p : pixels)
+            lit += (p & 0xFFFFFF) == 0x0000FF;
+        const bool slider = c.type == VN_JOINT_SLIDER;
+        for (const D3DXVECTOR3 anchor : {D3DXVECTOR3(-2, 0, 0), D3DXVECTOR3(2, 0, 0)})
+        {
+            EXPECT_EQ(blueNear(anchor + axis * (2.0f * c.low)), slider && c.low != 0.0f);
+            EXPECT_EQ(blueNear(anchor + axis * (2.0f * c.high)), slider);
+            EXPECT_FALSE(blueNear(anchor)) << "no cross at the anchor itself";
+        }
+        // Each cross is three short lines: a few dozen pixels, none elsewhere.
+        const int crosses = slider ? (c.low != 0.0f ? 4 : 2) : 0;
+        EXPECT_GE(lit, crosses * 6);
+        EXPECT_LE(lit, crosses * 50);
+    }
 }

@@ -3,6 +3,7 @@
 // qk_SnapObjectAlongAxis in its four point modes.
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 #include "generators/Generators.h"
 #include "tests/generators/MeshChecks.h"
@@ -123,11 +124,35 @@ TEST_F(PlacementRandomTest, GlueNeverRebuildsARunningRebuild)
     auto at = std::find(top.begin(), top.end(), group);
     std::rotate(top.begin(), at, at + 1);
     qk_SetString(&scatter->params->GetItem(7)->text, "Holder");
+    // Every rebuild counted, and any that starts while the same object's is still running.
+    std::map<const vn_Object*, int> rebuilds, running;
+    int reentered = 0;
+    auto& hook = qk_SceneHooks().rebuildGeometry;
+    const auto inner = hook;
+    hook = [&](vn_Object* object, int view, bool flag, float scale)
+    {
+        ++rebuilds[object];
+        if (running[object]++) ++reentered;
+        const bool ok = inner(object, view, flag, scale);
+        --running[object];
+        return ok;
+    };
     scene->loading = 1;
-    group->RebuildGeometry();
+    // While the holder's rebuild runs, the placement inside it builds without rebuilding it.
+    group->beingRebuilt = true;
+    scatter->RebuildGeometry();
+    group->beingRebuilt = false;
+    EXPECT_EQ(rebuilds[group], 0);
+    EXPECT_EQ(Copies(scatter).size(), 3u);
+    // With the holder idle, the placement rebuilds its storeless glue, which does not start the
+    // placement again.
     scatter->RebuildGeometry();
     scene->loading = 0;
-    SUCCEED();
+    hook = inner;
+    EXPECT_EQ(rebuilds[group], 1);
+    EXPECT_EQ(rebuilds[scatter], 2);
+    EXPECT_EQ(reentered, 0);
+    EXPECT_EQ(Copies(scatter).size(), 3u);
 }
 
 // A box above a plane dropped along z: mode 0 puts its lowest face on the plane, 1 its highest,

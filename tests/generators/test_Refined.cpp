@@ -20,9 +20,9 @@ TEST_F(RefinedTest, DefaultGeosphereIsWeldedOnItsSphere)
     vn_Object* o = Make(VN_OBJ_GEOSPHERE);
     o->RebuildGeometry();
     EXPECT_EQ(o->faceCount, 240u);
-    // Welded by position, 122 - 360 + 240 (the library weld also compares normals, and the
-    // tessellation's copies along the split edges may keep theirs apart).
-    EXPECT_LE(o->vertexCount, 360u);
+    // Welded by position: the 32 corners and the 90 edge midpoints (Euler: 122 - 180 + 60 = 2,
+    // with 240 faces 122 - 360 + 240), whatever normals the copies along the split edges carried.
+    EXPECT_EQ(o->vertexCount, 122u);
     gentest::Mesh m = Read(o);
     gentest::ExpectIndicesValid(m);
     gentest::ExpectClosed(m, 1e-6f * 3);
@@ -154,8 +154,6 @@ TEST_F(RefinedTest, FullTaperCollapsesCogTipsAndRecomputesNormals)
 
 TEST_F(RefinedTest, SmoothPrismAndFrameAreWelded)
 {
-    GTEST_SKIP() << "the library weld compares normals even when welding all, so the corners of faceted "
-                    "shapes stay apart";
     vn_Object* prism = Make(VN_OBJ_PRISM);
     SetBool(prism, 12, true);
     prism->RebuildGeometry();

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "../images/ImageFixture.h"
 #include "foundation/Files.h"
@@ -76,6 +77,16 @@ protected:
         vn_Canvas c(img->output.Get());
         c.Lock();
         return c.GetPixelColorRef(x, y) & 0xFFFFFF;
+    }
+
+    // Every pixel's colour of the output, rows top to bottom.
+    static std::vector<uint32_t> Colours(vn_ProcImage* img)
+    {
+        std::vector<uint32_t> out;
+        for (int y = 0; y < img->height; ++y)
+            for (int x = 0; x < img->width; ++x)
+                out.push_back(At(img, x, y));
+        return out;
     }
 
     std::unique_ptr<CTextureMaker> registry;

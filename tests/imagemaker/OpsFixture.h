@@ -13,6 +13,29 @@
 #include "tests/foundation/test_EvaluatorOracle.h"
 #include "tests/imagemaker/MakerFixture.h"
 
+// The scratch files a test made: each is removed when the guard goes with the test's fixture.
+class ScratchFiles
+{
+public:
+    ScratchFiles() = default;
+    ScratchFiles(const ScratchFiles&) = delete;
+    ScratchFiles& operator=(const ScratchFiles&) = delete;
+    ~ScratchFiles()
+    {
+        for (const std::string& path : paths_)
+            std::remove(path.c_str());
+    }
+    void Add(const std::string& path)
+    {
+        for (const std::string& known : paths_)
+            if (known == path) return;
+        paths_.push_back(path);
+    }
+
+private:
+    std::vector<std::string> paths_;
+};
+
 class OpsFixture : public MakerTest
 {
 protected:
@@ -133,11 +156,14 @@ protected:
         f.read(reinterpret_cast<char*>(sources.data()), std::streamsize(sources.size() * sizeof(int32_t)));
         return sources;
     }
+    // A scratch file of this test, removed when the test ends, pass or fail.
     std::string TempPath(const char* name)
     {
         // The process id keeps suites run at once in other build trees from sharing scratch files.
-        return ::testing::TempDir() + "/" + std::to_string(getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" + name;
+        std::string path = ::testing::TempDir() + "/" + std::to_string(getpid()) + "_" +
+                           ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" + name;
+        scratch_.Add(path);
+        return path;
     }
     // Channels (r, g, b, and a when withAlpha) that differ by more than tolerance.
     static int Differences(const Pixels& a, const Pixels& b, int tolerance, bool withAlpha)
@@ -148,4 +174,7 @@ protected:
             if ((withAlpha || i % 4 != 3) && std::abs(int(a.rgba[i]) - int(b.rgba[i])) > tolerance) ++n;
         return n;
     }
+
+private:
+    ScratchFiles scratch_;
 };

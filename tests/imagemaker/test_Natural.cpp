@@ -2,6 +2,8 @@
 // the noise they sample against CNoise itself.
 #include <cmath>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "foundation/ColorRamp.h"
 #include "foundation/Geometry.h"
@@ -64,14 +66,32 @@ TEST_F(NaturalTest, WoodRingsFollowTheirFormula)
 
 TEST_F(NaturalTest, DivisorsFromParametersAreAtLeastOne)
 {
-    vn_ProcImage* img = Define("Zero", 8, 8);
-    Add(img, 20)->params.GetItem(4)->value.i = 0;  // ring period
-    Add(img, 105)->params.GetItem(5)->value.i = 0; // ring period
-    vn_ImageLayerItem* weave = Add(img, 35);
-    for (int i = 0; i < 4; ++i)
-        weave->params.GetItem(i)->value.i = 0;
-    Add(img, 104)->params.GetItem(6)->value.i = 0; // upper threshold
-    EXPECT_TRUE(RenderIt(img));
+    // Each divisor given as 0 draws as 1 would: the same pixels, none of them garbage from a
+    // division by zero. Seeds (and the weave's gaps) are fixed so the two renders can agree.
+    struct Case
+    {
+        int op;
+        std::vector<int> divisors;
+        std::vector<std::pair<int, int>> fixed;
+    } cases[] = {
+        {20, {4}, {{0, 7}}}, {105, {5}, {{0, 7}}}, {35, {0, 2}, {{1, 0}, {3, 0}}}, {104, {6}, {{0, 7}}}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.op);
+        vn_ProcImage* img = Define(("Zero" + std::to_string(c.op)).c_str(), 8, 8);
+        vn_ImageLayerItem* item = Add(img, c.op);
+        for (auto [i, v] : c.fixed)
+            item->params.GetItem(i)->value.i = v;
+        auto render = [&](int divisor)
+        {
+            for (int i : c.divisors)
+                item->params.GetItem(i)->value.i = divisor;
+            EXPECT_TRUE(RenderIt(img));
+            return Colours(img);
+        };
+        const std::vector<uint32_t> zero = render(0);
+        EXPECT_EQ(zero, render(1));
+    }
 }
 
 TEST_F(NaturalTest, FractalRampSumsItsOctaves)

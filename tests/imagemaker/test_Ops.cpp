@@ -2,6 +2,7 @@
 // values worked out from their rules (the examples of each family in one table where they share a
 // shape).
 #include <cmath>
+#include <vector>
 
 #include "foundation/ColorRamp.h"
 #include "foundation/Noise.h"
@@ -170,10 +171,24 @@ TEST_F(OpsTest, BrickCoursesAndJoints)
 
 TEST_F(OpsTest, BricksKeepSizesOfAtLeastOne)
 {
+    // Brick length 0, course height -5 and per-course changes of -50 draw as sizes of 1: the same
+    // pixels as length and height 1, every pixel brick (no mortar beds).
     vn_ProcImage* img = Define("Tiny", 8, 8);
     vn_ImageLayerItem* bricks = Add(img, 7);
-    SetInts(bricks, {{2, 0}, {3, -5}, {4, 0}, {6, -50}, {7, -50}});
-    EXPECT_TRUE(RenderIt(img));
+    vn_ProcImage* brick = bricks->params.GetItem(0)->image;
+    brick->format = 21;
+    brick->AppendItem(registry->FindOperation(4), library.get());
+    brick->items[0]->params.GetItem(0)->value.color = Rgb(128, 0, 0);
+    auto render = [&](std::initializer_list<std::pair<int, int>> values)
+    {
+        for (auto [i, v] : values)
+            bricks->params.GetItem(i)->value.i = v;
+        EXPECT_TRUE(RenderIt(img));
+        return Colours(img);
+    };
+    const std::vector<uint32_t> small = render({{2, 0}, {3, -5}, {4, 0}, {6, -50}, {7, -50}});
+    EXPECT_EQ(small, render({{2, 1}, {3, 1}, {4, 0}, {6, 0}, {7, 0}}));
+    EXPECT_EQ(small, std::vector<uint32_t>(64, 0x000080u));
 }
 
 TEST_F(OpsTest, BevelledBlocksWithoutWidthDrawNothing)

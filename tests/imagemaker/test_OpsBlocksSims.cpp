@@ -104,12 +104,56 @@ TEST_F(InsertTest, RepeatStaggersAndRingPlacesCopies)
     EXPECT_EQ(At(img, 18, 13), Rgb(255, 255, 255)); // the second row starts 16 pixels right
     EXPECT_EQ(At(img, 50, 13), Rgb(255, 255, 255));
     EXPECT_EQ(At(img, 2, 13), 0u);
-    // An all-black nested image has no content: nothing is drawn.
-    pen->params.GetItem(2)->value.color = 0;
-    ASSERT_TRUE(RenderIt(img));
+    // Ring Of Objects with the same dot: four copies, start 0 and a full sweep, at radius 12 on
+    // the axes through the centre (40, 20) and nowhere else.
+    vn_ProcImage* ring = Define("Ring", 80, 40);
+    vn_ImageLayerItem* around = Add(ring, 95);
+    vn_ProcImage* ringDot = around->params.GetItem(0)->image;
+    ringDot->items.clear();
+    ringDot->format = 21;
+    ringDot->AppendItem(registry->FindOperation(4), library.get());
+    ringDot->items[0]->params.GetItem(0)->value.color = 0;
+    ringDot->AppendItem(registry->FindOperation(59), library.get());
+    vn_ImageLayerItem* ringPen = ringDot->items[1].get();
+    SetPoint(ringPen, 1, 0, 0);
+    ringPen->params.GetItem(2)->value.color = Rgb(255, 255, 255);
+    SetPoint(around, 1, 40, 20);
+    SetInts(around, {{2, 12}, {3, 4}, {6, 0}, {7, 0}, {8, 100}});
+    around->params.GetItem(4)->value.f = 360.0f;
+    around->params.GetItem(5)->value.f = 0.0f;
+    ASSERT_TRUE(RenderIt(ring));
+    auto litNear = [&](int cx, int cy)
+    {
+        int n = 0;
+        for (int y = cy - 1; y <= cy + 1; ++y)
+            for (int x = cx - 1; x <= cx + 1; ++x)
+                n += At(ring, x, y) != 0;
+        return n;
+    };
+    int lit = 0;
     for (int y = 0; y < 40; ++y)
         for (int x = 0; x < 80; ++x)
+            lit += At(ring, x, y) != 0;
+    const int copies[4][2] = {{52, 20}, {40, 32}, {28, 20}, {40, 8}};
+    int found = 0;
+    for (const auto& c : copies)
+    {
+        EXPECT_GT(litNear(c[0], c[1]), 0) << c[0] << "," << c[1];
+        found += litNear(c[0], c[1]);
+    }
+    EXPECT_EQ(found, lit) << "no pixel away from the four places";
+    EXPECT_EQ(litNear(40, 20), 0);
+    // An all-black nested image has no content: nothing is drawn.
+    pen->params.GetItem(2)->value.color = 0;
+    ringPen->params.GetItem(2)->value.color = 0;
+    ASSERT_TRUE(RenderIt(img));
+    ASSERT_TRUE(RenderIt(ring));
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 80; ++x)
+        {
             ASSERT_EQ(At(img, x, y), 0u);
+            ASSERT_EQ(At(ring, x, y), 0u);
+        }
 }
 
 using BlocksTest = OpsFixture;

@@ -74,19 +74,8 @@ protected:
         noise->params.GetItem(2)->value.color = Rgb(255, 255, 255);
     }
 
-    // A scratch file of this test and process (runs of the suite in other trees share the folder).
-    std::string Scratch(const std::string& name)
-    {
-        scratch_.push_back(TempPath((std::to_string(getpid()) + "_" + name).c_str()));
-        return scratch_.back();
-    }
-    void TearDown() override
-    {
-        for (const std::string& path : scratch_)
-            std::remove(path.c_str());
-        OpsFixture::TearDown();
-    }
-    std::vector<std::string> scratch_;
+    // A scratch file of this test and process, removed when the test ends.
+    std::string Scratch(const std::string& name) { return TempPath(name.c_str()); }
 
     void WriteRaw(const std::string& path, int w, int h, const std::vector<uint8_t>& bytes)
     {
