@@ -227,20 +227,14 @@ bool qk_BuildBox(vn_Object* object, const vn_BuildArgs&)
             const FaceLayout& layout = kFaces[f];
             const int rows = segments[layout.rowAxis], columns = segments[layout.columnAxis];
             const bool windingA = layout.windingA != (s < 0.0f);
-            for (int r = 0; r < rows; ++r)
-                for (int c = 0; c < columns; ++c)
-                {
-                    const uint32_t C = first + uint32_t(r * (columns + 1) + c), C1 = C + 1;
-                    const uint32_t N = C + uint32_t(columns) + 1, N1 = N + 1;
-                    // New or reused storage starts with every attribute 0.
-                    if (separate)
-                    {
-                        object->SetFaceAttribute(face, uint32_t(f));
-                        object->SetFaceAttribute(face + 1, uint32_t(f));
-                    }
-                    out.Face(face++, C, N1, windingA ? C1 : N);
-                    out.Face(face++, C, windingA ? N : C1, N1);
-                }
+            // (C, N1, C1), (C, N, N1) wound the first way; (C, N1, N), (C, C1, N1) the second.
+            static constexpr uint8_t kA[6] = {0, 3, 1, 0, 2, 3}, kB[6] = {0, 3, 2, 0, 1, 3};
+            out.GridFaces(face, first, uint32_t(rows), uint32_t(columns), windingA ? kA : kB);
+            // New or reused storage starts with every attribute 0.
+            if (separate)
+                for (uint32_t k = 0; k < uint32_t(2 * rows * columns); ++k)
+                    object->SetFaceAttribute(face + k, uint32_t(f));
+            face += uint32_t(2 * rows * columns);
             first += uint32_t((rows + 1) * (columns + 1));
         }
     }
