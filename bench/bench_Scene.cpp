@@ -1,6 +1,6 @@
 // Scene manager lookups and bounds: FindObjectByName on a 10,000-object tree beside a hash map of
 // case-folded names, and ComputeBounds of a 1,000,000-vertex mesh beside a plain min/max loop over
-// the same floats.
+// the same floats and beside plain loops making what ComputeBounds makes (box, sums, radius).
 #include <benchmark/benchmark.h>
 
 #include <cctype>
@@ -159,4 +159,41 @@ void BM_PlainMinMaxLoop(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kVertices);
 }
 BENCHMARK(BM_PlainMinMaxLoop)->Unit(benchmark::kMillisecond);
+
+// The fair peer: what ComputeBounds makes from the same strided positions, in plain loops: the box
+// and the positions summed in double in one pass, then the largest distance from the box centre
+// in a second (the centre needs the whole box first).
+void BM_PlainBoundsLoop(benchmark::State& state)
+{
+    BigMesh& b = Big();
+    const uint8_t* bytes = b.mesh->softwareMesh->vertices.data();
+    const uint32_t stride = uint32_t(b.mesh->stride);
+    for (auto _ : state)
+    {
+        float lo[3] = {1e30f, 1e30f, 1e30f}, hi[3] = {-1e30f, -1e30f, -1e30f};
+        double sum[3] = {0, 0, 0};
+        for (uint32_t v = 0; v < kVertices; ++v)
+        {
+            const float* p = reinterpret_cast<const float*>(bytes + size_t(v) * stride);
+            for (int k = 0; k < 3; ++k)
+            {
+                lo[k] = std::min(lo[k], p[k]);
+                hi[k] = std::max(hi[k], p[k]);
+                sum[k] += p[k];
+            }
+        }
+        const float mid[3] = {(lo[0] + hi[0]) * 0.5f, (lo[1] + hi[1]) * 0.5f, (lo[2] + hi[2]) * 0.5f};
+        float largest = 0;
+        for (uint32_t v = 0; v < kVertices; ++v)
+        {
+            const float* p = reinterpret_cast<const float*>(bytes + size_t(v) * stride);
+            const float dx = p[0] - mid[0], dy = p[1] - mid[1], dz = p[2] - mid[2];
+            largest = std::max(largest, dx * dx + dy * dy + dz * dz);
+        }
+        benchmark::DoNotOptimize(sum);
+        benchmark::DoNotOptimize(largest);
+    }
+    state.SetItemsProcessed(state.iterations() * kVertices);
+}
+BENCHMARK(BM_PlainBoundsLoop)->Unit(benchmark::kMillisecond);
 } // namespace

@@ -85,6 +85,51 @@ vn_MeshWriter::vn_MeshWriter(vn_Object* object)
     }
 }
 
+template <class T>
+void vn_MeshWriter::StoreGridFaces(T* out, uint32_t first, uint32_t rows, uint32_t columns,
+                                   const uint8_t (&order)[6])
+{
+    const uint32_t step[4] = {0, 1, columns + 1, columns + 2};
+    const uint32_t o0 = step[order[0]], o1 = step[order[1]], o2 = step[order[2]], o3 = step[order[3]],
+                   o4 = step[order[4]], o5 = step[order[5]];
+    for (uint32_t r = 0; r < rows; ++r)
+    {
+        uint32_t C = first + r * (columns + 1);
+        for (uint32_t c = 0; c < columns; ++c, ++C, out += 6)
+        {
+            out[0] = T(C + o0);
+            out[1] = T(C + o1);
+            out[2] = T(C + o2);
+            out[3] = T(C + o3);
+            out[4] = T(C + o4);
+            out[5] = T(C + o5);
+        }
+    }
+}
+
+void vn_MeshWriter::GridFaces(uint32_t face, uint32_t first, uint32_t rows, uint32_t columns,
+                              const uint8_t (&order)[6])
+{
+    const uint64_t cells = uint64_t(rows) * columns;
+    const uint64_t vertices = uint64_t(first) + uint64_t(rows + 1) * (columns + 1);
+    const bool fits = (uint64_t(face) + 2 * cells) * 3 <= m_indexCount && vertices <= m_vertexCount &&
+                      (m_indices32 || (m_indices16 && vertices <= 0x10000));
+    if (fits && m_indices32)
+        StoreGridFaces(m_indices32 + size_t(face) * 3, first, rows, columns, order);
+    else if (fits)
+        StoreGridFaces(m_indices16 + size_t(face) * 3, first, rows, columns, order);
+    else
+        for (uint32_t r = 0; r < rows; ++r)
+            for (uint32_t c = 0; c < columns; ++c)
+            {
+                const uint32_t C = first + r * (columns + 1) + c, N = C + columns + 1;
+                const uint32_t corner[4] = {C, C + 1, N, N + 1};
+                for (int k = 0; k < 6; ++k)
+                    Index(face * 3 + uint32_t(k), corner[order[k]]);
+                face += 2;
+            }
+}
+
 bool qk_FlipNormals(vn_Object* object, bool selectedOnly)
 {
     if (!object || object->normalOffset < 0) return false;

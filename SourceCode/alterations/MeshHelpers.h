@@ -43,8 +43,16 @@ public:
         Index(3 * f + 2, c);
     }
     uint32_t VertexCount() const { return m_vertexCount; }
+    // Two faces a cell of a grid of rows x columns cells whose (rows + 1) x (columns + 1)
+    // vertices are numbered by rows from `first`, written from face `face` on. `order` picks each
+    // face's corners from C (the cell's first vertex), C1 (the next in its row), N and N1 (the
+    // same in the next row): indices 0, 1, 2, 3 for C, C1, N, N1. When every index fits the
+    // storage they are stored through one pointer; otherwise each goes through Index.
+    void GridFaces(uint32_t face, uint32_t first, uint32_t rows, uint32_t columns, const uint8_t (&order)[6]);
 
 private:
+    template <class T>
+    void StoreGridFaces(T* out, uint32_t first, uint32_t rows, uint32_t columns, const uint8_t (&order)[6]);
     void Put(uint32_t i, int offset, uint32_t limit, const void* value, size_t bytes)
     {
         if (i < limit) std::memcpy(m_base + size_t(i) * m_stride + size_t(offset), value, bytes);

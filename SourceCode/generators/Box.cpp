@@ -1,6 +1,7 @@
 // Box.cpp - the Box: up to six faces, each a grid of its own vertices (the edges stay sharp),
 // with nine origins; a box of no height is a two-sided plane.
 #include <cmath>
+#include <vector>
 
 #include "alterations/MeshHelpers.h"
 #include "generators/Generators.h"
@@ -187,6 +188,28 @@ bool qk_BuildBox(vn_Object* object, const vn_BuildArgs&)
     const bool anyLayer = layers.Any();
     const D3DXVECTOR3 normals[kFaceCount] = {{-1, 0, 0}, {1, 0, 0},  {0, -1, 0},
                                              {0, 1, 0},  {0, 0, -s}, {0, 0, s}};
+    D3DXVECTOR3 shift(0, 0, 0);
+    switch (origin)
+    {
+    case kUpperCorner: shift = D3DXVECTOR3(-L, -W, -H); break;
+    case kCenterTop: shift.z = -H / 2; break;
+    case kCenterLeft: shift.x = L / 2; break;
+    case kCenterRight: shift.x = -L / 2; break;
+    case kCenterFront: shift.y = W / 2; break;
+    case kCenterBack: shift.y = -W / 2; break;
+    default: break;
+    }
+    // A coordinate along an axis at grid step n, as the face grids place it: the column axis z
+    // takes the height's sign, and a mirrored corner box moves back by its size.
+    const auto along = [&](int axis, int n, bool takesSign)
+    {
+        float value = -half[axis] + float(n) * step[axis];
+        if (takesSign) value *= s;
+        if (axis < 2 && mirrored[axis]) value -= size[axis];
+        return value;
+    };
+    const bool shifted = shift != D3DXVECTOR3(0, 0, 0);
+    std::vector<float> columnValues;
     uint32_t v = 0;
     for (int f = 0; f < kFaceCount; ++f)
     {
@@ -201,22 +224,28 @@ bool qk_BuildBox(vn_Object* object, const vn_BuildArgs&)
             constant = -half[layout.constantAxis];
         else
             constant = corner ? size[layout.constantAxis] : half[layout.constantAxis];
-        for (int r = 0; r <= segments[layout.rowAxis]; ++r)
-            for (int c = 0; c <= segments[layout.columnAxis]; ++c)
+        if (layout.constantAxis < 2 && mirrored[layout.constantAxis]) constant -= size[layout.constantAxis];
+        const int rows = segments[layout.rowAxis], columns = segments[layout.columnAxis];
+        columnValues.resize(size_t(columns) + 1);
+        for (int c = 0; c <= columns; ++c)
+            columnValues[size_t(c)] = along(layout.columnAxis, c, layout.columnAxis == 2);
+        for (int r = 0; r <= rows; ++r)
+        {
+            const float rowValue = along(layout.rowAxis, r, false);
+            for (int c = 0; c <= columns; ++c, ++v)
             {
                 float xyz[3];
                 xyz[layout.constantAxis] = constant;
-                xyz[layout.rowAxis] = -half[layout.rowAxis] + float(r) * step[layout.rowAxis];
-                xyz[layout.columnAxis] = -half[layout.columnAxis] + float(c) * step[layout.columnAxis];
-                if (layout.columnAxis == 2) xyz[2] *= s;
-                if (mirrored[0]) xyz[0] -= size[0];
-                if (mirrored[1]) xyz[1] -= size[1];
+                xyz[layout.rowAxis] = rowValue;
+                xyz[layout.columnAxis] = columnValues[size_t(c)];
                 const D3DXVECTOR3 position(xyz[0], xyz[1], xyz[2]);
-                out.Position(v, position);
+                // The origin's shift is added as the position is stored; the layers see the
+                // grid's own position.
+                out.Position(v, shifted ? position + shift : position);
                 out.Normal(v, normals[f]);
                 if (anyLayer) WriteBoxCoords(object, layers, v, position, f, separate ? f : -1, L, W, H);
-                ++v;
             }
+        }
     }
     qk_FreeUVWrapMatrices(object, layers);
     {
@@ -227,44 +256,17 @@ bool qk_BuildBox(vn_Object* object, const vn_BuildArgs&)
             const FaceLayout& layout = kFaces[f];
             const int rows = segments[layout.rowAxis], columns = segments[layout.columnAxis];
             const bool windingA = layout.windingA != (s < 0.0f);
-            for (int r = 0; r < rows; ++r)
-                for (int c = 0; c < columns; ++c)
-                {
-                    const uint32_t C = first + uint32_t(r * (columns + 1) + c), C1 = C + 1;
-                    const uint32_t N = C + uint32_t(columns) + 1, N1 = N + 1;
-                    // New or reused storage starts with every attribute 0.
-                    if (separate)
-                    {
-                        object->SetFaceAttribute(face, uint32_t(f));
-                        object->SetFaceAttribute(face + 1, uint32_t(f));
-                    }
-                    out.Face(face++, C, N1, windingA ? C1 : N);
-                    out.Face(face++, C, windingA ? N : C1, N1);
-                }
+            // (C, N1, C1), (C, N, N1) wound the first way; (C, N1, N), (C, C1, N1) the second.
+            static constexpr uint8_t kA[6] = {0, 3, 1, 0, 2, 3}, kB[6] = {0, 3, 2, 0, 1, 3};
+            out.GridFaces(face, first, uint32_t(rows), uint32_t(columns), windingA ? kA : kB);
+            // New or reused storage starts with every attribute 0.
+            if (separate)
+                for (uint32_t k = 0; k < uint32_t(2 * rows * columns); ++k)
+                    object->SetFaceAttribute(face + k, uint32_t(f));
+            face += uint32_t(2 * rows * columns);
             first += uint32_t((rows + 1) * (columns + 1));
         }
     }
-    D3DXVECTOR3 shift(0, 0, 0);
-    switch (origin)
-    {
-    case kUpperCorner: shift = D3DXVECTOR3(-L, -W, -H); break;
-    case kCenterTop: shift.z = -H / 2; break;
-    case kCenterLeft: shift.x = L / 2; break;
-    case kCenterRight: shift.x = -L / 2; break;
-    case kCenterFront: shift.y = W / 2; break;
-    case kCenterBack: shift.y = -W / 2; break;
-    default: break;
-    }
-    if (shift != D3DXVECTOR3(0, 0, 0))
-        for (uint32_t i = 0; i < v; ++i)
-        {
-            D3DXVECTOR3 position;
-            if (object->GetVertexPosition(i, &position))
-            {
-                position += shift;
-                object->SetVertexPosition(i, &position);
-            }
-        }
     object->UnlockFaceAttributes();
     if (twoSided) object->AddBackFaces(object->normalOffset >= 0, -1);
     object->UnlockVertices(false);

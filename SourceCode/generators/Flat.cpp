@@ -121,22 +121,10 @@ bool qk_MakePlaneMesh(vn_Object* object, float length, float width, int segments
             out.Position(v, position);
             out.Normal(v, up);
         }
-    uint32_t face = 0;
-    for (uint64_t i = 0; i < uint64_t(segmentsW); ++i)
-        for (uint64_t j = 0; j < uint64_t(segmentsL); ++j)
-        {
-            const uint32_t l = uint32_t(i * columns + j), l1 = l + 1, k = l + uint32_t(columns), k1 = k + 1;
-            if (mirrored)
-            {
-                out.Face(face++, l1, l, k);
-                out.Face(face++, k, k1, l1);
-            }
-            else
-            {
-                out.Face(face++, l, l1, k);
-                out.Face(face++, k1, k, l1);
-            }
-        }
+    // Corners l, l1 of a cell's row and k, k1 of the next: (l, l1, k), (k1, k, l1), or the
+    // mirror's (l1, l, k), (k, k1, l1).
+    static constexpr uint8_t kPlain[6] = {0, 1, 2, 3, 2, 1}, kMirrored[6] = {1, 0, 2, 2, 3, 1};
+    out.GridFaces(0, 0, uint32_t(segmentsW), uint32_t(segmentsL), mirrored ? kMirrored : kPlain);
     FinishFlat(object, layers, length, width, twoSided, separateMaterials, flipSides);
     return true;
 }

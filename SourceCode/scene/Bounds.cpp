@@ -82,21 +82,29 @@ struct VertexBounds
                 lo = hi = at(0);
                 sx = sy = sz = 0.0;
             }
+            // Kept in locals through the loop: stores to the members could alias the position
+            // bytes read, and would go to memory at every vertex.
+            float lx = lo.x, ly = lo.y, lz = lo.z, hx = hi.x, hy = hi.y, hz = hi.z;
+            double ax = sx, ay = sy, az = sz;
             for (uint32_t i = 0; i < boxVertices; ++i)
             {
                 const D3DXVECTOR3 v = at(i);
-                lo.x = std::min(lo.x, v.x);
-                lo.y = std::min(lo.y, v.y);
-                lo.z = std::min(lo.z, v.z);
-                hi.x = std::max(hi.x, v.x);
-                hi.y = std::max(hi.y, v.y);
-                hi.z = std::max(hi.z, v.z);
-                sx += v.x;
-                sy += v.y;
-                sz += v.z;
+                lx = std::min(lx, v.x);
+                ly = std::min(ly, v.y);
+                lz = std::min(lz, v.z);
+                hx = std::max(hx, v.x);
+                hy = std::max(hy, v.y);
+                hz = std::max(hz, v.z);
+                ax += v.x;
+                ay += v.y;
+                az += v.z;
             }
+            lo = D3DXVECTOR3(lx, ly, lz);
+            hi = D3DXVECTOR3(hx, hy, hz);
+            sx = ax, sy = ay, sz = az;
         }
         centre = bone ? pivotOffset + basePoint : (lo + hi) * 0.5f + pivotOffset;
+        const float cx = centre.x, cy = centre.y, cz = centre.z;
         // Four running maxima, combined at the end: the same largest value as one.
         float most[4] = {0.0f, 0.0f, 0.0f, 0.0f};
         uint32_t i = 0;
@@ -104,13 +112,13 @@ struct VertexBounds
             for (uint32_t k = 0; k < 4; ++k)
             {
                 const D3DXVECTOR3 v = at(i + k);
-                const float dx = v.x - centre.x, dy = v.y - centre.y, dz = v.z - centre.z;
+                const float dx = v.x - cx, dy = v.y - cy, dz = v.z - cz;
                 most[k] = std::max(most[k], dx * dx + dy * dy + dz * dz);
             }
         for (; i < readable; ++i)
         {
             const D3DXVECTOR3 v = at(i);
-            const float dx = v.x - centre.x, dy = v.y - centre.y, dz = v.z - centre.z;
+            const float dx = v.x - cx, dy = v.y - cy, dz = v.z - cz;
             most[0] = std::max(most[0], dx * dx + dy * dy + dz * dz);
         }
         largest = std::max(std::max(most[0], most[1]), std::max(most[2], most[3]));

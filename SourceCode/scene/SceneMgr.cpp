@@ -32,6 +32,26 @@ void AppendKey(std::vector<char>& out, const char* name, bool exact)
     out.push_back('\0');
 }
 
+// A key's first eight bytes as a big-endian number, zero past its end: prefixes order as the
+// keys' starts do under strcmp.
+uint64_t KeyPrefix(const char* key)
+{
+    uint64_t prefix = 0;
+    int i = 0;
+    for (; i < 8 && key[i]; ++i)
+        prefix = (prefix << 8) | static_cast<unsigned char>(key[i]);
+    return prefix << (8 * (8 - i));
+}
+
+// strcmp's order of two keys, from their prefixes where those differ.
+int CompareKeys(uint64_t prefixA, const char* a, uint64_t prefixB, const char* b)
+{
+    if (prefixA != prefixB) return prefixA < prefixB ? -1 : 1;
+    // Equal prefixes with a zero last byte mean both keys ended inside them.
+    if ((prefixA & 0xFF) == 0) return 0;
+    return std::strcmp(a + 8, b + 8);
+}
+
 // Whether the key is the name as the index keys it.
 bool KeyMatches(const char* key, const char* name, bool exact)
 {
@@ -260,8 +280,9 @@ void CSceneMgr::IndexObjects(std::vector<vn_Object*>& list, vn_Object* parent)
     IndexObjects(list, parent, indexed);
     for (vn_Object* object : indexed)
     {
-        nameIndex.push_back({uint32_t(nameKeys.size()), object});
+        const uint32_t key = uint32_t(nameKeys.size());
         AppendKey(nameKeys, object->name.c_str(), nameIndexExact);
+        nameIndex.push_back({key, object, KeyPrefix(nameKeys.data() + key)});
     }
 }
 
@@ -270,10 +291,12 @@ void CSceneMgr::InsertIntoNameIndex(vn_Object* object)
     const uint32_t key = uint32_t(nameKeys.size());
     AppendKey(nameKeys, object->name.c_str(), nameIndexExact);
     const char* keys = nameKeys.data();
-    auto at = std::upper_bound(nameIndex.begin(), nameIndex.end(), keys + key,
-                               [keys](const char* wanted, const vn_NameIndexEntry& entry)
-                               { return std::strcmp(wanted, keys + entry.key) < 0; });
-    nameIndex.insert(at, {key, object});
+    const vn_NameIndexEntry fresh{key, object, KeyPrefix(keys + key)};
+    auto at = std::upper_bound(
+        nameIndex.begin(), nameIndex.end(), fresh,
+        [keys](const vn_NameIndexEntry& wanted, const vn_NameIndexEntry& entry)
+        { return CompareKeys(wanted.prefix, keys + wanted.key, entry.prefix, keys + entry.key) < 0; });
+    nameIndex.insert(at, fresh);
 }
 
 bool CSceneMgr::EraseFromNameIndex(const vn_Object* object)
@@ -354,7 +377,7 @@ void CSceneMgr::BuildNameIndex()
     const char* keys = nameKeys.data();
     std::sort(nameIndex.begin(), nameIndex.end(),
               [keys](const vn_NameIndexEntry& a, const vn_NameIndexEntry& b)
-              { return std::strcmp(keys + a.key, keys + b.key) < 0; });
+              { return CompareKeys(a.prefix, keys + a.key, b.prefix, keys + b.key) < 0; });
     nameIndexValid = true;
 }
 
@@ -386,10 +409,13 @@ vn_Object* CSceneMgr::FindObjectByName(const char* text)
         key = out;
     }
     const char* keys = nameKeys.data();
+    const uint64_t prefix = KeyPrefix(key);
     auto found = std::lower_bound(nameIndex.begin(), nameIndex.end(), key,
-                                  [keys](const vn_NameIndexEntry& entry, const char* wanted)
-                                  { return std::strcmp(keys + entry.key, wanted) < 0; });
-    if (found == nameIndex.end() || std::strcmp(keys + found->key, key) != 0) return nullptr;
+                                  [keys, prefix](const vn_NameIndexEntry& entry, const char* wanted) {
+                                      return CompareKeys(entry.prefix, keys + entry.key, prefix, wanted) < 0;
+                                  });
+    if (found == nameIndex.end() || CompareKeys(found->prefix, keys + found->key, prefix, key) != 0)
+        return nullptr;
     // An object renamed without telling the index is not answered for its old name.
     if (!KeyMatches(key, found->object->name.c_str(), exact))
     {

@@ -47,6 +47,9 @@ struct vn_NameIndexEntry
 {
     uint32_t key;
     vn_Object* object;
+    // The key's first eight bytes, big-endian and zero-padded: most comparisons of a search are
+    // settled on it without reading the key text.
+    uint64_t prefix = 0;
 };
 
 struct vn_ShapeLink

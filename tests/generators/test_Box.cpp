@@ -119,3 +119,31 @@ TEST_F(BoxTest, SeparateMaterialsNumberTheFaces)
         EXPECT_EQ(m.attributes[f], f / 2);
     EXPECT_EQ(o->materials.size(), 6u);
 }
+
+// A corner box with a negative length or width lies on the negative side of that axis, each of
+// its segmented faces flat on its own plane.
+TEST_F(BoxTest, CornerBoxesWithNegativeSizesMirrorTheirFaces)
+{
+    struct Case
+    {
+        float l, w;
+        int origin;
+        D3DXVECTOR3 lo, hi;
+    };
+    const Case cases[] = {
+        {-2, 3, 1, {-2, 0, 0}, {0, 3, 4}},
+        {2, -3, 1, {0, -3, 0}, {2, 0, 4}},
+        {-2, -3, 3, {-4, -6, -4}, {-2, -3, 0}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.origin);
+        gentest::Mesh m = Read(Box(c.l, c.w, 4, c.origin, 3));
+        ASSERT_EQ(m.positions.size(), 6u * 16u);
+        D3DXVECTOR3 lo, hi;
+        Extents(m, lo, hi);
+        EXPECT_EQ(lo, c.lo);
+        EXPECT_EQ(hi, c.hi);
+        EXPECT_NEAR(std::fabs(gentest::SignedVolume(m)), 24.0, 1e-3);
+    }
+}

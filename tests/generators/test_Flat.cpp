@@ -130,3 +130,25 @@ TEST_F(FlatTest, SeparateMaterialsGiveTheBackHalfIndexOne)
     EXPECT_EQ(m.attributes, (std::vector<uint32_t>{0, 0, 1, 1}));
     EXPECT_EQ(o->materials.size(), 2u);
 }
+
+// Grids at the 16-bit index limit (65,536 vertices) and just past it keep every face, last one
+// included, in the plain winding.
+TEST_F(FlatTest, PlanesAtTheShortIndexLimitKeepTheirLastFaces)
+{
+    for (int l : {255, 256})
+    {
+        vn_Object* o = Make(VN_OBJ_PLANE);
+        SetInt(o, 2, l);
+        SetInt(o, 3, 255);
+        SetBool(o, 4, false);
+        ASSERT_TRUE(o->RebuildGeometry());
+        const uint32_t columns = uint32_t(l) + 1;
+        ASSERT_EQ(o->vertexCount, columns * 256u);
+        gentest::Mesh m = Read(o);
+        gentest::ExpectIndicesValid(m);
+        gentest::ExpectWindingFollowsNormals(m);
+        const uint32_t c = 254u * columns + uint32_t(l) - 1, k = c + columns;
+        const std::vector<uint32_t> last(m.indices.end() - 6, m.indices.end());
+        EXPECT_EQ(last, (std::vector<uint32_t>{c, c + 1, k, k + 1, k, c + 1})) << l;
+    }
+}

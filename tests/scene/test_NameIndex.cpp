@@ -195,3 +195,40 @@ TEST_F(NameIndexTest, DestroyedRecordsLeaveTheIndex)
     EXPECT_EQ(scene->FindObjectByName(keep->name.c_str()), keep);
     ExpectIndexMatchesTree();
 }
+
+// Names about the index's eight-byte comparison prefix: shorter, exactly eight, longer with the
+// same first eight bytes, bytes above 127; each found under any case, the near misses not, both
+// when the index is built from the tree and when it takes the objects one at a time.
+TEST_F(NameIndexTest, NamesAboutTheComparisonPrefixAreFoundExactly)
+{
+    const char* const names[] = {"Crat",       "Crate09",    "Crate090",        "Crate0900", "Crate0901",
+                                 "Crate09000", "Crate0\xE9", "Crate0\xE9\xE9x", "Crate0z",   "Crate1"};
+    const char* const misses[] = {"Crate", "Crate0", "Crate09001", "Crate090 ", "Crate0\xE9x", "Crate0y"};
+    for (bool incremental : {false, true})
+    {
+        SCOPED_TRACE(incremental);
+        std::vector<vn_Object*> made;
+        if (incremental) scene->FindObjectByName("nothing yet"); // the index is valid before the creations
+        for (const char* name : names)
+        {
+            vn_Object* object = scene->CreateObject(VN_OBJ_BOX, true);
+            object->SetName(name);
+            made.push_back(object);
+        }
+        for (size_t i = 0; i < made.size(); ++i)
+        {
+            std::string upper = names[i];
+            for (char& c : upper)
+                c = char(std::toupper(static_cast<unsigned char>(c)));
+            EXPECT_EQ(scene->FindObjectByName(names[i]), made[i]) << names[i];
+            EXPECT_EQ(scene->FindObjectByName(upper.c_str()), made[i]) << upper;
+        }
+        for (const char* miss : misses)
+            EXPECT_EQ(scene->FindObjectByName(miss), nullptr) << miss;
+        for (vn_Object* object : made)
+        {
+            vn_Object* slot = object;
+            scene->DeleteObject(&slot, false);
+        }
+    }
+}
