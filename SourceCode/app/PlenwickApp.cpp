@@ -171,6 +171,13 @@ CPlenwickApp::~CPlenwickApp()
         delete internet;
         internet = nullptr;
     }
+    // Network messages the session posted that no frame took: their payloads go with them.
+    MSG pending;
+    while (PeekMessageA(&pending, nullptr, kMsgNetPlayerJoined, kMsgNetActivation, PM_REMOVE))
+    {
+        qk_FreeNetPayload(pending.wParam);
+        qk_FreeNetPayload(uintptr_t(pending.lParam));
+    }
     if (receiveFile) fclose(receiveFile);
     qk_SetGameVariables(nullptr);
     gameVariables.reset();

@@ -38,9 +38,11 @@ IDirect3DDevice9* Device()
     return player ? player->Device() : nullptr;
 }
 
+// A viewport not laid out yet (no size) counts as square, so its matrices stay invertible.
 float ViewportAspect(const D3DVIEWPORT9& viewport)
 {
-    return float(viewport.Width) / float(std::max<DWORD>(viewport.Height, 1));
+    if (viewport.Width == 0 || viewport.Height == 0) return 1.0f;
+    return float(viewport.Width) / float(viewport.Height);
 }
 
 struct Preset
@@ -501,12 +503,17 @@ bool CSceneMgr::ScreenPointToRay(D3DXVECTOR3* origin, D3DXVECTOR3* direction, in
     D3DVIEWPORT9 viewport = v.viewport;
     viewport.Height = std::max<DWORD>(viewport.Height, 1);
     viewport.Width = std::max<DWORD>(viewport.Width, 1);
-    D3DXVECTOR3 nearPoint(float(x), float(y), 0.0f), farPoint(float(x), float(y), 1.0f), o, far;
-    D3DXVec3Unproject(&o, &nearPoint, &viewport, projection, &v.viewMatrix, &v.projectionWorld);
-    D3DXVec3Unproject(&far, &farPoint, &viewport, projection, &v.viewMatrix, &v.projectionWorld);
+    D3DXVECTOR3 nearPoint(float(x), float(y), 0.0f), farPoint(float(x), float(y), 1.0f), o(0, 0, 0),
+        far(0, 0, 0);
+    // Matrices that cannot be inverted (a view laid out before its viewport had a size) give no ray.
+    const bool ok =
+        D3DXVec3Unproject(&o, &nearPoint, &viewport, projection, &v.viewMatrix, &v.projectionWorld) &&
+        D3DXVec3Unproject(&far, &farPoint, &viewport, projection, &v.viewMatrix, &v.projectionWorld) &&
+        std::isfinite(o.x + o.y + o.z + far.x + far.y + far.z);
+    if (!ok) o = far = D3DXVECTOR3(0, 0, 0);
     if (origin) *origin = o;
     if (direction) *direction = far - o;
-    return true;
+    return ok;
 }
 
 bool CSceneMgr::ScreenPointToPlanePoint(D3DXVECTOR3* point, int x, int y, int view, bool groundPlane,
@@ -514,7 +521,7 @@ bool CSceneMgr::ScreenPointToPlanePoint(D3DXVECTOR3* point, int x, int y, int vi
 {
     vn_View& v = View(view);
     D3DXVECTOR3 origin, direction;
-    ScreenPointToRay(&origin, &direction, x, y, view, groundPlane);
+    if (!ScreenPointToRay(&origin, &direction, x, y, view, groundPlane)) return false;
     D3DXVECTOR3 d;
     D3DXVec3Normalize(&d, &direction);
     D3DXVECTOR3 far = origin + d * 1000.0f;

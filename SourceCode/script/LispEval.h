@@ -88,7 +88,7 @@ public:
     // never changed: integers compare by value), a new cell for the others.
     vn_LispCell* IntResult(int32_t value)
     {
-        uint32_t index = static_cast<uint32_t>(value - kSmallIntLow);
+        const uint32_t index = static_cast<uint32_t>(value) - static_cast<uint32_t>(kSmallIntLow);
         return index < kSmallInts ? &smallInts_[index] : MakeInt(value);
     }
     vn_LispCell* FindSymbolCell(const char* text);
