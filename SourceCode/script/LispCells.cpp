@@ -108,7 +108,7 @@ char* CLispEvaluator::CopyText(std::string_view text)
     if (!RoomForText(text.size() + 1)) return nullptr;
     char* copy = static_cast<char*>(std::malloc(text.size() + 1));
     if (!copy) return nullptr;
-    std::memcpy(copy, text.data(), text.size());
+    if (!text.empty()) std::memcpy(copy, text.data(), text.size());
     copy[text.size()] = 0;
     textBytes_ += text.size() + 1;
     if (textBytes_ >= textThreshold_) collectThreshold_ = 0; // collect at the next step
