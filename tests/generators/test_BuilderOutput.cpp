@@ -1,0 +1,150 @@
+// The output of the grid-surface solids and the long builders, pinned to the bit: for each kind a
+// digest over a table of parameter sets (the defaults, then sets whose numbers, counts and
+// switches are moved by a fixed sequence) of the counts, positions, normals, the texture
+// coordinates of one generator-mapped layer, the indices and the face attributes. A change that
+// only restructures a builder keeps every digest; a change of the output shows the new digest.
+#include <cinttypes>
+#include <cstring>
+
+#include "tests/generators/MeshChecks.h"
+
+using gentest::GeneratorTest;
+
+namespace
+{
+constexpr int kSetsPerKind = 40;
+
+// A fixed sequence in [0, 1) (so the table does not depend on a library's distributions).
+class Sequence
+{
+public:
+    explicit Sequence(uint32_t seed) : m_state(seed * 2654435761u + 1u) {}
+    double Next()
+    {
+        m_state = m_state * 1664525u + 1013904223u;
+        return double(m_state >> 8) / double(1u << 24);
+    }
+
+private:
+    uint32_t m_state;
+};
+
+class Digest
+{
+public:
+    void Add(const void* data, size_t size)
+    {
+        const unsigned char* bytes = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < size; ++i)
+        {
+            m_value ^= bytes[i];
+            m_value *= 1099511628211ull;
+        }
+    }
+    template <class T> void Add(const T& value) { Add(&value, sizeof value); }
+    uint64_t Value() const { return m_value; }
+
+private:
+    uint64_t m_value = 14695981039346656037ull;
+};
+
+// Moves the parameters of set `n` (set 0 keeps the defaults): a number scaled or, at zero, set
+// to a small value; a count moved by -2 .. +4; a switch turned.
+void MoveParameters(vn_Object* o, int n)
+{
+    if (n == 0) return;
+    Sequence seq(uint32_t(n) * 7919u + uint32_t(o->kind));
+    for (int i = 0; i < o->params->Count(); ++i)
+    {
+        vn_Param* p = o->params->GetItem(i);
+        const double pick = seq.Next(), amount = seq.Next();
+        switch (p->valueType)
+        {
+        case VN_PT_FLOAT:
+        case VN_PT_FLOAT24:
+        case VN_PT_ANGLE:
+            if (pick < 0.45)
+                p->value.f =
+                    p->value.f != 0.0f ? float(p->value.f * (0.25 + 1.5 * amount)) : float(amount * 4 - 1);
+            break;
+        case VN_PT_INT:
+            if (pick < 0.4) p->value.i = std::max(0, p->value.i + int(amount * 7) - 2);
+            break;
+        case VN_PT_BOOL:
+            if (pick < 0.3) p->value.b = p->value.b ? 0 : 1;
+            break;
+        default: break;
+        }
+    }
+}
+
+void AddMesh(Digest& d, vn_Object* o)
+{
+    d.Add(o->vertexCount);
+    d.Add(o->faceCount);
+    if (!o->HasStore() || o->vertexCount == 0) return;
+    const gentest::Mesh m = gentest::Read(o);
+    for (size_t i = 0; i < m.positions.size(); ++i)
+    {
+        d.Add(m.positions[i]);
+        d.Add(m.normals[i]);
+    }
+    o->LockVertices();
+    for (uint32_t i = 0; i < o->vertexCount; ++i)
+    {
+        float u = 0, v = 0;
+        o->GetVertexTexCoord(0, i, &u, &v);
+        d.Add(u);
+        d.Add(v);
+    }
+    o->UnlockVertices(true);
+    d.Add(m.indices.data(), m.indices.size() * sizeof(uint32_t));
+    d.Add(m.attributes.data(), m.attributes.size() * sizeof(uint32_t));
+}
+
+class BuilderOutputTest : public GeneratorTest
+{
+protected:
+    // The digest of the kind's sets; `built` counts the sets that made geometry.
+    uint64_t DigestOf(int kind, int& built)
+    {
+        Digest d;
+        built = 0;
+        for (int n = 0; n < kSetsPerKind; ++n)
+        {
+            vn_Object* o = Make(kind);
+            MoveParameters(o, n);
+            o->AddUVWrap();
+            o->RebuildGeometry();
+            AddMesh(d, o);
+            if (o->HasStore() && o->vertexCount > 0) ++built;
+        }
+        return d.Value();
+    }
+};
+} // namespace
+
+TEST_F(BuilderOutputTest, EachKindKeepsItsOutput)
+{
+    struct Case
+    {
+        int kind;
+        uint64_t digest;
+    } cases[] = {
+        {VN_OBJ_CYLINDER, 0xce779d04803d06afull}, {VN_OBJ_PYRAMID, 0x1fa9a7ca256934d4ull},
+        {VN_OBJ_GENGON, 0x5017a382d443b074ull},   {VN_OBJ_CONE, 0x735f2e23520abd76ull},
+        {VN_OBJ_TUBE, 0xb06962b50cb478ddull},     {VN_OBJ_SPINDLE, 0x1f23003e3aaaf1f5ull},
+        {VN_OBJ_SPHERE, 0x07cc2efbc2c926ecull},   {VN_OBJ_CAPSULE, 0x03de5040ca108d32ull},
+        {VN_OBJ_TORUS, 0xf736cd1902f15deaull},    {VN_OBJ_SPRING, 0xed4932f62ed96e31ull},
+        {VN_OBJ_GEAR, 0x3ee73f670a67ae60ull},     {VN_OBJ_SPIRAL_STAIRCASE, 0xed33110f3e50cbe5ull},
+        {VN_OBJ_ARCHWAY, 0x531e68fe7c8a20b1ull},
+    };
+    for (const Case& c : cases)
+    {
+        int built = 0;
+        const uint64_t digest = DigestOf(c.kind, built);
+        EXPECT_GT(built, kSetsPerKind / 2) << "kind " << c.kind;
+        EXPECT_EQ(digest, c.digest) << "kind " << c.kind << " digest 0x" << std::hex << digest << std::dec
+                                    << " from " << built << " sets";
+    }
+}
