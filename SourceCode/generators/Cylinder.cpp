@@ -8,6 +8,7 @@
 
 #include "alterations/MeshHelpers.h"
 #include "generators/Generators.h"
+#include "generators/GridSurface.h"
 
 namespace
 {
@@ -36,16 +37,14 @@ struct Shape
     float sigma = 0; // slope of the wall's mid-line
 };
 
-class CylinderWriter
+// The vertices, coordinates and closed cells of the six surfaces, written through the grid
+// writer.
+class CylinderSurfaces
 {
 public:
-    CylinderWriter(vn_Object* object, const Shape& shape, bool separate, const vn_LayerMatrices& layers)
-        : m_object(object), m_out(object), m_s(shape), m_separate(separate), m_layers(layers),
-          m_anyLayer(layers.Any())
-    {
-    }
+    CylinderSurfaces(vn_GridSurfaceWriter& grid, const Shape& shape) : m_grid(grid), m_s(shape) {}
 
-    void Surface(int surface)
+    void Write(int surface)
     {
         const Shape& s = m_s;
         const bool walls = surface == kOuter || surface == kInner;
@@ -68,15 +67,15 @@ public:
         else if (surface == kInner)
             m_wallSlope = (s.r1 - s.t1) - (s.r2 - s.t2);
         m_wallScale = qk_Ratio(1.0f, std::sqrt(m_wallSlope * m_wallSlope + s.h * s.h));
-        const uint32_t first = m_vertex;
-        for (int k = 0; k <= rows; ++k)
-            for (int l = 0; l <= columns; ++l)
-                Vertex(surface, k, l, rows, columns);
-        Faces(surface, first, rows, columns);
+        const bool forward = surface == kOuter || surface == kEndCap || surface == kLower;
+        m_grid.Surface(
+            surface, rows, columns, forward,
+            [&](int k, int l) { return Vertex(surface, k, l, rows, columns); },
+            [&](int k, int l) { return Skip(surface, k, l, rows, columns); });
     }
 
 private:
-    void Vertex(int surface, int k, int l, int rows, int columns)
+    vn_GridVertex Vertex(int surface, int k, int l, int rows, int columns)
     {
         const Shape& s = m_s;
         const float c = m_cos[size_t(l)], sn = m_sin[size_t(l)];
@@ -139,21 +138,18 @@ private:
         z += s.base;
         if (s.centred) z -= s.h / 2;
         const D3DXVECTOR3 position(rho * c, rho * sn, z);
-        m_out.Position(m_vertex, position);
-        m_out.Normal(m_vertex, normal);
-        if (m_anyLayer) Coordinates(surface, position, l, columns);
-        ++m_vertex;
+        if (m_grid.AnyLayer()) Coordinates(surface, position, l, columns);
+        return {position, normal};
     }
 
     void Coordinates(int surface, const D3DXVECTOR3& position, int l, int columns)
     {
         const Shape& s = m_s;
-        const int filter = m_separate ? surface : -1;
         if (surface == kOuter || surface == kInner)
         {
             const float share = float(l) / float(columns);
-            qk_WriteLayerCoords(
-                m_object, m_layers, m_vertex, position, filter,
+            m_grid.LayerCoords(
+                surface, position,
                 [&](const D3DXVECTOR3& q, const vn_UVWrap& w, float& u, float& v)
                 {
                     u = share + w.rotationW / 360.0f;
@@ -174,8 +170,8 @@ private:
         else if (surface == kStartCap || surface == kEndCap)
         {
             const bool startCap = surface == kStartCap;
-            qk_WriteLayerCoords(
-                m_object, m_layers, m_vertex, position, filter,
+            m_grid.LayerCoords(
+                surface, position,
                 [&](const D3DXVECTOR3& q, const vn_UVWrap& w, float& u, float& v)
                 {
                     const float f = qk_Ratio(q.z, s.h);
@@ -197,8 +193,8 @@ private:
         {
             const bool lower = surface == kLower;
             const float r = lower ? s.r1 : s.r2;
-            qk_WriteLayerCoords(
-                m_object, m_layers, m_vertex, position, filter,
+            m_grid.LayerCoords(
+                surface, position,
                 [&](const D3DXVECTOR3& q, const vn_UVWrap& w, float& u, float& v)
                 {
                     u = qk_Ratio(q.x + r, 2 * r);
@@ -214,52 +210,31 @@ private:
         }
     }
 
-    void Faces(int surface, uint32_t first, int rows, int columns)
+    // Cells closed by an apex (the walls at a zero radius) or by a zero thickness (the caps and
+    // the rings).
+    vn_GridCellSkip Skip(int surface, int k, int l, int rows, int columns) const
     {
         const Shape& s = m_s;
-        const bool groupA = surface == kOuter || surface == kEndCap || surface == kLower;
-        const bool walls = surface == kOuter || surface == kInner;
-        const bool caps = surface == kStartCap || surface == kEndCap;
-        for (int k = 0; k < rows; ++k)
-            for (int l = 0; l < columns; ++l)
-            {
-                const uint32_t a = first + uint32_t(k * (columns + 1) + l), b = a + 1;
-                const uint32_t d = a + uint32_t(columns) + 1, c = d + 1;
-                bool skipFirst = false, skipSecond = false;
-                if (walls)
-                {
-                    skipFirst = k == 0 && s.z1;
-                    skipSecond = k == rows - 1 && s.z2;
-                }
-                else if (caps)
-                {
-                    skipSecond = l == 0 && s.w1;
-                    skipFirst = l == columns - 1 && s.w2;
-                }
-                else
-                    skipFirst = k == 0 && (surface == kLower ? s.e1 : s.e2);
-                if (!skipFirst) Face(surface, a, groupA ? b : c, groupA ? c : b);
-                if (!skipSecond) Face(surface, a, groupA ? c : d, groupA ? d : c);
-            }
+        vn_GridCellSkip skip;
+        if (surface == kOuter || surface == kInner)
+        {
+            skip.first = k == 0 && s.z1;
+            skip.second = k == rows - 1 && s.z2;
+        }
+        else if (surface == kStartCap || surface == kEndCap)
+        {
+            skip.second = l == 0 && s.w1;
+            skip.first = l == columns - 1 && s.w2;
+        }
+        else
+            skip.first = k == 0 && (surface == kLower ? s.e1 : s.e2);
+        return skip;
     }
 
-    void Face(int surface, uint32_t a, uint32_t b, uint32_t c)
-    {
-        m_out.Face(m_face, a, b, c);
-        // New or reused storage starts with every attribute 0.
-        if (m_separate) m_object->SetFaceAttribute(m_face, uint32_t(surface));
-        ++m_face;
-    }
-
-    vn_Object* m_object;
-    vn_MeshWriter m_out;
+    vn_GridSurfaceWriter& m_grid;
     const Shape& m_s;
-    bool m_separate;
-    const vn_LayerMatrices& m_layers;
-    bool m_anyLayer;
     std::vector<float> m_cos, m_sin;
     float m_wallSlope = 0, m_wallScale = 0;
-    uint32_t m_vertex = 0, m_face = 0;
 };
 
 bool BuildCylinderShape(vn_Object* object, bool equalRadii)
@@ -328,12 +303,7 @@ bool BuildCylinderShape(vn_Object* object, bool equalRadii)
         if (s.base < 0) s.base = -eps;
     }
     sweep = std::clamp(sweep, -kGenTwoPi, kGenTwoPi);
-    if (sweep < 0)
-    {
-        sweep = -sweep;
-        start -= sweep;
-    }
-    start = qk_WrapTurn(start);
+    qk_NormaliseSweep(start, sweep);
     if (t1 < 0)
     {
         t1 = -t1;
@@ -376,26 +346,16 @@ bool BuildCylinderShape(vn_Object* object, bool equalRadii)
                          Q * (E + S) * (2 * M - w1 - w2);
     const double vertices = (N + 1) * (M + 1) * (O + I) + (Q + 1) * ((E + S) * (M + 1) + (B + T) * (N + 1));
     if (faces < 1 || vertices < 3) return false;
-    object->ComputeVertexLayout();
-    if (!qk_AllocateCounted(object, qk_Count(vertices) * qk_BackVertexFactor(object, twoSided),
-                            qk_Count(faces) * (twoSided ? 2u : 1u), "Cylinder"))
-        return false;
-    release.Keep();
     vn_LayerMatrices layers;
     const D3DXVECTOR3 centre(0, 0, h / 2);
-    qk_BuildTextureLayerMatrices(object, layers, &centre);
-    object->LockFaceAttributes();
-    if (separate) object->SetMaterialSlotCount(kSurfaceCount, false);
-    if (!object->LockVertices() || !object->LockIndices())
-    {
-        qk_FreeUVWrapMatrices(object, layers);
-        object->UnlockFaceAttributes();
+    if (!qk_BeginGridSolid(object, release, vertices, faces, twoSided, "Cylinder", separate, kSurfaceCount,
+                           &centre, layers))
         return false;
-    }
     {
-        CylinderWriter writer(object, s, separate, layers);
+        vn_GridSurfaceWriter grid(object, separate, layers);
+        CylinderSurfaces surfaces(grid, s);
         for (int surface = 0; surface < kSurfaceCount; ++surface)
-            if (on[surface]) writer.Surface(surface);
+            if (on[surface]) surfaces.Write(surface);
     }
     qk_FinishSolid(object, layers, twoSided, s.S1 != 0.0f || s.S2 != 0.0f, smooth, flipSides);
     return true;

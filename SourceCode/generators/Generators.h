@@ -136,6 +136,20 @@ inline float qk_WrapTurn(float angle)
     if (angle >= kGenTwoPi) angle = 0.0f;
     return angle;
 }
+// A sweep from `start` over `total`: a negative total becomes its absolute value ending at the
+// start, and the start is wrapped into [0, 2 pi); true when the pair was reversed.
+inline bool qk_NormaliseSweep(float& start, float& total)
+{
+    bool reversed = false;
+    if (total < 0)
+    {
+        total = -total;
+        start -= total;
+        reversed = true;
+    }
+    start = qk_WrapTurn(start);
+    return reversed;
+}
 // a / b, 0 for a zero divisor: no NaN or infinity reaches a vertex from a degenerate size.
 inline float qk_Ratio(float a, float b)
 {

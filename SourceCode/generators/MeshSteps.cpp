@@ -1,4 +1,4 @@
-// MeshSteps.cpp - the closing steps the solid generators share, and the mesh alterations some
+// MeshSteps.cpp - the opening and closing steps the solid generators share, and the mesh alterations some
 // of them end with (tessellation, inflation, welds, small-face removal, two-sided copies).
 #include "alterations/Colours.h"
 #include "alterations/MeshHelpers.h"
@@ -6,6 +6,7 @@
 #include "alterations/TransformHelpers.h"
 #include "foundation/Utility.h"
 #include "generators/Generators.h"
+#include "generators/GridSurface.h"
 
 namespace
 {
@@ -14,6 +15,27 @@ constexpr int kInflateMode = 0;
 // The small-face removal deletes the faces whose area lies inside its range.
 constexpr int kDeleteInsideRange = 0;
 } // namespace
+
+bool qk_BeginGridSolid(vn_Object* object, vn_ReleaseUnlessKept& release, double vertices, double faces,
+                       bool twoSided, const char* generator, bool separate, int surfaces,
+                       const D3DXVECTOR3* centre, vn_LayerMatrices& layers)
+{
+    object->ComputeVertexLayout();
+    if (!qk_AllocateCounted(object, qk_Count(vertices) * qk_BackVertexFactor(object, twoSided),
+                            qk_Count(faces) * (twoSided ? 2u : 1u), generator))
+        return false;
+    release.Keep();
+    qk_BuildTextureLayerMatrices(object, layers, centre);
+    object->LockFaceAttributes();
+    if (separate) object->SetMaterialSlotCount(surfaces, false);
+    if (!object->LockVertices() || !object->LockIndices())
+    {
+        qk_FreeUVWrapMatrices(object, layers);
+        object->UnlockFaceAttributes();
+        return false;
+    }
+    return true;
+}
 
 void qk_FinishSolid(vn_Object* object, vn_LayerMatrices& layers, bool twoSided, bool averageNormals,
                     bool smooth, bool flipSides)

@@ -7,13 +7,12 @@
 
 #include "alterations/MeshHelpers.h"
 #include "generators/Generators.h"
+#include "generators/GridSurface.h"
 #include "generators/TexLayers.h"
 #include "scene/SceneMgr.h"
 
 namespace
 {
-constexpr float kDegrees = 0.017453292522222223f;
-constexpr float kTwoPi = 6.2831855f;
 constexpr float kPi = 3.1415927f;
 constexpr float kHalfPi = 1.5707964f;
 constexpr float kThreeHalfPi = 4.71238911151886f;
@@ -44,24 +43,14 @@ struct Shell
     bool south = false, north = false, zeroInner = false;
 };
 
-float Wrap(float angle)
-{
-    angle = std::fmod(angle, kTwoPi);
-    if (angle < 0.0f) angle += kTwoPi;
-    return angle;
-}
-
-// Writes one grid surface; returns the next free vertex index.
-class ShellWriter
+// The vertices, coordinates and closed cells of the six surfaces, written through the grid
+// writer.
+class ShellSurfaces
 {
 public:
-    ShellWriter(vn_Object* object, const Shell& shell, bool separate, const vn_LayerMatrices& layers)
-        : m_object(object), m_out(object), m_shell(shell), m_separate(separate), m_layers(layers),
-          m_anyLayer(layers.Any())
-    {
-    }
+    ShellSurfaces(vn_GridSurfaceWriter& grid, const Shell& shell) : m_grid(grid), m_shell(shell) {}
 
-    void Surface(int surface)
+    void Write(int surface)
     {
         const Shell& sh = m_shell;
         const bool radial = surface >= kFirstCap;
@@ -88,15 +77,15 @@ public:
                 m_rowCos[size_t(r)] = std::cos(lat);
                 m_rowSin[size_t(r)] = std::sin(lat);
             }
-        const uint32_t first = m_vertex;
-        for (int r = 0; r <= rows; ++r)
-            for (int c = 0; c <= columns; ++c)
-                Vertex(surface, r, c, rows, columns);
-        Faces(surface, first, rows, columns);
+        const bool forward = surface == kOuter || surface == kLastCap || surface == kBottom;
+        m_grid.Surface(
+            surface, rows, columns, forward,
+            [&](int r, int c) { return Vertex(surface, r, c, rows, columns); },
+            [&](int r, int) { return Skip(surface, r, rows); });
     }
 
 private:
-    void Vertex(int surface, int r, int c, int rows, int columns)
+    vn_GridVertex Vertex(int surface, int r, int c, int rows, int columns)
     {
         const Shell& sh = m_shell;
         D3DXVECTOR3 p, n;
@@ -136,11 +125,9 @@ private:
                 n = D3DXVECTOR3(0, 0, top ? 1.0f : -1.0f);
             }
         }
-        if (m_anyLayer) Coordinates(surface, p, fr, fc);
+        if (m_grid.AnyLayer()) Coordinates(surface, p, fr, fc);
         if (sh.H != 0.0f) p.z += p.z > 0.0f ? sh.H / 2 : -sh.H / 2;
-        m_out.Position(m_vertex, p);
-        m_out.Normal(m_vertex, n);
-        ++m_vertex;
+        return {p, n};
     }
 
     // The generator's own layers, from the position before the capsule's gap.
@@ -154,13 +141,12 @@ private:
             u = (u + w.offsetU) * w.tileX;
             v = (v + w.offsetV) * w.tileW;
         };
-        const int filter = m_separate ? surface : -1;
         if (surface == kOuter || surface == kInner)
         {
             // Rows run over the latitude, columns over the longitude.
             const float latShare = fr, lonShare = fc;
-            qk_WriteLayerCoords(
-                m_object, m_layers, m_vertex, p, filter,
+            m_grid.LayerCoords(
+                surface, p,
                 [&](const D3DXVECTOR3&, const vn_UVWrap& w, float& u, float& v)
                 {
                     u = latShare + w.rotationV / 360.0f;
@@ -174,8 +160,8 @@ private:
         {
             const bool last = surface == kLastCap;
             const float radial = std::sqrt(p.x * p.x + p.y * p.y);
-            qk_WriteLayerCoords(
-                m_object, m_layers, m_vertex, p, filter,
+            m_grid.LayerCoords(
+                surface, p,
                 [&](const D3DXVECTOR3& q, const vn_UVWrap& w, float& u, float& v)
                 {
                     const float share = ratio(radial, R2) - 0.5f;
@@ -193,8 +179,8 @@ private:
         else
         {
             const bool top = surface == kTop;
-            qk_WriteLayerCoords(
-                m_object, m_layers, m_vertex, p, filter,
+            m_grid.LayerCoords(
+                surface, p,
                 [&](const D3DXVECTOR3& q, const vn_UVWrap& w, float& u, float& v)
                 {
                     u = ratio(sh.R + q.x, R2);
@@ -210,39 +196,20 @@ private:
         }
     }
 
-    void Faces(int surface, uint32_t first, int rows, int columns)
+    // Cells closed by a pole (the shells) or by a zero inner radius (the caps and the rings).
+    vn_GridCellSkip Skip(int surface, int r, int rows) const
     {
         const Shell& sh = m_shell;
-        const bool windA = surface == kOuter || surface == kLastCap || surface == kBottom;
         const bool shell = surface == kOuter || surface == kInner;
-        for (int r = 0; r < rows; ++r)
-            for (int c = 0; c < columns; ++c)
-            {
-                const uint32_t C = first + uint32_t(r * (columns + 1) + c), C1 = C + 1;
-                const uint32_t N = C + uint32_t(columns) + 1, N1 = N + 1;
-                const bool skipFirst = r == 0 && (shell ? sh.south : sh.zeroInner);
-                const bool skipSecond = shell && r == rows - 1 && sh.north;
-                if (!skipFirst) Face(surface, C, windA ? C1 : N1, windA ? N1 : C1);
-                if (!skipSecond) Face(surface, C, windA ? N1 : N, windA ? N : N1);
-            }
+        vn_GridCellSkip skip;
+        skip.first = r == 0 && (shell ? sh.south : sh.zeroInner);
+        skip.second = shell && r == rows - 1 && sh.north;
+        return skip;
     }
 
-    void Face(int surface, uint32_t a, uint32_t b, uint32_t c)
-    {
-        m_out.Face(m_face, a, b, c);
-        // New or reused storage starts with every attribute 0.
-        if (m_separate) m_object->SetFaceAttribute(m_face, uint32_t(surface));
-        ++m_face;
-    }
-
-    vn_Object* m_object;
-    vn_MeshWriter m_out;
+    vn_GridSurfaceWriter& m_grid;
     const Shell& m_shell;
-    bool m_separate;
-    const vn_LayerMatrices& m_layers;
-    bool m_anyLayer;
     std::vector<float> m_rowCos, m_rowSin, m_columnCos, m_columnSin;
-    uint32_t m_vertex = 0, m_face = 0;
 };
 } // namespace
 
@@ -251,10 +218,10 @@ bool qk_BuildSphere(vn_Object* object, const vn_BuildArgs&)
     vn_ParamList& p = *object->params;
     Shell sh;
     float R = p.ReadNextFloat();
-    float a0 = p.ReadNextFloat() * kDegrees;
-    float A = p.ReadNextFloat() * kDegrees;
-    const float startHeight = p.ReadNextFloat() * kDegrees;
-    const float downward = p.ReadNextFloat() * kDegrees;
+    float a0 = p.ReadNextFloat() * kGenDegrees;
+    float A = p.ReadNextFloat() * kGenDegrees;
+    const float startHeight = p.ReadNextFloat() * kGenDegrees;
+    const float downward = p.ReadNextFloat() * kGenDegrees;
     float T = p.ReadNextFloat();
     sh.H = p.ReadNextFloat();
     int slices = p.ReadNextInt();
@@ -295,18 +262,13 @@ bool qk_BuildSphere(vn_Object* object, const vn_BuildArgs&)
     sh.Ri = R - T;
     const float eps = R * kRelativeEps;
 
-    A = std::clamp(A, -kTwoPi, kTwoPi);
-    if (A < 0.0f)
-    {
-        A = -A;
-        a0 -= A;
-    }
-    a0 = Wrap(a0);
-    float b1 = Wrap(startHeight);
+    A = std::clamp(A, -kGenTwoPi, kGenTwoPi);
+    qk_NormaliseSweep(a0, A);
+    float b1 = qk_WrapTurn(startHeight);
     if (b1 > kHalfPi && b1 < kThreeHalfPi)
         b1 = kPi - b1;
     else if (b1 >= kThreeHalfPi)
-        b1 -= kTwoPi;
+        b1 -= kGenTwoPi;
     float b0 = std::clamp(b1 - downward, -kHalfPi, kHalfPi);
     if (b0 > b1) std::swap(b0, b1);
     float B = b1 - b0;
@@ -329,9 +291,9 @@ bool qk_BuildSphere(vn_Object* object, const vn_BuildArgs&)
         b1 = b0;
         on[kOuter] = on[kInner] = on[kFirstCap] = on[kLastCap] = false;
     }
-    if (std::fabs(A - kTwoPi) < kSmallAngle)
+    if (std::fabs(A - kGenTwoPi) < kSmallAngle)
     {
-        A = kTwoPi;
+        A = kGenTwoPi;
         on[kFirstCap] = on[kLastCap] = false;
     }
     if (std::fabs(b0 + kHalfPi) < kSmallAngle)
@@ -367,34 +329,16 @@ bool qk_BuildSphere(vn_Object* object, const vn_BuildArgs&)
     const int64_t faces = (rings * (2 * w - z) + (2 * t - sp - np) * shells) * s + caps * (2 * w - z) * t;
     const int64_t vertices = (w + 1) * (caps * (t + 1) + rings * (s + 1)) + (s + 1) * (t + 1) * shells;
     if (faces < 1 || vertices < 3) return false;
-    object->ComputeVertexLayout();
-    if (!qk_AllocateCounted(object, uint64_t(vertices) * qk_BackVertexFactor(object, twoSided),
-                            uint64_t(faces) * (twoSided ? 2u : 1u), "Sphere"))
-        return false;
-    release.Keep();
-
     vn_LayerMatrices layers;
-    qk_BuildTextureLayerMatrices(object, layers, nullptr);
-    object->LockFaceAttributes();
-    if (separate) object->SetMaterialSlotCount(kSurfaceCount, false);
-    if (!object->LockVertices() || !object->LockIndices()) return false;
-    ShellWriter writer(object, sh, separate, layers);
-    for (int surface = 0; surface < kSurfaceCount; ++surface)
-        if (on[surface]) writer.Surface(surface);
-    object->UnlockFaceAttributes();
-    if (twoSided) object->AddBackFaces(object->normalOffset >= 0, -1);
-    qk_FreeUVWrapMatrices(object, layers);
-    object->UnlockVertices(false);
-    object->UnlockIndices(false);
-    if (!smooth)
+    if (!qk_BeginGridSolid(object, release, double(vertices), double(faces), twoSided, "Sphere", separate,
+                           kSurfaceCount, nullptr, layers))
+        return false;
     {
-        qk_AlterRemoveSharedVerticesUnsmooth(object, nullptr, true, false);
-        qk_ComputeNormals(object, VN_NORMALS_FACE, nullptr, true, 0.0f);
+        vn_GridSurfaceWriter grid(object, separate, layers);
+        ShellSurfaces surfaces(grid, sh);
+        for (int surface = 0; surface < kSurfaceCount; ++surface)
+            if (on[surface]) surfaces.Write(surface);
     }
-    if (flipSides && !twoSided)
-    {
-        object->FlipFaceWinding(false);
-        qk_FlipNormals(object, false);
-    }
+    qk_FinishSolid(object, layers, twoSided, false, smooth, flipSides);
     return true;
 }

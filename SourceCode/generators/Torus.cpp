@@ -7,6 +7,7 @@
 
 #include "alterations/MeshHelpers.h"
 #include "generators/Generators.h"
+#include "generators/GridSurface.h"
 
 namespace
 {
@@ -39,31 +40,13 @@ D3DXVECTOR3 TurnZ(const D3DXVECTOR3& v, float c, float s)
     return D3DXVECTOR3(v.x * c - v.y * s, v.x * s + v.y * c, v.z);
 }
 
-// Brings a start angle into [0, 2 pi) and a negative total to its absolute value ending at the
-// start; true when the pair was reversed.
-bool NormaliseSweep(float& start, float& total)
-{
-    bool reversed = false;
-    if (total < 0)
-    {
-        total = -total;
-        start -= total;
-        reversed = true;
-    }
-    start = qk_WrapTurn(start);
-    return reversed;
-}
-
-class TorusWriter
+// The vertices and coordinates of the six surfaces, written through the grid writer.
+class TorusSurfaces
 {
 public:
-    TorusWriter(vn_Object* object, const TorusShape& shape, bool separate, const vn_LayerMatrices& layers)
-        : m_object(object), m_out(object), m_s(shape), m_separate(separate), m_layers(layers),
-          m_anyLayer(layers.Any())
-    {
-    }
+    TorusSurfaces(vn_GridSurfaceWriter& grid, const TorusShape& shape) : m_grid(grid), m_s(shape) {}
 
-    void Surface(int surface)
+    void Write(int surface)
     {
         const TorusShape& s = m_s;
         int rows = 0, columns = 0;
@@ -82,15 +65,27 @@ public:
             rows = s.nw;
             columns = s.ns;
         }
-        // The sweep angle depends on the column alone (a constant on the sweep caps), and the
-        // tube angle without its sweep term (k27 = 0) on the row or the column alone: their
-        // sines and cosines are computed once each, with the expressions a vertex would use.
+        TrigTables(surface, rows, columns);
+        const bool forward = surface == kOuter || surface == kSweepEnd || surface == kTubeStart;
+        m_grid.Surface(surface, rows, columns, forward,
+                       [&](int k, int l) { return GridVertex(surface, k, l, rows, columns); });
+    }
+
+private:
+    // The sweep angle depends on the column alone (a constant on the sweep caps), and the tube
+    // angle without its sweep term (k27 = 0) on the row or the column alone, or on neither (the
+    // tube caps): their sines and cosines are computed once each, with the expressions a vertex
+    // would use.
+    void TrigTables(int surface, int rows, int columns)
+    {
+        const TorusShape& s = m_s;
         const bool walls = surface <= kInner, sweepCap = !walls && surface <= kSweepEnd;
-        const bool tubeByRow = s.k27 == 0 && walls, tubeByColumn = s.k27 == 0 && sweepCap;
-        const bool tubeFixed = s.k27 == 0 && surface >= kTubeStart;
+        m_tubeByRow = s.k27 == 0 && walls;
+        m_tubeByColumn = s.k27 == 0 && sweepCap;
+        m_tubeFixed = s.k27 == 0 && surface >= kTubeStart;
         m_sweepCos.resize(size_t(columns) + 1);
         m_sweepSin.resize(size_t(columns) + 1);
-        m_tubeCos.resize(tubeByColumn ? size_t(columns) + 1 : 0);
+        m_tubeCos.resize(m_tubeByColumn ? size_t(columns) + 1 : m_tubeByRow ? size_t(rows) + 1 : 0);
         m_tubeSin.resize(m_tubeCos.size());
         for (int l = 0; l <= columns; ++l)
         {
@@ -99,85 +94,72 @@ public:
             const float phi = u * s.A + s.a0;
             m_sweepCos[size_t(l)] = std::cos(phi);
             m_sweepSin[size_t(l)] = std::sin(phi);
-            if (tubeByColumn)
+            if (m_tubeByColumn)
             {
                 const float theta = Theta(surface, u, fc);
                 m_tubeCos[size_t(l)] = std::cos(theta);
                 m_tubeSin[size_t(l)] = std::sin(theta);
             }
         }
-        float ct = 0, st = 0;
-        if (tubeFixed)
+        if (m_tubeByRow)
+            for (int k = 0; k <= rows; ++k)
+            {
+                const float theta = Theta(surface, 0.0f, float(k) / float(rows));
+                m_tubeCos[size_t(k)] = std::cos(theta);
+                m_tubeSin[size_t(k)] = std::sin(theta);
+            }
+        if (m_tubeFixed)
         {
             const float theta = Theta(surface, 0.0f, surface == kTubeStart ? 0.0f : 1.0f);
+            m_fixedCos = std::cos(theta);
+            m_fixedSin = std::sin(theta);
+        }
+    }
+
+    // The vertex at row k, column l: its shares of the sweep (u), the tube (sf) and the
+    // thickness (w), and its tube angle from the tables or, with a sweep term, its own.
+    vn_GridVertex GridVertex(int surface, int k, int l, int rows, int columns)
+    {
+        const float fr = float(k) / float(rows), fc = float(l) / float(columns);
+        float u = 0, sf = 0, w = 0;
+        if (surface <= kInner)
+        {
+            sf = fr;
+            u = fc;
+        }
+        else if (surface <= kSweepEnd)
+        {
+            u = surface == kSweepStart ? 0.0f : 1.0f;
+            w = fr;
+            sf = fc;
+        }
+        else
+        {
+            sf = surface == kTubeStart ? 0.0f : 1.0f;
+            w = fr;
+            u = fc;
+        }
+        float ct = 0, st = 0;
+        if (m_tubeByColumn || m_tubeByRow)
+        {
+            const size_t i = m_tubeByColumn ? size_t(l) : size_t(k);
+            ct = m_tubeCos[i];
+            st = m_tubeSin[i];
+        }
+        else if (m_tubeFixed)
+        {
+            ct = m_fixedCos;
+            st = m_fixedSin;
+        }
+        else
+        {
+            const float theta = Theta(surface, u, sf);
             ct = std::cos(theta);
             st = std::sin(theta);
         }
-        const uint32_t first = m_vertex;
-        for (int k = 0; k <= rows; ++k)
-        {
-            const float fr = float(k) / float(rows);
-            if (tubeByRow)
-            {
-                const float theta = Theta(surface, 0.0f, fr);
-                ct = std::cos(theta);
-                st = std::sin(theta);
-            }
-            for (int l = 0; l <= columns; ++l)
-            {
-                const float fc = float(l) / float(columns);
-                float u = 0, sf = 0, w = 0;
-                if (walls)
-                {
-                    sf = fr;
-                    u = fc;
-                }
-                else if (sweepCap)
-                {
-                    u = surface == kSweepStart ? 0.0f : 1.0f;
-                    w = fr;
-                    sf = fc;
-                }
-                else
-                {
-                    sf = surface == kTubeStart ? 0.0f : 1.0f;
-                    w = fr;
-                    u = fc;
-                }
-                if (tubeByColumn)
-                {
-                    ct = m_tubeCos[size_t(l)];
-                    st = m_tubeSin[size_t(l)];
-                }
-                else if (!tubeByRow && !tubeFixed)
-                {
-                    const float theta = Theta(surface, u, sf);
-                    ct = std::cos(theta);
-                    st = std::sin(theta);
-                }
-                Vertex(surface, u, sf, w, ct, st, m_sweepCos[size_t(l)], m_sweepSin[size_t(l)]);
-            }
-        }
-        const bool forward = surface == kOuter || surface == kSweepEnd || surface == kTubeStart;
-        for (int k = 0; k < rows; ++k)
-            for (int l = 0; l < columns; ++l)
-            {
-                const uint32_t C = first + uint32_t(k * (columns + 1) + l), C1 = C + 1;
-                const uint32_t N = C + uint32_t(columns) + 1, N1 = N + 1;
-                if (forward)
-                {
-                    Face(surface, C, C1, N1);
-                    Face(surface, C, N1, N);
-                }
-                else
-                {
-                    Face(surface, C, N1, C1);
-                    Face(surface, C, N, N1);
-                }
-            }
+        return Vertex(surface, u, sf, w, ct, st, m_sweepCos[size_t(l)], m_sweepSin[size_t(l)]);
     }
 
-private:
     // The tube angle of a vertex (the tube caps at its ends).
     float Theta(int surface, float u, float sf) const
     {
@@ -189,7 +171,7 @@ private:
     }
 
     // One vertex from its shares and the sines and cosines of its tube and sweep angles.
-    void Vertex(int surface, float u, float sf, float w, float ct, float st, float cp, float sp)
+    vn_GridVertex Vertex(int surface, float u, float sf, float w, float ct, float st, float cp, float sp)
     {
         const TorusShape& s = m_s;
         const float uR = s.sweepReversed ? 1 - u : u;
@@ -215,19 +197,16 @@ private:
         case kTubeStart: normal = D3DXVECTOR3(st, 0, -ct); break;
         default: normal = D3DXVECTOR3(-st, 0, ct); break;
         }
-        m_out.Position(m_vertex, position);
-        m_out.Normal(m_vertex, TurnZ(normal, cp, sp));
-        if (m_anyLayer) Coordinates(surface, position, u, sf);
-        ++m_vertex;
+        if (m_grid.AnyLayer()) Coordinates(surface, position, u, sf);
+        return {position, TurnZ(normal, cp, sp)};
     }
 
     void Coordinates(int surface, const D3DXVECTOR3& position, float u, float sf)
     {
         const TorusShape& s = m_s;
-        const int filter = m_separate ? surface : -1;
         if (surface <= kInner)
-            qk_WriteLayerCoords(
-                m_object, m_layers, m_vertex, position, filter,
+            m_grid.LayerCoords(
+                surface, position,
                 [&](const D3DXVECTOR3&, const vn_UVWrap& w, float& tu, float& tv)
                 {
                     tu = w.rotationV / 360.0f + sf;
@@ -244,8 +223,8 @@ private:
         {
             const bool end = surface == kSweepEnd;
             const float radial = std::sqrt(position.x * position.x + position.y * position.y);
-            qk_WriteLayerCoords(
-                m_object, m_layers, m_vertex, position, filter,
+            m_grid.LayerCoords(
+                surface, position,
                 [&](const D3DXVECTOR3& q, const vn_UVWrap& w, float& tu, float& tv)
                 {
                     const float share = qk_Ratio(radial - s.rawR, 2 * s.rawr) - 0.5f;
@@ -265,8 +244,8 @@ private:
         {
             const bool first = surface == kTubeStart;
             const float h = s.rawr + s.rawR;
-            qk_WriteLayerCoords(
-                m_object, m_layers, m_vertex, position, filter,
+            m_grid.LayerCoords(
+                surface, position,
                 [&](const D3DXVECTOR3& q, const vn_UVWrap& w, float& tu, float& tv)
                 {
                     tu = qk_Ratio(h + q.x, 2 * h);
@@ -282,21 +261,11 @@ private:
         }
     }
 
-    void Face(int surface, uint32_t a, uint32_t b, uint32_t c)
-    {
-        m_out.Face(m_face, a, b, c);
-        if (m_separate) m_object->SetFaceAttribute(m_face, uint32_t(surface));
-        ++m_face;
-    }
-
-    vn_Object* m_object;
-    vn_MeshWriter m_out;
+    vn_GridSurfaceWriter& m_grid;
     const TorusShape& m_s;
-    bool m_separate;
-    const vn_LayerMatrices& m_layers;
-    bool m_anyLayer;
     std::vector<float> m_sweepCos, m_sweepSin, m_tubeCos, m_tubeSin;
-    uint32_t m_vertex = 0, m_face = 0;
+    float m_fixedCos = 0, m_fixedSin = 0;
+    bool m_tubeByRow = false, m_tubeByColumn = false, m_tubeFixed = false;
 };
 
 // Segments along a total angle: at least the parameter, and enough that none spans more than
@@ -362,8 +331,8 @@ bool qk_BuildTorus(vn_Object* object, const vn_BuildArgs&)
         th = -th;
         r += th;
     }
-    s.sweepReversed = NormaliseSweep(a0, A);
-    s.tubeReversed = NormaliseSweep(t0, T);
+    s.sweepReversed = qk_NormaliseSweep(a0, A);
+    s.tubeReversed = qk_NormaliseSweep(t0, T);
     s.R = R;
     s.r = r;
     s.th = th;
@@ -381,28 +350,18 @@ bool qk_BuildTorus(vn_Object* object, const vn_BuildArgs&)
     const double vertices =
         (walls * (NT + 1) + tubeCaps * (NW + 1)) * (NS + 1) + (NW + 1) * (NT + 1) * sweepCaps;
     if (faces <= 0 || vertices <= 2) return false;
-    object->ComputeVertexLayout();
-    if (!qk_AllocateCounted(object, qk_Count(vertices) * qk_BackVertexFactor(object, twoSided),
-                            qk_Count(faces) * (twoSided ? 2u : 1u), "Torus"))
+    vn_LayerMatrices layers;
+    if (!qk_BeginGridSolid(object, release, vertices, faces, twoSided, "Torus", separate, kSurfaceCount,
+                           nullptr, layers))
         return false;
-    release.Keep();
     s.ns = int(NS);
     s.nt = int(NT);
     s.nw = int(NW);
-    vn_LayerMatrices layers;
-    qk_BuildTextureLayerMatrices(object, layers, nullptr);
-    object->LockFaceAttributes();
-    if (separate) object->SetMaterialSlotCount(kSurfaceCount, false);
-    if (!object->LockVertices() || !object->LockIndices())
     {
-        qk_FreeUVWrapMatrices(object, layers);
-        object->UnlockFaceAttributes();
-        return false;
-    }
-    {
-        TorusWriter writer(object, s, separate, layers);
+        vn_GridSurfaceWriter grid(object, separate, layers);
+        TorusSurfaces surfaces(grid, s);
         for (int surface = 0; surface < kSurfaceCount; ++surface)
-            if (on[surface]) writer.Surface(surface);
+            if (on[surface]) surfaces.Write(surface);
     }
     qk_FinishSolid(object, layers, twoSided, false, smooth, false);
     return true;

@@ -1,0 +1,102 @@
+// GridSurface.h - the one writer of the solids made of grid surfaces (the Cylinder family, the
+// Sphere and Capsule, the Torus and Spring). A surface is (rows + 1) x (columns + 1) vertices,
+// written row by row from a vertex function, and two triangles a cell with the surface's winding,
+// less the triangles a pole, an apex or a zero-width edge closes; with separate materials each
+// face carries its surface's number.
+#pragma once
+
+#include <cstdint>
+
+#include "alterations/MeshHelpers.h"
+#include "generators/Generators.h"
+#include "generators/TexLayers.h"
+
+// What a vertex function gives for one grid point.
+struct vn_GridVertex
+{
+    D3DXVECTOR3 position, normal;
+};
+
+// The triangles of one cell a surface leaves out.
+struct vn_GridCellSkip
+{
+    bool first = false, second = false;
+};
+
+class vn_GridSurfaceWriter
+{
+public:
+    vn_GridSurfaceWriter(vn_Object* object, bool separate, const vn_LayerMatrices& layers)
+        : m_object(object), m_out(object), m_separate(separate), m_layers(layers), m_anyLayer(layers.Any())
+    {
+    }
+
+    // True when some layer is generator-mapped: vertex functions write coordinates only then.
+    bool AnyLayer() const { return m_anyLayer; }
+
+    // From inside a vertex function: the layer coordinates of the vertex being made (see
+    // qk_WriteLayerCoords), for the layers of this surface when the surfaces are separate.
+    template <class First, class Last>
+    void LayerCoords(int surface, const D3DXVECTOR3& point, First first, Last last)
+    {
+        qk_WriteLayerCoords(m_object, m_layers, m_vertex, point, m_separate ? surface : -1, first, last);
+    }
+
+    // One surface: vertex(k, l) for row k = 0 .. rows and column l = 0 .. columns, in that order;
+    // then the cells. Of the corners a = (k, l), b = (k, l + 1), c = (k + 1, l + 1),
+    // d = (k + 1, l), a forward cell is (a, b, c), (a, c, d) and a backward one (a, c, b),
+    // (a, d, c); skip(k, l) names the triangles cell (k, l) leaves out.
+    template <class Vertex, class Skip>
+    void Surface(int surface, int rows, int columns, bool forward, Vertex&& vertex, Skip&& skip)
+    {
+        const uint32_t first = m_vertex;
+        for (int k = 0; k <= rows; ++k)
+            for (int l = 0; l <= columns; ++l)
+            {
+                const vn_GridVertex v = vertex(k, l);
+                m_out.Position(m_vertex, v.position);
+                m_out.Normal(m_vertex, v.normal);
+                ++m_vertex;
+            }
+        for (int k = 0; k < rows; ++k)
+            for (int l = 0; l < columns; ++l)
+            {
+                const uint32_t a = first + uint32_t(k * (columns + 1) + l), b = a + 1;
+                const uint32_t d = a + uint32_t(columns) + 1, c = d + 1;
+                const vn_GridCellSkip s = skip(k, l);
+                if (!s.first) Face(surface, a, forward ? b : c, forward ? c : b);
+                if (!s.second) Face(surface, a, forward ? c : d, forward ? d : c);
+            }
+    }
+
+    // A surface whose every cell has both triangles.
+    template <class Vertex> void Surface(int surface, int rows, int columns, bool forward, Vertex&& vertex)
+    {
+        Surface(surface, rows, columns, forward, vertex, [](int, int) { return vn_GridCellSkip{}; });
+    }
+
+private:
+    void Face(int surface, uint32_t a, uint32_t b, uint32_t c)
+    {
+        m_out.Face(m_face, a, b, c);
+        // New or reused storage starts with every attribute 0.
+        if (m_separate) m_object->SetFaceAttribute(m_face, uint32_t(surface));
+        ++m_face;
+    }
+
+    vn_Object* m_object;
+    vn_MeshWriter m_out;
+    bool m_separate;
+    const vn_LayerMatrices& m_layers;
+    bool m_anyLayer;
+    uint32_t m_vertex = 0, m_face = 0;
+};
+
+// The storage of a grid solid: `vertices` and `faces` allocated (doubled for two sides; refused
+// past the storage, in the generator's name), the old geometry kept, the layer matrices built
+// about `centre` (the origin when null), the attributes locked with `surfaces` material slots
+// when the surfaces are separate, and the vertices and indices locked. False, with the layers
+// freed and the attributes unlocked, when any step fails; qk_FinishSolid closes a true one.
+bool qk_BeginGridSolid(vn_Object* object, vn_ReleaseUnlessKept& release, double vertices, double faces,
+                       bool twoSided, const char* generator, bool separate, int surfaces,
+                       const D3DXVECTOR3* centre, vn_LayerMatrices& layers);
