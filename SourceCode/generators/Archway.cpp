@@ -256,162 +256,208 @@ private:
     bool m_negW, m_negL, m_negT, m_mirrorFlip;
     float m_zs;
 };
-} // namespace
 
-namespace
+// The parameters as read, and the frame's sizes, stretch and corner arcs.
+struct ArchShape
 {
-bool BuildArchway(vn_Object* object, bool archway)
-{
-    vn_ParamList& p = *object->params;
-    float W = p.ReadNextFloat();
-    float L = p.ReadNextFloat();
-    const float T = p.ReadNextFloat();
-    const float wall1 = p.ReadNextFloat() * 0.01f, wall2 = p.ReadNextFloat() * 0.01f;
-    const float bottomRad1 = p.ReadNextFloat() * 0.01f, bottomRad2 = p.ReadNextFloat() * 0.01f;
-    float sb = p.ReadNextFloat() * kGenDegrees, ib = p.ReadNextFloat() * kGenDegrees;
-    const bool bottomSquare = p.ReadNextBool();
-    const float topRad1 = p.ReadNextFloat() * 0.01f, topRad2 = p.ReadNextFloat() * 0.01f;
-    float st = p.ReadNextFloat() * kGenDegrees, it = p.ReadNextFloat() * kGenDegrees;
-    const bool topSquare = p.ReadNextBool();
-    const bool keepAngles = p.ReadNextBool();
-    const int C = std::max(p.ReadNextInt(), 1), D = std::max(p.ReadNextInt(), 1);
-    const int E = std::max(p.ReadNextInt(), 1), F = std::max(p.ReadNextInt(), 1);
-    const int Nr = std::max(p.ReadNextInt(), 1), Nt = std::max(p.ReadNextInt(), 1);
-    float start = p.ReadNextFloat() * 0.01f, total = p.ReadNextFloat() * 0.01f;
-    bool enabled[kPieceCount];
-    for (bool& e : enabled)
-        e = p.ReadNextBool();
-    const float innerAngle = p.ReadNextFloat() * kGenDegrees;
-    const float innerTaper = p.ReadNextFloat() * 0.01f, outerTaper = p.ReadNextFloat() * 0.01f;
-    const float offset1 = p.ReadNextFloat() * 0.01f, offset2 = p.ReadNextFloat() * 0.01f;
-    const float offset3 = p.ReadNextFloat() * 0.01f;
-    const bool twoSided = p.ReadNextBool();
-    const bool flipSides = p.ReadNextBool();
-    const bool separate = p.ReadNextBool();
-
-    for (float value :
-         {W,  L,  T,     wall1, wall2,      bottomRad1, bottomRad2, sb,      ib,      topRad1, topRad2,
-          st, it, start, total, innerAngle, innerTaper, outerTaper, offset1, offset2, offset3})
-        if (!std::isfinite(value))
-        {
-            object->ReleaseGeometry();
-            return false;
-        }
-
-    // "Outer length" 0: a flat two-sided strip W by T.
-    if (L == 0)
-    {
-        if (!qk_MakePlaneMesh(object, W, T, Nr, Nt, true, false, false, false)) return false;
-        if (object->LockVertices())
-        {
-            for (uint32_t i = 0; i < object->vertexCount; ++i)
-            {
-                D3DXVECTOR3 v;
-                if (!object->GetVertexPosition(i, &v)) continue;
-                v.x += W / 2;
-                v.y -= T / 2;
-                object->SetVertexPosition(i, &v);
-            }
-            object->UnlockVertices(false);
-        }
-        return true;
-    }
-
-    // Thicknesses and the z placement of the inner edge.
-    float tin = T * (1 + innerTaper), tout = T * (1 + outerTaper);
-    const float dq = std::max(W, L) * offset3 - std::fabs(T) * innerTaper / 2;
-    const float zs = T * outerTaper / 2;
-    const float dt = dq + std::fabs(T) * outerTaper / 2;
-
-    const bool negW = W < 0, negL = L < 0, negT = tout < 0;
-    W = std::fabs(W);
-    L = std::fabs(L);
-    tout = std::fabs(tout);
-    tin = std::fabs(tin);
-    if (!(W > 0) || !(L > 0))
-    {
-        object->ReleaseGeometry();
-        return false;
-    }
-    const float eps = 0.00001f * std::max({W, L, tout, tin});
-
-    // Walls and the opening.
-    float Lw = std::fabs(W * wall1), Mw = std::fabs(L * wall2);
-    if (Lw > W - Lw) Lw = W / 2;
-    if (Mw > L - Mw) Mw = L / 2;
-    const float Q = W - 2 * Lw, R = L - 2 * Mw;
-
+    float W = 0, L = 0, T = 0, wall1 = 0, wall2 = 0, bottomRad1 = 0, bottomRad2 = 0, sb = 0, ib = 0;
+    float topRad1 = 0, topRad2 = 0, st = 0, it = 0, start = 0, total = 0;
+    bool bottomSquare = false, topSquare = false, keepAngles = false;
+    int C = 1, D = 1, E = 1, F = 1, Nr = 1, Nt = 1;
+    bool enabled[kPieceCount] = {};
+    float innerAngle = 0, innerTaper = 0, outerTaper = 0, offset1 = 0, offset2 = 0, offset3 = 0;
+    bool twoSided = false, flipSides = false, separate = false;
+    // The thicknesses at the opening and outside, the z placements, the mirrors.
+    float tin = 0, tout = 0, zs = 0, dt = 0, eps = 0;
+    bool negW = false, negL = false, negT = false;
+    // The walls and the opening.
+    float Lw = 0, Mw = 0, Q = 0, R = 0;
     // The stretch built.
     bool closed = false;
-    if (std::fabs(total) >= 1)
+    float end = 0;
+    // The corner arcs' radii and their spans.
+    float rxb = 0, ryb = 0, rxt = 0, ryt = 0, dxb = 0, dyb = 0, dxt = 0, dyt = 0;
+    // The layer box of the outer outline.
+    float boxX0 = 0, boxY0 = 0, boxW = 1, boxH = 1;
+};
+
+void ReadParameters(vn_ParamList& p, ArchShape& ar)
+{
+    ar.W = p.ReadNextFloat();
+    ar.L = p.ReadNextFloat();
+    ar.T = p.ReadNextFloat();
+    ar.wall1 = p.ReadNextFloat() * 0.01f;
+    ar.wall2 = p.ReadNextFloat() * 0.01f;
+    ar.bottomRad1 = p.ReadNextFloat() * 0.01f;
+    ar.bottomRad2 = p.ReadNextFloat() * 0.01f;
+    ar.sb = p.ReadNextFloat() * kGenDegrees;
+    ar.ib = p.ReadNextFloat() * kGenDegrees;
+    ar.bottomSquare = p.ReadNextBool();
+    ar.topRad1 = p.ReadNextFloat() * 0.01f;
+    ar.topRad2 = p.ReadNextFloat() * 0.01f;
+    ar.st = p.ReadNextFloat() * kGenDegrees;
+    ar.it = p.ReadNextFloat() * kGenDegrees;
+    ar.topSquare = p.ReadNextBool();
+    ar.keepAngles = p.ReadNextBool();
+    ar.C = std::max(p.ReadNextInt(), 1);
+    ar.D = std::max(p.ReadNextInt(), 1);
+    ar.E = std::max(p.ReadNextInt(), 1);
+    ar.F = std::max(p.ReadNextInt(), 1);
+    ar.Nr = std::max(p.ReadNextInt(), 1);
+    ar.Nt = std::max(p.ReadNextInt(), 1);
+    ar.start = p.ReadNextFloat() * 0.01f;
+    ar.total = p.ReadNextFloat() * 0.01f;
+    for (bool& e : ar.enabled)
+        e = p.ReadNextBool();
+    ar.innerAngle = p.ReadNextFloat() * kGenDegrees;
+    ar.innerTaper = p.ReadNextFloat() * 0.01f;
+    ar.outerTaper = p.ReadNextFloat() * 0.01f;
+    ar.offset1 = p.ReadNextFloat() * 0.01f;
+    ar.offset2 = p.ReadNextFloat() * 0.01f;
+    ar.offset3 = p.ReadNextFloat() * 0.01f;
+    ar.twoSided = p.ReadNextBool();
+    ar.flipSides = p.ReadNextBool();
+    ar.separate = p.ReadNextBool();
+}
+
+bool SizesAreNumbers(const ArchShape& ar)
+{
+
+    for (float value :
+         {ar.W,     ar.L,          ar.T,          ar.wall1,      ar.wall2,   ar.bottomRad1, ar.bottomRad2,
+          ar.sb,    ar.ib,         ar.topRad1,    ar.topRad2,    ar.st,      ar.it,         ar.start,
+          ar.total, ar.innerAngle, ar.innerTaper, ar.outerTaper, ar.offset1, ar.offset2,    ar.offset3})
+        if (!std::isfinite(value)) return false;
+    return true;
+}
+
+// "Outer length" 0: a flat two-sided strip W by T.
+bool MakeFlatStrip(vn_Object* object, const ArchShape& ar)
+{
+    if (!qk_MakePlaneMesh(object, ar.W, ar.T, ar.Nr, ar.Nt, true, false, false, false)) return false;
+    if (object->LockVertices())
     {
-        closed = true;
-        start = 0;
-        total = 1;
+        for (uint32_t i = 0; i < object->vertexCount; ++i)
+        {
+            D3DXVECTOR3 v;
+            if (!object->GetVertexPosition(i, &v)) continue;
+            v.x += ar.W / 2;
+            v.y -= ar.T / 2;
+            object->SetVertexPosition(i, &v);
+        }
+        object->UnlockVertices(false);
+    }
+    return true;
+}
+
+// The thicknesses, mirrors, walls and opening; false for a frame without width or length.
+bool MeasureFrame(ArchShape& ar)
+{
+    ar.tin = ar.T * (1 + ar.innerTaper);
+    ar.tout = ar.T * (1 + ar.outerTaper);
+    const float dq = std::max(ar.W, ar.L) * ar.offset3 - std::fabs(ar.T) * ar.innerTaper / 2;
+    ar.zs = ar.T * ar.outerTaper / 2;
+    ar.dt = dq + std::fabs(ar.T) * ar.outerTaper / 2;
+
+    ar.negW = ar.W < 0;
+    ar.negL = ar.L < 0;
+    ar.negT = ar.tout < 0;
+    ar.W = std::fabs(ar.W);
+    ar.L = std::fabs(ar.L);
+    ar.tout = std::fabs(ar.tout);
+    ar.tin = std::fabs(ar.tin);
+    if (!(ar.W > 0) || !(ar.L > 0)) return false;
+    ar.eps = 0.00001f * std::max({ar.W, ar.L, ar.tout, ar.tin});
+
+    // Walls and the opening.
+    ar.Lw = std::fabs(ar.W * ar.wall1);
+    ar.Mw = std::fabs(ar.L * ar.wall2);
+    if (ar.Lw > ar.W - ar.Lw) ar.Lw = ar.W / 2;
+    if (ar.Mw > ar.L - ar.Mw) ar.Mw = ar.L / 2;
+    ar.Q = ar.W - 2 * ar.Lw;
+    ar.R = ar.L - 2 * ar.Mw;
+    return true;
+}
+
+// The stretch of the way round that is built; false for none.
+bool SettleStretch(ArchShape& ar)
+{
+    ar.closed = false;
+    if (std::fabs(ar.total) >= 1)
+    {
+        ar.closed = true;
+        ar.start = 0;
+        ar.total = 1;
     }
     else
     {
-        if (total < 0)
+        if (ar.total < 0)
         {
-            start += total;
-            total = -total;
+            ar.start += ar.total;
+            ar.total = -ar.total;
         }
-        start = start - std::trunc(start);
-        if (start < 0) start += 1;
-        if (total < 0.00001f)
-        {
-            object->ReleaseGeometry();
-            return false;
-        }
+        ar.start = ar.start - std::trunc(ar.start);
+        if (ar.start < 0) ar.start += 1;
+        if (ar.total < 0.00001f) return false;
     }
-    const float end = start + total;
+    ar.end = ar.start + ar.total;
+    return true;
+}
 
-    // Corner arcs.
-    if (keepAngles)
+// The corner arcs: their angles kept in the quarter, their radii limited to the opening.
+void FitCornerArcs(ArchShape& ar)
+{
+    if (ar.keepAngles)
     {
-        sb = std::clamp(sb, 0.0f, kHalfPi);
-        ib = std::clamp(ib, 0.0f, kHalfPi - sb);
-        st = std::clamp(st, 0.0f, kHalfPi);
-        it = std::clamp(it, 0.0f, kHalfPi - st);
+        ar.sb = std::clamp(ar.sb, 0.0f, kHalfPi);
+        ar.ib = std::clamp(ar.ib, 0.0f, kHalfPi - ar.sb);
+        ar.st = std::clamp(ar.st, 0.0f, kHalfPi);
+        ar.it = std::clamp(ar.it, 0.0f, kHalfPi - ar.st);
     }
-    float rxb = std::fabs(bottomRad1 * W), ryb = std::fabs(rxb * bottomRad2);
-    float rxt = std::fabs(topRad1 * W), ryt = std::fabs(rxt * topRad2);
-    if (Q < eps || R < eps)
-        rxb = ryb = rxt = ryt = 0;
+    ar.rxb = std::fabs(ar.bottomRad1 * ar.W);
+    ar.ryb = std::fabs(ar.rxb * ar.bottomRad2);
+    ar.rxt = std::fabs(ar.topRad1 * ar.W);
+    ar.ryt = std::fabs(ar.rxt * ar.topRad2);
+    if (ar.Q < ar.eps || ar.R < ar.eps)
+        ar.rxb = ar.ryb = ar.rxt = ar.ryt = 0;
     else
     {
         auto limitChord = [&](float& rx, float& ry, float s, float i)
         {
             const float dx = (std::cos(s) - std::cos(s + i)) * rx;
-            const float ratio = 2 * dx / Q;
+            const float ratio = 2 * dx / ar.Q;
             if (ratio > 1)
             {
                 rx /= ratio;
                 ry /= ratio;
             }
         };
-        limitChord(rxb, ryb, sb, ib);
-        limitChord(rxt, ryt, st, it);
-        const float rise =
-            ((std::sin(sb + ib) - std::sin(sb)) * ryb + (std::sin(st + it) - std::sin(st)) * ryt) / R;
+        limitChord(ar.rxb, ar.ryb, ar.sb, ar.ib);
+        limitChord(ar.rxt, ar.ryt, ar.st, ar.it);
+        const float rise = ((std::sin(ar.sb + ar.ib) - std::sin(ar.sb)) * ar.ryb +
+                            (std::sin(ar.st + ar.it) - std::sin(ar.st)) * ar.ryt) /
+                           ar.R;
         if (rise > 1)
         {
-            rxb /= rise;
-            ryb /= rise;
-            rxt /= rise;
-            ryt /= rise;
+            ar.rxb /= rise;
+            ar.ryb /= rise;
+            ar.rxt /= rise;
+            ar.ryt /= rise;
         }
-        if (rxb < eps || ryb < eps) rxb = ryb = 0;
-        if (rxt < eps || ryt < eps) rxt = ryt = 0;
+        if (ar.rxb < ar.eps || ar.ryb < ar.eps) ar.rxb = ar.ryb = 0;
+        if (ar.rxt < ar.eps || ar.ryt < ar.eps) ar.rxt = ar.ryt = 0;
     }
-    const float dxb = (std::cos(sb) - std::cos(sb + ib)) * rxb,
-                dyb = (std::sin(sb + ib) - std::sin(sb)) * ryb;
-    const float dxt = (std::cos(st) - std::cos(st + it)) * rxt,
-                dyt = (std::sin(st + it) - std::sin(st)) * ryt;
+    ar.dxb = (std::cos(ar.sb) - std::cos(ar.sb + ar.ib)) * ar.rxb;
+    ar.dyb = (std::sin(ar.sb + ar.ib) - std::sin(ar.sb)) * ar.ryb;
+    ar.dxt = (std::cos(ar.st) - std::cos(ar.st + ar.it)) * ar.rxt;
+    ar.dyt = (std::sin(ar.st + ar.it) - std::sin(ar.st)) * ar.ryt;
+}
 
-    // The inner outline, counter-clockwise from the lower right.
+// The inner outline, counter-clockwise from the lower right.
+std::vector<Node> TraceInner(const ArchShape& ar)
+{
     std::vector<Node> inner;
-    inner.reserve(size_t(2 * (C + D + E + F)));
+    inner.reserve(size_t(2 * (ar.C + ar.D + ar.E + ar.F)));
     auto edge = [&](float x, float y, float stepX, float stepY, int count, float nx, float ny, int type)
     {
         for (int k = 0; k <= count; ++k)
@@ -429,17 +475,22 @@ bool BuildArchway(vn_Object* object, bool archway)
                              base.y + ry * (std::sin(phi) - std::sin(from)), nx, ny, 0});
         }
     };
-    const float sideStep = (R - dyb - dyt) / float(E);
-    edge(W - Lw, Mw + dyb, 0, sideStep, E, -1, 0, kRightEdge);
-    arc(st, it, D, rxt, ryt, kUpperRightArc);
-    edge(W - Lw - dxt, L - Mw, -(Q - 2 * dxt) / float(F), 0, F, 0, -1, kTopEdge);
-    arc(kPi - st - it, it, D, rxt, ryt, kUpperLeftArc);
-    edge(Lw, L - Mw - dyt, 0, -sideStep, E, 1, 0, kLeftEdge);
-    arc(kPi + sb, ib, C, rxb, ryb, kLowerLeftArc);
-    edge(Lw + dxb, Mw, (Q - 2 * dxb) / float(F), 0, F, 0, 1, kBottomEdge);
-    arc(kArcTwoPi - sb - ib, ib, C, rxb, ryb, kLowerRightArc);
+    const float sideStep = (ar.R - ar.dyb - ar.dyt) / float(ar.E);
+    edge(ar.W - ar.Lw, ar.Mw + ar.dyb, 0, sideStep, ar.E, -1, 0, kRightEdge);
+    arc(ar.st, ar.it, ar.D, ar.rxt, ar.ryt, kUpperRightArc);
+    edge(ar.W - ar.Lw - ar.dxt, ar.L - ar.Mw, -(ar.Q - 2 * ar.dxt) / float(ar.F), 0, ar.F, 0, -1, kTopEdge);
+    arc(kPi - ar.st - ar.it, ar.it, ar.D, ar.rxt, ar.ryt, kUpperLeftArc);
+    edge(ar.Lw, ar.L - ar.Mw - ar.dyt, 0, -sideStep, ar.E, 1, 0, kLeftEdge);
+    arc(kPi + ar.sb, ar.ib, ar.C, ar.rxb, ar.ryb, kLowerLeftArc);
+    edge(ar.Lw + ar.dxb, ar.Mw, (ar.Q - 2 * ar.dxb) / float(ar.F), 0, ar.F, 0, 1, kBottomEdge);
+    arc(kArcTwoPi - ar.sb - ar.ib, ar.ib, ar.C, ar.rxb, ar.ryb, kLowerRightArc);
+    return inner;
+}
 
-    // The outer outline from the inner one.
+// The outer outline from the inner one: the edges moved out by the walls, the arcs' nodes round
+// quarter turns, their normals across their neighbours.
+std::vector<Node> TraceOuter(const ArchShape& ar, const std::vector<Node>& inner)
+{
     const size_t count = inner.size();
     std::vector<Node> outer(count);
     int run = 0;
@@ -453,16 +504,16 @@ bool BuildArchway(vn_Object* object, bool archway)
         if (!(n.type & 1))
         {
             run = 0;
-            o.x = n.x - Lw * n.nx;
-            o.y = n.y - Mw * n.ny;
+            o.x = n.x - ar.Lw * n.nx;
+            o.y = n.y - ar.Mw * n.ny;
             continue;
         }
         ++run;
         const int corner = (n.type - 1) / 2;
-        const int segments = n.type <= kUpperLeftArc ? D : C;
+        const int segments = n.type <= kUpperLeftArc ? ar.D : ar.C;
         const float psi = float(run) * kHalfPi / float(segments) + float(corner) * kHalfPi;
-        o.x = n.x + Lw * std::cos(psi);
-        o.y = n.y + Mw * std::sin(psi);
+        o.x = n.x + ar.Lw * std::cos(psi);
+        o.y = n.y + ar.Mw * std::sin(psi);
     }
     for (size_t i = 0; i < count; ++i)
     {
@@ -473,32 +524,38 @@ bool BuildArchway(vn_Object* object, bool archway)
         outer[i].nx = nx;
         outer[i].ny = ny;
     }
-    float boxX0 = 0, boxY0 = 0, boxX1 = W, boxY1 = L;
-    if (!keepAngles)
+    return outer;
+}
+
+// The layer box of the outer outline (the rounded outer corners' reach when the angles are not
+// kept).
+void LayerBox(ArchShape& ar, const std::vector<Node>& outer)
+{
+    float boxX0 = 0, boxY0 = 0, boxX1 = ar.W, boxY1 = ar.L;
+    if (!ar.keepAngles)
         for (const Node& o : outer)
         {
             if (!(o.type & 1)) continue;
             const bool upper = o.type <= kUpperLeftArc;
-            if (upper ? topSquare : bottomSquare) continue;
+            if (upper ? ar.topSquare : ar.bottomSquare) continue;
             boxX0 = std::min(boxX0, o.x);
             boxY0 = std::min(boxY0, o.y);
             boxX1 = std::max(boxX1, o.x);
             boxY1 = std::max(boxY1, o.y);
         }
-    const float boxW = boxX1 - boxX0 != 0 ? boxX1 - boxX0 : 1.0f;
-    const float boxH = boxY1 - boxY0 != 0 ? boxY1 - boxY0 : 1.0f;
+    ar.boxW = boxX1 - boxX0 != 0 ? boxX1 - boxX0 : 1.0f;
+    ar.boxH = boxY1 - boxY0 != 0 ? boxY1 - boxY0 : 1.0f;
+    ar.boxX0 = boxX0;
+    ar.boxY0 = boxY0;
+}
 
-    if (!PathFractions(outer, true))
-    {
-        object->ReleaseGeometry();
-        return false;
-    }
-    for (size_t i = 0; i < count; ++i)
-        inner[i].t = outer[i].t;
-
-    // The sub-path of both outlines.
-    std::vector<Node> subInner, subOuter;
-    if (closed)
+// The sub-paths of both outlines over the stretch: the whole closed outlines, or the nodes within
+// the stretch with its ends interpolated.
+void SubPaths(const ArchShape& ar, const std::vector<Node>& inner, const std::vector<Node>& outer,
+              std::vector<Node>& subInner, std::vector<Node>& subOuter)
+{
+    const size_t count = inner.size();
+    if (ar.closed)
     {
         subInner = inner;
         subOuter = outer;
@@ -509,138 +566,148 @@ bool BuildArchway(vn_Object* object, bool archway)
     {
         size_t c = 0;
         for (size_t i = 0; i < count; ++i)
-            if (outer[i].t <= start) c = i;
+            if (outer[i].t <= ar.start) c = i;
         auto fraction = [&](size_t j) { return outer[j % count].t + float(j / count); };
         size_t last = c; // the last node within the stretch
-        while (last + 1 - c <= count && fraction(last + 1) <= end)
+        while (last + 1 - c <= count && fraction(last + 1) <= ar.end)
             ++last;
         for (int which = 0; which < 2; ++which)
         {
             const std::vector<Node>& from = which ? inner : outer;
             std::vector<Node>& to = which ? subInner : subOuter;
             to.push_back(
-                Interpolate(from[c], from[(c + 1) % count], fraction(c), fraction(c + 1), start, which));
+                Interpolate(from[c], from[(c + 1) % count], fraction(c), fraction(c + 1), ar.start, which));
             for (size_t j = c + 1; j <= last; ++j)
                 to.push_back(from[j % count]);
             to.push_back(Interpolate(from[last % count], from[(last + 1) % count], fraction(last),
-                                     fraction(last + 1), end, which));
+                                     fraction(last + 1), ar.end, which));
         }
     }
+}
 
-    Frame frame{W, L, Lw, Mw, topSquare, bottomSquare};
-    SquareOuterCorners(subOuter, frame, closed);
-    PathFractions(subOuter, false);
-    PathFractions(subInner, false);
-
-    if (std::fabs(innerAngle) > 0.00001f)
+// The opening turned by "Inner Angle" and shifted by the offsets.
+void MoveOpening(const ArchShape& ar, std::vector<Node>& subInner)
+{
+    if (std::fabs(ar.innerAngle) > 0.00001f)
     {
-        const float c = std::cos(innerAngle), s = std::sin(innerAngle);
+        const float c = std::cos(ar.innerAngle), s = std::sin(ar.innerAngle);
         for (Node& n : subInner)
         {
-            const float x = n.x - W / 2, y = n.y - L / 2;
-            n.x = W / 2 + x * c - y * s;
-            n.y = L / 2 + x * s + y * c;
+            const float x = n.x - ar.W / 2, y = n.y - ar.L / 2;
+            n.x = ar.W / 2 + x * c - y * s;
+            n.y = ar.L / 2 + x * s + y * c;
             const float nx = n.nx * c - n.ny * s, ny = n.nx * s + n.ny * c;
             n.nx = nx;
             n.ny = ny;
         }
     }
-    const float shiftX = offset1 * W, shiftY = offset2 * L;
-    if (std::fabs(shiftX) > eps || std::fabs(shiftY) > eps)
+    const float shiftX = ar.offset1 * ar.W, shiftY = ar.offset2 * ar.L;
+    if (std::fabs(shiftX) > ar.eps || std::fabs(shiftY) > ar.eps)
         for (Node& n : subInner)
         {
             n.x += shiftX;
             n.y += shiftY;
         }
+}
 
-    // Piece gating.
-    if (closed && (Q < eps || R < eps)) enabled[kInnerWall] = false;
-    if (!topSquare && !bottomSquare && Lw < eps && Mw < eps)
+// The pieces a closed, flat or wall-less frame leaves out.
+void GatePieces(ArchShape& ar)
+{
+    bool* enabled = ar.enabled;
+    if (ar.closed && (ar.Q < ar.eps || ar.R < ar.eps)) enabled[kInnerWall] = false;
+    if (!ar.topSquare && !ar.bottomSquare && ar.Lw < ar.eps && ar.Mw < ar.eps)
         enabled[kBack] = enabled[kFront] = enabled[kBeginCap] = enabled[kEndCap] = false;
-    if (tout < eps) enabled[kOuterWall] = false;
-    if (tin < eps) enabled[kInnerWall] = false;
-    if (closed || (tout < eps && tin < eps)) enabled[kBeginCap] = enabled[kEndCap] = false;
+    if (ar.tout < ar.eps) enabled[kOuterWall] = false;
+    if (ar.tin < ar.eps) enabled[kInnerWall] = false;
+    if (ar.closed || (ar.tout < ar.eps && ar.tin < ar.eps)) enabled[kBeginCap] = enabled[kEndCap] = false;
+}
 
-    // The grids, piece by piece.
-    std::vector<WorkVertex> vertices;
-    std::vector<WorkFace> faces;
-    GridWriter grid(vertices, faces, eps, negW, negL, negT, zs);
+// The back or the front: columns across the frame from the inner to the outer outline.
+void WriteFacePiece(const ArchShape& ar, GridWriter& grid, int piece, const std::vector<Node>& subInner,
+                    const std::vector<Node>& subOuter)
+{
     const size_t columns = subOuter.size();
-    for (int piece = 0; piece < kPieceCount; ++piece)
+    for (size_t j = 0; j < columns; ++j)
     {
-        if (!enabled[piece]) continue;
-        if (piece == kBack || piece == kFront)
-        {
-            for (size_t j = 0; j < columns; ++j)
-            {
-                const Node &a = subInner[j], &b = subOuter[j];
-                const float zi = piece == kBack ? dt : dt + tin, zo = piece == kBack ? 0.0f : tout;
-                const float dx = b.x - a.x, dy = b.y - a.y, dz = zo - zi;
-                D3DXVECTOR3 n(-dz * dx, -dz * dy, dx * dx + dy * dy);
-                if (D3DXVec3LengthSq(&n) > 0)
-                    D3DXVec3Normalize(&n, &n);
-                else
-                    n = dz >= 0 ? D3DXVECTOR3(a.nx, a.ny, 0) : D3DXVECTOR3(b.nx, b.ny, 0);
-                if (piece == kBack) n = -n;
-                const uint32_t first = grid.Count();
-                for (int r = 0; r <= Nr; ++r)
-                {
-                    const float g = float(r) / float(Nr);
-                    const D3DXVECTOR3 position(a.x + dx * g, a.y + dy * g, zi + dz * g);
-                    grid.Vertex(piece, 0, position, n, (position.x - boxX0) / boxW,
-                                (position.y - boxY0) / boxH);
-                }
-                if (j > 0) grid.Join(piece, first - uint32_t(Nr + 1), Nr);
-            }
-        }
-        else if (piece == kOuterWall || piece == kInnerWall)
-        {
-            const std::vector<Node>& path = piece == kOuterWall ? subOuter : subInner;
-            const float z0 = piece == kOuterWall ? 0.0f : dt, height = piece == kOuterWall ? tout : tin;
-            for (size_t j = 0; j < columns; ++j)
-            {
-                const Node& a = path[j];
-                float v = total * a.t + start;
-                while (v > 1)
-                    v -= 1;
-                const uint32_t first = grid.Count();
-                for (int r = 0; r <= Nt; ++r)
-                    grid.Vertex(piece, 1, D3DXVECTOR3(a.x, a.y, z0 + height * float(r) / float(Nt)),
-                                D3DXVECTOR3(a.nx, a.ny, 0), float(r) / float(Nt), v);
-                if (j > 0) grid.Join(piece, first - uint32_t(Nt + 1), Nt);
-            }
-        }
+        const Node &a = subInner[j], &b = subOuter[j];
+        const float zi = piece == kBack ? ar.dt : ar.dt + ar.tin, zo = piece == kBack ? 0.0f : ar.tout;
+        const float dx = b.x - a.x, dy = b.y - a.y, dz = zo - zi;
+        D3DXVECTOR3 n(-dz * dx, -dz * dy, dx * dx + dy * dy);
+        if (D3DXVec3LengthSq(&n) > 0)
+            D3DXVec3Normalize(&n, &n);
         else
+            n = dz >= 0 ? D3DXVECTOR3(a.nx, a.ny, 0) : D3DXVECTOR3(b.nx, b.ny, 0);
+        if (piece == kBack) n = -n;
+        const uint32_t first = grid.Count();
+        for (int r = 0; r <= ar.Nr; ++r)
         {
-            const size_t at = piece == kBeginCap ? 0 : columns - 1;
-            const Node &a = subInner[at], &b = subOuter[at];
-            const float dx = b.x - a.x, dy = b.y - a.y;
-            float nx = piece == kBeginCap ? dy : -dy, ny = piece == kBeginCap ? -dx : dx;
-            Normalise2(nx, ny, 0, 0);
-            for (int j = 0; j <= Nt; ++j)
-            {
-                const float g = float(j) / float(Nt);
-                const float zi = g * tin + dt, zo = g * tout;
-                const uint32_t first = grid.Count();
-                for (int r = 0; r <= Nr; ++r)
-                {
-                    const float h = float(r) / float(Nr);
-                    grid.Vertex(piece, 1, D3DXVECTOR3(a.x + dx * h, a.y + dy * h, zi + (zo - zi) * h),
-                                D3DXVECTOR3(nx, ny, 0), h, g);
-                }
-                if (j > 0) grid.Join(piece, first - uint32_t(Nr + 1), Nr);
-            }
+            const float g = float(r) / float(ar.Nr);
+            const D3DXVECTOR3 position(a.x + dx * g, a.y + dy * g, zi + dz * g);
+            grid.Vertex(piece, 0, position, n, (position.x - ar.boxX0) / ar.boxW,
+                        (position.y - ar.boxY0) / ar.boxH);
         }
+        if (j > 0) grid.Join(piece, first - uint32_t(ar.Nr + 1), ar.Nr);
     }
+}
 
-    // Storage from the counts just made.
-    if (!qk_AllocateCounted(object, uint64_t(vertices.size()) * qk_BackVertexFactor(object, twoSided),
-                            uint64_t(faces.size()) * (twoSided ? 2u : 1u),
+// The outer or the inner wall: columns up the thickness along its outline.
+void WriteWallPiece(const ArchShape& ar, GridWriter& grid, int piece, const std::vector<Node>& subInner,
+                    const std::vector<Node>& subOuter)
+{
+    const size_t columns = subOuter.size();
+    const std::vector<Node>& path = piece == kOuterWall ? subOuter : subInner;
+    const float z0 = piece == kOuterWall ? 0.0f : ar.dt, height = piece == kOuterWall ? ar.tout : ar.tin;
+    for (size_t j = 0; j < columns; ++j)
+    {
+        const Node& a = path[j];
+        float v = ar.total * a.t + ar.start;
+        while (v > 1)
+            v -= 1;
+        const uint32_t first = grid.Count();
+        for (int r = 0; r <= ar.Nt; ++r)
+            grid.Vertex(piece, 1, D3DXVECTOR3(a.x, a.y, z0 + height * float(r) / float(ar.Nt)),
+                        D3DXVECTOR3(a.nx, a.ny, 0), float(r) / float(ar.Nt), v);
+        if (j > 0) grid.Join(piece, first - uint32_t(ar.Nt + 1), ar.Nt);
+    }
+}
+
+// A cap at the beginning or the end of a stretch.
+void WriteCapPiece(const ArchShape& ar, GridWriter& grid, int piece, const std::vector<Node>& subInner,
+                   const std::vector<Node>& subOuter)
+{
+    const size_t columns = subOuter.size();
+    const size_t at = piece == kBeginCap ? 0 : columns - 1;
+    const Node &a = subInner[at], &b = subOuter[at];
+    const float dx = b.x - a.x, dy = b.y - a.y;
+    float nx = piece == kBeginCap ? dy : -dy, ny = piece == kBeginCap ? -dx : dx;
+    Normalise2(nx, ny, 0, 0);
+    for (int j = 0; j <= ar.Nt; ++j)
+    {
+        const float g = float(j) / float(ar.Nt);
+        const float zi = g * ar.tin + ar.dt, zo = g * ar.tout;
+        const uint32_t first = grid.Count();
+        for (int r = 0; r <= ar.Nr; ++r)
+        {
+            const float h = float(r) / float(ar.Nr);
+            grid.Vertex(piece, 1, D3DXVECTOR3(a.x + dx * h, a.y + dy * h, zi + (zo - zi) * h),
+                        D3DXVECTOR3(nx, ny, 0), h, g);
+        }
+        if (j > 0) grid.Join(piece, first - uint32_t(ar.Nr + 1), ar.Nr);
+    }
+}
+
+// The storage from the counts just made: the vertices (stood upright for the Archway) and faces
+// with their layers and pieces.
+bool StoreMesh(vn_Object* object, const ArchShape& ar, std::vector<WorkVertex>& vertices,
+               const std::vector<WorkFace>& faces, bool archway)
+{
+    if (!qk_AllocateCounted(object, uint64_t(vertices.size()) * qk_BackVertexFactor(object, ar.twoSided),
+                            uint64_t(faces.size()) * (ar.twoSided ? 2u : 1u),
                             archway ? "Archway" : "Rounded Frame"))
         return false;
-    if (separate) object->SetMaterialSlotCount(kPieceCount, false);
+    if (ar.separate) object->SetMaterialSlotCount(kPieceCount, false);
     vn_LayerMatrices layers;
-    const D3DXVECTOR3 layerCentre(W / 2, L / 2, T / 2);
+    const D3DXVECTOR3 layerCentre(ar.W / 2, ar.L / 2, ar.T / 2);
     qk_BuildTextureLayerMatrices(object, layers, &layerCentre);
     object->LockVertices();
     object->LockIndices();
@@ -658,15 +725,72 @@ bool BuildArchway(vn_Object* object, bool archway)
         }
         object->SetVertexPosition(i, &w.position);
         if (normals) object->SetVertexNormal(i, &w.normal);
-        qk_ApplyUVWrapsToLocalUV(object, w.u, w.v, i, w.mode, layers, separate, w.piece);
+        qk_ApplyUVWrapsToLocalUV(object, w.u, w.v, i, w.mode, layers, ar.separate, w.piece);
     }
     for (uint32_t f = 0; f < uint32_t(faces.size()); ++f)
     {
         object->SetFaceIndices(f, faces[f].a, faces[f].b, faces[f].c);
-        if (object->attributesLocked) object->SetFaceAttribute(f, separate ? uint32_t(faces[f].piece) : 0u);
+        if (object->attributesLocked)
+            object->SetFaceAttribute(f, ar.separate ? uint32_t(faces[f].piece) : 0u);
     }
-    qk_FinishSolid(object, layers, twoSided, false, true, flipSides);
+    qk_FinishSolid(object, layers, ar.twoSided, false, true, ar.flipSides);
     return true;
+}
+
+} // namespace
+
+namespace
+{
+bool BuildArchway(vn_Object* object, bool archway)
+{
+    ArchShape ar;
+    ReadParameters(*object->params, ar);
+    if (!SizesAreNumbers(ar))
+    {
+        object->ReleaseGeometry();
+        return false;
+    }
+    if (ar.L == 0) return MakeFlatStrip(object, ar);
+    if (!MeasureFrame(ar) || !SettleStretch(ar))
+    {
+        object->ReleaseGeometry();
+        return false;
+    }
+    FitCornerArcs(ar);
+    std::vector<Node> inner = TraceInner(ar);
+    std::vector<Node> outer = TraceOuter(ar, inner);
+    LayerBox(ar, outer);
+    if (!PathFractions(outer, true))
+    {
+        object->ReleaseGeometry();
+        return false;
+    }
+    for (size_t i = 0; i < inner.size(); ++i)
+        inner[i].t = outer[i].t;
+    std::vector<Node> subInner, subOuter;
+    SubPaths(ar, inner, outer, subInner, subOuter);
+    Frame frame{ar.W, ar.L, ar.Lw, ar.Mw, ar.topSquare, ar.bottomSquare};
+    SquareOuterCorners(subOuter, frame, ar.closed);
+    PathFractions(subOuter, false);
+    PathFractions(subInner, false);
+    MoveOpening(ar, subInner);
+    GatePieces(ar);
+
+    // The grids, piece by piece.
+    std::vector<WorkVertex> vertices;
+    std::vector<WorkFace> faces;
+    GridWriter grid(vertices, faces, ar.eps, ar.negW, ar.negL, ar.negT, ar.zs);
+    for (int piece = 0; piece < kPieceCount; ++piece)
+    {
+        if (!ar.enabled[piece]) continue;
+        if (piece == kBack || piece == kFront)
+            WriteFacePiece(ar, grid, piece, subInner, subOuter);
+        else if (piece == kOuterWall || piece == kInnerWall)
+            WriteWallPiece(ar, grid, piece, subInner, subOuter);
+        else
+            WriteCapPiece(ar, grid, piece, subInner, subOuter);
+    }
+    return StoreMesh(object, ar, vertices, faces, archway);
 }
 } // namespace
 

@@ -137,7 +137,7 @@ TEST_F(BuilderOutputTest, EachKindKeepsItsOutput)
         {VN_OBJ_SPHERE, 0x07cc2efbc2c926ecull},   {VN_OBJ_CAPSULE, 0x03de5040ca108d32ull},
         {VN_OBJ_TORUS, 0xf736cd1902f15deaull},    {VN_OBJ_SPRING, 0xed4932f62ed96e31ull},
         {VN_OBJ_GEAR, 0x3ee73f670a67ae60ull},     {VN_OBJ_SPIRAL_STAIRCASE, 0xed33110f3e50cbe5ull},
-        {VN_OBJ_ARCHWAY, 0x531e68fe7c8a20b1ull},
+        {VN_OBJ_ARCHWAY, 0x531e68fe7c8a20b1ull},  {VN_OBJ_ROUNDED_FRAME, 0x6235ee721df1a766ull},
     };
     for (const Case& c : cases)
     {
