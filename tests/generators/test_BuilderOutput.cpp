@@ -3,6 +3,7 @@
 // switches are moved by a fixed sequence) of the counts, positions, normals, the texture
 // coordinates of one generator-mapped layer, the indices and the face attributes. A change that
 // only restructures a builder keeps every digest; a change of the output shows the new digest.
+#include <algorithm>
 #include <cinttypes>
 #include <cstring>
 
@@ -121,6 +122,39 @@ protected:
         }
         return d.Value();
     }
+
+    // A Loft of a circle along a line, along a helix, or along its own straight path, for set n.
+    vn_Object* MakeLoft(int n)
+    {
+        vn_Object* circle = Make(VN_OBJ_CIRCLE);
+        circle->params->GetItem(0)->value.f = 1.0f + 0.25f * float(n % 5);
+        circle->params->GetItem(1)->value.i = 5 + n % 7;
+        circle->RebuildGeometry();
+        vn_Object* path = nullptr;
+        if (n % 3 == 0)
+        {
+            path = Make(VN_OBJ_LINE);
+            path->linePoints = {{0, 0, 0}, {0, 1, 3}, {float(n % 4), 2, 6}, {1, 0, 9}};
+            path->RebuildGeometry();
+        }
+        else if (n % 3 == 1)
+        {
+            path = Make(VN_OBJ_HELIX);
+            path->RebuildGeometry();
+        }
+        vn_Object* loft = Make(VN_OBJ_LOFT);
+        MoveParameters(loft, n);
+        if (!path) loft->params->GetItem(0)->value.f = 4.0f + float(n % 3);
+        if (path) EXPECT_TRUE(loft->SetChild(0, path, false, false));
+        EXPECT_TRUE(loft->SetChild(1, circle, false, false));
+        // The Loft goes first in the scene's list, so that it is destroyed before its sources.
+        auto& top = scene->objects;
+        std::rotate(top.begin(), std::find(top.begin(), top.end(), loft),
+                    std::find(top.begin(), top.end(), loft) + 1);
+        loft->AddUVWrap();
+        loft->RebuildGeometry();
+        return loft;
+    }
 };
 } // namespace
 
@@ -147,4 +181,19 @@ TEST_F(BuilderOutputTest, EachKindKeepsItsOutput)
         EXPECT_EQ(digest, c.digest) << "kind " << c.kind << " digest 0x" << std::hex << digest << std::dec
                                     << " from " << built << " sets";
     }
+}
+
+TEST_F(BuilderOutputTest, TheLoftKeepsItsOutput)
+{
+    Digest d;
+    int built = 0;
+    for (int n = 0; n < kSetsPerKind; ++n)
+    {
+        vn_Object* loft = MakeLoft(n);
+        AddMesh(d, loft);
+        if (loft->HasStore() && loft->vertexCount > 0) ++built;
+    }
+    EXPECT_GT(built, kSetsPerKind / 2);
+    EXPECT_EQ(d.Value(), 0x6b3e7353da85f2c0ull) << "digest 0x" << std::hex << d.Value() << std::dec << " from " << built
+                               << " sets";
 }
