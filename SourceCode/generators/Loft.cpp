@@ -227,27 +227,36 @@ void WriteCapCoords(vn_Object* object, const vn_LayerMatrices& layers, uint32_t 
             tv *= w.tileV;
         });
 }
-} // namespace
 
-bool qk_BuildLoft(vn_Object* object, const vn_BuildArgs&)
+// The sources: the path's points and length, the shape's offsets from its reference point (turned
+// by "Start Angle", and as they are for the frame's unaligned rings), and whether the shape closes
+// on itself.
+struct LoftSources
 {
-    LoftParams p = ReadLoftParams(*object->params);
-    vn_Object* pathChild = object->GetChild(0);
-    vn_Object* shape = object->GetChild(1);
-    if (!shape || (!pathChild && p.autoLength == 0) || !std::isfinite(p.autoLength))
-    {
-        object->ReleaseGeometry();
-        return false;
-    }
-    CSceneMgr* scene = object->scene;
-    if (scene && scene->loading)
-    {
-        if (pathChild && !pathChild->HasStore() && !pathChild->beingRebuilt) pathChild->RebuildGeometry();
-        if (!shape->HasGeometry() && !shape->beingRebuilt) shape->RebuildTree();
-    }
-    const D3DXVECTOR3 reference0 = ShapeReference(shape);
-    // Counts.
-    uint64_t S = 0;
+    vn_Object* pathChild = nullptr;
+    vn_Object* shape = nullptr;
+    uint64_t S = 0, U = 0;
+    std::vector<D3DXVECTOR3> path;
+    double length = 0;
+    std::vector<D3DXVECTOR3> offsets, unturned;
+    bool shapeSeam = false;
+};
+
+// The end caps: best-fit outlines, or fans about the path's ends.
+struct LoftCaps
+{
+    vn_CapOutline startCap, endCap;
+    bool startCapOn = false, endCapOn = false, fanTop = false, fanBottom = false;
+};
+
+// The ring and path point counts; false (the geometry released where the old one must go) for
+// sources that make no loft.
+bool CountSources(vn_Object* object, LoftParams& p, LoftSources& src)
+{
+    vn_Object* pathChild = src.pathChild;
+    vn_Object* shape = src.shape;
+    uint64_t& S = src.S;
+
     if (pathChild)
         S = pathChild->vertexCount;
     else
@@ -259,7 +268,8 @@ bool qk_BuildLoft(vn_Object* object, const vn_BuildArgs&)
         }
         S = p.scale->points.size();
     }
-    const uint64_t U = shape->vertexCount;
+    src.U = shape->vertexCount;
+    const uint64_t U = src.U;
     if (S < 2 || U < 2)
     {
         object->ReleaseGeometry();
@@ -274,10 +284,18 @@ bool qk_BuildLoft(vn_Object* object, const vn_BuildArgs&)
                       static_cast<unsigned long long>(S), static_cast<unsigned long long>(U));
         return false;
     }
+    return true;
+}
 
-    // Path points.
-    std::vector<D3DXVECTOR3> path;
-    double length = 0;
+// The path's points: the path child's vertices (closed when asked or when it ends where it
+// starts), or the straight path along the shape's z at the scale curve's points.
+bool PathPoints(LoftParams& p, const D3DXVECTOR3& reference0, LoftSources& src)
+{
+    vn_Object* pathChild = src.pathChild;
+    vn_Object* shape = src.shape;
+    std::vector<D3DXVECTOR3>& path = src.path;
+    double& length = src.length;
+    uint64_t& S = src.S;
     if (pathChild)
     {
         if (!pathChild->vertexBuffer || pathChild->mesh) return false;
@@ -318,9 +336,18 @@ bool qk_BuildLoft(vn_Object* object, const vn_BuildArgs&)
         if (!(length > 0)) return false;
     }
     S = path.size();
+    return true;
+}
 
-    // Shape points.
-    std::vector<D3DXVECTOR3> offsets(static_cast<size_t>(U)), unturned(static_cast<size_t>(U));
+// The shape's offsets from its reference point, in the shape's own frame when normalising.
+bool ShapePoints(LoftParams& p, const D3DXVECTOR3& reference0, LoftSources& src)
+{
+    vn_Object* shape = src.shape;
+    std::vector<D3DXVECTOR3>& offsets = src.offsets;
+    std::vector<D3DXVECTOR3>& unturned = src.unturned;
+    const uint64_t U = src.U;
+    src.offsets.resize(size_t(src.U));
+    src.unturned.resize(size_t(src.U));
     if (!shape->LockVertices()) return false;
     {
         std::vector<D3DXVECTOR3> points(static_cast<size_t>(U));
@@ -341,8 +368,8 @@ bool qk_BuildLoft(vn_Object* object, const vn_BuildArgs&)
             if (!Finite(offsets[j])) offsets[j] = unturned[j] = D3DXVECTOR3(0, 0, 0);
         }
     }
-    const bool shapeSeam = qk_Vec3NearlyEqual(&offsets.front(), &offsets.back(), kSame);
-    if (shapeSeam) p.closeShape = false;
+    src.shapeSeam = qk_Vec3NearlyEqual(&offsets.front(), &offsets.back(), kSame);
+    if (src.shapeSeam) p.closeShape = false;
     if (p.startAngle != 0)
     {
         D3DXMATRIX turn;
@@ -350,13 +377,20 @@ bool qk_BuildLoft(vn_Object* object, const vn_BuildArgs&)
         for (D3DXVECTOR3& q : offsets)
             D3DXVec3TransformNormal(&q, &q, &turn);
     }
+    return true;
+}
 
-    // Counting pass: the end rings as cap outlines.
-    LoftFrame frame(p, path, offsets, unturned, length);
+// The caps: with best fit, the end rings of a first walk of the frame as cap outlines (an
+// outline of fewer than 3 distinct points adds no cap); otherwise fans.
+LoftCaps PlanCaps(const LoftParams& p, LoftFrame& frame, size_t S)
+{
+    LoftCaps c;
+    vn_CapOutline& startCap = c.startCap;
+    vn_CapOutline& endCap = c.endCap;
+    bool& startCapOn = c.startCapOn;
+    bool& endCapOn = c.endCapOn;
     const bool caps = !p.closePath && (p.top || p.bottom);
     std::vector<D3DXVECTOR3> ring, startOutline, endOutline;
-    vn_CapOutline startCap, endCap;
-    bool startCapOn = false, endCapOn = false;
     if (caps && p.bestFit)
     {
         for (size_t i = 0; i < S; ++i)
@@ -369,9 +403,21 @@ bool qk_BuildLoft(vn_Object* object, const vn_BuildArgs&)
         if (p.top) startCapOn = qk_BuildCapOutline(startOutline, startCap);
         if (p.bottom) endCapOn = qk_BuildCapOutline(endOutline, endCap);
     }
+    c.fanTop = caps && !p.bestFit && p.top;
+    c.fanBottom = caps && !p.bestFit && p.bottom;
+    return c;
+}
+
+// The vertex and face counts of the sides and the caps.
+void CountLoft(const LoftParams& p, const LoftSources& src, const LoftCaps& c, uint64_t& vertices,
+               uint64_t& faces)
+{
+    const uint64_t S = src.S, U = src.U;
     const uint64_t spans = p.closeShape ? U : U - 1;
-    uint64_t vertices = S * U, faces = 2 * spans * (S - 1);
-    const bool fanTop = caps && !p.bestFit && p.top, fanBottom = caps && !p.bestFit && p.bottom;
+    const bool fanTop = c.fanTop, fanBottom = c.fanBottom, startCapOn = c.startCapOn, endCapOn = c.endCapOn;
+    const vn_CapOutline &startCap = c.startCap, &endCap = c.endCap;
+    vertices = S * U;
+    faces = 2 * spans * (S - 1);
     for (bool on : {fanTop, fanBottom})
         if (on)
         {
@@ -388,26 +434,19 @@ bool qk_BuildLoft(vn_Object* object, const vn_BuildArgs&)
         vertices += 3 * uint64_t(endCap.triangleCount);
         faces += endCap.triangleCount;
     }
-    object->ReleaseGeometry();
-    object->ComputeVertexLayout();
-    if (!qk_AllocateCounted(object, vertices * qk_BackVertexFactor(object, p.twoSided),
-                            faces * (p.twoSided ? 2 : 1), "Loft"))
-        return false;
+}
 
-    // Writing pass.
-    for (auto& wrap : object->uvWraps)
-        if (wrap && wrap->type == VN_UVWRAP_GENERATED) wrap->applied = 0;
-    vn_LayerMatrices layers;
-    const D3DXVECTOR3 layerCentre(0.5f, 0.5f, 0.5f);
-    qk_BuildTextureLayerMatrices(object, layers, &layerCentre);
-    if (p.separate && object->MaterialCount() < 3) object->SetMaterialSlotCount(3, false);
-    object->LockFaceAttributes();
-    if (!object->LockVertices() || !object->LockIndices())
-    {
-        qk_FreeUVWrapMatrices(object, layers);
-        object->UnlockFaceAttributes();
-        return false;
-    }
+// The writing pass: the rings with their side faces and own cap copies, then the caps.
+void WriteLoft(vn_Object* object, const LoftParams& p, const LoftSources& src, LoftCaps& c, LoftFrame& frame,
+               const vn_LayerMatrices& layers)
+{
+    const uint64_t S = src.S, U = src.U;
+    const uint64_t spans = p.closeShape ? U : U - 1;
+    const std::vector<D3DXVECTOR3>& path = src.path;
+    const std::vector<D3DXVECTOR3>& offsets = src.offsets;
+    const bool fanTop = c.fanTop, fanBottom = c.fanBottom, startCapOn = c.startCapOn, endCapOn = c.endCapOn;
+    vn_CapOutline &startCap = c.startCap, &endCap = c.endCap;
+    std::vector<D3DXVECTOR3> ring;
     const bool anyLayer = layers.Any();
     const uint32_t u32 = uint32_t(U);
     const uint32_t side = uint32_t(S * U);
@@ -485,11 +524,15 @@ bool qk_BuildLoft(vn_Object* object, const vn_BuildArgs&)
                 face(endCentre, ringFirst + j, ringFirst + (j + 1) % u32, p.separate ? 2 : 0);
         }
     }
-    object->UnlockFaceAttributes();
-    if (p.twoSided) object->AddBackFaces(object->normalOffset >= 0, -1);
-    qk_FreeUVWrapMatrices(object, layers);
-    object->UnlockIndices(false);
-    object->UnlockVertices(false);
+}
+
+// The closing steps: the flip, the colours, and face normals or smooth ones (both copies of a
+// shape's seam taking their mean).
+void FinishLoft(vn_Object* object, const LoftParams& p, const LoftSources& src)
+{
+    const uint64_t S = src.S;
+    const uint32_t u32 = uint32_t(src.U);
+    const bool shapeSeam = src.shapeSeam;
     if (p.flipSides) object->FlipFaceWinding(false);
     if (object->diffuseOffset >= 0) qk_ApplyDiffuseColor(object);
     if (object->specularOffset >= 0) qk_ApplySpecularColor(object);
@@ -516,5 +559,62 @@ bool qk_BuildLoft(vn_Object* object, const vn_BuildArgs&)
             object->UnlockVertices(false);
         }
     }
+}
+
+} // namespace
+
+bool qk_BuildLoft(vn_Object* object, const vn_BuildArgs&)
+{
+    LoftParams p = ReadLoftParams(*object->params);
+    LoftSources src;
+    src.pathChild = object->GetChild(0);
+    src.shape = object->GetChild(1);
+    if (!src.shape || (!src.pathChild && p.autoLength == 0) || !std::isfinite(p.autoLength))
+    {
+        object->ReleaseGeometry();
+        return false;
+    }
+    CSceneMgr* scene = object->scene;
+    if (scene && scene->loading)
+    {
+        if (src.pathChild && !src.pathChild->HasStore() && !src.pathChild->beingRebuilt)
+            src.pathChild->RebuildGeometry();
+        if (!src.shape->HasGeometry() && !src.shape->beingRebuilt) src.shape->RebuildTree();
+    }
+    const D3DXVECTOR3 reference0 = ShapeReference(src.shape);
+    if (!CountSources(object, p, src) || !PathPoints(p, reference0, src) || !ShapePoints(p, reference0, src))
+        return false;
+    LoftFrame frame(p, src.path, src.offsets, src.unturned, src.length);
+    LoftCaps caps = PlanCaps(p, frame, size_t(src.S));
+    uint64_t vertices = 0, faces = 0;
+    CountLoft(p, src, caps, vertices, faces);
+
+    object->ReleaseGeometry();
+    object->ComputeVertexLayout();
+    if (!qk_AllocateCounted(object, vertices * qk_BackVertexFactor(object, p.twoSided),
+                            faces * (p.twoSided ? 2 : 1), "Loft"))
+        return false;
+
+    // Writing pass.
+    for (auto& wrap : object->uvWraps)
+        if (wrap && wrap->type == VN_UVWRAP_GENERATED) wrap->applied = 0;
+    vn_LayerMatrices layers;
+    const D3DXVECTOR3 layerCentre(0.5f, 0.5f, 0.5f);
+    qk_BuildTextureLayerMatrices(object, layers, &layerCentre);
+    if (p.separate && object->MaterialCount() < 3) object->SetMaterialSlotCount(3, false);
+    object->LockFaceAttributes();
+    if (!object->LockVertices() || !object->LockIndices())
+    {
+        qk_FreeUVWrapMatrices(object, layers);
+        object->UnlockFaceAttributes();
+        return false;
+    }
+    WriteLoft(object, p, src, caps, frame, layers);
+    object->UnlockFaceAttributes();
+    if (p.twoSided) object->AddBackFaces(object->normalOffset >= 0, -1);
+    qk_FreeUVWrapMatrices(object, layers);
+    object->UnlockIndices(false);
+    object->UnlockVertices(false);
+    FinishLoft(object, p, src);
     return true;
 }
