@@ -194,6 +194,6 @@ TEST_F(BuilderOutputTest, TheLoftKeepsItsOutput)
         if (loft->HasStore() && loft->vertexCount > 0) ++built;
     }
     EXPECT_GT(built, kSetsPerKind / 2);
-    EXPECT_EQ(d.Value(), 0x6b3e7353da85f2c0ull) << "digest 0x" << std::hex << d.Value() << std::dec << " from " << built
-                               << " sets";
+    EXPECT_EQ(d.Value(), 0x6b3e7353da85f2c0ull)
+        << "digest 0x" << std::hex << d.Value() << std::dec << " from " << built << " sets";
 }
