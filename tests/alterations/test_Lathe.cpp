@@ -205,3 +205,36 @@ TEST_F(LatheTest, RefusalsLeaveTheProfile)
     EXPECT_FALSE(Lathe(o, huge));
     EXPECT_EQ(o->vertexCount, 2u);
 }
+
+// The whole output (counts, positions, normals, layer coordinates, indices, parts) over a table of
+// profiles and options, pinned by one digest: a change that only restructures the lathe keeps it.
+TEST_F(LatheTest, KeepsItsOutputOverATableOfOptions)
+{
+    const std::vector<std::vector<D3DXVECTOR3>> profiles = {
+        {{1, 0, 0}, {1.5f, 0, 1}, {0.5f, 0, 2}},
+        {{0.5f, 0.25f, -1}, {2, 0, 0}, {2, 0.5f, 1}, {1, 0, 2.5f}},
+        {{0, 0, 0}, {1, 0, 0}, {1, 0, 1}, {0, 0, 1}}};
+    const float angles[] = {360, 180, 90, -120};
+    gentest::Digest d;
+    int built = 0;
+    for (int n = 0; n < 48; ++n)
+    {
+        Options opt;
+        opt.axis = n % 3;
+        opt.angle = angles[(n / 3) % 4];
+        opt.radius = (n / 12) % 2 ? 0.5f : 0.0f;
+        opt.sides = 3 + 7 * ((n / 2) % 2);
+        const unsigned bits = unsigned(n) * 2654435761u;
+        bool* flags[] = {&opt.retain,    &opt.side1,    &opt.side2, &opt.top,      &opt.bottom,
+                         &opt.smoothCap, &opt.twoSided, &opt.flip,  &opt.unsmooth, &opt.separate};
+        for (int i = 0; i < 10; ++i)
+            *flags[i] = ((bits >> (i + 7)) & 1) != 0;
+        vn_Object* o = Profile(profiles[size_t(n) % profiles.size()]);
+        o->AddUVWrap();
+        if (Lathe(o, opt)) ++built;
+        gentest::AddMeshToDigest(d, o);
+    }
+    EXPECT_EQ(built, 48);
+    EXPECT_EQ(d.Value(), 0x2e0ac55ec32dce83ull)
+        << "digest 0x" << std::hex << d.Value() << std::dec << " from " << built << " sets";
+}

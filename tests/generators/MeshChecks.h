@@ -173,6 +173,52 @@ inline void ExpectWindingFollowsNormals(const Mesh& m)
     }
 }
 
+// A 64-bit FNV-1a digest of bytes: pins an output to the bit.
+class Digest
+{
+public:
+    void Add(const void* data, size_t size)
+    {
+        const unsigned char* bytes = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < size; ++i)
+        {
+            m_value ^= bytes[i];
+            m_value *= 1099511628211ull;
+        }
+    }
+    template <class T> void Add(const T& value) { Add(&value, sizeof value); }
+    uint64_t Value() const { return m_value; }
+
+private:
+    uint64_t m_value = 14695981039346656037ull;
+};
+
+// Adds an object's counts, positions, normals, the coordinates of layer 0, indices and face
+// attributes.
+inline void AddMeshToDigest(Digest& d, vn_Object* o)
+{
+    d.Add(o->vertexCount);
+    d.Add(o->faceCount);
+    if (!o->HasStore() || o->vertexCount == 0) return;
+    const gentest::Mesh m = gentest::Read(o);
+    for (size_t i = 0; i < m.positions.size(); ++i)
+    {
+        d.Add(m.positions[i]);
+        d.Add(m.normals[i]);
+    }
+    o->LockVertices();
+    for (uint32_t i = 0; i < o->vertexCount; ++i)
+    {
+        float u = 0, v = 0;
+        o->GetVertexTexCoord(0, i, &u, &v);
+        d.Add(u);
+        d.Add(v);
+    }
+    o->UnlockVertices(true);
+    d.Add(m.indices.data(), m.indices.size() * sizeof(uint32_t));
+    d.Add(m.attributes.data(), m.attributes.size() * sizeof(uint32_t));
+}
+
 // A scene with a real device and the generators installed.
 class GeneratorTest : public scenetest::SceneTest
 {

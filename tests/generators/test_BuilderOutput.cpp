@@ -9,6 +9,7 @@
 
 #include "tests/generators/MeshChecks.h"
 
+using gentest::Digest;
 using gentest::GeneratorTest;
 
 namespace
@@ -28,25 +29,6 @@ public:
 
 private:
     uint32_t m_state;
-};
-
-class Digest
-{
-public:
-    void Add(const void* data, size_t size)
-    {
-        const unsigned char* bytes = static_cast<const unsigned char*>(data);
-        for (size_t i = 0; i < size; ++i)
-        {
-            m_value ^= bytes[i];
-            m_value *= 1099511628211ull;
-        }
-    }
-    template <class T> void Add(const T& value) { Add(&value, sizeof value); }
-    uint64_t Value() const { return m_value; }
-
-private:
-    uint64_t m_value = 14695981039346656037ull;
 };
 
 // Moves the parameters of set `n` (set 0 keeps the defaults): a number scaled or, at zero, set
@@ -79,30 +61,6 @@ void MoveParameters(vn_Object* o, int n)
     }
 }
 
-void AddMesh(Digest& d, vn_Object* o)
-{
-    d.Add(o->vertexCount);
-    d.Add(o->faceCount);
-    if (!o->HasStore() || o->vertexCount == 0) return;
-    const gentest::Mesh m = gentest::Read(o);
-    for (size_t i = 0; i < m.positions.size(); ++i)
-    {
-        d.Add(m.positions[i]);
-        d.Add(m.normals[i]);
-    }
-    o->LockVertices();
-    for (uint32_t i = 0; i < o->vertexCount; ++i)
-    {
-        float u = 0, v = 0;
-        o->GetVertexTexCoord(0, i, &u, &v);
-        d.Add(u);
-        d.Add(v);
-    }
-    o->UnlockVertices(true);
-    d.Add(m.indices.data(), m.indices.size() * sizeof(uint32_t));
-    d.Add(m.attributes.data(), m.attributes.size() * sizeof(uint32_t));
-}
-
 class BuilderOutputTest : public GeneratorTest
 {
 protected:
@@ -117,7 +75,7 @@ protected:
             MoveParameters(o, n);
             o->AddUVWrap();
             o->RebuildGeometry();
-            AddMesh(d, o);
+            gentest::AddMeshToDigest(d, o);
             if (o->HasStore() && o->vertexCount > 0) ++built;
         }
         return d.Value();
@@ -190,7 +148,7 @@ TEST_F(BuilderOutputTest, TheLoftKeepsItsOutput)
     for (int n = 0; n < kSetsPerKind; ++n)
     {
         vn_Object* loft = MakeLoft(n);
-        AddMesh(d, loft);
+        gentest::AddMeshToDigest(d, loft);
         if (loft->HasStore() && loft->vertexCount > 0) ++built;
     }
     EXPECT_GT(built, kSetsPerKind / 2);
