@@ -192,21 +192,7 @@ private:
         else
         {
             const bool lower = surface == kLower;
-            const float r = lower ? s.r1 : s.r2;
-            m_grid.LayerCoords(
-                surface, position,
-                [&](const D3DXVECTOR3& q, const vn_UVWrap& w, float& u, float& v)
-                {
-                    u = qk_Ratio(q.x + r, 2 * r);
-                    v = qk_Ratio(q.y + r, 2 * r);
-                    if (!w.flipU) u = 1 - u;
-                    if (w.flipV) v = 1 - v;
-                },
-                [lower](const vn_UVWrap& w, float& u, float& v)
-                {
-                    u = (lower ? u + 1 : u) * w.tileU;
-                    v = (v + 1) * w.tileV;
-                });
+            m_grid.RingCapCoords(surface, position, lower ? s.r1 : s.r2, true, lower);
         }
     }
 

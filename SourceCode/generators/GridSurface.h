@@ -5,6 +5,7 @@
 // face carries its surface's number.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 #include "alterations/MeshHelpers.h"
@@ -40,6 +41,59 @@ public:
     void LayerCoords(int surface, const D3DXVECTOR3& point, First first, Last last)
     {
         qk_WriteLayerCoords(m_object, m_layers, m_vertex, point, m_separate ? surface : -1, first, last);
+    }
+
+    // The coordinates of a flat ring or tube cap seen from above: x and y over the square of
+    // half-size `half` about the axis; U mirrored when the wrap's flip differs from `mirrorU`, V
+    // by its flip; U moved on by one tile on `shiftU` caps, V on every one.
+    void RingCapCoords(int surface, const D3DXVECTOR3& point, float half, bool mirrorU, bool shiftU)
+    {
+        LayerCoords(
+            surface, point,
+            [half, mirrorU](const D3DXVECTOR3& q, const vn_UVWrap& w, float& u, float& v)
+            {
+                u = qk_Ratio(q.x + half, 2 * half);
+                v = qk_Ratio(q.y + half, 2 * half);
+                if ((w.flipU != 0) != mirrorU) u = 1 - u;
+                if (w.flipV) v = 1 - v;
+            },
+            [shiftU](const vn_UVWrap& w, float& u, float& v)
+            {
+                u = (shiftU ? u + 1 : u) * w.tileU;
+                v = (v + 1) * w.tileV;
+            });
+    }
+
+    // The coordinates of a cap across a sweep's end: U the distance from the axis (from `inner`
+    // over the section's diameter 2 x `radius`, reversed on the last cap, turned by the wrap's W
+    // rotation), V the height (less `lift`) over that diameter.
+    void SweepCapCoords(int surface, const D3DXVECTOR3& point, float inner, float radius, float lift,
+                        bool last)
+    {
+        const float radial = std::sqrt(point.x * point.x + point.y * point.y);
+        LayerCoords(
+            surface, point,
+            [=](const D3DXVECTOR3& q, const vn_UVWrap& w, float& u, float& v)
+            {
+                const float share = qk_Ratio(radial - inner, 2 * radius) - 0.5f;
+                const float z = q.z - lift;
+                u = (last ? 1 - share : share) + w.rotationW * 0.0027777778f + (last ? -1.0f : 1.0f);
+                v = qk_Ratio(radius + z, 2 * radius);
+                if (w.flipU) u = 1 - u;
+                if (w.flipW) v = 1 - v;
+            },
+            [](const vn_UVWrap& w, float& u, float& v)
+            {
+                u = (u + 1) * w.tileU;
+                v *= w.tileW;
+            });
+    }
+
+    // The last step of a shell's or a tube's wall coordinates: offsets, then tiles X and W.
+    static void FinishWallCoords(const vn_UVWrap& w, float& u, float& v)
+    {
+        u = (u + w.offsetU) * w.tileX;
+        v = (v + w.offsetV) * w.tileW;
     }
 
     // One surface: vertex(k, l) for row k = 0 .. rows and column l = 0 .. columns, in that order;

@@ -134,13 +134,6 @@ private:
     void Coordinates(int surface, const D3DXVECTOR3& p, float fr, float fc)
     {
         const Shell& sh = m_shell;
-        const float R2 = 2 * sh.R;
-        auto ratio = [](float a, float b) { return b != 0.0f ? a / b : 0.0f; };
-        auto finishShell = [](const vn_UVWrap& w, float& u, float& v)
-        {
-            u = (u + w.offsetU) * w.tileX;
-            v = (v + w.offsetV) * w.tileW;
-        };
         if (surface == kOuter || surface == kInner)
         {
             // Rows run over the latitude, columns over the longitude.
@@ -154,46 +147,12 @@ private:
                     if (w.flipX) u = 1 - u;
                     if (w.flipW) v = 1 - v;
                 },
-                finishShell);
+                vn_GridSurfaceWriter::FinishWallCoords);
         }
         else if (surface == kFirstCap || surface == kLastCap)
-        {
-            const bool last = surface == kLastCap;
-            const float radial = std::sqrt(p.x * p.x + p.y * p.y);
-            m_grid.LayerCoords(
-                surface, p,
-                [&](const D3DXVECTOR3& q, const vn_UVWrap& w, float& u, float& v)
-                {
-                    const float share = ratio(radial, R2) - 0.5f;
-                    u = (last ? 1 - share : share) + w.rotationW * 0.0027777778f + (last ? -1.0f : 1.0f);
-                    v = ratio(q.z + sh.R, R2);
-                    if (w.flipU) u = 1 - u;
-                    if (w.flipW) v = 1 - v;
-                },
-                [](const vn_UVWrap& w, float& u, float& v)
-                {
-                    u = (u + 1) * w.tileU;
-                    v *= w.tileW;
-                });
-        }
+            m_grid.SweepCapCoords(surface, p, 0.0f, sh.R, 0.0f, surface == kLastCap);
         else
-        {
-            const bool top = surface == kTop;
-            m_grid.LayerCoords(
-                surface, p,
-                [&](const D3DXVECTOR3& q, const vn_UVWrap& w, float& u, float& v)
-                {
-                    u = ratio(sh.R + q.x, R2);
-                    v = ratio(sh.R + q.y, R2);
-                    if (w.flipU) u = 1 - u;
-                    if (w.flipV) v = 1 - v;
-                },
-                [top](const vn_UVWrap& w, float& u, float& v)
-                {
-                    u = (top ? u : u + 1) * w.tileU;
-                    v = (v + 1) * w.tileV;
-                });
-        }
+            m_grid.RingCapCoords(surface, p, sh.R, false, surface != kTop);
     }
 
     // Cells closed by a pole (the shells) or by a zero inner radius (the caps and the rings).

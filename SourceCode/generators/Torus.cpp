@@ -214,51 +214,14 @@ private:
                     if (w.flipX) tu = 1 - tu;
                     if (w.flipW) tv = 1 - tv;
                 },
-                [](const vn_UVWrap& w, float& tu, float& tv)
-                {
-                    tu = (tu + w.offsetU) * w.tileX;
-                    tv = (tv + w.offsetV) * w.tileW;
-                });
+                vn_GridSurfaceWriter::FinishWallCoords);
         else if (surface <= kSweepEnd)
         {
             const bool end = surface == kSweepEnd;
-            const float radial = std::sqrt(position.x * position.x + position.y * position.y);
-            m_grid.LayerCoords(
-                surface, position,
-                [&](const D3DXVECTOR3& q, const vn_UVWrap& w, float& tu, float& tv)
-                {
-                    const float share = qk_Ratio(radial - s.rawR, 2 * s.rawr) - 0.5f;
-                    const float z = end ? q.z - s.k10 : q.z;
-                    tu = (end ? 1 - share : share) + w.rotationW * 0.0027777778f + (end ? -1.0f : 1.0f);
-                    tv = qk_Ratio(s.rawr + z, 2 * s.rawr);
-                    if (w.flipU) tu = 1 - tu;
-                    if (w.flipW) tv = 1 - tv;
-                },
-                [](const vn_UVWrap& w, float& tu, float& tv)
-                {
-                    tu = (tu + 1) * w.tileU;
-                    tv *= w.tileW;
-                });
+            m_grid.SweepCapCoords(surface, position, s.rawR, s.rawr, end ? s.k10 : 0.0f, end);
         }
         else
-        {
-            const bool first = surface == kTubeStart;
-            const float h = s.rawr + s.rawR;
-            m_grid.LayerCoords(
-                surface, position,
-                [&](const D3DXVECTOR3& q, const vn_UVWrap& w, float& tu, float& tv)
-                {
-                    tu = qk_Ratio(h + q.x, 2 * h);
-                    tv = qk_Ratio(h + q.y, 2 * h);
-                    if (w.flipU) tu = 1 - tu;
-                    if (w.flipV) tv = 1 - tv;
-                },
-                [first](const vn_UVWrap& w, float& tu, float& tv)
-                {
-                    tu = (first ? tu + 1 : tu) * w.tileU;
-                    tv = (tv + 1) * w.tileV;
-                });
-        }
+            m_grid.RingCapCoords(surface, position, s.rawr + s.rawR, false, surface == kTubeStart);
     }
 
     vn_GridSurfaceWriter& m_grid;
