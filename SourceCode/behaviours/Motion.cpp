@@ -182,12 +182,16 @@ bool AnimateMoveScaleRotate(vn_Animation* a, vn_AnimateFlags& flags, bool& rebui
     (void)rest;
     if (stepped || addToLast || !atRest)
     {
-        // 10. The pivot, in object space, carried by the parents' animation.
+        // 10. The pivot, in object space, carried by the parents' animation (the legacy and texture
+        // forms turn and scale about it; the placement edits find their own).
         static const int kPivotModes[4] = {0, 1, 2, 5};
-        D3DXVECTOR3 pivot;
-        object->GetPivotPoint(&pivot, kPivotModes[axis >= 0 && axis < 4 ? axis : 0], false);
+        D3DXVECTOR3 pivot(0, 0, 0);
         D3DXMATRIX chain;
-        if (ParentChain(object, &chain)) D3DXVec3TransformCoord(&pivot, &pivot, &chain);
+        if (legacy)
+        {
+            object->GetPivotPoint(&pivot, kPivotModes[axis >= 0 && axis < 4 ? axis : 0], false);
+            if (ParentChain(object, &chain)) D3DXVec3TransformCoord(&pivot, &pivot, &chain);
+        }
 
         // 11. Texture coordinates keep the earlier frames' changes: only the increment applies.
         const bool freshMesh = flags.rebuildMesh;

@@ -307,23 +307,35 @@ D3DXMATRIX vn_Object::WorldStepMatrix(const WorldStep& step) const
 
 bool vn_Object::GetChainMatrix(D3DXMATRIX* out, bool running, WorldStep* own) const
 {
-    std::vector<const vn_Object*> chain;
-    for (const vn_Object* o = this; o; o = o->parent)
+    // The ancestors, this object first: on the stack for the usual shallow trees.
+    constexpr size_t kShallow = 16;
+    const vn_Object* shallow[kShallow];
+    std::vector<const vn_Object*> deep;
+    size_t count = 0;
+    for (const vn_Object* o = this; o; o = o->parent, ++count)
     {
-        if (chain.size() > size_t(kMaxNesting) * 16)
+        if (count > size_t(kMaxNesting) * 16)
         {
             vn_LogMessage("%s: the parent chain loops; no world matrix", name.c_str());
             return false;
         }
-        chain.push_back(o);
+        if (count < kShallow)
+            shallow[count] = o;
+        else
+        {
+            if (deep.empty()) deep.assign(shallow, shallow + kShallow);
+            deep.push_back(o);
+        }
     }
+    const vn_Object* const* chain = deep.empty() ? shallow : deep.data();
     D3DXMATRIX m;
     D3DXMatrixIdentity(&m);
-    for (auto o = chain.rbegin(); o != chain.rend(); ++o)
+    for (size_t k = count; k-- > 0;)
     {
-        const WorldStep step = (*o)->ComposeWorldStep(m, running);
-        if (*o == this && own) *own = step;
-        m = (*o)->WorldStepMatrix(step);
+        const vn_Object* o = chain[k];
+        const WorldStep step = o->ComposeWorldStep(m, running);
+        if (o == this && own) *own = step;
+        m = o->WorldStepMatrix(step);
     }
     if (out) *out = m;
     return true;

@@ -282,6 +282,19 @@ bool vn_Object::EvaluateAnimations(bool rebuilt)
     vn_PhaseScope timed(VN_PHASE_BEHAVIOURS, true);
     CSceneMgr::WalkGuard walk(scene);
     SetGroupTimeHeld(false);
+    // The behaviours' placement edits of this object measure its animated bounds once, below.
+    struct DeferBounds
+    {
+        vn_BoundsDeferral saved = qk_BoundsDeferral();
+        explicit DeferBounds(const vn_Object* object) { qk_BoundsDeferral() = {object, false}; }
+        ~DeferBounds() { qk_BoundsDeferral() = saved; }
+        bool Take()
+        {
+            const bool pending = qk_BoundsDeferral().pending;
+            qk_BoundsDeferral() = saved;
+            return pending;
+        }
+    } deferBounds(this);
 
     // The composed transform before the behaviours run, to tell whether they moved the object.
     D3DXMATRIX before;
@@ -361,13 +374,20 @@ bool vn_Object::EvaluateAnimations(bool rebuilt)
                 MultiplyInto(blendMatrices->matrices[i], animation->blendMatrices->matrices[i]);
         }
     }
-    if (walkEnded) return true;
+    const bool placed = deferBounds.Take();
+    if (walkEnded)
+    {
+        if (placed && UpdateAnimatedBounds(nullptr, false, nullptr) && parent) GrowParentAnimatedBounds();
+        return true;
+    }
 
     if (changes.rebuildMesh && !rebuilt) RebuildGeometry(-1, true, 1.0f);
     if (!walkList.ObjectAlive()) return true;
     bool moved = true;
-    if (changes.rebuildMesh || changes.refreshBounds) moved = UpdateAnimatedBounds(nullptr, false, &before);
-    if ((changes.rebuildMesh || changes.growParentBounds) && moved) GrowParentAnimatedBounds();
+    if (changes.rebuildMesh || changes.refreshBounds || placed)
+        moved = UpdateAnimatedBounds(nullptr, false, placed ? nullptr : &before);
+    if ((changes.rebuildMesh || changes.growParentBounds || (placed && parent)) && moved)
+        GrowParentAnimatedBounds();
     if ((changes.refreshBounds || changes.moved) && parent && parent->kind == VN_OBJ_BOOLEAN)
         parent->RebuildGeometry(-1, true, 1.0f);
     if (!needsCollision || !walkList.ObjectAlive()) return true;

@@ -20,6 +20,21 @@ struct vn_AnimateFlags
     bool moved = false;            // the object moved or changed visibility
 };
 
+// While an object's behaviours run, its placement edits leave its animated bounds to the one
+// update after the walk (every edit of the walk would otherwise measure them again); pending
+// tells the walk that an edit came.
+struct vn_BoundsDeferral
+{
+    const vn_Object* object = nullptr;
+    bool pending = false;
+};
+
+inline vn_BoundsDeferral& qk_BoundsDeferral()
+{
+    static thread_local vn_BoundsDeferral deferral;
+    return deferral;
+}
+
 struct vn_BehaviourHooks
 {
     // vn_Animation::Animate: false ends the object's walk for this frame.

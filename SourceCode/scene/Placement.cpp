@@ -11,6 +11,7 @@
 
 #include "foundation/Geometry.h"
 #include "scene/DrawContext.h"
+#include "scene/ObjectEvents.h"
 #include "scene/SceneMgr.h"
 #include "scene/Views.h"
 
@@ -144,6 +145,122 @@ bool ReadMatrices(vn_Object& object, Matrices* m)
     return true;
 }
 
+// The world frame's pivot frame (GetPivotFrame in world space) from matrices already read.
+void PivotFrameOf(const vn_Object& object, const Matrices& m, D3DXMATRIX* out)
+{
+    D3DXVECTOR3 offset = object.pivotOffset;
+    D3DXVec3TransformNormal(&offset, &offset, &m.chain);
+    // The orientation: the frame's own for the kinds that carry a quaternion (it is in the frame),
+    // else the quaternion's turn of the local matrix's normalised rows, carried by the chain.
+    D3DXMATRIX r;
+    if (CarriesQuaternion(object.kind))
+        r = m.frame;
+    else if (object.IsLocalTransform())
+        r = QuaternionMatrix(object.rotation);
+    else
+        r = TurnedRows(object.rotation, object.local);
+    D3DXMatrixMultiply(&r, &r, &m.chain);
+    D3DXMatrixIdentity(out);
+    for (int row = 0; row < 3; ++row)
+        SetRow(out, row, Row(r, row));
+    SetRow(out, 3, Row(m.world, 3) + offset);
+}
+
+// The axes an edit works along: the world's (mode 0), the object's own world axes (1) or its
+// pivot frame's (else; the one given when already made).
+D3DXMATRIX AxesOf(const vn_Object& object, const Matrices& m, int mode, const D3DXMATRIX* pivotFrame)
+{
+    D3DXMATRIX axes;
+    if (mode == 0)
+        D3DXMatrixIdentity(&axes);
+    else if (mode == 1)
+        qk_OrthonormalizeMatrix(&axes, &m.world);
+    else if (pivotFrame)
+        axes = *pivotFrame;
+    else
+        PivotFrameOf(object, m, &axes);
+    return axes;
+}
+
+// The animated bounds follow a placement change at once, for culling, picking and collisions,
+// or after the walk of the object's behaviours when one is running.
+void PlacementMoved(vn_Object& object)
+{
+    vn_BoundsDeferral& deferral = qk_BoundsDeferral();
+    if (deferral.object == &object)
+        deferral.pending = true;
+    else if (object.UpdateAnimatedBounds(nullptr, false, nullptr) && object.parent)
+        object.GrowParentAnimatedBounds();
+}
+
+// Solves placement = (F x before)^-1 x world x after^-1 from matrices already read.
+bool SolvePlacement(vn_Object& object, const Matrices& m, const D3DXMATRIX& world)
+{
+    D3DXMATRIX ahead, placement;
+    D3DXMatrixMultiply(&ahead, &m.frame, &m.own.before);
+    if (!qk_MultiplyByInverses(&ahead, &m.own.after, &world, &placement)) return false;
+    *object.PlacementMatrix(true) = placement;
+    PlacementMoved(object);
+    return true;
+}
+
+bool IsAffine(const D3DXMATRIX& m)
+{
+    return m._14 == 0.0f && m._24 == 0.0f && m._34 == 0.0f && m._44 == 1.0f;
+}
+
+bool IsIdentity(const D3DXMATRIX& m)
+{
+    for (int row = 0; row < 4; ++row)
+        for (int col = 0; col < 4; ++col)
+            if (m.m[row][col] != (row == col ? 1.0f : 0.0f)) return false;
+    return true;
+}
+
+double Determinant3(const D3DXMATRIX& m)
+{
+    const double a = m._11, b = m._12, c = m._13, d = m._21, e = m._22, f = m._23, g = m._31, h = m._32,
+                 i = m._33;
+    return a * (e * i - f * h) - b * (d * i - f * g) + c * (d * h - e * g);
+}
+
+// Makes the world frame matrix W x delta. With W = F x before x placement x after that is
+// placement x after x delta x after^-1 for the placement, the solve of SolvePlacement without
+// inverting F x before (which must still be invertible, as there) and, for an object whose
+// after is the identity (a top-level object without animation), without any inverse.
+bool ApplyWorldDelta(vn_Object& object, const Matrices& m, const D3DXMATRIX& delta)
+{
+    D3DXMATRIX* placement = object.PlacementMatrix(true);
+    if (!IsAffine(m.world) || !IsAffine(m.own.after) || !IsAffine(*placement))
+    {
+        D3DXMATRIX world;
+        D3DXMatrixMultiply(&world, &m.world, &delta);
+        return SolvePlacement(object, m, world);
+    }
+    if (!(std::fabs(Determinant3(m.frame) * Determinant3(m.own.before)) >= 1e-10)) return false;
+    D3DXMATRIX step = delta;
+    if (!IsIdentity(m.own.after))
+    {
+        D3DXMATRIX inverse;
+        if (!qk_InvertMatrixPrecise(&inverse, nullptr, &m.own.after)) return false;
+        D3DXMatrixMultiply(&step, &m.own.after, &delta);
+        D3DXMatrixMultiply(&step, &step, &inverse);
+    }
+    D3DXMatrixMultiply(placement, placement, &step);
+    PlacementMoved(object);
+    return true;
+}
+
+// T(-pivot) x linear x T(pivot) for an affine linear map: the map applied about the pivot.
+D3DXMATRIX AboutPoint(const D3DXMATRIX& linear, const D3DXVECTOR3& pivot)
+{
+    D3DXMATRIX out = linear;
+    D3DXVECTOR3 moved;
+    D3DXVec3TransformNormal(&moved, &pivot, &linear);
+    SetRow(&out, 3, Row(linear, 3) + pivot - moved);
+    return out;
+}
+
 // Runs change on the object's world frame matrix and makes the object take the result.
 template <class Change> bool Edit(vn_Object& object, Change change)
 {
@@ -152,7 +269,19 @@ template <class Change> bool Edit(vn_Object& object, Change change)
     if (!ReadMatrices(object, &m)) return false;
     D3DXMATRIX world = m.world;
     if (!change(world, m)) return false;
-    return object.SetWorldFrame(world);
+    return SolvePlacement(object, m, world);
+}
+
+// As Edit, for a change that follows the world frame matrix with a matrix (W x delta).
+template <class Change> bool EditByDelta(vn_Object& object, Change change)
+{
+    object.PlacementMatrix(true);
+    Matrices m;
+    if (!ReadMatrices(object, &m)) return false;
+    D3DXMATRIX delta;
+    D3DXMatrixIdentity(&delta);
+    if (!change(delta, m)) return false;
+    return ApplyWorldDelta(object, m, delta);
 }
 } // namespace
 
@@ -193,30 +322,23 @@ bool vn_Object::GetFrameMatrix(D3DXMATRIX* out, bool world)
 bool vn_Object::GetPivotFrame(D3DXMATRIX* out, bool world)
 {
     if (!out) return false;
-    D3DXMATRIX l;
-    if (!GetFrameMatrix(&l, false)) return false;
-    Matrices m;
-    if (world && !ReadMatrices(*this, &m)) return false;
-    const D3DXMATRIX& from = world ? m.world : l;
-    D3DXVECTOR3 offset = pivotOffset;
-    if (world) D3DXVec3TransformNormal(&offset, &offset, &m.chain);
-    // The orientation: the frame's own for the kinds that carry a quaternion (it is in the frame),
-    // else the quaternion's turn of the local matrix's normalised rows.
-    D3DXMATRIX r;
-    if (CarriesQuaternion(kind))
-        r = world ? m.frame : l;
-    else
-        r = TurnedRows(rotation, local);
     if (world)
     {
-        if (IsLocalTransform() && !CarriesQuaternion(kind)) r = QuaternionMatrix(rotation);
-        D3DXMatrixMultiply(&r, &r, &m.chain);
+        Matrices m;
+        if (!ReadMatrices(*this, &m)) return false;
+        PivotFrameOf(*this, m, out);
+        return true;
     }
+    D3DXMATRIX l;
+    if (!GetFrameMatrix(&l, false)) return false;
+    // The orientation: the frame's own for the kinds that carry a quaternion, else the
+    // quaternion's turn of the local matrix's normalised rows.
+    const D3DXMATRIX r = CarriesQuaternion(kind) ? l : TurnedRows(rotation, local);
     D3DXMATRIX f;
     D3DXMatrixIdentity(&f);
     for (int row = 0; row < 3; ++row)
         SetRow(&f, row, Row(r, row));
-    SetRow(&f, 3, Row(from, 3) + offset);
+    SetRow(&f, 3, Row(l, 3) + pivotOffset);
     *out = f;
     return true;
 }
@@ -231,23 +353,16 @@ bool vn_Object::SetWorldFrame(const D3DXMATRIX& world)
 {
     PlacementMatrix(true);
     Matrices m;
-    if (!ReadMatrices(*this, &m)) return false;
-    D3DXMATRIX ahead, placement;
-    D3DXMatrixMultiply(&ahead, &m.frame, &m.own.before);
-    if (!qk_MultiplyByInverses(&ahead, &m.own.after, &world, &placement)) return false;
-    *placeMatrix = placement;
-    // The boxes that culling, picking and collisions read follow at once.
-    if (UpdateAnimatedBounds(nullptr, false, nullptr) && parent) GrowParentAnimatedBounds();
-    return true;
+    return ReadMatrices(*this, &m) && SolvePlacement(*this, m, world);
 }
 
 bool vn_Object::SetLocation(const D3DXVECTOR3& position, int point)
 {
     return Edit(*this,
-                [&](D3DXMATRIX& world, const Matrices&)
+                [&](D3DXMATRIX& world, const Matrices& m)
                 {
                     D3DXMATRIX frame = world;
-                    if (point != kPointOrigin && !GetPivotFrame(&frame, true)) return false;
+                    if (point != kPointOrigin) PivotFrameOf(*this, m, &frame);
                     SetRow(&world, 3, Row(world, 3) + (position - Row(frame, 3)));
                     return true;
                 });
@@ -255,30 +370,24 @@ bool vn_Object::SetLocation(const D3DXVECTOR3& position, int point)
 
 bool vn_Object::AddOffset(const D3DXVECTOR3& offset, int frame)
 {
-    return Edit(*this,
-                [&](D3DXMATRIX& world, const Matrices&)
-                {
-                    D3DXMATRIX axes;
-                    if (frame == 0)
-                        D3DXMatrixIdentity(&axes);
-                    else if (frame == 1)
-                        qk_OrthonormalizeMatrix(&axes, &world);
-                    else if (!GetPivotFrame(&axes, true))
-                        return false;
-                    D3DXVECTOR3 along;
-                    D3DXVec3TransformNormal(&along, &offset, &axes);
-                    SetRow(&world, 3, Row(world, 3) + along);
-                    return true;
-                });
+    return EditByDelta(*this,
+                       [&](D3DXMATRIX& delta, const Matrices& m)
+                       {
+                           const D3DXMATRIX axes = AxesOf(*this, m, frame, nullptr);
+                           D3DXVECTOR3 along;
+                           D3DXVec3TransformNormal(&along, &offset, &axes);
+                           D3DXMatrixTranslation(&delta, along.x, along.y, along.z);
+                           return true;
+                       });
 }
 
 bool vn_Object::SetRotation(const D3DXVECTOR3& angles, int point)
 {
     return Edit(*this,
-                [&](D3DXMATRIX& world, const Matrices&)
+                [&](D3DXMATRIX& world, const Matrices& m)
                 {
                     D3DXMATRIX frame = world;
-                    if (point != kPointOrigin && !GetPivotFrame(&frame, true)) return false;
+                    if (point != kPointOrigin) PivotFrameOf(*this, m, &frame);
                     return Orient(&world, qk_RotationFromEulerAngles(angles), Row(frame, 3));
                 });
 }
@@ -286,32 +395,33 @@ bool vn_Object::SetRotation(const D3DXVECTOR3& angles, int point)
 bool vn_Object::RotateAboutAxis(const D3DXVECTOR3* point, const D3DXVECTOR3* axis, float angle,
                                 int pointSpace, int axisSpace)
 {
-    return Edit(*this,
-                [&](D3DXMATRIX& world, const Matrices&)
-                {
-                    D3DXMATRIX frame, identity;
-                    D3DXMatrixIdentity(&identity);
-                    if ((pointSpace == 2 || axisSpace == 2) && !GetPivotFrame(&frame, true)) return false;
-                    auto space = [&](int code) -> const D3DXMATRIX& {
-                        return code == 1 ? world : code == 2 ? frame : identity;
-                    };
-                    D3DXVECTOR3 p = Row(space(pointSpace), 3), a = Row(space(axisSpace), 2);
-                    if (point) D3DXVec3TransformCoord(&p, point, &space(pointSpace));
-                    if (axis) D3DXVec3TransformNormal(&a, axis, &space(axisSpace));
-                    if (D3DXVec3LengthSq(&a) < kZeroSquared) return false;
-                    D3DXMATRIX turn;
-                    D3DXMatrixRotationAxis(&turn, &a, angle);
-                    ApplyAbout(&world, turn, p);
-                    return true;
-                });
+    return EditByDelta(*this,
+                       [&](D3DXMATRIX& delta, const Matrices& m)
+                       {
+                           D3DXMATRIX frame, identity;
+                           D3DXMatrixIdentity(&identity);
+                           if (pointSpace == 2 || axisSpace == 2) PivotFrameOf(*this, m, &frame);
+                           auto space = [&](int code) -> const D3DXMATRIX& {
+                               return code == 1 ? m.world : code == 2 ? frame : identity;
+                           };
+                           D3DXVECTOR3 p = Row(space(pointSpace), 3), a = Row(space(axisSpace), 2);
+                           if (point) D3DXVec3TransformCoord(&p, point, &space(pointSpace));
+                           if (axis) D3DXVec3TransformNormal(&a, axis, &space(axisSpace));
+                           if (D3DXVec3LengthSq(&a) < kZeroSquared) return false;
+                           D3DXMATRIX turn;
+                           D3DXMatrixRotationAxis(&turn, &a, angle);
+                           delta = AboutPoint(turn, p);
+                           return true;
+                       });
 }
 
 bool vn_Object::AddRotation(const D3DXVECTOR3& angles, int order, int pivotMode, int axisMode)
 {
     PlacementMatrix(true);
     Matrices m;
+    if (!ReadMatrices(*this, &m)) return false;
     D3DXMATRIX frame;
-    if (!ReadMatrices(*this, &m) || !GetPivotFrame(&frame, true)) return false;
+    PivotFrameOf(*this, m, &frame);
     D3DXVECTOR3 pivot = Row(frame, 3);
     if (pivotMode == 1)
         pivot = Row(m.world, 3);
@@ -321,23 +431,31 @@ bool vn_Object::AddRotation(const D3DXVECTOR3& angles, int order, int pivotMode,
         if (!GetBoundsPoint(&point, pivotMode)) return false;
         D3DXVec3TransformCoord(&pivot, &point, &m.chain);
     }
-    D3DXMATRIX axes;
-    if (axisMode == 0)
-        D3DXMatrixIdentity(&axes);
-    else if (axisMode == 1)
-        qk_OrthonormalizeMatrix(&axes, &m.world);
-    else
-        axes = frame;
+    const D3DXMATRIX axes = AxesOf(*this, m, axisMode, &frame);
+    // The turns about world axes through a world point, in order, make one change of the world
+    // frame; an axis too short to turn about ends the sequence there, the turns before it made.
     int sequence[3];
     OrderSequence(order, sequence);
+    D3DXMATRIX delta;
+    D3DXMatrixIdentity(&delta);
+    bool turned = false;
     for (int axis : sequence)
     {
         const float angle = (&angles.x)[axis];
         if (angle == 0.0f) continue;
         const D3DXVECTOR3 direction = Row(axes, axis);
-        if (!RotateAboutAxis(&pivot, &direction, angle, 0, 0)) return false;
+        if (D3DXVec3LengthSq(&direction) < kZeroSquared)
+        {
+            if (turned) ApplyWorldDelta(*this, m, delta);
+            return false;
+        }
+        D3DXMATRIX turn;
+        D3DXMatrixRotationAxis(&turn, &direction, angle);
+        const D3DXMATRIX about = AboutPoint(turn, pivot);
+        D3DXMatrixMultiply(&delta, &delta, &about);
+        turned = true;
     }
-    return true;
+    return !turned || ApplyWorldDelta(*this, m, delta);
 }
 
 bool vn_Object::SetScale(const D3DXVECTOR3& lengths)
@@ -385,7 +503,7 @@ bool vn_Object::SetAxesAndLocation(const D3DXVECTOR3& position, const D3DXVECTOR
     SetRow(&wanted, 2, z);
     SetRow(&wanted, 3, position);
     return Edit(*this,
-                [&](D3DXMATRIX& world, const Matrices&)
+                [&](D3DXMATRIX& world, const Matrices& m)
                 {
                     if (point == kPointOrigin)
                     {
@@ -394,8 +512,8 @@ bool vn_Object::SetAxesAndLocation(const D3DXVECTOR3& position, const D3DXVECTOR
                     }
                     // The pivot frame becomes the one given and the object follows it.
                     D3DXMATRIX frame, inverse;
-                    if (!GetPivotFrame(&frame, true) || !qk_InvertMatrixPrecise(&inverse, nullptr, &frame))
-                        return false;
+                    PivotFrameOf(*this, m, &frame);
+                    if (!qk_InvertMatrixPrecise(&inverse, nullptr, &frame)) return false;
                     D3DXMatrixMultiply(&world, &world, &inverse);
                     D3DXMatrixMultiply(&world, &world, &wanted);
                     return true;

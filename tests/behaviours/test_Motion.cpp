@@ -3,6 +3,7 @@
 // zero, the World system's increments, and WV Wrap Move scrolling one repeat per second.
 #include <cmath>
 
+#include "foundation/Geometry.h"
 #include "generators/Rebuild.h"
 #include "tests/behaviours/BehaviourFixture.h"
 
@@ -202,6 +203,40 @@ TEST_F(Motion, RotateInTheWorldSystemTurnsThePlacement)
     // Preset 7 ends at 1: a quarter turn about z through the base point, which stays.
     ExpectNear(D3DXVECTOR3(world._11, world._12, world._13), D3DXVECTOR3(0, 1, 0));
     ExpectNear(D3DXVECTOR3(world._41, world._42, world._43), D3DXVECTOR3(2, 0, 0));
+}
+
+// A Move and a Rotate in the World system edit the placement twice a frame; the animated bounds
+// that culling and collisions read are the box under the frame's last placement, and a parent
+// grown around the object holds them.
+TEST_F(Motion, WorldEditsLeaveTheAnimatedBoundsOnTheDrawnBox)
+{
+    vn_Object* group = Make(VN_OBJ_GROUP, "Group");
+    box = Make(VN_OBJ_BOX, "Inner", group);
+    ASSERT_EQ(box->parent, group);
+    vn_Animation* move = Add(box, VN_BEH_MOVE);
+    Set(move, "Coord sys", 2);
+    vn_Animation* rotate = Add(box, VN_BEH_ROTATE);
+    Set(rotate, "Coord sys", 2);
+    Set(rotate, "Rotate Amount Z", 90);
+    Run(move);
+    Run(rotate);
+    for (const uint32_t ms : {0u, 250u, 300u, 200u})
+    {
+        Frame(ms);
+        D3DXMATRIX m;
+        D3DXMatrixIdentity(&m);
+        box->ApplyAnimatedTransforms(&m, nullptr);
+        D3DXVECTOR3 lo = box->boxMin, hi = box->boxMax;
+        qk_TransformBoundingBox(&lo, &hi, &m);
+        ExpectNear(box->GetBoundsMin(), lo, 1e-4f);
+        ExpectNear(box->GetBoundsMax(), hi, 1e-4f);
+        const D3DXVECTOR3 outerLo = group->GetBoundsMin(), outerHi = group->GetBoundsMax();
+        EXPECT_TRUE(outerLo.x <= lo.x + 1e-4f && outerLo.y <= lo.y + 1e-4f && outerHi.x >= hi.x - 1e-4f &&
+                    outerHi.y >= hi.y - 1e-4f);
+    }
+    D3DXMATRIX world;
+    ASSERT_TRUE(box->GetFrameMatrix(&world, true));
+    EXPECT_GT(world._41, 1.0f) << "the Move carried the box along x";
 }
 
 // Scale in the World system sets the axis lengths, in the Native and Object systems it multiplies

@@ -193,3 +193,93 @@ TEST_F(Placement, AReferenceIsPlacedWhereItsSourceIsDrawn)
     // The source's vertex at its own origin is drawn at the Reference's origin.
     ExpectVec(Drawn(reference, D3DXVECTOR3(5, 0, 0)), 0, 0, 9);
 }
+
+// Offsets and turns change the world frame by a matrix after it (W x T(d), W x T(-p) R T(p)),
+// solved for the placement without re-deriving the frame: a top-level object, a child under a
+// turned and scaled parent, and one with a behaviour's and a rigid body's matrix, each with the
+// parent moved between the edits, land on the world frame the change asks for.
+TEST_F(Placement, TurnsAndOffsetsFollowTheWorldFrameWhereverTheParentIs)
+{
+    player.playState = VN_PLAY_RUNNING;
+    vn_Object* top = scene->CreateObject(VN_OBJ_BOX, true);
+    top->basePoint = D3DXVECTOR3(1, 2, 3);
+    D3DXMATRIX& p = *parent->PlacementMatrix(true);
+    D3DXMatrixRotationY(&p, kPi / 3);
+    p._11 *= 1.5f, p._12 *= 1.5f, p._13 *= 1.5f;
+    p._42 = -4;
+    vn_Object* carried = scene->CreateObject(VN_OBJ_SPHERE, false);
+    parent->AddChild(carried, true, false, false, -1);
+    carried->basePoint = D3DXVECTOR3(0, 1, 0);
+    carried->animMatrix = std::make_unique<D3DXMATRIX>();
+    D3DXMatrixRotationX(carried->animMatrix.get(), 0.4f);
+    carried->physMatrix = std::make_unique<D3DXMATRIX>();
+    D3DXMatrixTranslation(carried->physMatrix.get(), 0, 0, 2);
+    for (vn_Object* o : {top, child, carried})
+    {
+        SCOPED_TRACE(o->name);
+        D3DXMATRIX w0, w1, expected;
+        ASSERT_TRUE(o->GetFrameMatrix(&w0, true));
+        ASSERT_TRUE(o->AddOffset(D3DXVECTOR3(0.5f, -2, 3), 0));
+        ASSERT_TRUE(o->GetFrameMatrix(&w1, true));
+        expected = w0;
+        expected._41 += 0.5f, expected._42 -= 2, expected._43 += 3;
+        ExpectMatrix(w1, expected, 1e-4f);
+
+        // The parent moves: the next edit starts from where the object is now drawn.
+        D3DXMATRIX turn;
+        D3DXMatrixRotationZ(&turn, 0.7f);
+        D3DXMatrixMultiply(&p, &p, &turn);
+        p._41 += 3;
+        ASSERT_TRUE(o->GetFrameMatrix(&w0, true));
+        const D3DXVECTOR3 angles(0.3f, -0.2f, 0.5f);
+        ASSERT_TRUE(o->AddRotation(angles, 123, 1, 0));
+        ASSERT_TRUE(o->GetFrameMatrix(&w1, true));
+        const D3DXVECTOR3 pivot = Origin(w0);
+        D3DXMATRIX to, back, rx, ry, rz;
+        D3DXMatrixTranslation(&to, -pivot.x, -pivot.y, -pivot.z);
+        D3DXMatrixTranslation(&back, pivot.x, pivot.y, pivot.z);
+        D3DXMatrixRotationX(&rx, angles.x);
+        D3DXMatrixRotationY(&ry, angles.y);
+        D3DXMatrixRotationZ(&rz, angles.z);
+        expected = w0;
+        for (const D3DXMATRIX* r : {&rx, &ry, &rz})
+        {
+            D3DXMatrixMultiply(&expected, &expected, &to);
+            D3DXMatrixMultiply(&expected, &expected, r);
+            D3DXMatrixMultiply(&expected, &expected, &back);
+        }
+        ExpectMatrix(w1, expected, 1e-4f);
+
+        const D3DXVECTOR3 point(2, 0, -1), axis(0, 3, 4);
+        ASSERT_TRUE(o->RotateAboutAxis(&point, &axis, 1.1f, 0, 0));
+        ASSERT_TRUE(o->GetFrameMatrix(&w0, true));
+        D3DXMATRIX r;
+        D3DXMatrixRotationAxis(&r, &axis, 1.1f);
+        D3DXMatrixTranslation(&to, -point.x, -point.y, -point.z);
+        D3DXMatrixTranslation(&back, point.x, point.y, point.z);
+        D3DXMatrixMultiply(&expected, &w1, &to);
+        D3DXMatrixMultiply(&expected, &expected, &r);
+        D3DXMatrixMultiply(&expected, &expected, &back);
+        ExpectMatrix(w0, expected, 1e-4f);
+        // Drawing (the scene running) puts the frame's origin there too.
+        D3DXMATRIX drawn;
+        ASSERT_TRUE(o->GetChainMatrix(&drawn, true));
+        ExpectVec(Apply(drawn, o->basePoint), w0._41, w0._42, w0._43);
+    }
+}
+
+// An object squashed flat has no frame to solve in: an offset or a turn is refused and its
+// placement stays, as a setter's is.
+TEST_F(Placement, AFlatObjectRefusesOffsetsAndTurns)
+{
+    vn_Object* flat = scene->CreateObject(VN_OBJ_BOX, true);
+    D3DXMatrixScaling(&flat->local, 1, 0, 1);
+    const D3DXVECTOR3 axis(0, 0, 1);
+    EXPECT_FALSE(flat->AddOffset(D3DXVECTOR3(1, 0, 0), 0));
+    EXPECT_FALSE(flat->RotateAboutAxis(nullptr, &axis, 0.5f, 0, 0));
+    EXPECT_FALSE(flat->AddRotation(D3DXVECTOR3(0, 0, 0.5f), 123, 1, 0));
+    EXPECT_FALSE(flat->SetLocation(D3DXVECTOR3(1, 0, 0), 1));
+    D3DXMATRIX identity;
+    D3DXMatrixIdentity(&identity);
+    ExpectMatrix(*flat->PlacementMatrix(false), identity);
+}
