@@ -2,12 +2,16 @@
 // a snapshot, and that the player's scene is current again on every way out.
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <unistd.h>
 
 #include "foundation/AppContext.h"
 #include "foundation/PlayerSeam.h"
+#include "generators/Rebuild.h"
 #include "scene/SceneMgr.h"
 #include "scene/SceneSeams.h"
 #include "tests/scene/DrawFixture.h"
+#include "tests/support/ScratchFiles.h"
 #include "tests/imagemaker/OpsFixture.h"
 
 namespace
@@ -261,4 +265,98 @@ TEST_F(ScenePixelsTest, ACameraViewShowsTheSceneAndIsRenderedAgainWhenTheSceneCh
     facing->local = at; // now turned away
     ASSERT_TRUE(out->renderToImage->Render(out, false));
     EXPECT_EQ(At(img, 16, 16), Rgb(0, 0, 250));
+}
+
+namespace
+{
+// A player whose current scene the snapshot of another file can swap.
+class SwappingDevicePlayer : public DevicePlayer
+{
+public:
+    void SetScene(CSceneMgr* s) override { scene = s; }
+};
+
+class OtherFilePixelsTest : public ScenePixelsTest
+{
+protected:
+    void SetUp() override
+    {
+        ScenePixelsTest::SetUp();
+        swapping.device = device;
+        swapping.caps = player.caps;
+        swapping.scene = scene.get();
+        qk_SetScenePlayer(&swapping);
+        savedHooks = qk_SceneHooks();
+        qk_InstallGenerators();
+        savedSearch = qk_App().settings.searchLists[VN_KIND_SCENES];
+        qk_App().settings.searchLists[VN_KIND_SCENES] = {::testing::TempDir()};
+    }
+    void TearDown() override
+    {
+        qk_App().settings.searchLists[VN_KIND_SCENES] = savedSearch;
+        qk_SceneHooks() = savedHooks;
+        ScenePixelsTest::TearDown();
+    }
+    // A scene file of a white unlit box at x = 40, outside its view's sight (from (0, -30, 0)
+    // towards the origin), and a camera of the name at (30, 0, 0) facing the box along +x, or
+    // turned away along -x (hidden, so that its icon does not show); its name, relative to the
+    // search folder.
+    std::string OtherScene(const std::string& cameraName, bool facingTheBox)
+    {
+        const std::string name = std::to_string(getpid()) + "_snapshot_other.scn";
+        std::ofstream(scratch.Add(::testing::TempDir() + name))
+            << "VER,138\n"
+               "B,0,1,0,0,0,3,2,0,255,255,255,0,0,0,0,0,1,0,0,0\n"
+               "K,0,1,64,64,64,128,128,128,1,3,25,25,25,25,0,0,0,1,1,0,-30,0,0,0,0,0,0,1,0,0,1,1,-1,1,,10,"
+               "0.785398185,1,200,0,0,0,0,0.5,0.5,0.5,Main\n"
+               "H,2,Target,1,0,274,255,255,255,255,255,255,0,0,0,0,0,0,1,0,0,0,0,0,0,0,0,"
+               "1,0,0,0,0,1,0,0,0,0,1,0,40,0,-1,1,2,2,2\n"
+               "H,28,"
+            << cameraName << ",0,0,274,255,255,255,255,255,255,0,0,0,0,0,0,1,0,0,0,0,0,0,0,0,"
+            << (facingTheBox ? "0,1,0,0,-1,0,0,0," : "0,-1,0,0,1,0,0,0,")
+            << "0,0,1,0,30,0,0,1,1,0.785398185,10,0.5,200,0,0,1,10\n";
+        return name;
+    }
+
+    SwappingDevicePlayer swapping;
+    vn_SceneHooks savedHooks;
+    std::vector<std::string> savedSearch;
+    ScratchFiles scratch;
+};
+} // namespace
+
+TEST_F(OtherFilePixelsTest, ASnapshotOfAnotherFileUsesThatFilesCamera)
+{
+    // The running scene's camera of the same name looks away from everything; the file's looks
+    // at its white box, or away from it.
+    for (bool facingTheBox : {true, false})
+    {
+        SCOPED_TRACE(facingTheBox ? "facing the box" : "turned away");
+        const std::string name = OtherScene(away->name, facingTheBox);
+        vn_ProcImage* img = Viewing(VN_IMGOP_SCENE_SNAPSHOT, away);
+        img->items[1]->params.GetItem(0)->SetFromText(name.c_str(), 1.0f);
+        ASSERT_TRUE(RenderIt(img));
+        // The box, 2 units wide 10 ahead under a 45 degree view, fills a square about 9 pixels a
+        // side in the middle of the 32 x 32 picture.
+        int white = 0, square = 0;
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x)
+                if (At(img, x, y) == Rgb(255, 255, 255))
+                {
+                    ++white;
+                    square += std::abs(x - 16) <= 5 && std::abs(y - 16) <= 5;
+                }
+        if (facingTheBox)
+        {
+            EXPECT_GE(square, 60) << "the file's camera, on the file's scene";
+            EXPECT_LE(white, square + 8);
+        }
+        else
+            EXPECT_LT(white, 30) << "the box is behind the file's camera";
+        EXPECT_EQ(swapping.scene, scene.get()) << "the running scene is current again";
+    }
+    // The running scene from the camera of that name: nothing in view.
+    vn_ProcImage* running = Viewing(VN_IMGOP_SCENE_SNAPSHOT, away);
+    ASSERT_TRUE(RenderIt(running));
+    EXPECT_EQ(At(running, 16, 16), Rgb(0, 0, 250));
 }
