@@ -2,10 +2,14 @@
 """Writes SourceCode/generators/TeapotData.cpp: the four Teapot part tables (body, lid, spout,
 handle) tessellated from the classic teapot's public bicubic Bezier patches (Newell, 1975).
 
-Each patch is evaluated on a 5 x 5 grid (4 x 4 quads, two triangles each); the vertices of a part
-are merged where position and texture coordinates agree, so neighbouring patches share their
-edges while a seam of the coordinates keeps two vertices. The parts are scaled to a teapot of
-unit scale standing on z = 0 with its spout towards +x.
+Each patch is evaluated on a 5 x 5 grid (4 x 4 quads, two triangles each: 32 faces a patch); the
+vertices of a part are merged where position and texture coordinates agree, so neighbouring
+patches share their edges, the texture seam of the body and the lid (u = 0 and u = 1 at +x) keeps
+two vertices, and each pole keeps one vertex per column (its column's u). Counts: body 289, lid
+153, spout and handle 72 each (the tubes close without a seam: v is mirrored about y = 0). The
+normals are the patches' own (unit, outwards); each part's vertices are numbered as its quads
+first use them, so the first body faces are (2, 1, 0), (0, 3, 2). The extents per part are those
+of the patches at a quarter scale (see SCALE, OFFSET, LID_TOP).
 
 Run: python3 scripts/teapot_tables.py > SourceCode/generators/TeapotData.cpp
      clang-format -i SourceCode/generators/TeapotData.cpp
@@ -107,19 +111,30 @@ _numbers = [float(t) for t in POINTS_TEXT.split()]
 POINTS = [tuple(_numbers[i : i + 3]) for i in range(0, len(_numbers), 3)]
 assert len(POINTS) == 306, len(POINTS)
 
-# The parts: patches in order, whether a part's texture seam (u = 0 and u = 1 around the axis)
-# keeps two vertices, and its coordinate layout ('around': u runs round the z axis and v down the
-# part; 'along': u runs along the tube and v round it).
+# The parts: name, patches in rings, and the coordinate layout.
+#  'around' (body, lid): u runs round the z axis (0 and 1 meet at +x, where the texture seam keeps
+#  two vertices), v down the part from its top edge; the rings follow each other down.
+#  'along' (spout, handle): u runs along the tube over its two rings, and v round it from the
+#  underside, mirrored over the part's plane of symmetry (y = 0), so the tube closes without a
+#  seam and each of its vertices is one vertex.
 PARTS = [
-    ("Body", [0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 28, 29, 30, 31], True, "around"),
-    ("Lid", [20, 21, 22, 23, 24, 25, 26, 27], True, "around"),
-    ("Spout", [16, 17, 18, 19], False, "along"),
-    ("Handle", [12, 13, 14, 15], False, "along"),
+    ("Body", [0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 28, 29, 30, 31], "around"),
+    ("Lid", [20, 21, 22, 23, 24, 25, 26, 27], "around"),
+    ("Spout", [16, 17, 18, 19], "along"),
+    ("Handle", [12, 13, 14, 15], "along"),
 ]
-STEPS = 4  # quads per patch side
-# Unit scale: 1.606 from the handle's back to the spout's tip, and 0.807 high.
-LENGTH = 1.606
-HEIGHT = 0.807
+STEPS = 4  # quads per patch side: 32 triangles a patch
+# The body's coordinates: u from 0.254 to 4.498 round it, v from 0.196 to 1.589 down it; the other
+# parts' run from 0 to 1.
+BODY_U = (0.254, 4.498)
+BODY_V = (0.196, 1.589)
+# Unit scale: a quarter of the patches' units; the teapot stands on z = 0.0014 with the body's
+# middle a little off the axis (-0.013, -0.0045), and the lid is grown about the middle of its rim
+# until its knob reaches 0.805 (so it overlaps the body's rim).
+SCALE = 0.25
+OFFSET = (-0.013, -0.0045, 0.0014)
+LID_TOP = 0.805
+LID_BASE = 2.4  # the lid's rim, in patch units
 
 
 def bernstein(t):
@@ -158,61 +173,82 @@ def normal(patch, s, t):
     return (0.0, 0.0, 1.0)
 
 
-def build(patches, seam, layout):
+def turn(p):
+    """The fraction of a turn round the z axis, clockwise seen from above from +x (0..1)."""
+    return (-math.atan2(p[1], p[0]) / (2 * math.pi)) % 1.0
+
+
+def around_ends(patch):
+    """The turn fractions at the patch's s = 0 and s = 1 edges, unwrapped about its middle."""
+    mid = turn(evaluate(patch, 0.5, 0.5))
+    ends = []
+    for s in (0.0, 1.0):
+        a = turn(evaluate(patch, s, 0.5))
+        a += round(mid - a)
+        ends.append(round(a * 4) / 4)  # the patches' edges lie on quarter turns
+    return ends
+
+
+def build(patches, layout):
+    """Vertices (position, normal, (u, v)) and faces of a part: each patch's 5 x 5 samples, one
+    vertex per position and coordinates (so neighbouring patches share their edges), numbered as
+    the quads first use them; a quad's corners q0..q3 give the faces (q2, q1, q0), (q0, q3, q2)."""
     # Orientation: each patch's triangles face away from the part's control-point centroid.
     ids = sorted({i for p in patches for i in PATCHES[p]})
     centre = tuple(sum(POINTS[i][k] for i in ids) / len(ids) for k in range(3))
+    rings = len(patches) // 4 if layout == "around" else 2
     vertices, lookup, faces = [], {}, []
-    count = len(patches)
     for order, patch in enumerate(patches):
         mid = evaluate(patch, 0.5, 0.5)
-        n_mid = normal(patch, 0.5, 0.5)
-        flip = sum((mid[k] - centre[k]) * n_mid[k] for k in range(3)) < 0
-        ring, place = divmod(order, 4)
-        grid = {}
-        for r in range(STEPS + 1):
-            for c in range(STEPS + 1):
-                s, t = c / STEPS, r / STEPS
-                p = evaluate(patch, s, t)
-                n = normal(patch, s, t)
-                if flip:
-                    n = tuple(-x for x in n)
-                if layout == "around":
-                    u = (place + s) / 4
-                    v = (ring + t) / (count // 4)
-                else:
-                    u = (ring + t) / (count // 2)
-                    v = (place % 2 + s) / 2
-                key = (round(p[0], 5), round(p[1], 5), round(p[2], 5))
-                if seam:
-                    key = key + (round(u, 5),)
-                if key not in lookup:
-                    lookup[key] = len(vertices)
-                    vertices.append([p, n, (u, v)])
-                grid[(r, c)] = lookup[key]
+        flip = sum((mid[k] - centre[k]) * normal(patch, 0.5, 0.5)[k] for k in range(3)) < 0
+        ring, place = divmod(order, 4 if layout == "around" else 2)
+        # t runs down the part, except on the body's bottom (from the middle out to the edge).
+        downward = patch not in (28, 29, 30, 31)
+        a0, a1 = around_ends(patch) if layout == "around" else (0.0, 1.0)
+
+        def sample(r, c):
+            s, t = c / STEPS, r / STEPS
+            p = evaluate(patch, s, t)
+            n = normal(patch, s, t)
+            if flip:
+                n = tuple(-x for x in n)
+            if layout == "around":
+                u = a0 + (a1 - a0) * s
+                v = (ring + (t if downward else 1 - t)) / rings
+            else:
+                u = (ring + t) / rings
+                v = s if place == 0 else 1 - s
+            return p, n, (u, v)
+
+        def vertex(r, c):
+            p, n, uv = sample(r, c)
+            key = tuple(round(x, 5) for x in p + uv)
+            if key not in lookup:
+                lookup[key] = len(vertices)
+                vertices.append([p, n, uv])
+            return lookup[key]
+
         for r in range(STEPS):
             for c in range(STEPS):
-                a, b, d, e = grid[(r, c)], grid[(r, c + 1)], grid[(r + 1, c)], grid[(r + 1, c + 1)]
-                quad = [(a, b, e), (a, e, d)] if not flip else [(a, e, b), (a, d, e)]
-                faces.extend(quad)
-    # A vertex shared by patches of both orientations keeps the first normal; every normal is
-    # then averaged over the faces using the vertex, weighted by angle-free face area.
-    sums = [[0.0, 0.0, 0.0] for _ in vertices]
-    for f in faces:
-        pa, pb, pc = (vertices[i][0] for i in f)
-        fn = cross(tuple(pb[k] - pa[k] for k in range(3)), tuple(pc[k] - pa[k] for k in range(3)))
-        for i in f:
-            for k in range(3):
-                sums[i][k] += fn[k]
-    for i, v in enumerate(vertices):
-        averaged = unit(sums[i])
-        if averaged:
-            v[1] = averaged
+                corners = [(r, c), (r + 1, c), (r + 1, c + 1), (r, c + 1)]
+                if flip:
+                    corners = [corners[0], corners[3], corners[2], corners[1]]
+                q = [vertex(*rc) for rc in corners]
+                faces.append((q[2], q[1], q[0]))
+                faces.append((q[0], q[3], q[2]))
     return vertices, faces
 
 
-def scaled(p, xy, z):
-    return (p[0] * xy, p[1] * xy, p[2] * z)
+def placed(p, lid_scale):
+    """A patch point at unit scale; the lid grown by lid_scale about the middle of its rim."""
+    base = (OFFSET[0], OFFSET[1], LID_BASE * SCALE + OFFSET[2])
+    return tuple(base[k] + (p[k] * SCALE + OFFSET[k] - base[k]) * lid_scale for k in range(3))
+
+
+def texture(name, uv):
+    if name != "Body":
+        return uv
+    return (BODY_U[0] + (BODY_U[1] - BODY_U[0]) * uv[0], BODY_V[0] + (BODY_V[1] - BODY_V[0]) * uv[1])
 
 
 def literal(v):
@@ -246,20 +282,30 @@ def main():
     out.append("namespace")
     out.append("{")
     records = []
-    built = [(name, build(patches, seam, layout)) for name, patches, seam, layout in PARTS]
-    xs = [v[0][0] for _, (vertices, _) in built for v in vertices]
-    zs = [v[0][2] for _, (vertices, _) in built for v in vertices]
-    xy_scale, z_scale = LENGTH / (max(xs) - min(xs)), HEIGHT / (max(zs) - min(zs))
+    built = [(name, build(patches, layout)) for name, patches, layout in PARTS]
     for name, (vertices, faces) in built:
         assert len(vertices) <= 0xFFFF
+        grow = 1.0
+        if name == "Lid":
+            top = max(placed(v[0], 1.0)[2] for v in vertices)
+            base = LID_BASE * SCALE + OFFSET[2]
+            grow = (LID_TOP - base) / (top - base)
+        positions = [placed(v[0], grow) for v in vertices]
+        normals = [v[1] for v in vertices]
+        coords = [texture(name, v[2]) for v in vertices]
+        for k, axis in enumerate("xyz"):
+            sys.stderr.write(f"{name} {axis} {min(p[k] for p in positions):.4f}..{max(p[k] for p in positions):.4f}  ")
+        sys.stderr.write(f"u {min(c[0] for c in coords):.3f}..{max(c[0] for c in coords):.3f} ")
+        sys.stderr.write(f"v {min(c[1] for c in coords):.3f}..{max(c[1] for c in coords):.3f} ")
+        sys.stderr.write(f"{len(vertices)} vertices, {len(faces)} faces\n")
         out.append(f"const float k{name}Positions[] = {{")
-        out.append(floats([x for v in vertices for x in scaled(v[0], xy_scale, z_scale)]))
+        out.append(floats([x for p in positions for x in p]))
         out.append("};")
         out.append(f"const float k{name}Normals[] = {{")
-        out.append(floats([x for v in vertices for x in v[1]]))
+        out.append(floats([x for n in normals for x in n]))
         out.append("};")
         out.append(f"const float k{name}TexCoords[] = {{")
-        out.append(floats([x for v in vertices for x in v[2]]))
+        out.append(floats([x for c in coords for x in c]))
         out.append("};")
         out.append(f"const uint16_t k{name}Indices[] = {{")
         out.append(ints([i for f in faces for i in f]))

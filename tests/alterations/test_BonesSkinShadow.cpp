@@ -13,6 +13,7 @@
 #include "foundation/Utility.h"
 #include "scene/Shadows.h"
 #include "tests/alterations/AlterationMesh.h"
+#include "tests/support/ScratchFiles.h"
 
 using alttest::AlterationMeshTest;
 
@@ -152,6 +153,7 @@ TEST_F(BoneTest, AddBoneNeedsAD3DXMeshAndSkinInformation)
 
 TEST_F(BoneTest, BlendedMeshMatchesALinearBlendSkinningOracle)
 {
+    ScratchFiles scratch; // the oracle's input files, removed pass or fail
     vn_Object* o = Tube(9, 4.0f);
     Bone("A", {0, 0, 0});
     vn_Object* b = Bone("B", {0, 0, 2});
@@ -178,7 +180,7 @@ TEST_F(BoneTest, BlendedMeshMatchesALinearBlendSkinningOracle)
         D3DXMatrixTranslation(&t1, 0, 0.3f * float(i), bone->basePoint.z);
         m[i] = t0 * r * t1;
     }
-    const std::string path = ::testing::TempDir() + "skin_oracle_input.txt";
+    const std::string path = scratch.Add(::testing::TempDir() + "skin_oracle_input.txt");
     {
         std::ofstream out(path);
         out.precision(9);

@@ -1,6 +1,8 @@
 // The regular solids, the Geosphere, the Gear and the Teapot: counts of the documented examples,
 // closure, volumes against closed forms, cogs and caps, materials, parts.
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "generators/TeapotData.h"
 #include "tests/generators/MeshChecks.h"
@@ -291,8 +293,8 @@ TEST_F(PartsTest, TeapotPartsScaleAndFaceOutwards)
     }
     EXPECT_NEAR(hi.x - lo.x, 4.82f, 0.05f);
     EXPECT_NEAR(hi.z - lo.z, 2.42f, 0.05f);
-    EXPECT_NEAR(lo.z, 0.0f, 1e-4f);
-    EXPECT_GT(hi.x, -lo.x); // the spout towards +x
+    EXPECT_NEAR(lo.z, 3 * 0.0014f, 1e-4f); // the body's table stands 0.0014 above z = 0
+    EXPECT_GT(hi.x, -lo.x);                // the spout towards +x
     // Outward: the faces agree with their corners' normals (pole triangles are degenerate).
     size_t agree = 0, counted = 0;
     for (size_t f = 0; f < m.indices.size() / 3; ++f)
@@ -317,4 +319,119 @@ TEST_F(PartsTest, TeapotPartsScaleAndFaceOutwards)
         SetBool(none, k, false);
     none->RebuildGeometry();
     EXPECT_FALSE(none->HasStore());
+}
+
+namespace
+{
+// Each table: its counts, its extent at unit scale and the range of its own coordinates.
+struct TeapotPartCase
+{
+    const char* name;
+    uint32_t vertices, faces;
+    D3DXVECTOR3 lo, hi;
+    float uLo, uHi, vLo, vHi;
+    float partU, partV; // where the part's coordinates are placed in a texture layer
+};
+const TeapotPartCase kTeapotCases[] = {
+    {"body",
+     289,
+     512,
+     {-0.513f, -0.504f, 0.0014f},
+     {0.487f, 0.495f, 0.626f},
+     0.254f,
+     4.498f,
+     0.196f,
+     1.589f,
+     0,
+     0},
+    {"lid", 153, 256, {-0.366f, -0.358f, 0.601f}, {0.340f, 0.348f, 0.805f}, 0, 1, 0, 1, 0, 2},
+    {"spout", 72, 128, {0.411f, -0.127f, 0.151f}, {0.843f, 0.121f, 0.620f}, 0, 1, 0, 1, 1, 2},
+    {"handle", 72, 128, {-0.762f, -0.063f, 0.151f}, {-0.388f, 0.050f, 0.563f}, 0, 1, 0, 1, 2, 2},
+};
+} // namespace
+
+TEST_F(PartsTest, TeapotTablesKeepTheirExtentsCoordinatesAndWinding)
+{
+    for (int part = 0; part < kTeapotPartCount; ++part)
+    {
+        const TeapotPartCase& c = kTeapotCases[part];
+        const vn_TeapotPart& t = kTeapotParts[part];
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(t.vertexCount, c.vertices);
+        EXPECT_EQ(t.faceCount, c.faces);
+        D3DXVECTOR3 lo(1e9f, 1e9f, 1e9f), hi(-1e9f, -1e9f, -1e9f);
+        float uLo = 1e9f, uHi = -1e9f, vLo = 1e9f, vHi = -1e9f;
+        for (uint32_t i = 0; i < t.vertexCount; ++i)
+        {
+            const D3DXVECTOR3 p(t.positions[3 * i], t.positions[3 * i + 1], t.positions[3 * i + 2]);
+            D3DXVec3Minimize(&lo, &lo, &p);
+            D3DXVec3Maximize(&hi, &hi, &p);
+            const D3DXVECTOR3 n(t.normals[3 * i], t.normals[3 * i + 1], t.normals[3 * i + 2]);
+            EXPECT_NEAR(D3DXVec3Length(&n), 1.0f, 1e-4f) << i;
+            uLo = std::min(uLo, t.texCoords[2 * i]), uHi = std::max(uHi, t.texCoords[2 * i]);
+            vLo = std::min(vLo, t.texCoords[2 * i + 1]), vHi = std::max(vHi, t.texCoords[2 * i + 1]);
+        }
+        for (int k = 0; k < 3; ++k)
+        {
+            EXPECT_NEAR((&lo.x)[k], (&c.lo.x)[k], 0.003f) << "axis " << k;
+            EXPECT_NEAR((&hi.x)[k], (&c.hi.x)[k], 0.003f) << "axis " << k;
+        }
+        EXPECT_NEAR(uLo, c.uLo, 1e-3f);
+        EXPECT_NEAR(uHi, c.uHi, 1e-3f);
+        EXPECT_NEAR(vLo, c.vLo, 1e-3f);
+        EXPECT_NEAR(vHi, c.vHi, 1e-3f);
+        // Outwards: the surface encloses a positive volume about the middle of its extent (the
+        // body's and lid's openings are small beside them).
+        if (part <= 1)
+        {
+            const D3DXVECTOR3 mid = (lo + hi) * 0.5f;
+            double volume = 0;
+            for (uint32_t f = 0; f < t.faceCount; ++f)
+            {
+                D3DXVECTOR3 q[3];
+                for (int k = 0; k < 3; ++k)
+                {
+                    const uint16_t i = t.indices[3 * f + k];
+                    q[k] =
+                        D3DXVECTOR3(t.positions[3 * i], t.positions[3 * i + 1], t.positions[3 * i + 2]) - mid;
+                }
+                D3DXVECTOR3 x;
+                D3DXVec3Cross(&x, &q[1], &q[2]);
+                volume += D3DXVec3Dot(&q[0], &x) / 6.0;
+            }
+            EXPECT_GT(volume, 0.0);
+        }
+    }
+    // The body's first faces are the first quad of its rim, numbered as drawn.
+    const uint16_t* first = kTeapotParts[0].indices;
+    EXPECT_EQ(std::vector<uint16_t>(first, first + 6), (std::vector<uint16_t>{2, 1, 0, 0, 3, 2}));
+
+    // In a texture layer each part's coordinates keep their place: body none, lid v + 2, spout
+    // u + 1 and v + 2, handle u + 2 and v + 2.
+    vn_Object* o = Make(VN_OBJ_TEAPOT);
+    o->AddUVWrap();
+    o->RebuildGeometry();
+    ASSERT_EQ(o->vertexCount, 586u);
+    o->LockVertices();
+    uint32_t v = 0;
+    for (int part = 0; part < kTeapotPartCount; ++part)
+    {
+        const TeapotPartCase& c = kTeapotCases[part];
+        SCOPED_TRACE(c.name);
+        for (uint32_t i = 0; i < kTeapotParts[part].vertexCount; ++i, ++v)
+        {
+            float u = NAN, w = NAN;
+            ASSERT_TRUE(o->GetVertexTexCoord(0, v, &u, &w));
+            EXPECT_NEAR(u, kTeapotParts[part].texCoords[2 * i] + c.partU, 1e-5f) << i;
+            EXPECT_NEAR(w, kTeapotParts[part].texCoords[2 * i + 1] + c.partV, 1e-5f) << i;
+        }
+    }
+    o->UnlockVertices(true);
+    // Only the lid.
+    vn_Object* lid = Make(VN_OBJ_TEAPOT);
+    for (int k : {1, 3, 4})
+        SetBool(lid, k, false);
+    lid->RebuildGeometry();
+    EXPECT_EQ(lid->vertexCount, 153u);
+    EXPECT_EQ(lid->faceCount, 256u);
 }

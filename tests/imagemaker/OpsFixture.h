@@ -12,29 +12,7 @@
 
 #include "tests/foundation/test_EvaluatorOracle.h"
 #include "tests/imagemaker/MakerFixture.h"
-
-// The scratch files a test made: each is removed when the guard goes with the test's fixture.
-class ScratchFiles
-{
-public:
-    ScratchFiles() = default;
-    ScratchFiles(const ScratchFiles&) = delete;
-    ScratchFiles& operator=(const ScratchFiles&) = delete;
-    ~ScratchFiles()
-    {
-        for (const std::string& path : paths_)
-            std::remove(path.c_str());
-    }
-    void Add(const std::string& path)
-    {
-        for (const std::string& known : paths_)
-            if (known == path) return;
-        paths_.push_back(path);
-    }
-
-private:
-    std::vector<std::string> paths_;
-};
+#include "tests/support/ScratchFiles.h"
 
 class OpsFixture : public MakerTest
 {

@@ -4,10 +4,14 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <optional>
+#include <set>
 #include <vector>
 
+#include "foundation/ColorRamp.h"
 #include "foundation/Noise.h"
 #include "foundation/ParamList.h"
+#include "win32/CRuntime.h"
 #include "imagemaker/OpNumbers.h"
 #include "tests/imagemaker/OpsFixture.h"
 
@@ -75,15 +79,22 @@ TEST_F(DrawnTest, EachOperationDrawsItsShapeOrEffect)
                 SolidNested(it, i, colour);
         };
     };
-    // A nested image of one white pixel at its top-left corner.
-    auto dot = [this](vn_ImageLayerItem* it, int i)
+    // Empties the nested image parameter i and gives it one black fill.
+    auto black = [this](vn_ImageLayerItem* it, int i)
     {
         vn_ProcImage* nested = it->params.GetItem(i)->image;
-        ASSERT_NE(nested, nullptr);
+        if (!nested) return nested;
         nested->items.clear();
         nested->format = 21;
         nested->AppendItem(registry->FindOperation(VN_IMGOP_SOLID_FILL), library.get());
         nested->items[0]->params.GetItem(0)->value.color = 0;
+        return nested;
+    };
+    // A nested image of one white pixel at its top-left corner.
+    auto dot = [this, black](vn_ImageLayerItem* it, int i)
+    {
+        vn_ProcImage* nested = black(it, i);
+        ASSERT_NE(nested, nullptr);
         nested->AppendItem(registry->FindOperation(VN_IMGOP_PEN_DABS), library.get());
         SetPoint(nested->items[1].get(), 1, 0, 0);
         nested->items[1]->params.GetItem(2)->value.color = Rgb(255, 255, 255);
@@ -108,6 +119,155 @@ TEST_F(DrawnTest, EachOperationDrawsItsShapeOrEffect)
         return lit;
     };
     auto alphaAt = [](const Pixels& p, int x, int y) { return int(p.At(x, y)[3]); };
+    // Compares every step-th pixel with expected(n) of the noise of the seed and octaves at scale
+    // 0.1 (nothing: not compared); counts the compared pixels that differ from kept and that match it.
+    auto noiseField = [](const Pixels& p, int seed, float octaves, int step, uint32_t kept,
+                         const std::function<std::optional<uint32_t>(float)>& expected)
+    {
+        CNoise noise(seed, 0);
+        noise.SetOctaves(octaves);
+        std::pair<int, int> counts;
+        for (int y = 0; y < p.h; y += step)
+            for (int x = 0; x < p.w; x += step)
+            {
+                const float n = float(noise.Noise2D(float(x) * 0.1f, float(y) * 0.1f));
+                const std::optional<uint32_t> want = expected(n);
+                if (!want) continue;
+                (*want == kept ? counts.second : counts.first)++;
+                const uint8_t* c = p.At(x, y);
+                EXPECT_EQ(Rgb(c[0], c[1], c[2]), *want) << x << "," << y << " n " << n;
+            }
+        return counts;
+    };
+    // A nested image black on its left half and white on its right (a step in height).
+    auto halves = [this, black](vn_ImageLayerItem* it, int i)
+    {
+        vn_ProcImage* nested = black(it, i);
+        ASSERT_NE(nested, nullptr);
+        nested->AppendItem(registry->FindOperation(VN_IMGOP_RECTANGLE_REGION), library.get());
+        SetPoint(nested->items[1].get(), 0, 32, 0), SetPoint(nested->items[1].get(), 1, 64, 64);
+        nested->AppendItem(registry->FindOperation(VN_IMGOP_SOLID_FILL), library.get());
+        nested->items[2]->params.GetItem(0)->value.color = Rgb(255, 255, 255);
+    };
+    // The mean absolute difference of a channel between pixels dx apart along the rows.
+    auto meanStep = [](const Pixels& p, int channel, int dx)
+    {
+        double sum = 0;
+        int n = 0;
+        for (int y = 0; y < p.h; ++y)
+            for (int x = 0; x + dx < p.w; ++x, ++n)
+                sum += std::abs(int(p.At(x, y)[channel]) - int(p.At(x + dx, y)[channel]));
+        return sum / n;
+    };
+    // A noise field that varies smoothly: values spread over a range, neighbours alike.
+    auto smoothlyVaried = [meanStep](const Pixels& p, int channel, int spread)
+    {
+        int lo = 255, hi = 0;
+        for (int y = 0; y < p.h; ++y)
+            for (int x = 0; x < p.w; ++x)
+                lo = std::min(lo, int(p.At(x, y)[channel])), hi = std::max(hi, int(p.At(x, y)[channel]));
+        EXPECT_GE(hi - lo, spread) << "channel " << channel;
+        EXPECT_LT(meanStep(p, channel, 1), 0.4 * meanStep(p, channel, 23)) << "channel " << channel;
+    };
+    // Every pixel keeps the colour (9, 8, 7), and its alpha is what inside(x, y) says: 255 for 1, 0
+    // for 0, either for -1 and within margin of a change.
+    auto alphaShape = [](const Pixels& p, const std::function<int(int, int)>& inside, int margin)
+    {
+        int in = 0, out = 0;
+        for (int y = 0; y < p.h; ++y)
+            for (int x = 0; x < p.w; ++x)
+            {
+                const uint8_t* c = p.At(x, y);
+                EXPECT_EQ(Rgb(c[0], c[1], c[2]), Rgb(9, 8, 7)) << x << "," << y;
+                const int want = inside(x, y);
+                bool sure = want >= 0;
+                for (int dy = -margin; dy <= margin && sure; ++dy)
+                    for (int dx = -margin; dx <= margin && sure; ++dx)
+                        sure = inside(x + dx, y + dy) == want;
+                if (!sure) continue;
+                EXPECT_EQ(int(c[3]), want ? 255 : 0) << x << "," << y;
+                (want ? in : out)++;
+            }
+        EXPECT_GT(in, 20);
+        EXPECT_GT(out, 20);
+    };
+    // The base of the alpha rows: colour (9, 8, 7), alpha 0.
+    auto clearAlpha = [this](vn_ProcImage* img)
+    {
+        Add(img, VN_IMGOP_SOLID_FILL)->params.GetItem(0)->value.color = Rgb(9, 8, 7);
+        Add(img, VN_IMGOP_SET_ALPHA)->params.GetItem(0)->value.i = 0;
+    };
+    // Relief lighting of a black-to-white step at x = 32 (wrapping at the edges) under a light
+    // from -x at 10 degrees, depth 3: Lx = -252, Lz = 44, h = 510. Flat: F = Lz; the step's two
+    // columns: F = trunc((44 x 510 + 765 x 252) / root(510^2 + 765^2)) = 234; the wrap's two: D < 0,
+    // F = 0. The colour image (10, 20, 30) plus F, each channel at most 255.
+    auto relief = [](const Pixels& p)
+    {
+        const struct
+        {
+            int x, f;
+        } columns[] = {{16, 44}, {48, 44}, {31, 234}, {32, 234}, {0, 0}, {63, 0}};
+        for (const auto& col : columns)
+            for (int y : {0, 20, 63})
+            {
+                const uint8_t* c = p.At(col.x, y);
+                EXPECT_NEAR(c[0], std::min(10 + col.f, 255), 2) << col.x << "," << y;
+                EXPECT_NEAR(c[1], std::min(20 + col.f, 255), 2) << col.x << "," << y;
+                EXPECT_NEAR(c[2], std::min(30 + col.f, 255), 2) << col.x << "," << y;
+            }
+    };
+    // The colour Spline Shape through the points of the alpha spline rows, closed, filled or
+    // outlined, in red on black: the footprint the alpha operations must give.
+    const std::initializer_list<std::pair<int, int>> kSplineSquare = {{12, 12}, {52, 12}, {52, 52}, {12, 52}};
+    auto splinePeer = [&](bool filled)
+    {
+        vn_ProcImage* img = Define("SplinePeer", 64, 64);
+        vn_ImageLayerItem* it = Add(img, VN_IMGOP_SPLINE_SHAPE);
+        points(it, 1, kSplineSquare);
+        solid(it, {2, 3}, kRed);
+        it->params.GetItem(5)->value.b = 1; // closed
+        it->params.GetItem(6)->value.b = filled;
+        it->params.GetItem(7)->value.b = !filled;
+        it->params.GetItem(8)->value.b = 0; // no tile
+        EXPECT_TRUE(RenderIt(img));
+        return Read(img);
+    };
+    // A relief operation over the colour (10, 20, 30) with the step as its height, lit from -x at
+    // an elevation value of 30, depth 3.
+    auto lightStep = [&](int op)
+    {
+        return [=, this](vn_ProcImage* img)
+        {
+            vn_ImageLayerItem* it = Add(img, op);
+            SolidNested(it, 0, Rgb(10, 20, 30));
+            halves(it, 1);
+            it->params.GetItem(2)->value.f = 180.0f;
+            SetInts(it, {{3, 30}, {4, 3}, {5, 100}});
+        };
+    };
+    // An alpha spline row: the points, then tile off and opacity 100 from the tail's first index.
+    auto alphaSpline = [&](int op, int tail)
+    {
+        return [=, this](vn_ProcImage* img)
+        {
+            clearAlpha(img);
+            vn_ImageLayerItem* it = Add(img, op);
+            points(it, 1, kSplineSquare);
+            it->params.GetItem(tail)->value.b = 0;
+            it->params.GetItem(tail + 1)->value.i = 100;
+        };
+    };
+    auto splineFootprint = [&](bool filled)
+    {
+        return [=](const Pixels& p)
+        {
+            const Pixels peer = splinePeer(filled);
+            alphaShape(
+                p, [&](int x, int y) { return int(lit(peer, x, y)); }, 0);
+            EXPECT_EQ(int(p.At(32, 32)[3]), filled ? 255 : 0);
+        };
+    };
+    vn_ColorRamp* brushRamp = nullptr;
     struct Case
     {
         int op;
@@ -393,23 +553,335 @@ TEST_F(DrawnTest, EachOperationDrawsItsShapeOrEffect)
          {},
          [&](const Pixels& p)
          {
-             CNoise noise(5, 0);
-             noise.SetOctaves(3.0f);
-             int tinted = 0, kept = 0;
-             for (int y = 0; y < p.h; y += 3)
-                 for (int x = 0; x < p.w; x += 3)
-                 {
-                     const float n = float(noise.Noise2D(float(x) * 0.1f, float(y) * 0.1f));
-                     const bool in = n >= 0.0f && n <= 0.5f;
-                     (in ? tinted : kept)++;
-                     const uint32_t expected =
-                         in ? Rgb(int(200 * n), int(100 * n), int(50 * n)) : Rgb(200, 100, 50);
-                     const uint8_t* c = p.At(x, y);
-                     EXPECT_EQ(Rgb(c[0], c[1], c[2]), expected) << x << "," << y << " n " << n;
-                 }
+             const auto [tinted, kept] = noiseField(p, 5, 3.0f, 3, Rgb(200, 100, 50),
+                                                    [](float n) -> std::optional<uint32_t>
+                                                    {
+                                                        if (n < 0.0f || n > 0.5f) return Rgb(200, 100, 50);
+                                                        return Rgb(int(200 * n), int(100 * n), int(50 * n));
+                                                    });
              EXPECT_GT(tinted, 0);
              EXPECT_GT(kept, 0);
          }},
+        {VN_IMGOP_CLOUDS,
+         "the cloud colour blended in by a smooth fractal noise",
+         [&](vn_ProcImage* img)
+         {
+             vn_ImageLayerItem* it = Add(img, VN_IMGOP_CLOUDS);
+             SetInts(it, {{0, 7}, {3, 60}, {6, 4}, {7, 0}, {8, 100}});
+             SolidNested(it, 1, kRed);
+         },
+         {},
+         [&](const Pixels& p)
+         {
+             for (int y = 0; y < p.h; ++y)
+                 for (int x = 0; x < p.w; ++x)
+                 {
+                     const uint8_t* c = p.At(x, y);
+                     ASSERT_TRUE(c[1] == 0 && c[2] == 0 && c[0] <= 200) << x << "," << y;
+                 }
+             smoothlyVaried(p, 0, 40);
+         }},
+        {VN_IMGOP_SMOKE,
+         "the smoke colour darkened by the noise, pixel by pixel",
+         [&](vn_ProcImage* img)
+         {
+             vn_ImageLayerItem* it = Add(img, VN_IMGOP_SMOKE);
+             SetInts(it, {{0, 5}, {2, 1}, {3, 100}, {4, 0}, {5, 3}, {6, 0}, {7, 100}});
+             SolidNested(it, 1, Rgb(200, 100, 50));
+         },
+         {},
+         [&](const Pixels& p)
+         {
+             const int checked = noiseField(p, 5, 3.0f, 3, 0xFFFFFFFF,
+                                            [](float n) -> std::optional<uint32_t>
+                                            {
+                                                if (n < 0.0f || n > 1.0f) return std::nullopt;
+                                                return Rgb(int(200 * n), int(100 * n), int(50 * n));
+                                            })
+                                     .first;
+             EXPECT_GT(checked, 200);
+             smoothlyVaried(p, 0, 40);
+         }},
+        {VN_IMGOP_BANDED_NOISE,
+         "grey at the noise value inside the band of values, the image kept outside it",
+         [&](vn_ProcImage* img)
+         {
+             Add(img, VN_IMGOP_SOLID_FILL)->params.GetItem(0)->value.color = kBlue;
+             vn_ImageLayerItem* it = Add(img, VN_IMGOP_BANDED_NOISE);
+             SetInts(it, {{0, 11}, {2, 0}, {3, 30}, {4, 60}, {5, 100}, {6, 0}, {7, 2}, {8, 0}, {9, 100}});
+         },
+         {},
+         [&](const Pixels& p)
+         {
+             const auto [banded, kept] = noiseField(p, 11, 2.0f, 2, kBlue,
+                                                    [](float n) -> std::optional<uint32_t>
+                                                    {
+                                                        if (n < 0.3f || n > 0.6f) return kBlue;
+                                                        const int g = int(n * 255);
+                                                        return Rgb(g, g, g);
+                                                    });
+             EXPECT_GT(banded, 50);
+             EXPECT_GT(kept, 50);
+         }},
+        {VN_IMGOP_FRINGE,
+         "streaks hanging from the top edge, each column as long as its noise says",
+         [&](vn_ProcImage* img)
+         {
+             vn_ImageLayerItem* it = Add(img, VN_IMGOP_FRINGE);
+             SetInts(it, {{0, 21}, {2, 90}, {3, 500}, {4, 0}, {5, 0}, {6, 0}, {8, 2}, {9, 100}, {10, 255}});
+             it->params.GetItem(7)->value.b = 0;
+             SolidNested(it, 1, kGreen);
+         },
+         {},
+         [&](const Pixels& p)
+         {
+             CNoise noise(21, 0);
+             noise.SetOctaves(2.0f);
+             int longest = 0, shortest = 64;
+             for (int x = 0; x < p.w; ++x)
+             {
+                 const int length = std::clamp(int(noise.Noise1D(float(x) * 0.09f) * 64 * 1.0f), 0, 64);
+                 longest = std::max(longest, length), shortest = std::min(shortest, length);
+                 for (int y = 0; y < p.h; ++y)
+                 {
+                     const uint8_t* c = p.At(x, y);
+                     ASSERT_EQ(Rgb(c[0], c[1], c[2]), y < length ? kGreen : 0u) << x << "," << y;
+                 }
+             }
+             EXPECT_GT(longest - shortest, 5); // the streaks differ in length
+         }},
+        {VN_IMGOP_CELL_OUTLINES,
+         "dabs where the two nearest points are about as near (the cells' borders)",
+         [&](vn_ProcImage* img)
+         {
+             vn_ImageLayerItem* it = Add(img, VN_IMGOP_CELL_OUTLINES);
+             SetInts(it, {{0, 3}, {3, 6}, {4, 0}, {5, 4}, {6, 0}, {8, 100}});
+             it->params.GetItem(7)->value.b = 0; // no tiling
+             SolidNested(it, 1, kRed);
+         },
+         {},
+         [&](const Pixels& p)
+         {
+             crt_srand(3);
+             std::vector<std::pair<int, int>> sites;
+             for (int i = 0; i < 6; ++i)
+             {
+                 const int x = crt_rand() % 64, y = crt_rand() % 64;
+                 sites.push_back({x, y});
+             }
+             std::vector<float> field;
+             for (int x = 0; x < 64; ++x)
+                 for (int y = 0; y < 64; ++y)
+                 {
+                     float f1 = 3e38f, f2 = 3e38f;
+                     for (auto [sx, sy] : sites)
+                     {
+                         const float d = float((sx - x) * (sx - x) + (sy - y) * (sy - y));
+                         if (d < f1)
+                             f2 = f1, f1 = d;
+                         else if (d < f2)
+                             f2 = d;
+                     }
+                     field.push_back(f2 - f1);
+                 }
+             const auto [lo, hi] = std::minmax_element(field.begin(), field.end());
+             int border = 0;
+             for (int x = 0; x < 64; ++x)
+                 for (int y = 0; y < 64; ++y)
+                 {
+                     const double t = (double(field[size_t(x * 64 + y)]) - *lo) / (double(*hi) - *lo);
+                     border += t <= 0.03;
+                     const uint8_t* c = p.At(x, y);
+                     EXPECT_EQ(Rgb(c[0], c[1], c[2]), t <= 0.03 ? kRed : 0u) << x << "," << y << " t " << t;
+                 }
+             EXPECT_GT(border, 30);
+             EXPECT_LT(border, 64 * 64 / 4);
+         }},
+        {VN_IMGOP_WARPED_STRIPES,
+         "column stripes moved by the noise: the same colours as unwarped, in other places",
+         [&](vn_ProcImage* img)
+         {
+             vn_ImageLayerItem* it = Add(img, VN_IMGOP_WARPED_STRIPES);
+             SetInts(it, {{0, 4}, {1, 8}, {3, 0}, {5, 120}, {6, 120}, {7, 15}, {8, 30}, {10, 100}});
+             it->params.GetItem(9)->value.b = 0;
+         },
+         {},
+         [&](const Pixels& p)
+         {
+             // The same stripes with amplitudes of 1 move no pixel: the unwarped peer.
+             vn_ProcImage* flat = Define("Unwarped", 64, 64);
+             vn_ImageLayerItem* it = Add(flat, VN_IMGOP_WARPED_STRIPES);
+             SetInts(it, {{0, 4}, {1, 8}, {3, 0}, {5, 120}, {6, 120}, {7, 1}, {8, 1}, {10, 100}});
+             it->params.GetItem(9)->value.b = 0;
+             ASSERT_TRUE(RenderIt(flat));
+             const Pixels q = Read(flat);
+             std::vector<uint32_t> colours;
+             for (int x = 0; x < 64; ++x)
+             {
+                 const uint8_t* top = q.At(x, 0);
+                 colours.push_back(Rgb(top[0], top[1], top[2]));
+                 for (int y = 1; y < 64; ++y)
+                 {
+                     const uint8_t* c = q.At(x, y);
+                     ASSERT_EQ(Rgb(c[0], c[1], c[2]), colours.back()) << "unwarped " << x << "," << y;
+                 }
+             }
+             ASSERT_GE(std::set<uint32_t>(colours.begin(), colours.end()).size(), 4u);
+             int moved = 0;
+             for (int y = 0; y < 64; ++y)
+                 for (int x = 0; x < 64; ++x)
+                 {
+                     const uint8_t* c = p.At(x, y);
+                     const uint32_t colour = Rgb(c[0], c[1], c[2]);
+                     EXPECT_NE(std::find(colours.begin(), colours.end(), colour), colours.end())
+                         << x << "," << y;
+                     moved += colour != colours[size_t(x)];
+                 }
+             EXPECT_GT(moved, 64 * 64 / 10);
+         }},
+        {VN_IMGOP_RANDOM_BRUSH_STROKES,
+         "dabs of random widths in ramp colours at the generator's points",
+         [&](vn_ProcImage* img)
+         {
+             vn_ImageLayerItem* it = Add(img, VN_IMGOP_RANDOM_BRUSH_STROKES);
+             SetInts(it, {{0, 9}, {1, 4}, {5, 3}, {6, 9}, {16, 100}});
+             it->params.GetItem(4)->value.b = 1; // random width
+             it->params.GetItem(7)->value.b = 0; // density, softness, shape, opacity fixed
+             it->params.GetItem(10)->value.b = 0;
+             it->params.GetItem(13)->value.b = 0;
+             it->params.GetItem(14)->value.b = 0;
+             it->params.GetItem(15)->value.b = 0; // no tile
+             brushRamp = it->params.GetItem(2)->ramp;
+         },
+         {},
+         [&](const Pixels& p)
+         {
+             ASSERT_NE(brushRamp, nullptr);
+             crt_srand(9);
+             struct Dab
+             {
+                 int x, y, width;
+                 uint32_t colour;
+             };
+             std::vector<Dab> dabs;
+             for (int i = 0; i < 4; ++i)
+             {
+                 Dab d;
+                 d.x = crt_rand() % 64, d.y = crt_rand() % 64;
+                 d.width = std::max(1, int(float(crt_rand()) * 3.0518509e-05f * 6.0f + 3.0f));
+                 d.colour = brushRamp->Lookup(float(crt_rand()) * 3.0518509e-05f) & 0xFFFFFF;
+                 dabs.push_back(d);
+             }
+             const uint8_t* last = p.At(dabs.back().x, dabs.back().y);
+             EXPECT_EQ(Rgb(last[0], last[1], last[2]), dabs.back().colour);
+             const int lit = eachLit(p,
+                                     [&](int x, int y, const uint8_t*)
+                                     {
+                                         bool near = false;
+                                         for (const Dab& d : dabs)
+                                             near |= std::hypot(x - d.x, y - d.y) <= d.width / 2.0 + 1.5;
+                                         EXPECT_TRUE(near) << x << "," << y;
+                                     });
+             EXPECT_GE(lit, 4 * 5);
+         }},
+        {VN_IMGOP_ALPHA_RECTANGLE,
+         "alpha 255 between the corners, the colours kept",
+         [&](vn_ProcImage* img)
+         {
+             clearAlpha(img);
+             vn_ImageLayerItem* it = Add(img, VN_IMGOP_ALPHA_RECTANGLE);
+             SetPoint(it, 1, 10, 12), SetPoint(it, 2, 40, 30);
+             SetInts(it, {{4, 100}, {5, 1}});
+             it->params.GetItem(3)->value.b = 0;
+         },
+         {},
+         [&](const Pixels& p)
+         {
+             alphaShape(
+                 p, [](int x, int y) { return x >= 10 && x < 40 && y >= 12 && y < 30; }, 1);
+         }},
+        {VN_IMGOP_ALPHA_CIRCLE,
+         "alpha 255 inside the circle, the colours kept",
+         [&](vn_ProcImage* img)
+         {
+             clearAlpha(img);
+             vn_ImageLayerItem* it = Add(img, VN_IMGOP_ALPHA_CIRCLE);
+             SetPoint(it, 1, 30, 34);
+             SetInts(it, {{2, 15}, {4, 100}, {5, 1}});
+             it->params.GetItem(3)->value.b = 0;
+         },
+         {},
+         [&](const Pixels& p)
+         {
+             alphaShape(
+                 p, [](int x, int y) { return std::hypot(x - 30, y - 34) < 15; }, 1);
+         }},
+        {VN_IMGOP_ALPHA_POLYGON,
+         "alpha 255 inside the concave polygon, the colours kept",
+         [&](vn_ProcImage* img)
+         {
+             clearAlpha(img);
+             vn_ImageLayerItem* it = Add(img, VN_IMGOP_ALPHA_POLYGON);
+             points(it, 1, {{10, 10}, {54, 10}, {54, 30}, {30, 30}, {30, 54}, {10, 54}});
+             it->params.GetItem(2)->value.b = 0;
+             it->params.GetItem(3)->value.i = 100;
+         },
+         {},
+         [&](const Pixels& p)
+         {
+             alphaShape(
+                 p, [](int x, int y) { return x >= 10 && y >= 10 && x < 54 && y < 54 && (x < 30 || y < 30); },
+                 1);
+         }},
+        {VN_IMGOP_ALPHA_SPLINE_SHAPE,
+         "alpha 255 where the filled colour spline through the same points draws, the colours kept",
+         alphaSpline(VN_IMGOP_ALPHA_SPLINE_SHAPE, 2),
+         {},
+         splineFootprint(true)},
+        {VN_IMGOP_ALPHA_SPLINE_LINE,
+         "alpha 255 where the colour spline's outline through the same points draws, the colours kept",
+         alphaSpline(VN_IMGOP_ALPHA_SPLINE_LINE, 3),
+         {},
+         splineFootprint(false)},
+        {VN_IMGOP_ALPHA_GRADIENT,
+         "alpha ramped across the image by the curve, one value a column, the colours kept",
+         [&](vn_ProcImage* img)
+         {
+             Add(img, VN_IMGOP_SOLID_FILL)->params.GetItem(0)->value.color = Rgb(9, 8, 7);
+             Add(img, VN_IMGOP_ALPHA_GRADIENT)->params.GetItem(0)->value.i = 0;
+         },
+         {},
+         [&](const Pixels& p)
+         {
+             int lo = 255, hi = 0;
+             for (int x = 0; x < p.w; ++x)
+             {
+                 const int a = int(p.At(x, 0)[3]);
+                 lo = std::min(lo, a), hi = std::max(hi, a);
+                 for (int y = 0; y < p.h; ++y)
+                 {
+                     const uint8_t* c = p.At(x, y);
+                     ASSERT_EQ(Rgb(c[0], c[1], c[2]), Rgb(9, 8, 7)) << x << "," << y;
+                     ASSERT_EQ(int(c[3]), a) << x << "," << y;
+                 }
+             }
+             EXPECT_GE(hi - lo, 200);
+         }},
+        {VN_IMGOP_LIQUID_SURFACE,
+         "the colour image lit by the relief of a step: flat, lit and shaded slopes",
+         lightStep(VN_IMGOP_LIQUID_SURFACE),
+         {},
+         relief},
+        {VN_IMGOP_STUCCO_SURFACE,
+         "the colour image lit by the relief of a step: flat, lit and shaded slopes",
+         lightStep(VN_IMGOP_STUCCO_SURFACE),
+         {},
+         relief},
+        {VN_IMGOP_WATER_SURFACE,
+         "the colour image lit by the relief of a step: flat, lit and shaded slopes",
+         lightStep(VN_IMGOP_WATER_SURFACE),
+         {},
+         relief},
     };
     for (const Case& c : cases)
     {

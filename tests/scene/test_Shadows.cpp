@@ -11,6 +11,7 @@
 #include "foundation/AppContext.h"
 #include "scene/Shadows.h"
 #include "tests/scene/DrawFixture.h"
+#include "tests/support/ScratchFiles.h"
 
 namespace
 {
@@ -94,6 +95,7 @@ TEST_F(ShadowTest, ACubeLitAlongMinusZKeepsFourEdgesAndTwentyFourVolumeVertices)
 
 TEST_F(ShadowTest, SilhouetteOfASphereMatchesABruteForce)
 {
+    ScratchFiles scratch; // the oracle's input files, removed pass or fail
     vn_Object* sphere = MakeSphere(1.0f, D3DXVECTOR3(0, 0, 0), 12, 24);
     const D3DXVECTOR3 direction(0.3f, 0.5f, -0.8f);
     vn_Shadow* shadow = Cast(sphere, Light(direction), VN_SHADOW_VOLUME_STENCIL);
@@ -101,7 +103,7 @@ TEST_F(ShadowTest, SilhouetteOfASphereMatchesABruteForce)
     ASSERT_TRUE(shadow->FindSilhouette());
     sphere->UnlockIndices(false);
     sphere->UnlockVertices(false);
-    const std::string path = ::testing::TempDir() + "silhouette_input.txt";
+    const std::string path = scratch.Add(::testing::TempDir() + "silhouette_input.txt");
     {
         std::ofstream out(path);
         out.precision(9);
@@ -142,7 +144,7 @@ TEST_F(ShadowTest, SilhouetteOfASphereMatchesABruteForce)
                          "      if f: E[f[0]]=E[-1]; E.pop()\n"
                          "      else: E.append(e)\n"
                          "for a,b in E: print(a,b)\n";
-    const std::string scriptPath = ::testing::TempDir() + "silhouette.py";
+    const std::string scriptPath = scratch.Add(::testing::TempDir() + "silhouette.py");
     std::ofstream(scriptPath) << script;
     FILE* pipe = popen(("/usr/bin/python3 " + scriptPath + " " + path).c_str(), "r");
     ASSERT_NE(pipe, nullptr);
