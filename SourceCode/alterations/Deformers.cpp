@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "alterations/MeshHelpers.h"
 #include "alterations/Selection.h"
@@ -45,9 +46,32 @@ D3DXVECTOR3 WorkingCentre(vn_Object* object, const vn_Alteration* alteration)
     return qk_ToObjectSpace(object, c);
 }
 
-// Moves every selected vertex by f(p) -> p (positions in the locked storage).
+// Moves every selected vertex by f(p) -> p (positions in the locked storage). With every vertex
+// selected and the locked bytes holding them all, the positions are walked in place by stride.
 template <class Fn> void ForSelected(vn_Object* object, Fn&& f)
 {
+    const uint32_t count = object->vertexCount;
+    if (count > 0 && object->verticesLocked && object->vertexBase && object->posOffset >= 0 &&
+        object->stride > 0 &&
+        uint64_t(count - 1) * uint32_t(object->stride) + uint32_t(object->posOffset) + 12 <=
+            object->lockedVertexBytes &&
+        qk_SelectsEveryVertex(object))
+    {
+        uint8_t* at = object->vertexBase + object->posOffset;
+        const size_t stride = size_t(object->stride);
+        for (uint32_t i = 0; i < count; ++i, at += stride)
+        {
+            D3DXVECTOR3 p;
+            std::memcpy(&p, at, 12);
+            f(p);
+            std::memcpy(at, &p, 12);
+        }
+        // Where the iterator would have left its cursor.
+        object->selectionIndex = int(count);
+        object->selectionPosition = 0;
+        object->selectionWork.reset();
+        return;
+    }
     for (int i = qk_NextSelectedVertex(object, true); i >= 0; i = qk_NextSelectedVertex(object, false))
     {
         D3DXVECTOR3 p;
