@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <type_traits>
 
 #include "alterations/MeshHelpers.h"
 #include "alterations/Selection.h"
@@ -45,9 +47,32 @@ D3DXVECTOR3 WorkingCentre(vn_Object* object, const vn_Alteration* alteration)
     return qk_ToObjectSpace(object, c);
 }
 
-// Moves every selected vertex by f(p) -> p (positions in the locked storage).
+// Moves every selected vertex by f(p) -> p (positions in the locked storage). With every vertex
+// selected and the locked bytes holding them all, the positions are walked in place by stride.
 template <class Fn> void ForSelected(vn_Object* object, Fn&& f)
 {
+    const uint32_t count = object->vertexCount;
+    if (count > 0 && object->verticesLocked && object->vertexBase && object->posOffset >= 0 &&
+        object->stride > 0 &&
+        uint64_t(count - 1) * uint32_t(object->stride) + uint32_t(object->posOffset) + 12 <=
+            object->lockedVertexBytes &&
+        qk_SelectsEveryVertex(object))
+    {
+        uint8_t* at = object->vertexBase + object->posOffset;
+        const size_t stride = size_t(object->stride);
+        for (uint32_t i = 0; i < count; ++i, at += stride)
+        {
+            D3DXVECTOR3 p;
+            std::memcpy(&p, at, 12);
+            f(p);
+            std::memcpy(at, &p, 12);
+        }
+        // Where the iterator would have left its cursor.
+        object->selectionIndex = int(count);
+        object->selectionPosition = 0;
+        object->selectionWork.reset();
+        return;
+    }
     for (int i = qk_NextSelectedVertex(object, true); i >= 0; i = qk_NextSelectedVertex(object, false))
     {
         D3DXVECTOR3 p;
@@ -63,6 +88,17 @@ bool Finish(vn_Object* object)
     if (object->normalOffset >= 0) qk_ComputeNormals(object, VN_NORMALS_AVERAGE, nullptr, true, 0.0f);
     object->ComputeBounds(true);
     return true;
+}
+
+// Calls f with the axis as a compile-time constant (0, 1 or 2).
+template <class Fn> void WithAxis(int axis, Fn&& f)
+{
+    switch (axis)
+    {
+    case 0: f(std::integral_constant<int, 0>{}); break;
+    case 1: f(std::integral_constant<int, 1>{}); break;
+    default: f(std::integral_constant<int, 2>{}); break;
+    }
 }
 
 float& At(D3DXVECTOR3& v, int axis)
@@ -111,35 +147,37 @@ bool qk_AlterBend(vn_Object* object, vn_Alteration* alteration)
     const float s0 = r0 + lo * (r1 - r0), s1 = r0 + hi * (r1 - r0);
     const float L = s1 - s0;
     const float R = A != 0.0f ? L / A : 0.0f;
-    // The (a, b, u) components for each direction: u lies along d.
-    static constexpr int kA[3] = {1, 2, 0}, kB[3] = {2, 0, 1};
-    const int ia = kA[d], ib = kB[d];
     const float cosT = std::cos(theta), sinT = std::sin(theta);
     if (!object->LockVertices()) return false;
-    ForSelected(object,
-                [&](D3DXVECTOR3& v)
-                {
-                    if (A == 0.0f || R == 0.0f) return;
-                    const D3DXVECTOR3 q = v - c;
-                    const float a = At(q, ia), b = At(q, ib), u = At(q, d);
-                    const float a1 = a * cosT + b * sinT, b1 = b * cosT - a * sinT;
-                    const float o = u < s0 ? u - s0 : (u > s1 ? u - s1 : 0.0f);
-                    const float uc = u - o;
-                    const float t = L != 0.0f ? (uc - s0) / L : 0.0f;
-                    const float phi = Shape(shape, t, uc / R);
-                    float a2 = R - (R - a1) * std::cos(phi), u2 = (R - a1) * std::sin(phi);
-                    if (o != 0.0f)
-                    {
-                        a2 += o * std::sin(phi);
-                        u2 += o * std::cos(phi);
-                    }
-                    const float a3 = a2 * cosT - b1 * sinT, b3 = a2 * sinT + b1 * cosT;
-                    D3DXVECTOR3 w(0, 0, 0);
-                    At(w, ia) = a3;
-                    At(w, ib) = b3;
-                    At(w, d) = u2;
-                    v = c + w;
-                });
+    if (A == 0.0f || R == 0.0f) return Finish(object);
+    // The (a, b, u) components for each direction, u along d: fixed per loop, so each vertex's
+    // components stay in registers.
+    WithAxis(d,
+             [&](auto axis)
+             {
+                 constexpr int D = decltype(axis)::value, IA = (D + 1) % 3, IB = (D + 2) % 3;
+                 ForSelected(object,
+                             [&](D3DXVECTOR3& v)
+                             {
+                                 const D3DXVECTOR3 q = v - c;
+                                 const float a = At(q, IA), b = At(q, IB), u = At(q, D);
+                                 const float a1 = a * cosT + b * sinT, b1 = b * cosT - a * sinT;
+                                 const float o = u < s0 ? u - s0 : (u > s1 ? u - s1 : 0.0f);
+                                 const float uc = u - o;
+                                 const float t = L != 0.0f ? (uc - s0) / L : 0.0f;
+                                 const float phi = Shape(shape, t, uc / R);
+                                 float a2 = R - (R - a1) * std::cos(phi), u2 = (R - a1) * std::sin(phi);
+                                 if (o != 0.0f)
+                                 {
+                                     a2 += o * std::sin(phi);
+                                     u2 += o * std::cos(phi);
+                                 }
+                                 const float a3 = a2 * cosT - b1 * sinT, b3 = a2 * sinT + b1 * cosT;
+                                 At(v, IA) = At(c, IA) + a3;
+                                 At(v, IB) = At(c, IB) + b3;
+                                 At(v, D) = At(c, D) + u2;
+                             });
+             });
     return Finish(object);
 }
 
@@ -162,19 +200,22 @@ bool qk_AlterTwist(vn_Object* object, vn_Alteration* alteration)
     const float ext = At(bmax, d) - At(bmin, d);
     if (ext == 0.0f) return false;
     // The plane turned about d: its two axes in the sense of the D3DX rotation about d.
-    static constexpr int kFirst[3] = {1, 2, 0}, kSecond[3] = {2, 0, 1};
-    const int i = kFirst[d], j = kSecond[d];
     if (!object->LockVertices()) return false;
-    ForSelected(object,
-                [&](D3DXVECTOR3& v)
-                {
-                    const float t = (At(v, d) - At(bmin, d)) / ext;
-                    const float phi = Shape(shape, t, t * A);
-                    const float x = At(v, i) - At(c, i), y = At(v, j) - At(c, j);
-                    const float cs = std::cos(phi), sn = std::sin(phi);
-                    At(v, i) = At(c, i) + x * cs - y * sn;
-                    At(v, j) = At(c, j) + x * sn + y * cs;
-                });
+    WithAxis(d,
+             [&](auto axis)
+             {
+                 constexpr int D = decltype(axis)::value, I = (D + 1) % 3, J = (D + 2) % 3;
+                 ForSelected(object,
+                             [&](D3DXVECTOR3& v)
+                             {
+                                 const float t = (At(v, D) - At(bmin, D)) / ext;
+                                 const float phi = Shape(shape, t, t * A);
+                                 const float x = At(v, I) - At(c, I), y = At(v, J) - At(c, J);
+                                 const float cs = std::cos(phi), sn = std::sin(phi);
+                                 At(v, I) = At(c, I) + x * cs - y * sn;
+                                 At(v, J) = At(c, J) + x * sn + y * cs;
+                             });
+             });
     return Finish(object);
 }
 

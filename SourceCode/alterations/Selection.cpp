@@ -47,6 +47,19 @@ int qk_CountSelectedVertices(vn_Object* object)
     return 0;
 }
 
+namespace
+{
+bool EveryVertex(int mode, const std::vector<int>* list)
+{
+    return mode == kNoSelection || mode == VN_SEL_ALL || (!list && mode >= 0 && mode <= VN_SEL_SURFACE);
+}
+} // namespace
+
+bool qk_SelectsEveryVertex(vn_Object* object)
+{
+    return object && EveryVertex(qk_SelectionMode(object), qk_SelectionList(object));
+}
+
 int qk_NextSelectedVertex(vn_Object* object, bool restart)
 {
     if (!object) return -1;
@@ -59,7 +72,7 @@ int qk_NextSelectedVertex(vn_Object* object, bool restart)
         object->selectionWork.reset();
     }
     const uint32_t vertices = object->vertexCount;
-    if (mode == kNoSelection || mode == VN_SEL_ALL || (!list && mode >= 0 && mode <= VN_SEL_SURFACE))
+    if (EveryVertex(mode, list))
     {
         if (object->selectionIndex < 0 || uint32_t(object->selectionIndex) >= vertices) return -1;
         return object->selectionIndex++;

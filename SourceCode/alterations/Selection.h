@@ -23,6 +23,9 @@ std::vector<int>* qk_SelectionList(vn_Object* object);
 // An upper bound of the selected vertices: the vertex count without a selection or in mode 0,
 // three per listed face in the face modes, the list length in modes 2 and 3, else 0.
 int qk_CountSelectedVertices(vn_Object* object);
+// Whether the vertex iterator yields every vertex in order (no selection, mode 0, or a vertex or
+// face mode without a list).
+bool qk_SelectsEveryVertex(vn_Object* object);
 // The next selected vertex or -1; restart begins anew (see the modes in Selection.cpp).
 int qk_NextSelectedVertex(vn_Object* object, bool restart);
 // The face count without a selection or in modes 0, 2, 3; the list length in the face modes.

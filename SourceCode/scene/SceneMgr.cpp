@@ -256,6 +256,7 @@ void CSceneMgr::ResetNameIndex()
 {
     nameIndex.clear();
     nameKeys.clear();
+    nameHash.Clear();
     nameIndexPending.clear();
     nameKeysUnused = 0;
     nameIndexValid = false;
@@ -297,6 +298,14 @@ void CSceneMgr::InsertIntoNameIndex(vn_Object* object)
         [keys](const vn_NameIndexEntry& wanted, const vn_NameIndexEntry& entry)
         { return CompareKeys(wanted.prefix, keys + wanted.key, entry.prefix, keys + entry.key) < 0; });
     nameIndex.insert(at, fresh);
+    nameHash.AddIfAbsent(keys, key, object);
+}
+
+void CSceneMgr::RebuildNameHash()
+{
+    nameHash.Clear();
+    for (const vn_NameIndexEntry& entry : nameIndex)
+        nameHash.AddIfAbsent(nameKeys.data(), entry.key, entry.object);
 }
 
 bool CSceneMgr::EraseFromNameIndex(const vn_Object* object)
@@ -304,7 +313,13 @@ bool CSceneMgr::EraseFromNameIndex(const vn_Object* object)
     auto at = std::find_if(nameIndex.begin(), nameIndex.end(),
                            [object](const vn_NameIndexEntry& entry) { return entry.object == object; });
     if (at == nameIndex.end()) return false;
-    nameKeysUnused += std::strlen(nameKeys.data() + at->key) + 1;
+    // The entry after it with the same key, if any, becomes the key's first.
+    const char* keys = nameKeys.data();
+    const auto next = at + 1;
+    const bool same = next != nameIndex.end() &&
+                      CompareKeys(at->prefix, keys + at->key, next->prefix, keys + next->key) == 0;
+    nameHash.Replace(keys, at->key, object, same ? next->object : nullptr, same ? next->key : 0);
+    nameKeysUnused += std::strlen(keys + at->key) + 1;
     nameIndex.erase(at);
     ++nameIndexEpoch;
     // Re-keyed names leave their old keys behind: past half the text, the live keys close up.
@@ -320,6 +335,7 @@ bool CSceneMgr::EraseFromNameIndex(const vn_Object* object)
         }
         nameKeys.swap(live);
         nameKeysUnused = 0;
+        RebuildNameHash();
     }
     return true;
 }
@@ -378,6 +394,7 @@ void CSceneMgr::BuildNameIndex()
     std::sort(nameIndex.begin(), nameIndex.end(),
               [keys](const vn_NameIndexEntry& a, const vn_NameIndexEntry& b)
               { return CompareKeys(a.prefix, keys + a.key, b.prefix, keys + b.key) < 0; });
+    RebuildNameHash();
     nameIndexValid = true;
 }
 
@@ -408,21 +425,15 @@ vn_Object* CSceneMgr::FindObjectByName(const char* text)
             out[i] = char(pl_FoldCase(static_cast<unsigned char>(text[i])));
         key = out;
     }
-    const char* keys = nameKeys.data();
-    const uint64_t prefix = KeyPrefix(key);
-    auto found = std::lower_bound(nameIndex.begin(), nameIndex.end(), key,
-                                  [keys, prefix](const vn_NameIndexEntry& entry, const char* wanted) {
-                                      return CompareKeys(entry.prefix, keys + entry.key, prefix, wanted) < 0;
-                                  });
-    if (found == nameIndex.end() || CompareKeys(found->prefix, keys + found->key, prefix, key) != 0)
-        return nullptr;
+    vn_Object* found = nameHash.Find(nameKeys.data(), key, vn_NameHash::HashKey(key));
+    if (!found) return nullptr;
     // An object renamed without telling the index is not answered for its old name.
-    if (!KeyMatches(key, found->object->name.c_str(), exact))
+    if (!KeyMatches(key, found->name.c_str(), exact))
     {
         BuildNameIndex();
         return FindObjectByName(text);
     }
-    return found->object;
+    return found;
 }
 
 void CSceneMgr::BeginWalk()

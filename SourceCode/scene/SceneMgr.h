@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "foundation/Curve.h"
+#include "scene/NameHash.h"
 #include "scene/ObjectQueries.h"
 #include "scene/Objects.h"
 #include "scene/SceneReader.h"
@@ -419,6 +420,7 @@ public:
     // 2. Name index
     std::vector<vn_NameIndexEntry> nameIndex;
     std::vector<char> nameKeys;
+    vn_NameHash nameHash; // each key of nameIndex once, with the entry a search of it finds first
     bool nameIndexValid = false;
     bool nameIndexExact = false; // the keys were made for byte-for-byte comparison
     // Objects created into a valid index since the last lookup: their names are checked again
@@ -570,6 +572,7 @@ private:
     void IndexObjects(std::vector<vn_Object*>& list, vn_Object* parent);
     void IndexObjects(std::vector<vn_Object*>& list, vn_Object* parent, std::vector<vn_Object*>& out);
     void InsertIntoNameIndex(vn_Object* object);
+    void RebuildNameHash();
     bool EraseFromNameIndex(const vn_Object* object);
     void CheckPendingNames();
     bool DeleteFromList(std::vector<vn_Object*>& list, vn_Object* parent, vn_Object* target, bool detachOnly,

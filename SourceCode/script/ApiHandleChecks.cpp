@@ -42,6 +42,15 @@ constexpr bool NullHasAMeaning(int slot)
     return slot == VN_SLOT_GetNextChildObject; // null parent: the scene's top level
 }
 
+// Entries on the per-vertex path that take one object handle and check it themselves first
+// (through vn_ApiObject, as the wrapper would): a second check in front of them would only double
+// the cost of each call. The handle test still runs them with dead handles.
+constexpr bool ChecksItsOwnHandle(int slot)
+{
+    return slot == VN_SLOT_GetObjectVertexPosition || slot == VN_SLOT_SetObjectVertexPosition ||
+           slot == VN_SLOT_GetObjectVertexNormal || slot == VN_SLOT_SetObjectVertexNormal;
+}
+
 template <int Slot, class Entry> struct Checked;
 template <int Slot, class R, class... A> struct Checked<Slot, R (*)(A...)>
 {
@@ -67,7 +76,8 @@ void vn_GuardHandleEntries(vn_ApiEntry* table)
 {
 #define VN_HANDLE_SLOT(name)                                                                                 \
     g_checked[VN_SLOT_##name] = table[VN_SLOT_##name];                                                       \
-    table[VN_SLOT_##name] = vn_ApiEntryOf(&Checked<VN_SLOT_##name, vn_PFN_##name>::Call);
+    if constexpr (!ChecksItsOwnHandle(VN_SLOT_##name))                                                       \
+        table[VN_SLOT_##name] = vn_ApiEntryOf(&Checked<VN_SLOT_##name, vn_PFN_##name>::Call);
 #include "script/ApiHandleSlots.inc"
 #undef VN_HANDLE_SLOT
 }

@@ -119,6 +119,66 @@ TEST_F(DeformerTest, FlatTwistTurnsTheTopByTheAmount)
     }
 }
 
+// Bend and Twist along X and Y are the Z case with the axes turned (x, y, z) -> (z, x, y) and
+// (y, z, x): the same points, their coordinates moved round, land on the moved results.
+TEST_F(DeformerTest, BendAndTwistAlongEachAxisAreTheZCaseTurned)
+{
+    std::vector<D3DXVECTOR3> points;
+    std::vector<uint32_t> faces;
+    for (int i = 0; i < 30; ++i)
+        points.emplace_back(0.3f * std::sin(float(i)), 0.2f * std::cos(1.7f * float(i)), 0.15f * float(i));
+    for (uint32_t i = 0; i + 2 < points.size(); ++i)
+        faces.insert(faces.end(), {i, i + 1, i + 2});
+    // The point whose coordinate along the turned axis k is the Z case's z.
+    auto turn = [](const D3DXVECTOR3& v, int d)
+    {
+        if (d == 0) return D3DXVECTOR3(v.z, v.x, v.y);
+        if (d == 1) return D3DXVECTOR3(v.y, v.z, v.x);
+        return v;
+    };
+    for (int kind : {VN_ALT_BEND, VN_ALT_TWIST})
+    {
+        std::vector<D3DXVECTOR3> alongZ;
+        for (int d : {2, 0, 1})
+        {
+            SCOPED_TRACE(testing::Message() << kind << " axis " << d);
+            std::vector<D3DXVECTOR3> p;
+            for (const D3DXVECTOR3& v : points)
+                p.push_back(turn(v, d));
+            vn_Object* o = MakeMesh(p, faces);
+            ASSERT_TRUE(Run(o, kind,
+                            [&](vn_ParamList& params)
+                            {
+                                params.GetItem(1)->value.f = 70;
+                                params.GetItem(3)->value.i = d;
+                                if (kind == VN_ALT_BEND)
+                                {
+                                    params.GetItem(2)->value.f = 30; // the bend's direction about the axis
+                                    params.GetItem(6)->value.b = 1;  // Center Point
+                                    Flat(params, 7);
+                                }
+                                else
+                                    Flat(params, 2);
+                            }));
+            const std::vector<D3DXVECTOR3> q = Positions(o);
+            ASSERT_EQ(q.size(), points.size());
+            if (d == 2)
+            {
+                alongZ = q;
+                EXPECT_NE(q, points) << "the points moved";
+                continue;
+            }
+            for (size_t i = 0; i < q.size(); ++i)
+            {
+                const D3DXVECTOR3 want = turn(alongZ[i], d);
+                EXPECT_NEAR(q[i].x, want.x, 1e-5f) << i;
+                EXPECT_NEAR(q[i].y, want.y, 1e-5f) << i;
+                EXPECT_NEAR(q[i].z, want.z, 1e-5f) << i;
+            }
+        }
+    }
+}
+
 TEST_F(DeformerTest, FlatTaperScalesTheTopByOnePlusAmount)
 {
     for (bool flip : {false, true})

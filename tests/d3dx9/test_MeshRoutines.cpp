@@ -148,6 +148,64 @@ TEST_F(MeshRoutines, ComputedNormalsAreUnitMeansOfFaceNormals)
     mesh->Release();
 }
 
+// Random faces over 16- and 32-bit indices, with a vertex no face uses (its normal left as it
+// was), two only a degenerate face uses (zero normals) and a face naming a vertex past the end
+// (left out): each used vertex's normal is the unit mean of its faces' unit normals.
+TEST_F(MeshRoutines, ComputedNormalsMatchTheMeanOfFaceNormalsOverBothIndexWidths)
+{
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<float> coordinate(-2.0f, 2.0f);
+    for (bool wide : {true, false})
+    {
+        SCOPED_TRACE(wide);
+        std::vector<D3DXVECTOR3> p;
+        for (int i = 0; i < 40; ++i)
+            p.emplace_back(coordinate(rng), coordinate(rng), coordinate(rng));
+        p.emplace_back(5.0f, 5.0f, 5.0f); // 40: unused
+        p.emplace_back(7.0f, 7.0f, 7.0f); // 41, 42: one degenerate face
+        p.emplace_back(7.0f, 7.0f, 7.0f);
+        std::vector<uint32_t> f;
+        for (int n = 0; n < 60; ++n)
+        {
+            const uint32_t a = uint32_t(rng() % 40), b = (a + 1 + uint32_t(rng() % 39)) % 40;
+            uint32_t c = uint32_t(rng() % 40);
+            while (c == a || c == b)
+                c = (c + 1) % 40;
+            f.insert(f.end(), {a, b, c});
+        }
+        f.insert(f.end(), {41, 42, 41, 0, 1, 43});
+        ID3DXMesh* mesh = Make(p, f, wide);
+        ASSERT_EQ(D3DXComputeNormals(mesh, nullptr), D3D_OK);
+        const std::vector<Vertex> v = Vertices(mesh);
+        std::vector<double> sum(3 * p.size(), 0.0);
+        for (size_t k = 0; k + 3 <= f.size() - 3; k += 3)
+        {
+            const D3DXVECTOR3 &a = p[f[k]], &b = p[f[k + 1]], &c = p[f[k + 2]];
+            const double e1[3] = {b.x - a.x, b.y - a.y, b.z - a.z}, e2[3] = {c.x - a.x, c.y - a.y, c.z - a.z};
+            const double n[3] = {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2],
+                                 e1[0] * e2[1] - e1[1] * e2[0]};
+            const double length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+            if (length == 0) continue;
+            for (int corner = 0; corner < 3; ++corner)
+                for (int axis = 0; axis < 3; ++axis)
+                    sum[3 * f[k + corner] + axis] += n[axis] / length;
+        }
+        for (size_t i = 0; i < 40; ++i)
+        {
+            const double* s = &sum[3 * i];
+            const double length = std::sqrt(s[0] * s[0] + s[1] * s[1] + s[2] * s[2]);
+            if (length == 0) continue; // no face of the sample uses it
+            EXPECT_NEAR(v[i].n.x, s[0] / length, 1e-5) << i;
+            EXPECT_NEAR(v[i].n.y, s[1] / length, 1e-5) << i;
+            EXPECT_NEAR(v[i].n.z, s[2] / length, 1e-5) << i;
+        }
+        EXPECT_EQ(v[40].n, D3DXVECTOR3(0, 0, 1)) << "an unused vertex keeps its normal";
+        EXPECT_EQ(v[41].n, D3DXVECTOR3(0, 0, 0));
+        EXPECT_EQ(v[42].n, D3DXVECTOR3(0, 0, 0));
+        mesh->Release();
+    }
+}
+
 TEST_F(MeshRoutines, WeldAtToleranceZeroKeepsAsManyVerticesAsMeshoptimizer)
 {
     std::mt19937 rng(11);

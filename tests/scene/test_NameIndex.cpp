@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <random>
 #include <set>
 #include <string>
@@ -53,6 +54,17 @@ protected:
         EXPECT_TRUE(std::is_sorted(scene->nameIndex.begin(), scene->nameIndex.end(),
                                    [keys](const vn_NameIndexEntry& a, const vn_NameIndexEntry& b)
                                    { return std::strcmp(keys + a.key, keys + b.key) < 0; }));
+        // The hash beside it holds each key once, with the key's first entry in the sorted order.
+        size_t distinct = 0;
+        for (size_t i = 0; i < scene->nameIndex.size(); ++i)
+        {
+            const char* key = keys + scene->nameIndex[i].key;
+            if (i > 0 && std::strcmp(keys + scene->nameIndex[i - 1].key, key) == 0) continue;
+            ++distinct;
+            EXPECT_EQ(scene->nameHash.Find(keys, key, vn_NameHash::HashKey(key)), scene->nameIndex[i].object)
+                << key;
+        }
+        EXPECT_EQ(scene->nameHash.Size(), distinct);
     }
 };
 } // namespace
@@ -231,4 +243,62 @@ TEST_F(NameIndexTest, NamesAboutTheComparisonPrefixAreFoundExactly)
             scene->DeleteObject(&slot, false);
         }
     }
+}
+
+// Several objects under one name (in any case): a lookup finds the sorted index's first of them,
+// and after that one is deleted or renamed away, the next; the keys' text closing up after many
+// renames leaves every name found.
+TEST_F(NameIndexTest, DuplicateNamesAnswerTheFirstEntryThroughDeletionsAndRenames)
+{
+    scene->FindObjectByName("nothing yet"); // the index is valid before the creations
+    std::vector<vn_Object*> doors;
+    for (const char* name : {"Door", "DOOR", "door", "dOoR"})
+    {
+        vn_Object* object = scene->CreateObject(VN_OBJ_BOX, true);
+        object->name = name; // named after creation, as loaders do
+        doors.push_back(object);
+    }
+    auto first = [this](const char* folded) -> vn_Object*
+    {
+        scene->FindObjectByName("\x01"); // brings the index up to date
+        const char* keys = scene->nameKeys.data();
+        for (const vn_NameIndexEntry& entry : scene->nameIndex)
+            if (std::strcmp(keys + entry.key, folded) == 0) return entry.object;
+        return nullptr;
+    };
+    std::set<vn_Object*> left(doors.begin(), doors.end());
+    while (!left.empty())
+    {
+        vn_Object* expected = first("door");
+        ASSERT_NE(expected, nullptr);
+        EXPECT_TRUE(left.count(expected));
+        EXPECT_EQ(scene->FindObjectByName("DoOr"), expected);
+        left.erase(expected);
+        if (left.size() % 2)
+            expected->SetName("Gate");
+        else
+        {
+            vn_Object* slot = expected;
+            scene->DeleteObject(&slot, false);
+        }
+        ExpectIndexMatchesTree();
+    }
+    EXPECT_EQ(scene->FindObjectByName("door"), nullptr);
+    EXPECT_EQ(pl_CompareNoCase(scene->FindObjectByName("GATE")->name.c_str(), "gate"), 0);
+
+    // Long names renamed over and over: the dropped keys pass the compaction threshold.
+    std::vector<vn_Object*> lamps;
+    for (int i = 0; i < 20; ++i)
+        lamps.push_back(scene->CreateObject(VN_OBJ_SPHERE, true));
+    const std::string tail(200, 'x');
+    for (int round = 0; round < 5; ++round)
+        for (size_t i = 0; i < lamps.size(); ++i)
+            lamps[i]->SetName(("Lamp" + std::to_string(i) + "_" + std::to_string(round) + tail).c_str());
+    for (size_t i = 0; i < lamps.size(); ++i)
+    {
+        const std::string name = "LAMP" + std::to_string(i) + "_4" + tail;
+        EXPECT_EQ(scene->FindObjectByName(name.c_str()), lamps[i]) << i;
+        EXPECT_EQ(scene->FindObjectByName(("lamp" + std::to_string(i) + "_3" + tail).c_str()), nullptr);
+    }
+    ExpectIndexMatchesTree();
 }
