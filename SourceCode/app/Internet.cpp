@@ -136,11 +136,7 @@ bool qk_ReadPeerSceneRecords(CSceneMgr* scene, const uint8_t* bytes, size_t size
     if (!codeAgreed && qk_SceneTextHoldsCode(file.get())) return false;
     file->position = 0;
     // Read as records of the open scene itself, not merged into it.
-    scene->mergeMode = 0;
-    scene->insertMode = 0;
     scene->ReadSceneFile(file.get(), nullptr);
-    scene->mergeMode = 0;
-    scene->insertMode = 0;
     return true;
 }
 

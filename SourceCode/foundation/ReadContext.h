@@ -12,6 +12,7 @@ class CSceneMgr;
 struct vn_Object;
 struct vn_Alteration;
 struct vn_Animation;
+struct vn_LoadRequest;
 
 struct vn_ReadContext
 {
@@ -28,4 +29,8 @@ struct vn_ReadContext
     bool keepNames = false;
     std::string mergePrefix;
     bool imageLibraryFlags[2] = {}; // both set: the scene's own procedural images keep their names
+    // The load this read belongs to (its options; null for a read outside a load).
+    const vn_LoadRequest* request = nullptr;
+    // Set by a reader of an insert that met a name already in the scene: the read stops.
+    mutable bool insertClash = false;
 };

@@ -7,6 +7,7 @@
 
 #include "generators/Generators.h"
 #include "scene/Handles.h"
+#include "scene/LoadRequest.h"
 #include "scene/SceneMgr.h"
 #include "scene/SceneSeams.h"
 
@@ -18,40 +19,22 @@ struct vn_ExternalRefData : vn_KindData
     std::string loadedName;
 };
 
-// The scene manager's load context for the file an External Ref loads, restored afterwards so a
-// reference built inside another's load (a loaded file holding External Refs) leaves the outer
-// load's context as it found it.
-class LoadContextScope
+// The load of the file an External Ref receives: merged under "@<name>" into the receiver. A
+// reference built inside another load (an inserted file holding External Refs) loads as that load
+// does otherwise (an insert's clash test and group, its byte-for-byte names).
+vn_LoadRequest ExternalRefLoad(const CSceneMgr& scene, vn_Object* receiver, const std::string& file,
+                               bool matchMaterials, bool matchImages)
 {
-public:
-    LoadContextScope(CSceneMgr* scene, vn_Object* receiver, bool matchMaterials, bool matchImages)
-        : m_scene(scene), m_target(scene->extRefTarget), m_prefix(scene->mergePrefix),
-          m_merge(scene->mergeMode), m_materials(scene->useMatchingMaterials),
-          m_images(scene->useMatchingImages)
-    {
-        scene->useMatchingMaterials = matchMaterials ? 1 : 0;
-        scene->useMatchingImages = matchImages ? 1 : 0;
-        scene->extRefTarget = receiver;
-        scene->mergeMode = 1;
-        scene->mergePrefix = "@" + receiver->name;
-    }
-    ~LoadContextScope()
-    {
-        m_scene->extRefTarget = m_target;
-        m_scene->mergePrefix = m_prefix;
-        m_scene->mergeMode = m_merge;
-        m_scene->useMatchingMaterials = m_materials;
-        m_scene->useMatchingImages = m_images;
-    }
-    LoadContextScope(const LoadContextScope&) = delete;
-    LoadContextScope& operator=(const LoadContextScope&) = delete;
-
-private:
-    CSceneMgr* m_scene;
-    vn_Object* m_target;
-    std::string m_prefix;
-    uint8_t m_merge, m_materials, m_images;
-};
+    const vn_LoadRequest* outer = scene.LoadUnderWay();
+    vn_LoadRequest request = outer ? *outer : vn_LoadRequest{};
+    request.file = file;
+    request.merge = true;
+    request.prefix = "@" + receiver->name;
+    request.externalRef = receiver;
+    request.matchMaterials = matchMaterials;
+    request.matchImages = matchImages;
+    return request;
+}
 } // namespace
 
 bool qk_BuildExternalRef(vn_Object* object, const vn_BuildArgs&)
@@ -82,8 +65,7 @@ bool qk_BuildExternalRef(vn_Object* object, const vn_BuildArgs&)
     {
         // The load also builds the loaded objects (RebuildTree) before its file leaves the
         // scene's stack of files being loaded.
-        LoadContextScope context(scene, object, matchMaterials, matchImages);
-        scene->LoadScene(file.c_str(), false);
+        scene->LoadScene(ExternalRefLoad(*scene, object, file, matchMaterials, matchImages), false);
         if (!qk_ObjectFromHandle(self)) return true;
         for (vn_Object* child : object->children)
             if (child) loaded.push_back(qk_HandleOf(child));

@@ -12,6 +12,7 @@
 #include "foundation/TextLines.h"
 #include "foundation/Utility.h"
 #include "imagemaker/TextureMaker.h"
+#include "scene/LoadRequest.h"
 #include "scene/SceneMgr.h"
 #include "win32/MessageBox.h"
 #include "win32/Names.h"
@@ -178,7 +179,7 @@ struct Reader
         if (maker->FindItem(full.c_str()))
         {
             *current = nullptr;
-            if (maker->owner && maker->owner->insertMode) maker->skipBlock = true;
+            if (context->request && context->request->insert) maker->skipBlock = true;
             return;
         }
         vn_ProcImage* image = maker->CreateImage(full.c_str());
@@ -297,7 +298,10 @@ bool CTextureMaker::ReadImagesFile(vn_FileBuffer* buffer, vn_ProcImage* image, i
     vn_ReadContext ownContext;
     if (!context)
     {
+        // Read outside the scene's records, but still as part of a load under way (an insert
+        // drops definitions the scene already has).
         ownContext.scene = owner;
+        ownContext.request = owner ? owner->LoadUnderWay() : nullptr;
         context = &ownContext;
     }
     if (readDepth == 0) messageBoxes = 0;

@@ -16,6 +16,7 @@
 #include "images/ImageAcquire.h"
 #include "images/ImageMgr.h"
 #include "scene/SceneMgr.h"
+#include "scene/LoadRequest.h"
 #include "scene/SceneSeams.h"
 #include "scene/Shaders.h"
 #include "win32/Names.h"
@@ -223,7 +224,8 @@ bool vn_TextureStage::Read(vn_FieldReader& reader, const vn_ReadContext& context
     if (!text.empty() && UsablePrefix(context) && text.find('.') == std::string::npos)
     {
         vn_SceneSeam* seam = qk_App().sceneSeam;
-        const bool matching = scene && scene->extRefTarget && scene->useMatchingImages && seam &&
+        const bool matching = context.request && context.request->externalRef &&
+                              context.request->matchImages && seam &&
                               seam->SceneHasProcImage(context.scene, text.c_str());
         if (!matching) text = context.mergePrefix + "-" + text;
     }
@@ -569,7 +571,7 @@ vn_Material::vn_Material(CSceneMgr* owner) : scene(owner)
     deviceMaterial.Specular = {0.45f, 0.45f, 0.45f, 0.0f};
     deviceMaterial.Emissive = {0.0f, 0.0f, 0.0f, 0.0f};
     deviceMaterial.Power = 25.0f;
-    if (owner) insertedMark = owner->insertMode;
+    if (const vn_LoadRequest* load = owner ? owner->LoadUnderWay() : nullptr) insertedMark = load->insert;
     serial = qk_RegisterHandle(this);
 }
 
@@ -626,12 +628,13 @@ bool vn_Material::Read(vn_FieldReader& reader, const vn_ReadContext& context)
     NextField(reader, text);
     if (!text.empty() && UsablePrefix(context)) text = context.mergePrefix + "-" + text;
     const bool isDefault = pl_CompareNoCase(text.c_str(), "<Default>") == 0;
-    if (scene && scene->insertMode && !isDefault && !text.empty())
+    const bool inserting = context.request && context.request->insert;
+    if (scene && inserting && !isDefault && !text.empty())
         for (vn_Material* other : scene->materials)
             if (other != this && pl_CompareNoCase(other->name.c_str(), text.c_str()) == 0)
             {
                 vn_LogMessage("MATERIAL: a material named %s is already in the scene", text.c_str());
-                scene->insertClash = 1;
+                context.insertClash = true;
                 break;
             }
     if (!text.empty()) name = text;
@@ -672,7 +675,7 @@ bool vn_Material::Read(vn_FieldReader& reader, const vn_ReadContext& context)
     }
     // Outside an insert, a "<Default>" material replaces the scene's default (its users' slots are
     // cleared). Inside one, the reader deletes this material after the line.
-    if (scene && isDefault && !scene->insertMode)
+    if (scene && isDefault && !inserting)
     {
         if (scene->defaultMaterial && scene->defaultMaterial != this)
         {

@@ -14,6 +14,7 @@
 #include "foundation/ReadContext.h"
 #include "foundation/Utility.h"
 #include "scene/KindRegistry.h"
+#include "scene/LoadRequest.h"
 #include "scene/SceneMgr.h"
 
 namespace
@@ -126,10 +127,11 @@ bool vn_Object::Read(vn_FieldReader& reader, const vn_ReadContext& context)
     qk_SanitizeName(sanitised.data(), true);
     text = sanitised.data();
     if (MergePrefixApplies(context)) text = context.mergePrefix + "-" + text;
-    if (scene && scene->insertMode && !text.empty() && scene->FindObjectByName(text.c_str()))
+    const bool inserting = context.request && context.request->insert;
+    if (scene && inserting && !text.empty() && scene->FindObjectByName(text.c_str()))
     {
         vn_LogMessage("OBJECT: an object named %s is already in the scene", text.c_str());
-        scene->insertClash = 1;
+        context.insertClash = true;
     }
     SetName(text.c_str());
 
@@ -237,7 +239,8 @@ bool vn_Object::Read(vn_FieldReader& reader, const vn_ReadContext& context)
         const char* slotName = reader.ReadField();
         if (!slotName) break;
         std::string materialName = slotName;
-        const bool matchPlain = scene && scene->extRefTarget && scene->useMatchingMaterials &&
+        const bool matchPlain = scene && context.request && context.request->externalRef &&
+                                context.request->matchMaterials &&
                                 scene->FindMaterialByName(materialName.c_str());
         if (!materialName.empty() && MergePrefixApplies(context) && !matchPlain)
             materialName = context.mergePrefix + "-" + materialName;

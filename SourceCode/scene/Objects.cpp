@@ -16,6 +16,7 @@
 #include "scene/BranchUsers.h"
 #include "scene/Handles.h"
 #include "scene/KindRegistry.h"
+#include "scene/LoadRequest.h"
 #include "scene/KindTable.h"
 #include "scene/SceneMgr.h"
 #include "win32/Names.h"
@@ -203,7 +204,8 @@ vn_Object* vn_Object::ConstructKind(int kindCode, CSceneMgr* scene, bool whiteCo
     object->friction = 500.0f;
     object->bounce = 0.1f;
     Colours colours = known ? kKindDefaults[kindCode].colours : kWhite;
-    if (colours == kAlwaysWhite || (colours == kWhite && whiteColours && !scene->loadParent))
+    const vn_LoadRequest* load = scene->LoadUnderWay();
+    if (colours == kAlwaysWhite || (colours == kWhite && whiteColours && !(load && load->parent)))
         object->diffuseColour = object->specularColour = 0xFFFFFFFF;
     object->farDistance = 1e12f;
     object->params = std::make_unique<vn_ParamList>();

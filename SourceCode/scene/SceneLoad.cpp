@@ -15,6 +15,7 @@
 #include "scene/Handles.h"
 #include "scene/KindRegistry.h"
 #include "scene/LightMaps.h"
+#include "scene/LoadRequest.h"
 #include "scene/SceneMgr.h"
 #include "scene/SceneSeams.h"
 #include "win32/Names.h"
@@ -75,8 +76,9 @@ void SetProgressText(const char* text, int phase)
     if (vn_ScenePlayer* player = qk_ScenePlayer()) player->SetProgressText(text, phase);
 }
 
-// The load flags of a manager, kept around a load nested in another (an External Ref built while
-// its scene builds), so the outer load goes on in its own phase.
+// The progress of a manager's load (its phase, counts and read context), kept around a load nested
+// in another (an External Ref built while its scene builds), so the outer load goes on in its own
+// phase. The nested load's options are its own request.
 struct LoadFlags
 {
     uint8_t loading, reading, resolving, building, loadStopped;
@@ -99,13 +101,13 @@ struct LoadFlags
 struct LoadJob
 {
     CSceneMgr* scene;
-    std::string name;
+    const vn_LoadRequest& request;
 };
 
 UINT LoadSceneThreadProc(void* argument)
 {
     auto* job = static_cast<LoadJob*>(argument);
-    const bool ok = job->scene->DoLoadScene(job->name.c_str());
+    const bool ok = job->scene->DoLoadScene(job->request);
     qk_EndWorkerThread(ok ? 1 : 0, true);
 }
 
@@ -124,22 +126,43 @@ void ForEachListed(std::vector<vn_Object*>& list, vn_Object* holder, int depth, 
 }
 } // namespace
 
-bool CSceneMgr::LoadScene(const char* fileName, bool onWorker)
+bool CSceneMgr::LoadScene(const vn_LoadRequest& request, bool onWorker)
 {
-    if (!fileName) return false;
     vn_ScenePlayer* player = qk_ScenePlayer();
     if (onWorker && player && player->Scene() == this)
     {
-        LoadJob job{this, fileName};
+        LoadJob job{this, request};
         return qk_RunWorkerThread(LoadSceneThreadProc, &job, true, THREAD_PRIORITY_NORMAL) != 0;
     }
-    return DoLoadScene(fileName);
+    return DoLoadScene(request);
+}
+
+bool CSceneMgr::LoadScene(const char* fileName, bool onWorker)
+{
+    if (!fileName) return false;
+    vn_LoadRequest request;
+    request.file = fileName;
+    return LoadScene(request, onWorker);
 }
 
 bool CSceneMgr::DoLoadScene(const char* fileName)
 {
     if (!fileName) return false;
-    const bool merging = mergeMode != 0;
+    vn_LoadRequest request;
+    request.file = fileName;
+    return DoLoadScene(request);
+}
+
+const vn_LoadRequest* CSceneMgr::LoadUnderWay() const
+{
+    return readContext ? readContext->request : nullptr;
+}
+
+bool CSceneMgr::DoLoadScene(const vn_LoadRequest& request)
+{
+    const char* fileName = request.file.c_str();
+    if (!*fileName) return false;
+    const bool merging = request.merge;
     // Scenes inserted or referenced by a scene are looked up as the scene's names are.
     const vn_NameSource source = merging ? VN_NAME_FROM_SCENE : VN_NAME_FROM_USER;
     std::string name = fileName;
@@ -189,10 +212,11 @@ bool CSceneMgr::DoLoadScene(const char* fileName)
     context.scene = this;
     context.fileVersion = 0;
     context.merging = merging;
-    context.keepNames = false;
-    context.mergePrefix = mergePrefix;
-    context.imageLibraryFlags[0] = extRefTarget != nullptr;
-    context.imageLibraryFlags[1] = useMatchingImages != 0;
+    context.keepNames = request.keepNames;
+    context.mergePrefix = request.prefix;
+    context.imageLibraryFlags[0] = request.externalRef != nullptr;
+    context.imageLibraryFlags[1] = request.matchImages;
+    context.request = &request;
     readContext = &context;
     loading = reading = 1;
     loadStopped = 0;
@@ -201,7 +225,8 @@ bool CSceneMgr::DoLoadScene(const char* fileName)
 
     auto stopped = [this] { return loadStopped || qk_CheckUserAbort(); };
     SetProgressText("Reading 3D Scene.", kPhaseObjects);
-    if (!stopped()) ReadSceneFile(file.get(), extRefTarget ? extRefTarget : loadParent);
+    vn_Object* const externalRef = request.externalRef;
+    if (!stopped()) ReadSceneFile(file.get(), externalRef ? externalRef : request.parent);
     SetProgressText(nullptr, 0);
     file.reset();
     reading = 0;
@@ -212,7 +237,7 @@ bool CSceneMgr::DoLoadScene(const char* fileName)
     resolving = 0;
     if (!stopped()) RebuildShapeLinks();
 
-    if (!extRefTarget && !stopped())
+    if (!externalRef && !stopped())
     {
         building = 1;
         objectsBuilt = 0;
@@ -257,22 +282,26 @@ bool CSceneMgr::DoLoadScene(const char* fileName)
     }
     const bool aborted = stopped();
     outer.Restore(*this);
+    // A clash in a load nested in an insert (an External Ref the inserted file holds) stops the
+    // insert too.
+    const bool clashed = context.insertClash;
+    if (clashed && readContext) readContext->insertClash = true;
     if (aborted)
     {
         ClearScene();
         if (player) player->SetLoadAborted(true);
     }
-    else if (extRefTarget)
+    else if (externalRef)
     {
         // An External Ref's loaded objects are built while its file is still on the stack of
         // files being loaded, so a file they load in turn that is already being loaded is refused.
         std::vector<uint64_t> loaded;
-        for (vn_Object* child : extRefTarget->children)
+        for (vn_Object* child : externalRef->children)
             if (child) loaded.push_back(qk_HandleOf(child));
         for (uint64_t handle : loaded)
             if (vn_Object* child = qk_ObjectFromHandle(handle)) child->RebuildTree();
     }
-    return true;
+    return !clashed;
 }
 
 void CSceneMgr::ResolveReferences(std::vector<vn_Object*>* list, vn_Object*)

@@ -15,6 +15,7 @@
 #include "images/ImageMgr.h"
 #include "scene/KindRegistry.h"
 #include "scene/KindTable.h"
+#include "scene/LoadRequest.h"
 #include "scene/ObjectEvents.h"
 #include "scene/PhysicsWorld.h"
 #include "scene/ScenePhysics.h"
@@ -73,7 +74,8 @@ bool ExactCaseNames()
 {
     vn_ScenePlayer* player = qk_ScenePlayer();
     CSceneMgr* app = player ? player->Scene() : nullptr;
-    return app && app->exactCaseNames;
+    const vn_LoadRequest* load = app ? app->LoadUnderWay() : nullptr;
+    return load && load->exactNames;
 }
 
 template <typename F>

@@ -31,6 +31,7 @@ struct vn_ViewLens;
 struct vn_KindDef;
 struct vn_FileBuffer;
 struct vn_ReadContext;
+struct vn_LoadRequest;
 struct vn_Image;
 struct vn_TextureStage;
 
@@ -262,13 +263,22 @@ public:
     void RestoreSceneState();
 
     // ---- Reading a scene file (SceneReader.cpp)
-    // Loads a scene file into this manager; the player's manager loads on the main worker when
-    // onWorker is set. False only when the file cannot be found.
+    // Loads a scene file into this manager as the request asks; the player's manager loads on the
+    // main worker when onWorker is set. False when the file cannot be found or an insert met a
+    // name already in the scene (the read then stopped).
+    bool LoadScene(const vn_LoadRequest& request, bool onWorker);
+    bool DoLoadScene(const vn_LoadRequest& request);
+    // A plain load of a scene file (not merged).
     bool LoadScene(const char* fileName, bool onWorker);
     bool DoLoadScene(const char* fileName);
+    // The request of the load under way (null between loads, and while records are read outside
+    // a load): what a nested load starts from, and what the readers' helpers ask.
+    const vn_LoadRequest* LoadUnderWay() const;
     // Reads the records of the buffer from its position to its end (or, with a parent, to the
-    // CHILDEND of that block). False when the load was stopped or an insert clash stopped it.
-    bool ReadSceneFile(vn_FileBuffer* file, vn_Object* parent);
+    // CHILDEND of that block). Inside a load the records are read as that load asks; outside one,
+    // as the given request (none: records of this scene itself) asks. False when the load was
+    // stopped or an insert clash stopped it.
+    bool ReadSceneFile(vn_FileBuffer* file, vn_Object* parent, const vn_LoadRequest* request = nullptr);
     void ResolveReferences(std::vector<vn_Object*>* list = nullptr, vn_Object* parent = nullptr);
     int BuildObjects(std::vector<vn_Object*>* list = nullptr, vn_Object* parent = nullptr);
     // The read under way (null between loads): the file version, merge settings, the instance
@@ -429,7 +439,6 @@ public:
     size_t nameKeysUnused = 0;   // key bytes no entry points at any more
     uint64_t nameIndexEpoch = 0; // counts the resets and removals (not the insertions)
     vn_NameSearch nameSearch;
-    uint8_t exactCaseNames = 0;
     // 3. Shape links, bake
     std::unique_ptr<std::vector<vn_ShapeLink>> shapeLinks;
     const D3DXMATRIX* bakeMatrix = nullptr;
@@ -438,13 +447,9 @@ public:
     std::unique_ptr<std::vector<vn_Object*>> cachedLists[5];
     uint64_t listGeneration = 0;
     // 5. Load state
-    uint8_t loading = 0, reading = 0, resolving = 0, building = 0, mergeMode = 0, insertMode = 0,
-            insertClash = 0, useMatchingMaterials = 0, useMatchingImages = 0;
-    vn_Object* extRefTarget = nullptr;
-    vn_Object* loadParent = nullptr;
-    vn_Object* targetObject = nullptr;
+    // The phase of the load under way (its options are its vn_LoadRequest).
+    uint8_t loading = 0, reading = 0, resolving = 0, building = 0;
     vn_Object* lastCreatedObject = nullptr;
-    std::string mergePrefix;
     // The scene files being loaded, outermost first (resolved paths or package entry names): a
     // file already on it is not loaded again inside itself.
     std::vector<std::string> loadingFiles;

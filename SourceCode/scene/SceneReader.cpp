@@ -22,6 +22,7 @@
 #include "foundation/TextLines.h"
 #include "foundation/Utility.h"
 #include "scene/KindRegistry.h"
+#include "scene/LoadRequest.h"
 #include "scene/Materials.h"
 #include "scene/TextureMapping.h"
 #include "scene/SceneMgr.h"
@@ -248,6 +249,7 @@ private:
     // The next line into m_.line; false at the end of the file. Every line read is counted.
     bool NextLine();
     uint32_t BytesLeft() const { return file_.size > file_.position ? file_.size - file_.position : 0; }
+    bool Inserting() const { return context_.request && context_.request->insert; }
     bool Dispatch(Key key, vn_FieldReader& reader, const char* keyword);
     void ReadVersion(vn_FieldReader& reader, bool* endRead);
     void ReadMaterial(vn_FieldReader& reader);
@@ -364,7 +366,7 @@ bool LevelReader::Run()
             continue;
         }
         if (!Dispatch(key, reader, keyword.c_str())) return false;
-        if (scene_.insertMode && scene_.insertClash) return false;
+        if (context_.insertClash) return false;
     }
     return !m_.stopped;
 }
@@ -496,7 +498,7 @@ void LevelReader::ReadMaterial(vn_FieldReader& reader)
     material_ = material;
     // In insert mode the file's "<Default>" is not kept: the scene has its own. It is forgotten
     // here too, so its stages and effect values are not read into a freed material.
-    if (scene_.insertMode && pl_CompareNoCase(material->name.c_str(), "<Default>") == 0)
+    if (Inserting() && pl_CompareNoCase(material->name.c_str(), "<Default>") == 0)
     {
         scene_.DeleteMaterial(&material, nullptr, true);
         material_ = nullptr;
@@ -749,16 +751,12 @@ void LevelReader::ReadObject(vn_FieldReader& reader)
         return;
     }
     vn_Object* object = nullptr;
-    vn_Object* holder = parent_ ? parent_ : scene_.loadParent;
+    vn_Object* const group = context_.request ? context_.request->parent : nullptr;
+    vn_Object* holder = parent_ ? parent_ : group;
     if (holder)
     {
         object = scene_.CreateObject(kNoKind, false);
         holder->AddChild(object, true, false, true, -1);
-    }
-    else if (scene_.targetObject)
-    {
-        object = scene_.targetObject;
-        scene_.ResetNameIndex();
     }
     else
     {
@@ -772,14 +770,14 @@ void LevelReader::ReadObject(vn_FieldReader& reader)
     scene_.paramOwner = nullptr;
     context_.object = nullptr;
     context_.kind = -1;
-    if (!read && object != scene_.targetObject)
+    if (!read)
     {
         vn_Object* slot = object;
         scene_.DeleteObject(&slot, false);
         object_ = nullptr;
         return;
     }
-    if (scene_.loadParent) object->flags &= ~uint32_t(VN_OF_NO_BAKE);
+    if (group) object->flags &= ~uint32_t(VN_OF_NO_BAKE);
     object_ = object;
     animation_ = nullptr;
     skippedAnimation_ = false;
@@ -1240,7 +1238,7 @@ std::string qk_InstanceOwnName(const char* stored, const char* kindName)
     return stored;
 }
 
-bool CSceneMgr::ReadSceneFile(vn_FileBuffer* file, vn_Object* parent)
+bool CSceneMgr::ReadSceneFile(vn_FileBuffer* file, vn_Object* parent, const vn_LoadRequest* request)
 {
     if (!file) return false;
     vn_ReadContext local;
@@ -1248,8 +1246,15 @@ bool CSceneMgr::ReadSceneFile(vn_FileBuffer* file, vn_Object* parent)
     if (!context)
     {
         local.scene = this;
-        local.merging = mergeMode != 0;
-        local.mergePrefix = mergePrefix;
+        if (request)
+        {
+            local.merging = request->merge;
+            local.keepNames = request->keepNames;
+            local.mergePrefix = request->prefix;
+            local.imageLibraryFlags[0] = request->externalRef != nullptr;
+            local.imageLibraryFlags[1] = request->matchImages;
+            local.request = request;
+        }
         context = &local;
     }
     // The records' readers ask the manager for the read under way.

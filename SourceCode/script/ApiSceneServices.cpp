@@ -17,6 +17,7 @@
 #include "foundation/PlayerSeam.h"
 #include "foundation/Utility.h"
 #include "images/ImageMgr.h"
+#include "scene/LoadRequest.h"
 #include "scene/Materials.h"
 #include "scene/Objects.h"
 #include "scene/SceneMgr.h"
@@ -261,28 +262,13 @@ std::string BaseNameOf(const char* path)
 // Set while an insert runs: a second one (from a timer's script during the load) is refused.
 bool g_inserting = false;
 
-// The scene manager's insert state, set for the duration of one insert.
-struct InsertState
+// Marks an insert as running for its length.
+struct InsertingScope
 {
-    CSceneMgr& scene;
-    InsertState(CSceneMgr& s, vn_Object* group) : scene(s)
-    {
-        scene.exactCaseNames = 1;
-        scene.loadParent = group;
-        scene.mergeMode = 1;
-        scene.insertMode = 1;
-        scene.insertClash = 0;
-        g_inserting = true;
-    }
-    ~InsertState()
-    {
-        scene.exactCaseNames = 0;
-        scene.loadParent = nullptr;
-        scene.mergeMode = 0;
-        scene.insertMode = 0;
-        scene.mergePrefix.clear();
-        g_inserting = false;
-    }
+    InsertingScope() { g_inserting = true; }
+    ~InsertingScope() { g_inserting = false; }
+    InsertingScope(const InsertingScope&) = delete;
+    InsertingScope& operator=(const InsertingScope&) = delete;
 };
 
 bool InsertScene(const char* path, float x, float y, float z, const char* group, const char* prefix)
@@ -309,19 +295,23 @@ bool InsertScene(const char* path, float x, float y, float z, const char* group,
     holder->SetName(name);
     const uint64_t holderHandle = qk_HandleOf(holder);
 
-    bool loaded = false, clashed = false;
+    // Inserted into the group, names compared byte for byte; false for a name the scene has.
+    bool loaded = false;
     {
-        InsertState state(*scene, holder);
+        const InsertingScope inserting;
         char cleaned[256] = {};
         snprintf(cleaned, sizeof cleaned, "%s", prefix && prefix[0] ? prefix : BaseNameOf(path).c_str());
         qk_SanitizeName(cleaned, true);
-        scene->mergePrefix = cleaned;
-        loaded = scene->LoadScene(path, true);
-        clashed = scene->insertClash != 0;
+        vn_LoadRequest request;
+        request.file = path;
+        request.merge = request.insert = request.exactNames = true;
+        request.prefix = cleaned;
+        request.parent = holder;
+        loaded = scene->LoadScene(request, true);
     }
     // The load pumped messages: the group may be gone.
     holder = qk_ObjectFromHandle(holderHandle);
-    if (loaded && !clashed && holder)
+    if (loaded && holder)
     {
         for (vn_Material* material : scene->materials)
             if (material) material->insertedMark = 0;

@@ -8,6 +8,7 @@
 #include "foundation/Files.h"
 #include "foundation/TextLines.h"
 #include "foundation/Utility.h"
+#include "scene/LoadRequest.h"
 #include "scene/SceneMgr.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -20,14 +21,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 1 || size > (1u << 24)) return 0;
     CSceneMgr scene(true);
-    scene.mergeMode = data[0] & 1;
-    scene.insertMode = (data[0] >> 1) & 1;
-    if (data[0] & 4) scene.mergePrefix = "Fz";
+    vn_LoadRequest request;
+    request.merge = data[0] & 1;
+    request.insert = (data[0] >> 1) & 1;
+    if (data[0] & 4) request.prefix = "Fz";
     vn_FileBuffer* file = vn_NewFileBuffer(uint32_t(size - 1));
     if (!file) return 0;
     if (size > 1) std::memcpy(file->data, data + 1, size - 1);
     scene.reading = 1;
-    scene.ReadSceneFile(file, nullptr);
+    scene.ReadSceneFile(file, nullptr, &request);
     scene.reading = 0;
     if (file->position > file->size) __builtin_trap();
     if (scene.hasSceneLisp && !qk_SceneTextHoldsCode(file)) __builtin_trap();

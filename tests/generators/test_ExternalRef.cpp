@@ -14,6 +14,7 @@
 #include "foundation/Package.h"
 #include "foundation/Utility.h"
 #include "imagemaker/TextureMaker.h"
+#include "scene/LoadRequest.h"
 #include "scene/Materials.h"
 #include "tests/generators/MeshChecks.h"
 
@@ -319,4 +320,36 @@ TEST_F(ExternalRefTest, AReferenceInTheLoadedSceneIsBuiltWithItAndCannotLoadThat
     EXPECT_TRUE(loop->children.empty());
     EXPECT_NE(Log().find("(outer.scn) is already being loaded"), std::string::npos) << Log();
     EXPECT_TRUE(scene->loadingFiles.empty());
+}
+
+// Inside an insert: the reference's file is merged under the reference's own prefix and its names
+// are tested against the scene's as the insert's are, so a clash in it refuses the insert; no
+// load option is left behind.
+TEST_F(ExternalRefTest, AReferenceInsideAnInsertLoadsUnderItsPrefixAndItsClashRefusesTheInsert)
+{
+    Write("door.scn", kDoor);
+    Write("wing.scn", "VER,138\n" + ReferenceLine("House", "door.scn"));
+    vn_Object* group = Make(VN_OBJ_GROUP);
+    group->SetName("Wing");
+    vn_LoadRequest insert;
+    insert.file = "wing.scn";
+    insert.merge = insert.insert = insert.exactNames = true;
+    insert.prefix = "W";
+    insert.parent = group;
+    ASSERT_TRUE(scene->DoLoadScene(insert));
+    ASSERT_EQ(Names(group), (std::vector<std::string>{"W-House"}));
+    EXPECT_EQ(Names(group->children[0]), (std::vector<std::string>{"@W-House-Door", "@W-House-Frame"}));
+    EXPECT_EQ(scene->LoadUnderWay(), nullptr);
+
+    // The same file under another prefix, with that reference's door already in the scene.
+    vn_Object* taken = Make(VN_OBJ_PLANE);
+    taken->SetName("@V-House-Door");
+    vn_Object* second = Make(VN_OBJ_GROUP);
+    second->SetName("Wing2");
+    insert.prefix = "V";
+    insert.parent = second;
+    EXPECT_FALSE(scene->DoLoadScene(insert));
+    EXPECT_NE(Log().find("an object named @V-House-Door is already in the scene"), std::string::npos)
+        << Log();
+    EXPECT_EQ(scene->LoadUnderWay(), nullptr);
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "foundation/Files.h"
+#include "scene/LoadRequest.h"
 #include "scene/SceneMgr.h"
 #include "scene/SceneSeams.h"
 #include "tests/scene/SceneFixture.h"
@@ -114,11 +115,11 @@ protected:
     virtual bool WantsDevice() const { return false; }
 
     // Reads a scene text (its bytes as they stand) into the manager; the result of the reader.
-    bool Read(const std::string& text, vn_Object* parent = nullptr)
+    bool Read(const std::string& text, vn_Object* parent = nullptr, const vn_LoadRequest* request = nullptr)
     {
         vn_FileBuffer* file = vn_NewFileBuffer(uint32_t(text.size()));
         if (!text.empty()) std::memcpy(file->data, text.data(), text.size());
-        const bool ok = scene->ReadSceneFile(file, parent);
+        const bool ok = scene->ReadSceneFile(file, parent, request);
         consumed = file->position;
         qk_FreeFileBuffer(&file);
         return ok;

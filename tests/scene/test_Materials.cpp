@@ -15,6 +15,7 @@
 #include "foundation/ReadContext.h"
 #include "foundation/Utility.h"
 #include "images/ImageMgr.h"
+#include "scene/LoadRequest.h"
 
 using scenetest::SceneTest;
 
@@ -214,12 +215,16 @@ TEST_F(MaterialTest, MergedNamesInsertClashesAndTheDefault)
     ASSERT_TRUE(ReadInto(*m, "Wood,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,25,100,0", 138, &merge));
     EXPECT_EQ(m->name, "Room2-Wood");
     // An insert that brings a name the scene has: the clash is signalled.
-    scene->insertMode = 1;
+    vn_LoadRequest insert;
+    insert.insert = true;
+    vn_ReadContext inserting;
+    inserting.fileVersion = 138;
+    inserting.request = &insert;
     vn_Material* again = scene->CreateMaterial();
-    ASSERT_TRUE(ReadInto(*again, "room2-wood,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,25,100,0", 138));
-    EXPECT_EQ(scene->insertClash, 1);
-    scene->insertMode = 0;
-    scene->insertClash = 0;
+    vn_FieldReader clashing;
+    ASSERT_TRUE(clashing.SetText("room2-wood,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,25,100,0"));
+    ASSERT_TRUE(again->Read(clashing, inserting));
+    EXPECT_TRUE(inserting.insertClash);
     // A "<Default>" outside an insert replaces the scene's default, whose users lose it.
     vn_Object* user = scene->CreateObject(VN_OBJ_BOX, true);
     user->materials = {scene->defaultMaterial};

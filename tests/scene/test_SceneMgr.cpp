@@ -8,7 +8,9 @@
 
 #include "tests/scene/SceneFixture.h"
 #include "foundation/AppContext.h"
+#include "foundation/ReadContext.h"
 #include "images/ImageMgr.h"
+#include "scene/LoadRequest.h"
 #include "scene/ScenePhysics.h"
 
 using scenetest::SceneTest;
@@ -43,11 +45,16 @@ TEST_F(SceneMgrTest, NameIndexRules)
     upper->SetName("Twin");
     vn_Object* lower = scene->CreateObject(VN_OBJ_BOX, true);
     lower->SetName("twin");
-    scene->exactCaseNames = 1;
+    vn_LoadRequest insert;
+    insert.merge = insert.insert = insert.exactNames = true;
+    vn_ReadContext inserting;
+    inserting.scene = scene;
+    inserting.request = &insert;
+    scene->readContext = &inserting;
     EXPECT_EQ(scene->FindObjectByName("Twin"), upper);
     EXPECT_EQ(scene->FindObjectByName("twin"), lower);
     EXPECT_EQ(scene->FindObjectByName("TWIN"), nullptr);
-    scene->exactCaseNames = 0;
+    scene->readContext = nullptr;
     vn_Object* either = scene->FindObjectByName("TWIN");
     EXPECT_TRUE(either == upper || either == lower);
 }

@@ -88,9 +88,11 @@ TEST_F(ReaderTest, OverflowingEventNumberHasNoDestination)
 
 TEST_F(ReaderTest, MergingSkipsSceneEventsAndAppendsObjectHandlers)
 {
-    scene->mergeMode = 1;
+    vn_LoadRequest merge;
+    merge.merge = true;
     ASSERT_TRUE(Read("SCENE,2\nLISPSTART,SceneBegin\n(begin)\nLISPEND\nH,12,Obj\nY,36\n(a)\nLISPEND\nY,36\n("
-                     "b)\nLISPEND\n"));
+                     "b)\nLISPEND\n",
+                     nullptr, &merge));
     EXPECT_EQ(player.events[40], nullptr);
     EXPECT_EQ(scene->currentView, 0);
     EXPECT_EQ(Code(Object("Obj")->onPick), "(a)\n(b)\n");
@@ -423,9 +425,9 @@ TEST_F(ReaderTest, StoredMeshIsCutToWhatAgrees)
 
 TEST_F(ReaderTest, InsertedDefaultMaterialIsForgotten)
 {
-    scene->insertMode = 1;
-    scene->mergeMode = 1;
-    ASSERT_TRUE(Read("D,<Default>\ny,Gloss,1\nD,Paint\ny,Gloss,2\n"));
+    vn_LoadRequest insert;
+    insert.merge = insert.insert = true;
+    ASSERT_TRUE(Read("D,<Default>\ny,Gloss,1\nD,Paint\ny,Gloss,2\n", nullptr, &insert));
     EXPECT_EQ(scene->materials.size(), 2u);
     vn_Material* paint = scene->FindMaterialByName("Paint");
     ASSERT_NE(paint, nullptr);

@@ -127,16 +127,13 @@ TEST_F(ServicesTest, InsertingAScene)
     ASSERT_TRUE(insert(room.c_str(), 0, 0, 0, nullptr, "Second"));
     EXPECT_NE(scene->FindObjectByName("Second-Chair"), nullptr);
     ASSERT_TRUE(insert("Wood.tvs", 0, 0, 0, "", "w"));
-    EXPECT_EQ(scene->mergePrefix, "");
     vn_Object* first = scene->FindObjectByName("Room");
     ASSERT_NE(first, nullptr);
     ASSERT_NE(scene->FindObjectByName("Room01"), nullptr);
     EXPECT_EQ(first->children.size(), 1u);
     for (vn_Material* m : scene->materials)
         EXPECT_EQ(m->insertedMark, 0) << m->name;
-    EXPECT_EQ(scene->mergeMode, 0);
-    EXPECT_EQ(scene->insertMode, 0);
-    EXPECT_EQ(scene->loadParent, nullptr);
+    EXPECT_EQ(scene->LoadUnderWay(), nullptr);
 
     // Refused with nothing changed: a taken group name, another extension, a plug-in loading.
     const size_t objects = scene->objects.size();
