@@ -40,15 +40,12 @@ int32_t AddRepeats(int32_t done, int64_t more)
 
 bool KeepsTransform(int kind)
 {
-    return kind == VN_BEH_USER_SPIN_ABLE || kind == VN_BEH_USER_MOVABLE || kind == VN_BEH_FOLLOW_PATH ||
-           kind == VN_BEH_MOVE_TO_VIEWPORT || kind == VN_BEH_RIGID_BODY || kind == VN_BEH_OBJECT_KEY_MOVE;
+    return qk_BehaviourKindHas(kind, VN_BT_KEEPS_TRANSFORM);
 }
 
 bool SetsMoved(int kind)
 {
-    return kind == VN_BEH_MOVE || kind == VN_BEH_SCALE || kind == VN_BEH_ROTATE ||
-           kind == VN_BEH_USER_SPIN_ABLE || kind == VN_BEH_USER_MOVABLE || kind == VN_BEH_FOLLOW_PATH ||
-           kind == VN_BEH_OBJECT_SHOW_HIDE_ON_OFF;
+    return qk_BehaviourKindHas(kind, VN_BT_SETS_MOVED);
 }
 
 // The current view's eye of the behaviour's scene.
