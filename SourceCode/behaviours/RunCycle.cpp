@@ -376,7 +376,7 @@ void vn_Animation::Reset(vn_Object* object, bool& rebuildMesh, bool& recomputeBo
     ToggleState = 0;
     TargetValue = {};
     WorkRef.Clear();
-    const float rest = kind == VN_BEH_SCALE || kind == VN_BEH_WV_WRAP_SCALE ? 1.0f : 0.0f;
+    const float rest = qk_BehaviourKindHas(kind, VN_BT_SCALES) ? 1.0f : 0.0f;
     LastAmounts[0] = LastAmounts[1] = LastAmounts[2] = rest;
     if (object && object->parent && object->parent->kind == VN_OBJ_BOOLEAN &&
         !(object->flags & VN_OF_CHILDREN_ONLY))

@@ -57,6 +57,10 @@ enum vn_BehaviourTrait : uint32_t
     VN_BT_SETS_MOVED = 1u << 1,      // a run marks the object moved
     VN_BT_DRIVES_VALUE = 1u << 2,    // drives a property, alteration or behaviour value
     VN_BT_VIEW_CONTROL = 1u << 3,    // a view control: the one that gets an event becomes active
+    VN_BT_SCALES = 1u << 4,          // of the motion family: scales (its amounts rest at 1)
+    VN_BT_ROTATES = 1u << 5,         // of the motion family: turns
+    VN_BT_VIEW_WRAP = 1u << 6,       // of the motion family: wraps its amounts in view space
+    VN_BT_RUNS_WHEN_OFF = 1u << 7,   // runs each frame even while switched off
 };
 
 // What the code asks of an alteration kind: the traits column of the alteration kinds' table.
