@@ -21,16 +21,14 @@ namespace
 // Kinds whose record ends with a selection: every remaining field is an index.
 bool IsSelectionKind(int kind)
 {
-    return kind == VN_ALT_SELECT_SUB_OBJECTS || kind == VN_ALT_VOLUME_SELECT_SUB_OBJECTS ||
-           kind == VN_ALT_SELECT_FACES_BY_MATERIAL_INDEX;
+    return qk_AlterationKindHas(kind, VN_AT_SELECTION);
 }
 
 // Files of versions 2 to 11 stored a matrix after the values of these kinds; it is read and
 // dropped.
 bool HasObsoleteMatrix(int kind, int version)
 {
-    return (kind == VN_ALT_EXTRUDE || kind == VN_ALT_LATHE || kind == VN_ALT_SURFACE) && version >= 2 &&
-           version <= 11;
+    return qk_AlterationKindHas(kind, VN_AT_OBSOLETE_MATRIX) && version >= 2 && version <= 11;
 }
 
 uint32_t KindFlags(const vn_Alteration& alteration)

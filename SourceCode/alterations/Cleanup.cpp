@@ -6,6 +6,7 @@
 
 #include "alterations/MeshHelpers.h"
 #include "alterations/Selection.h"
+#include "d3d9/Unknown.h"
 #include "foundation/Geometry.h"
 #include "foundation/Utility.h"
 #include "scene/SceneMgr.h"
@@ -156,24 +157,22 @@ bool qk_AlterCleanMesh(vn_Object* object, vn_Alteration* alteration)
     object->UnlockFaceAttributes();
     ID3DXMesh* old = object->mesh;
     std::vector<DWORD> adjacency(size_t(old->GetNumFaces()) * 3), cleaned(adjacency.size());
-    ID3DXMesh* made = nullptr;
+    VN_ComPtr<ID3DXMesh> made;
     // The object keeps its mesh until the clean one has passed every step.
     bool ok = !qk_ReportDXError(old->GenerateAdjacency(std::fabs(tolerance), adjacency.data()), "Cleanup",
                                 __LINE__) &&
-              !qk_ReportDXError(D3DXCleanMesh(D3DXCLEAN_SIMPLIFICATION, old, adjacency.data(), &made,
+              !qk_ReportDXError(D3DXCleanMesh(D3DXCLEAN_SIMPLIFICATION, old, adjacency.data(), made.Out(),
                                               cleaned.data(), nullptr),
                                 "Cleanup", __LINE__);
     if (ok && made && made->GetNumFaces() * 3 > cleaned.size()) ok = false;
-    if (ok) ok = !qk_ReportDXError(D3DXValidMesh(made, cleaned.data(), nullptr), "Cleanup", __LINE__);
+    if (ok) ok = !qk_ReportDXError(D3DXValidMesh(made.Get(), cleaned.data(), nullptr), "Cleanup", __LINE__);
     if (ok)
     {
-        old->Release();
-        object->mesh = made;
+        old->Release(); // the object's mesh field owns its mesh raw
+        object->mesh = made.Detach();
         ok = object->SyncMeshFormat();
         object->ComputeBounds(true);
     }
-    else if (made)
-        made->Release();
     if (object->rebuilding)
     {
         object->LockVertices();

@@ -8,6 +8,7 @@
 
 #include "alterations/MeshHelpers.h"
 #include "alterations/Selection.h"
+#include "d3d9/Unknown.h"
 #include "d3dx9/MeshSimplify.h"
 #include "foundation/Utility.h"
 #include "scene/SceneMgr.h"
@@ -55,35 +56,32 @@ bool qk_AlterSimplify(vn_Object* object, vn_Alteration* alteration)
     // The object keeps its mesh until the simplified one has passed every step.
     ID3DXMesh* old = object->mesh;
     std::vector<DWORD> adjacency(size_t(old->GetNumFaces()) * 3), cleanedAdjacency(adjacency.size());
-    ID3DXMesh* cleaned = nullptr;
-    ID3DXMesh* simplified = nullptr;
+    VN_ComPtr<ID3DXMesh> cleaned, simplified;
     bool ok = !qk_ReportDXError(old->GenerateAdjacency(std::fabs(tolerance), adjacency.data()), "Alterations",
                                 __LINE__) &&
-              !qk_ReportDXError(D3DXCleanMesh(D3DXCLEAN_SIMPLIFICATION, old, adjacency.data(), &cleaned,
+              !qk_ReportDXError(D3DXCleanMesh(D3DXCLEAN_SIMPLIFICATION, old, adjacency.data(), cleaned.Out(),
                                               cleanedAdjacency.data(), nullptr),
                                 "Alterations", __LINE__);
     ok = ok && cleaned && size_t(cleaned->GetNumFaces()) * 3 <= cleanedAdjacency.size();
-    ok = ok &&
-         !qk_ReportDXError(D3DXValidMesh(cleaned, cleanedAdjacency.data(), nullptr), "Alterations", __LINE__);
+    ok = ok && !qk_ReportDXError(D3DXValidMesh(cleaned.Get(), cleanedAdjacency.data(), nullptr),
+                                 "Alterations", __LINE__);
     if (ok && !weights.empty()) weights.resize(cleaned->GetNumVertices(), 1.0f); // split bowties weigh 1
     ok = ok &&
-         !qk_ReportDXError(D3DXSimplifyMesh(cleaned, cleanedAdjacency.data(), nullptr,
+         !qk_ReportDXError(D3DXSimplifyMesh(cleaned.Get(), cleanedAdjacency.data(), nullptr,
                                             weights.empty() ? nullptr : weights.data(), minValue,
                                             compact == kByVertex ? D3DXMESHSIMP_VERTEX : D3DXMESHSIMP_FACE,
-                                            &simplified),
+                                            simplified.Out()),
                            "Alterations", __LINE__);
-    if (cleaned) cleaned->Release();
+    cleaned.Reset();
     if (ok && simplified)
     {
-        old->Release();
-        object->mesh = simplified;
+        old->Release(); // the object's mesh field owns its mesh raw
+        object->mesh = simplified.Detach();
         ok = object->SyncMeshFormat();
         if (ok && object->normalOffset >= 0)
             qk_ComputeNormals(object, VN_NORMALS_AVERAGE, nullptr, true, 0.0f);
         object->ComputeBounds(true);
     }
-    else if (simplified)
-        simplified->Release();
     if (object->rebuilding)
     {
         object->LockVertices();

@@ -12,6 +12,7 @@
 #include "foundation/FieldReader.h"
 #include "foundation/NetKinds.h"
 #include "foundation/Utility.h"
+#include "scene/KindTable.h"
 #include "scene/Objects.h"
 #include "scene/SceneMgr.h"
 #include "scene/SceneSeams.h"
@@ -391,9 +392,7 @@ void AfterDecision(vn_Animation& a, int event, bool wasRunning, const Decision& 
                                    qk_FloatParam(a, "Move Amount Z")) -
                        pivot;
     }
-    if ((a.kind == VN_BEH_OBJECT_PROPERTY_VAR || a.kind == VN_BEH_OBJECT_ALTERATION_VAR ||
-         a.kind == VN_BEH_OBJECT_ANIMATION_VAR) &&
-        !wasRunning && a.Started && !a.Reverse)
+    if (qk_BehaviourKindHas(a.kind, VN_BT_DRIVES_VALUE) && !wasRunning && a.Started && !a.Reverse)
         a.KindBytes[0] = 0; // the base value is taken again
 
     (void)event;
@@ -532,14 +531,9 @@ void vn_Animation::HandleActivationEvent(int event, bool& rebuild, vn_Object* ob
     Broadcast(*this, event, object);
     if (event == 1)
         if (vn_ScenePlayer* player = qk_ScenePlayer()) player->MousePosition(&PickX, &PickY);
-    if (kind == VN_BEH_OBJECT_PROPERTY_VAR || kind == VN_BEH_OBJECT_ALTERATION_VAR ||
-        kind == VN_BEH_OBJECT_ANIMATION_VAR)
-        qk_PrepareDrivenValue(this, object);
+    if (qk_BehaviourKindHas(kind, VN_BT_DRIVES_VALUE)) qk_PrepareDrivenValue(this, object);
     // A view control that receives an event becomes the scene's active one.
-    if ((kind == VN_BEH_VIEW_FOLLOW_OBJECT || kind == VN_BEH_FIRST_PERSON_VIEW_CONTROL ||
-         kind == VN_BEH_EXAMINE_VIEW_CONTROL) &&
-        scene)
-        scene->transition.controller = this;
+    if (qk_BehaviourKindHas(kind, VN_BT_VIEW_CONTROL) && scene) scene->transition.controller = this;
     const bool wasRunning = Started;
     const int32_t repeatsBefore = RepeatsDone;
     const Decision d = KindRules(*this, event, rebuild, object);

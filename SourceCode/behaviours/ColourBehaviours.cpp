@@ -246,7 +246,7 @@ vn_TextBlit* TextBlitOf(vn_Object* object)
 
 bool IsScreenKind(const vn_Object* object)
 {
-    return object->kind == VN_OBJ_SCREEN_BLIT || object->kind == VN_OBJ_2D_TEXT_BLIT;
+    return qk_KindHas(object->kind, VN_KT_SCREEN);
 }
 
 // The object's vertices carry the colour "Change" chooses (0 diffuse, 1 specular).

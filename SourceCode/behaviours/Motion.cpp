@@ -7,6 +7,7 @@
 #include "behaviours/AnimationKinds.h"
 #include "foundation/Curve.h"
 #include "foundation/Geometry.h"
+#include "scene/KindTable.h"
 #include "scene/Objects.h"
 #include "scene/SceneMgr.h"
 #include "scene/SceneSeams.h"
@@ -79,10 +80,9 @@ bool AnimateMoveScaleRotate(vn_Animation* a, vn_AnimateFlags& flags, bool& rebui
 {
     if (!object) return true;
     const int kind = a->kind;
-    const bool wv =
-        kind == VN_BEH_WV_WRAP_MOVE || kind == VN_BEH_WV_WRAP_SCALE || kind == VN_BEH_WV_WRAP_ROTATE;
-    const bool isScale = kind == VN_BEH_SCALE || kind == VN_BEH_WV_WRAP_SCALE;
-    const bool isRotate = kind == VN_BEH_ROTATE || kind == VN_BEH_WV_WRAP_ROTATE;
+    const bool wv = qk_BehaviourKindHas(kind, VN_BT_VIEW_WRAP);
+    const bool isScale = qk_BehaviourKindHas(kind, VN_BT_SCALES);
+    const bool isRotate = qk_BehaviourKindHas(kind, VN_BT_ROTATES);
     const bool isMove = !isScale && !isRotate;
 
     // 1. Parameters, in definition order.

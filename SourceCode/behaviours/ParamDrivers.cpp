@@ -7,6 +7,7 @@
 #include "behaviours/AnimationKinds.h"
 #include "foundation/Curve.h"
 #include "foundation/Param.h"
+#include "scene/KindTable.h"
 #include "win32/Debug.h"
 
 namespace
@@ -222,6 +223,6 @@ void qk_PrepareDrivenValue(vn_Animation* animation, vn_Object* object)
 
 void qk_InstallParamDrivers()
 {
-    for (int kind : {VN_BEH_OBJECT_PROPERTY_VAR, VN_BEH_OBJECT_ALTERATION_VAR, VN_BEH_OBJECT_ANIMATION_VAR})
-        qk_SetAnimationHandler(kind, AnimateParamVar);
+    for (const vn_KindTableEntry& row : qk_BehaviourKindTable())
+        if (row.traits & VN_BT_DRIVES_VALUE) qk_SetAnimationHandler(row.kind, AnimateParamVar);
 }

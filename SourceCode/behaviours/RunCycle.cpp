@@ -40,15 +40,12 @@ int32_t AddRepeats(int32_t done, int64_t more)
 
 bool KeepsTransform(int kind)
 {
-    return kind == VN_BEH_USER_SPIN_ABLE || kind == VN_BEH_USER_MOVABLE || kind == VN_BEH_FOLLOW_PATH ||
-           kind == VN_BEH_MOVE_TO_VIEWPORT || kind == VN_BEH_RIGID_BODY || kind == VN_BEH_OBJECT_KEY_MOVE;
+    return qk_BehaviourKindHas(kind, VN_BT_KEEPS_TRANSFORM);
 }
 
 bool SetsMoved(int kind)
 {
-    return kind == VN_BEH_MOVE || kind == VN_BEH_SCALE || kind == VN_BEH_ROTATE ||
-           kind == VN_BEH_USER_SPIN_ABLE || kind == VN_BEH_USER_MOVABLE || kind == VN_BEH_FOLLOW_PATH ||
-           kind == VN_BEH_OBJECT_SHOW_HIDE_ON_OFF;
+    return qk_BehaviourKindHas(kind, VN_BT_SETS_MOVED);
 }
 
 // The current view's eye of the behaviour's scene.
@@ -379,7 +376,7 @@ void vn_Animation::Reset(vn_Object* object, bool& rebuildMesh, bool& recomputeBo
     ToggleState = 0;
     TargetValue = {};
     WorkRef.Clear();
-    const float rest = kind == VN_BEH_SCALE || kind == VN_BEH_WV_WRAP_SCALE ? 1.0f : 0.0f;
+    const float rest = qk_BehaviourKindHas(kind, VN_BT_SCALES) ? 1.0f : 0.0f;
     LastAmounts[0] = LastAmounts[1] = LastAmounts[2] = rest;
     if (object && object->parent && object->parent->kind == VN_OBJ_BOOLEAN &&
         !(object->flags & VN_OF_CHILDREN_ONLY))

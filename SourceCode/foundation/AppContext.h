@@ -76,7 +76,6 @@ struct vn_DeviceFacts
     int backBufferWidth = 0;
     int backBufferHeight = 0;
     D3DFORMAT backBufferFormat = D3DFMT_X8R8G8B8; // the default format of new images
-    bool noStretch = false;                       // textures the device enlarged are not stretched
     int deviceScenes = 0;                         // open device scenes (the back-buffer copy draws only then)
 };
 

@@ -89,8 +89,7 @@ void MeetLightMap(vn_Object* object, vn_Alteration* alteration)
 
 bool qk_IsSelectionAlteration(int kind)
 {
-    return kind == VN_ALT_SELECT_SUB_OBJECTS || kind == VN_ALT_VOLUME_SELECT_SUB_OBJECTS ||
-           kind == VN_ALT_SELECT_FACES_BY_MATERIAL_INDEX;
+    return qk_AlterationKindHas(kind, VN_AT_SELECTION);
 }
 
 bool qk_AlterationOn(vn_Alteration* alteration)

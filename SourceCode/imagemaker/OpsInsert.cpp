@@ -4,23 +4,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "foundation/AppContext.h"
 #include "foundation/FileNames.h"
 #include "imagemaker/OpHelpers.h"
 #include "imagemaker/Ops.h"
-
-namespace
-{
-// The image loader keeps images at their own size (no stretch to the padded size) while it is on.
-struct NoStretchScope
-{
-    bool saved;
-    NoStretchScope() : saved(qk_App().deviceFacts.noStretch) { qk_App().deviceFacts.noStretch = true; }
-    ~NoStretchScope() { qk_App().deviceFacts.noStretch = saved; }
-    NoStretchScope(const NoStretchScope&) = delete;
-    NoStretchScope& operator=(const NoStretchScope&) = delete;
-};
-} // namespace
 
 bool qk_InsertImageOperation(bool alphaMask, vn_ProcImage* image, vn_ImageLayerItem* item)
 {
@@ -40,12 +26,9 @@ bool qk_InsertImageOperation(bool alphaMask, vn_ProcImage* image, vn_ImageLayerI
     bool borrowed = false;
     if (vn_ProcImage* def = maker && name[0] ? maker->FindItem(name) : nullptr)
         if ((inserted = def->output.Get())) borrowed = true;
-    if (!inserted && name[0])
-    {
-        NoStretchScope keepSize;
+    if (!inserted && name[0]) // at its own size, not stretched over a texture the device enlarged
         inserted =
-            qk_AcquireImage(maker ? maker->owner : nullptr, name, out->kind, true, 1, 0, true, nullptr);
-    }
+            qk_AcquireImage(maker ? maker->owner : nullptr, name, out->kind, true, 1, 0, true, nullptr, true);
     if (!inserted) return false;
     struct Acquired
     {

@@ -10,7 +10,8 @@
 #include "images/ImageMgr.h"
 
 vn_Image* qk_AcquireImage(CSceneMgr* scene, const char* taggedName, int kind, bool lookInSceneFirst,
-                          int mipLevels, int format, bool useDefinitionMap, const vn_ImageOptions* options)
+                          int mipLevels, int format, bool useDefinitionMap, const vn_ImageOptions* options,
+                          bool keepSize)
 {
     CImageMgr* mgr = qk_ImageMgr();
     if (!mgr || !taggedName) return nullptr;
@@ -36,7 +37,7 @@ vn_Image* qk_AcquireImage(CSceneMgr* scene, const char* taggedName, int kind, bo
                                          &fileSize);
         if (img) img->fileTime = fileTime, img->fileSize = fileSize;
     }
-    if (!img) img = mgr->LoadImage(kind, name, 0, mipLevels);
+    if (!img) img = mgr->LoadImage(kind, name, 0, mipLevels, keepSize);
     if (!img)
     {
         player.imageAcquisition = false;

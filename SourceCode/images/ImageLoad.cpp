@@ -68,7 +68,7 @@ bool vn_Image::DrawDecoded(const pl_ImageData& img)
     return true;
 }
 
-bool vn_Image::LoadFromFile(const char* fileName)
+bool vn_Image::LoadFromFile(const char* fileName, bool keepSize)
 {
     const int64_t oldBytes = Bytes(this);
     level0Bytes = otherLevelBytes = 0;
@@ -142,7 +142,7 @@ bool vn_Image::LoadFromFile(const char* fileName)
         Reaccount(oldBytes);
         return false;
     }
-    if (kind == VN_IMAGE_TEXTURE && (extraWidth || extraHeight) && !qk_App().deviceFacts.noStretch)
+    if (kind == VN_IMAGE_TEXTURE && (extraWidth || extraHeight) && !keepSize)
     {
         // Fill the whole texture: a texture of the accepted size takes the picture stretched.
         vn_Image* temp = new vn_Image(VN_IMAGE_TEXTURE, width + extraWidth, height + extraHeight,

@@ -71,14 +71,14 @@ void vn_Image::InitAsBackBuffer()
     mipLevels = 1;
 }
 
-bool vn_Image::InitFromFile(int kind_, const char* fileName, int format_, int mipLevels_)
+bool vn_Image::InitFromFile(int kind_, const char* fileName, int format_, int mipLevels_, bool keepSize)
 {
     kind = kind_;
     qk_SetString(&name, fileName);
     format = format_ ? format_ : int(qk_App().deviceFacts.backBufferFormat);
     mipLevels = mipLevels_;
     const uint32_t start = vn_NowMs();
-    const bool ok = LoadFromFile(fileName);
+    const bool ok = LoadFromFile(fileName, keepSize);
     loadTime = int(vn_NowMs() - start);
     return ok;
 }
@@ -416,11 +416,11 @@ vn_Image* CImageMgr::CopyImage(vn_Image* image, const char* name)
     return img;
 }
 
-vn_Image* CImageMgr::LoadImage(int kind, const char* fileName, int format, int mipLevels)
+vn_Image* CImageMgr::LoadImage(int kind, const char* fileName, int format, int mipLevels, bool keepSize)
 {
     if (!fileName || !vn_HasImageFile(fileName)) return nullptr;
     vn_Image* img = new vn_Image();
-    img->InitFromFile(kind, fileName, format, mipLevels);
+    img->InitFromFile(kind, fileName, format, mipLevels, keepSize);
     if (!img->HasResource())
     {
         delete img;

@@ -124,7 +124,9 @@ struct vn_Image
     vn_Image& operator=(const vn_Image&) = delete;
 
     void InitAsBackBuffer();
-    bool InitFromFile(int kind, const char* fileName, int format, int mipLevels);
+    // keepSize: a texture the device enlarged keeps the picture at its own size in its corner
+    // (extraWidth, extraHeight) in place of stretching it over the whole texture.
+    bool InitFromFile(int kind, const char* fileName, int format, int mipLevels, bool keepSize = false);
     bool InitFromFileData(vn_FileBuffer* buffer, const char* name);
     bool InitAsCopy(vn_Image* source, const char* name);
 
@@ -158,7 +160,7 @@ struct vn_Image
                   int percent);
 
     // Loading.
-    bool LoadFromFile(const char* fileName);
+    bool LoadFromFile(const char* fileName, bool keepSize = false);
     bool LoadWithD3DX(vn_FileBuffer* buffer);
     bool ReadGIF(vn_FileBuffer* buffer);
     bool ReadTIFF(vn_FileBuffer* buffer);
@@ -210,7 +212,7 @@ public:
 
     vn_Image* CreateImage(int kind, int width, int height, const char* name, int format, int mipLevels);
     vn_Image* CopyImage(vn_Image* image, const char* name);
-    vn_Image* LoadImage(int kind, const char* fileName, int format, int mipLevels);
+    vn_Image* LoadImage(int kind, const char* fileName, int format, int mipLevels, bool keepSize = false);
     vn_Image* FindImage(const char* name);
     vn_Image* FindImageWithOptions(const char* name, int kind, int mipLevels, int format,
                                    const vn_ImageOptions* options);

@@ -622,13 +622,13 @@ const vn_KindTableEntry kAlterationKinds[] = {
     {VN_ALT_COLOR_RANDOM, "Color Random", kColorRandom, 0},
     {VN_ALT_COMPUTE_NORMALS, "Compute Normals", kComputeNormals, 4},
     {VN_ALT_DELETE_SUB_OBJECTS, "Delete Sub-Objects", kDeleteSubObjects, 2},
-    {VN_ALT_EXTRUDE, "Extrude", kExtrude, 2},
+    {VN_ALT_EXTRUDE, "Extrude", kExtrude, 2, VN_AT_OBSOLETE_MATRIX},
     {VN_ALT_FLIP_FACES, "Flip Faces", kFlipFaces, 8},
     {VN_ALT_MIRROR, "Mirror", kMirror, 12},
     {VN_ALT_FORCE_2_SIDED, "Force 2 Sided", kForce2Sided, 2},
-    {VN_ALT_LATHE, "Lathe", kLathe, 6},
+    {VN_ALT_LATHE, "Lathe", kLathe, 6, VN_AT_OBSOLETE_MATRIX},
     {VN_ALT_MATERIAL_PUSH, "Material Push", kMaterialPush, 8},
-    {VN_ALT_SELECT_SUB_OBJECTS, "Select Sub-Objects", kSelectSubObjects, 0},
+    {VN_ALT_SELECT_SUB_OBJECTS, "Select Sub-Objects", kSelectSubObjects, 0, VN_AT_SELECTION},
     {VN_ALT_NOISE, "Noise", kNoise, 12},
     {VN_ALT_WAVE, "Wave", kWave, 12},
     {VN_ALT_SIMPLIFY, "Simplify", kSimplify, 2},
@@ -648,7 +648,7 @@ const vn_KindTableEntry kAlterationKinds[] = {
     {VN_ALT_CLEAN_MESH, "Clean Mesh", kCleanMesh, 2},
     {VN_ALT_REMOVE_ISOLATED_VERTICES, "Remove Isolated Vertices", kRemoveIsolatedVertices, 2},
     {VN_ALT_DIVIDE_LINE, "Divide Line", kDivideLine, 2},
-    {VN_ALT_SURFACE, "Surface", kSurface, 2},
+    {VN_ALT_SURFACE, "Surface", kSurface, 2, VN_AT_OBSOLETE_MATRIX},
     {VN_ALT_DELETE_FACES_BY_SIZE, "Delete Faces by Size", kDeleteFacesBySize, 2},
     {VN_ALT_JOIN_SELECTED_VERTICES, "Join Selected Vertices", kJoinSelectedVertices, 2},
     {VN_ALT_RIPPLE, "Ripple", kRipple, 12},
@@ -672,8 +672,10 @@ const vn_KindTableEntry kAlterationKinds[] = {
     {VN_ALT_LIGHT_MAP, "Light Map", kLightMap, 0},
     {VN_ALT_ADD_BONE, "Add Bone", kAddBone, 0},
     {VN_ALT_REVERSE_VERTEX_ORDER, "Reverse Vertex Order", kReverseVertexOrder, 8},
-    {VN_ALT_VOLUME_SELECT_SUB_OBJECTS, "Volume Select Sub-Objects", kVolumeSelectSubObjects, 0},
-    {VN_ALT_SELECT_FACES_BY_MATERIAL_INDEX, "Select Faces By Material Index", kSelectFacesByMaterialIndex, 0},
+    {VN_ALT_VOLUME_SELECT_SUB_OBJECTS, "Volume Select Sub-Objects", kVolumeSelectSubObjects, 0,
+     VN_AT_SELECTION},
+    {VN_ALT_SELECT_FACES_BY_MATERIAL_INDEX, "Select Faces By Material Index", kSelectFacesByMaterialIndex, 0,
+     VN_AT_SELECTION},
     {VN_ALT_SET_VERTEX_WEIGHT, "Set Vertex Weight", kSetVertexWeight, 0},
     {VN_ALT_SHADOW_VERTEX, "Shadow Vertex", kShadowVertex, 0},
     {VN_ALT_ADD_BLEND_WEIGHT, "Add Blend Weight", kAddBlendWeight, 4},
@@ -685,4 +687,9 @@ static_assert(std::size(kAlterationKinds) == VN_ALTERATION_KIND_COUNT);
 std::span<const vn_KindTableEntry> qk_AlterationKindTable()
 {
     return kAlterationKinds;
+}
+
+bool qk_AlterationKindHas(int kind, uint32_t traits)
+{
+    return kind >= 0 && kind < VN_ALTERATION_KIND_COUNT && (kAlterationKinds[kind].traits & traits) == traits;
 }

@@ -1117,24 +1117,24 @@ constexpr vn_KindParamRow kMakeObjectNonPickable[] = {
 // clang-format on
 
 const vn_KindTableEntry kBehaviourKinds[] = {
-    {VN_BEH_MOVE, "Move", kMove, 3},
-    {VN_BEH_SCALE, "Scale", kScale, 3},
-    {VN_BEH_ROTATE, "Rotate", kRotate, 3},
+    {VN_BEH_MOVE, "Move", kMove, 3, VN_BT_SETS_MOVED | VN_BT_RUNS_WHEN_OFF},
+    {VN_BEH_SCALE, "Scale", kScale, 3, VN_BT_SETS_MOVED | VN_BT_SCALES | VN_BT_RUNS_WHEN_OFF},
+    {VN_BEH_ROTATE, "Rotate", kRotate, 3, VN_BT_SETS_MOVED | VN_BT_ROTATES | VN_BT_RUNS_WHEN_OFF},
     {VN_BEH_ALIGN_TO_VIEWPORT, "Align to Viewport", kAlignToViewport, 1},
-    {VN_BEH_USER_SPIN_ABLE, "User Spin-able", kUserSpinAble, 1},
-    {VN_BEH_USER_MOVABLE, "User Movable", kUserMovable, 0},
-    {VN_BEH_OBJECT_PROPERTY_VAR, "Object Property Var", kObjectPropertyVar, 2},
-    {VN_BEH_OBJECT_ALTERATION_VAR, "Object Alteration Var", kObjectAlterationVar, 6},
+    {VN_BEH_USER_SPIN_ABLE, "User Spin-able", kUserSpinAble, 1, VN_BT_KEEPS_TRANSFORM | VN_BT_SETS_MOVED},
+    {VN_BEH_USER_MOVABLE, "User Movable", kUserMovable, 0, VN_BT_KEEPS_TRANSFORM | VN_BT_SETS_MOVED},
+    {VN_BEH_OBJECT_PROPERTY_VAR, "Object Property Var", kObjectPropertyVar, 2, VN_BT_DRIVES_VALUE},
+    {VN_BEH_OBJECT_ALTERATION_VAR, "Object Alteration Var", kObjectAlterationVar, 6, VN_BT_DRIVES_VALUE},
     {VN_BEH_OBJECT_ALTERATION_ON_OFF, "Object Alteration On-Off", kObjectAlterationOnOff, 6},
-    {VN_BEH_FOLLOW_PATH, "Follow Path", kFollowPath, 3},
+    {VN_BEH_FOLLOW_PATH, "Follow Path", kFollowPath, 3, VN_BT_KEEPS_TRANSFORM | VN_BT_SETS_MOVED},
     {VN_BEH_PLAY_SOUND, "Play Sound", kPlaySound, 2},
-    {VN_BEH_MOVE_TO_VIEWPORT, "Move to Viewport", kMoveToViewport, 1},
+    {VN_BEH_MOVE_TO_VIEWPORT, "Move to Viewport", kMoveToViewport, 1, VN_BT_KEEPS_TRANSFORM},
     {VN_BEH_TRIGGER_ANIMATION, "Trigger Animation", kTriggerAnimation, 2},
-    {VN_BEH_WV_WRAP_MOVE, "WV Wrap Move", kWVWrapMove, 6},
-    {VN_BEH_WV_WRAP_SCALE, "WV Wrap Scale", kWVWrapScale, 6},
-    {VN_BEH_WV_WRAP_ROTATE, "WV Wrap Rotate", kWVWrapRotate, 6},
+    {VN_BEH_WV_WRAP_MOVE, "WV Wrap Move", kWVWrapMove, 6, VN_BT_VIEW_WRAP},
+    {VN_BEH_WV_WRAP_SCALE, "WV Wrap Scale", kWVWrapScale, 6, VN_BT_SCALES | VN_BT_VIEW_WRAP},
+    {VN_BEH_WV_WRAP_ROTATE, "WV Wrap Rotate", kWVWrapRotate, 6, VN_BT_ROTATES | VN_BT_VIEW_WRAP},
     {VN_BEH_ANIMATION_CULL, "Animation Cull", kAnimationCull, 0},
-    {VN_BEH_OBJECT_SHOW_HIDE_ON_OFF, "Object Show-Hide - On-Off", kObjectShowHideOnOff, 2},
+    {VN_BEH_OBJECT_SHOW_HIDE_ON_OFF, "Object Show-Hide - On-Off", kObjectShowHideOnOff, 2, VN_BT_SETS_MOVED},
     {VN_BEH_OBJECT_ANIMATION_ON_OFF, "Object Animation On-Off", kObjectAnimationOnOff, 2},
     {VN_BEH_VIEW_CAMERA_MATCH, "View Camera Match", kViewCameraMatch, 2},
     {VN_BEH_VIEW_FOLLOW_PATH, "View Follow Path", kViewFollowPath, 2},
@@ -1159,17 +1159,18 @@ const vn_KindTableEntry kBehaviourKinds[] = {
     {VN_BEH_SEPARATOR, "===Separator===", kSeparator, 0},
     {VN_BEH_MATERIAL_POWER_CHANGE, "Material Power Change", kMaterialPowerChange, 6},
     {VN_BEH_MATERIAL_COLOR_CHANGE, "Material Color Change", kMaterialColorChange, 6},
-    {VN_BEH_RIGID_BODY, "Rigid Body", kRigidBody, 2},
-    {VN_BEH_VIEW_FOLLOW_OBJECT, "View Follow Object", kViewFollowObject, 2},
+    {VN_BEH_RIGID_BODY, "Rigid Body", kRigidBody, 2, VN_BT_KEEPS_TRANSFORM | VN_BT_RUNS_WHEN_OFF},
+    {VN_BEH_VIEW_FOLLOW_OBJECT, "View Follow Object", kViewFollowObject, 2, VN_BT_VIEW_CONTROL},
     {VN_BEH_4_WHEEL_CAR_CONTROLS, "4 Wheel Car Controls", k4WheelCarControls, 0},
     {VN_BEH_VELOCITY_TRIGGER, "Velocity Trigger", kVelocityTrigger, 2},
     {VN_BEH_DRIVE_JOINT_MOTOR, "Drive Joint Motor", kDriveJointMotor, 0},
     {VN_BEH_COLLISION_TRIGGER, "Collision Trigger", kCollisionTrigger, 2},
-    {VN_BEH_OBJECT_ANIMATION_VAR, "Object Animation Var", kObjectAnimationVar, 6},
+    {VN_BEH_OBJECT_ANIMATION_VAR, "Object Animation Var", kObjectAnimationVar, 6, VN_BT_DRIVES_VALUE},
     {VN_BEH_MATERIAL_MOVIE_CONTROL, "Material Movie Control", kMaterialMovieControl, 6},
     {VN_BEH_MATERIAL_MOVIE_DISTANCE, "Material Movie Distance", kMaterialMovieDistance, 6},
-    {VN_BEH_FIRST_PERSON_VIEW_CONTROL, "First Person View Control", kFirstPersonViewControl, 0},
-    {VN_BEH_EXAMINE_VIEW_CONTROL, "Examine View Control", kExamineViewControl, 0},
+    {VN_BEH_FIRST_PERSON_VIEW_CONTROL, "First Person View Control", kFirstPersonViewControl, 0,
+     VN_BT_VIEW_CONTROL},
+    {VN_BEH_EXAMINE_VIEW_CONTROL, "Examine View Control", kExamineViewControl, 0, VN_BT_VIEW_CONTROL},
     {VN_BEH_KEYBOARD_TRIGGER, "Keyboard Trigger", kKeyboardTrigger, 2},
     {VN_BEH_SET_OBJECT_COLOR, "Set Object Color", kSetObjectColor, 2},
     {VN_BEH_SOUND_ON_OFF_TOGGLE, "Sound On-Off-Toggle", kSoundOnOffToggle, 2},
@@ -1178,7 +1179,7 @@ const vn_KindTableEntry kBehaviourKinds[] = {
     {VN_BEH_SET_AS_CURSOR, "Set as Cursor", kSetAsCursor, 2},
     {VN_BEH_INVENTORY_MODE, "Inventory Mode", kInventoryMode, 2},
     {VN_BEH_PHYSICS_KEY_PUSH, "Physics Key Push", kPhysicsKeyPush, 2},
-    {VN_BEH_OBJECT_KEY_MOVE, "Object Key Move", kObjectKeyMove, 2},
+    {VN_BEH_OBJECT_KEY_MOVE, "Object Key Move", kObjectKeyMove, 2, VN_BT_KEEPS_TRANSFORM},
     {VN_BEH_MOUSE_BUTTON_TRIGGER, "Mouse Button Trigger", kMouseButtonTrigger, 2},
     {VN_BEH_MOUSE_OVER_TRIGGER, "Mouse Over Trigger", kMouseOverTrigger, 2},
     {VN_BEH_AIRPLANE_CONTROLER, "Airplane Controler", kAirplaneControler, 0},
@@ -1197,4 +1198,9 @@ static_assert(std::size(kBehaviourKinds) == VN_BEHAVIOUR_KIND_COUNT);
 std::span<const vn_KindTableEntry> qk_BehaviourKindTable()
 {
     return kBehaviourKinds;
+}
+
+bool qk_BehaviourKindHas(int kind, uint32_t traits)
+{
+    return kind >= 0 && kind < VN_BEHAVIOUR_KIND_COUNT && (kBehaviourKinds[kind].traits & traits) == traits;
 }

@@ -47,10 +47,31 @@ enum vn_KindTrait : uint32_t
     VN_KT_TAKES_TEMPLATE_OFFSET = 1u << 16,   // copies keep the template's translation less its pivot
     VN_KT_DELETION_SKIPS_CHILDREN = 1u << 17, // children are templates, generated or shared
     VN_KT_SHAPE_OWNER = 1u << 18,             // rebuilt when one of its shape sources changes
+    VN_KT_CARRIES_QUATERNION = 1u << 19,      // its local placement turns by its own quaternion
+};
+
+// What the code asks of a behaviour kind: the traits column of the behaviour kinds' table.
+enum vn_BehaviourTrait : uint32_t
+{
+    VN_BT_KEEPS_TRANSFORM = 1u << 0, // moves the object itself: its placement is not reset
+    VN_BT_SETS_MOVED = 1u << 1,      // a run marks the object moved
+    VN_BT_DRIVES_VALUE = 1u << 2,    // drives a property, alteration or behaviour value
+    VN_BT_VIEW_CONTROL = 1u << 3,    // a view control: the one that gets an event becomes active
+    VN_BT_SCALES = 1u << 4,          // of the motion family: scales (its amounts rest at 1)
+    VN_BT_ROTATES = 1u << 5,         // of the motion family: turns
+    VN_BT_VIEW_WRAP = 1u << 6,       // of the motion family: wraps its amounts in view space
+    VN_BT_RUNS_WHEN_OFF = 1u << 7,   // runs each frame even while switched off
+};
+
+// What the code asks of an alteration kind: the traits column of the alteration kinds' table.
+enum vn_AlterationTrait : uint32_t
+{
+    VN_AT_SELECTION = 1u << 0,       // selects sub-objects: its record ends with index fields
+    VN_AT_OBSOLETE_MATRIX = 1u << 1, // files of versions 2 to 11 stored a matrix after its values
 };
 
 // One kind: its code, display name, definitions, kind flags (alterations and behaviours) and
-// traits (object kinds).
+// traits (vn_KindTrait, vn_AlterationTrait or vn_BehaviourTrait by the table).
 struct vn_KindTableEntry
 {
     int kind = 0;
@@ -66,5 +87,9 @@ std::span<const vn_KindTableEntry> qk_ObjectKindTable();
 bool qk_KindHas(int kind, uint32_t traits);
 // The alteration kinds 0..60.
 std::span<const vn_KindTableEntry> qk_AlterationKindTable();
+// The alteration kind has every trait of traits (false for a kind outside the table).
+bool qk_AlterationKindHas(int kind, uint32_t traits);
 // The behaviour kinds 0..70.
 std::span<const vn_KindTableEntry> qk_BehaviourKindTable();
+// The behaviour kind has every trait of traits (false for a kind outside the table).
+bool qk_BehaviourKindHas(int kind, uint32_t traits);

@@ -349,9 +349,7 @@ bool vn_Object::EvaluateAnimations(bool rebuilt)
         {
             animation->params.m_Cursor = 0;
             const bool on = animation->params.ReadNextBool();
-            const int kind = animation->kind;
-            if (on || kind == VN_BEH_MOVE || kind == VN_BEH_SCALE || kind == VN_BEH_ROTATE ||
-                kind == VN_BEH_RIGID_BODY)
+            if (on || qk_BehaviourKindHas(animation->kind, VN_BT_RUNS_WHEN_OFF))
             {
                 if (scene) ++scene->frameStats.animated;
                 const bool carryOn = hooks.animate ? hooks.animate(animation, changes, rebuilt, this) : true;

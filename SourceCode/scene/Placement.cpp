@@ -11,6 +11,7 @@
 
 #include "foundation/Geometry.h"
 #include "scene/DrawContext.h"
+#include "scene/KindTable.h"
 #include "scene/ObjectEvents.h"
 #include "scene/SceneMgr.h"
 #include "scene/Views.h"
@@ -25,7 +26,7 @@ constexpr int kSpaceWorld = 1;
 
 bool CarriesQuaternion(int kind)
 {
-    return kind == VN_OBJ_MESH || kind == VN_OBJ_LINE || kind == VN_OBJ_GROUP;
+    return qk_KindHas(kind, VN_KT_CARRIES_QUATERNION);
 }
 
 D3DXVECTOR3 Row(const D3DXMATRIX& m, int row)

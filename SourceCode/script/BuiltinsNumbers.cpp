@@ -9,6 +9,7 @@
 #include "foundation/Noise.h"
 #include "foundation/TextFormat.h"
 #include "script/LispBuiltins.h"
+#include "win32/Bytes.h"
 #include "win32/CRuntime.h"
 
 namespace
@@ -281,9 +282,7 @@ vn_LispCell* BuiltinMath(CLispEvaluator& ev, vn_LispCell* args, MathOp op, int u
         break;
     case MATH_SQRT:
     {
-        uint32_t bits = 0;
-        std::memcpy(&bits, &slot[0], 4);
-        result = bits == 0 ? 0.0 : qk_FastSqrt(slot[0]);
+        result = pl_FloatBits(slot[0]) == 0 ? 0.0 : qk_FastSqrt(slot[0]);
         real = true;
         break;
     }

@@ -10,6 +10,7 @@
 #include "win32/CRuntime.h"
 #include "script/LispBuiltins.h"
 #include "script/LispEval.h"
+#include "win32/Bytes.h"
 
 namespace
 {
@@ -33,9 +34,7 @@ std::string Lowered(const char* name)
 uint32_t RealKey(float value)
 {
     if (value == 0.0f) value = 0.0f; // -0 and +0 are equal values
-    uint32_t bits = 0;
-    std::memcpy(&bits, &value, 4);
-    return bits;
+    return pl_FloatBits(value);
 }
 } // namespace
 

@@ -242,13 +242,15 @@ std::string MatchPixelInputs(const std::string& vertex, const std::string& pixel
                  converted[name] = "vn_in_" + name;
              });
     if (converted.empty()) return out;
-    // The shader's reads of a converted input take the converting name.
+    // The shader's reads of a converted input take the converting name, in its macros too (the
+    // generated fixed-function side reads its inputs through them); the declarations and the
+    // converting macros keep the input's own name.
     std::string text;
     size_t i = 0;
     while (i < out.size())
     {
         bool lineStart = i == 0 || out[i - 1] == '\n';
-        if (lineStart && (out.compare(i, 8, "#define ") == 0 || out.compare(i, 3, "in ") == 0 ||
+        if (lineStart && (out.compare(i, 14, "#define vn_in_") == 0 || out.compare(i, 3, "in ") == 0 ||
                           out.compare(i, 8, "flat in ") == 0))
         {
             size_t eol = out.find('\n', i);

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "d3d9/Unknown.h"
 #include "imagefile/ImageFile.h"
 #include "win32/Debug.h"
 
@@ -575,24 +576,23 @@ HRESULT D3DXFilterTexture(IDirect3DBaseTexture9* texture, const VN_PALETTE*, UIN
         for (int f = 0; f < faces; ++f)
             for (UINT l = src + 1; l < count; ++l)
             {
-                IDirect3DSurface9 *above = nullptr, *below = nullptr;
+                VN_ComPtr<IDirect3DSurface9> above, below;
                 if (type == D3DRTYPE_TEXTURE)
                 {
                     auto* t = static_cast<IDirect3DTexture9*>(texture);
-                    t->GetSurfaceLevel(l - 1, &above);
-                    t->GetSurfaceLevel(l, &below);
+                    t->GetSurfaceLevel(l - 1, above.Out());
+                    t->GetSurfaceLevel(l, below.Out());
                 }
                 else
                 {
                     auto* t = static_cast<IDirect3DCubeTexture9*>(texture);
-                    t->GetCubeMapSurface(D3DCUBEMAP_FACES(f), l - 1, &above);
-                    t->GetCubeMapSurface(D3DCUBEMAP_FACES(f), l, &below);
+                    t->GetCubeMapSurface(D3DCUBEMAP_FACES(f), l - 1, above.Out());
+                    t->GetCubeMapSurface(D3DCUBEMAP_FACES(f), l, below.Out());
                 }
-                HRESULT hr = above && below ? D3DXLoadSurfaceFromSurface(below, nullptr, nullptr, above,
-                                                                         nullptr, nullptr, kind, 0)
-                                            : D3DERR_INVALIDCALL;
-                if (above) above->Release();
-                if (below) below->Release();
+                HRESULT hr = above && below
+                                 ? D3DXLoadSurfaceFromSurface(below.Get(), nullptr, nullptr, above.Get(),
+                                                              nullptr, nullptr, kind, 0)
+                                 : D3DERR_INVALIDCALL;
                 if (FAILED(hr)) return hr;
             }
         return D3D_OK;
@@ -712,15 +712,14 @@ HRESULT D3DXSaveTextureToFileA(const char* fileName, D3DXIMAGE_FILEFORMAT format
         for (int f = 0; f < img.faces; ++f)
             for (int l = 0; l < img.levels; ++l)
             {
-                IDirect3DSurface9* s = nullptr;
+                VN_ComPtr<IDirect3DSurface9> s;
                 if (type == D3DRTYPE_TEXTURE)
-                    static_cast<IDirect3DTexture9*>(texture)->GetSurfaceLevel(UINT(l), &s);
+                    static_cast<IDirect3DTexture9*>(texture)->GetSurfaceLevel(UINT(l), s.Out());
                 else
                     static_cast<IDirect3DCubeTexture9*>(texture)->GetCubeMapSurface(D3DCUBEMAP_FACES(f),
-                                                                                    UINT(l), &s);
+                                                                                    UINT(l), s.Out());
                 if (!s) return D3DERR_INVALIDCALL;
-                HRESULT hr = SurfaceRaw(s, img.Surface(f, l), img.format);
-                s->Release();
+                HRESULT hr = SurfaceRaw(s.Get(), img.Surface(f, l), img.format);
                 if (FAILED(hr)) return hr;
             }
     }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "d3dx9/EffectShader.h"
+#include "win32/Bytes.h"
 
 namespace
 {
@@ -339,9 +340,7 @@ private:
                 float f = strtof(operands[size_t(i)].c_str(), &end);
                 if (end == operands[size_t(i)].c_str() || *end != '\0')
                     return Error("bad number \"" + operands[size_t(i)] + "\"");
-                DWORD bits;
-                memcpy(&bits, &f, sizeof bits);
-                tokens.push_back(bits);
+                tokens.push_back(pl_FloatBits(f));
             }
             return true;
         }

@@ -1,6 +1,7 @@
 // EffectStates.cpp - the tables of effect state names (see EffectStates.h), with the numbers
 // and value keywords of Direct3D 9.
 #include "d3dx9/EffectStates.h"
+#include "win32/Bytes.h"
 
 #include <cstring>
 #include <vector>
@@ -262,10 +263,7 @@ bool OneValue(const FxStateInfo& s, const std::string& text, DWORD& value)
     char* end = nullptr;
     const char* begin = text.c_str();
     if (s.kind == K::Float)
-    {
-        float f = strtof(begin, &end);
-        memcpy(&value, &f, sizeof value);
-    }
+        value = pl_FloatBits(strtof(begin, &end));
     else
         value = DWORD(strtoul(begin, &end, 0));
     // Numbers may carry a float suffix ("0.5f").

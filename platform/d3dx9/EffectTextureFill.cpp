@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "d3d9/D3D9Layer.h"
+#include "d3d9/Unknown.h"
 #include "d3dx9/D3DX9Effect.h"
 #include "win32/Debug.h"
 
@@ -78,29 +79,24 @@ bool RunFunction(IDirect3DDevice9* device, const std::string& glsl, UINT width, 
                  const float origin[3], const float across[3], const float down[3], const float size[3],
                  std::vector<D3DCOLOR>& pixels)
 {
-    IDirect3DSurface9* target = nullptr;
-    IDirect3DSurface9* copy = nullptr;
+    VN_ComPtr<IDirect3DSurface9> target, copy;
     if (FAILED(device->CreateRenderTarget(width, height, D3DFMT_A8R8G8B8, D3DMULTISAMPLE_NONE, 0, FALSE,
-                                          &target, nullptr)) ||
-        FAILED(device->CreateOffscreenPlainSurface(width, height, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &copy,
-                                                   nullptr)))
-    {
-        if (target) target->Release();
+                                          target.Out(), nullptr)) ||
+        FAILED(device->CreateOffscreenPlainSurface(width, height, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM,
+                                                   copy.Out(), nullptr)))
         return false;
-    }
-    IDirect3DSurface9* oldTarget = nullptr;
-    IDirect3DSurface9* oldDepth = nullptr;
+    VN_ComPtr<IDirect3DSurface9> oldTarget, oldDepth;
     D3DVIEWPORT9 oldViewport{};
     DWORD oldFVF = 0;
     DWORD oldStates[std::size(kSavedStates)];
-    device->GetRenderTarget(0, &oldTarget);
-    device->GetDepthStencilSurface(&oldDepth);
+    device->GetRenderTarget(0, oldTarget.Out());
+    device->GetDepthStencilSurface(oldDepth.Out());
     device->GetViewport(&oldViewport);
     device->GetFVF(&oldFVF);
     for (size_t i = 0; i < std::size(kSavedStates); ++i)
         device->GetRenderState(kSavedStates[i], &oldStates[i]);
 
-    device->SetRenderTarget(0, target);
+    device->SetRenderTarget(0, target.Get());
     device->SetDepthStencilSurface(nullptr);
     D3DVIEWPORT9 viewport{0, 0, width, height, 0.0f, 1.0f};
     device->SetViewport(&viewport);
@@ -129,16 +125,16 @@ bool RunFunction(IDirect3DDevice9* device, const std::string& glsl, UINT width, 
     HRESULT hr = device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof quad[0]);
     pl_D3D9SetProgram(device, nullptr);
 
-    device->SetRenderTarget(0, oldTarget);
-    device->SetDepthStencilSurface(oldDepth);
+    device->SetRenderTarget(0, oldTarget.Get());
+    device->SetDepthStencilSurface(oldDepth.Get());
     device->SetViewport(&oldViewport);
     device->SetFVF(oldFVF);
     for (size_t i = 0; i < std::size(kSavedStates); ++i)
         device->SetRenderState(kSavedStates[i], oldStates[i]);
-    if (oldTarget) oldTarget->Release();
-    if (oldDepth) oldDepth->Release();
+    oldTarget.Reset();
+    oldDepth.Reset();
 
-    bool ok = SUCCEEDED(hr) && SUCCEEDED(device->GetRenderTargetData(target, copy));
+    bool ok = SUCCEEDED(hr) && SUCCEEDED(device->GetRenderTargetData(target.Get(), copy.Get()));
     D3DLOCKED_RECT lr{};
     if (ok && SUCCEEDED(copy->LockRect(&lr, nullptr, D3DLOCK_READONLY)))
     {
@@ -150,8 +146,6 @@ bool RunFunction(IDirect3DDevice9* device, const std::string& glsl, UINT width, 
     }
     else
         ok = false;
-    copy->Release();
-    target->Release();
     return ok;
 }
 
@@ -172,10 +166,10 @@ HRESULT Refuse(const char* what)
     return D3DERR_INVALIDCALL;
 }
 
-IDirect3DDevice9* DeviceOf(IDirect3DBaseTexture9* texture)
+VN_ComPtr<IDirect3DDevice9> DeviceOf(IDirect3DBaseTexture9* texture)
 {
-    IDirect3DDevice9* device = nullptr;
-    texture->GetDevice(&device);
+    VN_ComPtr<IDirect3DDevice9> device;
+    texture->GetDevice(device.Out());
     return device;
 }
 } // namespace
@@ -186,13 +180,12 @@ HRESULT D3DXFillTextureTX(IDirect3DTexture9* texture, const DWORD* function, con
     D3DSURFACE_DESC desc{};
     if (!texture || glsl.empty() || FAILED(texture->GetLevelDesc(0, &desc)) || !Writable(desc.Format))
         return Refuse("D3DXFillTextureTX");
-    IDirect3DDevice9* device = DeviceOf(texture);
     std::vector<D3DCOLOR> pixels;
     const float origin[3] = {0, 0, 0}, across[3] = {1, 0, 0}, down[3] = {0, 1, 0};
     const float size[3] = {1.0f / float(desc.Width), 1.0f / float(desc.Height), 0};
-    bool ok =
-        device && RunFunction(device, glsl, desc.Width, desc.Height, origin, across, down, size, pixels);
-    if (device) device->Release();
+    const VN_ComPtr<IDirect3DDevice9> device = DeviceOf(texture);
+    const bool ok = device && RunFunction(device.Get(), glsl, desc.Width, desc.Height, origin, across, down,
+                                          size, pixels);
     D3DLOCKED_RECT lr{};
     if (!ok || FAILED(texture->LockRect(0, &lr, nullptr, 0))) return D3DERR_INVALIDCALL;
     WriteRows(lr.pBits, lr.Pitch, pixels, desc.Width, desc.Height);
@@ -206,7 +199,7 @@ HRESULT D3DXFillCubeTextureTX(IDirect3DCubeTexture9* texture, const DWORD* funct
     D3DSURFACE_DESC desc{};
     if (!texture || glsl.empty() || FAILED(texture->GetLevelDesc(0, &desc)) || !Writable(desc.Format))
         return Refuse("D3DXFillCubeTextureTX");
-    IDirect3DDevice9* device = DeviceOf(texture);
+    const VN_ComPtr<IDirect3DDevice9> device = DeviceOf(texture);
     // Each face's top-left corner and its steps across and down, in Direct3D's cube orientation.
     static const float faces[6][3][3] = {
         {{1, 1, 1}, {0, 0, -2}, {0, -2, 0}},  // +x
@@ -222,8 +215,8 @@ HRESULT D3DXFillCubeTextureTX(IDirect3DCubeTexture9* texture, const DWORD* funct
     {
         std::vector<D3DCOLOR> pixels;
         D3DLOCKED_RECT lr{};
-        if (!RunFunction(device, glsl, desc.Width, desc.Height, faces[f][0], faces[f][1], faces[f][2], size,
-                         pixels) ||
+        if (!RunFunction(device.Get(), glsl, desc.Width, desc.Height, faces[f][0], faces[f][1], faces[f][2],
+                         size, pixels) ||
             FAILED(texture->LockRect(D3DCUBEMAP_FACES(f), 0, &lr, nullptr, 0)))
             hr = D3DERR_INVALIDCALL;
         else
@@ -232,7 +225,6 @@ HRESULT D3DXFillCubeTextureTX(IDirect3DCubeTexture9* texture, const DWORD* funct
             texture->UnlockRect(D3DCUBEMAP_FACES(f), 0);
         }
     }
-    if (device) device->Release();
     return hr;
 }
 
@@ -243,13 +235,9 @@ HRESULT D3DXFillVolumeTextureTX(IDirect3DVolumeTexture9* texture, const DWORD* f
     D3DVOLUME_DESC desc{};
     if (!texture || glsl.empty() || FAILED(texture->GetLevelDesc(0, &desc)) || !Writable(desc.Format))
         return Refuse("D3DXFillVolumeTextureTX");
-    IDirect3DDevice9* device = DeviceOf(texture);
+    const VN_ComPtr<IDirect3DDevice9> device = DeviceOf(texture);
     D3DLOCKED_BOX box{};
-    if (!device || FAILED(texture->LockBox(0, &box, nullptr, 0)))
-    {
-        if (device) device->Release();
-        return D3DERR_INVALIDCALL;
-    }
+    if (!device || FAILED(texture->LockBox(0, &box, nullptr, 0))) return D3DERR_INVALIDCALL;
     HRESULT hr = D3D_OK;
     const float across[3] = {1, 0, 0}, down[3] = {0, 1, 0};
     const float size[3] = {1.0f / float(desc.Width), 1.0f / float(desc.Height), 1.0f / float(desc.Depth)};
@@ -257,13 +245,12 @@ HRESULT D3DXFillVolumeTextureTX(IDirect3DVolumeTexture9* texture, const DWORD* f
     {
         const float origin[3] = {0, 0, (float(z) + 0.5f) / float(desc.Depth)};
         std::vector<D3DCOLOR> pixels;
-        if (!RunFunction(device, glsl, desc.Width, desc.Height, origin, across, down, size, pixels))
+        if (!RunFunction(device.Get(), glsl, desc.Width, desc.Height, origin, across, down, size, pixels))
             hr = D3DERR_INVALIDCALL;
         else
             WriteRows(static_cast<uint8_t*>(box.pBits) + size_t(z) * box.SlicePitch, box.RowPitch, pixels,
                       desc.Width, desc.Height);
     }
     texture->UnlockBox(0);
-    device->Release();
     return hr;
 }

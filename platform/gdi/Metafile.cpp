@@ -24,7 +24,12 @@ struct HENHMETAFILE__
     bool wmf = false;
     std::vector<uint8_t> bytes; // EMF records, or WMF records after the 18-byte header
     ENHMETAHEADER header{};
-    double winOrgX = 0, winOrgY = 0, winExtX = 0, winExtY = 0; // of a WMF: the window played
+    // Of a WMF: the box that fills the target. In the window-mapped modes the window (logical
+    // units); in the fixed modes (MM_LOMETRIC .. MM_TWIPS, whose window extent GDI ignores) the
+    // picture's box in pixels of the reference device, `mapMode` being the mode in force when the
+    // drawing starts.
+    double winOrgX = 0, winOrgY = 0, winExtX = 0, winExtY = 0;
+    int mapMode = 1;
 };
 
 namespace
@@ -68,7 +73,7 @@ LONG DevicePixel(double v)
 
 // Logical coordinates to the destination: the world transform (EMF), then page space to the
 // reference device by the mapping mode (window -> viewport), then the frame onto the target
-// rectangle. A WMF maps its window straight onto the target (direct).
+// rectangle. A WMF in a window-mapped mode maps its window straight onto the target (direct).
 struct Mapper
 {
     double m11 = 1, m12 = 0, m21 = 0, m22 = 1, dx = 0, dy = 0; // world -> page
@@ -99,6 +104,7 @@ struct Mapper
         }
         ux = mm * pxPerMmX, uy = -mm * pxPerMmY;
     }
+    static bool FixedMode(int mode) { return mode >= 2 && mode <= 6; }
     void Map(double x, double y, double& X, double& Y) const
     {
         double px = x * m11 + y * m21 + dx, py = x * m12 + y * m22 + dy;
@@ -166,16 +172,21 @@ struct Player
         }
         if (HGDIOBJ was = objects[slot])
         {
-            // A slot reused while its object is selected: the stock object of its kind takes its
-            // place in the context first.
-            for (UINT kind : {OBJ_PEN, OBJ_BRUSH, OBJ_FONT})
-                if (GetCurrentObject(dc, kind) == was)
-                    SelectObject(dc, GetStockObject(kind == OBJ_PEN     ? BLACK_PEN
-                                                    : kind == OBJ_BRUSH ? WHITE_BRUSH
-                                                                        : SYSTEM_FONT));
+            // A slot reused while its object is selected.
+            Deselect(was);
             DeleteObject(was);
         }
         objects[slot] = o;
+    }
+    // An object about to go that the context has selected gives way to the stock object of its
+    // kind; one not selected leaves the context as it is.
+    void Deselect(HGDIOBJ o)
+    {
+        for (UINT kind : {OBJ_PEN, OBJ_BRUSH, OBJ_FONT})
+            if (GetCurrentObject(dc, kind) == o)
+                SelectObject(dc, GetStockObject(kind == OBJ_PEN     ? BLACK_PEN
+                                                : kind == OBJ_BRUSH ? WHITE_BRUSH
+                                                                    : SYSTEM_FONT));
     }
     void Select(uint32_t slot)
     {
@@ -189,11 +200,7 @@ struct Player
     void Delete(uint32_t slot)
     {
         if (slot >= objects.size() || !objects[slot]) return;
-        // An object in use is replaced by the stock one of its kind before it goes.
-        const int tag = pl_GdiTag(objects[slot]);
-        SelectObject(dc, tag == kPenTag    ? GetStockObject(BLACK_PEN)
-                         : tag == kFontTag ? GetStockObject(SYSTEM_FONT)
-                                           : GetStockObject(WHITE_BRUSH));
+        Deselect(objects[slot]);
         DeleteObject(objects[slot]);
         objects[slot] = nullptr;
     }
@@ -806,11 +813,17 @@ void PlayWmf(Player& pl, const std::vector<uint8_t>& b)
         case 0x0106:
             if (words >= 1) SetPolyFillMode(pl.dc, w(0));
             break;
+        case 0x0103: // SETMAPMODE (the window-mapped picture keeps its window on the target)
+            if (words >= 1 && w(0) >= 1 && w(0) <= 8) pl.m.mode = w(0);
+            break;
         case 0x020B:
             if (words >= 2) pl.m.winOrgY = w(0), pl.m.winOrgX = w(1);
             break;
         case 0x020C:
             if (words >= 2) pl.m.winExtY = w(0), pl.m.winExtX = w(1);
+            break;
+        case 0x020D: // SETVIEWPORTORG, in reference-device pixels
+            if (words >= 2) pl.m.vpOrgY = w(0), pl.m.vpOrgX = w(1);
             break;
         case 0x02FA: // CREATEPENINDIRECT: style, width (x, y), colour
             if (words >= 5) pl.Put(freeSlot(), pl.Pen(pl_Le16(p), w(1), pl_Le32(p + 6)));
@@ -937,6 +950,61 @@ void ScanWmfWindow(const std::vector<uint8_t>& b, double& orgX, double& orgY, do
     }
 }
 
+// Whether a WMF record draws or places the pen: the state a picture starts from is the one in
+// force at the first such record.
+bool WmfDraws(uint16_t fn)
+{
+    switch (fn)
+    {
+    case 0x0213: // LINETO
+    case 0x0214: // MOVETO
+    case 0x0418: // ELLIPSE
+    case 0x0419: // FLOODFILL
+    case 0x041B: // RECTANGLE
+    case 0x041F: // SETPIXEL
+    case 0x0521: // TEXTOUT
+    case 0x0548: // EXTFLOODFILL
+    case 0x061C: // ROUNDRECT
+    case 0x0817: // ARC
+    case 0x081A: // PIE
+    case 0x0830: // CHORD
+    case 0x0324: // POLYGON
+    case 0x0325: // POLYLINE
+    case 0x0538: // POLYPOLYGON
+    case 0x0922: // BITBLT
+    case 0x0940: // DIBBITBLT
+    case 0x0A32: // EXTTEXTOUT
+    case 0x0B23: // STRETCHBLT
+    case 0x0B41: // DIBSTRETCHBLT
+    case 0x0F43: // STRETCHDIB
+        return true;
+    default: return false;
+    }
+}
+
+// The mapping mode, window origin and viewport origin that a WMF sets before it first draws.
+struct WmfStart
+{
+    int mode = 1;
+    double winOrgX = 0, winOrgY = 0, vpOrgX = 0, vpOrgY = 0;
+};
+WmfStart ScanWmfStart(const std::vector<uint8_t>& b)
+{
+    WmfStart s;
+    pl_ByteCursor in(b.data(), b.size());
+    while (in.need(6))
+    {
+        const uint8_t* r = in.here();
+        const uint64_t n = uint64_t(pl_Le32(r)) * 2;
+        const uint16_t fn = pl_Le16(r + 4);
+        if (n < 6 || !in.skip(n) || fn == 0 || WmfDraws(fn)) break;
+        if (n >= 8 && fn == 0x0103 && I16(r + 6) >= 1 && I16(r + 6) <= 8) s.mode = I16(r + 6);
+        if (n >= 10 && fn == 0x020B) s.winOrgY = I16(r + 6), s.winOrgX = I16(r + 8);
+        if (n >= 10 && fn == 0x020D) s.vpOrgY = I16(r + 6), s.vpOrgX = I16(r + 8);
+    }
+    return s;
+}
+
 // The box around the points that a WMF's drawing records name (lines, shapes, polygons, text
 // positions), for a file that sets no window extent.
 void ScanWmfBounds(const std::vector<uint8_t>& b, double& orgX, double& orgY, double& extX, double& extY)
@@ -1053,8 +1121,43 @@ HENHMETAFILE SetWinMetaFileBits(UINT size, const BYTE* data, HDC, const void* me
     mf->wmf = true;
     mf->bytes.assign(data + 18, data + size);
     double orgX = 0, orgY = 0, extX = 0, extY = 0;
-    ScanWmfWindow(mf->bytes, orgX, orgY, extX, extY);
-    if (extX == 0 || extY == 0)
+    const WmfStart start = ScanWmfStart(mf->bytes);
+    if (Mapper::FixedMode(start.mode))
+    {
+        // A fixed mode (y up, fixed units; the window extent means nothing): the placeable box,
+        // else the box around what the records draw, mapped to pixels of the reference device.
+        ScanWmfBounds(mf->bytes, orgX, orgY, extX, extY);
+        if (placeable)
+        {
+            // Writers give the box in y-up units or as a top-down size (0 .. height): of the two,
+            // the one that holds more of the drawing.
+            const double l = std::min(boxL, boxR), w = std::fabs(boxR - boxL);
+            const double t = std::min(boxT, boxB), h = std::fabs(boxB - boxT);
+            auto covered = [&](double top)
+            {
+                const double cw = std::min(l + w, orgX + extX) - std::max(l, orgX);
+                const double ch = std::min(top + h, orgY + extY) - std::max(top, orgY);
+                return cw > 0 && ch > 0 ? cw * ch : 0.0;
+            };
+            orgX = l, orgY = covered(-t - h) > covered(t) ? -t - h : t, extX = w, extY = h;
+        }
+        if (extX != 0 && extY != 0)
+        {
+            Mapper m;
+            m.mode = start.mode;
+            m.winOrgX = start.winOrgX, m.winOrgY = start.winOrgY;
+            m.vpOrgX = start.vpOrgX, m.vpOrgY = start.vpOrgY;
+            double x0, y0, x1, y1;
+            m.Map(orgX, orgY, x0, y0);
+            m.Map(orgX + extX, orgY + extY, x1, y1);
+            orgX = std::min(x0, x1), orgY = std::min(y0, y1), extX = std::fabs(x1 - x0),
+            extY = std::fabs(y1 - y0);
+        }
+        mf->mapMode = start.mode;
+    }
+    else
+        ScanWmfWindow(mf->bytes, orgX, orgY, extX, extY);
+    if ((extX == 0 || extY == 0) && !Mapper::FixedMode(start.mode))
     {
         // No window extent: the placeable box, else the extent of what the records draw.
         if (placeable)
@@ -1072,7 +1175,8 @@ HENHMETAFILE SetWinMetaFileBits(UINT size, const BYTE* data, HDC, const void* me
     h.szlMillimeters = {508, 381};
     // The picture's size in hundredths of millimetres: the caller's picture description (its
     // extents, in the scaled mapping modes), the placeable box in its units per inch, or the
-    // window taken as pixels of the 96-dpi reference screen.
+    // window taken as pixels of the 96-dpi reference screen (in a fixed mode, the box found
+    // above, already in those pixels).
     struct Picture
     {
         LONG mm, xExt, yExt;
@@ -1109,8 +1213,9 @@ BOOL PlayEnhMetaFile(HDC dc, HENHMETAFILE mf, const RECT* rect)
     pl.m.destX = rect->left, pl.m.destY = rect->top;
     if (mf->wmf)
     {
-        pl.m.direct = true; // the window rectangle maps straight onto the target
-        // The window found when the file was read fills the rectangle.
+        // The window found when the file was read fills the rectangle; in a fixed mode the
+        // records map through their units to the reference device, whose picture box fills it.
+        pl.m.direct = !Mapper::FixedMode(mf->mapMode);
         const double orgX = mf->winOrgX, orgY = mf->winOrgY, extX = mf->winExtX, extY = mf->winExtY;
         if (extX == 0 || extY == 0) return TRUE;
         pl.m.frameX = orgX, pl.m.frameY = orgY, pl.m.sx = dw / extX, pl.m.sy = dh / extY;

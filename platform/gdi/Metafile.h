@@ -2,7 +2,8 @@
 // names and values. A Windows metafile becomes an enhanced one whose frame is the caller's picture
 // description (METAFILEPICT extents in the scaled mapping modes), else its placeable header's box
 // in its units per inch (the bytes may start with that header), else its window extent (or, with
-// no window records, the extent of what it draws) taken as pixels of the 96-dpi screen. Records played:
+// no window records, the extent of what it draws) taken as pixels of the 96-dpi screen; one in a
+// fixed mapping mode (y up, fixed units) is sized by its units on that screen. Records played:
 // objects (pens, brushes, stock objects), mapping (mapping modes, window and viewport origin and extent,
 // world transforms), lines, polylines, polygons, polypolygons, Béziers, paths, rectangles, round rectangles,
 // ellipses, text, bitmaps and block transfers, and the fill mode; other records are skipped.

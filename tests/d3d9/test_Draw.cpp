@@ -1,5 +1,6 @@
 // Clears, draws and read-back on a 640 x 480 back buffer, compared at probe points.
 #include <cstring>
+#include <memory>
 
 #include "tests/d3d9/D3D9Fixture.h"
 
@@ -258,4 +259,56 @@ TEST_F(Draw, AlphaBlendAndAlphaTest)
     EXPECT_TRUE(Near(At(pixels, 16, 16), 0xFF80007F, 2, false));
     EXPECT_TRUE(Near(At(pixels, 56, 16), 0xFF0000FF, 2, false));
     EXPECT_TRUE(Near(At(pixels, 96, 16), 0xFFFF0000, 2, false));
+}
+
+// A vertex program whose texture coordinate has two components, drawn with the generated
+// fixed-function pixel side (which reads four through its own names): the coordinate arrives
+// filled out and the texture is sampled across the quad.
+TEST_F(Draw, VertexProgramWithFixedFunctionPixels)
+{
+    static const char kVertex[] = R"(#version 450
+in vec4 a_POSITION0;
+in vec4 a_TEXCOORD0;
+out vec2 v_TEXCOORD0;
+out vec4 v_COLOR0;
+void main()
+{
+    gl_Position = vec4(a_POSITION0.xyz, 1.0);
+    v_TEXCOORD0 = a_TEXCOORD0.xy;
+    v_COLOR0 = vec4(1.0);
+}
+)";
+    device->SetRenderState(D3DRS_ZENABLE, FALSE);
+    device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    device->SetRenderState(D3DRS_LIGHTING, FALSE);
+    IDirect3DTexture9* texture = nullptr;
+    ASSERT_EQ(device->CreateTexture(2, 1, 1, 0, D3DFMT_X8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr), D3D_OK);
+    D3DLOCKED_RECT lr;
+    ASSERT_EQ(texture->LockRect(0, &lr, nullptr, 0), D3D_OK);
+    static_cast<uint32_t*>(lr.pBits)[0] = 0xFFFF0000;
+    static_cast<uint32_t*>(lr.pBits)[1] = 0xFF0000FF;
+    texture->UnlockRect(0);
+    device->SetTexture(0, texture);
+    device->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_POINT);
+    device->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+    struct Corner
+    {
+        float x, y, z, u, v;
+    };
+    const Corner quad[4] = {
+        {-1, 1, 0.5f, 0, 0}, {1, 1, 0.5f, 1, 0}, {-1, -1, 0.5f, 0, 1}, {1, -1, 0.5f, 1, 1}};
+    std::unique_ptr<pl_D3D9Program> program = pl_D3D9CreateProgram(device, kVertex, "");
+    device->SetFVF(D3DFVF_XYZ | D3DFVF_TEX1);
+    pl_D3D9SetProgram(device, program.get());
+    device->BeginScene();
+    EXPECT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof quad[0]), D3D_OK);
+    device->EndScene();
+    pl_D3D9SetProgram(device, nullptr);
+    device->SetTexture(0, nullptr);
+    texture->Release();
+    std::vector<D3DCOLOR> pixels = ReadBackBuffer();
+    ASSERT_FALSE(pixels.empty());
+    EXPECT_TRUE(Near(At(pixels, 100, 240), 0xFFFF0000));
+    EXPECT_TRUE(Near(At(pixels, 540, 240), 0xFF0000FF));
 }

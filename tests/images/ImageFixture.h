@@ -31,7 +31,6 @@ protected:
         facts.backBufferWidth = int(d3d9test::kWidth);
         facts.backBufferHeight = int(d3d9test::kHeight);
         facts.backBufferFormat = D3DFMT_X8R8G8B8;
-        facts.noStretch = false;
         qk_App().player.scenePackage = nullptr;
         qk_App().settings.searchLists[VN_KIND_IMAGES] = {FixturePath("")};
         mgr = new CImageMgr();

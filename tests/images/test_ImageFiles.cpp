@@ -149,8 +149,7 @@ TEST_F(ImageTestPow2, LoadedTexturesFillTheirTexture)
     EXPECT_EQ(img->width, 16); // 13 x 7 stretched over 16 x 8
     EXPECT_EQ(img->height, 8);
     EXPECT_EQ(img->extraWidth, 0);
-    qk_App().deviceFacts.noStretch = true;
-    vn_Image* kept = mgr->LoadImage(VN_IMAGE_TEXTURE, "png_rgb.png", 0, 1);
+    vn_Image* kept = mgr->LoadImage(VN_IMAGE_TEXTURE, "png_rgb.png", 0, 1, true);
     ASSERT_TRUE(kept);
     EXPECT_EQ(kept->width, 13);
     EXPECT_EQ(kept->extraWidth, 3);

@@ -167,3 +167,79 @@ TEST_F(MetafileTest, HugeStretchIsRefused)
     Read("huge_stretch.emf", false, &ok);
     SUCCEED();
 }
+
+// The fixed mapping modes (y up, fixed units; the window extent they ignore): 2 x 1 inches of
+// blue from the origin downwards with red over x 1/2 .. 1 inch, y 1/4 .. 1/2 inch down, at the
+// reference screen's 96 per inch whatever the units. A placeable header sizes a fixed-mode picture
+// by its box: the drawing covers its left inch only.
+TEST_F(MetafileTest, FixedMappingModesDrawInTheirUnits)
+{
+    for (const char* name : {"lometric.wmf", "himetric.wmf", "loenglish.wmf", "hienglish.wmf", "twips.wmf"})
+    {
+        SCOPED_TRACE(name);
+        bool ok = false;
+        auto img = Read(name, false, &ok);
+        ASSERT_TRUE(ok);
+        ASSERT_EQ(img->width, 192);
+        ASSERT_EQ(img->height, 96);
+        const Rgb blue{0, 0, 255}, red{255, 0, 0};
+        EXPECT_EQ(At(img.get(), 1, 1), blue);
+        EXPECT_EQ(At(img.get(), 190, 94), blue);
+        EXPECT_EQ(At(img.get(), 72, 36), red);
+        EXPECT_EQ(At(img.get(), 50, 26), red);
+        EXPECT_EQ(At(img.get(), 94, 46), red);
+        EXPECT_EQ(At(img.get(), 45, 36), blue);
+        EXPECT_EQ(At(img.get(), 99, 36), blue);
+        EXPECT_EQ(At(img.get(), 72, 21), blue);
+        EXPECT_EQ(At(img.get(), 72, 51), blue);
+    }
+    bool ok = false;
+    auto img = Read("twips_fixed_placeable.wmf", false, &ok);
+    ASSERT_TRUE(ok);
+    ASSERT_EQ(img->width, 192);
+    ASSERT_EQ(img->height, 96);
+    EXPECT_EQ(At(img.get(), 2, 2), (Rgb{0, 0, 255}));
+    EXPECT_EQ(At(img.get(), 93, 93), (Rgb{0, 0, 255}));
+    EXPECT_EQ(At(img.get(), 99, 48), (Rgb{0, 0, 0}));
+    EXPECT_EQ(At(img.get(), 180, 10), (Rgb{0, 0, 0}));
+}
+
+// Metafiles as drawing and office programs write them (two_shapes.svg exported by Inkscape and
+// by LibreOffice: a red square, a blue circle to its right): each at the size its header gives,
+// the shapes where those programs draw them.
+TEST_F(MetafileTest, ProgramWrittenMetafiles)
+{
+    struct Case
+    {
+        const char* file;
+        int width, height;
+        int redX, redY, blueX, blueY, gapX; // inside the square, inside the circle, between them
+        int firstRedX, lastRedX;            // the square's first and last column on row redY
+    };
+    const Case cases[] = {
+        {"inkscape_shapes.wmf", 63, 31, 16, 16, 48, 16, 32, 4, 27},
+        {"inkscape_shapes.emf", 64, 33, 16, 16, 48, 16, 32, 4, 27},
+        {"office_shapes.wmf", 61, 28, 14, 14, 46, 14, 30, 2, 26},
+        {"office_shapes.emf", 60, 28, 14, 14, 46, 14, 30, 2, 25},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.file);
+        bool ok = false;
+        auto img = Read(c.file, std::string(c.file).find(".emf") != std::string::npos, &ok);
+        ASSERT_TRUE(ok);
+        ASSERT_EQ(img->width, c.width);
+        ASSERT_EQ(img->height, c.height);
+        EXPECT_EQ(At(img.get(), c.redX, c.redY), (Rgb{255, 0, 0}));
+        EXPECT_EQ(At(img.get(), c.blueX, c.blueY), (Rgb{0, 0, 255}));
+        EXPECT_NE(At(img.get(), c.gapX, c.redY), (Rgb{255, 0, 0}));
+        EXPECT_NE(At(img.get(), c.gapX, c.redY), (Rgb{0, 0, 255}));
+        EXPECT_EQ(At(img.get(), 0, 0), (Rgb{0, 0, 0}));
+        // The square's edges within a pixel of where the writing programs' own readers put them.
+        int first = -1, last = -1;
+        for (int x = 0; x < c.width; ++x)
+            if (At(img.get(), x, c.redY) == (Rgb{255, 0, 0})) last = x, first = first < 0 ? x : first;
+        EXPECT_NEAR(first, c.firstRedX, 1);
+        EXPECT_NEAR(last, c.lastRedX, 1);
+    }
+}

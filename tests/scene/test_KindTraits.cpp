@@ -1,6 +1,6 @@
-// The traits column of the object kinds' table: the relations between traits that the drawing,
-// picking and tree code rely on when they ask one trait and not the other, and the answers
-// outside the table.
+// The traits columns of the kind tables: the relations between object traits that the drawing,
+// picking and tree code rely on when they ask one trait and not the other, the rows the lookups
+// index by kind, and the answers outside the tables.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -73,5 +73,26 @@ TEST(KindTraits, KindsOutsideTheTableHaveNone)
     EXPECT_TRUE(qk_KindHas(VN_OBJ_PLANE, 0));
     EXPECT_TRUE(qk_KindHas(VN_OBJ_PARTICLE_SYSTEM, VN_KT_PARTICLES | VN_KT_EMITTER));
     EXPECT_FALSE(qk_KindHas(VN_OBJ_FLOCK, VN_KT_PARTICLES | VN_KT_EMITTER));
+}
+
+// The trait lookups index each table by kind: every row stands at its kind's place.
+TEST(KindTraits, EveryTableIsIndexedByKind)
+{
+    for (auto table : {qk_ObjectKindTable(), qk_AlterationKindTable(), qk_BehaviourKindTable()})
+        for (size_t i = 0; i < table.size(); ++i)
+            EXPECT_EQ(table[i].kind, int(i)) << table[i].name;
+    EXPECT_EQ(qk_AlterationKindTable().size(), size_t(VN_ALTERATION_KIND_COUNT));
+    EXPECT_EQ(qk_BehaviourKindTable().size(), size_t(VN_BEHAVIOUR_KIND_COUNT));
+}
+
+TEST(KindTraits, AlterationAndBehaviourKindsOutsideTheTablesHaveNone)
+{
+    for (int kind : {-1, VN_ALTERATION_KIND_COUNT, 1000})
+        EXPECT_FALSE(qk_AlterationKindHas(kind, 0)) << kind;
+    for (int kind : {-1, VN_BEHAVIOUR_KIND_COUNT, 1000})
+        EXPECT_FALSE(qk_BehaviourKindHas(kind, 0)) << kind;
+    // A behaviour that moves the object itself and marks it moved answers for both.
+    EXPECT_TRUE(qk_BehaviourKindHas(VN_BEH_FOLLOW_PATH, VN_BT_KEEPS_TRANSFORM | VN_BT_SETS_MOVED));
+    EXPECT_FALSE(qk_BehaviourKindHas(VN_BEH_MOVE, VN_BT_KEEPS_TRANSFORM | VN_BT_SETS_MOVED));
 }
 } // namespace
