@@ -42,8 +42,8 @@ struct Panel
     pl_UiFileChooser chooser;
     bool choosing = false, saving = false;
     int statusSelection = -1, chatSelection = -1;
-    CDragSlider drag; // the field being dragged (one at a time)
-    int dragField = -1;
+    vn_DragSliderView drag; // the fields' drag slider
+    int focusField = -1;    // the field given the keyboard at the next frame (a drag ended)
 };
 // The spin ranges of the fields: pans and offsets and the eye separation, the field-of-view
 // multiplier, the four edge-blending sizes, the four amounts.
@@ -147,10 +147,12 @@ void CamerasTab(CWebConnectDlg& d, Panel& p, float s)
         pl_ui::Text(kFieldLabels[f], on);
         pl_ui::SameLine(x + 110 * s);
         bool left = false;
-        if (pl_ui::Edit(kFieldIds[f], "##field", &d.fields[f], pl_ui::kEditNumeric | pl_ui::kEditEnter,
-                        70 * s, nullptr, &left, 32) ||
+        const unsigned focus = p.focusField == f ? unsigned(pl_ui::kEditFocus) : 0u;
+        if (pl_ui::Edit(kFieldIds[f], "##field", &d.fields[f],
+                        pl_ui::kEditNumeric | pl_ui::kEditEnter | focus, 70 * s, nullptr, &left, 32) ||
             left)
             store = true;
+        if (focus) p.focusField = -1;
         pl_ui::SameLine();
         for (int delta : {1, -1})
         {
@@ -162,29 +164,14 @@ void CamerasTab(CWebConnectDlg& d, Panel& p, float s)
             }
             pl_ui::SameLine();
         }
-        // Dragging the bar up or down changes the value by the drag step per pixel.
-        int dy = 0;
-        bool began = false, ended = false;
-        if (pl_ui::DragHandle(kFieldIds[f] * 10 + 3, on, &dy, &began, &ended))
+        // Dragging the bar up or down changes the value by the drag step per pixel; at the end
+        // the view takes the value and the field the keyboard.
+        float low = 0, high = 0;
+        FieldRange(f, &low, &high);
+        if (p.drag.Draw(kFieldIds[f] * 10 + 3, on, &d.fields[f], low, high, true, gv ? gv->dragStep : 0.0))
         {
-            if (began)
-            {
-                p.drag = CDragSlider();
-                FieldRange(f, &p.drag.minimum, &p.drag.maximum);
-                p.drag.Begin(atof(d.fields[f].c_str()), gv ? gv->dragStep : 0.0);
-                p.dragField = f;
-            }
-            if (dy && p.dragField == f)
-            {
-                int position = 0;
-                d.fields[f] = qk_FormatFloatText(p.drag.Move(atof(d.fields[f].c_str()), dy, &position));
-            }
-        }
-        if (ended && p.dragField == f)
-        {
-            p.drag.End();
-            p.dragField = -1;
             store = true;
+            p.focusField = f;
         }
     }
     pl_ui::SetCursor(420 * s, (30 + 26 * 7) * s);
@@ -269,6 +256,7 @@ void qk_DrawWebConnectPanel(CWebConnectDlg& d)
         pl_ui::EndTabs();
     }
     pl_ui::End();
+    p.drag.FrameDone();
     if (p.choosing)
     {
         p.chooser.save = p.saving;
