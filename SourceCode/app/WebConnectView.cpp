@@ -11,6 +11,7 @@
 #include "app/Internet.h"
 #include "app/NumericControls.h"
 #include "app/PlenwickApp.h"
+#include "app/ViewBar.h"
 #include "app/ViewerDlg.h"
 #include "app/WebConnect.h"
 #include "foundation/AppContext.h"
@@ -44,6 +45,7 @@ struct Panel
     int statusSelection = -1, chatSelection = -1;
     vn_DragSliderView drag; // the fields' drag slider
     int focusField = -1;    // the field given the keyboard at the next frame (a drag ended)
+    CViewBar bar;           // holds the view in the frame
 };
 // The spin ranges of the fields: pans and offsets and the eye separation, the field-of-view
 // multiplier, the four edge-blending sizes, the four amounts.
@@ -191,6 +193,41 @@ void CamerasTab(CWebConnectDlg& d, Panel& p, float s)
     if (pl_ui::Button(kSendLisp, "Send Lisp", true, 80 * s)) d.OnSendLisp();
     if (store) d.Exchange(true);
 }
+// The view of the web connect window: the three tabs over the model of its panel.
+class WebConnectView final : public vn_FormView
+{
+public:
+    explicit WebConnectView(Panel& panel) : m_panel(panel) {}
+    void Draw() override
+    {
+        CWebConnectDlg& d = *m_panel.model;
+        const float s = pl_ui::Scale();
+        if (!pl_ui::BeginTabs(kTabs)) return;
+        static constexpr const char* kTabNames[3] = {"Connect", "Chat", "Cameras"};
+        for (int t = 0; t < 3; ++t)
+            if (pl_ui::Tab(kTabs + 1 + t, kTabNames[t]))
+            {
+                if (d.tab != t) d.SetTab(t);
+                if (t == CWebConnectDlg::kTabConnect) ConnectTab(d, m_panel, s);
+                if (t == CWebConnectDlg::kTabChat) ChatTab(d, m_panel, s);
+                if (t == CWebConnectDlg::kTabCameras) CamerasTab(d, m_panel, s);
+                pl_ui::EndTab();
+            }
+        pl_ui::EndTabs();
+    }
+
+private:
+    Panel& m_panel;
+};
+
+const vn_ViewClass kWebConnectViewClass{
+    "CWebConnectDlg", [](const vn_CreateContext& context)
+    {
+        Panel* panel = static_cast<Panel*>(context.document);
+        return panel && panel->model ? std::unique_ptr<vn_FormView>(new WebConnectView(*panel)) : nullptr;
+    }};
+// The bar's identifier in its frame.
+constexpr int kWebConnectBar = 4016;
 } // namespace
 
 bool qk_ToggleWebConnect()
@@ -221,6 +258,14 @@ bool qk_ToggleWebConnect()
     g_panel->chooser.filter = "Camera Views (*.cam)";
     g_panel->chooser.extension = "cam";
     g_panel->model->OnInitialUpdate();
+    vn_CreateContext context;
+    context.document = g_panel.get();
+    if (!g_panel->bar.Create(kWebConnectTitle, kWebConnectViewClass, &context, kWebConnectTitle,
+                             CViewBar::kAlignLeft, kWebConnectBar))
+    {
+        g_panel.reset();
+        return false;
+    }
     app->webConnect = g_panel->model.get();
     return true;
 }
@@ -241,20 +286,7 @@ void qk_DrawWebConnectPanel(CWebConnectDlg& d)
     const float x = std::min(100.0f, W / 6), y = std::min(100.0f, H / 6);
     pl_ui::Begin(kWebConnectTitle, x, y, std::min(640 * s, W - x), std::min(340 * s, H - y),
                  pl_ui::kPanelFirstPlace, &open);
-    if (pl_ui::BeginTabs(kTabs))
-    {
-        static constexpr const char* kTabNames[3] = {"Connect", "Chat", "Cameras"};
-        for (int t = 0; t < 3; ++t)
-            if (pl_ui::Tab(kTabs + 1 + t, kTabNames[t]))
-            {
-                if (d.tab != t) d.SetTab(t);
-                if (t == CWebConnectDlg::kTabConnect) ConnectTab(d, p, s);
-                if (t == CWebConnectDlg::kTabChat) ChatTab(d, p, s);
-                if (t == CWebConnectDlg::kTabCameras) CamerasTab(d, p, s);
-                pl_ui::EndTab();
-            }
-        pl_ui::EndTabs();
-    }
+    p.bar.Draw();
     pl_ui::End();
     p.drag.FrameDone();
     if (p.choosing)

@@ -146,6 +146,16 @@ void MoveMouse(float x, float y);
 // Keeps the mouse's events coming to the current window while a button is held beyond it (on),
 // or lets them go (off). The desktop may refuse it (no desktop): the drag then stops at the edge.
 void CaptureMouse(bool on);
+// A docking bar's gripper: a strip of two raised lines across the top of the space left (down
+// its left side when vertical, the next widget then beside it), its rectangle kept under id. True when it was
+// double-clicked, with Ctrl held when needCtrl.
+bool Gripper(int id, bool vertical, bool needCtrl);
+// The title bar of the panel being drawn was double-clicked (with Ctrl held when needCtrl).
+bool TitleDoubleClicked(bool needCtrl);
+// A child region of width x height pixels (0: the space left) that clips what is drawn in it
+// and scrolls what is larger; its rectangle kept under id. EndChild is called either way.
+bool BeginChild(int id, float width, float height);
+void EndChild();
 void Text(const char* text, bool enabled = true);
 void SameLine(float x = 0);
 void Separator();

@@ -329,6 +329,69 @@ void TrackbarPanel(int id, const pl_UiRect& panel, int range, int tickStep, int 
     frame->lines[{id, 0}] = pl_UiRect{thumbX0, ty - thumbHalf, tipX - thumbX0, 2 * thumbHalf};
 }
 
+bool Gripper(int id, bool vertical, bool needCtrl)
+{
+    if (!Ready()) return false;
+    const float s = Scale(), thickness = 8 * s;
+    const ImVec2 space = ImGui::GetContentRegionAvail();
+    const ImVec2 size =
+        vertical ? ImVec2(thickness, std::max(space.y, 1.0f)) : ImVec2(std::max(space.x, 1.0f), thickness);
+    const ImVec2 a = ImGui::GetCursorScreenPos();
+    ImGui::InvisibleButton(("##gripper" + std::to_string(id)).c_str(), size);
+    Keep(id);
+    const bool hit =
+        ImGui::IsItemHovered() && ImGui::IsMouseDoubleClicked(0) && (!needCtrl || ImGui::GetIO().KeyCtrl);
+    // Two raised lines: light above (left of) dark, along the strip.
+    ImDrawList* draw = ImGui::GetWindowDrawList();
+    const ImU32 light = IM_COL32(255, 255, 255, 255), dark = IM_COL32(128, 128, 128, 255);
+    const float e = std::max(1.0f, s);
+    for (int line = 0; line < 2; ++line)
+    {
+        const float at = (2 + 3 * line) * s;
+        if (vertical)
+        {
+            draw->AddRectFilled(ImVec2(a.x + at, a.y + 2 * s), ImVec2(a.x + at + e, a.y + size.y - 2 * s),
+                                light);
+            draw->AddRectFilled(ImVec2(a.x + at + e, a.y + 2 * s),
+                                ImVec2(a.x + at + 2 * e, a.y + size.y - 2 * s), dark);
+        }
+        else
+        {
+            draw->AddRectFilled(ImVec2(a.x + 2 * s, a.y + at), ImVec2(a.x + size.x - 2 * s, a.y + at + e),
+                                light);
+            draw->AddRectFilled(ImVec2(a.x + 2 * s, a.y + at + e),
+                                ImVec2(a.x + size.x - 2 * s, a.y + at + 2 * e), dark);
+        }
+    }
+    if (vertical) ImGui::SameLine(0, 0);
+    return hit;
+}
+
+bool TitleDoubleClicked(bool needCtrl)
+{
+    if (!Ready()) return false;
+    const ImVec2 a = ImGui::GetWindowPos();
+    const ImVec2 b(a.x + ImGui::GetWindowWidth(), a.y + ImGui::GetFrameHeight());
+    return ImGui::IsWindowHovered(ImGuiHoveredFlags_RootAndChildWindows) && ImGui::IsMouseDoubleClicked(0) &&
+           ImGui::IsMouseHoveringRect(a, b, false) && (!needCtrl || ImGui::GetIO().KeyCtrl);
+}
+
+bool BeginChild(int id, float width, float height)
+{
+    if (!Ready()) return false;
+    const bool shown = ImGui::BeginChild(ImGuiID(0x5C000000u ^ unsigned(id)), ImVec2(width, height), false,
+                                         ImGuiWindowFlags_HorizontalScrollbar);
+    const ImVec2 a = ImGui::GetWindowPos(), size = ImGui::GetWindowSize();
+    if (pl_UiFrameRecord* frame = pl_UiCurrentFrame())
+        frame->building[id] = pl_UiRect{a.x, a.y, size.x, size.y};
+    return shown;
+}
+
+void EndChild()
+{
+    if (Ready()) ImGui::EndChild();
+}
+
 bool MousePosition(float* x, float* y)
 {
     if (!Ready()) return false;
