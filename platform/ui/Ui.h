@@ -143,8 +143,9 @@ void TrackbarPanel(int id, const pl_UiRect& panel, int range, int tickStep, int 
 bool MousePosition(float* x, float* y);
 // Moves the mouse cursor to x, y of the current window; the UI sees it there from the next frame.
 void MoveMouse(float x, float y);
-// Keeps the mouse's events coming to the current window while a button is held beyond it (on),
-// or lets them go (off). The desktop may refuse it (no desktop): the drag then stops at the edge.
+// Keeps the mouse's events coming to the window being used (the one with the keyboard focus)
+// while a button is held beyond it (on), or lets them go (off). The desktop may refuse it (no
+// desktop): a drag then stops at the window's edge.
 void CaptureMouse(bool on);
 // A docking bar's gripper: a strip of two raised lines across the top of the space left (down
 // its left side when vertical, the next widget then beside it), its rectangle kept under id. True when it was
