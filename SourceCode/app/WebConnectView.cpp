@@ -15,6 +15,7 @@
 #include "app/ViewerDlg.h"
 #include "app/WebConnect.h"
 #include "foundation/AppContext.h"
+#include "foundation/PlayerInput.h"
 #include "foundation/TextFormat.h"
 #include "foundation/Utility.h"
 #include "ui/Ui.h"
@@ -286,9 +287,13 @@ void qk_DrawWebConnectPanel(CWebConnectDlg& d)
     const float x = std::min(100.0f, W / 6), y = std::min(100.0f, H / 6);
     pl_ui::Begin(kWebConnectTitle, x, y, std::min(640 * s, W - x), std::min(340 * s, H - y),
                  pl_ui::kPanelFirstPlace, &open);
+    const bool over = pl_ui::PanelHovered();
     p.bar.Draw();
     pl_ui::End();
     p.drag.FrameDone();
+    // Over the window the cursor shows again where the player had hidden it (not during a drag,
+    // which hides it on purpose).
+    if (over && p.drag.Dragging() < 0) qk_RestoreCursor();
     if (p.choosing)
     {
         p.chooser.save = p.saving;

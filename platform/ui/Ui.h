@@ -151,6 +151,8 @@ void CaptureMouse(bool on);
 // its left side when vertical, the next widget then beside it), its rectangle kept under id. True when it was
 // double-clicked, with Ctrl held when needCtrl.
 bool Gripper(int id, bool vertical, bool needCtrl);
+// The mouse is over the panel being drawn (or over one of its child regions).
+bool PanelHovered();
 // The title bar of the panel being drawn was double-clicked (with Ctrl held when needCtrl).
 bool TitleDoubleClicked(bool needCtrl);
 // A child region of width x height pixels (0: the space left) that clips what is drawn in it

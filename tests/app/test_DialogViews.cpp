@@ -19,6 +19,7 @@
 #include "app/TroubleDlg.h"
 #include "app/ViewerDlg.h"
 #include "app/WebConnect.h"
+#include "foundation/PlayerInput.h"
 #include "app/GameVariables.h"
 #include "ui/Ui.h"
 #include "win32/Cursor.h"
@@ -897,3 +898,24 @@ TEST_F(DragPanelTest, AFieldDisabledOrThePanelClosedMidDragShowsTheCursor)
     EXPECT_TRUE(CursorShown());
 }
 } // namespace
+
+// The cursor the player hid shows again over the web connect window, and only there.
+TEST_F(DragPanelTest, TheHiddenCursorShowsOverTheWindow)
+{
+    OpenCameras();
+    pl_UiRect list;
+    ASSERT_TRUE(Rect(2084, &list)); // the views' list
+    qk_ShowCursor(false);
+    ASSERT_LT(pl_GetCursorCount(), 0);
+    Push(SDL_MOUSEMOTION, 20, 20); // outside the window
+    Frame();
+    Frame();
+    EXPECT_LT(pl_GetCursorCount(), 0);
+    EXPECT_FALSE(CursorShown());
+    Push(SDL_MOUSEMOTION, list.CentreX(), list.CentreY());
+    Frame();
+    Frame();
+    EXPECT_EQ(pl_GetCursorCount(), 0);
+    EXPECT_TRUE(CursorShown());
+    qk_ToggleWebConnect();
+}

@@ -367,6 +367,11 @@ bool Gripper(int id, bool vertical, bool needCtrl)
     return hit;
 }
 
+bool PanelHovered()
+{
+    return Ready() && ImGui::IsWindowHovered(ImGuiHoveredFlags_RootAndChildWindows);
+}
+
 bool TitleDoubleClicked(bool needCtrl)
 {
     if (!Ready()) return false;
