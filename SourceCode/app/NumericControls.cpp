@@ -68,3 +68,25 @@ double CDragSlider::Move(double value, int dy, int* position)
     if (position) *position = pos;
     return next;
 }
+
+void CDragSlider::PlacePanel(float sliderX, float sliderY, float displayWidth, float displayHeight,
+                             float scale, float cursorX, float cursorY)
+{
+    panelWidth = kPanelWidth * scale;
+    panelHeight = kPanelHeight * scale;
+    // The panel stays in the window whatever the slider's place, so it is always seen.
+    panelX = std::clamp(sliderX - kPanelLeft * scale, 0.0f, std::max(0.0f, displayWidth - panelWidth));
+    panelY = std::clamp(sliderY - kPanelAbove * scale, 0.0f, std::max(0.0f, displayHeight - panelHeight));
+    startX = cursorX;
+    startY = lastY = cursorY;
+}
+
+double CDragSlider::Follow(double value, float cursorY, int* position, bool* recentre)
+{
+    const int dy = int(std::lround(lastY - cursorY));
+    const double next = Move(value, dy, position);
+    const bool outside = cursorY < panelY || cursorY >= panelY + panelHeight;
+    lastY = outside ? PanelCentreY() : cursorY;
+    if (recentre) *recentre = outside;
+    return next;
+}

@@ -11,9 +11,11 @@
 #include "app/Internet.h"
 #include "app/NumericControls.h"
 #include "app/PlenwickApp.h"
+#include "app/ViewBar.h"
 #include "app/ViewerDlg.h"
 #include "app/WebConnect.h"
 #include "foundation/AppContext.h"
+#include "foundation/PlayerInput.h"
 #include "foundation/TextFormat.h"
 #include "foundation/Utility.h"
 #include "ui/Ui.h"
@@ -42,8 +44,9 @@ struct Panel
     pl_UiFileChooser chooser;
     bool choosing = false, saving = false;
     int statusSelection = -1, chatSelection = -1;
-    CDragSlider drag; // the field being dragged (one at a time)
-    int dragField = -1;
+    vn_DragSliderView drag; // the fields' drag slider
+    int focusField = -1;    // the field given the keyboard at the next frame (a drag ended)
+    CViewBar bar;           // holds the view in the frame
 };
 // The spin ranges of the fields: pans and offsets and the eye separation, the field-of-view
 // multiplier, the four edge-blending sizes, the four amounts.
@@ -147,10 +150,12 @@ void CamerasTab(CWebConnectDlg& d, Panel& p, float s)
         pl_ui::Text(kFieldLabels[f], on);
         pl_ui::SameLine(x + 110 * s);
         bool left = false;
-        if (pl_ui::Edit(kFieldIds[f], "##field", &d.fields[f], pl_ui::kEditNumeric | pl_ui::kEditEnter,
-                        70 * s, nullptr, &left, 32) ||
+        const unsigned focus = p.focusField == f ? unsigned(pl_ui::kEditFocus) : 0u;
+        if (pl_ui::Edit(kFieldIds[f], "##field", &d.fields[f],
+                        pl_ui::kEditNumeric | pl_ui::kEditEnter | focus, 70 * s, nullptr, &left, 32) ||
             left)
             store = true;
+        if (focus) p.focusField = -1;
         pl_ui::SameLine();
         for (int delta : {1, -1})
         {
@@ -162,29 +167,14 @@ void CamerasTab(CWebConnectDlg& d, Panel& p, float s)
             }
             pl_ui::SameLine();
         }
-        // Dragging the bar up or down changes the value by the drag step per pixel.
-        int dy = 0;
-        bool began = false, ended = false;
-        if (pl_ui::DragHandle(kFieldIds[f] * 10 + 3, on, &dy, &began, &ended))
+        // Dragging the bar up or down changes the value by the drag step per pixel; at the end
+        // the view takes the value and the field the keyboard.
+        float low = 0, high = 0;
+        FieldRange(f, &low, &high);
+        if (p.drag.Draw(kFieldIds[f] * 10 + 3, on, &d.fields[f], low, high, true, gv ? gv->dragStep : 0.0))
         {
-            if (began)
-            {
-                p.drag = CDragSlider();
-                FieldRange(f, &p.drag.minimum, &p.drag.maximum);
-                p.drag.Begin(atof(d.fields[f].c_str()), gv ? gv->dragStep : 0.0);
-                p.dragField = f;
-            }
-            if (dy && p.dragField == f)
-            {
-                int position = 0;
-                d.fields[f] = qk_FormatFloatText(p.drag.Move(atof(d.fields[f].c_str()), dy, &position));
-            }
-        }
-        if (ended && p.dragField == f)
-        {
-            p.drag.End();
-            p.dragField = -1;
             store = true;
+            p.focusField = f;
         }
     }
     pl_ui::SetCursor(420 * s, (30 + 26 * 7) * s);
@@ -204,6 +194,41 @@ void CamerasTab(CWebConnectDlg& d, Panel& p, float s)
     if (pl_ui::Button(kSendLisp, "Send Lisp", true, 80 * s)) d.OnSendLisp();
     if (store) d.Exchange(true);
 }
+// The view of the web connect window: the three tabs over the model of its panel.
+class WebConnectView final : public vn_FormView
+{
+public:
+    explicit WebConnectView(Panel& panel) : m_panel(panel) {}
+    void Draw() override
+    {
+        CWebConnectDlg& d = *m_panel.model;
+        const float s = pl_ui::Scale();
+        if (!pl_ui::BeginTabs(kTabs)) return;
+        static constexpr const char* kTabNames[3] = {"Connect", "Chat", "Cameras"};
+        for (int t = 0; t < 3; ++t)
+            if (pl_ui::Tab(kTabs + 1 + t, kTabNames[t]))
+            {
+                if (d.tab != t) d.SetTab(t);
+                if (t == CWebConnectDlg::kTabConnect) ConnectTab(d, m_panel, s);
+                if (t == CWebConnectDlg::kTabChat) ChatTab(d, m_panel, s);
+                if (t == CWebConnectDlg::kTabCameras) CamerasTab(d, m_panel, s);
+                pl_ui::EndTab();
+            }
+        pl_ui::EndTabs();
+    }
+
+private:
+    Panel& m_panel;
+};
+
+const vn_ViewClass kWebConnectViewClass{
+    "CWebConnectDlg", [](const vn_CreateContext& context)
+    {
+        Panel* panel = static_cast<Panel*>(context.document);
+        return panel && panel->model ? std::unique_ptr<vn_FormView>(new WebConnectView(*panel)) : nullptr;
+    }};
+// The bar's identifier in its frame.
+constexpr int kWebConnectBar = 4016;
 } // namespace
 
 bool qk_ToggleWebConnect()
@@ -234,6 +259,14 @@ bool qk_ToggleWebConnect()
     g_panel->chooser.filter = "Camera Views (*.cam)";
     g_panel->chooser.extension = "cam";
     g_panel->model->OnInitialUpdate();
+    vn_CreateContext context;
+    context.document = g_panel.get();
+    if (!g_panel->bar.Create(kWebConnectTitle, kWebConnectViewClass, &context, kWebConnectTitle,
+                             CViewBar::kAlignLeft, kWebConnectBar))
+    {
+        g_panel.reset();
+        return false;
+    }
     app->webConnect = g_panel->model.get();
     return true;
 }
@@ -254,21 +287,13 @@ void qk_DrawWebConnectPanel(CWebConnectDlg& d)
     const float x = std::min(100.0f, W / 6), y = std::min(100.0f, H / 6);
     pl_ui::Begin(kWebConnectTitle, x, y, std::min(640 * s, W - x), std::min(340 * s, H - y),
                  pl_ui::kPanelFirstPlace, &open);
-    if (pl_ui::BeginTabs(kTabs))
-    {
-        static constexpr const char* kTabNames[3] = {"Connect", "Chat", "Cameras"};
-        for (int t = 0; t < 3; ++t)
-            if (pl_ui::Tab(kTabs + 1 + t, kTabNames[t]))
-            {
-                if (d.tab != t) d.SetTab(t);
-                if (t == CWebConnectDlg::kTabConnect) ConnectTab(d, p, s);
-                if (t == CWebConnectDlg::kTabChat) ChatTab(d, p, s);
-                if (t == CWebConnectDlg::kTabCameras) CamerasTab(d, p, s);
-                pl_ui::EndTab();
-            }
-        pl_ui::EndTabs();
-    }
+    const bool over = pl_ui::PanelHovered();
+    p.bar.Draw();
     pl_ui::End();
+    p.drag.FrameDone();
+    // Over the window the cursor shows again where the player had hidden it (not during a drag,
+    // which hides it on purpose).
+    if (over && p.drag.Dragging() < 0) qk_RestoreCursor();
     if (p.choosing)
     {
         p.chooser.save = p.saving;

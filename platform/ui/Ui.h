@@ -131,8 +131,34 @@ enum EditFlags : unsigned
 bool Edit(int id, const char* label, std::string* text, unsigned flags = 0, float width = 0,
           bool* active = nullptr, bool* left = nullptr, size_t maxBytes = 255);
 // A drag handle (a thin bar beside a numeric field): true while the left button holds it; *dy
-// the upward motion in pixels since the last frame, *began on the press, *ended on the release.
-bool DragHandle(int id, bool enabled, int* dy, bool* began, bool* ended);
+// the upward motion in pixels since the last frame, *began on the press, *ended on the release;
+// *rect the handle's rectangle in window pixels.
+bool DragHandle(int id, bool enabled, int* dy, bool* began, bool* ended, pl_UiRect* rect = nullptr);
+// The floating panel of a drag: a borderless rectangle (window pixels) with a sunken edge, drawn
+// above every panel of the window and taking no input, holding a vertical trackbar over
+// 0..range (0 at the top) with a tick every tickStep and its thumb at position (held inside the
+// range). The panel's rectangle is kept under id, the thumb's as line 0 of id.
+void TrackbarPanel(int id, const pl_UiRect& panel, int range, int tickStep, int position);
+// The mouse in the current window: false when it is outside (or no frame is being built).
+bool MousePosition(float* x, float* y);
+// Moves the mouse cursor to x, y of the current window; the UI sees it there from the next frame.
+void MoveMouse(float x, float y);
+// Keeps the mouse's events coming to the window being used (the one with the keyboard focus)
+// while a button is held beyond it (on), or lets them go (off). The desktop may refuse it (no
+// desktop): a drag then stops at the window's edge.
+void CaptureMouse(bool on);
+// A docking bar's gripper: a strip of two raised lines across the top of the space left (down
+// its left side when vertical, the next widget then beside it), its rectangle kept under id. True when it was
+// double-clicked, with Ctrl held when needCtrl.
+bool Gripper(int id, bool vertical, bool needCtrl);
+// The mouse is over the panel being drawn (or over one of its child regions).
+bool PanelHovered();
+// The title bar of the panel being drawn was double-clicked (with Ctrl held when needCtrl).
+bool TitleDoubleClicked(bool needCtrl);
+// A child region of width x height pixels (0: the space left) that clips what is drawn in it
+// and scrolls what is larger; its rectangle kept under id. EndChild is called either way.
+bool BeginChild(int id, float width, float height);
+void EndChild();
 void Text(const char* text, bool enabled = true);
 void SameLine(float x = 0);
 void Separator();

@@ -12,14 +12,17 @@
 
 #include "ShellFixture.h"
 #include "app/DialogViews.h"
+#include "app/DialogWidgets.h"
 #include "app/DisplayDlgs.h"
 #include "app/Internet.h"
 #include "app/SplashScreen.h"
 #include "app/TroubleDlg.h"
 #include "app/ViewerDlg.h"
 #include "app/WebConnect.h"
+#include "foundation/PlayerInput.h"
 #include "app/GameVariables.h"
 #include "ui/Ui.h"
+#include "win32/Cursor.h"
 #include "win32/Messages.h"
 #include "win32/WindowEvents.h"
 
@@ -727,3 +730,192 @@ TEST_F(DialogViewTest, DraggingTheFovBarChangesTheView)
     qk_ToggleWebConnect();
 }
 } // namespace
+
+// ---- The drag's floating panel: pressing a Cameras field's bar hides the cursor and shows the
+// panel (20 x 200, 8 left of and 100 above the bar) with its trackbar; the thumb follows the
+// value; a cursor leaving the panel's height is put at its centre; the value stops at the range's
+// top; the release takes the panel away, puts the cursor back where the press was, shows it and
+// gives the field the keyboard.
+namespace
+{
+class DragPanelTest : public DialogViewTest
+{
+protected:
+    void Frame()
+    {
+        pl_AdvanceScriptedClock(16);
+        ASSERT_TRUE(window_->RenderFrame());
+    }
+    bool Rect(int id, pl_UiRect* r) { return pl_UiControlRect(window_->Ui(), id, r); }
+    void ClickControl(int id)
+    {
+        pl_UiRect r;
+        ASSERT_TRUE(Rect(id, &r)) << id;
+        Push(SDL_MOUSEMOTION, r.CentreX(), r.CentreY());
+        Frame();
+        Push(SDL_MOUSEBUTTONDOWN, r.CentreX(), r.CentreY());
+        Push(SDL_MOUSEBUTTONUP, r.CentreX(), r.CentreY());
+        Frame();
+        Frame();
+    }
+    // The web connect panel on its Cameras tab with one view selected.
+    void OpenCameras()
+    {
+        app_->internet = new CInternet();
+        ASSERT_TRUE(qk_ToggleWebConnect());
+        Frame();
+        Frame();
+        ClickControl(1003);
+        ClickControl(2046);
+        ASSERT_NE(app_->internet->cameraViews, nullptr);
+        app_->webConnect->OnEndLabelEdit(nullptr, true);
+        Frame();
+    }
+    static bool CursorShown() { return SDL_ShowCursor(SDL_QUERY) == SDL_ENABLE; }
+    static void MouseAt(int* x, int* y) { SDL_GetMouseState(x, y); }
+};
+
+TEST_F(DragPanelTest, PanelTrackbarAndTheCursorsReturn)
+{
+    OpenCameras();
+    const int field = CWebConnectDlg::kFovMultiplier; // 0..20, starting at 1
+    const int bar = 2055 * 10 + 3;
+    pl_UiRect handle;
+    ASSERT_TRUE(Rect(bar, &handle));
+    ASSERT_FALSE(Rect(vn_DragSliderView::kPanelId, nullptr));
+    const int countBefore = pl_GetCursorCount();
+    ASSERT_TRUE(CursorShown());
+    const float x = handle.CentreX(), y = handle.CentreY();
+    Push(SDL_MOUSEMOTION, x, y);
+    Frame();
+    Push(SDL_MOUSEBUTTONDOWN, x, y);
+    Frame();
+    // Pressed: the cursor hidden, the panel up at its place.
+    EXPECT_LT(pl_GetCursorCount(), countBefore);
+    EXPECT_FALSE(CursorShown());
+    pl_UiRect panel, thumb;
+    ASSERT_TRUE(Rect(vn_DragSliderView::kPanelId, &panel));
+    EXPECT_FLOAT_EQ(panel.x, handle.x - 8);
+    EXPECT_FLOAT_EQ(panel.y, handle.y - 100);
+    EXPECT_FLOAT_EQ(panel.width, 20);
+    EXPECT_FLOAT_EQ(panel.height, 200);
+    ASSERT_TRUE(pl_UiLineRect(window_->Ui(), vn_DragSliderView::kPanelId, 0, &thumb));
+    UINT w = 0;
+    auto pixel = [&](const std::vector<D3DCOLOR>& p, float px, float py)
+    { return p[size_t(py) * w + size_t(px)] & 0xFFFFFF; };
+    std::vector<D3DCOLOR> p = BackBuffer(&w);
+    // The sunken edge (grey above, white below), the white channel, the thumb near the bottom
+    // for 1 of 0..20, the face colour above it.
+    EXPECT_EQ(pixel(p, panel.CentreX(), panel.y), 0x808080u);
+    EXPECT_EQ(pixel(p, panel.CentreX(), panel.y + panel.height - 1), 0xFFFFFFu);
+    EXPECT_EQ(pixel(p, panel.x + 6.5f, panel.y + 40), 0xFFFFFFu);
+    const float thumbAtOne = thumb.CentreY();
+    EXPECT_GT(thumbAtOne, panel.y + panel.height * 0.9f);
+    const D3DCOLOR thumbColour = pixel(p, thumb.x + 4, thumbAtOne);
+    EXPECT_NE(thumbColour, 0xFFFFFFu);
+    EXPECT_NE(thumbColour, pixel(p, thumb.x + 4, thumbAtOne - 30));
+    // 10 pixels up: 1.05 (0.05 per pixel of a value of 1), the thumb up by its share of the range.
+    for (int i = 1; i <= 10; ++i)
+    {
+        Push(SDL_MOUSEMOTION, x, y - float(i));
+        Frame();
+    }
+    EXPECT_EQ(app_->webConnect->fields[field], "1.05");
+    ASSERT_TRUE(pl_UiLineRect(window_->Ui(), vn_DragSliderView::kPanelId, 0, &thumb));
+    EXPECT_LT(thumb.CentreY(), thumbAtOne);
+    // Beyond the panel's top: the cursor is put at the panel's centre, the value goes on from
+    // there, and stops at 20.
+    int mx = 0, my = 0;
+    Push(SDL_MOUSEMOTION, x, panel.y - 5);
+    Frame();
+    MouseAt(&mx, &my);
+    EXPECT_EQ(mx, int(panel.CentreX()));
+    EXPECT_EQ(my, int(panel.CentreY()));
+    const double afterJump = atof(app_->webConnect->fields[field].c_str());
+    EXPECT_GT(afterJump, 1.05);
+    Frame(); // the warp's own motion moves nothing
+    EXPECT_EQ(atof(app_->webConnect->fields[field].c_str()), afterJump);
+    for (int i = 0; i < 40; ++i) // 105 pixels at each, the cursor put back each time
+    {
+        Push(SDL_MOUSEMOTION, x, panel.y - 5);
+        Frame();
+    }
+    EXPECT_EQ(app_->webConnect->fields[field], "20");
+    p = BackBuffer(&w);
+    ASSERT_TRUE(pl_UiLineRect(window_->Ui(), vn_DragSliderView::kPanelId, 0, &thumb));
+    EXPECT_LT(thumb.CentreY(), panel.y + 20); // at the top
+    EXPECT_EQ(pixel(p, thumb.x + 4, thumb.CentreY()), thumbColour);
+    // The release: no panel, the cursor back at the press and shown, the field focused.
+    Push(SDL_MOUSEBUTTONUP, x, panel.CentreY());
+    Frame();
+    MouseAt(&mx, &my);
+    EXPECT_EQ(mx, int(x));
+    EXPECT_EQ(my, int(y));
+    EXPECT_EQ(pl_GetCursorCount(), countBefore);
+    EXPECT_TRUE(CursorShown());
+    Frame();
+    Frame();
+    EXPECT_FALSE(Rect(vn_DragSliderView::kPanelId, nullptr));
+    EXPECT_NEAR((*app_->internet->cameraViews)[0].fovMultiplier, 20.0f, 1e-4f);
+    Frame();                           // the focus asked for is taken a frame later
+    EXPECT_TRUE(window_->uiTextEntry); // the field has the keyboard
+    p = BackBuffer(&w);
+    EXPECT_NE(pixel(p, panel.x + 6.5f, panel.y + 40), 0xFFFFFFu); // the panel is gone
+    qk_ToggleWebConnect();
+}
+
+// A drag whose field is disabled or whose panel closes under it ends: the cursor is shown again.
+TEST_F(DragPanelTest, AFieldDisabledOrThePanelClosedMidDragShowsTheCursor)
+{
+    OpenCameras();
+    pl_UiRect handle;
+    ASSERT_TRUE(Rect(2049 * 10 + 3, &handle));
+    const int countBefore = pl_GetCursorCount();
+    Push(SDL_MOUSEMOTION, handle.CentreX(), handle.CentreY());
+    Frame();
+    Push(SDL_MOUSEBUTTONDOWN, handle.CentreX(), handle.CentreY());
+    Frame();
+    EXPECT_FALSE(CursorShown());
+    app_->webConnect->SelectView(-1); // no view selected: the fields are disabled
+    Frame();
+    EXPECT_FALSE(app_->webConnect->ViewFieldsEnabled());
+    EXPECT_EQ(pl_GetCursorCount(), countBefore);
+    EXPECT_TRUE(CursorShown());
+    Frame();
+    EXPECT_FALSE(Rect(vn_DragSliderView::kPanelId, nullptr));
+    Push(SDL_MOUSEBUTTONUP, handle.CentreX(), handle.CentreY());
+    Frame();
+    app_->webConnect->SelectView(0);
+    Frame();
+    Push(SDL_MOUSEMOTION, handle.CentreX(), handle.CentreY());
+    Frame();
+    Push(SDL_MOUSEBUTTONDOWN, handle.CentreX(), handle.CentreY());
+    Frame();
+    EXPECT_FALSE(CursorShown());
+    qk_ToggleWebConnect(); // closed while pressed
+    Frame();
+    EXPECT_EQ(pl_GetCursorCount(), countBefore);
+    EXPECT_TRUE(CursorShown());
+}
+} // namespace
+
+// The cursor the player hid shows again over the web connect window, and only there.
+TEST_F(DragPanelTest, TheHiddenCursorShowsOverTheWindow)
+{
+    OpenCameras();
+    pl_UiRect list;
+    ASSERT_TRUE(Rect(2084, &list)); // the views' list
+    qk_ShowCursor(false);
+    ASSERT_LT(pl_GetCursorCount(), 0);
+    Push(SDL_MOUSEMOTION, 20, 20); // outside the window
+    Frame();
+    Frame();
+    EXPECT_LT(pl_GetCursorCount(), 0);
+    EXPECT_FALSE(CursorShown());
+    Push(SDL_MOUSEMOTION, list.CentreX(), list.CentreY());
+    Frame();
+    Frame();
+    EXPECT_EQ(pl_GetCursorCount(), 0);
+    EXPECT_TRUE(CursorShown());
+    qk_ToggleWebConnect();
+}

@@ -85,3 +85,53 @@ TEST(NumericControls, TheZoomHalvesOnAStuckTrackAndDoublesBack)
     EXPECT_GE(pos, 0);
     EXPECT_LE(pos, 300);
 }
+
+TEST(NumericControls, ThePanelSitsBesideTheSliderInsideTheWindow)
+{
+    const struct
+    {
+        float sliderX, sliderY, scale;
+        float panelX, panelY, width, height;
+    } cases[] = {
+        {300, 200, 1, 292, 100, 20, 200},    // 8 left of and 100 above the slider
+        {300, 40, 1, 292, 0, 20, 200},       // held below the window's top
+        {3, 470, 1, 0, 280, 20, 200},        // and inside its left and bottom edges
+        {635, 200, 1, 620, 100, 20, 200},    // and its right edge
+        {300, 300, 1.5f, 288, 150, 30, 300}, // scaled with the display
+    };
+    for (const auto& c : cases)
+    {
+        CDragSlider s;
+        s.PlacePanel(c.sliderX, c.sliderY, 640, 480, c.scale, c.sliderX + 3, c.sliderY + 5);
+        EXPECT_FLOAT_EQ(s.panelX, c.panelX) << c.sliderX << "," << c.sliderY;
+        EXPECT_FLOAT_EQ(s.panelY, c.panelY) << c.sliderX << "," << c.sliderY;
+        EXPECT_FLOAT_EQ(s.panelWidth, c.width);
+        EXPECT_FLOAT_EQ(s.panelHeight, c.height);
+        EXPECT_FLOAT_EQ(s.startX, c.sliderX + 3);
+        EXPECT_FLOAT_EQ(s.startY, c.sliderY + 5);
+    }
+}
+
+TEST(NumericControls, FollowingTheCursorRecentresItOutsideThePanel)
+{
+    CDragSlider s; // -32768..32768, a value of 100: 0.5 per pixel
+    s.PlacePanel(300, 200, 640, 480, 1, 303, 205);
+    s.Begin(100, 0);
+    bool recentre = true;
+    int pos = 0;
+    double v = s.Follow(100, 195, &pos, &recentre); // 10 up
+    EXPECT_DOUBLE_EQ(v, 105);
+    EXPECT_FALSE(recentre);
+    EXPECT_FLOAT_EQ(s.lastY, 195);
+    v = s.Follow(v, 99, &pos, &recentre); // 96 further up, above the panel (100..299)
+    EXPECT_DOUBLE_EQ(v, 153);
+    EXPECT_TRUE(recentre);
+    EXPECT_FLOAT_EQ(s.lastY, s.PanelCentreY());
+    EXPECT_FLOAT_EQ(s.PanelCentreX(), 302);
+    EXPECT_FLOAT_EQ(s.PanelCentreY(), 200);
+    v = s.Follow(v, 210, &pos, &recentre); // from the centre: 10 down
+    EXPECT_DOUBLE_EQ(v, 148);
+    EXPECT_FALSE(recentre);
+    v = s.Follow(v, 300, &pos, &recentre); // the panel's bottom row is outside it
+    EXPECT_TRUE(recentre);
+}

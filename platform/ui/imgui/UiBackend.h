@@ -11,6 +11,7 @@
 struct ImDrawData;
 struct ImGuiContext;
 struct IDirect3DTexture9;
+struct SDL_Window;
 
 // One screen-space vertex: XYZRHW | DIFFUSE | TEX1.
 struct pl_UiVertex
@@ -47,6 +48,9 @@ struct pl_UiFrameRecord
     float scale = 1.0f;
     bool modal = false;        // a modal panel was drawn: the UI takes all the window's input
     bool popupAtStart = false; // a drop-down list was open when the frame began (its keys are its own)
+    SDL_Window* window = nullptr;
+    bool mouseMoved = false; // MoveMouse ran this frame: the UI's mouse is at mouseMoveX, Y
+    float mouseMoveX = 0, mouseMoveY = 0;
     std::map<int, pl_UiRect> building, shown;
     std::map<std::pair<int, int>, pl_UiRect> lines, shownLines; // {list id, line}
 };

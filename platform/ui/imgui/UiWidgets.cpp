@@ -1,6 +1,8 @@
 // UiWidgets.cpp - the port's widgets over Dear ImGui: Windows-1252 texts converted at the edge,
 // each control under its dialog identifier (its rectangle kept for the frame), disabled controls
 // drawn greyed and deaf.
+#include <SDL.h>
+
 #include <algorithm>
 
 #include <imgui.h>
@@ -253,7 +255,7 @@ bool Edit(int id, const char* label, std::string* text, unsigned flags, float wi
     return (flags & kEditEnter) ? result : changed;
 }
 
-bool DragHandle(int id, bool enabled, int* dy, bool* began, bool* ended)
+bool DragHandle(int id, bool enabled, int* dy, bool* began, bool* ended, pl_UiRect* rect)
 {
     if (dy) *dy = 0;
     if (began) *began = false;
@@ -263,11 +265,161 @@ bool DragHandle(int id, bool enabled, int* dy, bool* began, bool* ended)
     ImGui::Button(("##drag" + std::to_string(id)).c_str(), ImVec2(7 * Scale(), 0));
     ImGui::EndDisabled();
     Keep(id);
+    if (rect)
+    {
+        const ImVec2 a = ImGui::GetItemRectMin(), b = ImGui::GetItemRectMax();
+        *rect = pl_UiRect{a.x, a.y, b.x - a.x, b.y - a.y};
+    }
     const bool held = enabled && ImGui::IsItemActive();
     if (began) *began = enabled && ImGui::IsItemActivated();
     if (ended) *ended = ImGui::IsItemDeactivated();
     if (held && dy) *dy = -int(ImGui::GetIO().MouseDelta.y);
     return held;
+}
+
+void TrackbarPanel(int id, const pl_UiRect& panel, int range, int tickStep, int position)
+{
+    pl_UiFrameRecord* frame = pl_UiCurrentFrame();
+    if (!frame || panel.width <= 0 || panel.height <= 0) return;
+    ImDrawList* draw = ImGui::GetForegroundDrawList();
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const float s = frame->scale;
+    const ImU32 face = ImGui::GetColorU32(ImGuiCol_WindowBg) | IM_COL32_A_MASK;
+    const ImU32 shadow = IM_COL32(128, 128, 128, 255), dark = IM_COL32(64, 64, 64, 255);
+    const ImU32 light = IM_COL32(227, 227, 227, 255), white = IM_COL32(255, 255, 255, 255);
+    const ImU32 ink = ImGui::GetColorU32(ImGuiCol_Text);
+    const float x0 = panel.x, y0 = panel.y, x1 = panel.x + panel.width, y1 = panel.y + panel.height;
+    draw->AddRectFilled(ImVec2(x0, y0), ImVec2(x1, y1), face);
+    // The sunken edge: shadow above and left, light below and right, twice.
+    const float e = std::max(1.0f, s);
+    auto edge = [&](float inset, ImU32 topLeft, ImU32 bottomRight)
+    {
+        const float a = x0 + inset, b = y0 + inset, c = x1 - inset, d = y1 - inset;
+        draw->AddRectFilled(ImVec2(a, b), ImVec2(c, b + e), topLeft);
+        draw->AddRectFilled(ImVec2(a, b), ImVec2(a + e, d), topLeft);
+        draw->AddRectFilled(ImVec2(a, d - e), ImVec2(c, d), bottomRight);
+        draw->AddRectFilled(ImVec2(c - e, b), ImVec2(c, d), bottomRight);
+    };
+    edge(0, shadow, white);
+    edge(e, dark, light);
+    // The trackbar inside the edge: the channel down the left part, the ticks at the right, the
+    // thumb across the channel pointing at the ticks.
+    const float inX0 = x0 + 2 * e, inX1 = x1 - 2 * e, inY0 = y0 + 2 * e, inY1 = y1 - 2 * e;
+    draw->PushClipRect(ImVec2(inX0, inY0), ImVec2(inX1, inY1), true);
+    const float thumbHalf = 5 * s, top = inY0 + thumbHalf + 3 * s, bottom = inY1 - thumbHalf - 3 * s;
+    const float channelX0 = inX0 + 3 * s, channelX1 = channelX0 + 4 * s;
+    draw->AddRectFilled(ImVec2(channelX0, top), ImVec2(channelX1, bottom), white);
+    draw->AddRect(ImVec2(channelX0, top), ImVec2(channelX1, bottom), shadow);
+    const int span = std::max(range, 1);
+    auto at = [&](int p) { return top + (bottom - top) * float(std::clamp(p, 0, span)) / float(span); };
+    const float tickX = inX1 - 4 * s;
+    for (int p = 0; tickStep > 0 && p <= span; p += tickStep)
+        draw->AddLine(ImVec2(tickX, at(p)),
+                      ImVec2(tickX + ((p == 0 || p + tickStep > span) ? 3 : 2) * s, at(p)), ink);
+    const float ty = at(position);
+    const float thumbX0 = inX0 + 1 * s, thumbX1 = tickX - 4 * s, tipX = tickX - 1 * s;
+    const ImVec2 thumb[5] = {ImVec2(thumbX0, ty - thumbHalf), ImVec2(thumbX1, ty - thumbHalf),
+                             ImVec2(tipX, ty), ImVec2(thumbX1, ty + thumbHalf),
+                             ImVec2(thumbX0, ty + thumbHalf)};
+    draw->AddConvexPolyFilled(thumb, 5, ImGui::GetColorU32(ImGuiCol_Button) | IM_COL32_A_MASK);
+    draw->AddPolyline(thumb, 5, ImGui::GetColorU32(ImGuiCol_Border) | IM_COL32_A_MASK, ImDrawFlags_Closed,
+                      style.FrameBorderSize > 0 ? style.FrameBorderSize : 1.0f);
+    draw->PopClipRect();
+    frame->building[id] = panel;
+    frame->lines[{id, 0}] = pl_UiRect{thumbX0, ty - thumbHalf, tipX - thumbX0, 2 * thumbHalf};
+}
+
+bool Gripper(int id, bool vertical, bool needCtrl)
+{
+    if (!Ready()) return false;
+    const float s = Scale(), thickness = 8 * s;
+    const ImVec2 space = ImGui::GetContentRegionAvail();
+    const ImVec2 size =
+        vertical ? ImVec2(thickness, std::max(space.y, 1.0f)) : ImVec2(std::max(space.x, 1.0f), thickness);
+    const ImVec2 a = ImGui::GetCursorScreenPos();
+    ImGui::InvisibleButton(("##gripper" + std::to_string(id)).c_str(), size);
+    Keep(id);
+    const bool hit =
+        ImGui::IsItemHovered() && ImGui::IsMouseDoubleClicked(0) && (!needCtrl || ImGui::GetIO().KeyCtrl);
+    // Two raised lines: light above (left of) dark, along the strip.
+    ImDrawList* draw = ImGui::GetWindowDrawList();
+    const ImU32 light = IM_COL32(255, 255, 255, 255), dark = IM_COL32(128, 128, 128, 255);
+    const float e = std::max(1.0f, s);
+    for (int line = 0; line < 2; ++line)
+    {
+        const float at = (2 + 3 * line) * s;
+        if (vertical)
+        {
+            draw->AddRectFilled(ImVec2(a.x + at, a.y + 2 * s), ImVec2(a.x + at + e, a.y + size.y - 2 * s),
+                                light);
+            draw->AddRectFilled(ImVec2(a.x + at + e, a.y + 2 * s),
+                                ImVec2(a.x + at + 2 * e, a.y + size.y - 2 * s), dark);
+        }
+        else
+        {
+            draw->AddRectFilled(ImVec2(a.x + 2 * s, a.y + at), ImVec2(a.x + size.x - 2 * s, a.y + at + e),
+                                light);
+            draw->AddRectFilled(ImVec2(a.x + 2 * s, a.y + at + e),
+                                ImVec2(a.x + size.x - 2 * s, a.y + at + 2 * e), dark);
+        }
+    }
+    if (vertical) ImGui::SameLine(0, 0);
+    return hit;
+}
+
+bool PanelHovered()
+{
+    return Ready() && ImGui::IsWindowHovered(ImGuiHoveredFlags_RootAndChildWindows);
+}
+
+bool TitleDoubleClicked(bool needCtrl)
+{
+    if (!Ready()) return false;
+    const ImVec2 a = ImGui::GetWindowPos();
+    const ImVec2 b(a.x + ImGui::GetWindowWidth(), a.y + ImGui::GetFrameHeight());
+    return ImGui::IsWindowHovered(ImGuiHoveredFlags_RootAndChildWindows) && ImGui::IsMouseDoubleClicked(0) &&
+           ImGui::IsMouseHoveringRect(a, b, false) && (!needCtrl || ImGui::GetIO().KeyCtrl);
+}
+
+bool BeginChild(int id, float width, float height)
+{
+    if (!Ready()) return false;
+    const bool shown = ImGui::BeginChild(ImGuiID(0x5C000000u ^ unsigned(id)), ImVec2(width, height), false,
+                                         ImGuiWindowFlags_HorizontalScrollbar);
+    const ImVec2 a = ImGui::GetWindowPos(), size = ImGui::GetWindowSize();
+    if (pl_UiFrameRecord* frame = pl_UiCurrentFrame())
+        frame->building[id] = pl_UiRect{a.x, a.y, size.x, size.y};
+    return shown;
+}
+
+void EndChild()
+{
+    if (Ready()) ImGui::EndChild();
+}
+
+bool MousePosition(float* x, float* y)
+{
+    if (!Ready()) return false;
+    const ImVec2 p = ImGui::GetIO().MousePos;
+    if (!ImGui::IsMousePosValid(&p)) return false;
+    if (x) *x = p.x;
+    if (y) *y = p.y;
+    return true;
+}
+
+void MoveMouse(float x, float y)
+{
+    pl_UiFrameRecord* frame = pl_UiCurrentFrame();
+    if (!frame || !frame->window) return;
+    SDL_WarpMouseInWindow(frame->window, int(x), int(y));
+    frame->mouseMoved = true;
+    frame->mouseMoveX = float(int(x));
+    frame->mouseMoveY = float(int(y));
+}
+
+void CaptureMouse(bool on)
+{
+    SDL_CaptureMouse(on ? SDL_TRUE : SDL_FALSE);
 }
 
 void Text(const char* text, bool enabled)

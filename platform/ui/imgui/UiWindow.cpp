@@ -4,7 +4,8 @@
 //
 // The input is taken from the events alone (not from SDL's global mouse and keyboard state), so a
 // window without a display, driven by pushed events, behaves as one with a user; and the UI never
-// captures the mouse itself, which stays the player window's business.
+// captures the mouse on its own, which stays the player window's business (only a view's drag asks
+// for it, pl_ui::CaptureMouse).
 #include <SDL.h>
 #include <imgui.h>
 
@@ -62,6 +63,7 @@ public:
     ImGuiWindow(SDL_Window* window, float scale) : m_window(window), m_thread(SDL_ThreadID())
     {
         m_frame.scale = scale > 0.25f ? scale : 1.0f;
+        m_frame.window = window;
         m_frame.context = ImGui::CreateContext();
         ImGuiContext* previous = ImGui::GetCurrentContext();
         ImGui::SetCurrentContext(m_frame.context);
@@ -191,6 +193,15 @@ public:
         m_wantMouse = io.WantCaptureMouse || m_frame.modal;
         m_wantKeyboard = io.WantCaptureKeyboard || m_frame.modal;
         m_wantText = io.WantTextInput;
+        // A moved cursor: the next frame sees it where it was put, whenever the desktop's own
+        // motion event for it comes.
+        if (m_frame.mouseMoved)
+        {
+            m_mouseX = m_frame.mouseMoveX;
+            m_mouseY = m_frame.mouseMoveY;
+            m_mouseInside = true;
+            m_frame.mouseMoved = false;
+        }
         m_frame.shown.swap(m_frame.building);
         m_frame.building.clear();
         m_frame.shownLines.swap(m_frame.lines);
