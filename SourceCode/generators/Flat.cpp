@@ -327,19 +327,7 @@ bool qk_BuildFace(vn_Object* object, const vn_BuildArgs&)
         for (uint32_t i = 0; i < 3; ++i)
         {
             out.Position(i, corner[i]);
-            if (layers.Any())
-                qk_WriteLayerCoords(
-                    object, layers, i, D3DXVECTOR3(cornerUV[i][0], cornerUV[i][1], 0), -1,
-                    [](const D3DXVECTOR3& q, const vn_UVWrap& w, float& u, float& v)
-                    {
-                        u = w.flipU ? 1 - q.x : q.x;
-                        v = w.flipV ? 1 - q.y : q.y;
-                    },
-                    [](const vn_UVWrap& w, float& u, float& v)
-                    {
-                        u *= w.tileU;
-                        v *= w.tileV;
-                    });
+            if (layers.Any()) qk_WriteFlatLayerCoords(object, layers, i, cornerUV[i][0], cornerUV[i][1], -1);
         }
     }
     if (!degenerate)

@@ -299,18 +299,7 @@ bool BuildPolyhedronShape(vn_Object* object, bool geosphere)
         }
         if (layers.Any())
             for (size_t i = 0; i < uv.size(); ++i)
-                qk_WriteLayerCoords(
-                    object, layers, uint32_t(i), D3DXVECTOR3(uv[i].first, uv[i].second, 0), -1,
-                    [](const D3DXVECTOR3& q, const vn_UVWrap& w, float& u, float& v)
-                    {
-                        u = w.flipU ? 1 - q.x : q.x;
-                        v = w.flipV ? 1 - q.y : q.y;
-                    },
-                    [](const vn_UVWrap& w, float& u, float& v)
-                    {
-                        u *= w.tileU;
-                        v *= w.tileV;
-                    });
+                qk_WriteFlatLayerCoords(object, layers, uint32_t(i), uv[i].first, uv[i].second, -1);
     }
     qk_FreeUVWrapMatrices(object, layers);
     if (backFaces) object->AddBackFaces(object->normalOffset >= 0, -1);

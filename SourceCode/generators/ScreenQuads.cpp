@@ -54,6 +54,18 @@ void WriteRect(vn_Object* object, float left, float top, float right, float bott
     object->SetScreenVertex(3, right, top, 0, 1);
 }
 
+// The quad over the share (left, top) .. (right, bottom) of the viewport, its bounds and layers;
+// false without storage.
+bool WriteViewportQuad(vn_Object* object, const ViewRect& v, float left, float top, float right, float bottom)
+{
+    D3DCOLOR colour = 0;
+    if (!BeginQuad(object, &colour)) return false;
+    WriteRect(object, v.X + left * v.W, v.Y + top * v.H, v.X + right * v.W, v.Y + bottom * v.H);
+    object->ComputeBounds(true);
+    qk_RegenerateTextureCoords(object);
+    return true;
+}
+
 void TurnQuad(vn_Object* object, const D3DXMATRIX& m)
 {
     for (uint32_t i = 0; i < 4; ++i)
@@ -83,11 +95,7 @@ bool qk_BuildScreenBlit(vn_Object* object, const vn_BuildArgs& args)
     const ViewRect v = ViewportOf(object, args.view);
     const float left = std::min(x1, x2), right = std::max(x1, x2), top = std::min(y1, y2),
                 bottom = std::max(y1, y2);
-    D3DCOLOR colour = 0;
-    if (!BeginQuad(object, &colour)) return true;
-    WriteRect(object, v.X + left * v.W, v.Y + top * v.H, v.X + right * v.W, v.Y + bottom * v.H);
-    object->ComputeBounds(true);
-    qk_RegenerateTextureCoords(object);
+    if (!WriteViewportQuad(object, v, left, top, right, bottom)) return true;
     if (rotation != 0 && std::isfinite(rotation))
     {
         float x0 = 0, xr = 0, yt = 0, yb = 0;
@@ -154,11 +162,7 @@ bool qk_BuildTextBlit(vn_Object* object, const vn_BuildArgs& args)
     record.x += ox;
     record.y += oy;
     const float left = lx + ox, top = ly + oy, right = left + w, bottom = top + h;
-    D3DCOLOR colour = 0;
-    if (!BeginQuad(object, &colour)) return true;
-    WriteRect(object, v.X + left * v.W, v.Y + top * v.H, v.X + right * v.W, v.Y + bottom * v.H);
-    object->ComputeBounds(true);
-    qk_RegenerateTextureCoords(object);
+    if (!WriteViewportQuad(object, v, left, top, right, bottom)) return true;
     if (rotation != 0 && std::isfinite(rotation))
     {
         // The anchor as the quad and the glyphs place it: inside the viewport, from its origin.

@@ -60,19 +60,9 @@ bool qk_BuildTeapot(vn_Object* object, const vn_BuildArgs&)
                 out.Diffuse(v, object->diffuseColour);
                 out.Specular(v, object->specularColour);
                 if (layers.Any())
-                    qk_WriteLayerCoords(
-                        object, layers, v, D3DXVECTOR3(t.texCoords[2 * i], t.texCoords[2 * i + 1], 0),
-                        separate ? part : -1,
-                        [](const D3DXVECTOR3& q, const vn_UVWrap& w, float& u, float& tv)
-                        {
-                            u = w.flipU ? 1 - q.x : q.x;
-                            tv = w.flipV ? 1 - q.y : q.y;
-                        },
-                        [part](const vn_UVWrap& w, float& u, float& tv)
-                        {
-                            u = (u + kPartOffsetU[part]) * w.tileU;
-                            tv = (tv + kPartOffsetV[part]) * w.tileV;
-                        });
+                    qk_WriteFlatLayerCoords(object, layers, v, t.texCoords[2 * i], t.texCoords[2 * i + 1],
+                                            separate ? part : -1, true, kPartOffsetU[part],
+                                            kPartOffsetV[part]);
             }
             for (uint32_t f = 0; f < t.faceCount; ++f, ++face)
             {

@@ -68,3 +68,23 @@ void qk_WriteLayerCoords(vn_Object* object, const vn_LayerMatrices& layers, uint
         object->SetVertexTexCoord(wrap->coordIndex, vertex, &u, &v);
     }
 }
+
+// A vertex's own (u, v) through the layers' matrices, mirrored by each wrap's U and V flips, moved
+// by (shiftU, shiftV) when `shifted`, and scaled by tiles U and V.
+inline void qk_WriteFlatLayerCoords(vn_Object* object, const vn_LayerMatrices& layers, uint32_t vertex,
+                                    float u, float v, int surface, bool shifted = false, float shiftU = 0,
+                                    float shiftV = 0)
+{
+    qk_WriteLayerCoords(
+        object, layers, vertex, D3DXVECTOR3(u, v, 0), surface,
+        [](const D3DXVECTOR3& q, const vn_UVWrap& w, float& tu, float& tv)
+        {
+            tu = w.flipU ? 1 - q.x : q.x;
+            tv = w.flipV ? 1 - q.y : q.y;
+        },
+        [=](const vn_UVWrap& w, float& tu, float& tv)
+        {
+            tu = (shifted ? tu + shiftU : tu) * w.tileU;
+            tv = (shifted ? tv + shiftV : tv) * w.tileV;
+        });
+}

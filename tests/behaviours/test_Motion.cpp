@@ -6,6 +6,7 @@
 #include "foundation/Geometry.h"
 #include "generators/Rebuild.h"
 #include "tests/behaviours/BehaviourFixture.h"
+#include "tests/generators/MeshChecks.h"
 
 using behaviourtest::BehaviourTest;
 
@@ -287,6 +288,66 @@ TEST_F(Motion, WVWrapMoveScrollsOneRepeatPerSecond)
     EXPECT_NEAR(u - u0, 0.5f, 1e-3f);
     EXPECT_NEAR(v, v0, 1e-6f);
     qk_SceneHooks().rebuildGeometry = nullptr;
+}
+
+// The whole result of the three kinds in every system (with and without Add to Last Animation,
+// about two pivots, the action looping or reversing) over a run of uneven frames, and of their
+// texture forms on a generated layer, pinned by one digest: the animation matrix, the placement
+// and the amounts kept, and the layer's coordinates.
+TEST_F(Motion, KeepsItsOutputOverATableOfSystemsAndOptions)
+{
+    qk_InstallGenerators();
+    gentest::Digest d;
+    const int kinds[] = {VN_BEH_MOVE, VN_BEH_SCALE, VN_BEH_ROTATE};
+    const float amounts[3][3] = {{2, -1, 0.5f}, {2, 0.5f, 1}, {30, 0, 45}};
+    const uint32_t frames[] = {0, 150, 250, 400, 300, 10, 600};
+    int n = 0;
+    for (int k = 0; k < 3; ++k)
+        for (int coord = 0; coord < 5; ++coord)
+            for (int option = 0; option < 4; ++option, ++n)
+            {
+                vn_Object* o = Make(VN_OBJ_BOX, "Moved");
+                o->SetRotation(D3DXVECTOR3(0.2f, 0.3f, 0.1f), 1);
+                vn_Animation* a = Add(o, kinds[k]);
+                for (int i = 0; i < 3; ++i)
+                    a->params.GetItem(5 + i)->value.f = amounts[k][i];
+                Set(a, "Coord sys", float(coord));
+                Set(a, "Axis", float(option & 1 ? 3 : 0));
+                Set(a, "Action", float(option & 2 ? 2 : 0));
+                Set(a, "Add to Last Animation", float(option == 1 || option == 2));
+                SetIndex(a, 1, 1);
+                bool rebuild = false;
+                a->HandleActivationEvent(4, rebuild, o, nullptr);
+                for (uint32_t ms : frames)
+                {
+                    player.clock += ms;
+                    o->EvaluateAnimations(true);
+                    if (o->animMatrix) d.Add(*o->animMatrix);
+                    d.Add(o->local);
+                    if (const D3DXMATRIX* placed = o->PlacementMatrix(false)) d.Add(*placed);
+                    d.Add(a->LastAmounts);
+                    d.Add(a->WorkPoint);
+                }
+            }
+    for (int kind : {VN_BEH_WV_WRAP_MOVE, VN_BEH_WV_WRAP_SCALE, VN_BEH_WV_WRAP_ROTATE})
+    {
+        vn_Object* o = Make(VN_OBJ_BOX, "Wrapped");
+        o->AddUVWrap();
+        ASSERT_TRUE(o->RebuildGeometry());
+        vn_Animation* a = Add(o, kind);
+        Set(a, "Action", 0);
+        SetIndex(a, 1, 1);
+        bool rebuild = false;
+        a->HandleActivationEvent(4, rebuild, o, nullptr);
+        for (uint32_t ms : frames)
+        {
+            player.clock += ms;
+            o->EvaluateAnimations(true);
+            gentest::AddMeshToDigest(d, o);
+        }
+    }
+    qk_SceneHooks().rebuildGeometry = nullptr;
+    EXPECT_EQ(d.Value(), 0xd1799a22f7803e5full) << "digest 0x" << std::hex << d.Value();
 }
 } // namespace
 
