@@ -332,15 +332,36 @@ void BM_SceneFrame(benchmark::State& state)
 }
 BENCHMARK(BM_SceneFrame)->UseManualTime()->Iterations(1)->Unit(benchmark::kMicrosecond);
 
-// The per-frame CPU time of a peer's body, as the frame meter counts it.
-template <typename F> void TimeFrames(benchmark::State& state, F&& body)
+// Writes over more memory than the caches hold, as a frame's drawing does between one phase and
+// the next (the scene's records and the driver's state pass through them).
+void EvictCaches()
+{
+    static std::vector<uint64_t> sweep(size_t(64) << 17); // 64 MB
+    for (size_t i = 0; i < sweep.size(); i += 8)
+        sweep[i] += i;
+    benchmark::DoNotOptimize(sweep.data());
+}
+
+// The per-frame time of a peer's body, read as the frame meter reads its phase: the thread's CPU
+// clock, or for the phase timed per emitter (fine: the particles) the monotonic clock, which counts
+// the time the thread waits preempted too. With cold each frame starts with its data out of the
+// caches, as the scene's phases do.
+template <typename F> void TimeFrames(benchmark::State& state, F&& body, bool cold = false, bool fine = false)
 {
     for (auto _ : state)
     {
-        const int64_t t = qk_PhaseClockNs(false);
+        if (cold) EvictCaches();
+        const int64_t t = qk_PhaseClockNs(fine);
         body();
-        state.SetIterationTime(double(qk_PhaseClockNs(false) - t) * 1e-9);
+        state.SetIterationTime(double(qk_PhaseClockNs(fine) - t) * 1e-9);
     }
+}
+
+// Each CPU peer hot (the loop repeated over its data, 0) and cold (1).
+void HotAndCold(benchmark::internal::Benchmark* b)
+{
+    b->ArgName("cold")->Arg(0);
+    b->Arg(1)->Iterations(200);
 }
 
 void BM_PeerEvents(benchmark::State& state)
@@ -348,9 +369,11 @@ void BM_PeerEvents(benchmark::State& state)
     if (!TheRun().ok) return state.SkipWithError("no frame run");
     CLispEvaluator lisp;
     lisp.EvaluateString("(setq n 0)", "peer");
-    TimeFrames(state, [&] { benchmark::DoNotOptimize(lisp.EvaluateString(kSceneLoop, "peer")); });
+    TimeFrames(
+        state, [&] { benchmark::DoNotOptimize(lisp.EvaluateString(kSceneLoop, "peer")); },
+        state.range(0) != 0);
 }
-BENCHMARK(BM_PeerEvents)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PeerEvents)->UseManualTime()->Apply(HotAndCold)->Unit(benchmark::kMicrosecond);
 
 // Per object the Move's position curve and the Rotate's angle curve at the frame's time, a
 // translation and a turn about z about the object's base composed onto its matrix.
@@ -371,26 +394,28 @@ void BM_PeerBehaviours(benchmark::State& state)
         base[size_t(i)] = s;
     }
     uint32_t elapsed = 0;
-    TimeFrames(state,
-               [&]
-               {
-                   elapsed = (elapsed + kStepMs) % 60000;
-                   const float t = float(elapsed) / 60000.0f;
-                   for (int i = 0; i < kAnimated; ++i)
-                   {
-                       const D3DXMATRIX& b = base[size_t(i)];
-                       const D3DXVECTOR3 pivot(b._41, b._42, b._43);
-                       D3DXMATRIX m, r, out;
-                       D3DXMatrixTranslation(&m, move.Evaluate(t, 1.0f) * 3.0f, 0, 0);
-                       const D3DXVECTOR3 angles(0, 0, 6.2831853f * turn.Evaluate(t, 1.0f));
-                       qk_BuildRotationAboutPoint(&r, &angles, &pivot, nullptr);
-                       D3DXMatrixMultiply(&out, &b, &m);
-                       D3DXMatrixMultiply(&world[size_t(i)], &out, &r);
-                   }
-                   benchmark::DoNotOptimize(world.data());
-               });
+    TimeFrames(
+        state,
+        [&]
+        {
+            elapsed = (elapsed + kStepMs) % 60000;
+            const float t = float(elapsed) / 60000.0f;
+            for (int i = 0; i < kAnimated; ++i)
+            {
+                const D3DXMATRIX& b = base[size_t(i)];
+                const D3DXVECTOR3 pivot(b._41, b._42, b._43);
+                D3DXMATRIX m, r, out;
+                D3DXMatrixTranslation(&m, move.Evaluate(t, 1.0f) * 3.0f, 0, 0);
+                const D3DXVECTOR3 angles(0, 0, 6.2831853f * turn.Evaluate(t, 1.0f));
+                qk_BuildRotationAboutPoint(&r, &angles, &pivot, nullptr);
+                D3DXMatrixMultiply(&out, &b, &m);
+                D3DXMatrixMultiply(&world[size_t(i)], &out, &r);
+            }
+            benchmark::DoNotOptimize(world.data());
+        },
+        state.range(0) != 0);
 }
-BENCHMARK(BM_PeerBehaviours)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PeerBehaviours)->UseManualTime()->Apply(HotAndCold)->Unit(benchmark::kMicrosecond);
 
 // Bare ODE: the same boxes and plane, the scene's gravity, contact surface and contact room, and
 // the scene's stepper (dWorldStep in the scene's parts of the frame time).
@@ -468,21 +493,23 @@ void BM_PeerParticles(benchmark::State& state)
     for (size_t i = 0; i < particles.size(); ++i)
         particles[i] = P{{0, 0, 0}, {0.01f * float(i % 100), 0, 10}, {0, 0, 0}};
     float t = 0;
-    TimeFrames(state,
-               [&]
-               {
-                   t += 0.016f;
-                   for (P& p : particles)
-                   {
-                       for (int k = 0; k < 3; ++k)
-                           p.position[k] = p.start[k] + p.w[k] * t;
-                       p.position[2] -= 40.0f * t * t;
-                   }
-                   benchmark::DoNotOptimize(particles.data());
-               });
+    TimeFrames(
+        state,
+        [&]
+        {
+            t += 0.016f;
+            for (P& p : particles)
+            {
+                for (int k = 0; k < 3; ++k)
+                    p.position[k] = p.start[k] + p.w[k] * t;
+                p.position[2] -= 40.0f * t * t;
+            }
+            benchmark::DoNotOptimize(particles.data());
+        },
+        state.range(0) != 0, true);
     state.counters["live_particles"] = double(run.liveParticles);
 }
-BENCHMARK(BM_PeerParticles)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PeerParticles)->UseManualTime()->Apply(HotAndCold)->Unit(benchmark::kMicrosecond);
 
 struct PeerDevice
 {

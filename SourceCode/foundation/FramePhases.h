@@ -1,7 +1,8 @@
 // FramePhases.h - the main thread's CPU time of a frame's phases (events, behaviours, physics,
 // particles, drawing, present), added up while the meter is on. The frame benchmark turns it on;
 // off, a scope costs one test of a flag. Phases nest: an inner phase's time (the behaviours and
-// particles run while the scene draws) is taken out of the phase around it.
+// particles run while the scene draws) is taken out of the phase around it, and a scope inside
+// one of its own phase counts nothing more (the update pass times its behaviours as one).
 #pragma once
 
 #include <time.h>
@@ -25,6 +26,8 @@ struct vn_FramePhaseMeter
     int64_t ns[VN_PHASE_COUNT] = {};
     // The time inner phases took, for the scope around them.
     int64_t* innerOfOuter = nullptr;
+    // The phase of the innermost running scope (VN_PHASE_COUNT: none).
+    int current = VN_PHASE_COUNT;
 };
 
 inline vn_FramePhaseMeter& qk_FramePhases()
@@ -48,10 +51,12 @@ public:
     explicit vn_PhaseScope(vn_FramePhase phase, bool fine = false) : phase_(phase), fine_(fine)
     {
         vn_FramePhaseMeter& m = qk_FramePhases();
-        if (!m.on) return;
+        if (!m.on || m.current == phase) return;
         running_ = true;
         outerInner_ = m.innerOfOuter;
         m.innerOfOuter = &inner_;
+        outerPhase_ = m.current;
+        m.current = phase;
         start_ = qk_PhaseClockNs(fine_);
     }
     ~vn_PhaseScope() { End(); }
@@ -65,6 +70,7 @@ public:
         const int64_t spent = qk_PhaseClockNs(fine_) - start_;
         m.ns[phase_] += spent - inner_;
         m.innerOfOuter = outerInner_;
+        m.current = outerPhase_;
         if (outerInner_) *outerInner_ += spent;
     }
 
@@ -74,4 +80,5 @@ private:
     bool running_ = false;
     int64_t start_ = 0, inner_ = 0;
     int64_t* outerInner_ = nullptr;
+    int outerPhase_ = VN_PHASE_COUNT;
 };

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "foundation/FramePhases.h"
 #include "foundation/Projection.h"
 #include "scene/DrawContext.h"
 #include "scene/KindTable.h"
@@ -81,6 +82,28 @@ bool ParamBool(const vn_Object* object, int index)
 {
     const vn_Param* p = object->params ? object->params->GetItem(index) : nullptr;
     return p && p->value.b != 0;
+}
+// An object's evaluation starts with its matrices, its animated box and its behaviours, each in
+// a heap block of its own: the update pass starts their loads an object ahead (and the object's
+// own record two ahead), so their cache misses overlap the work of the object before.
+void PrefetchRecord(const vn_Object* o)
+{
+    __builtin_prefetch(&o->animations);
+    __builtin_prefetch(&o->placeMatrix);
+    __builtin_prefetch(&o->animBoxMin);
+}
+
+void PrefetchEvaluation(const vn_Object* o)
+{
+    __builtin_prefetch(o->placeMatrix.get());
+    __builtin_prefetch(o->animMatrix.get());
+    __builtin_prefetch(o->prevAnimMatrix.get());
+    __builtin_prefetch(o->animBoxMin.get());
+    __builtin_prefetch(o->animBoxMax.get());
+    const auto& list = o->animations;
+    __builtin_prefetch(list.data());
+    for (size_t k = 0; k < list.size() && k < 4; ++k)
+        __builtin_prefetch(list[k].get());
 }
 } // namespace
 
@@ -173,8 +196,12 @@ void CSceneMgr::RunUpdatePass()
     std::vector<vn_Object*>* list = UpdateList();
     const uint64_t generation = listGeneration;
     WalkGuard walk(this);
+    // One reading of the thread's CPU clock for the pass, not two readings an object.
+    vn_PhaseScope timed(VN_PHASE_BEHAVIOURS);
     for (size_t i = 0; i < list->size(); ++i)
     {
+        if (i + 2 < list->size() && (*list)[i + 2]) PrefetchRecord((*list)[i + 2]);
+        if (i + 1 < list->size() && (*list)[i + 1]) PrefetchEvaluation((*list)[i + 1]);
         vn_Object* object = (*list)[i];
         if (!object || (object->flags & VN_OF_ANIMATE_WHEN_DRAWN)) continue;
         if (HasBehaviourList(object))
