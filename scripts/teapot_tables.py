@@ -7,8 +7,9 @@ vertices of a part are merged where position and texture coordinates agree, so n
 patches share their edges, the texture seam of the body and the lid (u = 0 and u = 1 at +x) keeps
 two vertices, and each pole keeps one vertex per column (its column's u). Counts: body 289, lid
 153, spout and handle 72 each (the tubes close without a seam: v is mirrored about y = 0). The
-normals are the patches' own (unit, outwards); each part's vertices are numbered as its quads
-first use them, so the first body faces are (2, 1, 0), (0, 3, 2). The extents per part are those
+normals are the patches' own (unit, outwards: the patches are turned to agree across their
+edges); each part's vertices are numbered as its quads first use them, so the first body faces
+are (2, 1, 0), (0, 3, 2). The extents per part are those
 of the patches at a quarter scale (see SCALE, OFFSET, LID_TOP).
 
 Run: python3 scripts/teapot_tables.py > SourceCode/generators/TeapotData.cpp
@@ -189,18 +190,61 @@ def around_ends(patch):
     return ends
 
 
+def orientations(patches, layout):
+    """Whether each patch's grid is turned over so that every face looks out of the part.
+
+    Neighbouring patches are made to agree across their shared edges (each edge is run in opposite
+    directions by the faces on its two sides), starting from the patch that shows most plainly
+    which side is out: the one whose middle lies furthest out along its normal from the centre of
+    its ring of patches (the tube's or the body's cross-section there)."""
+    per_ring = 4 if layout == "around" else 2
+
+    def key(p):
+        return tuple(round(x, 5) for x in p)
+
+    edges, score = {}, {}
+    for order, patch in enumerate(patches):
+        ring = patches[(order // per_ring) * per_ring : (order // per_ring + 1) * per_ring]
+        samples = [evaluate(q, s / 4, 0.5) for q in ring for s in range(4)]
+        centre = tuple(sum(p[k] for p in samples) / len(samples) for k in range(3))
+        mid, n = evaluate(patch, 0.5, 0.5), normal(patch, 0.5, 0.5)
+        score[patch] = sum((mid[k] - centre[k]) * n[k] for k in range(3))
+        directed = set()
+        for r in range(STEPS):
+            for c in range(STEPS):
+                corners = ((r, c), (r + 1, c), (r + 1, c + 1), (r, c + 1))
+                q = [key(evaluate(patch, cc / STEPS, rr / STEPS)) for rr, cc in corners]
+                for a, b in ((q[2], q[1]), (q[1], q[0]), (q[0], q[2]), (q[0], q[3]), (q[3], q[2]), (q[2], q[0])):
+                    if a != b:
+                        directed.add((a, b))
+        edges[patch] = directed
+    # The relative turn of each neighbour: the same directed edge in both means they disagree.
+    first = max(patches, key=lambda p: abs(score[p]))
+    flips = {first: score[first] < 0}
+    todo = [first]
+    while todo:
+        p = todo.pop()
+        for q in patches:
+            if q in flips:
+                continue
+            same = len(edges[p] & edges[q])
+            opposite = len(edges[p] & {(b, a) for a, b in edges[q]})
+            if same or opposite:
+                flips[q] = flips[p] != (same > opposite)
+                todo.append(q)
+    assert len(flips) == len(patches)
+    return flips
+
+
 def build(patches, layout):
     """Vertices (position, normal, (u, v)) and faces of a part: each patch's 5 x 5 samples, one
     vertex per position and coordinates (so neighbouring patches share their edges), numbered as
     the quads first use them; a quad's corners q0..q3 give the faces (q2, q1, q0), (q0, q3, q2)."""
-    # Orientation: each patch's triangles face away from the part's control-point centroid.
-    ids = sorted({i for p in patches for i in PATCHES[p]})
-    centre = tuple(sum(POINTS[i][k] for i in ids) / len(ids) for k in range(3))
+    flips = orientations(patches, layout)
     rings = len(patches) // 4 if layout == "around" else 2
     vertices, lookup, faces = [], {}, []
     for order, patch in enumerate(patches):
-        mid = evaluate(patch, 0.5, 0.5)
-        flip = sum((mid[k] - centre[k]) * normal(patch, 0.5, 0.5)[k] for k in range(3)) < 0
+        flip = flips[patch]
         ring, place = divmod(order, 4 if layout == "around" else 2)
         # t runs down the part, except on the body's bottom (from the middle out to the edge).
         downward = patch not in (28, 29, 30, 31)

@@ -2,6 +2,7 @@
 // closure, volumes against closed forms, cogs and caps, materials, parts.
 #include <algorithm>
 #include <cmath>
+#include <set>
 #include <vector>
 
 #include "generators/TeapotData.h"
@@ -380,27 +381,29 @@ TEST_F(PartsTest, TeapotTablesKeepTheirExtentsCoordinatesAndWinding)
         EXPECT_NEAR(uHi, c.uHi, 1e-3f);
         EXPECT_NEAR(vLo, c.vLo, 1e-3f);
         EXPECT_NEAR(vHi, c.vHi, 1e-3f);
-        // Outwards: the surface encloses a positive volume about the middle of its extent (the
-        // body's and lid's openings are small beside them).
-        if (part <= 1)
+        // Outwards, first: no two faces run an edge the same way, so neighbours agree.
+        std::set<std::pair<uint16_t, uint16_t>> runs;
+        D3DXVECTOR3 area(0, 0, 0); // the sum of the faces' area vectors
+        for (uint32_t f = 0; f < t.faceCount; ++f)
         {
-            const D3DXVECTOR3 mid = (lo + hi) * 0.5f;
-            double volume = 0;
-            for (uint32_t f = 0; f < t.faceCount; ++f)
-            {
-                D3DXVECTOR3 q[3];
-                for (int k = 0; k < 3; ++k)
-                {
-                    const uint16_t i = t.indices[3 * f + k];
-                    q[k] =
-                        D3DXVECTOR3(t.positions[3 * i], t.positions[3 * i + 1], t.positions[3 * i + 2]) - mid;
-                }
-                D3DXVECTOR3 x;
-                D3DXVec3Cross(&x, &q[1], &q[2]);
-                volume += D3DXVec3Dot(&q[0], &x) / 6.0;
-            }
-            EXPECT_GT(volume, 0.0);
+            const uint16_t* q = &t.indices[3 * f];
+            for (int k = 0; k < 3; ++k)
+                EXPECT_TRUE(runs.insert({q[k], q[(k + 1) % 3]}).second) << "face " << f;
+            D3DXVECTOR3 p[3];
+            for (int k = 0; k < 3; ++k)
+                p[k] =
+                    D3DXVECTOR3(t.positions[3 * q[k]], t.positions[3 * q[k] + 1], t.positions[3 * q[k] + 2]);
+            D3DXVECTOR3 x, u = p[1] - p[0], w = p[2] - p[0];
+            D3DXVec3Cross(&x, &u, &w);
+            area += x * 0.5f;
         }
+        // Then which way: the area vectors of an open surface sum to those of its openings,
+        // turned inwards. The body's opening is its rim (a 16-gon of radius 0.35 at the top:
+        // area 0.375, so the sum points down); the lid's its lower edge (radius 0.353: 0.381, the
+        // sum points up); the spout's openings face the body (the larger, so the sum points to
+        // +x) and the tip; both of the handle's face the body (-x).
+        const float expected[kTeapotPartCount][2] = {{2, -0.375f}, {2, 0.381f}, {0, 0.037f}, {0, -0.011f}};
+        EXPECT_NEAR((&area.x)[int(expected[part][0])], expected[part][1], 0.004f);
     }
     // The body's first faces are the first quad of its rim, numbered as drawn.
     const uint16_t* first = kTeapotParts[0].indices;

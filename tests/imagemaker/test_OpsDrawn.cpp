@@ -216,19 +216,31 @@ TEST_F(DrawnTest, EachOperationDrawsItsShapeOrEffect)
                 EXPECT_NEAR(c[2], std::min(30 + col.f, 255), 2) << col.x << "," << y;
             }
     };
-    // The colour Spline Shape through the points of the alpha spline rows, closed, filled or
-    // outlined, in red on black: the footprint the alpha operations must give.
+    // The colour shape through the points of the alpha line and spline rows, in red on black:
+    // the footprint the alpha operation must give (a spline filled or outlined, a closed polyline).
     const std::initializer_list<std::pair<int, int>> kSplineSquare = {{12, 12}, {52, 12}, {52, 52}, {12, 52}};
-    auto splinePeer = [&](bool filled)
+    auto colourPeer = [&](int alphaOp)
     {
-        vn_ProcImage* img = Define("SplinePeer", 64, 64);
-        vn_ImageLayerItem* it = Add(img, VN_IMGOP_SPLINE_SHAPE);
-        points(it, 1, kSplineSquare);
-        solid(it, {2, 3}, kRed);
-        it->params.GetItem(5)->value.b = 1; // closed
-        it->params.GetItem(6)->value.b = filled;
-        it->params.GetItem(7)->value.b = !filled;
-        it->params.GetItem(8)->value.b = 0; // no tile
+        vn_ProcImage* img = Define("ColourPeer", 64, 64);
+        if (alphaOp == VN_IMGOP_ALPHA_POLYLINE)
+        {
+            vn_ImageLayerItem* it = Add(img, VN_IMGOP_POLYLINE);
+            points(it, 1, kSplineSquare);
+            solid(it, {2}, kRed);
+            it->params.GetItem(4)->value.b = 1; // closed
+            it->params.GetItem(5)->value.b = 0; // no tile
+        }
+        else
+        {
+            const bool filled = alphaOp == VN_IMGOP_ALPHA_SPLINE_SHAPE;
+            vn_ImageLayerItem* it = Add(img, VN_IMGOP_SPLINE_SHAPE);
+            points(it, 1, kSplineSquare);
+            solid(it, {2, 3}, kRed);
+            it->params.GetItem(5)->value.b = 1; // closed
+            it->params.GetItem(6)->value.b = filled;
+            it->params.GetItem(7)->value.b = !filled;
+            it->params.GetItem(8)->value.b = 0; // no tile
+        }
         EXPECT_TRUE(RenderIt(img));
         return Read(img);
     };
@@ -245,7 +257,7 @@ TEST_F(DrawnTest, EachOperationDrawsItsShapeOrEffect)
             SetInts(it, {{3, 30}, {4, 3}, {5, 100}});
         };
     };
-    // An alpha spline row: the points, then tile off and opacity 100 from the tail's first index.
+    // An alpha line or spline row: the points, then tile off and opacity 100 from the tail's first index.
     auto alphaSpline = [&](int op, int tail)
     {
         return [=, this](vn_ProcImage* img)
@@ -257,14 +269,14 @@ TEST_F(DrawnTest, EachOperationDrawsItsShapeOrEffect)
             it->params.GetItem(tail + 1)->value.i = 100;
         };
     };
-    auto splineFootprint = [&](bool filled)
+    auto footprint = [&](int alphaOp)
     {
         return [=](const Pixels& p)
         {
-            const Pixels peer = splinePeer(filled);
+            const Pixels peer = colourPeer(alphaOp);
             alphaShape(
                 p, [&](int x, int y) { return int(lit(peer, x, y)); }, 0);
-            EXPECT_EQ(int(p.At(32, 32)[3]), filled ? 255 : 0);
+            EXPECT_EQ(int(p.At(32, 32)[3]), alphaOp == VN_IMGOP_ALPHA_SPLINE_SHAPE ? 255 : 0);
         };
     };
     vn_ColorRamp* brushRamp = nullptr;
@@ -837,12 +849,17 @@ TEST_F(DrawnTest, EachOperationDrawsItsShapeOrEffect)
          "alpha 255 where the filled colour spline through the same points draws, the colours kept",
          alphaSpline(VN_IMGOP_ALPHA_SPLINE_SHAPE, 2),
          {},
-         splineFootprint(true)},
+         footprint(VN_IMGOP_ALPHA_SPLINE_SHAPE)},
         {VN_IMGOP_ALPHA_SPLINE_LINE,
          "alpha 255 where the colour spline's outline through the same points draws, the colours kept",
          alphaSpline(VN_IMGOP_ALPHA_SPLINE_LINE, 3),
          {},
-         splineFootprint(false)},
+         footprint(VN_IMGOP_ALPHA_SPLINE_LINE)},
+        {VN_IMGOP_ALPHA_POLYLINE,
+         "alpha 255 where the closed colour polyline through the same points draws, the colours kept",
+         alphaSpline(VN_IMGOP_ALPHA_POLYLINE, 3),
+         {},
+         footprint(VN_IMGOP_ALPHA_POLYLINE)},
         {VN_IMGOP_ALPHA_GRADIENT,
          "alpha ramped across the image by the curve, one value a column, the colours kept",
          [&](vn_ProcImage* img)

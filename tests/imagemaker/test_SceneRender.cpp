@@ -352,6 +352,7 @@ TEST_F(OtherFilePixelsTest, ASnapshotOfAnotherFileUsesThatFilesCamera)
             EXPECT_LE(white, square + 8);
         }
         else
+            // Only the camera's own small target marker, 10 ahead, is white then.
             EXPECT_LT(white, 30) << "the box is behind the file's camera";
         EXPECT_EQ(swapping.scene, scene.get()) << "the running scene is current again";
     }
