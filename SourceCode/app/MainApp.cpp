@@ -192,7 +192,7 @@ void CMainApplication::ResizeWindowTo(int width, int height)
 bool CMainApplication::RecreateDevice()
 {
     ++m_recreating;
-    scene->windowOffsetX = scene->windowOffsetY = 0;
+    scene->ClearWindowOffset();
     const bool ok =
         InitializeDXEnvironment(qk_App().settings.windowed ? 1 : 0, -1, -1, -1, -1, -1, -1, -1, -1);
     resetPending = sizeChanged = false;

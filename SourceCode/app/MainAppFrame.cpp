@@ -89,7 +89,7 @@ bool CMainApplication::RenderFrame()
         s = 0;
     if (scene && player.playState == VN_PLAY_RUNNING &&
         !(app->gameVariables && app->gameVariables->statsKeepMode == 2))
-        scene->frameStats = CSceneMgr::FrameStats();
+        scene->ResetFrameStats();
     const uint32_t lispAtStart = qk_ScriptHost().evaluations;
     vn_PhaseScope events(VN_PHASE_EVENTS);
     if (app->controls) app->controls->Poll(this);
@@ -138,10 +138,7 @@ bool CMainApplication::RenderFrame()
         }
         else if (c.IsKeyDown(kKeyF9) && c.IsKeyDown(kKeyF10))
         {
-            if (act)
-                scene->navigationMode = scene->navigationMode == 0   ? 3
-                                        : scene->navigationMode == 3 ? 0
-                                                                     : scene->navigationMode;
+            if (act) scene->ToggleStrafeNavigation();
         }
         else
             matched = false;
@@ -151,7 +148,7 @@ bool CMainApplication::RenderFrame()
     if (player.playState == VN_PLAY_QUIT) return false;
     if (player.playState != VN_PLAY_RUNNING) return true;
 
-    scene->renderingIntoImage = 0;
+    scene->SetRenderingIntoImage(false);
     if (!app->clockPause)
     {
         FireSceneEvent(VN_EVENT_SCENE_LOOP, nullptr, nullptr);

@@ -129,8 +129,7 @@ void ViewMotionEvent(vn_Animation& a, int event, int choice, int32_t delay, vn_O
     }
     const int32_t duration = qk_SecondsToMs(qk_FloatParam(a, "Animate Time Sec"));
     const vn_Param* curve = a.params.FindParam("Speed");
-    if (curve && curve->curve) scene->motionSpeedCurve = *curve->curve;
-    motion.speedCurve = curve && curve->curve ? &scene->motionSpeedCurve : nullptr;
+    scene->SetMotionSpeedCurve(curve ? curve->curve : nullptr);
     if (a.kind == VN_BEH_VIEW_CAMERA_MATCH)
     {
         if (motion.mode != 1) return;

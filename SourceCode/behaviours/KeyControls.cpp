@@ -158,13 +158,9 @@ bool AnimateObjectKeyMove(vn_Animation* a, vn_AnimateFlags& flags, bool&, vn_Obj
         if (walls)
         {
             const uint64_t self = a->serial;
-            scene->collisionMover = qk_HandleOf(object);
-            scene->collisionMoverIsHitter = 1;
             bool hit = false;
             const D3DXVECTOR3 at = legacy ? K + placed + m : K + m;
-            scene->FindCollidingObject(at, sphere, &hit, nullptr, nullptr, false, nullptr);
-            scene->collisionMover = 0;
-            scene->collisionMoverIsHitter = 0;
+            scene->FindMoverCollision(object, at, sphere, &hit);
             if (qk_AnimationFromHandle(self) != a || !qk_IsLiveObject(object)) return false;
             if (hit) m.x = m.y = 0.0f;
         }

@@ -134,12 +134,8 @@ bool AnimateUserMovable(vn_Animation* a, vn_AnimateFlags& flags, bool&, vn_Objec
         float radius = object->radius;
         if (object->collisionShape == VN_SHAPE_SPHERE && object->collisionVolume)
             radius *= object->collisionVolume->scale.x;
-        scene->collisionMover = qk_HandleOf(object);
-        scene->collisionMoverIsHitter = 1;
         bool hit = false;
-        scene->FindCollidingObject(centre + offset, radius, &hit, nullptr, nullptr, false, nullptr);
-        scene->collisionMover = 0;
-        scene->collisionMoverIsHitter = 0;
+        scene->FindMoverCollision(object, centre + offset, radius, &hit);
         if (!qk_IsLiveObject(object)) return false;
         if (hit)
         {

@@ -453,7 +453,7 @@ bool AncestorMoved(const vn_Object* object)
 bool AnimateAnimationGroup(vn_Animation* a, vn_AnimateFlags&, bool&, vn_Object* object)
 {
     if (!object) return true;
-    if (object->kind == VN_OBJ_REFERENCE && a->scene && a->scene->updatePassRunning)
+    if (object->kind == VN_OBJ_REFERENCE && a->scene && a->scene->UpdatePassRunning())
     {
         object->flags |= VN_OF_ANIMATE_WHEN_DRAWN;
         return true;

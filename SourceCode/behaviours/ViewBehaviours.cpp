@@ -32,10 +32,8 @@ vn_CameraState StateOf(const vn_View& v)
 // it may be deleted while it plays.
 void TakeCurves(CSceneMgr* scene, const vn_Curve* speed, const vn_Curve* roll)
 {
-    if (speed) scene->motionSpeedCurve = *speed;
-    if (roll) scene->motionRollCurve = *roll;
-    scene->transition.speedCurve = speed ? &scene->motionSpeedCurve : nullptr;
-    scene->transition.rollCurve = roll ? &scene->motionRollCurve : nullptr;
+    scene->SetMotionSpeedCurve(speed);
+    scene->SetMotionRollCurve(roll);
 }
 
 // Puts a camera object's settings into the current view.
@@ -103,7 +101,7 @@ bool AnimateViewFollowPath(vn_Animation* a, vn_AnimateFlags&, bool&, vn_Object* 
     vn_ViewTransition& motion = a->scene->transition;
     vn_Object* path = name && *name ? a->scene->FindObjectByName(name) : nullptr;
     motion.path = nullptr; // the path is held by its handle
-    a->scene->motionPath = qk_HandleOf(path);
+    a->scene->SetMotionPath(path);
     if (path) motion.pathLength = qk_PolylineLength(path);
     // Without a path, or one of length 0, or no time to follow it, the eye stays.
     motion.mode = path && motion.pathLength > 0.0f && duration > 0 ? kMotionPath : kMotionNone;

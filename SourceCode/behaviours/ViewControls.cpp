@@ -57,8 +57,8 @@ void StartLookReturn(CSceneMgr* scene)
     motion.startTime = qk_SceneClockNow();
     motion.start = now;
     motion.end = now;
-    motion.end.target = scene->heldLookPoint;
-    scene->heldLookPointValid = 0;
+    motion.end.target = scene->HeldLookPoint();
+    scene->ReleaseLookPoint();
 }
 
 struct vn_FirstPerson
@@ -128,11 +128,7 @@ bool AnimateFirstPersonViewControl(vn_Animation* a, vn_AnimateFlags&, bool&, vn_
             const int lookDy = f.swapLook ? -dy : dy;
             if (f.mouse == kWalkAbout && (lookKey || (m.left && m.right)))
             {
-                if (!scene->heldLookPointValid)
-                {
-                    scene->heldLookPointValid = 1;
-                    scene->heldLookPoint = scene->View(-1).Target;
-                }
+                if (!scene->HoldsLookPoint()) scene->HoldLookPoint(scene->View(-1).Target);
                 f.Move(scene, kLookAround, dx, lookDy, nullptr, f.walk);
             }
             else if (f.mouse == kWalkAbout)
@@ -145,7 +141,7 @@ bool AnimateFirstPersonViewControl(vn_Animation* a, vn_AnimateFlags&, bool&, vn_
         // Taken in every frame, acting or not: a drag that starts later measures from where the
         // mouse was, with no jump.
         qk_PlayerSeam().MousePosition(&a->PickX, &a->PickY);
-        if (f.autoReturn && scene->heldLookPointValid && !lookKey && !m.left && !m.right &&
+        if (f.autoReturn && scene->HoldsLookPoint() && !lookKey && !m.left && !m.right &&
             !qk_PlayerSeam().RenderingToImage())
             StartLookReturn(scene);
     }
@@ -160,8 +156,7 @@ bool AnimateFirstPersonViewControl(vn_Animation* a, vn_AnimateFlags&, bool&, vn_
             {
                 // The heading made level: the target at the eye's height.
                 const vn_View& v = scene->View(-1);
-                scene->heldLookPoint = D3DXVECTOR3(v.Target.x, v.Target.y, v.Eye.z);
-                scene->heldLookPointValid = 1;
+                scene->HoldLookPoint(D3DXVECTOR3(v.Target.x, v.Target.y, v.Eye.z));
                 StartLookReturn(scene);
             }
         }
@@ -169,7 +164,7 @@ bool AnimateFirstPersonViewControl(vn_Animation* a, vn_AnimateFlags&, bool&, vn_
             mouseLook[0] = mouseLook[0] ? 0 : 1;
         keyWasDown[0] = (returnKey || lookKey) ? 1 : 0;
     }
-    if (keys.Down(f.keys[K::LookReturn]) && scene->heldLookPointValid) StartLookReturn(scene);
+    if (keys.Down(f.keys[K::LookReturn]) && scene->HoldsLookPoint()) StartLookReturn(scene);
     if (keys.Down(f.keys[K::TurnLeft])) f.Move(scene, kWalk, turnStep, 0, nullptr, f.walk);
     if (keys.Down(f.keys[K::TurnRight])) f.Move(scene, kWalk, -turnStep, 0, nullptr, f.walk);
     for (const auto& [key, sign] : {std::pair{K::SlideLeft, 1.0f}, std::pair{K::SlideRight, -1.0f}})

@@ -45,7 +45,7 @@ bool AnimateAlignToViewport(vn_Animation* a, vn_AnimateFlags& flags, bool&, vn_O
     if (!view) return true;
     // Inside the update pass the view of the drawing is not set yet: the object evaluates its
     // behaviours again when it is drawn.
-    if (a->scene->updatePassRunning)
+    if (a->scene->UpdatePassRunning())
     {
         object->flags |= VN_OF_ANIMATE_WHEN_DRAWN;
         return true;
@@ -155,8 +155,8 @@ bool AnimateMoveToViewport(vn_Animation* a, vn_AnimateFlags& flags, bool&, vn_Ob
     if (align)
     {
         D3DXVECTOR3 target = view->Target;
-        if (!matchShift && a->scene->heldLookPointValid && qk_IsVirtualKeyDown(kShiftKey))
-            target = a->scene->heldLookPoint;
+        if (!matchShift && a->scene->HoldsLookPoint() && qk_IsVirtualKeyDown(kShiftKey))
+            target = a->scene->HeldLookPoint();
         D3DXVECTOR3 start = eye;
         for (int i = 0; i < 3; ++i)
             if (zero[i]) (&start.x)[i] = (&target.x)[i] = 0.0f;

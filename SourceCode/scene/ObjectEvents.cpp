@@ -239,8 +239,7 @@ void vn_Object::DispatchEvent(int event, const char* behaviourName, vn_Object* h
     }
     if (event == VN_EVENT_HIT)
     {
-        if (!hitter && scene->collisionMoverIsHitter && scene->collisionMover)
-            hitter = qk_ObjectFromHandle(scene->collisionMover);
+        if (!hitter) hitter = scene->MoverAsHitter();
         const uint64_t hitterSerial = qk_HandleOf(hitter);
         if (!RunHitHandlers(this, hitter)) return;
         if (hitter && !qk_ObjectFromHandle(hitterSerial)) hitter = nullptr;

@@ -186,6 +186,23 @@ bool CSceneMgr::GetGroundElevation(const D3DXVECTOR3& point, float* height, vn_O
     return true;
 }
 
+bool CSceneMgr::FindMoverCollision(vn_Object* mover, const D3DXVECTOR3& centre, float radius, bool* hit)
+{
+    const uint64_t outerMover = collisionMover;
+    const bool outerIsHitter = m_moverIsHitter;
+    collisionMover = qk_HandleOf(mover);
+    m_moverIsHitter = true;
+    const bool found = FindCollidingObject(centre, radius, hit, nullptr, nullptr, false, nullptr);
+    collisionMover = outerMover;
+    m_moverIsHitter = outerIsHitter;
+    return found;
+}
+
+vn_Object* CSceneMgr::MoverAsHitter() const
+{
+    return m_moverIsHitter && collisionMover ? qk_ObjectFromHandle(collisionMover) : nullptr;
+}
+
 bool CSceneMgr::FindCollidingObject(const D3DXVECTOR3& centre, float radius, bool* hit, float* slideAngle,
                                     vn_Object** hitObject, bool ground, vn_Object* moving)
 {

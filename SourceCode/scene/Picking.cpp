@@ -389,6 +389,16 @@ bool CSceneMgr::PickObjectHits(vn_Object* object, const D3DXVECTOR3& direction, 
     return walk.Visit(object, includeHidden);
 }
 
+vn_Object* CSceneMgr::PickAlongGroundRay(const D3DXVECTOR3& direction, const D3DXVECTOR3& origin)
+{
+    const uint8_t outer = groundRayPick;
+    groundRayPick = 1;
+    lastPickFace = -1;
+    vn_Object* found = PickObjectAt(-1, -1, direction, origin);
+    groundRayPick = outer;
+    return found;
+}
+
 vn_Object* CSceneMgr::PickObjectAt(int x, int y, const D3DXVECTOR3& direction, const D3DXVECTOR3& origin)
 {
     blitPickDepth = 0.0f;

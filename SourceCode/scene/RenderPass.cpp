@@ -161,9 +161,9 @@ bool CSceneMgr::RenderView(int view, bool skipUpdates)
         StepPhysics();
         if (running)
         {
-            updatePassRunning = 1;
+            m_updatePassRunning = true;
             RunUpdatePass();
-            updatePassRunning = 0;
+            m_updatePassRunning = false;
         }
     }
     if (running && !player->Paused())

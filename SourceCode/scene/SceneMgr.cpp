@@ -171,6 +171,13 @@ void CSceneMgr::ResetDefaults()
     sceneOption6 = 1;
 }
 
+void CSceneMgr::UpdatePlayTime()
+{
+    const int64_t now = int64_t(std::time(nullptr));
+    if (playClockStart > 0 && now > playClockStart) playSeconds += int(now - playClockStart);
+    playClockStart = now;
+}
+
 int CSceneMgr::ClearScene()
 {
     screenText.reset();

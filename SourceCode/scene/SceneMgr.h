@@ -366,6 +366,9 @@ public:
     // ---- Picking and ray casts (Picking.cpp)
     // The object under a window point (the ray from ScreenPointToRay of the current view).
     vn_Object* PickObjectAt(int x, int y, const D3DXVECTOR3& direction, const D3DXVECTOR3& origin);
+    // The nearest object the ray from origin meets, ground objects included and without the
+    // view's distance culling; lastPickPoint and lastPickFace (-1 without a face) tell the hit.
+    vn_Object* PickAlongGroundRay(const D3DXVECTOR3& direction, const D3DXVECTOR3& origin);
     // Adds the hits of one object and its subtree; testOnly answers true at the first hit.
     bool PickObjectHits(vn_Object* object, const D3DXVECTOR3& direction, const D3DXVECTOR3& origin,
                         std::vector<std::unique_ptr<vn_PickHit>>* hits, int x, int y, bool includeHidden,
@@ -419,6 +422,8 @@ public:
         int rendered = 0, animated = 0, collisionTests = 0;
     };
     FrameStats frameStats;
+    // A frame starts counting from zero.
+    void ResetFrameStats() { frameStats = FrameStats(); }
 
     // 1. Scene content
     std::string sceneFileName;
@@ -465,10 +470,14 @@ public:
     vn_ViewTransition transition;
     D3DXVECTOR3 retargetPoint{0, 0, 0};
     uint8_t retargetRequest = 0;
-    uint8_t renderingIntoImage = 0;
+    // Set while this manager renders into an image (the image maker's scene renders).
+    void SetRenderingIntoImage(bool on) { m_renderingIntoImage = on; }
+    bool RenderingIntoImage() const { return m_renderingIntoImage; }
     // 8. Scene options
     uint8_t multiViewLayout = 0, sceneFlagB = 0, sceneFlagC = 1;
     int windowOffsetX = 0, windowOffsetY = 0;
+    // The window goes back to where the scene record's offset did not move it.
+    void ClearWindowOffset() { windowOffsetX = windowOffsetY = 0; }
     int sceneOption1 = 3, sceneOption2 = 3, sceneOption3 = 10;
     uint8_t sceneOption4 = 0;
     int sceneOption5 = 0, sceneOption6 = 1, sceneOption7 = 0, sceneOption8 = 0;
@@ -476,10 +485,18 @@ public:
     int sceneOption12 = 0;
     uint8_t sceneOption13 = 0;
     int navigationMode = 1;
+    // Walk (0) and strafe walk (3) change places; the other modes stay.
+    void ToggleStrafeNavigation()
+    {
+        navigationMode = navigationMode == 0 ? 3 : navigationMode == 3 ? 0 : navigationMode;
+    }
     float walkSpeed = 50.0f;
     float listenerDoppler = 1.0f, listenerRolloff = 1.0f, listenerDistance = 1.0f;
     int playSeconds = 0;
     int64_t playClockStart = 0;
+    // Brings playSeconds up to date: the whole seconds since the play clock last started are
+    // added, and the clock starts again now.
+    void UpdatePlayTime();
     D3DXVECTOR3 gravity{0, 0, 80};
     int maxContacts = 8;
     uint8_t sceneFlagD = 1;
@@ -531,17 +548,31 @@ public:
     uint8_t skipBoundsUpdate = 0, arraysGenerating = 0, booleanBake = 0;
     D3DXVECTOR3 lastRotation{0, 0, 0}, lastScale{1, 1, 1};
     uint64_t collisionMover = 0, lastCollidingObject = 0; // weak handles
-    uint8_t collisionMovingOnly = 0, collisionMoverIsHitter = 0;
+    uint8_t collisionMovingOnly = 0;
+    // The sphere test of one step of an object a behaviour moves (FindCollidingObject without a
+    // moving object): the mover is not tested against itself and is the hitter of the hit events
+    // the test raises. The answer of FindCollidingObject.
+    bool FindMoverCollision(vn_Object* mover, const D3DXVECTOR3& centre, float radius, bool* hit);
+    // The object whose step FindMoverCollision is testing (null outside such a test).
+    vn_Object* MoverAsHitter() const;
     // Set while the object update pass evaluates behaviours (before the view of the drawing is
     // set up); the view-facing behaviours then wait for the draw-time evaluation.
-    uint8_t updatePassRunning = 0;
+    bool UpdatePassRunning() const { return m_updatePassRunning; }
     // The view target held while a view control looks around (Move to Viewport may face it).
-    D3DXVECTOR3 heldLookPoint{0, 0, 0};
-    uint8_t heldLookPointValid = 0;
-    // The camera motion's own copies of the curves it plays and its path (a weak handle): the
-    // behaviour that loaded it may be deleted while it plays.
-    vn_Curve motionSpeedCurve{2}, motionRollCurve{3};
-    uint64_t motionPath = 0;
+    void HoldLookPoint(const D3DXVECTOR3& point)
+    {
+        m_heldLookPoint = point;
+        m_holdsLookPoint = true;
+    }
+    void ReleaseLookPoint() { m_holdsLookPoint = false; }
+    bool HoldsLookPoint() const { return m_holdsLookPoint; }
+    const D3DXVECTOR3& HeldLookPoint() const { return m_heldLookPoint; }
+    // The camera motion (transition) plays the manager's own copies of its speed and roll curves
+    // (null: none) and holds its path by a weak handle: the behaviour that started it may be
+    // deleted while it plays.
+    void SetMotionSpeedCurve(const vn_Curve* speed);
+    void SetMotionRollCurve(const vn_Curve* roll);
+    void SetMotionPath(vn_Object* path);
     // Kind registry: the process registry, held by every manager (the player's fills it first).
     bool ownsKindTables = false;
     std::shared_ptr<const vn_KindRegistry> kinds;
@@ -592,6 +623,13 @@ public:
 
 private:
     int m_walks = 0;
+    bool m_moverIsHitter = false;
+    bool m_renderingIntoImage = false;
+    bool m_updatePassRunning = false;
+    D3DXVECTOR3 m_heldLookPoint{0, 0, 0};
+    bool m_holdsLookPoint = false;
+    vn_Curve m_motionSpeedCurve{2}, m_motionRollCurve{3};
+    uint64_t m_motionPath = 0; // weak handle
     struct QueuedDeletion
     {
         vn_Object* object;

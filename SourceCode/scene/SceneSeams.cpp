@@ -33,7 +33,7 @@ public:
     vn_ViewLens* ViewLens(int viewIndex) override { return scene->ViewLens(viewIndex); }
     void ResetRenderStates(CSceneMgr* target) override { (target ? target : scene)->ResetRenderStates(); }
     void RestoreSceneState() override { scene->RestoreSceneState(); }
-    void SetRenderingIntoImage(CSceneMgr* target, bool on) override { target->renderingIntoImage = on; }
+    void SetRenderingIntoImage(CSceneMgr* target, bool on) override { target->SetRenderingIntoImage(on); }
     void SaveViewState(CSceneMgr* target) override { target->SaveViewState(); }
     void RestoreViewState(CSceneMgr* target) override { target->RestoreViewState(); }
     D3DVIEWPORT9 ViewViewport(CSceneMgr* target) override { return target->View(-1).viewport; }

@@ -294,11 +294,28 @@ bool CSceneMgr::BuildViewMatrices(vn_View& v)
     return ok;
 }
 
+void CSceneMgr::SetMotionSpeedCurve(const vn_Curve* speed)
+{
+    if (speed) m_motionSpeedCurve = *speed;
+    transition.speedCurve = speed ? &m_motionSpeedCurve : nullptr;
+}
+
+void CSceneMgr::SetMotionRollCurve(const vn_Curve* roll)
+{
+    if (roll) m_motionRollCurve = *roll;
+    transition.rollCurve = roll ? &m_motionRollCurve : nullptr;
+}
+
+void CSceneMgr::SetMotionPath(vn_Object* path)
+{
+    m_motionPath = qk_HandleOf(path);
+}
+
 // One step of a path-following transition at t (0..1): the eye at t of the path's length past
 // the start offset, the target turned with the path, the up rolled about the view direction.
 void CSceneMgr::FollowPathStep(vn_View& current, float t)
 {
-    vn_Object* path = qk_ObjectFromHandle(motionPath);
+    vn_Object* path = qk_ObjectFromHandle(m_motionPath);
     if (!path) return;
     const vn_ViewTransition& motion = transition;
     const vn_CameraState& s = motion.start;

@@ -166,11 +166,7 @@ vn_Object* GetObjectOverInfo(const vn_Vector3* point, vn_Vector3* hit, int* face
 {
     CSceneMgr* scene = nullptr;
     if (!point || !vn_ApiCurrentView(&scene)) return nullptr;
-    const uint8_t savedMode = scene->groundRayPick;
-    scene->groundRayPick = 1;
-    scene->lastPickFace = -1;
-    vn_Object* found = scene->PickObjectAt(-1, -1, D3DXVECTOR3(0, 0, -1), V(point));
-    scene->groundRayPick = savedMode;
+    vn_Object* found = scene->PickAlongGroundRay(D3DXVECTOR3(0, 0, -1), V(point));
     if (!found) return nullptr;
     if (hit) *reinterpret_cast<D3DXVECTOR3*>(hit) = scene->lastPickPoint;
     if (face) *face = scene->lastPickFace;

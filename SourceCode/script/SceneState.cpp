@@ -36,10 +36,7 @@ constexpr const char* kComment = ";Vantrel scene state\n";
 // The play time is brought up to date before it is written.
 void UpdatePlayTime(CSceneMgr* scene)
 {
-    const int64_t now = int64_t(std::time(nullptr));
-    if (scene->playClockStart > 0 && now > scene->playClockStart)
-        scene->playSeconds += int(now - scene->playClockStart);
-    scene->playClockStart = now;
+    scene->UpdatePlayTime();
 }
 
 // The SCENE record, its fields in the order the record's reader takes them.

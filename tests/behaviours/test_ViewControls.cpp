@@ -104,8 +104,8 @@ TEST_F(ViewControls, LookingAroundReturnsInHalfASecondOnceShiftAndTheButtonsAreU
     input.keys = {DIK_LSHIFT};
     input.mouseX = 180; // 120 pixels left: a quarter turn about the eye
     Frame(holder);
-    EXPECT_TRUE(scene->heldLookPointValid);
-    ExpectNear(scene->heldLookPoint, D3DXVECTOR3(0, 0, 0));
+    EXPECT_TRUE(scene->HoldsLookPoint());
+    ExpectNear(scene->HeldLookPoint(), D3DXVECTOR3(0, 0, 0));
     ExpectNear(View().Target, D3DXVECTOR3(-100, -100, 0), 2e-3f);
     EXPECT_EQ(scene->transition.mode, 0);
     input.keys.clear();
@@ -113,7 +113,7 @@ TEST_F(ViewControls, LookingAroundReturnsInHalfASecondOnceShiftAndTheButtonsAreU
     EXPECT_EQ(scene->transition.mode, 1);
     EXPECT_EQ(scene->transition.duration, 500u);
     ExpectNear(scene->transition.end.target, D3DXVECTOR3(0, 0, 0));
-    EXPECT_FALSE(scene->heldLookPointValid);
+    EXPECT_FALSE(scene->HoldsLookPoint());
 }
 
 TEST_F(ViewControls, ShooterMouseLookTogglesAndHomeLevelsTheView)

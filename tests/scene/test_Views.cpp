@@ -508,7 +508,7 @@ TEST_F(ViewsTest, FollowPathTransitionStepsAlongThePath)
         motion.offsetToPath = c.offsetToPath;
         motion.reverseDirection = c.reverse;
         motion.smoothAlignment = 0;
-        scene->motionPath = qk_HandleOf(path);
+        scene->SetMotionPath(path);
         player.clock = c.clock;
         ASSERT_TRUE(scene->SetupViewTransforms(scene->currentView));
         EXPECT_EQ(motion.mode, 2);
