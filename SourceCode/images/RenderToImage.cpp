@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "d3d9/Unknown.h"
 #include "d3dx9/D3DX9Tex.h"
 #include "foundation/AppContext.h"
 #include "foundation/PlayerSeam.h"
@@ -17,12 +18,6 @@ namespace
 bool Failed(HRESULT hr, int line)
 {
     return qk_ReportDXError(hr, "ImageMgr", line);
-}
-
-template <typename T> void Release(T*& p)
-{
-    if (p) p->Release();
-    p = nullptr;
 }
 
 bool SizeOf(IDirect3DSurface9* surface, UINT* w, UINT* h)
@@ -45,8 +40,8 @@ void vn_RenderToImage::Init(CSceneMgr* sceneMgr, vn_Object* cameraObject, uint32
 
 void vn_RenderToImage::ReleaseTargets()
 {
-    Release(renderTarget);
-    Release(depthStencil);
+    VN_SAFE_RELEASE(renderTarget);
+    VN_SAFE_RELEASE(depthStencil);
 }
 
 void vn_RenderToImage::Free()
@@ -156,10 +151,10 @@ bool vn_RenderToImage::Render(vn_Image* image, bool addExtraSize)
             D3DXLoadSurfaceFromSurface(level0, nullptr, &part, copy, nullptr, &part, D3DX_FILTER_NONE, 0),
             __LINE__);
     }
-    Release(level0);
-    Release(copy);
+    VN_SAFE_RELEASE(level0);
+    VN_SAFE_RELEASE(copy);
     if (ok) image->GenerateMipmaps();
-    Release(keptTarget);
-    Release(keptDepth);
+    VN_SAFE_RELEASE(keptTarget);
+    VN_SAFE_RELEASE(keptDepth);
     return ok;
 }

@@ -13,6 +13,7 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "d3d9/Unknown.h"
 #include "foundation/AppContext.h"
 #include "foundation/FieldReader.h"
 #include "foundation/Files.h"
@@ -216,15 +217,14 @@ bool vn_MaterialEffect::Compile()
 {
     if (!Available() || !hasText) return false;
     Release(false);
-    ID3DXBuffer* messages = nullptr;
+    VN_ComPtr<ID3DXBuffer> messages;
     D3DXCreateEffect(qk_SceneDevice(), effectText.data(), UINT(effectText.size()), nullptr, &g_include,
-                     D3DXSHADER_DEBUG, nullptr, &effect, &messages);
+                     D3DXSHADER_DEBUG, nullptr, &effect, messages.Out());
     log.clear();
     if (messages)
     {
         const char* text = static_cast<const char*>(messages->GetBufferPointer());
         log.assign(text, strnlen(text, messages->GetBufferSize()));
-        messages->Release();
     }
     if (log.empty()) log = "Effect compilation successful\n";
     if (!effect) return true;
@@ -274,12 +274,11 @@ bool vn_MaterialEffect::BindSemantics()
         }
         else if (!function.empty())
         {
-            ID3DXBuffer* shader = nullptr;
-            ID3DXBuffer* errors = nullptr;
+            VN_ComPtr<ID3DXBuffer> shader, errors;
             const char* profile = target.empty() ? "tx_1_0" : target.c_str();
             if (SUCCEEDED(D3DXCompileShader(reinterpret_cast<const char*>(effectText.data()),
                                             UINT(effectText.size()), nullptr, &g_include, function.c_str(),
-                                            profile, 0, &shader, &errors, nullptr)) &&
+                                            profile, 0, shader.Out(), errors.Out(), nullptr)) &&
                 shader)
             {
                 int width = a.Int("width", -1), height = a.Int("height", -1);
@@ -307,12 +306,10 @@ bool vn_MaterialEffect::BindSemantics()
                         Check(D3DXFillTextureTX(image->texture, tokens, nullptr, 0), 468);
                 }
             }
-            if (shader) shader->Release();
             if (errors)
             {
                 const char* text = static_cast<const char*>(errors->GetBufferPointer());
                 log.append(text, strnlen(text, errors->GetBufferSize()));
-                errors->Release();
             }
         }
         if (image)

@@ -165,12 +165,9 @@ private:
     }
     void ReleaseDeviceCopies()
     {
-        if (m_vb) m_vb->Release();
-        if (m_ib) m_ib->Release();
-        if (m_decl) m_decl->Release();
-        m_vb = nullptr;
-        m_ib = nullptr;
-        m_decl = nullptr;
+        m_vb.Reset();
+        m_ib.Reset();
+        m_decl.Reset();
     }
     HRESULT UploadVertices();
     HRESULT GatherSubsets();
@@ -204,9 +201,9 @@ private:
     std::vector<uint8_t> m_indexBytes;
     std::vector<DWORD> m_attributes;
     // The device's copies, made by the first draw and refilled when the bytes changed.
-    IDirect3DVertexBuffer9* m_vb = nullptr;
-    IDirect3DIndexBuffer9* m_ib = nullptr;
-    IDirect3DVertexDeclaration9* m_decl = nullptr;
+    VN_ComPtr<IDirect3DVertexBuffer9> m_vb;
+    VN_ComPtr<IDirect3DIndexBuffer9> m_ib;
+    VN_ComPtr<IDirect3DVertexDeclaration9> m_decl;
     bool m_verticesStale = true;
     bool m_subsetsStale = true;
     std::vector<Subset> m_subsets; // sorted by attribute
@@ -311,8 +308,8 @@ HRESULT CpuMesh::UploadVertices()
     const UINT bytes = UINT(m_vertexBytes.size());
     if (!m_vb)
     {
-        HRESULT hr =
-            m_device->CreateVertexBuffer(bytes, D3DUSAGE_WRITEONLY, m_fvf, D3DPOOL_MANAGED, &m_vb, nullptr);
+        HRESULT hr = m_device->CreateVertexBuffer(bytes, D3DUSAGE_WRITEONLY, m_fvf, D3DPOOL_MANAGED,
+                                                  m_vb.Out(), nullptr);
         if (hr != D3D_OK) return hr;
     }
     void* data = nullptr;
@@ -346,15 +343,14 @@ HRESULT CpuMesh::GatherSubsets()
         m_ib->GetDesc(&desc);
         if (desc.Size < bytes)
         {
-            m_ib->Release();
-            m_ib = nullptr;
+            m_ib.Reset();
         }
     }
     if (!m_ib)
     {
         HRESULT hr = m_device->CreateIndexBuffer(bytes, D3DUSAGE_WRITEONLY,
                                                  size == 4 ? D3DFMT_INDEX32 : D3DFMT_INDEX16, D3DPOOL_MANAGED,
-                                                 &m_ib, nullptr);
+                                                 m_ib.Out(), nullptr);
         if (hr != D3D_OK) return hr;
     }
     void* data = nullptr;
@@ -400,13 +396,13 @@ HRESULT CpuMesh::DrawSubset(DWORD attribute)
         hr = m_device->SetFVF(m_fvf);
     else
     {
-        if (!m_decl && (hr = m_device->CreateVertexDeclaration(m_declaration.data(), &m_decl)) != D3D_OK)
+        if (!m_decl && (hr = m_device->CreateVertexDeclaration(m_declaration.data(), m_decl.Out())) != D3D_OK)
             return hr;
-        hr = m_device->SetVertexDeclaration(m_decl);
+        hr = m_device->SetVertexDeclaration(m_decl.Get());
     }
     if (hr != D3D_OK) return hr;
-    if ((hr = m_device->SetStreamSource(0, m_vb, 0, m_stride)) != D3D_OK) return hr;
-    if ((hr = m_device->SetIndices(m_ib)) != D3D_OK) return hr;
+    if ((hr = m_device->SetStreamSource(0, m_vb.Get(), 0, m_stride)) != D3D_OK) return hr;
+    if ((hr = m_device->SetIndices(m_ib.Get())) != D3D_OK) return hr;
     return m_device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, found->minVertex, found->vertexSpan,
                                           found->startIndex, found->faces);
 }

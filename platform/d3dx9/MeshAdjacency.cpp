@@ -263,6 +263,20 @@ GroupGrid BuildGroupGrid(const PositionGroups& groups, float tolerance)
 
 namespace vn_d3dx9
 {
+HRESULT CreateMeshLike(ID3DXMesh* like, DWORD faces, DWORD vertices, DWORD options,
+                       VN_ComPtr<ID3DXMesh>& made, MeshArrays& out)
+{
+    VN_ComPtr<IDirect3DDevice9> device;
+    like->GetDevice(device.Out());
+    D3DVERTEXELEMENT9 declaration[MAX_FVF_DECL_SIZE];
+    like->GetDeclaration(declaration);
+    const HRESULT hr = D3DXCreateMesh(faces, vertices, options, declaration, device.Get(), made.Out());
+    if (hr != D3D_OK) return hr;
+    if (OpenMesh(made.Get(), out)) return D3D_OK;
+    made.Reset();
+    return D3DERR_INVALIDCALL;
+}
+
 bool OpenMesh(ID3DXMesh* mesh, MeshArrays& out)
 {
     out = MeshArrays{};

@@ -180,20 +180,10 @@ HRESULT D3DXCleanMesh(D3DXCLEANTYPE, ID3DXMesh* meshIn, const DWORD* adjacencyIn
     DWORD options = meshIn->GetOptions();
     if (vertices > 0x10000) options |= D3DXMESH_32BIT;
     if (vertices > 0xFFFFFFFEull) return E_OUTOFMEMORY;
-    IDirect3DDevice9* device = nullptr;
-    meshIn->GetDevice(&device);
-    D3DVERTEXELEMENT9 declaration[MAX_FVF_DECL_SIZE];
-    meshIn->GetDeclaration(declaration);
-    ID3DXMesh* made = nullptr;
-    HRESULT hr = D3DXCreateMesh(keptFaces, DWORD(vertices), options, declaration, device, &made);
-    if (device) device->Release();
-    if (hr != D3D_OK) return hr;
+    VN_ComPtr<ID3DXMesh> made;
     vn_d3dx9::MeshArrays out;
-    if (!vn_d3dx9::OpenMesh(made, out))
-    {
-        made->Release();
-        return D3DERR_INVALIDCALL;
-    }
+    const HRESULT hr = vn_d3dx9::CreateMeshLike(meshIn, keptFaces, DWORD(vertices), options, made, out);
+    if (hr != D3D_OK) return hr;
     std::memcpy(out.vertices, m.vertices, size_t(m.vertexCount) * m.stride);
     for (size_t c = 0; c < copyOf.size(); ++c)
         std::memcpy(out.vertices + (m.vertexCount + c) * out.stride,
@@ -218,7 +208,7 @@ HRESULT D3DXCleanMesh(D3DXCLEANTYPE, ID3DXMesh* meshIn, const DWORD* adjacencyIn
                 adjacencyOut[3 * faceRemap[f] + k] = g < m.faceCount ? faceRemap[g] : D3DX_NO_NEIGHBOUR;
             }
         }
-    *meshOut = made;
+    *meshOut = made.Detach();
     return D3D_OK;
 }
 

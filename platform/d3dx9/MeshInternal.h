@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "d3d9/Unknown.h"
 #include "d3dx9/D3DX9Mesh.h"
 
 namespace vn_d3dx9
@@ -42,6 +43,11 @@ struct MeshArrays
 
 // Opens the mesh; false without a mesh, a float3 position or any face.
 bool OpenMesh(ID3DXMesh* mesh, MeshArrays& out);
+
+// A new mesh of the given counts and options with the vertex layout and device of like, opened
+// into out; D3DERR_INVALIDCALL when it cannot be opened, the creation's failure otherwise.
+HRESULT CreateMeshLike(ID3DXMesh* like, DWORD faces, DWORD vertices, DWORD options,
+                       VN_ComPtr<ID3DXMesh>& made, MeshArrays& out);
 
 // For each vertex the lowest-numbered vertex whose position lies within epsilon of it on every
 // axis, among the vertices that are their own representative (so each vertex joins the first

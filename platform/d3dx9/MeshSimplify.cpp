@@ -528,20 +528,11 @@ HRESULT D3DXSimplifyMesh(ID3DXMesh* meshIn, const DWORD* adjacency,
     const uint32_t faces = simplifier.LiveFaces();
     DWORD meshOptions = meshIn->GetOptions();
     if (vertices > 0x10000) meshOptions |= D3DXMESH_32BIT;
-    IDirect3DDevice9* device = nullptr;
-    meshIn->GetDevice(&device);
-    D3DVERTEXELEMENT9 declaration[MAX_FVF_DECL_SIZE];
-    meshIn->GetDeclaration(declaration);
-    ID3DXMesh* made = nullptr;
-    const HRESULT hr = D3DXCreateMesh(faces, vertices, meshOptions, declaration, device, &made);
-    if (device) device->Release();
-    if (hr != D3D_OK) return hr;
+    VN_ComPtr<ID3DXMesh> made;
     vn_d3dx9::MeshArrays out;
-    if (!vn_d3dx9::OpenMesh(made, out) || out.stride != m.stride)
-    {
-        made->Release();
-        return D3DERR_INVALIDCALL;
-    }
+    const HRESULT hr = vn_d3dx9::CreateMeshLike(meshIn, faces, vertices, meshOptions, made, out);
+    if (hr != D3D_OK) return hr;
+    if (out.stride != m.stride) return D3DERR_INVALIDCALL;
     for (uint32_t v = 0; v < m.vertexCount; ++v)
         if (simplifier.Alive()[v])
             std::memcpy(out.vertices + size_t(remap[v]) * out.stride, m.vertices + size_t(v) * m.stride,
@@ -554,6 +545,6 @@ HRESULT D3DXSimplifyMesh(ID3DXMesh* meshIn, const DWORD* adjacency,
             out.SetIndex(3 * size_t(next) + size_t(k), remap[c[k]]);
         out.attributes[next++] = m.attributes[f];
     }
-    *meshOut = made;
+    *meshOut = made.Detach();
     return D3D_OK;
 }

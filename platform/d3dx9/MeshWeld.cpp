@@ -126,21 +126,10 @@ HRESULT D3DXWeldVertices(ID3DXMesh* mesh, DWORD flags, const D3DXWELDEPSILONS* e
     if (!keepVertices && kept < oldVertices)
     {
         // The survivors move into a smaller mesh of the same layout, which then swaps contents.
-        ID3DXMesh* smaller = nullptr;
-        IDirect3DDevice9* device = nullptr;
-        mesh->GetDevice(&device);
-        D3DVERTEXELEMENT9 declaration[MAX_FVF_DECL_SIZE];
-        mesh->GetDeclaration(declaration);
-        HRESULT hr =
-            D3DXCreateMesh(arrays.faceCount, kept, mesh->GetOptions(), declaration, device, &smaller);
-        if (device) device->Release();
-        if (hr != D3D_OK) return hr;
+        VN_ComPtr<ID3DXMesh> smaller;
         vn_d3dx9::MeshArrays out;
-        if (!vn_d3dx9::OpenMesh(smaller, out))
-        {
-            smaller->Release();
-            return D3DERR_INVALIDCALL;
-        }
+        HRESULT hr = vn_d3dx9::CreateMeshLike(mesh, arrays.faceCount, kept, mesh->GetOptions(), smaller, out);
+        if (hr != D3D_OK) return hr;
         for (uint32_t v = 0; v < oldVertices; ++v)
             if (reps[v] == v)
                 std::memcpy(out.vertices + size_t(renumber[v]) * out.stride,
@@ -148,8 +137,8 @@ HRESULT D3DXWeldVertices(ID3DXMesh* mesh, DWORD flags, const D3DXWELDEPSILONS* e
         for (size_t n = 0; n < indexCount; ++n)
             out.SetIndex(n, indices[n]);
         std::memcpy(out.attributes, arrays.attributes, size_t(arrays.faceCount) * sizeof(DWORD));
-        hr = vn_d3dx9::SwapMeshContents(mesh, smaller);
-        smaller->Release();
+        hr = vn_d3dx9::SwapMeshContents(mesh, smaller.Get());
+        smaller.Reset();
         if (hr != D3D_OK) return hr;
         if (!vn_d3dx9::OpenMesh(mesh, arrays)) return D3DERR_INVALIDCALL;
     }

@@ -293,22 +293,19 @@ HRESULT SkinInfo::ConvertToBlendedMesh(ID3DXMesh* meshIn, DWORD options, const D
         std::vector<D3DVERTEXELEMENT9> declaration = BlendedDeclaration(in.declaration, weights);
         DWORD outOptions = (options & ~DWORD(D3DXMESH_32BIT)) | (meshIn->GetOptions() & D3DXMESH_32BIT);
         if (sourceOf.size() > 0xFFFF) outOptions |= D3DXMESH_32BIT;
-        IDirect3DDevice9* device = nullptr;
-        if (FAILED(meshIn->GetDevice(&device))) return D3DERR_INVALIDCALL;
-        ID3DXMesh* made = nullptr;
+        VN_ComPtr<IDirect3DDevice9> device;
+        if (FAILED(meshIn->GetDevice(device.Out()))) return D3DERR_INVALIDCALL;
+        // Held until handed out, so that a failure or an exhausted allocation releases it.
+        VN_ComPtr<ID3DXMesh> made;
         const DWORD fvf = BlendedFVF(meshIn->GetFVF(), weights);
-        HRESULT hr =
-            fvf ? D3DXCreateMeshFVF(in.faceCount, DWORD(sourceOf.size()), outOptions, fvf, device, &made)
-                : D3DXCreateMesh(in.faceCount, DWORD(sourceOf.size()), outOptions, declaration.data(), device,
-                                 &made);
-        device->Release();
+        HRESULT hr = fvf ? D3DXCreateMeshFVF(in.faceCount, DWORD(sourceOf.size()), outOptions, fvf,
+                                             device.Get(), made.Out())
+                         : D3DXCreateMesh(in.faceCount, DWORD(sourceOf.size()), outOptions,
+                                          declaration.data(), device.Get(), made.Out());
+        device.Reset();
         if (FAILED(hr)) return hr;
         vn_d3dx9::MeshArrays out;
-        if (!vn_d3dx9::OpenMesh(made, out))
-        {
-            made->Release();
-            return D3DERR_INVALIDCALL;
-        }
+        if (!vn_d3dx9::OpenMesh(made.Get(), out)) return D3DERR_INVALIDCALL;
 
         // Vertex bytes: each element the source has, copied; then the weights.
         const D3DVERTEXELEMENT9* weightElement = FindElement(out.declaration, D3DDECLUSAGE_BLENDWEIGHT, 0);
@@ -383,7 +380,7 @@ HRESULT SkinInfo::ConvertToBlendedMesh(ID3DXMesh* meshIn, DWORD options, const D
         if (maxFaceInfluences) *maxFaceInfluences = widest;
         if (numBoneCombinations) *numBoneCombinations = DWORD(gathered.size());
         *boneCombinationTable = table;
-        *meshOut = made;
+        *meshOut = made.Detach();
         return D3D_OK;
     }
     catch (const std::bad_alloc&)
