@@ -69,13 +69,12 @@ public:
         m_wallScale = qk_Ratio(1.0f, std::sqrt(m_wallSlope * m_wallSlope + s.h * s.h));
         const bool forward = surface == kOuter || surface == kEndCap || surface == kLower;
         m_grid.Surface(
-            surface, rows, columns, forward,
-            [&](int k, int l) { return Vertex(surface, k, l, rows, columns); },
+            surface, rows, columns, forward, [&](int k, int l) { Vertex(surface, k, l, rows, columns); },
             [&](int k, int l) { return Skip(surface, k, l, rows, columns); });
     }
 
 private:
-    vn_GridVertex Vertex(int surface, int k, int l, int rows, int columns)
+    void Vertex(int surface, int k, int l, int rows, int columns)
     {
         const Shape& s = m_s;
         const float c = m_cos[size_t(l)], sn = m_sin[size_t(l)];
@@ -139,7 +138,7 @@ private:
         if (s.centred) z -= s.h / 2;
         const D3DXVECTOR3 position(rho * c, rho * sn, z);
         if (m_grid.AnyLayer()) Coordinates(surface, position, l, columns);
-        return {position, normal};
+        m_grid.Put(position, normal);
     }
 
     void Coordinates(int surface, const D3DXVECTOR3& position, int l, int columns)

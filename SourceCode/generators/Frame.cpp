@@ -99,7 +99,7 @@ void WriteSide(vn_GridSurfaceWriter& writer, const SideGrid& g, int b, int s, co
                                    tv *= s <= kBackSide ? w.tileV : w.tileW;
                                });
                        }
-                       return vn_GridVertex{position, normals[s]};
+                       writer.Put(position, normals[s]);
                    });
 }
 } // namespace

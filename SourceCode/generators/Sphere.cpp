@@ -79,13 +79,12 @@ public:
             }
         const bool forward = surface == kOuter || surface == kLastCap || surface == kBottom;
         m_grid.Surface(
-            surface, rows, columns, forward,
-            [&](int r, int c) { return Vertex(surface, r, c, rows, columns); },
+            surface, rows, columns, forward, [&](int r, int c) { Vertex(surface, r, c, rows, columns); },
             [&](int r, int) { return Skip(surface, r, rows); });
     }
 
 private:
-    vn_GridVertex Vertex(int surface, int r, int c, int rows, int columns)
+    void Vertex(int surface, int r, int c, int rows, int columns)
     {
         const Shell& sh = m_shell;
         D3DXVECTOR3 p, n;
@@ -127,7 +126,7 @@ private:
         }
         if (m_grid.AnyLayer()) Coordinates(surface, p, fr, fc);
         if (sh.H != 0.0f) p.z += p.z > 0.0f ? sh.H / 2 : -sh.H / 2;
-        return {p, n};
+        m_grid.Put(p, n);
     }
 
     // The generator's own layers, from the position before the capsule's gap.

@@ -68,7 +68,7 @@ public:
         TrigTables(surface, rows, columns);
         const bool forward = surface == kOuter || surface == kSweepEnd || surface == kTubeStart;
         m_grid.Surface(surface, rows, columns, forward,
-                       [&](int k, int l) { return GridVertex(surface, k, l, rows, columns); });
+                       [&](int k, int l) { GridVertex(surface, k, l, rows, columns); });
     }
 
 private:
@@ -118,7 +118,7 @@ private:
 
     // The vertex at row k, column l: its shares of the sweep (u), the tube (sf) and the
     // thickness (w), and its tube angle from the tables or, with a sweep term, its own.
-    vn_GridVertex GridVertex(int surface, int k, int l, int rows, int columns)
+    void GridVertex(int surface, int k, int l, int rows, int columns)
     {
         const float fr = float(k) / float(rows), fc = float(l) / float(columns);
         float u = 0, sf = 0, w = 0;
@@ -157,7 +157,7 @@ private:
             ct = std::cos(theta);
             st = std::sin(theta);
         }
-        return Vertex(surface, u, sf, w, ct, st, m_sweepCos[size_t(l)], m_sweepSin[size_t(l)]);
+        Vertex(surface, u, sf, w, ct, st, m_sweepCos[size_t(l)], m_sweepSin[size_t(l)]);
     }
 
     // The tube angle of a vertex (the tube caps at its ends).
@@ -171,7 +171,7 @@ private:
     }
 
     // One vertex from its shares and the sines and cosines of its tube and sweep angles.
-    vn_GridVertex Vertex(int surface, float u, float sf, float w, float ct, float st, float cp, float sp)
+    void Vertex(int surface, float u, float sf, float w, float ct, float st, float cp, float sp)
     {
         const TorusShape& s = m_s;
         const float uR = s.sweepReversed ? 1 - u : u;
@@ -198,7 +198,7 @@ private:
         default: normal = D3DXVECTOR3(-st, 0, ct); break;
         }
         if (m_grid.AnyLayer()) Coordinates(surface, position, u, sf);
-        return {position, TurnZ(normal, cp, sp)};
+        m_grid.Put(position, TurnZ(normal, cp, sp));
     }
 
     void Coordinates(int surface, const D3DXVECTOR3& position, float u, float sf)
