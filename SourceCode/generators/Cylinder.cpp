@@ -37,12 +37,15 @@ struct Shape
     float sigma = 0; // slope of the wall's mid-line
 };
 
-// The vertices, coordinates and closed cells of the six surfaces, written through the grid
-// writer.
-class CylinderSurfaces
+// The grid-surface writer with the vertex, coordinate and closed-cell functions of the six
+// surfaces.
+class CylinderSurfaces : public vn_GridSurfaceWriter
 {
 public:
-    CylinderSurfaces(vn_GridSurfaceWriter& grid, const Shape& shape) : m_grid(grid), m_s(shape) {}
+    CylinderSurfaces(vn_Object* object, bool separate, const vn_LayerMatrices& layers, const Shape& shape)
+        : vn_GridSurfaceWriter(object, separate, layers), m_s(shape)
+    {
+    }
 
     void Write(int surface)
     {
@@ -68,14 +71,13 @@ public:
             m_wallSlope = (s.r1 - s.t1) - (s.r2 - s.t2);
         m_wallScale = qk_Ratio(1.0f, std::sqrt(m_wallSlope * m_wallSlope + s.h * s.h));
         const bool forward = surface == kOuter || surface == kEndCap || surface == kLower;
-        m_grid.Surface(
-            surface, rows, columns, forward,
-            [&](int k, int l) { return Vertex(surface, k, l, rows, columns); },
+        Surface(
+            surface, rows, columns, forward, [&](int k, int l) { Vertex(surface, k, l, rows, columns); },
             [&](int k, int l) { return Skip(surface, k, l, rows, columns); });
     }
 
 private:
-    vn_GridVertex Vertex(int surface, int k, int l, int rows, int columns)
+    void Vertex(int surface, int k, int l, int rows, int columns)
     {
         const Shape& s = m_s;
         const float c = m_cos[size_t(l)], sn = m_sin[size_t(l)];
@@ -138,8 +140,8 @@ private:
         z += s.base;
         if (s.centred) z -= s.h / 2;
         const D3DXVECTOR3 position(rho * c, rho * sn, z);
-        if (m_grid.AnyLayer()) Coordinates(surface, position, l, columns);
-        return {position, normal};
+        if (AnyLayer()) Coordinates(surface, position, l, columns);
+        Put(position, normal);
     }
 
     void Coordinates(int surface, const D3DXVECTOR3& position, int l, int columns)
@@ -148,7 +150,7 @@ private:
         if (surface == kOuter || surface == kInner)
         {
             const float share = float(l) / float(columns);
-            m_grid.LayerCoords(
+            LayerCoords(
                 surface, position,
                 [&](const D3DXVECTOR3& q, const vn_UVWrap& w, float& u, float& v)
                 {
@@ -170,7 +172,7 @@ private:
         else if (surface == kStartCap || surface == kEndCap)
         {
             const bool startCap = surface == kStartCap;
-            m_grid.LayerCoords(
+            LayerCoords(
                 surface, position,
                 [&](const D3DXVECTOR3& q, const vn_UVWrap& w, float& u, float& v)
                 {
@@ -192,7 +194,7 @@ private:
         else
         {
             const bool lower = surface == kLower;
-            m_grid.RingCapCoords(surface, position, lower ? s.r1 : s.r2, true, lower);
+            RingCapCoords(surface, position, lower ? s.r1 : s.r2, true, lower);
         }
     }
 
@@ -217,7 +219,6 @@ private:
         return skip;
     }
 
-    vn_GridSurfaceWriter& m_grid;
     const Shape& m_s;
     std::vector<float> m_cos, m_sin;
     float m_wallSlope = 0, m_wallScale = 0;
@@ -338,8 +339,7 @@ bool BuildCylinderShape(vn_Object* object, bool equalRadii)
                            &centre, layers))
         return false;
     {
-        vn_GridSurfaceWriter grid(object, separate, layers);
-        CylinderSurfaces surfaces(grid, s);
+        CylinderSurfaces surfaces(object, separate, layers, s);
         for (int surface = 0; surface < kSurfaceCount; ++surface)
             if (on[surface]) surfaces.Write(surface);
     }

@@ -7,6 +7,7 @@
 
 #include "alterations/MeshHelpers.h"
 #include "generators/Generators.h"
+#include "generators/GridSurface.h"
 
 namespace
 {
@@ -56,6 +57,50 @@ bool IsOuter(int bar, int side)
     case kBottom: return side == kMinY;
     default: return side == kMaxY;
     }
+}
+
+// Side s of bar b: a grid along its two axes; the faces and the layers filtered by the bar.
+void WriteSide(vn_GridSurfaceWriter& writer, const SideGrid& g, int b, int s, const D3DXVECTOR3& shift)
+{
+    static const D3DXVECTOR3 normals[6] = {{0, 0, 1}, {0, 0, -1}, {-1, 0, 0},
+                                           {1, 0, 0}, {0, -1, 0}, {0, 1, 0}};
+    const D3DXVECTOR3 axis1 = s == kMinX || s == kMaxX ? D3DXVECTOR3(0, 1, 0) : D3DXVECTOR3(1, 0, 0);
+    const D3DXVECTOR3 axis2 = s <= kBackSide ? D3DXVECTOR3(0, 1, 0) : D3DXVECTOR3(0, 0, 1);
+    const uint32_t K1 = uint32_t(g.K1), K2 = uint32_t(g.K2);
+    const bool sideBar = b == kLeft || b == kRight;
+    const bool firstWinding = s == kFrontSide || s == kMaxX || s == kMinY;
+    writer.Surface(b, int(K2), int(K1), firstWinding,
+                   [&](int r, int c)
+                   {
+                       const float pf = float(uint32_t(c)) / float(K1), qf = float(uint32_t(r)) / float(K2);
+                       const D3DXVECTOR3 position =
+                           g.origin + axis1 * (pf * g.extent1) + axis2 * (qf * g.extent2) + shift;
+                       if (writer.AnyLayer())
+                       {
+                           const bool yz = s == kMinX || s == kMaxX;
+                           const bool swapped = yz || !sideBar;
+                           const float u0 = swapped ? qf : pf, v0 = swapped ? pf : qf;
+                           writer.LayerCoords(
+                               b, position,
+                               [&](const D3DXVECTOR3&, const vn_UVWrap& w, float& u, float& tv)
+                               {
+                                   u = u0;
+                                   tv = v0;
+                                   const bool flipFirst = yz ? w.flipV : w.flipU;
+                                   const bool flipSecond = s <= kBackSide ? w.flipV : w.flipW;
+                                   if (flipFirst) u = 1 - u;
+                                   if (flipSecond) tv = 1 - tv;
+                               },
+                               [&](const vn_UVWrap& w, float& u, float& tv)
+                               {
+                                   u += (s % 2 == 0) ? 2.0f : 1.0f;
+                                   tv += 1;
+                                   u *= yz ? w.tileV : w.tileU;
+                                   tv *= s <= kBackSide ? w.tileV : w.tileW;
+                               });
+                       }
+                       writer.Put(position, normals[s]);
+                   });
 }
 } // namespace
 
@@ -201,94 +246,16 @@ bool qk_BuildFrame(vn_Object* object, const vn_BuildArgs&)
         }
     const double faces = 2 * quads;
     if (faces <= 0 || vertices <= 2) return false;
-    object->ComputeVertexLayout();
-    if (!qk_AllocateCounted(object, qk_Count(vertices) * qk_BackVertexFactor(object, twoSided),
-                            qk_Count(faces) * (twoSided ? 2u : 1u), "Frame"))
-        return false;
-    release.Keep();
     vn_LayerMatrices layers;
     const D3DXVECTOR3 layerCentre(outsideLength / 2, outsideWidth / 2, H / 2);
-    qk_BuildTextureLayerMatrices(object, layers, &layerCentre);
-    object->LockFaceAttributes();
-    if (separate) object->SetMaterialSlotCount(4, false);
-    if (!object->LockVertices() || !object->LockIndices())
-    {
-        qk_FreeUVWrapMatrices(object, layers);
-        object->UnlockFaceAttributes();
+    if (!qk_BeginGridSolid(object, release, vertices, faces, twoSided, "Frame", separate, 4, &layerCentre,
+                           layers))
         return false;
-    }
-    const bool anyLayer = layers.Any();
-    static const D3DXVECTOR3 normals[6] = {{0, 0, 1}, {0, 0, -1}, {-1, 0, 0},
-                                           {1, 0, 0}, {0, -1, 0}, {0, 1, 0}};
     {
-        vn_MeshWriter out(object);
-        uint32_t v = 0, f = 0;
+        vn_GridSurfaceWriter writer(object, separate, layers);
         for (int b = 0; b < 4; ++b)
             for (int s = 0; s < 6; ++s)
-            {
-                if (!shown[b][s]) continue;
-                const SideGrid& g = grid[b][s];
-                const D3DXVECTOR3 axis1 =
-                    s == kMinX || s == kMaxX ? D3DXVECTOR3(0, 1, 0) : D3DXVECTOR3(1, 0, 0);
-                const D3DXVECTOR3 axis2 = s <= kBackSide ? D3DXVECTOR3(0, 1, 0) : D3DXVECTOR3(0, 0, 1);
-                const uint32_t first = v;
-                const uint32_t K1 = uint32_t(g.K1), K2 = uint32_t(g.K2);
-                const bool sideBar = b == kLeft || b == kRight;
-                for (uint32_t r = 0; r <= K2; ++r)
-                    for (uint32_t c = 0; c <= K1; ++c)
-                    {
-                        const float pf = float(c) / float(K1), qf = float(r) / float(K2);
-                        const D3DXVECTOR3 position =
-                            g.origin + axis1 * (pf * g.extent1) + axis2 * (qf * g.extent2) + shift;
-                        out.Position(v, position);
-                        out.Normal(v, normals[s]);
-                        if (anyLayer)
-                        {
-                            const bool yz = s == kMinX || s == kMaxX;
-                            const bool swapped = yz || !sideBar;
-                            const float u0 = swapped ? qf : pf, v0 = swapped ? pf : qf;
-                            qk_WriteLayerCoords(
-                                object, layers, v, position, separate ? b : -1,
-                                [&](const D3DXVECTOR3&, const vn_UVWrap& w, float& u, float& tv)
-                                {
-                                    u = u0;
-                                    tv = v0;
-                                    const bool flipFirst = yz ? w.flipV : w.flipU;
-                                    const bool flipSecond = s <= kBackSide ? w.flipV : w.flipW;
-                                    if (flipFirst) u = 1 - u;
-                                    if (flipSecond) tv = 1 - tv;
-                                },
-                                [&](const vn_UVWrap& w, float& u, float& tv)
-                                {
-                                    u += (s % 2 == 0) ? 2.0f : 1.0f;
-                                    tv += 1;
-                                    u *= yz ? w.tileV : w.tileU;
-                                    tv *= s <= kBackSide ? w.tileV : w.tileW;
-                                });
-                        }
-                        ++v;
-                    }
-                const bool firstWinding = s == kFrontSide || s == kMaxX || s == kMinY;
-                for (uint32_t r = 0; r < K2; ++r)
-                    for (uint32_t c = 0; c < K1; ++c)
-                    {
-                        const uint32_t a = first + r * (K1 + 1) + c, bb = a + 1, d = a + K1 + 1, e = d + 1;
-                        const uint32_t attribute = separate ? uint32_t(b) : 0;
-                        if (firstWinding)
-                        {
-                            out.Face(f, a, bb, e);
-                            out.Face(f + 1, a, e, d);
-                        }
-                        else
-                        {
-                            out.Face(f, a, e, bb);
-                            out.Face(f + 1, a, d, e);
-                        }
-                        object->SetFaceAttribute(f, attribute);
-                        object->SetFaceAttribute(f + 1, attribute);
-                        f += 2;
-                    }
-            }
+                if (shown[b][s]) WriteSide(writer, grid[b][s], b, s, shift);
     }
     qk_FinishSolid(object, layers, twoSided, false, true, flipSides);
     if (smooth)

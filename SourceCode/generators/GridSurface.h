@@ -12,12 +12,6 @@
 #include "generators/Generators.h"
 #include "generators/TexLayers.h"
 
-// What a vertex function gives for one grid point.
-struct vn_GridVertex
-{
-    D3DXVECTOR3 position, normal;
-};
-
 // The triangles of one cell a surface leaves out.
 struct vn_GridCellSkip
 {
@@ -35,8 +29,17 @@ public:
     // True when some layer is generator-mapped: vertex functions write coordinates only then.
     bool AnyLayer() const { return m_anyLayer; }
 
-    // From inside a vertex function: the layer coordinates of the vertex being made (see
-    // qk_WriteLayerCoords), for the layers of this surface when the surfaces are separate.
+    // From inside a vertex function, once a grid point: the position and normal of the vertex
+    // being made, which moves on to the next.
+    void Put(const D3DXVECTOR3& position, const D3DXVECTOR3& normal)
+    {
+        m_out.Position(m_vertex, position);
+        m_out.Normal(m_vertex, normal);
+        ++m_vertex;
+    }
+
+    // From inside a vertex function, before Put: the layer coordinates of the vertex being made
+    // (see qk_WriteLayerCoords), for the layers of this surface when the surfaces are separate.
     template <class First, class Last>
     void LayerCoords(int surface, const D3DXVECTOR3& point, First first, Last last)
     {
@@ -96,22 +99,18 @@ public:
         v = (v + w.offsetV) * w.tileW;
     }
 
-    // One surface: vertex(k, l) for row k = 0 .. rows and column l = 0 .. columns, in that order;
-    // then the cells. Of the corners a = (k, l), b = (k, l + 1), c = (k + 1, l + 1),
-    // d = (k + 1, l), a forward cell is (a, b, c), (a, c, d) and a backward one (a, c, b),
-    // (a, d, c); skip(k, l) names the triangles cell (k, l) leaves out.
+    // One surface: vertex(k, l) for row k = 0 .. rows and column l = 0 .. columns, in that order,
+    // each writing its vertex through Put (straight from the vertex function's registers: a
+    // returned record would go through memory at every vertex); then the cells. Of the corners a = (k, l), b
+    // = (k, l + 1), c = (k + 1, l + 1), d = (k + 1, l), a forward cell is (a, b, c), (a, c, d) and a backward
+    // one (a, c, b), (a, d, c); skip(k, l) names the triangles cell (k, l) leaves out.
     template <class Vertex, class Skip>
     void Surface(int surface, int rows, int columns, bool forward, Vertex&& vertex, Skip&& skip)
     {
         const uint32_t first = m_vertex;
         for (int k = 0; k <= rows; ++k)
             for (int l = 0; l <= columns; ++l)
-            {
-                const vn_GridVertex v = vertex(k, l);
-                m_out.Position(m_vertex, v.position);
-                m_out.Normal(m_vertex, v.normal);
-                ++m_vertex;
-            }
+                vertex(k, l);
         for (int k = 0; k < rows; ++k)
             for (int l = 0; l < columns; ++l)
             {

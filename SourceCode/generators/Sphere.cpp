@@ -43,12 +43,15 @@ struct Shell
     bool south = false, north = false, zeroInner = false;
 };
 
-// The vertices, coordinates and closed cells of the six surfaces, written through the grid
-// writer.
-class ShellSurfaces
+// The grid-surface writer with the vertex, coordinate and closed-cell functions of the six
+// surfaces.
+class ShellSurfaces : public vn_GridSurfaceWriter
 {
 public:
-    ShellSurfaces(vn_GridSurfaceWriter& grid, const Shell& shell) : m_grid(grid), m_shell(shell) {}
+    ShellSurfaces(vn_Object* object, bool separate, const vn_LayerMatrices& layers, const Shell& shape)
+        : vn_GridSurfaceWriter(object, separate, layers), m_shell(shape)
+    {
+    }
 
     void Write(int surface)
     {
@@ -78,14 +81,13 @@ public:
                 m_rowSin[size_t(r)] = std::sin(lat);
             }
         const bool forward = surface == kOuter || surface == kLastCap || surface == kBottom;
-        m_grid.Surface(
-            surface, rows, columns, forward,
-            [&](int r, int c) { return Vertex(surface, r, c, rows, columns); },
+        Surface(
+            surface, rows, columns, forward, [&](int r, int c) { Vertex(surface, r, c, rows, columns); },
             [&](int r, int) { return Skip(surface, r, rows); });
     }
 
 private:
-    vn_GridVertex Vertex(int surface, int r, int c, int rows, int columns)
+    void Vertex(int surface, int r, int c, int rows, int columns)
     {
         const Shell& sh = m_shell;
         D3DXVECTOR3 p, n;
@@ -125,9 +127,9 @@ private:
                 n = D3DXVECTOR3(0, 0, top ? 1.0f : -1.0f);
             }
         }
-        if (m_grid.AnyLayer()) Coordinates(surface, p, fr, fc);
+        if (AnyLayer()) Coordinates(surface, p, fr, fc);
         if (sh.H != 0.0f) p.z += p.z > 0.0f ? sh.H / 2 : -sh.H / 2;
-        return {p, n};
+        Put(p, n);
     }
 
     // The generator's own layers, from the position before the capsule's gap.
@@ -138,7 +140,7 @@ private:
         {
             // Rows run over the latitude, columns over the longitude.
             const float latShare = fr, lonShare = fc;
-            m_grid.LayerCoords(
+            LayerCoords(
                 surface, p,
                 [&](const D3DXVECTOR3&, const vn_UVWrap& w, float& u, float& v)
                 {
@@ -150,9 +152,9 @@ private:
                 vn_GridSurfaceWriter::FinishWallCoords);
         }
         else if (surface == kFirstCap || surface == kLastCap)
-            m_grid.SweepCapCoords(surface, p, 0.0f, sh.R, 0.0f, surface == kLastCap);
+            SweepCapCoords(surface, p, 0.0f, sh.R, 0.0f, surface == kLastCap);
         else
-            m_grid.RingCapCoords(surface, p, sh.R, false, surface != kTop);
+            RingCapCoords(surface, p, sh.R, false, surface != kTop);
     }
 
     // Cells closed by a pole (the shells) or by a zero inner radius (the caps and the rings).
@@ -166,7 +168,6 @@ private:
         return skip;
     }
 
-    vn_GridSurfaceWriter& m_grid;
     const Shell& m_shell;
     std::vector<float> m_rowCos, m_rowSin, m_columnCos, m_columnSin;
 };
@@ -293,8 +294,7 @@ bool qk_BuildSphere(vn_Object* object, const vn_BuildArgs&)
                            kSurfaceCount, nullptr, layers))
         return false;
     {
-        vn_GridSurfaceWriter grid(object, separate, layers);
-        ShellSurfaces surfaces(grid, sh);
+        ShellSurfaces surfaces(object, separate, layers, sh);
         for (int surface = 0; surface < kSurfaceCount; ++surface)
             if (on[surface]) surfaces.Write(surface);
     }

@@ -137,87 +137,343 @@ enum : uint32_t
     kMatPosts = 2,
     kMatRails = 3,
 };
-} // namespace
 
-bool qk_BuildStairway(vn_Object* object, const vn_BuildArgs&)
+// The parameters of a straight flight as read, its sizes, and the pieces it has.
+struct Stair
 {
-    vn_ParamList& p = *object->params;
-    const float width = p.ReadNextFloat(), length = p.ReadNextFloat(), height = p.ReadNextFloat();
-    const int N = std::max(p.ReadNextInt(), 1);
-    const float stepThickness = p.ReadNextFloat() * 0.01f;
-    const float postWidth = p.ReadNextFloat() * 0.01f, postLength = p.ReadNextFloat() * 0.01f;
-    const float postIndent = p.ReadNextFloat() * 0.01f;
-    const float railHeight = p.ReadNextFloat() * 0.01f, railWidth = p.ReadNextFloat() * 0.01f;
-    const float railThick = p.ReadNextFloat() * 0.01f;
-    const bool cased = p.ReadNextBool();
-    const bool steps = p.ReadNextBool();
-    bool bottomOfSteps = p.ReadNextBool();
-    bool leftPosts = p.ReadNextBool(), rightPosts = p.ReadNextBool();
-    bool leftRail = p.ReadNextBool(), rightRail = p.ReadNextBool();
-    bool leftCase = p.ReadNextBool(), rightCase = p.ReadNextBool();
-    bool backCase = p.ReadNextBool(), bottomCase = p.ReadNextBool();
-    const bool eachStep = p.ReadNextBool();
-    const bool separate = p.ReadNextBool();
-    if (!std::isfinite(width) || !std::isfinite(length) || !std::isfinite(height))
-    {
-        object->ReleaseGeometry();
-        return false;
-    }
+    float width = 0, length = 0, height = 0;
+    int N = 1;
+    float stepThickness = 0, postWidth = 0, postLength = 0, postIndent = 0, railHeight = 0, railWidth = 0;
+    float railThick = 0;
+    bool cased = false, steps = false, bottomOfSteps = false, leftPosts = false, rightPosts = false;
+    bool leftRail = false, rightRail = false, leftCase = false, rightCase = false, backCase = false;
+    bool bottomCase = false, eachStep = false, separate = false;
+    // The sizes: the mirror sign, the origin, the flight's width and height, a step's rise and
+    // run, the posts' and rails' sizes, the underside's normal, the outward normals.
+    float s = 1, x0 = 0, y0 = 0, z0 = 0, Wx = 0, H = 0, r = 0, d = 0, yE = 0, t = 0, pw = 0, pl = 0;
+    float pi = 0, m = 0, hr = 0, wr = 0, tr = 0, hn = 0, hf = 0, q = 1, eps = 0, step = 1;
+    D3DXVECTOR3 ns{0, 0, -1}, xNeg{-1, 0, 0}, xPos{1, 0, 0}, yNeg{0, -1, 0}, yPos{0, 1, 0};
+};
 
-    const float s = ((length >= 0) == (height >= 0)) ? 1.0f : -1.0f;
-    const float x0 = s > 0 ? std::min(width, 0.0f) : std::max(width, 0.0f);
-    const float y0 = s > 0 ? std::min(length, 0.0f) : std::max(length, 0.0f);
-    const float z0 = std::min(height, 0.0f);
-    const float Wx = s * std::fabs(width);
-    const float H = std::fabs(height);
-    const float r = H / float(N);
-    const float d = s * std::fabs(length) / float(N);
-    const float yE = y0 + float(N) * d;
-    const float t = std::fabs(r * stepThickness);
-    const float pw = s * std::fabs(Wx * postWidth), pl = s * std::fabs(d * postLength);
-    const float pi = postIndent * s * std::fabs(width);
-    const float m = Wx - pw - 2 * pi;
-    const float hr = std::fabs(r * railHeight), wr = s * std::fabs(railWidth * Wx),
-                tr = std::fabs(railThick * r);
-    const float a = d != 0 ? (std::fabs(d) - std::fabs(pl)) * 0.5f / std::fabs(d) : 0.5f;
-    const float hn = hr + r * a, hf = std::fabs(postLength) * r + hn;
-    float q = hf != 0 ? std::fabs(hn / hf) : 1.0f;
-    if (q > 1) q = 1 / q;
-    D3DXVECTOR3 ns(0, Wx * r, -d * Wx);
+const D3DXVECTOR3 kUp(0, 0, 1), kDown(0, 0, -1);
+
+void ReadParameters(vn_ParamList& p, Stair& st)
+{
+    st.width = p.ReadNextFloat();
+    st.length = p.ReadNextFloat();
+    st.height = p.ReadNextFloat();
+    st.N = std::max(p.ReadNextInt(), 1);
+    st.stepThickness = p.ReadNextFloat() * 0.01f;
+    st.postWidth = p.ReadNextFloat() * 0.01f;
+    st.postLength = p.ReadNextFloat() * 0.01f;
+    st.postIndent = p.ReadNextFloat() * 0.01f;
+    st.railHeight = p.ReadNextFloat() * 0.01f;
+    st.railWidth = p.ReadNextFloat() * 0.01f;
+    st.railThick = p.ReadNextFloat() * 0.01f;
+    st.cased = p.ReadNextBool();
+    st.steps = p.ReadNextBool();
+    st.bottomOfSteps = p.ReadNextBool();
+    st.leftPosts = p.ReadNextBool();
+    st.rightPosts = p.ReadNextBool();
+    st.leftRail = p.ReadNextBool();
+    st.rightRail = p.ReadNextBool();
+    st.leftCase = p.ReadNextBool();
+    st.rightCase = p.ReadNextBool();
+    st.backCase = p.ReadNextBool();
+    st.bottomCase = p.ReadNextBool();
+    st.eachStep = p.ReadNextBool();
+    st.separate = p.ReadNextBool();
+}
+
+// The sizes from the parameters.
+void Measure(Stair& st)
+{
+
+    st.s = ((st.length >= 0) == (st.height >= 0)) ? 1.0f : -1.0f;
+    st.x0 = st.s > 0 ? std::min(st.width, 0.0f) : std::max(st.width, 0.0f);
+    st.y0 = st.s > 0 ? std::min(st.length, 0.0f) : std::max(st.length, 0.0f);
+    st.z0 = std::min(st.height, 0.0f);
+    st.Wx = st.s * std::fabs(st.width);
+    st.H = std::fabs(st.height);
+    st.r = st.H / float(st.N);
+    st.d = st.s * std::fabs(st.length) / float(st.N);
+    st.yE = st.y0 + float(st.N) * st.d;
+    st.t = std::fabs(st.r * st.stepThickness);
+    st.pw = st.s * std::fabs(st.Wx * st.postWidth);
+    st.pl = st.s * std::fabs(st.d * st.postLength);
+    st.pi = st.postIndent * st.s * std::fabs(st.width);
+    st.m = st.Wx - st.pw - 2 * st.pi;
+    st.hr = std::fabs(st.r * st.railHeight);
+    st.wr = st.s * std::fabs(st.railWidth * st.Wx);
+    st.tr = std::fabs(st.railThick * st.r);
+    const float a = st.d != 0 ? (std::fabs(st.d) - std::fabs(st.pl)) * 0.5f / std::fabs(st.d) : 0.5f;
+    st.hn = st.hr + st.r * a;
+    st.hf = std::fabs(st.postLength) * st.r + st.hn;
+    const float q0 = st.hf != 0 ? std::fabs(st.hn / st.hf) : 1.0f;
+    st.q = q0 > 1 ? 1 / q0 : q0;
+    D3DXVECTOR3& ns = st.ns;
+    ns = D3DXVECTOR3(0, st.Wx * st.r, -st.d * st.Wx);
     if (D3DXVec3Length(&ns) > 0)
         D3DXVec3Normalize(&ns, &ns);
     else
         ns = D3DXVECTOR3(0, 0, -1);
-    const float largest = std::max({std::fabs(width), std::fabs(length), H});
-    const float eps = largest > 0 ? 0.00001f * largest : 0.00001f;
-    const float step = 1.0f / float(N);
+    const float largestSize = std::max({std::fabs(st.width), std::fabs(st.length), st.H});
+    st.eps = largestSize > 0 ? 0.00001f * largestSize : 0.00001f;
+    st.step = 1.0f / float(st.N);
+    st.xNeg = D3DXVECTOR3(-st.s, 0, 0);
+    st.xPos = D3DXVECTOR3(st.s, 0, 0);
+    st.yNeg = D3DXVECTOR3(0, -st.s, 0);
+    st.yPos = D3DXVECTOR3(0, st.s, 0);
+}
 
-    if (int(std::fabs(width) < eps) + int(std::fabs(length) < eps) + int(H < eps) >= 2)
+// The pieces the switches and a zero width, length or height leave.
+void SettlePieces(Stair& st)
+{
+
+    if (!st.cased) st.bottomOfSteps = st.leftCase = st.rightCase = st.backCase = st.bottomCase = false;
+    if (std::fabs(st.width) < st.eps) st.bottomCase = st.backCase = st.bottomOfSteps = false;
+    if (std::fabs(st.length) < st.eps) st.bottomCase = st.leftCase = st.rightCase = false;
+    if (st.H < st.eps) st.backCase = st.leftCase = st.rightCase = st.leftPosts = st.rightPosts = false;
+    if (std::fabs(st.pw) < st.eps && std::fabs(st.pl) < st.eps) st.leftPosts = st.rightPosts = false;
+    if (std::fabs(st.wr) < st.eps && st.tr < st.eps) st.leftRail = st.rightRail = false;
+}
+
+// The vertex and face counts of the pieces.
+void CountPieces(const Stair& st, uint64_t& V, uint64_t& F)
+{
+    const uint64_t n = uint64_t(st.N);
+    const uint64_t posts = uint64_t(st.leftPosts) + uint64_t(st.rightPosts);
+    const uint64_t rails = uint64_t(st.leftRail) + uint64_t(st.rightRail);
+    const uint64_t caseSides = uint64_t(st.leftCase) + uint64_t(st.rightCase);
+    const uint64_t ends = uint64_t(st.backCase) + uint64_t(st.bottomCase);
+    V = uint64_t(st.steps) * n * (st.cased ? 14 : 24) + 16 * n * posts + 4 * uint64_t(st.bottomOfSteps) +
+        24 * rails + 4 * ends + 3 * caseSides;
+    F = uint64_t(st.steps) * n * (st.cased ? 6 : 12) + 8 * n * posts + 2 * uint64_t(st.bottomOfSteps) +
+        12 * rails + 2 * ends + caseSides;
+}
+
+// Step k: its ends, riser and back (open) or its two side triangles and riser (cased), and its
+// tread.
+void WriteStep(const Stair& st, vn_PieceWriter& w, int k)
+{
+    const float pk = float(k) * st.step;
+    const float yA = st.y0 + float(k) * st.d, yB = yA + st.d;
+    const float zT = st.z0 + float(k + 1) * st.r, zF = zT - st.r;
+    const float vLo = st.eachStep ? 0.0f : pk, vHi = st.eachStep ? 1.0f : std::min(pk + st.step, 1.0f);
+    if (st.steps)
+    {
+        w.Mode(0);
+        auto tread = [&](int h, float z)
+        {
+            w.Material(h == 1 ? kMatTreads : kMatSides);
+            const float fh = float(h);
+            const D3DXVECTOR3& nrm = h ? kUp : kDown;
+            w.Vertex({st.x0, yA, z}, 1 - fh, vLo, nrm);
+            w.Vertex({st.x0 + st.Wx, yA, z}, fh, vLo, nrm);
+            w.Vertex({st.x0 + st.Wx, yB, z}, fh, vHi, nrm);
+            w.Vertex({st.x0, yB, z}, 1 - fh, vHi, nrm);
+            w.Quad(1 - h);
+        };
+        if (!st.cased)
+        {
+            w.Material(kMatSides);
+            for (int e = 0; e < 2; ++e)
+            {
+                const float x = st.x0 + float(e) * st.Wx, fe = float(e);
+                const D3DXVECTOR3& nrm = e ? st.xPos : st.xNeg;
+                w.Vertex({x, yA, zT - st.t}, 1 - fe, 0, nrm);
+                w.Vertex({x, yA, zT}, 1 - fe, 1, nrm);
+                w.Vertex({x, yB, zT}, fe, 1, nrm);
+                w.Vertex({x, yB, zT - st.t}, fe, 0, nrm);
+                w.Quad(e);
+            }
+            for (int j = 0; j < 2; ++j)
+            {
+                const float y = j ? yB : yA, fj = float(j);
+                const D3DXVECTOR3& nrm = j ? st.yPos : st.yNeg;
+                w.Vertex({st.x0, y, zT - st.t}, fj, 0, nrm);
+                w.Vertex({st.x0 + st.Wx, y, zT - st.t}, 1 - fj, 0, nrm);
+                w.Vertex({st.x0 + st.Wx, y, zT}, 1 - fj, 1, nrm);
+                w.Vertex({st.x0, y, zT}, fj, 1, nrm);
+                w.Quad(j);
+            }
+            tread(0, zT - st.t);
+            tread(1, zT);
+        }
+        else
+        {
+            w.Material(kMatSides);
+            const float sideHi = std::min(pk + st.step, 1.0f);
+            for (int e = 0; e < 2; ++e)
+            {
+                const float x = st.x0 + float(e) * st.Wx;
+                const D3DXVECTOR3& nrm = e ? st.xPos : st.xNeg;
+                const float u0 = e ? pk : 1 - pk,
+                            u2 = e ? std::min(pk + st.step, 1.0f) : std::max(1 - pk - st.step, 0.0f);
+                w.Vertex({x, yA, zF}, u0, pk, nrm);
+                w.Vertex({x, yA, zT}, u0, sideHi, nrm);
+                w.Vertex({x, yB, zT}, u2, sideHi, nrm);
+                w.Triangle(e == 1);
+            }
+            w.Vertex({st.x0, yA, zF}, 0, vLo, st.yNeg);
+            w.Vertex({st.x0 + st.Wx, yA, zF}, 1, vLo, st.yNeg);
+            w.Vertex({st.x0 + st.Wx, yA, zT}, 1, vHi, st.yNeg);
+            w.Vertex({st.x0, yA, zT}, 0, vHi, st.yNeg);
+            w.Quad(0);
+            tread(1, zT);
+        }
+    }
+}
+
+// The posts of step k, on the left and on the right.
+void WriteStepPosts(const Stair& st, vn_PieceWriter& w, int k)
+{
+    const float yA = st.y0 + float(k) * st.d;
+    const float zT = st.z0 + float(k + 1) * st.r;
+    for (int c = 0; c < 2; ++c)
+    {
+        if (!(c ? st.rightPosts : st.leftPosts)) continue;
+        w.Mode(1);
+        w.Material(kMatPosts);
+        const float px = st.x0 + st.pi + float(c) * st.m, py = yA + (st.d - st.pl) / 2, zb = zT;
+        for (int f = 0; f < 2; ++f)
+        {
+            const float x = px + float(f) * st.pw, ff = float(f);
+            const D3DXVECTOR3& nrm = f ? st.xPos : st.xNeg;
+            w.Vertex({x, py, zb}, 1 - ff, 0, nrm);
+            w.Vertex({x, py, zb + st.hn}, 1 - ff, st.q, nrm);
+            w.Vertex({x, py + st.pl, zb + st.hf}, ff, 1, nrm);
+            w.Vertex({x, py + st.pl, zb}, ff, 0, nrm);
+            w.Quad(f);
+        }
+        for (int g = 0; g < 2; ++g)
+        {
+            const float y = py + float(g) * st.pl, fg = float(g), top = g ? st.hf : st.hn,
+                        v = g ? 1.0f : st.q;
+            const D3DXVECTOR3& nrm = g ? st.yPos : st.yNeg;
+            w.Vertex({px, y, zb}, fg, 0, nrm);
+            w.Vertex({px + st.pw, y, zb}, 1 - fg, 0, nrm);
+            w.Vertex({px + st.pw, y, zb + top}, 1 - fg, v, nrm);
+            w.Vertex({px, y, zb + top}, fg, v, nrm);
+            w.Quad(g);
+        }
+    }
+}
+
+// The underside of a cased flight.
+void WriteBottomOfSteps(const Stair& st, vn_PieceWriter& w)
+{
+    w.Mode(0);
+    w.Material(kMatSides);
+    if (st.bottomOfSteps)
+    {
+        w.Vertex({st.x0, st.y0, st.z0}, 1, 0, st.ns);
+        w.Vertex({st.x0 + st.Wx, st.y0, st.z0}, 0, 0, st.ns);
+        w.Vertex({st.x0 + st.Wx, st.yE, st.z0 + st.H}, 0, 1, st.ns);
+        w.Vertex({st.x0, st.yE, st.z0 + st.H}, 1, 1, st.ns);
+        w.Quad(1);
+    }
+}
+
+// The rails, on the left and on the right.
+void WriteRails(const Stair& st, vn_PieceWriter& w)
+{
+    for (int c = 0; c < 2; ++c)
+    {
+        if (!(c ? st.rightRail : st.leftRail)) continue;
+        w.Mode(1);
+        w.Material(kMatRails);
+        const float xr = st.x0 + st.pi + (st.pw - st.wr) / 2 + float(c) * st.m, zr = st.z0 + st.r + st.hr;
+        for (int f = 0; f < 2; ++f)
+        {
+            const float x = xr + float(f) * st.wr, ff = float(f);
+            const D3DXVECTOR3& nrm = f ? st.xPos : st.xNeg;
+            w.Vertex({x, st.y0, zr}, 1 - ff, 0, nrm);
+            w.Vertex({x, st.y0, zr + st.tr}, 1 - ff, 1, nrm);
+            w.Vertex({x, st.yE, zr + st.tr + st.H}, ff, 1, nrm);
+            w.Vertex({x, st.yE, zr + st.H}, ff, 0, nrm);
+            w.Quad(f);
+        }
+        for (int g = 0; g < 2; ++g)
+        {
+            const float y = g ? st.yE : st.y0, z = g ? zr + st.H : zr, fg = float(g);
+            const D3DXVECTOR3& nrm = g ? st.yPos : st.yNeg;
+            w.Vertex({xr, y, z}, fg, 0, nrm);
+            w.Vertex({xr + st.wr, y, z}, 1 - fg, 0, nrm);
+            w.Vertex({xr + st.wr, y, z + st.tr}, 1 - fg, 1, nrm);
+            w.Vertex({xr, y, z + st.tr}, fg, 1, nrm);
+            w.Quad(g);
+        }
+        for (int l = 0; l < 2; ++l)
+        {
+            const float z = l ? zr + st.tr : zr, fl = float(l);
+            const D3DXVECTOR3 nrm = l ? -st.ns : st.ns;
+            w.Vertex({xr, st.y0, z}, 1 - fl, 0, nrm);
+            w.Vertex({xr + st.wr, st.y0, z}, fl, 0, nrm);
+            w.Vertex({xr + st.wr, st.yE, z + st.H}, fl, 1, nrm);
+            w.Vertex({xr, st.yE, z + st.H}, 1 - fl, 1, nrm);
+            w.Quad(1 - l);
+        }
+    }
+}
+
+// The case's side triangles, its back and its bottom.
+void WriteCase(const Stair& st, vn_PieceWriter& w)
+{
+    w.Mode(0);
+    w.Material(kMatSides);
+    for (int e = 0; e < 2; ++e)
+    {
+        if (!(e ? st.rightCase : st.leftCase)) continue;
+        const float x = st.x0 + float(e) * st.Wx, fe = float(e);
+        const D3DXVECTOR3& nrm = e ? st.xPos : st.xNeg;
+        w.Vertex({x, st.y0, st.z0}, 1 - fe, 0, nrm);
+        w.Vertex({x, st.yE, st.z0 + st.H}, fe, 1, nrm);
+        w.Vertex({x, st.yE, st.z0}, fe, 0, nrm);
+        w.Triangle(e == 1);
+    }
+    if (st.backCase)
+    {
+        w.Vertex({st.x0, st.yE, st.z0}, 1, 0, st.yPos);
+        w.Vertex({st.x0, st.yE, st.z0 + st.H}, 1, 1, st.yPos);
+        w.Vertex({st.x0 + st.Wx, st.yE, st.z0 + st.H}, 0, 1, st.yPos);
+        w.Vertex({st.x0 + st.Wx, st.yE, st.z0}, 0, 0, st.yPos);
+        w.Quad(0);
+    }
+    if (st.bottomCase)
+    {
+        w.Vertex({st.x0, st.y0, st.z0}, 1, 0, kDown);
+        w.Vertex({st.x0, st.yE, st.z0}, 1, 1, kDown);
+        w.Vertex({st.x0 + st.Wx, st.yE, st.z0}, 0, 1, kDown);
+        w.Vertex({st.x0 + st.Wx, st.y0, st.z0}, 0, 0, kDown);
+        w.Quad(0);
+    }
+}
+} // namespace
+
+bool qk_BuildStairway(vn_Object* object, const vn_BuildArgs&)
+{
+    Stair st;
+    ReadParameters(*object->params, st);
+    if (!std::isfinite(st.width) || !std::isfinite(st.length) || !std::isfinite(st.height))
     {
         object->ReleaseGeometry();
         return false;
     }
-    if (separate) object->SetMaterialSlotCount(4, false);
+    Measure(st);
+    if (int(std::fabs(st.width) < st.eps) + int(std::fabs(st.length) < st.eps) + int(st.H < st.eps) >= 2)
+    {
+        object->ReleaseGeometry();
+        return false;
+    }
+    if (st.separate) object->SetMaterialSlotCount(4, false);
     vn_LayerMatrices layers;
-    const D3DXVECTOR3 half(width / 2, length / 2, height / 2);
+    const D3DXVECTOR3 half(st.width / 2, st.length / 2, st.height / 2);
     qk_BuildTextureLayerMatrices(object, layers, &half);
+    SettlePieces(st);
+    uint64_t V = 0, F = 0;
+    CountPieces(st, V, F);
 
-    if (!cased) bottomOfSteps = leftCase = rightCase = backCase = bottomCase = false;
-    if (std::fabs(width) < eps) bottomCase = backCase = bottomOfSteps = false;
-    if (std::fabs(length) < eps) bottomCase = leftCase = rightCase = false;
-    if (H < eps) backCase = leftCase = rightCase = leftPosts = rightPosts = false;
-    if (std::fabs(pw) < eps && std::fabs(pl) < eps) leftPosts = rightPosts = false;
-    if (std::fabs(wr) < eps && tr < eps) leftRail = rightRail = false;
-
-    const uint64_t n = uint64_t(N);
-    const uint64_t posts = uint64_t(leftPosts) + uint64_t(rightPosts);
-    const uint64_t rails = uint64_t(leftRail) + uint64_t(rightRail);
-    const uint64_t caseSides = uint64_t(leftCase) + uint64_t(rightCase);
-    const uint64_t ends = uint64_t(backCase) + uint64_t(bottomCase);
-    const uint64_t V = uint64_t(steps) * n * (cased ? 14 : 24) + 16 * n * posts +
-                       4 * uint64_t(bottomOfSteps) + 24 * rails + 4 * ends + 3 * caseSides;
-    const uint64_t F = uint64_t(steps) * n * (cased ? 6 : 12) + 8 * n * posts + 2 * uint64_t(bottomOfSteps) +
-                       12 * rails + 2 * ends + caseSides;
     if (V < 3 || F < 1)
     {
         object->ReleaseGeometry();
@@ -233,181 +489,16 @@ bool qk_BuildStairway(vn_Object* object, const vn_BuildArgs&)
     object->LockIndices();
     object->LockFaceAttributes();
 
-    vn_PieceWriter w(object, layers, separate);
-    const D3DXVECTOR3 xNeg(-s, 0, 0), xPos(s, 0, 0), yNeg(0, -s, 0), yPos(0, s, 0), up(0, 0, 1),
-        down(0, 0, -1);
-    for (int k = 0; k < N; ++k)
+    vn_PieceWriter w(object, layers, st.separate);
+    for (int k = 0; k < st.N; ++k)
     {
-        const float pk = float(k) * step;
-        const float yA = y0 + float(k) * d, yB = yA + d;
-        const float zT = z0 + float(k + 1) * r, zF = zT - r;
-        const float vLo = eachStep ? 0.0f : pk, vHi = eachStep ? 1.0f : std::min(pk + step, 1.0f);
-        if (steps)
-        {
-            w.Mode(0);
-            auto tread = [&](int h, float z)
-            {
-                w.Material(h == 1 ? kMatTreads : kMatSides);
-                const float fh = float(h);
-                const D3DXVECTOR3& nrm = h ? up : down;
-                w.Vertex({x0, yA, z}, 1 - fh, vLo, nrm);
-                w.Vertex({x0 + Wx, yA, z}, fh, vLo, nrm);
-                w.Vertex({x0 + Wx, yB, z}, fh, vHi, nrm);
-                w.Vertex({x0, yB, z}, 1 - fh, vHi, nrm);
-                w.Quad(1 - h);
-            };
-            if (!cased)
-            {
-                w.Material(kMatSides);
-                for (int e = 0; e < 2; ++e)
-                {
-                    const float x = x0 + float(e) * Wx, fe = float(e);
-                    const D3DXVECTOR3& nrm = e ? xPos : xNeg;
-                    w.Vertex({x, yA, zT - t}, 1 - fe, 0, nrm);
-                    w.Vertex({x, yA, zT}, 1 - fe, 1, nrm);
-                    w.Vertex({x, yB, zT}, fe, 1, nrm);
-                    w.Vertex({x, yB, zT - t}, fe, 0, nrm);
-                    w.Quad(e);
-                }
-                for (int j = 0; j < 2; ++j)
-                {
-                    const float y = j ? yB : yA, fj = float(j);
-                    const D3DXVECTOR3& nrm = j ? yPos : yNeg;
-                    w.Vertex({x0, y, zT - t}, fj, 0, nrm);
-                    w.Vertex({x0 + Wx, y, zT - t}, 1 - fj, 0, nrm);
-                    w.Vertex({x0 + Wx, y, zT}, 1 - fj, 1, nrm);
-                    w.Vertex({x0, y, zT}, fj, 1, nrm);
-                    w.Quad(j);
-                }
-                tread(0, zT - t);
-                tread(1, zT);
-            }
-            else
-            {
-                w.Material(kMatSides);
-                const float sideHi = std::min(pk + step, 1.0f);
-                for (int e = 0; e < 2; ++e)
-                {
-                    const float x = x0 + float(e) * Wx;
-                    const D3DXVECTOR3& nrm = e ? xPos : xNeg;
-                    const float u0 = e ? pk : 1 - pk,
-                                u2 = e ? std::min(pk + step, 1.0f) : std::max(1 - pk - step, 0.0f);
-                    w.Vertex({x, yA, zF}, u0, pk, nrm);
-                    w.Vertex({x, yA, zT}, u0, sideHi, nrm);
-                    w.Vertex({x, yB, zT}, u2, sideHi, nrm);
-                    w.Triangle(e == 1);
-                }
-                w.Vertex({x0, yA, zF}, 0, vLo, yNeg);
-                w.Vertex({x0 + Wx, yA, zF}, 1, vLo, yNeg);
-                w.Vertex({x0 + Wx, yA, zT}, 1, vHi, yNeg);
-                w.Vertex({x0, yA, zT}, 0, vHi, yNeg);
-                w.Quad(0);
-                tread(1, zT);
-            }
-        }
-        for (int c = 0; c < 2; ++c)
-        {
-            if (!(c ? rightPosts : leftPosts)) continue;
-            w.Mode(1);
-            w.Material(kMatPosts);
-            const float px = x0 + pi + float(c) * m, py = yA + (d - pl) / 2, zb = zT;
-            for (int f = 0; f < 2; ++f)
-            {
-                const float x = px + float(f) * pw, ff = float(f);
-                const D3DXVECTOR3& nrm = f ? xPos : xNeg;
-                w.Vertex({x, py, zb}, 1 - ff, 0, nrm);
-                w.Vertex({x, py, zb + hn}, 1 - ff, q, nrm);
-                w.Vertex({x, py + pl, zb + hf}, ff, 1, nrm);
-                w.Vertex({x, py + pl, zb}, ff, 0, nrm);
-                w.Quad(f);
-            }
-            for (int g = 0; g < 2; ++g)
-            {
-                const float y = py + float(g) * pl, fg = float(g), top = g ? hf : hn, v = g ? 1.0f : q;
-                const D3DXVECTOR3& nrm = g ? yPos : yNeg;
-                w.Vertex({px, y, zb}, fg, 0, nrm);
-                w.Vertex({px + pw, y, zb}, 1 - fg, 0, nrm);
-                w.Vertex({px + pw, y, zb + top}, 1 - fg, v, nrm);
-                w.Vertex({px, y, zb + top}, fg, v, nrm);
-                w.Quad(g);
-            }
-        }
+        WriteStep(st, w, k);
+        WriteStepPosts(st, w, k);
     }
-    w.Mode(0);
-    w.Material(kMatSides);
-    if (bottomOfSteps)
-    {
-        w.Vertex({x0, y0, z0}, 1, 0, ns);
-        w.Vertex({x0 + Wx, y0, z0}, 0, 0, ns);
-        w.Vertex({x0 + Wx, yE, z0 + H}, 0, 1, ns);
-        w.Vertex({x0, yE, z0 + H}, 1, 1, ns);
-        w.Quad(1);
-    }
-    for (int c = 0; c < 2; ++c)
-    {
-        if (!(c ? rightRail : leftRail)) continue;
-        w.Mode(1);
-        w.Material(kMatRails);
-        const float xr = x0 + pi + (pw - wr) / 2 + float(c) * m, zr = z0 + r + hr;
-        for (int f = 0; f < 2; ++f)
-        {
-            const float x = xr + float(f) * wr, ff = float(f);
-            const D3DXVECTOR3& nrm = f ? xPos : xNeg;
-            w.Vertex({x, y0, zr}, 1 - ff, 0, nrm);
-            w.Vertex({x, y0, zr + tr}, 1 - ff, 1, nrm);
-            w.Vertex({x, yE, zr + tr + H}, ff, 1, nrm);
-            w.Vertex({x, yE, zr + H}, ff, 0, nrm);
-            w.Quad(f);
-        }
-        for (int g = 0; g < 2; ++g)
-        {
-            const float y = g ? yE : y0, z = g ? zr + H : zr, fg = float(g);
-            const D3DXVECTOR3& nrm = g ? yPos : yNeg;
-            w.Vertex({xr, y, z}, fg, 0, nrm);
-            w.Vertex({xr + wr, y, z}, 1 - fg, 0, nrm);
-            w.Vertex({xr + wr, y, z + tr}, 1 - fg, 1, nrm);
-            w.Vertex({xr, y, z + tr}, fg, 1, nrm);
-            w.Quad(g);
-        }
-        for (int l = 0; l < 2; ++l)
-        {
-            const float z = l ? zr + tr : zr, fl = float(l);
-            const D3DXVECTOR3 nrm = l ? -ns : ns;
-            w.Vertex({xr, y0, z}, 1 - fl, 0, nrm);
-            w.Vertex({xr + wr, y0, z}, fl, 0, nrm);
-            w.Vertex({xr + wr, yE, z + H}, fl, 1, nrm);
-            w.Vertex({xr, yE, z + H}, 1 - fl, 1, nrm);
-            w.Quad(1 - l);
-        }
-    }
-    w.Mode(0);
-    w.Material(kMatSides);
-    for (int e = 0; e < 2; ++e)
-    {
-        if (!(e ? rightCase : leftCase)) continue;
-        const float x = x0 + float(e) * Wx, fe = float(e);
-        const D3DXVECTOR3& nrm = e ? xPos : xNeg;
-        w.Vertex({x, y0, z0}, 1 - fe, 0, nrm);
-        w.Vertex({x, yE, z0 + H}, fe, 1, nrm);
-        w.Vertex({x, yE, z0}, fe, 0, nrm);
-        w.Triangle(e == 1);
-    }
-    if (backCase)
-    {
-        w.Vertex({x0, yE, z0}, 1, 0, yPos);
-        w.Vertex({x0, yE, z0 + H}, 1, 1, yPos);
-        w.Vertex({x0 + Wx, yE, z0 + H}, 0, 1, yPos);
-        w.Vertex({x0 + Wx, yE, z0}, 0, 0, yPos);
-        w.Quad(0);
-    }
-    if (bottomCase)
-    {
-        w.Vertex({x0, y0, z0}, 1, 0, down);
-        w.Vertex({x0, yE, z0}, 1, 1, down);
-        w.Vertex({x0 + Wx, yE, z0}, 0, 1, down);
-        w.Vertex({x0 + Wx, y0, z0}, 0, 0, down);
-        w.Quad(0);
-    }
+    WriteBottomOfSteps(st, w);
+    WriteRails(st, w);
+    WriteCase(st, w);
+
     if (!object->uvWraps.empty()) qk_FreeUVWrapMatrices(object, layers);
     object->UnlockVertices(false);
     object->UnlockIndices(false);

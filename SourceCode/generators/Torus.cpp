@@ -40,11 +40,14 @@ D3DXVECTOR3 TurnZ(const D3DXVECTOR3& v, float c, float s)
     return D3DXVECTOR3(v.x * c - v.y * s, v.x * s + v.y * c, v.z);
 }
 
-// The vertices and coordinates of the six surfaces, written through the grid writer.
-class TorusSurfaces
+// The grid-surface writer with the vertex and coordinate functions of the six surfaces.
+class TorusSurfaces : public vn_GridSurfaceWriter
 {
 public:
-    TorusSurfaces(vn_GridSurfaceWriter& grid, const TorusShape& shape) : m_grid(grid), m_s(shape) {}
+    TorusSurfaces(vn_Object* object, bool separate, const vn_LayerMatrices& layers, const TorusShape& shape)
+        : vn_GridSurfaceWriter(object, separate, layers), m_s(shape)
+    {
+    }
 
     void Write(int surface)
     {
@@ -67,8 +70,8 @@ public:
         }
         TrigTables(surface, rows, columns);
         const bool forward = surface == kOuter || surface == kSweepEnd || surface == kTubeStart;
-        m_grid.Surface(surface, rows, columns, forward,
-                       [&](int k, int l) { return GridVertex(surface, k, l, rows, columns); });
+        Surface(surface, rows, columns, forward,
+                [&](int k, int l) { GridVertex(surface, k, l, rows, columns); });
     }
 
 private:
@@ -118,7 +121,7 @@ private:
 
     // The vertex at row k, column l: its shares of the sweep (u), the tube (sf) and the
     // thickness (w), and its tube angle from the tables or, with a sweep term, its own.
-    vn_GridVertex GridVertex(int surface, int k, int l, int rows, int columns)
+    void GridVertex(int surface, int k, int l, int rows, int columns)
     {
         const float fr = float(k) / float(rows), fc = float(l) / float(columns);
         float u = 0, sf = 0, w = 0;
@@ -157,7 +160,7 @@ private:
             ct = std::cos(theta);
             st = std::sin(theta);
         }
-        return Vertex(surface, u, sf, w, ct, st, m_sweepCos[size_t(l)], m_sweepSin[size_t(l)]);
+        Vertex(surface, u, sf, w, ct, st, m_sweepCos[size_t(l)], m_sweepSin[size_t(l)]);
     }
 
     // The tube angle of a vertex (the tube caps at its ends).
@@ -171,7 +174,7 @@ private:
     }
 
     // One vertex from its shares and the sines and cosines of its tube and sweep angles.
-    vn_GridVertex Vertex(int surface, float u, float sf, float w, float ct, float st, float cp, float sp)
+    void Vertex(int surface, float u, float sf, float w, float ct, float st, float cp, float sp)
     {
         const TorusShape& s = m_s;
         const float uR = s.sweepReversed ? 1 - u : u;
@@ -197,15 +200,15 @@ private:
         case kTubeStart: normal = D3DXVECTOR3(st, 0, -ct); break;
         default: normal = D3DXVECTOR3(-st, 0, ct); break;
         }
-        if (m_grid.AnyLayer()) Coordinates(surface, position, u, sf);
-        return {position, TurnZ(normal, cp, sp)};
+        if (AnyLayer()) Coordinates(surface, position, u, sf);
+        Put(position, TurnZ(normal, cp, sp));
     }
 
     void Coordinates(int surface, const D3DXVECTOR3& position, float u, float sf)
     {
         const TorusShape& s = m_s;
         if (surface <= kInner)
-            m_grid.LayerCoords(
+            LayerCoords(
                 surface, position,
                 [&](const D3DXVECTOR3&, const vn_UVWrap& w, float& tu, float& tv)
                 {
@@ -218,13 +221,12 @@ private:
         else if (surface <= kSweepEnd)
         {
             const bool end = surface == kSweepEnd;
-            m_grid.SweepCapCoords(surface, position, s.rawR, s.rawr, end ? s.k10 : 0.0f, end);
+            SweepCapCoords(surface, position, s.rawR, s.rawr, end ? s.k10 : 0.0f, end);
         }
         else
-            m_grid.RingCapCoords(surface, position, s.rawr + s.rawR, false, surface == kTubeStart);
+            RingCapCoords(surface, position, s.rawr + s.rawR, false, surface == kTubeStart);
     }
 
-    vn_GridSurfaceWriter& m_grid;
     const TorusShape& m_s;
     std::vector<float> m_sweepCos, m_sweepSin, m_tubeCos, m_tubeSin;
     float m_fixedCos = 0, m_fixedSin = 0;
@@ -321,8 +323,7 @@ bool qk_BuildTorus(vn_Object* object, const vn_BuildArgs&)
     s.nt = int(NT);
     s.nw = int(NW);
     {
-        vn_GridSurfaceWriter grid(object, separate, layers);
-        TorusSurfaces surfaces(grid, s);
+        TorusSurfaces surfaces(object, separate, layers, s);
         for (int surface = 0; surface < kSurfaceCount; ++surface)
             if (on[surface]) surfaces.Write(surface);
     }

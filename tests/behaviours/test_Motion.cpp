@@ -302,6 +302,19 @@ TEST_F(Motion, KeepsItsOutputOverATableOfSystemsAndOptions)
     const float amounts[3][3] = {{2, -1, 0.5f}, {2, 0.5f, 1}, {30, 0, 45}};
     const uint32_t frames[] = {0, 150, 250, 400, 300, 10, 600};
     int n = 0;
+    // Starts the behaviour (Triggered) and runs the frames, `record` after each.
+    auto run = [&](vn_Animation* a, vn_Object* o, auto&& record)
+    {
+        SetIndex(a, 1, 1);
+        bool rebuild = false;
+        a->HandleActivationEvent(4, rebuild, o, nullptr);
+        for (uint32_t ms : frames)
+        {
+            player.clock += ms;
+            o->EvaluateAnimations(true);
+            record();
+        }
+    };
     for (int k = 0; k < 3; ++k)
         for (int coord = 0; coord < 5; ++coord)
             for (int option = 0; option < 4; ++option, ++n)
@@ -315,19 +328,15 @@ TEST_F(Motion, KeepsItsOutputOverATableOfSystemsAndOptions)
                 Set(a, "Axis", float(option & 1 ? 3 : 0));
                 Set(a, "Action", float(option & 2 ? 2 : 0));
                 Set(a, "Add to Last Animation", float(option == 1 || option == 2));
-                SetIndex(a, 1, 1);
-                bool rebuild = false;
-                a->HandleActivationEvent(4, rebuild, o, nullptr);
-                for (uint32_t ms : frames)
-                {
-                    player.clock += ms;
-                    o->EvaluateAnimations(true);
-                    if (o->animMatrix) d.Add(*o->animMatrix);
-                    d.Add(o->local);
-                    if (const D3DXMATRIX* placed = o->PlacementMatrix(false)) d.Add(*placed);
-                    d.Add(a->LastAmounts);
-                    d.Add(a->WorkPoint);
-                }
+                run(a, o,
+                    [&]
+                    {
+                        if (o->animMatrix) d.Add(*o->animMatrix);
+                        d.Add(o->local);
+                        if (const D3DXMATRIX* placed = o->PlacementMatrix(false)) d.Add(*placed);
+                        d.Add(a->LastAmounts);
+                        d.Add(a->WorkPoint);
+                    });
             }
     for (int kind : {VN_BEH_WV_WRAP_MOVE, VN_BEH_WV_WRAP_SCALE, VN_BEH_WV_WRAP_ROTATE})
     {
@@ -336,15 +345,7 @@ TEST_F(Motion, KeepsItsOutputOverATableOfSystemsAndOptions)
         ASSERT_TRUE(o->RebuildGeometry());
         vn_Animation* a = Add(o, kind);
         Set(a, "Action", 0);
-        SetIndex(a, 1, 1);
-        bool rebuild = false;
-        a->HandleActivationEvent(4, rebuild, o, nullptr);
-        for (uint32_t ms : frames)
-        {
-            player.clock += ms;
-            o->EvaluateAnimations(true);
-            gentest::AddMeshToDigest(d, o);
-        }
+        run(a, o, [&] { gentest::AddMeshToDigest(d, o); });
     }
     qk_SceneHooks().rebuildGeometry = nullptr;
     EXPECT_EQ(d.Value(), 0xd1799a22f7803e5full) << "digest 0x" << std::hex << d.Value();
