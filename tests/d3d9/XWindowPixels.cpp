@@ -1,5 +1,5 @@
-// XWindowPixels.cpp - what the X server shows in an SDL window, read with XGetImage: a file of its
-// own because the X headers' names collide with the Direct3D ones.
+// XWindowPixels.cpp - what the X server shows in an SDL window, read with XGetImage, and the X
+// screen it is on: a file of its own because the X headers' names collide with the Direct3D ones.
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
@@ -25,5 +25,18 @@ bool ReadXWindow(SDL_Window* window, int width, int height, std::vector<uint32_t
             (*pixels)[size_t(y) * size_t(width) + size_t(x)] = uint32_t(XGetPixel(image, x, y)) & 0xFFFFFFu;
     XDestroyImage(image);
     return true;
+}
+} // namespace d3d9test
+
+namespace d3d9test
+{
+int XScreenOfWindow(SDL_Window* window)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return -1;
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes)) return -1;
+    return XScreenNumberOfScreen(attributes.screen);
 }
 } // namespace d3d9test
