@@ -5,6 +5,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -38,5 +39,22 @@ int XScreenOfWindow(SDL_Window* window)
     XWindowAttributes attributes;
     if (!XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes)) return -1;
     return XScreenNumberOfScreen(attributes.screen);
+}
+} // namespace d3d9test
+
+namespace d3d9test
+{
+bool XWindowSize(SDL_Window* window, int* width, int* height, int* fullWidth)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes)) return false;
+    // The part on the screen: X reads no pixels beyond it.
+    *fullWidth = attributes.width;
+    *width = std::min(attributes.width, WidthOfScreen(attributes.screen) - attributes.x);
+    *height = std::min(attributes.height, HeightOfScreen(attributes.screen) - attributes.y);
+    return *width > 0 && *height > 0;
 }
 } // namespace d3d9test
