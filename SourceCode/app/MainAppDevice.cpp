@@ -149,6 +149,7 @@ bool CMainApplication::TryCreateDevice(bool windowed, int width, int height, D3D
     // An adapter group presents every further adapter's head into a window of its own on that
     // adapter's display; the device makes each full screen there.
     std::vector<D3DPRESENT_PARAMETERS> heads(1, pp);
+    if (!group && !m_device) DestroyHeadWindows();
     const UINT adapters = group ? d3d->GetAdapterCount() : 1;
     for (UINT a = 1; a < adapters; ++a)
     {
@@ -573,7 +574,11 @@ void CMainApplication::ReleaseDevice()
 {
     statsLogged = false;
     m_logCount = m_logStart = 0;
-    if (!m_device) return;
+    if (!m_device)
+    {
+        DestroyHeadWindows(); // made for a device that was never created
+        return;
+    }
     if (m_vertexShader)
     {
         m_vertexShader->Release();
