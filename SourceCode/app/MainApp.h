@@ -148,6 +148,9 @@ public:
     D3DFORMAT ChooseDepthFormat(D3DFORMAT displayFormat, int depthBits, int stencilBits);
     bool Present(bool force = false);
     void ReleaseDevice();
+    void DestroyHeadWindows();
+    // An adapter group's keys for the own camera view: eye separation, turns and offsets.
+    void CameraViewKeys();
     bool ClearAllSwapChains(DWORD flags, D3DCOLOR colour);
     void ReadDeviceCapabilities();
     bool ShowDisplayDialog();
@@ -175,6 +178,8 @@ public:
     }
     IDirect3DDevice9* GetDevice() const { return m_device; }
     const D3DPRESENT_PARAMETERS& Presentation() const { return m_presentation; }
+    // The windows of an adapter group's further heads (none otherwise).
+    const std::vector<SDL_Window*>& HeadWindows() const { return m_headWindows; }
     vn_DeviceFlags flags, flagsAvailable;
     std::string deviceDescription;
     int wantedDepthBits = 16, wantedStencilBits = 1;
@@ -296,6 +301,7 @@ public:
     int MaxTextureStages() override { return int(flags.maxTextureStages); }
     bool BumpMapping() override { return m_options.enabled[8]; }
     IDirect3DVertexShader9* LightingVertexShader() override { return m_vertexShader; }
+    vn_StereoState Stereo() override;
 
     // ---- What scripts, plug-ins and the scene reader change or ask by name
     vn_PlayerSwitches* Switches() override;
@@ -403,6 +409,9 @@ private:
     IDirect3DDevice9* m_device = nullptr;
     IDirect3DVertexShader9* m_vertexShader = nullptr;
     D3DPRESENT_PARAMETERS m_presentation{};
+    // An adapter group's further heads: their windows and every head's presentation record.
+    std::vector<SDL_Window*> m_headWindows;
+    std::vector<D3DPRESENT_PARAMETERS> m_headPresentations;
     bool m_renderingImage = false;
     bool m_assetLoading = false, m_loadAborted = false;
     vn_DeviceOptionSet m_options;

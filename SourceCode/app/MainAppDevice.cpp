@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <cstring>
+#include <vector>
 
 #include "app/MainApp.h"
 #include "app/PlenwickApp.h"
@@ -127,10 +128,12 @@ bool CMainApplication::TryCreateDevice(bool windowed, int width, int height, D3D
     D3DCAPS9 caps{};
     const D3DDEVTYPE type = deviceType == 2 ? D3DDEVTYPE_REF : D3DDEVTYPE_HAL;
     d3d->GetDeviceCaps(UINT(adapter), type, &caps);
+    CPlenwickApp* app = qk_TheApp();
+    const bool group = app->adapterGroup;
     const DWORD behaviour =
         ((caps.DevCaps & D3DDEVCAPS_HWTRANSFORMANDLIGHT) ? D3DCREATE_MIXED_VERTEXPROCESSING
                                                          : D3DCREATE_SOFTWARE_VERTEXPROCESSING) |
-        D3DCREATE_MULTITHREADED;
+        D3DCREATE_MULTITHREADED | (group ? D3DCREATE_ADAPTERGROUP_DEVICE : 0);
     D3DPRESENT_PARAMETERS pp{};
     pp.BackBufferWidth = UINT(width);
     pp.BackBufferHeight = UINT(height);
@@ -143,16 +146,44 @@ bool CMainApplication::TryCreateDevice(bool windowed, int width, int height, D3D
     pp.EnableAutoDepthStencil = depth != D3DFMT_UNKNOWN;
     pp.AutoDepthStencilFormat = depth;
     pp.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
-    HRESULT hr = m_device ? m_device->Reset(&pp)
-                          : d3d->CreateDevice(UINT(adapter), type, Window(), behaviour, &pp, &m_device);
+    // An adapter group presents every further adapter's head into a window of its own on that
+    // adapter's display; the device makes each full screen there.
+    std::vector<D3DPRESENT_PARAMETERS> heads(1, pp);
+    if (!group && !m_device) DestroyHeadWindows();
+    const UINT adapters = group ? d3d->GetAdapterCount() : 1;
+    for (UINT a = 1; a < adapters; ++a)
+    {
+        if (m_headWindows.size() < a)
+        {
+            const int x = int(SDL_WINDOWPOS_CENTERED_DISPLAY(int(a)));
+            SDL_Window* head = SDL_CreateWindow("Vantrel", x, x, 60, 60,
+                                                SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN | SDL_WINDOW_UTILITY);
+            if (!head)
+            {
+                vn_LogMessage("No window for adapter %u: %s", a, SDL_GetError());
+                *result = D3DERR_NOTAVAILABLE;
+                return false;
+            }
+            m_headWindows.push_back(head);
+        }
+        // As the player window: full screen shows the whole back buffer even where the desktop
+        // cannot make the window cover its display.
+        if (!windowed) SDL_SetWindowSize(m_headWindows[a - 1], width, height);
+        heads.push_back(pp);
+        heads.back().hDeviceWindow = pl_HWNDFromSDLWindow(m_headWindows[a - 1]);
+    }
+    HRESULT hr = m_device ? m_device->Reset(heads.data())
+                          : d3d->CreateDevice(UINT(group ? 0 : adapter), type, Window(), behaviour,
+                                              heads.data(), &m_device);
     *result = hr;
     if (FAILED(hr))
     {
         if (!m_device) m_device = nullptr;
         return false;
     }
-    m_presentation = pp;
-    qk_TheApp()->caps = caps;
+    m_presentation = heads[0];
+    m_headPresentations = heads;
+    app->caps = caps;
     deviceDescription = std::string(type == D3DDEVTYPE_HAL ? "HAL" : "REF") +
                         ((behaviour & D3DCREATE_MIXED_VERTEXPROCESSING)
                              ? (type == D3DDEVTYPE_HAL ? " (mixed vp)" : " (simulated mixed vp)")
@@ -175,12 +206,21 @@ bool CMainApplication::InitializeDXEnvironment(int windowed, int width, int heig
     if (app->softwareDevice) deviceType = 2;
     if (deviceType != 1 && deviceType != 2) deviceType = 1;
     bool modeChange = false;
-    if (m_device && deviceType != gv->deviceType)
+    // Full screen on a machine of several displays drives them all as one adapter group; a
+    // window or another device type makes the device again.
+    const bool severalAdapters = d3d->GetAdapterCount() > 1;
+    if ((m_device && deviceType != gv->deviceType) ||
+        (!wantWindow && severalAdapters && !app->adapterGroup) ||
+        (wantWindow && severalAdapters && app->adapterGroup))
     {
+        app->adapterGroup = !wantWindow && severalAdapters;
         // The scene's meshes, buffers and effects live on the device: kept aside, made again below.
-        if (scene) qk_ReleaseDeviceResources(scene);
-        ReleaseDevice();
-        modeChange = true;
+        if (m_device)
+        {
+            if (scene) qk_ReleaseDeviceResources(scene);
+            ReleaseDevice();
+            modeChange = true;
+        }
     }
     delete backBufferImage;
     backBufferImage = nullptr;
@@ -488,8 +528,9 @@ void CMainApplication::WaitForDeviceReset()
                 qk_ReleaseDeviceResourcesForReset(scene);
                 sceneResourcesReleased = true;
             }
-            D3DPRESENT_PARAMETERS pp = m_presentation;
-            if (SUCCEEDED(m_device->Reset(&pp)))
+            std::vector<D3DPRESENT_PARAMETERS> pp = m_headPresentations;
+            if (pp.empty()) pp.push_back(m_presentation);
+            if (SUCCEEDED(m_device->Reset(pp.data())))
             {
                 if (scene && sceneResourcesReleased) qk_RestoreDeviceResources(scene);
                 if (scene) scene->RestoreDeviceState();
@@ -533,7 +574,11 @@ void CMainApplication::ReleaseDevice()
 {
     statsLogged = false;
     m_logCount = m_logStart = 0;
-    if (!m_device) return;
+    if (!m_device)
+    {
+        DestroyHeadWindows(); // made for a device that was never created
+        return;
+    }
     if (m_vertexShader)
     {
         m_vertexShader->Release();
@@ -547,6 +592,15 @@ void CMainApplication::ReleaseDevice()
     if (m_ui) m_ui->SetDevice(nullptr); // its font texture goes with the device
     m_device->Release();
     m_device = nullptr;
+    DestroyHeadWindows();
+}
+
+void CMainApplication::DestroyHeadWindows()
+{
+    for (SDL_Window* head : m_headWindows)
+        SDL_DestroyWindow(head);
+    m_headWindows.clear();
+    m_headPresentations.clear();
 }
 
 HRESULT CMainApplication::DeviceSetFVF(DWORD fvf)

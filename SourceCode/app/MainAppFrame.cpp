@@ -3,6 +3,7 @@
 // presenting, and a queued scene change.
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 #include "app/MainApp.h"
 #include "app/ScriptHost.h"
@@ -12,6 +13,7 @@
 #include "app/Sound.h"
 #include "foundation/AppContext.h"
 #include "foundation/FramePhases.h"
+#include "foundation/Geometry.h"
 #include "foundation/Package.h"
 #include "foundation/Utility.h"
 #include "images/Draw.h"
@@ -32,6 +34,11 @@ constexpr int kKeyW = 17, kKeyA = 30, kKeyS = 31, kKeyD = 32;
 constexpr int kKeyUp = 200, kKeyPageUp = 201, kKeyLeft = 203, kKeyRight = 205, kKeyDown = 208,
               kKeyPageDown = 209;
 constexpr int kKeyPad8 = 72, kKeyPad9 = 73, kKeyPad4 = 75, kKeyPad6 = 77, kKeyPad2 = 80, kKeyPad3 = 81;
+// The camera-view keys of an adapter group (device codes).
+constexpr int kKeyLeftShift = 42, kKeyOpenBracket = 26, kKeyCloseBracket = 27, kKeySemicolon = 39, kKey1 = 2,
+              kKey2 = 3, kKey3 = 4, kKeyY = 21, kKeyZ = 44, kKeyR = 19, kKeyB = 48, kKeyC = 46, kKeyO = 24,
+              kKeyPadPlus = 78, kKeyPadMinus = 74;
+constexpr float kEyeStepReset = 0.03f, kTurnStep = 0.03f, kOffsetStep = 0.2f, kMoveStep = 0.03f;
 constexpr const char* kBigFont = "MS Sans Serif|-24|700|0|0|0|0|0";
 constexpr const char* kSmallFont = "MS Sans Serif|-14|700|0|0|0|0|0";
 constexpr int kCentred = 4;
@@ -143,6 +150,7 @@ bool CMainApplication::RenderFrame()
         else
             matched = false;
         c.m_HotKeyLatch = matched ? 1 : 0;
+        if (app->adapterGroup) CameraViewKeys();
         KeyboardNavigation();
     }
     if (player.playState == VN_PLAY_QUIT) return false;
@@ -221,6 +229,7 @@ bool CMainApplication::RenderFrame()
         EndScene();
         back->Release();
     }
+    app->swapChainIndex = 0; // drawing outside the frame is the first head's
     imageMgr->UpdateRenderToImages(false);
     drawing.End();
     if (!progressShown) Present();
@@ -353,6 +362,7 @@ void CMainApplication::CollectFrameStats(uint32_t lispAtStart)
 void CMainApplication::UpdateStatsOverlay()
 {
     const CGameVariables* gv = qk_GameVariables();
+    const CPlenwickApp* app = qk_TheApp();
     if (m_overlayCount++ == 0) m_overlayStart = frameTime;
     const uint32_t elapsed = frameTime - m_overlayStart;
     if (elapsed > kOverlayPeriodMs || overlayLine.empty())
@@ -362,6 +372,16 @@ void CMainApplication::UpdateStatsOverlay()
             framesPerSecond = float(m_overlayCount) / (float(elapsed) * 0.001f);
             m_overlayStart = frameTime;
             m_overlayCount = 0;
+        }
+        stereoLine.clear();
+        if (app && app->adapterGroup)
+        {
+            char stereo[160];
+            snprintf(stereo, sizeof stereo,
+                     "(Stereo) (Seperation: %7.03f (LShift+ [ ] ;), Change: %7.03f (LShift+ 1 2 3)",
+                     double(app->ownCameraView ? app->ownCameraView->eyeSeparation : 0.0f),
+                     double(app->eyeSeparationStep));
+            stereoLine = stereo;
         }
         char line[256];
         snprintf(line, sizeof line, "FPS(%7.02f) Rend(%i) Ani(%i) Col(%i) Phy(%i) Lsp(%i) Size(%dx%dx%d)",
@@ -374,6 +394,9 @@ void CMainApplication::UpdateStatsOverlay()
     const int H = view.viewport.Height ? int(view.viewport.Height) : BackBufferHeight();
     vn_Canvas canvas(backBufferImage);
     canvas.SetPenColor(128, 128, 128, 255);
+    if (app && app->adapterGroup)
+        canvas.DrawText(int(view.viewport.X) + 5, int(view.viewport.Y) + H - 36, stereoLine.c_str(), nullptr,
+                        0, 0);
     canvas.DrawText(int(view.viewport.X) + 5, int(view.viewport.Y) + H - 18, overlayLine.c_str(), nullptr, 0,
                     0);
 }
@@ -391,6 +414,81 @@ void CMainApplication::LogFrameStats()
                   stats[0], stats[1], stats[2], stats[3], stats[4], BackBufferWidth(), BackBufferHeight(),
                   gv ? gv->colorBits : 0);
     statsLogged = true;
+}
+
+vn_StereoState CMainApplication::Stereo()
+{
+    // Each head of an adapter group is one eye: swap chain 0 the first, 1 the second.
+    vn_StereoState stereo;
+    const CPlenwickApp* app = qk_TheApp();
+    if (!app) return stereo;
+    stereo.on = app->adapterGroup;
+    stereo.enabled = app->ownCameraView && app->ownCameraView->stereo;
+    stereo.separation = app->ownCameraView ? app->ownCameraView->eyeSeparation : 0.0f;
+    stereo.eye = app->swapChainIndex;
+    return stereo;
+}
+
+void CMainApplication::CameraViewKeys()
+{
+    CPlenwickApp* app = qk_TheApp();
+    const CControls& c = *app->controls;
+    const bool shift = c.IsKeyDown(kKeyLeftShift) != 0;
+    const int sign = c.IsKeyDown(kKeyPadPlus) ? 1 : c.IsKeyDown(kKeyPadMinus) ? -1 : 0;
+    auto view = [app]() -> vn_CameraView&
+    {
+        if (!app->ownCameraView) app->ownCameraView = std::make_unique<vn_CameraView>();
+        return *app->ownCameraView;
+    };
+    vn_CameraView* existing = app->ownCameraView.get();
+    D3DXVECTOR3 turn(0, 0, 0), move(0, 0, 0);
+    bool moved = false;
+    float& step = app->eyeSeparationStep;
+    if (shift && c.IsKeyDown(kKeyOpenBracket))
+        view().eyeSeparation += step, view().stereo = 1;
+    else if (shift && c.IsKeyDown(kKeyCloseBracket))
+        view().eyeSeparation -= step, view().stereo = 1;
+    else if (shift && c.IsKeyDown(kKeySemicolon))
+    {
+        if (existing) existing->eyeSeparation = 0.0f, existing->stereo = 0;
+    }
+    else if (shift && c.IsKeyDown(kKey1))
+        step *= 1.01f;
+    else if (shift && c.IsKeyDown(kKey2))
+        step *= 0.99f;
+    else if (shift && c.IsKeyDown(kKey3))
+        step = kEyeStepReset;
+    else if (sign && c.IsKeyDown(kKeyX))
+        view().rotationX += sign * kTurnStep, turn.x = sign * kTurnStep;
+    else if (sign && c.IsKeyDown(kKeyY))
+        view().rotationY += sign * kTurnStep, turn.y = sign * kTurnStep;
+    else if (sign && c.IsKeyDown(kKeyZ))
+        view().rotationZ += sign * kTurnStep, turn.z = sign * kTurnStep;
+    else if (shift && c.IsKeyDown(kKeyR))
+    {
+        if (existing) existing->rotationX = existing->rotationY = existing->rotationZ = 0.0f;
+    }
+    else if (sign && (c.IsKeyDown(kKeyA) || c.IsKeyDown(kKeyB) || c.IsKeyDown(kKeyC)))
+    {
+        const int axis = c.IsKeyDown(kKeyA) ? 0 : c.IsKeyDown(kKeyB) ? 1 : 2;
+        view().offset[axis] += sign * kOffsetStep;
+        move[axis] = sign * kMoveStep;
+        moved = true;
+    }
+    else if (shift && c.IsKeyDown(kKeyO))
+    {
+        if (existing) existing->offset[0] = existing->offset[1] = existing->offset[2] = 0.0f;
+    }
+    if (!scene || (!moved && turn == D3DXVECTOR3(0, 0, 0))) return;
+    // The camera turns about its eye and then moves with the change.
+    vn_View& camera = scene->View(-1);
+    D3DXMATRIX rotation;
+    const D3DXVECTOR3 pivot = camera.Eye;
+    qk_BuildRotationAboutPoint(&rotation, &turn, &pivot, nullptr);
+    D3DXVec3TransformCoord(&camera.Eye, &camera.Eye, &rotation);
+    D3DXVec3TransformCoord(&camera.Target, &camera.Target, &rotation);
+    camera.Eye += move;
+    camera.Target += move;
 }
 
 void CMainApplication::KeyboardNavigation()

@@ -206,7 +206,8 @@ public:
     uint32_t pausedTotal = 0;
     uint32_t frameLimitMs = 0;
     bool adapterGroup = false;
-    int swapChainIndex = 0;
+    int swapChainIndex = 0;          // the swap chain being drawn: the eye in an adapter group
+    float eyeSeparationStep = 0.03f; // what the eye-separation keys add or take away
     int currentCursor = 159;
     bool presentedFrame = false;
 

@@ -12,6 +12,9 @@
 //   vertex blending  4 blend matrices, no indexed blending; 8 lights; 6 user clip planes
 //   limits           0xFFFFF primitives and 0xFFFFFF as largest index per draw; 16 streams,
 //                    stride 255; one render target at a time
+//   adapter group    every display in one group mastered by adapter 0
+#include <SDL.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -103,9 +106,11 @@ void FillCaps(UINT adapter, D3DDEVTYPE type, D3DCAPS9& caps)
     caps.PixelShaderVersion = D3DPS_VERSION(2, 0);
     caps.PixelShader1xMaxValue = 8.0f;
     caps.DevCaps2 = D3DDEVCAPS2_STREAMOFFSET | D3DDEVCAPS2_CAN_STRETCHRECT_FROM_TEXTURES;
-    caps.MasterAdapterOrdinal = adapter;
-    caps.AdapterOrdinalInGroup = 0;
-    caps.NumberOfAdaptersInGroup = 1;
+    // Every display is served by the one GL driver: adapter 0 masters a group of them all.
+    const int adapters = SDL_GetNumVideoDisplays();
+    caps.MasterAdapterOrdinal = 0;
+    caps.AdapterOrdinalInGroup = adapter;
+    caps.NumberOfAdaptersInGroup = adapter == 0 ? UINT(std::max(adapters, 1)) : 0;
     caps.DeclTypes = 0x3FF;
     caps.NumSimultaneousRTs = 1;
     caps.StretchRectFilterCaps = D3DPTFILTERCAPS_MINFPOINT | D3DPTFILTERCAPS_MINFLINEAR |

@@ -59,14 +59,25 @@ HRESULT Device::Create(Direct3D9* d3d, UINT adapter, D3DDEVTYPE type, HWND focus
     if (processing != D3DCREATE_SOFTWARE_VERTEXPROCESSING &&
         processing != D3DCREATE_HARDWARE_VERTEXPROCESSING && processing != D3DCREATE_MIXED_VERTEXPROCESSING)
         return D3DERR_INVALIDCALL;
+    // An adapter-group device drives every head of its master adapter: one presentation record,
+    // swap chain and window per head.
+    UINT heads = 1;
+    if (behaviorFlags & D3DCREATE_ADAPTERGROUP_DEVICE)
+    {
+        D3DCAPS9 caps{};
+        FillCaps(adapter, type, caps);
+        if (caps.MasterAdapterOrdinal != adapter || caps.NumberOfAdaptersInGroup == 0)
+            return D3DERR_INVALIDCALL;
+        heads = caps.NumberOfAdaptersInGroup;
+    }
     D3DDEVICE_CREATION_PARAMETERS creation{adapter, type, focusWindow, behaviorFlags};
     VN_ComPtr<Device> device(new Device(d3d, creation));
-    HRESULT hr = device->Initialise(*presentation);
+    HRESULT hr = device->Initialise(presentation, heads);
     if (FAILED(hr)) return hr;
     if (pl_D3D9GetOptions().logLevel >= 1)
-        pl_Log("D3D9: device created %ux%u %s on %s", presentation->BackBufferWidth,
+        pl_Log("D3D9: device created %ux%u %s on %s, %u head(s)", presentation->BackBufferWidth,
                presentation->BackBufferHeight, pl_D3DFormatName(presentation->BackBufferFormat),
-               ProbeGL().renderer.c_str());
+               ProbeGL().renderer.c_str(), heads);
     return Hand<IDirect3DDevice9>(device.Detach(), out);
 }
 
@@ -103,16 +114,57 @@ HRESULT Device::ValidatePresentation(D3DPRESENT_PARAMETERS& pp, SDL_Window*& win
     return D3D_OK;
 }
 
-HRESULT Device::Initialise(D3DPRESENT_PARAMETERS& pp)
+HRESULT Device::ValidateHeads(D3DPRESENT_PARAMETERS* pp, UINT heads, std::vector<SDL_Window*>& windows)
 {
-    SDL_Window* window = nullptr;
-    HRESULT hr = ValidatePresentation(pp, window);
+    windows.assign(heads, nullptr);
+    for (UINT i = 0; i < heads; ++i)
+    {
+        HRESULT hr = ValidatePresentation(pp[i], windows[i]);
+        if (FAILED(hr)) return hr;
+        // A further head shows in a window of its own.
+        if (i > 0 && (!pp[i].hDeviceWindow || windows[i] == windows[0])) return D3DERR_INVALIDCALL;
+    }
+    return D3D_OK;
+}
+
+void Device::PlaceHead(SDL_Window* window, UINT head, bool windowed)
+{
+    if (!window) return;
+    const bool fullscreen = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
+    if (!windowed && head > 0 && !fullscreen)
+    {
+        const int display = int(m_creation.AdapterOrdinal + head);
+        SDL_SetWindowPosition(window, int(SDL_WINDOWPOS_CENTERED_DISPLAY(display)),
+                              int(SDL_WINDOWPOS_CENTERED_DISPLAY(display)));
+    }
+    if (windowed == fullscreen) SDL_SetWindowFullscreen(window, windowed ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+D3DPRESENT_PARAMETERS Device::DepthPresentation(const D3DPRESENT_PARAMETERS* pp, UINT heads)
+{
+    // The heads share the automatic depth buffer: it covers the largest back buffer.
+    D3DPRESENT_PARAMETERS depth = pp[0];
+    for (UINT i = 1; i < heads; ++i)
+    {
+        depth.BackBufferWidth = std::max(depth.BackBufferWidth, pp[i].BackBufferWidth);
+        depth.BackBufferHeight = std::max(depth.BackBufferHeight, pp[i].BackBufferHeight);
+    }
+    return depth;
+}
+
+HRESULT Device::Initialise(D3DPRESENT_PARAMETERS* pp, UINT heads)
+{
+    std::vector<SDL_Window*> windows;
+    HRESULT hr = ValidateHeads(pp, heads, windows);
     if (FAILED(hr)) return hr;
-    m_gl = GLContext::Create(window, int(pp.BackBufferWidth), int(pp.BackBufferHeight));
+    m_gl = GLContext::Create(windows[0], int(pp[0].BackBufferWidth), int(pp[0].BackBufferHeight));
     if (!m_gl) return D3DERR_NOTAVAILABLE;
-    if (window && !pp.Windowed) SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
-    m_swapChains.push_back(new SwapChain(this, false, pp, window ? window : m_gl->Window()));
-    MakeAutoDepth(pp);
+    if (windows[0] && !pp[0].Windowed) SDL_SetWindowFullscreen(windows[0], SDL_WINDOW_FULLSCREEN_DESKTOP);
+    for (UINT i = 1; i < heads; ++i)
+        PlaceHead(windows[i], i, pp[i].Windowed != FALSE);
+    for (UINT i = 0; i < heads; ++i)
+        m_swapChains.push_back(new SwapChain(this, false, pp[i], windows[i] ? windows[i] : m_gl->Window()));
+    MakeAutoDepth(DepthPresentation(pp, heads));
     SetDefaultStates(m_state, m_hasAutoDepth);
     ResetTargetsAndViewport();
     m_state.softwareVertexProcessing = (m_creation.BehaviorFlags & D3DCREATE_SOFTWARE_VERTEXPROCESSING) != 0;
@@ -184,11 +236,13 @@ HRESULT Device::Reset(D3DPRESENT_PARAMETERS* presentation)
         std::lock_guard<std::mutex> guard(m_glMutex);
         if (m_inScene) return D3DERR_INVALIDCALL;
     }
-    D3DPRESENT_PARAMETERS pp = *presentation;
-    SDL_Window* window = nullptr;
-    HRESULT hr = ValidatePresentation(pp, window);
+    const UINT heads = UINT(m_swapChains.size());
+    std::vector<D3DPRESENT_PARAMETERS> pps(presentation, presentation + heads);
+    std::vector<SDL_Window*> windows;
+    HRESULT hr = ValidateHeads(pps.data(), heads, windows);
     if (FAILED(hr)) return hr;
-    if (!window) window = m_gl->Window();
+    D3DPRESENT_PARAMETERS& pp = pps[0];
+    SDL_Window* window = windows[0] ? windows[0] : m_gl->Window();
     if (m_gl->OwnsWindow() && window == m_gl->Window())
         SDL_SetWindowSize(window, int(pp.BackBufferWidth), int(pp.BackBufferHeight));
     if (!m_gl->OwnsWindow() || window != m_gl->Window())
@@ -197,10 +251,14 @@ HRESULT Device::Reset(D3DPRESENT_PARAMETERS* presentation)
         if (!pp.Windowed != fullscreen)
             SDL_SetWindowFullscreen(window, pp.Windowed ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
     }
+    for (UINT i = 1; i < heads; ++i)
+        PlaceHead(windows[i], i, pps[i].Windowed != FALSE);
     {
         GLScope scope(*this);
         m_swapChains[0]->Resize(pp, window);
-        MakeAutoDepth(pp);
+        for (UINT i = 1; i < heads; ++i)
+            m_swapChains[i]->Resize(pps[i], windows[i]);
+        MakeAutoDepth(DepthPresentation(pps.data(), heads));
     }
     SetDefaultStates(m_state, m_hasAutoDepth);
     ResetTargetsAndViewport();
@@ -216,7 +274,7 @@ HRESULT Device::Reset(D3DPRESENT_PARAMETERS* presentation)
     m_state.vertexShader.Reset(nullptr);
     m_state.fvf = 0;
     m_lossState = 0;
-    *presentation = pp;
+    std::copy(pps.begin(), pps.end(), presentation);
     if (pl_D3D9GetOptions().logLevel >= 1)
         pl_Log("D3D9: device reset to %ux%u %s", pp.BackBufferWidth, pp.BackBufferHeight,
                pl_D3DFormatName(pp.BackBufferFormat));
@@ -305,7 +363,14 @@ HRESULT Device::Present(const RECT* sourceRect, const RECT* destRect, HWND destW
                         const VN_RGNDATA* dirtyRegion)
 {
     if (m_lossState != 0) return D3DERR_DEVICELOST;
-    return m_swapChains[0]->Present(sourceRect, destRect, destWindowOverride, dirtyRegion, 0);
+    // Every head is presented, each into its own window.
+    HRESULT result = m_swapChains[0]->Present(sourceRect, destRect, destWindowOverride, dirtyRegion, 0);
+    for (size_t i = 1; i < m_swapChains.size(); ++i)
+    {
+        const HRESULT hr = m_swapChains[i]->Present(sourceRect, destRect, nullptr, dirtyRegion, 0);
+        if (SUCCEEDED(result) && FAILED(hr)) result = hr;
+    }
+    return result;
 }
 
 HRESULT Device::GetBackBuffer(UINT swapChain, UINT backBuffer, D3DBACKBUFFER_TYPE type,

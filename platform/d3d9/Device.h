@@ -219,7 +219,12 @@ public:
 private:
     Device(Direct3D9* d3d, const D3DDEVICE_CREATION_PARAMETERS& creation);
     ~Device() override;
-    HRESULT Initialise(D3DPRESENT_PARAMETERS& presentation);
+    // One presentation record per head (one unless the device is an adapter group's).
+    HRESULT Initialise(D3DPRESENT_PARAMETERS* presentation, UINT heads);
+    HRESULT ValidateHeads(D3DPRESENT_PARAMETERS* presentation, UINT heads, std::vector<SDL_Window*>& windows);
+    // A further head's window, full screen on its own display unless windowed.
+    void PlaceHead(SDL_Window* window, UINT head, bool windowed);
+    static D3DPRESENT_PARAMETERS DepthPresentation(const D3DPRESENT_PARAMETERS* presentation, UINT heads);
     HRESULT ValidatePresentation(D3DPRESENT_PARAMETERS& presentation, SDL_Window*& window);
     void MakeAutoDepth(const D3DPRESENT_PARAMETERS& presentation);
     void ResetTargetsAndViewport();

@@ -224,41 +224,9 @@ TEST_F(FrameTest, TheCursorObjectIsDrawnAtTheMouse)
     v.MaxZPlane = 100.0f;
     v.Perspective = 1;
     scene->SetupViewTransforms(scene->currentView);
-    // A unit cube, each side in both windings; hidden in the scene, shown only as the cursor.
-    vn_Object* cube = scene->CreateObject(VN_OBJ_MESH, true);
-    cube->fvf = D3DFVF_XYZ | D3DFVF_NORMAL;
-    ASSERT_TRUE(cube->AllocateGeometry(24, 24));
-    cube->LockVertices();
-    cube->LockIndices();
-    cube->LockFaceAttributes();
-    for (uint32_t side = 0; side < 6; ++side)
-    {
-        const int axis = int(side / 2);
-        const float sign = side % 2 ? 1.0f : -1.0f;
-        for (uint32_t k = 0; k < 4; ++k)
-        {
-            float c[3];
-            c[axis] = 0.5f * sign;
-            c[(axis + 1) % 3] = k & 1 ? 0.5f : -0.5f;
-            c[(axis + 2) % 3] = k & 2 ? 0.5f : -0.5f;
-            const D3DXVECTOR3 p(c[0], c[1], c[2]);
-            D3DXVECTOR3 n(0, 0, 0);
-            (&n.x)[axis] = sign;
-            cube->SetVertexPosition(side * 4 + k, &p);
-            cube->SetVertexNormal(side * 4 + k, &n);
-        }
-        const uint32_t b = side * 4;
-        cube->SetFaceIndices(side * 4 + 0, b, b + 1, b + 3);
-        cube->SetFaceIndices(side * 4 + 1, b, b + 3, b + 2);
-        cube->SetFaceIndices(side * 4 + 2, b, b + 3, b + 1);
-        cube->SetFaceIndices(side * 4 + 3, b, b + 2, b + 3);
-        for (uint32_t f = 0; f < 4; ++f)
-            cube->SetFaceAttribute(side * 4 + f, 0);
-    }
-    cube->UnlockFaceAttributes();
-    cube->UnlockIndices(true);
-    cube->UnlockVertices(true);
-    cube->ComputeBounds(true);
+    // A unit cube; hidden in the scene, shown only as the cursor.
+    vn_Object* cube = MakeCube(scene);
+    ASSERT_NE(cube, nullptr);
     cube->flags &= ~uint32_t(VN_OF_VISIBLE);
     scene->cursorObject = qk_HandleOf(cube);
     // Pixels other than the background (the corner's colour) in a square of 41 about a point.

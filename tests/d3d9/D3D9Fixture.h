@@ -41,11 +41,11 @@ constexpr DWORD kVertexFVF = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
 
 // The device's back buffer as 0xAARRGGBB values, rows top first (empty when it cannot be read);
 // its width in *width when asked.
-inline std::vector<D3DCOLOR> ReadBackBufferOf(IDirect3DDevice9* device, UINT* width = nullptr)
+inline std::vector<D3DCOLOR> ReadBackBufferOf(IDirect3DDevice9* device, UINT* width = nullptr, UINT chain = 0)
 {
     std::vector<D3DCOLOR> pixels;
     IDirect3DSurface9* back = nullptr;
-    if (!device || device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back) != D3D_OK) return pixels;
+    if (!device || device->GetBackBuffer(chain, 0, D3DBACKBUFFER_TYPE_MONO, &back) != D3D_OK) return pixels;
     D3DSURFACE_DESC desc;
     back->GetDesc(&desc);
     IDirect3DSurface9* copy = nullptr;
