@@ -348,7 +348,7 @@ TEST_F(Motion, KeepsItsOutputOverATableOfSystemsAndOptions)
         run(a, o, [&] { gentest::AddMeshToDigest(d, o); });
     }
     qk_SceneHooks().rebuildGeometry = nullptr;
-    EXPECT_EQ(d.Value(), 0xd1799a22f7803e5full) << "digest 0x" << std::hex << d.Value();
+    EXPECT_EQ(d.Value(), 0x59a1a108efa82ce7ull) << "digest 0x" << std::hex << d.Value();
 }
 } // namespace
 

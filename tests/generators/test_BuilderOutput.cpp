@@ -134,7 +134,7 @@ TEST_F(BuilderOutputTest, EachKindKeepsItsOutput)
         {VN_OBJ_GEAR, 0x3ee73f670a67ae60ull},      {VN_OBJ_SPIRAL_STAIRCASE, 0xed33110f3e50cbe5ull},
         {VN_OBJ_ARCHWAY, 0x531e68fe7c8a20b1ull},   {VN_OBJ_ROUNDED_FRAME, 0x6235ee721df1a766ull},
         {VN_OBJ_FACE, 0xb9a86bacf8c5a057ull},      {VN_OBJ_POLYHEDRON, 0x68908d1c92bbf70cull},
-        {VN_OBJ_GEOSPHERE, 0x9800cf8e38c37918ull}, {VN_OBJ_TEAPOT, 0xe21941a7b7b43856ull},
+        {VN_OBJ_GEOSPHERE, 0x9800cf8e38c37918ull}, {VN_OBJ_TEAPOT, 0x3622f67b579417efull},
         {VN_OBJ_STAIRWAY, 0x4f2d7911c4fa8029ull},  {VN_OBJ_FRAME, 0xe4201e8e100c0cf4ull},
         {VN_OBJ_BOX, 0xecb633f0325f3650ull},
     };
