@@ -45,6 +45,7 @@ std::map<std::string, std::string> Python()
         if (eq != std::string::npos) out[s.substr(0, eq)] = s.substr(eq + 1);
     }
     if (p) pclose(p);
+    std::remove(path.c_str());
     return out;
 }
 

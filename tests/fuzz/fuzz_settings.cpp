@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "foundation/Utility.h"
@@ -15,7 +16,15 @@
 namespace
 {
 std::string g_file;
+std::string g_home;
+
+// The run's settings folder goes when the fuzzer ends, so no run leaves one behind.
+void RemoveHome()
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(g_home, ignored);
 }
+} // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
@@ -24,6 +33,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     const std::string home =
         std::string(tmp && tmp[0] ? tmp : "/tmp") + "/vn_fuzz_settings_" + std::to_string(getpid());
     mkdir(home.c_str(), 0700);
+    g_home = home;
+    atexit(RemoveHome);
     setenv("XDG_CONFIG_HOME", home.c_str(), 1);
     g_file = pl_SettingsFilePath();
     return 0;
