@@ -15,6 +15,7 @@
 #include "scene/Objects.h"
 #include "scene/SceneMgr.h"
 #include "scene/SceneSeams.h"
+#include "script/ScriptPlayer.h"
 
 namespace
 {
@@ -35,8 +36,8 @@ enum Mode : int
 
 uint32_t Now()
 {
-    vn_ScenePlayer* player = qk_ScenePlayer();
-    return player ? player->SceneClock() : 0;
+    vn_ScenePlayer& player = qk_ScenePlayer();
+    return player.SceneClock();
 }
 
 bool EmptyText(const vn_Animation& a, const char* name)
@@ -64,11 +65,10 @@ void ResetForEvent(vn_Animation& a, bool& rebuild, vn_Object* object)
 // (a joined player sends nothing: the seam refuses).
 void Broadcast(vn_Animation& a, int event, vn_Object* object)
 {
-    vn_ScenePlayer* player = qk_ScenePlayer();
-    if (!player) return;
+    vn_ScriptPlayer& player = qk_ScriptPlayer();
     const std::string text =
         std::to_string(event) + "," + (object ? object->Name() : "") + "," + a.GetDisplayName();
-    player->BroadcastFromHost(VN_NET_ACTIVATION, text.c_str(), uint32_t(text.size() + 1));
+    player.BroadcastFromHost(VN_NET_ACTIVATION, text.c_str(), uint32_t(text.size() + 1));
 }
 
 struct Decision
@@ -530,8 +530,7 @@ void vn_Animation::HandleActivationEvent(int event, bool& rebuild, vn_Object* ob
     if (!params.ReadNextBool()) return;
     const uint64_t self = serial;
     Broadcast(*this, event, object);
-    if (event == 1)
-        if (vn_ScenePlayer* player = qk_ScenePlayer()) player->MousePosition(&PickX, &PickY);
+    if (event == 1) qk_ScenePlayer().MousePosition(&PickX, &PickY);
     if (kind == VN_BEH_OBJECT_PROPERTY_VAR || kind == VN_BEH_OBJECT_ALTERATION_VAR ||
         kind == VN_BEH_OBJECT_ANIMATION_VAR)
         qk_PrepareDrivenValue(this, object);

@@ -18,6 +18,8 @@
 #include "scene/Objects.h"
 #include "scene/SceneMgr.h"
 #include "scene/SceneSeams.h"
+#include "script/ScriptPlayer.h"
+#include "tests/support/FakePlayers.h"
 
 namespace behaviourtest
 {
@@ -36,7 +38,7 @@ struct RecordingNet
     std::vector<SentMessage> sent;
 };
 
-class BehaviourPlayer : public vn_ScenePlayer
+class BehaviourPlayer : public vn_PlayerSeam, public vn_ScenePlayer, public vn_ScriptPlayer
 {
 public:
     ~BehaviourPlayer() override
@@ -114,14 +116,14 @@ protected:
     void SetUp() override
     {
         qk_InstallBehaviours();
-        qk_SetScenePlayer(&player);
+        testsupport::InstallPlayer(&player);
         scene = new CSceneMgr(true);
         player.scene = scene;
     }
     void TearDown() override
     {
         delete scene;
-        qk_SetScenePlayer(nullptr);
+        testsupport::RemovePlayer(&player);
     }
     vn_Object* Make(int kind, const char* name, vn_Object* parent = nullptr)
     {

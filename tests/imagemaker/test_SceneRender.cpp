@@ -6,10 +6,11 @@
 #include "foundation/PlayerSeam.h"
 #include "scene/SceneMgr.h"
 #include "tests/imagemaker/OpsFixture.h"
+#include "tests/support/FakePlayers.h"
 
 namespace
 {
-struct SwappingPlayer : vn_PlayerSeam
+struct SwappingPlayer : vn_ScenePlayer
 {
     CSceneMgr* current = nullptr;
     int swaps = 0;
@@ -27,14 +28,14 @@ protected:
     void SetUp() override
     {
         OpsFixture::SetUp();
-        saved = qk_App().playerSeam;
-        qk_App().playerSeam = &player;
+        saved = &qk_ScenePlayer();
+        testsupport::InstallPlayer(&player);
         own = std::make_unique<CSceneMgr>(false);
         player.current = own.get();
     }
     void TearDown() override
     {
-        qk_App().playerSeam = saved;
+        qk_SetScenePlayer(saved);
         own.reset();
         OpsFixture::TearDown();
     }
@@ -47,7 +48,7 @@ protected:
         return item;
     }
     SwappingPlayer player;
-    vn_PlayerSeam* saved = nullptr;
+    vn_ScenePlayer* saved = nullptr;
     std::unique_ptr<CSceneMgr> own;
 };
 

@@ -19,6 +19,8 @@
 #include "script/LispEval.h"
 #include "script/ScriptFiles.h"
 #include "win32/MessageBox.h"
+#include "tests/support/FakePlayers.h"
+#include "script/ScriptPlayer.h"
 
 namespace
 {
@@ -209,7 +211,7 @@ TEST_F(BuiltinsSafetyTest, SearchFoldersAndStateFiles)
 namespace
 {
 // A player window that records the data messages and the plug-in calls it is asked for.
-class RecordingPlayer : public scenetest::FakePlayer
+class RecordingPlayer : public scenetest::FakePlayer, public vn_ScriptPlayer
 {
 public:
     struct Sent
@@ -250,8 +252,8 @@ public:
 class BuiltinsSeamTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { qk_SetScenePlayer(&player); }
-    void TearDown() override { qk_SetScenePlayer(nullptr); }
+    void SetUp() override { testsupport::InstallPlayer(&player); }
+    void TearDown() override { testsupport::RemovePlayer(&player); }
     RecordingPlayer player;
     std::string Lisp(const std::string& text) { return RunText(text); }
 };
@@ -316,7 +318,7 @@ public:
 TEST(BuiltinsEventCode, ReplacingTheRunningCodeKeepsItUntilItReturns)
 {
     EventPlayer player;
-    qk_SetScenePlayer(&player);
+    testsupport::InstallPlayer(&player);
     auto set = VN_API_ENTRY(vn_PFN_SetSceneEventCode, vn_GetApiTable(), VN_SLOT_SetSceneEventCode);
     ASSERT_TRUE(set("SceneLoop", "(callfunction 1) (setq after \"still read\") (setq last 2)"));
     vn_FileBuffer* running = player.loopCode;
@@ -332,5 +334,5 @@ TEST(BuiltinsEventCode, ReplacingTheRunningCodeKeepsItUntilItReturns)
     auto get = VN_API_ENTRY(vn_PFN_GetSceneEventCode, vn_GetApiTable(), VN_SLOT_GetSceneEventCode);
     EXPECT_STREQ(get("SceneLoop"), "(setq replaced 1)");
     ASSERT_TRUE(set("SceneLoop", nullptr));
-    qk_SetScenePlayer(nullptr);
+    testsupport::RemovePlayer(&player);
 }
