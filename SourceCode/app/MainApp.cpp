@@ -701,20 +701,6 @@ bool CMainApplication::SendNetMessage(uint32_t kind, const void* payload, uint32
     return internet && internet->SendNetMessage(kind, payload, bytes, nullptr, false);
 }
 
-bool CMainApplication::SendNetMessageTo(uint32_t kind, const void* payload, uint32_t bytes,
-                                        const char* player, bool guaranteed)
-{
-    CInternet* internet = Internet();
-    return internet && internet->SendNetMessage(kind, payload, bytes, player, guaranteed);
-}
-
-bool CMainApplication::BroadcastFromHost(uint32_t kind, const void* payload, uint32_t bytes)
-{
-    CInternet* internet = Internet();
-    return internet && internet->Connected() && internet->IsHost() &&
-           internet->SendNetMessage(kind, payload, bytes, nullptr, true);
-}
-
 CInternet* CMainApplication::Internet()
 {
     return qk_TheApp() ? qk_TheApp()->internet : nullptr;

@@ -296,9 +296,6 @@ public:
     CInternet* Internet();
     bool NetSendViewChange() override;
     bool SendNetMessage(uint32_t kind, const void* payload, uint32_t bytes) override;
-    bool SendNetMessageTo(uint32_t kind, const void* payload, uint32_t bytes, const char* player,
-                          bool guaranteed);
-    bool BroadcastFromHost(uint32_t kind, const void* payload, uint32_t bytes);
     CSceneMgr* Scene() override { return scene; }
     void SetScene(CSceneMgr* current) override { scene = current; }
     void SetSuppressProgress(bool on) override { progressSuppressed = on; }
@@ -343,7 +340,6 @@ public:
     bool UnloadPlugIn(const char* name);
     bool LoadScene(const char* name);
     int HowSceneRunning();
-    bool HostsNetworkSession();
     void ReleaseProgressBackdrop();
     // A prompt of a script or plug-in that waits takes the left click at (x, y) as its answer.
     void AnswerPrompt(int x, int y);

@@ -9,6 +9,7 @@
 #include "behaviours/AnimationKinds.h"
 #include "behaviours/BehaviourParams.h"
 #include "behaviours/ParamDrivers.h"
+#include "foundation/DeviceServices.h"
 #include "foundation/FieldReader.h"
 #include "foundation/NetKinds.h"
 #include "foundation/Utility.h"
@@ -65,10 +66,10 @@ void ResetForEvent(vn_Animation& a, bool& rebuild, vn_Object* object)
 // (a joined player sends nothing: the seam refuses).
 void Broadcast(vn_Animation& a, int event, vn_Object* object)
 {
-    vn_ScriptPlayer& player = qk_ScriptPlayer();
     const std::string text =
         std::to_string(event) + "," + (object ? object->Name() : "") + "," + a.GetDisplayName();
-    player.BroadcastFromHost(VN_NET_ACTIVATION, text.c_str(), uint32_t(text.size() + 1));
+    qk_BroadcastFromHost(qk_ScriptPlayer().NetworkSession(), VN_NET_ACTIVATION, text.c_str(),
+                         uint32_t(text.size() + 1));
 }
 
 struct Decision

@@ -47,17 +47,6 @@ public:
         return Forward(&CMainApplication::CameraStrafeVector, &vn_ScriptPlayer::CameraStrafeVector, out,
                        largestStep, speed);
     }
-    bool SendNetMessageTo(uint32_t kind, const void* payload, uint32_t bytes, const char* player,
-                          bool guaranteed) override
-    {
-        return Forward(&CMainApplication::SendNetMessageTo, &vn_ScriptPlayer::SendNetMessageTo, kind, payload,
-                       bytes, player, guaranteed);
-    }
-    bool BroadcastFromHost(uint32_t kind, const void* payload, uint32_t bytes) override
-    {
-        return Forward(&CMainApplication::BroadcastFromHost, &vn_ScriptPlayer::BroadcastFromHost, kind,
-                       payload, bytes);
-    }
     vn_SoundSystem* SoundSystem() override
     {
         return Forward(&CMainApplication::SoundSystem, &vn_ScriptPlayer::SoundSystem);
@@ -173,10 +162,6 @@ public:
     int HowSceneRunning() override
     {
         return Forward(&CMainApplication::HowSceneRunning, &vn_ScriptPlayer::HowSceneRunning);
-    }
-    bool HostsNetworkSession() override
-    {
-        return Forward(&CMainApplication::HostsNetworkSession, &vn_ScriptPlayer::HostsNetworkSession);
     }
     void ReleaseProgressBackdrop() override
     {

@@ -11,6 +11,7 @@
 #include "foundation/AppContext.h"
 #include "foundation/ColorRamp.h"
 #include "foundation/Curve.h"
+#include "foundation/DeviceServices.h"
 #include "foundation/FileNames.h"
 #include "foundation/Files.h"
 #include "foundation/NetKinds.h"
@@ -237,8 +238,8 @@ bool ClearScene()
     if (!scene) return true;
     scene->ClearScene();
     scene->sceneFileName.clear();
-    vn_ScenePlayer& player = qk_ScenePlayer();
-    if (qk_ScriptPlayer().HostsNetworkSession()) player.SendNetMessage(VN_NET_SCENE_CLEARED, nullptr, 0);
+    vn_NetworkSession* session = qk_ScriptPlayer().NetworkSession();
+    if (qk_HostsSession(session)) session->SendNetMessage(VN_NET_SCENE_CLEARED, nullptr, 0, nullptr, false);
     return true;
 }
 

@@ -85,14 +85,6 @@ const char* vn_ScriptPlayer::VersionText()
 {
     return kVn_VersionText;
 }
-bool vn_ScriptPlayer::SendNetMessageTo(uint32_t, const void*, uint32_t, const char*, bool)
-{
-    return false;
-}
-bool vn_ScriptPlayer::BroadcastFromHost(uint32_t, const void*, uint32_t)
-{
-    return false;
-}
 bool vn_ScriptPlayer::PlugInsObjectAni(vn_Object*, const char*)
 {
     return true;
@@ -118,10 +110,6 @@ void vn_ScriptPlayer::ExitScene() {}
 int vn_ScriptPlayer::HowSceneRunning()
 {
     return -1;
-}
-bool vn_ScriptPlayer::HostsNetworkSession()
-{
-    return false;
 }
 void vn_ScriptPlayer::ReleaseProgressBackdrop() {}
 const char* vn_ScriptPlayer::CommandLine()

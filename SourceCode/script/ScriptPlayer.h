@@ -35,15 +35,9 @@ public:
     // CMainApplication::GetCameraStrafeVector: the current view's sideways step for the speed,
     // at most the largest step; false without a player window.
     virtual bool CameraStrafeVector(D3DXVECTOR3* out, float largestStep, float speed);
-    // A message to one player by name (null: every player), with or without guaranteed delivery
-    // (the scripts' data messages). False when refused or not connected.
-    virtual bool SendNetMessageTo(uint32_t kind, const void* payload, uint32_t bytes, const char* player,
-                                  bool guaranteed);
-    // Only while this player hosts a connected session: a message to every other player with
-    // guaranteed delivery (the behaviours' activations). False otherwise.
-    virtual bool BroadcastFromHost(uint32_t kind, const void* payload, uint32_t bytes);
     // The devices as the plug-in entries, the builtins and the behaviours use them
-    // (foundation/DeviceServices.h); null without them.
+    // (foundation/DeviceServices.h; the network session's sends and its host rule are there too);
+    // null without them.
     virtual vn_SoundSystem* SoundSystem();
     virtual vn_InputDevices* InputDevices();
     virtual vn_NetworkSession* NetworkSession();
@@ -105,8 +99,6 @@ public:
     // How the player runs (16 embedded, 4 screen saver, 8 published executable, 2 otherwise);
     // -1 without a package object.
     virtual int HowSceneRunning();
-    // This player hosts a connected network session.
-    virtual bool HostsNetworkSession();
     // Releases the progress backdrop a scene load left in the player window.
     virtual void ReleaseProgressBackdrop();
     // The command line the application received; null without an application.

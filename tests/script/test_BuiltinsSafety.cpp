@@ -20,6 +20,7 @@
 #include "script/ScriptFiles.h"
 #include "win32/MessageBox.h"
 #include "tests/support/FakePlayers.h"
+#include "foundation/DeviceServices.h"
 #include "script/ScriptPlayer.h"
 
 namespace
@@ -224,14 +225,23 @@ public:
     std::vector<Sent> sent;
     std::vector<std::string> calls;
     bool callAnswer = true;
-    bool SendNetMessageTo(uint32_t kind, const void* payload, uint32_t bytes, const char* player,
-                          bool guaranteed) override
+    // The network session the data messages go through.
+    struct Session : testsupport::StubNetworkSession
     {
-        const uint8_t* p = static_cast<const uint8_t*>(payload);
-        sent.push_back(
-            {kind, std::vector<uint8_t>(p, p + bytes), player ? player : "", player == nullptr, guaranteed});
-        return true;
-    }
+        std::vector<Sent>* sent = nullptr;
+        bool Connected() const override { return true; }
+        bool SendNetMessage(uint32_t kind, const void* payload, uint32_t bytes, const char* player,
+                            bool guaranteed) override
+        {
+            const uint8_t* p = static_cast<const uint8_t*>(payload);
+            sent->push_back({kind, std::vector<uint8_t>(p, p + bytes), player ? player : "",
+                             player == nullptr, guaranteed});
+            return true;
+        }
+    };
+    Session session;
+    RecordingPlayer() { session.sent = &sent; }
+    vn_NetworkSession* NetworkSession() override { return &session; }
     bool PlugInsCallFunction(const int types[6], void* values) override
     {
         const vn_VarUnion* v = static_cast<const vn_VarUnion*>(values);

@@ -5,6 +5,7 @@
 
 #include <type_traits>
 
+#include "foundation/DeviceServices.h"
 #include "foundation/PlayerSeam.h"
 #include "scene/ScenePlayer.h"
 
@@ -13,6 +14,20 @@ void qk_SetScriptPlayer(vn_ScriptPlayer* player);
 
 namespace testsupport
 {
+// A network session that refuses everything; a test overrides what it records.
+struct StubNetworkSession : vn_NetworkSession
+{
+    bool LocalIPAddress(std::string&) override { return false; }
+    bool HostSession(const char*) override { return false; }
+    bool ConnectToHost(const char*, const char*) override { return false; }
+    bool Connected() const override { return false; }
+    bool IsHost() const override { return false; }
+    bool Close() override { return false; }
+    bool KickPlayer(const char*) override { return false; }
+    bool SendChatMessage(const char*, const char*) override { return false; }
+    bool SendNetMessage(uint32_t, const void*, uint32_t, const char*, bool) override { return false; }
+};
+
 template <class Fake> void InstallPlayer(Fake* fake)
 {
     if constexpr (std::is_base_of_v<vn_PlayerSeam, Fake>) qk_SetPlayerSeam(fake);
