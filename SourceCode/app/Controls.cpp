@@ -6,8 +6,8 @@
 #include "app/PlugIns.h"
 #include "foundation/AppContext.h"
 #include "foundation/Package.h"
-#include "foundation/PlayerSeam.h"
 #include "foundation/Utility.h"
+#include "scene/ScenePlayer.h"
 
 // ---- vn_InputHost defaults: a window without a scene.
 
@@ -17,7 +17,7 @@ bool vn_InputHost::InputAllowed()
 }
 bool vn_InputHost::Paused()
 {
-    return qk_PlayerSeam().Paused();
+    return qk_ScenePlayer().Paused();
 }
 POINT vn_InputHost::LastMousePosition()
 {
@@ -358,7 +358,7 @@ int CControls::InjectKeyDown(int code, bool hold)
     if (code < 0 || code > 255) return 0;
     m_KeyState[code] |= 0x80;
     const bool forced = m_ForcedKeys && (m_ForcedKeys[code] & 0x80);
-    const bool paused = m_Host ? m_Host->Paused() : qk_PlayerSeam().Paused();
+    const bool paused = m_Host ? m_Host->Paused() : qk_ScenePlayer().Paused();
     if (!paused && !(hold && forced)) ReportInputEvent(m_Host, VN_INPUT_KEY_DOWN, code);
     if (hold)
     {
@@ -373,7 +373,7 @@ int CControls::InjectKeyUp(int code, bool hold)
     if (code < 0 || code > 255) return 0;
     m_KeyState[code] &= uint8_t(~0x80);
     const bool notForced = m_ForcedKeys && !(m_ForcedKeys[code] & 0x80);
-    const bool paused = m_Host ? m_Host->Paused() : qk_PlayerSeam().Paused();
+    const bool paused = m_Host ? m_Host->Paused() : qk_ScenePlayer().Paused();
     if (!paused && !(hold && notForced)) ReportInputEvent(m_Host, VN_INPUT_KEY_UP, code);
     if (hold && m_ForcedKeys)
     {

@@ -15,11 +15,11 @@
 #include "app/WebConnect.h"
 #include "d3d9/D3D9Layer.h"
 #include "foundation/AppContext.h"
-#include "foundation/PlayerSeam.h"
 #include "foundation/Utility.h"
 #include "ui/Ui.h"
 #include "win32/MessageBox.h"
 #include "win32/Names.h"
+#include "scene/ScenePlayer.h"
 
 namespace
 {

@@ -30,6 +30,7 @@
 #include "win32/MessageBox.h"
 #include "win32/Names.h"
 #include "win32/WindowEvents.h"
+#include "foundation/PlayerSeam.h"
 
 namespace
 {
@@ -91,7 +92,8 @@ CMainApplication::CMainApplication()
     if (textureMaker && hooks.setImageRegistryOwner) hooks.setImageRegistryOwner(textureMaker, scene);
     qk_InstallSceneSeams(scene);
     qk_App().player.playerSceneExists = true;
-    qk_App().playerSeam = this;
+    qk_SetPlayerSeam(this);
+    qk_SetScenePlayer(this);
 }
 
 CMainApplication::~CMainApplication()
@@ -112,7 +114,8 @@ CMainApplication::~CMainApplication()
     FreeEventCode(1);
     FreeEventCode(0);
     qk_App().player.playerSceneExists = false;
-    if (qk_App().playerSeam == this) qk_App().playerSeam = nullptr;
+    if (&qk_PlayerSeam() == static_cast<vn_PlayerSeam*>(this)) qk_SetPlayerSeam(nullptr);
+    if (&qk_ScenePlayer() == static_cast<vn_ScenePlayer*>(this)) qk_SetScenePlayer(nullptr);
     if (m_hwnd)
     {
         pl_InstallWindowEvents(nullptr);
@@ -698,21 +701,13 @@ bool CMainApplication::SendNetMessage(uint32_t kind, const void* payload, uint32
     return internet && internet->SendNetMessage(kind, payload, bytes, nullptr, false);
 }
 
-bool CMainApplication::SendNetMessageTo(uint32_t kind, const void* payload, uint32_t bytes,
-                                        const char* player, bool guaranteed)
-{
-    CInternet* internet = Internet();
-    return internet && internet->SendNetMessage(kind, payload, bytes, player, guaranteed);
-}
-
-bool CMainApplication::BroadcastFromHost(uint32_t kind, const void* payload, uint32_t bytes)
-{
-    CInternet* internet = Internet();
-    return internet && internet->Connected() && internet->IsHost() &&
-           internet->SendNetMessage(kind, payload, bytes, nullptr, true);
-}
-
 CInternet* CMainApplication::Internet()
 {
     return qk_TheApp() ? qk_TheApp()->internet : nullptr;
+}
+
+bool CMainApplication::NetSendViewChange()
+{
+    const vn_PlayerSwitches* switches = Switches();
+    return Internet() && switches && switches->netSendViewChange;
 }

@@ -3,8 +3,9 @@
 // window's messages (navigation, picks, timers), the device's scene bracket for every thread,
 // the loading progress bar, and the frame.
 //
-// The window is the scene's player seam (foundation/PlayerSeam.h): it installs itself in
-// qk_App().playerSeam while it exists.
+// The window is the foundation's and the scene's player seam (foundation/PlayerSeam.h,
+// scene/ScenePlayer.h) and installs itself as both while it exists; the script floor's
+// (script/ScriptPlayer.h) reaches the same methods through the player program's adapter.
 #pragma once
 
 #include <atomic>
@@ -21,6 +22,7 @@
 #include "d3d9/D3D9.h"
 #include "foundation/PlayerSeam.h"
 #include "win32/Messages.h"
+#include "scene/ScenePlayer.h"
 
 class pl_UiWindow;
 struct pl_UiFileChooser;
@@ -32,7 +34,12 @@ class CTextureMaker;
 struct vn_Object;
 struct vn_Image;
 struct vn_FileBuffer;
+struct vn_Animation;
 struct SDL_Window;
+class CInternet;
+class vn_SoundSystem;
+class vn_InputDevices;
+class vn_NetworkSession;
 
 // One entry of the scene event table: the event's name, the scene's Lisp code for it (owned,
 // or none) and the named flag that selects which entries are freed together.
@@ -100,7 +107,7 @@ struct vn_DeviceFlags
 // player.
 bool qk_ScenePackageIsPopup();
 
-class CMainApplication final : public vn_PlayerSeam, public vn_InputHost
+class CMainApplication final : public vn_PlayerSeam, public vn_ScenePlayer, public vn_InputHost
 {
 public:
     static constexpr int kProgressStep = 10;
@@ -172,7 +179,7 @@ public:
     bool SceneBegun() override { return m_sceneOpen.load() > 0; }
     void PlugInsScenePreDraw(int frameMs) override { plugIns.ScenePreDraw(frameMs); }
     void PlugInsNewGround(vn_Object* object) override { plugIns.SceneObjectNewGround(object); }
-    bool PlugInsCallFunction(const int types[6], void* values) override
+    bool PlugInsCallFunction(const int types[6], void* values)
     {
         return plugIns.CallFunction(types, static_cast<vn_VarUnion*>(values));
     }
@@ -264,12 +271,13 @@ public:
     // object (weak handles).
     uint64_t editBoxBehaviour = 0, editBoxObject = 0;
 
-    // ---- vn_PlayerSeam
+    // ---- vn_PlayerSeam and vn_ScenePlayer; the rest are what the script floor's seam forwards
+    // to (player/PlayerSetup.cpp).
     void PumpMessages() override;
     bool IsKeyDown(int code) override;
     IDirect3DDevice9* Device() override { return m_device; }
     int BackBufferWidth() override { return int(m_presentation.BackBufferWidth); }
-    vn_Image* BackBufferImage() override { return backBufferImage; }
+    vn_Image* BackBufferImage() { return backBufferImage; }
     int BackBufferHeight() override { return int(m_presentation.BackBufferHeight); }
     vn_PlayState PlayState() override;
     bool Paused() override; // the player seam's and the input devices'
@@ -282,19 +290,17 @@ public:
     uint32_t FrameStep() override { return frameDelta; }
     bool LeftButtonHeld() override { return leftDown; }
     bool RightButtonHeld() override { return rightDown; }
-    bool MiddleButtonHeld() override { return middleDown; }
-    bool CameraStrafeVector(D3DXVECTOR3* out, float largestStep, float speed) override
+    bool MiddleButtonHeld() { return middleDown; }
+    bool CameraStrafeVector(D3DXVECTOR3* out, float largestStep, float speed)
     {
         return GetCameraStrafeVector(out, largestStep, speed);
     }
     bool CanRenderIntoFormat(int format) override;
     void SetImageRenderingMark(bool on) override { m_renderingImage = on; }
     bool RenderingToImage() override { return m_renderingImage; }
-    CInternet* Internet() override;
+    CInternet* Internet();
+    bool NetSendViewChange() override;
     bool SendNetMessage(uint32_t kind, const void* payload, uint32_t bytes) override;
-    bool SendNetMessageTo(uint32_t kind, const void* payload, uint32_t bytes, const char* player,
-                          bool guaranteed) override;
-    bool BroadcastFromHost(uint32_t kind, const void* payload, uint32_t bytes) override;
     CSceneMgr* Scene() override { return scene; }
     void SetScene(CSceneMgr* current) override { scene = current; }
     void SetSuppressProgress(bool on) override { progressSuppressed = on; }
@@ -304,22 +310,22 @@ public:
     vn_StereoState Stereo() override;
 
     // ---- What scripts, plug-ins and the scene reader change or ask by name
-    vn_PlayerSwitches* Switches() override;
-    vn_DeviceOptionSet* DeviceOptions() override { return &m_options; }
-    void SetPaused(bool paused) override;
-    void SetMaxVertices(uint32_t count) override { flags.maxVertices = count; }
-    void SetMaxIndices(uint32_t count) override { flags.maxIndices = count; }
-    void SetMaxTextureStages(int count) override { flags.maxTextureStages = uint32_t(count); }
-    const char* VersionText() override { return kVn_VersionText; }
+    vn_PlayerSwitches* Switches();
+    vn_DeviceOptionSet* DeviceOptions() { return &m_options; }
+    void SetPaused(bool paused);
+    void SetMaxVertices(uint32_t count) { flags.maxVertices = count; }
+    void SetMaxIndices(uint32_t count) { flags.maxIndices = count; }
+    void SetMaxTextureStages(int count) { flags.maxTextureStages = uint32_t(count); }
+    const char* VersionText() { return kVn_VersionText; }
     int SceneEventIndex(const char* name) override;
     vn_FileBuffer** SceneEventCode(int event) override;
     void SetLispVariable(const char* name, const char* value) override;
     void PlugInsObjectPick(vn_Object* object) override { plugIns.SceneObjectPick(object); }
-    bool PlugInsObjectAni(vn_Object* object, const char* behaviour) override
+    bool PlugInsObjectAni(vn_Object* object, const char* behaviour)
     {
         return plugIns.SceneObjectAni(object, behaviour);
     }
-    void PlugInsObjectAniStop(vn_Object* object, const char* behaviour) override
+    void PlugInsObjectAniStop(vn_Object* object, const char* behaviour)
     {
         plugIns.SceneObjectAniStop(object, behaviour);
     }
@@ -335,43 +341,42 @@ public:
     void MousePosition(int* x, int* y) override;
     bool DeviceFlag(const char* name) override;
     int AntialiasMode() override;
-    bool PlugInBusy() override { return plugIns.Loading() || plugIns.Unloading(); }
-    bool LoadPlugIn(const char* name) override;
-    bool UnloadPlugIn(const char* name) override;
-    bool LoadScene(const char* name) override;
-    int HowSceneRunning() override;
-    bool HostsNetworkSession() override;
-    void ReleaseProgressBackdrop() override;
+    bool PlugInBusy() { return plugIns.Loading() || plugIns.Unloading(); }
+    bool LoadPlugIn(const char* name);
+    bool UnloadPlugIn(const char* name);
+    bool LoadScene(const char* name);
+    int HowSceneRunning();
+    void ReleaseProgressBackdrop();
     // A prompt of a script or plug-in that waits takes the left click at (x, y) as its answer.
     void AnswerPrompt(int x, int y);
-    const char* CommandLine() override;
+    const char* CommandLine();
     bool SetDisplayMode(bool fullScreen, int width, int height, int bits, int antiAliasing, int extra1,
-                        int extra2) override;
-    int ColorBits() override;
+                        int extra2);
+    int ColorBits();
     bool ChooseFile(const char* title, const char* initialName, const char* extension, bool save,
-                    std::string* path) override;
-    void* DeviceInterface(int index) override;
-    void ButtonDownPosition(int* x, int* y) override;
-    bool EnterPumpingWait() override;
-    void LeavePumpingWait() override;
+                    std::string* path);
+    void* DeviceInterface(int index);
+    void ButtonDownPosition(int* x, int* y);
+    bool EnterPumpingWait();
+    void LeavePumpingWait();
     // The devices and window services of the plug-in entries and the behaviours (PlayerDevices.cpp).
     bool UpdateListener(const D3DXVECTOR3& position, const D3DXVECTOR3& front,
                         const D3DXVECTOR3& top) override;
     bool HasSoundSystem() override;
-    vn_SoundSystem* SoundSystem() override;
-    vn_InputDevices* InputDevices() override;
-    vn_NetworkSession* NetworkSession() override;
-    bool SetWindowTimer(uint32_t id, uint32_t periodMs) override;
-    bool KillWindowTimer(uint32_t id) override;
-    void* MainWindowHandle() override;
-    bool SetCursorPosition(int x, int y) override;
-    bool SleepPumping(uint32_t milliseconds) override;
-    bool LimitFrameMs(uint32_t milliseconds) override;
-    bool RestartScene() override;
-    int CurrentCursor() override;
-    void SetCurrentCursor(int resource) override;
-    bool EditBoxActive() override { return ActiveEditBox(nullptr) != nullptr; }
-    void SetActiveEditBox(vn_Animation* behaviour, vn_Object* object) override;
+    vn_SoundSystem* SoundSystem();
+    vn_InputDevices* InputDevices();
+    vn_NetworkSession* NetworkSession();
+    bool SetWindowTimer(uint32_t id, uint32_t periodMs);
+    bool KillWindowTimer(uint32_t id);
+    void* MainWindowHandle();
+    bool SetCursorPosition(int x, int y);
+    bool SleepPumping(uint32_t milliseconds);
+    bool LimitFrameMs(uint32_t milliseconds);
+    bool RestartScene();
+    int CurrentCursor();
+    void SetCurrentCursor(int resource);
+    bool EditBoxActive() { return ActiveEditBox(nullptr) != nullptr; }
+    void SetActiveEditBox(vn_Animation* behaviour, vn_Object* object);
     // The active edit box while its behaviour and object live and the behaviour runs; otherwise
     // the registration is dropped and the answer is null.
     vn_Animation* ActiveEditBox(vn_Object** object);

@@ -21,6 +21,7 @@
 #include "scene/SceneMgr.h"
 #include "win32/MessageBox.h"
 #include "win32/Time.h"
+#include "scene/ScenePlayer.h"
 
 namespace
 {

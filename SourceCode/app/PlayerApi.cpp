@@ -11,10 +11,10 @@
 #include "app/PlenwickApp.h"
 #include "app/Sound.h"
 #include "foundation/AppContext.h"
-#include "foundation/PlayerSeam.h"
 #include "foundation/Utility.h"
 #include "foundation/Workers.h"
 #include "win32/Time.h"
+#include "scene/ScenePlayer.h"
 
 namespace
 {

@@ -53,12 +53,6 @@ int CMainApplication::HowSceneRunning()
     return 8;
 }
 
-bool CMainApplication::HostsNetworkSession()
-{
-    CPlenwickApp* app = qk_TheApp();
-    return app && app->internet && app->internet->Connected() && app->internet->IsHost();
-}
-
 void CMainApplication::ReleaseProgressBackdrop()
 {
     if (progressBackdrop && imageMgr) imageMgr->ReleaseImage(&progressBackdrop, true);

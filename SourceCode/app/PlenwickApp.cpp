@@ -36,6 +36,7 @@
 #include "win32/Names.h"
 #include "win32/Registry.h"
 #include "win32/Time.h"
+#include "scene/ScenePlayer.h"
 
 namespace
 {

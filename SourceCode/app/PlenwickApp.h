@@ -12,8 +12,8 @@
 #include "app/CameraView.h"
 #include "app/GameVariables.h"
 #include "d3d9/D3D9.h"
-#include "foundation/PlayerSeam.h"
 #include "win32/Messages.h"
+#include "scene/ScenePlayer.h"
 
 class CPackage;
 class CEvaluator;

@@ -4,15 +4,27 @@
 #include <algorithm>
 
 #include "app/GameVariables.h"
-#include "foundation/PlayerSeam.h"
+#include "app/MainApp.h"
+#include "app/PlenwickApp.h"
+#include "foundation/AppContext.h"
 #include "foundation/Utility.h"
 #include "ui/Ui.h"
+
+namespace
+{
+// The application's main window: the frame of a bar made without a create context.
+void* MainFrame()
+{
+    if (CMainApplication* window = qk_PlayerWindow()) return window->MainWindowHandle();
+    return qk_App().player.mainWindow;
+}
+} // namespace
 
 bool CViewBar::Create(const char* parent, const vn_ViewClass& viewClass, const vn_CreateContext* context,
                       const char* title, unsigned style, int id)
 {
     m_context = context ? *context : vn_CreateContext{};
-    if (!context) m_context.currentFrame = qk_PlayerSeam().MainWindowHandle();
+    if (!context) m_context.currentFrame = MainFrame();
     m_context.viewClass = &viewClass;
     m_parent = parent ? parent : "";
     m_title = title ? title : "";

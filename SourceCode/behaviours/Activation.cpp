@@ -9,6 +9,7 @@
 #include "behaviours/AnimationKinds.h"
 #include "behaviours/BehaviourParams.h"
 #include "behaviours/ParamDrivers.h"
+#include "foundation/DeviceServices.h"
 #include "foundation/FieldReader.h"
 #include "foundation/NetKinds.h"
 #include "foundation/Utility.h"
@@ -16,6 +17,7 @@
 #include "scene/Objects.h"
 #include "scene/SceneMgr.h"
 #include "scene/SceneSeams.h"
+#include "script/ScriptPlayer.h"
 
 namespace
 {
@@ -36,8 +38,8 @@ enum Mode : int
 
 uint32_t Now()
 {
-    vn_ScenePlayer* player = qk_ScenePlayer();
-    return player ? player->SceneClock() : 0;
+    vn_ScenePlayer& player = qk_ScenePlayer();
+    return player.SceneClock();
 }
 
 bool EmptyText(const vn_Animation& a, const char* name)
@@ -65,11 +67,10 @@ void ResetForEvent(vn_Animation& a, bool& rebuild, vn_Object* object)
 // (a joined player sends nothing: the seam refuses).
 void Broadcast(vn_Animation& a, int event, vn_Object* object)
 {
-    vn_ScenePlayer* player = qk_ScenePlayer();
-    if (!player) return;
     const std::string text =
         std::to_string(event) + "," + (object ? object->Name() : "") + "," + a.GetDisplayName();
-    player->BroadcastFromHost(VN_NET_ACTIVATION, text.c_str(), uint32_t(text.size() + 1));
+    qk_BroadcastFromHost(qk_ScriptPlayer().NetworkSession(), VN_NET_ACTIVATION, text.c_str(),
+                         uint32_t(text.size() + 1));
 }
 
 struct Decision
@@ -528,8 +529,7 @@ void vn_Animation::HandleActivationEvent(int event, bool& rebuild, vn_Object* ob
     if (!params.ReadNextBool()) return;
     const uint64_t self = serial;
     Broadcast(*this, event, object);
-    if (event == 1)
-        if (vn_ScenePlayer* player = qk_ScenePlayer()) player->MousePosition(&PickX, &PickY);
+    if (event == 1) qk_ScenePlayer().MousePosition(&PickX, &PickY);
     if (qk_BehaviourKindHas(kind, VN_BT_DRIVES_VALUE)) qk_PrepareDrivenValue(this, object);
     // A view control that receives an event becomes the scene's active one.
     if (qk_BehaviourKindHas(kind, VN_BT_VIEW_CONTROL) && scene) scene->transition.controller = this;

@@ -163,8 +163,8 @@ bool qk_RunAnimationHandler(vn_Animation* animation, vn_AnimateFlags& flags, boo
 
 uint32_t qk_SceneClockNow()
 {
-    vn_ScenePlayer* player = qk_ScenePlayer();
-    return player ? player->SceneClock() : 0;
+    vn_ScenePlayer& player = qk_ScenePlayer();
+    return player.SceneClock();
 }
 
 int32_t qk_SecondsToMs(float seconds)

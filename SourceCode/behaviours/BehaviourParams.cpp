@@ -5,12 +5,12 @@
 #include <iterator>
 
 #include "behaviours/AnimationKinds.h"
-#include "foundation/PlayerSeam.h"
 #include "scene/Handles.h"
 #include "scene/Objects.h"
 #include "scene/SceneMgr.h"
 #include "win32/CRuntime.h"
 #include "win32/Names.h"
+#include "script/ScriptPlayer.h"
 
 namespace
 {
@@ -105,12 +105,12 @@ int qk_KeyChoiceCode(int choice)
 
 bool qk_TextFieldHasFocus()
 {
-    return qk_PlayerSeam().TextFieldHasFocus();
+    return qk_ScriptPlayer().TextFieldHasFocus();
 }
 
 bool qk_EditBoxActive()
 {
-    return qk_PlayerSeam().EditBoxActive();
+    return qk_ScriptPlayer().EditBoxActive();
 }
 
 bool qk_IsLiveAnimation(const vn_Animation* a, uint64_t serial)

@@ -17,7 +17,6 @@
 #include "behaviours/BehaviourParams.h"
 #include "foundation/ColorRamp.h"
 #include "foundation/Curve.h"
-#include "foundation/PlayerSeam.h"
 #include "images/AVIReader.h"
 #include "images/ImageAcquire.h"
 #include "images/ImageMgr.h"
@@ -28,6 +27,7 @@
 #include "scene/TextBlit.h"
 #include "scene/SceneMgr.h"
 #include "win32/CRuntime.h"
+#include "scene/ScenePlayer.h"
 
 namespace
 {
@@ -411,7 +411,7 @@ bool AnimateLightColorChange(vn_Animation* a, vn_AnimateFlags&, bool&, vn_Object
     if (qk_BoolParam(*a, "Randomize Time?"))
     {
         // A new length whenever none is set or this frame's step would leave 0..length.
-        const uint32_t now = qk_PlayerSeam().SceneClock();
+        const uint32_t now = qk_ScenePlayer().SceneClock();
         const int32_t step = a->LastClock ? int32_t(now - a->LastClock) : 0;
         if (a->WorkInt <= 0 || a->Elapsed + step < 0 || a->Elapsed + step > a->WorkInt)
             a->WorkInt = t <= 1 ? 1 : int32_t(1.0 + crt_rand() * (1.0 / 32767.0) * double(t - 1));

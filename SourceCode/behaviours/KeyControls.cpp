@@ -122,7 +122,7 @@ bool AnimateObjectKeyMove(vn_Animation* a, vn_AnimateFlags& flags, bool&, vn_Obj
         }
         flags.refreshBounds = true;
         flags.growParentBounds = true;
-        const float dt = float(qk_PlayerSeam().FrameStep()) * 0.001f;
+        const float dt = float(qk_ScenePlayer().FrameStep()) * 0.001f;
         D3DXVECTOR3 m = move * dt, t = turn * dt;
         if (system == VN_KEYMOVE_OBJECT_LEGACY)
         {
@@ -233,7 +233,7 @@ bool AnimateAirplaneControler(vn_Animation* a, vn_AnimateFlags&, bool&, vn_Objec
     const float L = (lift ? lift->Evaluate(speedShare, 1.0f) : 0.0f) * liftForce;
     dBodyAddForce(object->body, Z.x * L, Z.y * L, Z.z * L);
     const bool open = KeysOpen();
-    const uint32_t step = qk_PlayerSeam().FrameStep();
+    const uint32_t step = qk_ScenePlayer().FrameStep();
     auto thrust = [&](bool withTurbo)
     {
         throttle->heldMs = std::min(throttle->heldMs + step, accelMs);

@@ -62,8 +62,8 @@ bool AnimateKeyTransform(vn_Animation* a, vn_AnimateFlags& flags, bool&, vn_Obje
     const int repeats = a->params.ReadNextInt();
     if (object) object->flags |= VN_OF_POST_MULTIPLY;
     if (!a->keys) return true;
-    vn_ScenePlayer* player = qk_ScenePlayer();
-    if (!player || player->PlayState() != VN_PLAY_RUNNING) return true;
+    vn_ScenePlayer& player = qk_ScenePlayer();
+    if (player.PlayState() != VN_PLAY_RUNNING) return true;
     if (a->Started && !a->WaitStartDelay(delay))
         a->AdvanceClock(action, repeats, qk_SecondsToMs(a->keys->GetEndTime()), object);
     if (!a->keys) return true; // a handler of the stop may have reset it

@@ -8,13 +8,13 @@
 #include "behaviours/BehaviourParams.h"
 #include "foundation/DeviceServices.h"
 #include "foundation/PlayerInput.h"
-#include "foundation/PlayerSeam.h"
 #include "scene/CameraNavigation.h"
 #include "scene/Handles.h"
 #include "scene/Objects.h"
 #include "scene/SceneMgr.h"
 #include "scene/PhysicsWorld.h"
 #include "scene/SceneSeams.h"
+#include "script/ScriptPlayer.h"
 
 namespace
 {
@@ -32,7 +32,7 @@ void MarkMoved(vn_AnimateFlags& flags, vn_Object* object)
 
 bool AnimateUserSpinable(vn_Animation* a, vn_AnimateFlags& flags, bool&, vn_Object* object)
 {
-    vn_PlayerSeam& player = qk_PlayerSeam();
+    vn_ScenePlayer& player = qk_ScenePlayer();
     if (!a->Started || !player.RightButtonHeld())
     {
         a->Started = false;
@@ -94,7 +94,7 @@ constexpr bool kAxes[7][3] = {{true, false, false}, {false, true, false}, {false
 
 bool AnimateUserMovable(vn_Animation* a, vn_AnimateFlags& flags, bool&, vn_Object* object)
 {
-    vn_PlayerSeam& player = qk_PlayerSeam();
+    vn_ScenePlayer& player = qk_ScenePlayer();
     if (!a->Started || !player.RightButtonHeld())
     {
         a->Started = false;
@@ -140,14 +140,14 @@ bool AnimateUserMovable(vn_Animation* a, vn_AnimateFlags& flags, bool&, vn_Objec
         if (hit)
         {
             if (!a->Reverse && hitSound && *hitSound)
-                if (vn_SoundSystem* sound = player.SoundSystem())
+                if (vn_SoundSystem* sound = qk_ScriptPlayer().SoundSystem())
                     sound->PlaySoundByName(hitSound, -1, 0, 0, 0.0f, 32000.0f, 360.0f, 360.0f, nullptr);
             std::copy(before, before + 3, a->LastAmounts);
             a->Reverse = true;
             // The mouse is led back onto the object where it stopped.
             const D3DXVECTOR3 held = centre + D3DXVECTOR3(before[0], before[1], before[2]);
             scene->WorldToScreen(&a->PickX, &a->PickY, &held, -1, false);
-            player.SetCursorPosition(a->PickX, a->PickY);
+            qk_ScriptPlayer().SetCursorPosition(a->PickX, a->PickY);
             scene->ScreenPointToPlanePoint(&a->WorkPoint, a->PickX, a->PickY, -1, false, false);
         }
         else
@@ -165,7 +165,7 @@ void AfterMovableActivation(vn_Animation* a, int event, bool, vn_Object* object,
     a->params.m_Cursor = 1;
     const int limit = std::clamp(a->params.ReadNextInt(), 0, 6);
     int x = 0, y = 0;
-    qk_PlayerSeam().MousePosition(&x, &y);
+    qk_ScenePlayer().MousePosition(&x, &y);
     a->WorkPoint = DragPoint(a->scene, a, object, limit, x, y);
 }
 } // namespace

@@ -18,6 +18,7 @@
 #include "scene/PhysicsClass.h"
 #include "scene/PhysicsWorld.h"
 #include "scene/SceneMgr.h"
+#include "scene/ScenePlayer.h"
 
 namespace
 {
@@ -246,7 +247,7 @@ bool AnimateRigidBody(vn_Animation* a, vn_AnimateFlags& flags, bool&, vn_Object*
         return true;
     // 3.
     scene->physicsEnabled = 1;
-    const uint32_t frameStep = qk_PlayerSeam().FrameStep();
+    const uint32_t frameStep = qk_ScenePlayer().FrameStep();
     // 4. A limited life.
     if (length > 0)
     {
@@ -501,7 +502,7 @@ bool AnimateFourWheelCarControls(vn_Animation* a, vn_AnimateFlags&, bool&, vn_Ob
     }
     if (flip) dBodyAddRelTorque(object->body, flipTorque, 0, 0);
     // 5. The drive command.
-    const uint32_t frameStep = qk_PlayerSeam().FrameStep();
+    const uint32_t frameStep = qk_ScenePlayer().FrameStep();
     const float accelMs = accelSeconds * 1000.0f;
     auto pedal = [&]
     {
@@ -674,13 +675,13 @@ bool AnimatePhysicsKeyPush(vn_Animation* a, vn_AnimateFlags&, bool&, vn_Object* 
         a->KindBytes[0] = 0;
         return true;
     }
-    const uint32_t clock = qk_PlayerSeam().SceneClock();
+    const uint32_t clock = qk_ScenePlayer().SceneClock();
     if (!a->KindBytes[0])
     {
         a->WorkInt = int32_t(clock);
         a->KindBytes[0] = 1;
     }
-    const uint32_t frameStep = qk_PlayerSeam().FrameStep();
+    const uint32_t frameStep = qk_ScenePlayer().FrameStep();
     // A frame that counted as none pushes nothing (the values are per second of frame time).
     if (frameStep == 0) return true;
     float k = 1000.0f / float(frameStep);

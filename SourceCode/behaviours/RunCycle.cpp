@@ -11,19 +11,20 @@
 #include "scene/Objects.h"
 #include "scene/SceneMgr.h"
 #include "scene/SceneSeams.h"
+#include "script/ScriptPlayer.h"
 
 namespace
 {
 uint32_t Now()
 {
-    vn_ScenePlayer* player = qk_ScenePlayer();
-    return player ? player->SceneClock() : 0;
+    vn_ScenePlayer& player = qk_ScenePlayer();
+    return player.SceneClock();
 }
 
 bool Paused()
 {
-    vn_ScenePlayer* player = qk_ScenePlayer();
-    return player && player->Paused();
+    vn_ScenePlayer& player = qk_ScenePlayer();
+    return player.Paused();
 }
 
 int32_t ClampToInt32(int64_t value)
@@ -284,24 +285,22 @@ bool vn_Animation::Start(int32_t delay, vn_Object* object, bool notifyOnly)
     const uint64_t owner = qk_HandleOf(object);
     if (!Started && !Paused() && object)
     {
-        vn_ScenePlayer* player = qk_ScenePlayer();
+        vn_ScenePlayer& player = qk_ScenePlayer();
         const bool sceneHandler = qk_HasSceneEventCode(kSceneEventObjectAni);
         const bool ownHandler = object->onAni != nullptr;
         const std::string display = GetDisplayName();
         bool vetoed = false;
-        if (player)
+        if (sceneHandler || ownHandler)
         {
-            if (sceneHandler || ownHandler)
-            {
-                player->SetLispVariable("vObject", object->Name());
-                player->SetLispVariable("vObjectAni", display.c_str());
-            }
-            if (sceneHandler) vetoed = !player->FireSceneEvent(kSceneEventObjectAni, nullptr, object->Name());
-            if (!vetoed && ownHandler && qk_ObjectFromHandle(owner) && object->onAni)
-                vetoed = !player->FireSceneEvent(kSceneEventObjectAni, object->onAni, object->Name());
-            if (!vetoed && qk_ObjectFromHandle(owner))
-                vetoed = !player->PlugInsObjectAni(object, sceneHandler || ownHandler ? display.c_str() : "");
+            player.SetLispVariable("vObject", object->Name());
+            player.SetLispVariable("vObjectAni", display.c_str());
         }
+        if (sceneHandler) vetoed = !player.FireSceneEvent(kSceneEventObjectAni, nullptr, object->Name());
+        if (!vetoed && ownHandler && qk_ObjectFromHandle(owner) && object->onAni)
+            vetoed = !player.FireSceneEvent(kSceneEventObjectAni, object->onAni, object->Name());
+        if (!vetoed && qk_ObjectFromHandle(owner))
+            vetoed = !qk_ScriptPlayer().PlugInsObjectAni(object,
+                                                         sceneHandler || ownHandler ? display.c_str() : "");
         // A handler may have deleted the object or this behaviour: nothing more happens then.
         if (!IsLiveBehaviour(this, self) || !qk_ObjectFromHandle(owner)) return false;
         if (vetoed)
@@ -325,24 +324,21 @@ void vn_Animation::Stop(vn_Object* object)
     const uint64_t self = serial;
     if (Started && !Paused() && object)
     {
-        vn_ScenePlayer* player = qk_ScenePlayer();
+        vn_ScenePlayer& player = qk_ScenePlayer();
         const uint64_t owner = object->serial;
         const bool sceneHandler = qk_HasSceneEventCode(kSceneEventObjectAniStop);
         const bool ownHandler = object->onAniStop != nullptr;
         const std::string display = GetDisplayName();
-        if (player)
+        if (sceneHandler || ownHandler)
         {
-            if (sceneHandler || ownHandler)
-            {
-                player->SetLispVariable("vObject", object->Name());
-                player->SetLispVariable("vObjectAni", display.c_str());
-            }
-            if (sceneHandler) player->FireSceneEvent(kSceneEventObjectAniStop, nullptr, object->Name());
-            if (ownHandler && qk_ObjectFromHandle(owner) && object->onAniStop)
-                player->FireSceneEvent(kSceneEventObjectAniStop, object->onAniStop, object->Name());
-            if (qk_ObjectFromHandle(owner))
-                player->PlugInsObjectAniStop(object, sceneHandler || ownHandler ? display.c_str() : "");
+            player.SetLispVariable("vObject", object->Name());
+            player.SetLispVariable("vObjectAni", display.c_str());
         }
+        if (sceneHandler) player.FireSceneEvent(kSceneEventObjectAniStop, nullptr, object->Name());
+        if (ownHandler && qk_ObjectFromHandle(owner) && object->onAniStop)
+            player.FireSceneEvent(kSceneEventObjectAniStop, object->onAniStop, object->Name());
+        if (qk_ObjectFromHandle(owner))
+            qk_ScriptPlayer().PlugInsObjectAniStop(object, sceneHandler || ownHandler ? display.c_str() : "");
         if (!IsLiveBehaviour(this, self)) return;
     }
     if (const vn_AnimationStopWork work = qk_AnimationKindOps(kind).stop) work(this, object);

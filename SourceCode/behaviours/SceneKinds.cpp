@@ -15,6 +15,7 @@
 #include "scene/Objects.h"
 #include "scene/SceneMgr.h"
 #include "script/ApiScene.h"
+#include "script/ScriptPlayer.h"
 
 namespace
 {
@@ -98,7 +99,7 @@ bool AnimateInventoryMode(vn_Animation* a, vn_AnimateFlags&, bool&, vn_Object*)
 bool AnimateSetWindowsCursor(vn_Animation* a, vn_AnimateFlags&, bool&, vn_Object* object)
 {
     if (!qk_RunningPastDelay(a)) return true;
-    vn_PlayerSeam& player = qk_PlayerSeam();
+    vn_ScriptPlayer& player = qk_ScriptPlayer();
     a->WorkInt = player.CurrentCursor();
     const int choice = qk_IntParam(*a, "Cursor");
     player.SetCurrentCursor(kCursorResources[choice >= 0 && choice < 5 ? choice : 0]);
@@ -110,7 +111,7 @@ bool AnimateSetWindowsCursor(vn_Animation* a, vn_AnimateFlags&, bool&, vn_Object
 void SetWindowsCursorActivation(vn_Animation* a, int event, bool, vn_Object*, vn_Object*)
 {
     if (event == VN_EVENT_UNTRIGGER && qk_Choice(*a) == kRestoreOnUntrigger)
-        qk_PlayerSeam().SetCurrentCursor(a->WorkInt);
+        qk_ScriptPlayer().SetCurrentCursor(a->WorkInt);
 }
 
 bool AnimateMakeObjectNonPickable(vn_Animation* a, vn_AnimateFlags&, bool&, vn_Object* object)
@@ -138,7 +139,7 @@ bool AnimateExitScene(vn_Animation* a, vn_AnimateFlags&, bool&, vn_Object*)
 {
     if (!qk_RunningPastDelay(a)) return true;
     Finish(a);
-    qk_PlayerSeam().ExitScene();
+    qk_ScriptPlayer().ExitScene();
     return true;
 }
 
@@ -147,7 +148,7 @@ bool AnimateRestartScene(vn_Animation* a, vn_AnimateFlags&, bool&, vn_Object*)
     if (!qk_RunningPastDelay(a)) return true;
     Finish(a);
     // The player restarts the scene at this frame's scene change, not inside the update pass.
-    qk_PlayerSeam().RestartScene();
+    qk_ScriptPlayer().RestartScene();
     return true;
 }
 } // namespace

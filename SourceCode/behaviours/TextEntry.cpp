@@ -11,13 +11,13 @@
 
 #include "behaviours/AnimationKinds.h"
 #include "behaviours/BehaviourParams.h"
-#include "foundation/PlayerSeam.h"
 #include "images/Draw.h"
 #include "scene/ObjectPhysics.h"
 #include "scene/Objects.h"
 #include "scene/SceneMgr.h"
 #include "scene/SceneSeams.h"
 #include "scene/TextBlit.h"
+#include "script/ScriptPlayer.h"
 
 namespace
 {
@@ -66,8 +66,8 @@ void FillBar(vn_Canvas& canvas, uint32_t colour, int left, int top, int right, i
 bool DrawEditBox(vn_Animation* a, vn_Object* object, int view)
 {
     if (!a || !object || object->kind != VN_OBJ_SCREEN_BLIT || !a->scene) return false;
-    vn_PlayerSeam& player = qk_PlayerSeam();
-    vn_Image* backBuffer = player.BackBufferImage();
+    vn_ScenePlayer& player = qk_ScenePlayer();
+    vn_Image* backBuffer = qk_ScriptPlayer().BackBufferImage();
     const vn_View& v = a->scene->View(view);
     const float W = float(v.viewport.Width), H = float(v.viewport.Height);
     if (!backBuffer || !(W > 0.0f) || !(H > 0.0f)) return false;
@@ -112,8 +112,8 @@ bool DrawEditBox(vn_Animation* a, vn_Object* object, int view)
 void EditBoxActivation(vn_Animation* a, int, bool, vn_Object* object, vn_Object*)
 {
     if (!a->Started || !object || object->kind != VN_OBJ_SCREEN_BLIT) return;
-    a->WorkInt = int32_t(qk_PlayerSeam().SceneClock());
-    qk_PlayerSeam().SetActiveEditBox(a, object);
+    a->WorkInt = int32_t(qk_ScenePlayer().SceneClock());
+    qk_ScriptPlayer().SetActiveEditBox(a, object);
 }
 
 void FreeTextBlit(vn_Animation* a, vn_Object*, bool&, bool&)

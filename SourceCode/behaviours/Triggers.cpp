@@ -24,6 +24,8 @@
 #include "scene/SceneMgr.h"
 #include "script/ApiScene.h"
 #include "win32/Names.h"
+#include "scene/ScenePlayer.h"
+#include "script/ScriptPlayer.h"
 
 namespace
 {
@@ -227,7 +229,7 @@ bool AnimateKeyboardTrigger(vn_Animation* a, vn_AnimateFlags&, bool&, vn_Object*
 bool MouseRay(CSceneMgr* scene, int* x, int* y, D3DXVECTOR3* origin, D3DXVECTOR3* direction)
 {
     if (!scene) return false;
-    qk_PlayerSeam().MousePosition(x, y);
+    qk_ScenePlayer().MousePosition(x, y);
     return scene->ScreenPointToRay(origin, direction, *x, *y, scene->currentView, false);
 }
 
@@ -247,8 +249,9 @@ bool MouseButtonDown(int choice)
     // "Left", "Middle", "Right", "4th" on the devices' button bits 0, 2, 1, 3.
     static constexpr int kBits[4] = {0, 2, 1, 3};
     if (choice < 0 || choice > 3) return false;
-    vn_PlayerSeam& player = qk_PlayerSeam();
-    if (vn_InputDevices* input = player.InputDevices()) return (input->MouseButtons() >> kBits[choice]) & 1;
+    vn_ScenePlayer& player = qk_ScenePlayer();
+    if (vn_InputDevices* input = qk_ScriptPlayer().InputDevices())
+        return (input->MouseButtons() >> kBits[choice]) & 1;
     if (choice == 0) return player.LeftButtonHeld();
     if (choice == 2) return player.RightButtonHeld();
     return false;

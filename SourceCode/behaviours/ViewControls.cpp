@@ -11,6 +11,7 @@
 #include "scene/Objects.h"
 #include "scene/SceneMgr.h"
 #include "scene/SceneSeams.h"
+#include "script/ScriptPlayer.h"
 
 namespace
 {
@@ -38,11 +39,11 @@ struct vn_Mouse
     bool left = false, right = false, middle = false;
     vn_Mouse()
     {
-        vn_PlayerSeam& p = qk_PlayerSeam();
+        vn_ScenePlayer& p = qk_ScenePlayer();
         p.MousePosition(&x, &y);
         left = p.LeftButtonHeld();
         right = p.RightButtonHeld();
-        middle = p.MiddleButtonHeld();
+        middle = qk_ScriptPlayer().MiddleButtonHeld();
     }
 };
 
@@ -136,13 +137,13 @@ bool AnimateFirstPersonViewControl(vn_Animation* a, vn_AnimateFlags&, bool&, vn_
             else
                 f.Move(scene, kLookAround, dx, lookDy, nullptr, f.walk);
             // The cursor goes back, so the mouse can be dragged without end.
-            qk_PlayerSeam().SetCursorPosition(a->PickX, a->PickY);
+            qk_ScriptPlayer().SetCursorPosition(a->PickX, a->PickY);
         }
         // Taken in every frame, acting or not: a drag that starts later measures from where the
         // mouse was, with no jump.
-        qk_PlayerSeam().MousePosition(&a->PickX, &a->PickY);
+        qk_ScenePlayer().MousePosition(&a->PickX, &a->PickY);
         if (f.autoReturn && scene->HoldsLookPoint() && !lookKey && !m.left && !m.right &&
-            !qk_PlayerSeam().RenderingToImage())
+            !qk_ScenePlayer().RenderingToImage())
             StartLookReturn(scene);
     }
     const bool running = keys.Down(f.keys[K::Run]);
@@ -171,7 +172,7 @@ bool AnimateFirstPersonViewControl(vn_Animation* a, vn_AnimateFlags&, bool&, vn_
         if (keys.Down(f.keys[key]))
         {
             D3DXVECTOR3 side(0, 0, 0);
-            qk_PlayerSeam().CameraStrafeVector(&side, f.walls, f.walk);
+            qk_ScriptPlayer().CameraStrafeVector(&side, f.walls, f.walk);
             side *= sign;
             f.Move(scene, kSlide, turnStep, 0, &side, f.walk);
         }

@@ -1,7 +1,7 @@
 // DeviceServices.h - the sound system, the input devices and the network session as the code
 // below the application uses them (the plug-in entries, the builtins, the behaviours). The
 // application's CSound, CControls and CInternet implement these; the player seam hands them out
-// (vn_PlayerSeam::SoundSystem, InputDevices, NetworkSession), null while there is none.
+// (vn_ScriptPlayer::SoundSystem, InputDevices, NetworkSession), null while there is none.
 #pragma once
 
 #include <cstddef>
@@ -92,3 +92,17 @@ public:
     virtual bool SendNetMessage(uint32_t kind, const void* payload, uint32_t length, const char* targetName,
                                 bool guaranteed) = 0;
 };
+
+// The session (null: none) is connected and this player hosts it.
+inline bool qk_HostsSession(const vn_NetworkSession* session)
+{
+    return session && session->Connected() && session->IsHost();
+}
+
+// Only while this player hosts a connected session: a message to every other player with
+// guaranteed delivery (the behaviours' activations). False otherwise.
+inline bool qk_BroadcastFromHost(vn_NetworkSession* session, uint32_t kind, const void* payload,
+                                 uint32_t length)
+{
+    return qk_HostsSession(session) && session->SendNetMessage(kind, payload, length, nullptr, true);
+}

@@ -13,12 +13,12 @@
 #include <cmath>
 #include <vector>
 
-#include "foundation/PlayerSeam.h"
 #include "foundation/Utility.h"
 #include "generators/BooleanTree.h"
 #include "generators/Generators.h"
 #include "scene/MeshEdit.h"
 #include "scene/SceneMgr.h"
+#include "scene/ScenePlayer.h"
 
 namespace
 {
@@ -515,7 +515,7 @@ namespace
 bool RunStep(vn_Object* boolean, vn_Object* a, vn_Object* b, int step, int operation, bool materials,
              bool deleteFirst, bool deleteSecond, bool used[kTexSets], bool* empty)
 {
-    const bool playing = qk_PlayerSeam().PlayState() == VN_PLAY_RUNNING;
+    const bool playing = qk_ScenePlayer().PlayState() == VN_PLAY_RUNNING;
     Operand A, B;
     if (!ReadOperand(a, playing && a != boolean, false, 0, A, used) ||
         !ReadOperand(b, playing, true, uint32_t(step + 1), B, used))

@@ -6,11 +6,11 @@
 #include <cmath>
 #include <vector>
 
-#include "foundation/PlayerSeam.h"
 #include "generators/Generators.h"
 #include "generators/HelperIcons.h"
 #include "scene/ObjectPhysics.h"
 #include "scene/SceneMgr.h"
+#include "scene/ScenePlayer.h"
 
 namespace
 {
@@ -189,7 +189,7 @@ bool qk_BuildJoint(vn_Object* object, const vn_BuildArgs& args)
     const bool useHigh = p.ReadNextBool();
     const float high = float(p.ReadNextFloat() * kDegreesToRadians);
     const float sliderStops[2] = {float(p.ReadNextFloat()), float(p.ReadNextFloat())};
-    if (qk_PlayerSeam().PlayState() == VN_PLAY_RUNNING)
+    if (qk_ScenePlayer().PlayState() == VN_PLAY_RUNNING)
     {
         object->UpdateJoint();
         return true;

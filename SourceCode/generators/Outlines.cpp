@@ -112,10 +112,10 @@ bool qk_BuildPoint(vn_Object* object, const vn_BuildArgs&)
     point.y = p.ReadNextFloat();
     point.z = p.ReadNextFloat();
     object->ComputeVertexLayout();
-    const vn_ScenePlayer* player = qk_ScenePlayer();
+    vn_ScenePlayer& player = qk_ScenePlayer();
     const bool reusable = object->vertexBuffer && object->allocatedFvf == object->fvf &&
                           object->faceCount == 0 && object->vertexCount == 1;
-    if (!reusable && player && const_cast<vn_ScenePlayer*>(player)->MaxVertices() == 0)
+    if (!reusable && player.MaxVertices() == 0)
     {
         object->ReleaseGeometry();
         return false;

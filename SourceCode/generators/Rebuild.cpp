@@ -379,9 +379,9 @@ bool BoundsReadBeforeEnd(vn_Object* object, bool inheritsWeights)
 void SplitOversized(vn_Object* object)
 {
     if (!object->softwareMesh || (object->flags & VN_OF_REBUILD_REQUEST)) return;
-    vn_ScenePlayer* player = qk_ScenePlayer();
-    const uint32_t maxVertices = player ? player->MaxVertices() : 0;
-    const uint32_t maxIndices = player ? player->MaxIndices() : 0;
+    vn_ScenePlayer& player = qk_ScenePlayer();
+    const uint32_t maxVertices = player.MaxVertices();
+    const uint32_t maxIndices = player.MaxIndices();
     if (maxVertices == 0 || maxIndices == 0) return; // no device to split for
     int64_t k = std::max<int64_t>(object->vertexCount / maxVertices + 2, object->indexCount / maxIndices + 2);
     if (k > kMaxSliceSteps)

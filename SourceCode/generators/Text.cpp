@@ -38,8 +38,8 @@ bool Near(const D3DXVECTOR3& n, float z)
 HRESULT MakeTextMesh(const char* text, const char* fontDescription, float deviation, float extrusion,
                      ID3DXMesh** mesh)
 {
-    vn_ScenePlayer* player = qk_ScenePlayer();
-    IDirect3DDevice9* device = player ? player->Device() : nullptr;
+    vn_ScenePlayer& player = qk_ScenePlayer();
+    IDirect3DDevice9* device = player.Device();
     HDC dc = CreateCompatibleDC(nullptr);
     HFONT font = nullptr;
     if (fontDescription && *fontDescription && qk_App().sceneSeam)

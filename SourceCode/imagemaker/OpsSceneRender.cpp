@@ -8,11 +8,11 @@
 
 #include "foundation/AppContext.h"
 #include "foundation/Files.h"
-#include "foundation/PlayerSeam.h"
 #include "foundation/Utility.h"
 #include "imagemaker/OpHelpers.h"
 #include "imagemaker/Ops.h"
 #include "scene/SceneMgr.h"
+#include "scene/ScenePlayer.h"
 
 namespace
 {
@@ -37,11 +37,11 @@ vn_Object* FindCamera(CSceneMgr* scene, const char* name)
 // every way out its lights go off, it is destroyed and the player's own scene is current again.
 struct SecondScene
 {
-    vn_PlayerSeam& seam;
+    vn_ScenePlayer& seam;
     CSceneMgr* player;
     std::unique_ptr<CSceneMgr> scene;
 
-    explicit SecondScene(vn_PlayerSeam& s) : seam(s), player(s.Scene())
+    explicit SecondScene(vn_ScenePlayer& s) : seam(s), player(s.Scene())
     {
         if (player) player->DisableLights();
         scene = std::make_unique<CSceneMgr>(false);
@@ -73,7 +73,7 @@ bool qk_SceneSnapshotOp(vn_ProcImage* image, vn_ImageLayerItem* item)
     image->GetRegionRect(&rect);
     vn_OutputCopy copy(out);
     if (!copy) return false;
-    vn_PlayerSeam& seam = qk_PlayerSeam();
+    vn_ScenePlayer& seam = qk_ScenePlayer();
     const bool current = !file || !*file || std::strcmp(file, "<current>") == 0;
     if (g_InSnapshot)
     {
@@ -125,7 +125,7 @@ bool qk_CameraViewOp(vn_ProcImage* image, vn_ImageLayerItem* item)
     vn_Image* out = image->EnsureOutput();
     CImageMgr* mgr = qk_ImageMgr();
     if (!out || !out->HasResource() || !mgr) return false;
-    CSceneMgr* playerScene = qk_PlayerSeam().Scene();
+    CSceneMgr* playerScene = qk_ScenePlayer().Scene();
     if (!out->renderToImage)
         out->renderToImage = new vn_RenderToImage();
     else

@@ -13,7 +13,6 @@
 #include "foundation/Files.h"
 #include "foundation/Package.h"
 #include "foundation/TextFormat.h"
-#include "foundation/PlayerSeam.h"
 #include "foundation/Utility.h"
 #include "foundation/Workers.h"
 #include "gdi/RegionShapes.h"
@@ -23,6 +22,7 @@
 #include "images/ImageMgr.h"
 #include "scene/SceneMgr.h"
 #include "win32/CRuntime.h"
+#include "scene/ScenePlayer.h"
 
 namespace
 {
@@ -127,8 +127,8 @@ struct DepthScope
 // The player window's suppress-progress flag, on while a handler runs.
 struct SuppressProgress
 {
-    SuppressProgress() { qk_PlayerSeam().SetSuppressProgress(true); }
-    ~SuppressProgress() { qk_PlayerSeam().SetSuppressProgress(false); }
+    SuppressProgress() { qk_ScenePlayer().SetSuppressProgress(true); }
+    ~SuppressProgress() { qk_ScenePlayer().SetSuppressProgress(false); }
     SuppressProgress(const SuppressProgress&) = delete;
     SuppressProgress& operator=(const SuppressProgress&) = delete;
 };
@@ -596,5 +596,5 @@ void qk_WarpQuad(const vn_ProcImage* image, vn_Canvas* canvas, const POINT corne
 
 bool qk_ImageProgress(int total, int done)
 {
-    return qk_PlayerSeam().UpdateProgressBar(total, done);
+    return qk_ScenePlayer().UpdateProgressBar(total, done);
 }

@@ -58,13 +58,13 @@ bool vn_RenderToImage::Render(vn_Image* image, bool addExtraSize)
 {
     if (!image || !image->texture) return false;
     vn_SceneSeam* access = qk_App().sceneSeam;
-    vn_PlayerSeam* player = qk_App().playerSeam;
+    vn_PlayerSeam& player = qk_PlayerSeam();
     IDirect3DDevice9* device = qk_App().deviceFacts.device;
-    if (!access || !player || !device || !scene) return false;
+    if (!access || !device || !scene) return false;
     const int format = image->format;
     if ((format == D3DFMT_R8G8B8 || format == D3DFMT_A8R8G8B8 || format == D3DFMT_X8R8G8B8 ||
          format == D3DFMT_R5G6B5 || format == D3DFMT_A1R5G5B5) &&
-        !player->CanRenderIntoFormat(format))
+        !player.CanRenderIntoFormat(format))
         return false;
 
     access->SetRenderingIntoImage(scene, true);
@@ -103,7 +103,7 @@ bool vn_RenderToImage::Render(vn_Image* image, bool addExtraSize)
     D3DVIEWPORT9 full{0, 0, width, height, 0.0f, 1.0f};
     access->SetViewViewport(scene, full);
 
-    player->BeginScene();
+    player.BeginScene();
     D3DVIEWPORT9 view = access->ViewViewport(scene);
     Failed(device->SetViewport(&view), __LINE__);
     if (camera) access->ApplyCameraSettings(scene, camera);
@@ -114,12 +114,12 @@ bool vn_RenderToImage::Render(vn_Image* image, bool addExtraSize)
                          clearColor, 1.0f, 0),
            __LINE__);
 
-    player->SetImageRenderingMark(true);
+    player.SetImageRenderingMark(true);
     access->SetupViewTransforms(scene);
     access->SetWorldTransformFromView(scene);
     access->ApplyViewRenderStates(scene);
     access->RenderView(scene);
-    player->SetImageRenderingMark(false);
+    player.SetImageRenderingMark(false);
 
     access->RestoreViewState(scene);
     access->SetupViewTransforms(scene);
@@ -130,7 +130,7 @@ bool vn_RenderToImage::Render(vn_Image* image, bool addExtraSize)
     view = access->ViewViewport(scene);
     Failed(device->SetViewport(&view), __LINE__);
     access->DisableLights(scene);
-    player->EndScene();
+    player.EndScene();
     access->SetRenderingIntoImage(scene, false);
 
     // The target is not lockable: its pixels come back through a system-memory copy.

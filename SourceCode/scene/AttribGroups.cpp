@@ -204,8 +204,7 @@ bool qk_DrawAttributeGroups(vn_Object* o, int view, bool drawLighting)
 {
     CSceneMgr* s = o->scene;
     IDirect3DDevice9* device = qk_SceneDevice();
-    vn_ScenePlayer* player = qk_ScenePlayer();
-    if (!device || !player) return true;
+    if (!device) return true;
     // Without slots the override material covers the whole geometry as one group.
     const uint32_t groups = o->lightMap ? uint32_t(std::max(o->lightMap->subsetCount, 0))
                                         : std::max(o->MaterialCount(), s->overrideMaterial ? 1u : 0u);

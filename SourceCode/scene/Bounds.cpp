@@ -713,8 +713,8 @@ void vn_Object::BakeTransform(const D3DXMATRIX* m, bool rebuild)
     if (kind == VN_OBJ_SCREEN_BLIT || kind == VN_OBJ_2D_TEXT_BLIT) return;
     NestingGuard guard(&t_bakeNesting);
     if (!guard.Ok("BakeTransform")) return;
-    vn_ScenePlayer* player = qk_ScenePlayer();
-    CSceneMgr* appScene = player ? player->Scene() : scene;
+    vn_ScenePlayer& player = qk_ScenePlayer();
+    CSceneMgr* appScene = player.Scene();
     const int tool = appScene ? appScene->sceneOption1 : 9;
     const D3DXMATRIX& bake = *m;
     if (IsLocalTransform())

@@ -8,6 +8,7 @@
 #include "foundation/PlayerInput.h"
 #include "scene/SceneMgr.h"
 #include "scene/SceneSeams.h"
+#include "foundation/PlayerSeam.h"
 
 namespace
 {
@@ -69,8 +70,8 @@ D3DXMATRIX qk_RotationAboutAxis(const D3DXVECTOR3& axis, float angle, const D3DX
 void CSceneMgr::LookAround(int type, int dx, int dy, float H)
 {
     vn_View& v = View(-1);
-    vn_ScenePlayer* player = qk_ScenePlayer();
-    const bool running = player && player->PlayState() == VN_PLAY_RUNNING;
+    vn_ScenePlayer& player = qk_ScenePlayer();
+    const bool running = player.PlayState() == VN_PLAY_RUNNING;
     const bool orbit = type == 3;
     const D3DXVECTOR3 pivot = orbit ? v.Target : v.Eye;
     D3DXVECTOR3& moving = orbit ? v.Eye : v.Target;
@@ -103,8 +104,8 @@ void CSceneMgr::MoveViewCamera(int type, bool collide, int dx, int dy, const D3D
                                float wallDistance, float eyeHeight, float walkSpeed, float turnFactor,
                                float runSpeed, int runKey, float largestStep, float fallSpeed)
 {
-    vn_ScenePlayer* player = qk_ScenePlayer();
-    const bool running = player && player->PlayState() == VN_PLAY_RUNNING;
+    vn_ScenePlayer& player = qk_ScenePlayer();
+    const bool running = player.PlayState() == VN_PLAY_RUNNING;
     if (transition.mode != 0) return;
     if (inventoryMode && running) return;
     vn_View& v = View(-1);
@@ -157,7 +158,7 @@ void CSceneMgr::MoveViewCamera(int type, bool collide, int dx, int dy, const D3D
         qk_ShowCursor(false);
         float yaw = kWalkTurnShare * kTwoPi / H * float(dx);
         if (turnFactor != 0.0f) yaw *= kTurnFactorScale * turnFactor;
-        const bool bothButtons = player && player->LeftButtonHeld() && player->RightButtonHeld();
+        const bool bothButtons = player.LeftButtonHeld() && player.RightButtonHeld();
         if (!transition.controller &&
             (qk_IsVirtualKeyDown(kShiftKey) || (bothButtons && navigationMode == 0)))
         {

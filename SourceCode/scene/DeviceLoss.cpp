@@ -114,8 +114,8 @@ void FreeKept(vn_Object* o)
 // The device the scene draws with now.
 IDirect3DDevice9* CurrentDevice()
 {
-    vn_ScenePlayer* player = qk_ScenePlayer();
-    return player ? player->Device() : nullptr;
+    vn_ScenePlayer& player = qk_ScenePlayer();
+    return player.Device();
 }
 
 // Gives the object back the mesh it set aside before a reset. A mesh of another device (the

@@ -9,27 +9,27 @@
 
 inline IDirect3DDevice9* qk_SceneDevice()
 {
-    vn_ScenePlayer* player = qk_ScenePlayer();
-    return player ? player->Device() : nullptr;
+    vn_ScenePlayer& player = qk_ScenePlayer();
+    return player.Device();
 }
 
 // The scene plays (play state 0).
 inline bool qk_ScenePlaying()
 {
-    vn_ScenePlayer* player = qk_ScenePlayer();
-    return player && player->PlayState() == VN_PLAY_RUNNING;
+    vn_ScenePlayer& player = qk_ScenePlayer();
+    return player.PlayState() == VN_PLAY_RUNNING;
 }
 
 inline bool qk_SceneBegun()
 {
-    vn_ScenePlayer* player = qk_ScenePlayer();
-    return player && player->SceneBegun();
+    vn_ScenePlayer& player = qk_ScenePlayer();
+    return player.SceneBegun();
 }
 
 inline bool qk_ScenePlayerFlag(const char* name)
 {
-    vn_ScenePlayer* player = qk_ScenePlayer();
-    return player && player->DeviceFlag(name);
+    vn_ScenePlayer& player = qk_ScenePlayer();
+    return player.DeviceFlag(name);
 }
 
 // A device call of object drawing: a failure is reported under the object source's name and

@@ -24,8 +24,8 @@ constexpr int kPickEvent = 36; // SceneObjectPick
 
 IDirect3DDevice9* Device()
 {
-    vn_ScenePlayer* player = qk_ScenePlayer();
-    return player ? player->Device() : nullptr;
+    vn_ScenePlayer& player = qk_ScenePlayer();
+    return player.Device();
 }
 
 D3DXMATRIX Translation(const D3DXVECTOR3& v)
@@ -218,19 +218,18 @@ vn_Object* CSceneMgr::PickInventoryObject(const D3DXVECTOR3& direction, const D3
         D3DXVECTOR3 lo, hi;
         TransformBox(object->GetBoundsMin(), object->GetBoundsMax(), entry.matrix, &lo, &hi);
         if (!IntersectRayAabb(&origin.x, &direction.x, &lo.x, &hi.x)) continue;
-        vn_ScenePlayer* player = qk_ScenePlayer();
-        if (!player) return object;
+        vn_ScenePlayer& player = qk_ScenePlayer();
         const uint64_t handle = entry.object;
         {
             // A handler that deletes the object has its deletion queued until the walk ends.
             WalkGuard walk(this);
             if (object->onPick)
             {
-                player->SetLispVariable("vObject", object->Name());
-                if (!player->FireSceneEvent(kPickEvent, object->onPick, object->Name())) return nullptr;
+                player.SetLispVariable("vObject", object->Name());
+                if (!player.FireSceneEvent(kPickEvent, object->onPick, object->Name())) return nullptr;
                 if (!qk_ObjectFromHandle(handle)) return nullptr;
             }
-            player->PlugInsObjectPick(object);
+            player.PlugInsObjectPick(object);
         }
         return qk_ObjectFromHandle(handle);
     }
@@ -245,8 +244,8 @@ bool CSceneMgr::DrawInventory(int view)
     const D3DXMATRIX saved = worldMatrix;
     D3DXMATRIX ring;
     D3DXMatrixRotationZ(&ring, ringAngle * 0.5f);
-    vn_ScenePlayer* player = qk_ScenePlayer();
-    const float step = player ? float(player->FrameStep()) : 0.0f;
+    vn_ScenePlayer& player = qk_ScenePlayer();
+    const float step = float(player.FrameStep());
     const float angle = ringAngle;
     ringAngle = std::fmod(ringAngle + step * kRingAnglePerMs, kRingAngleWrap);
 
@@ -302,9 +301,9 @@ bool CSceneMgr::DrawCursorObject()
     if (IDirect3DDevice9* device = Device()) device->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
 
     vn_View& v = View(-1);
-    vn_ScenePlayer* player = qk_ScenePlayer();
+    vn_ScenePlayer& player = qk_ScenePlayer();
     int mouseX = 0, mouseY = 0;
-    if (player) player->MousePosition(&mouseX, &mouseY);
+    player.MousePosition(&mouseX, &mouseY);
     const float width = float(v.viewport.Width), height = float(v.viewport.Height);
     // Offsets come from plug-ins and scripts: a value far off the screen saturates, never wraps.
     const int mx = qk_TruncToInt32(double(settings.cursorOffsetX) * 0.01 * width + mouseX);

@@ -91,16 +91,15 @@ float LightMultiplier(const vn_Object* o)
 // The progress bar takes ints: 64-bit counts are scaled down to fit.
 bool ReportProgress(uint64_t total, uint64_t done)
 {
-    vn_ScenePlayer* player = qk_ScenePlayer();
-    if (!player) return true;
+    vn_ScenePlayer& player = qk_ScenePlayer();
     while (total > uint64_t(INT_MAX))
         total >>= 1, done >>= 1;
-    return player->UpdateProgressBar(int(total), int(done));
+    return player.UpdateProgressBar(int(total), int(done));
 }
 
 void SetProgressText(const char* text)
 {
-    if (vn_ScenePlayer* player = qk_ScenePlayer()) player->SetProgressText(text, kProgressPhase);
+    qk_ScenePlayer().SetProgressText(text, kProgressPhase);
 }
 
 double PointSegmentDistance(const D3DXVECTOR3& p, const D3DXVECTOR3& a, const D3DXVECTOR3& b)
@@ -754,11 +753,11 @@ vn_LightMapStage qk_BeginLightMapStage(vn_Object* o, uint32_t group, bool* light
     vn_LightMapStage set;
     const vn_LightMap* map = o->lightMap;
     IDirect3DDevice9* device = qk_SceneDevice();
-    vn_ScenePlayer* player = qk_ScenePlayer();
+    vn_ScenePlayer& player = qk_ScenePlayer();
     CSceneMgr* s = o->scene;
-    if (!map || !device || !player || !s || !map->IsLitGroup(group)) return set;
+    if (!map || !device || !s || !map->IsLitGroup(group)) return set;
     const int n = std::max(s->stagesInUse, 0);
-    if (n >= player->MaxTextureStages()) return set;
+    if (n >= player.MaxTextureStages()) return set;
     const vn_Image* image = map->images[group];
     const DWORD stage = DWORD(n);
     const DWORD filter = map->blurred ? D3DTEXF_LINEAR : D3DTEXF_POINT;

@@ -23,10 +23,10 @@ constexpr size_t kNumberTextChars = 2;
 // Acquires the image a parameter names, with the player's asset-loading flag set meanwhile.
 vn_Image* AcquireParamImage(CSceneMgr* scene, const char* name)
 {
-    vn_ScenePlayer* player = qk_ScenePlayer();
-    if (player) player->SetAssetLoading(true);
+    vn_ScenePlayer& player = qk_ScenePlayer();
+    player.SetAssetLoading(true);
     vn_Image* image = qk_AcquireImage(scene, name, VN_IMAGE_TEXTURE, true, 0, 0, false, nullptr);
-    if (player) player->SetAssetLoading(false);
+    player.SetAssetLoading(false);
     return image;
 }
 
@@ -149,7 +149,7 @@ void CSceneMgr::ResolveAnimationReferences(std::vector<vn_Object*>* list)
 
 bool CSceneMgr::LoadSceneImages()
 {
-    vn_ScenePlayer* player = qk_ScenePlayer();
+    vn_ScenePlayer& player = qk_ScenePlayer();
     const auto& rendersScene = qk_SceneHooks().imageRendersScene;
     int total = 0, done = 0;
     for (int pass = 0; pass < 2 && !qk_CheckUserAbort(); ++pass)
@@ -174,18 +174,18 @@ bool CSceneMgr::LoadSceneImages()
                     QueueBackgroundImage(stage);
                     continue;
                 }
-                if (player) player->SetAssetLoading(true);
+                player.SetAssetLoading(true);
                 stage->LoadImage();
-                if (player) player->SetAssetLoading(false);
+                player.SetAssetLoading(false);
                 ++done;
-                if (player) player->UpdateProgressBar(total, done);
+                player.UpdateProgressBar(total, done);
             }
         }
         for (size_t i = 0; i < objects.size() && !qk_CheckUserAbort(); ++i)
         {
             if (!objects[i]) continue;
             LoadAnimationImages(objects[i], load, load ? &done : &total);
-            if (load && player) player->UpdateProgressBar(total, done);
+            if (load) player.UpdateProgressBar(total, done);
         }
     }
     return true;
@@ -218,12 +218,12 @@ void CSceneMgr::StepBackgroundLoader()
 
 void CSceneMgr::LoadStageImageThread(vn_TextureStage* stage)
 {
-    vn_ScenePlayer* player = qk_ScenePlayer();
-    CSceneMgr* application = player && player->Scene() ? player->Scene() : this;
+    vn_ScenePlayer& player = qk_ScenePlayer();
+    CSceneMgr* application = player.Scene() ? player.Scene() : this;
     application->backgroundLoading = true;
-    if (player) player->SetSuppressProgress(true);
+    player.SetSuppressProgress(true);
     if (stage) stage->LoadImage();
-    if (player) player->SetSuppressProgress(false);
+    player.SetSuppressProgress(false);
     application->backgroundLoading = false;
     qk_EndWorkerThread(1, true);
 }

@@ -33,8 +33,8 @@ constexpr int kFormatNormalMap = 63;         // the bump stage's normal map
 
 IDirect3DDevice9* PlayerDevice()
 {
-    vn_ScenePlayer* player = qk_ScenePlayer();
-    return player ? player->Device() : nullptr;
+    vn_ScenePlayer& player = qk_ScenePlayer();
+    return player.Device();
 }
 
 void Check(HRESULT hr, int line)
@@ -432,10 +432,10 @@ bool vn_TextureStage::PrepareImage()
 bool vn_TextureStage::Apply(int* deviceStage, float opacity, int view)
 {
     if (!deviceStage) return false;
-    vn_ScenePlayer* player = qk_ScenePlayer();
+    vn_ScenePlayer& player = qk_ScenePlayer();
     IDirect3DDevice9* device = PlayerDevice();
     const int n = *deviceStage;
-    if (!player || !device || n < 0 || n + 1 > player->MaxTextureStages()) return false;
+    if (!device || n < 0 || n + 1 > player.MaxTextureStages()) return false;
     if (kind == VN_STAGE_HIDDEN) return true;
     const DWORD stage = DWORD(n);
     if (!imageName.empty() && (!image || !(image->texture || image->cubeTexture || image->volumeTexture)))
@@ -498,8 +498,8 @@ bool vn_TextureStage::Apply(int* deviceStage, float opacity, int view)
     const bool solid = !viewRecord || viewRecord->FillMode == D3DFILL_SOLID;
     if (kind == VN_STAGE_BUMP && image)
     {
-        IDirect3DVertexShader9* shader = player->LightingVertexShader();
-        if (!player->BumpMapping() || !shader || !solid) return false;
+        IDirect3DVertexShader9* shader = player.LightingVertexShader();
+        if (!player.BumpMapping() || !shader || !solid) return false;
         VN_CHECK(device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_DOTPRODUCT3));
         VN_CHECK(device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1));
         VN_CHECK(device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE));
@@ -701,8 +701,8 @@ void vn_Material::GetDeviceMaterial(D3DMATERIAL9* out) const
 bool vn_Material::Apply(int* nextPassStage, bool* bumpSeen, int view)
 {
     IDirect3DDevice9* device = PlayerDevice();
-    vn_ScenePlayer* player = qk_ScenePlayer();
-    if (!device || !player || !scene) return false;
+    vn_ScenePlayer& player = qk_ScenePlayer();
+    if (!device || !scene) return false;
     scene->ResetRenderStates();
     if (view == -1) view = scene->currentView;
     D3DMATERIAL9 material;
@@ -717,14 +717,14 @@ bool vn_Material::Apply(int* nextPassStage, bool* bumpSeen, int view)
     VN_CHECK(device->SetRenderState(D3DRS_DESTBLEND, additive ? D3DBLEND_ONE : D3DBLEND_INVSRCALPHA));
     VN_CHECK(device->SetMaterial(&material));
     const bool solid = scene->View(view).FillMode == D3DFILL_SOLID;
-    const int maxStages = player->MaxTextureStages();
+    const int maxStages = player.MaxTextureStages();
     int n = 0;
     bool alphaImage = false;
     for (size_t i = 0; i < stages.size(); ++i)
     {
         vn_TextureStage& stage = *stages[i];
         if (stage.kind == VN_STAGE_HIDDEN) continue;
-        if (stage.kind == VN_STAGE_BUMP && !player->BumpMapping()) continue;
+        if (stage.kind == VN_STAGE_BUMP && !player.BumpMapping()) continue;
         if (stage.kind != VN_STAGE_NORMAL && !solid) continue;
         if (stage.image)
         {

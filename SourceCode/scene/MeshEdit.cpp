@@ -26,8 +26,8 @@ constexpr double kCutHigh = 1.0000016666666245;
 
 IDirect3DDevice9* PlayerDevice()
 {
-    vn_ScenePlayer* player = qk_ScenePlayer();
-    return player ? player->Device() : nullptr;
+    vn_ScenePlayer& player = qk_ScenePlayer();
+    return player.Device();
 }
 
 // Copies one vertex's bytes between two locked stores (the shorter vertex's bytes when a kept

@@ -17,8 +17,8 @@ constexpr uint32_t kWideIndexThreshold = 0xFFFF;
 
 IDirect3DDevice9* PlayerDevice()
 {
-    vn_ScenePlayer* player = qk_ScenePlayer();
-    return player ? player->Device() : nullptr;
+    vn_ScenePlayer& player = qk_ScenePlayer();
+    return player.Device();
 }
 
 // The declaration of a format, with the tangent frame's two elements after everything else.
@@ -109,7 +109,7 @@ bool vn_Object::AllocateGeometry(uint32_t vertices, uint32_t faces)
     }
     ComputeVertexLayout();
     const bool tangents = (flags & VN_OF_TANGENT_FRAME) != 0;
-    vn_ScenePlayer* player = qk_ScenePlayer();
+    vn_ScenePlayer& player = qk_ScenePlayer();
     if (faces > 0 && (fvf & D3DFVF_POSITION_MASK) != D3DFVF_XYZRHW)
     {
         if ((mesh || softwareMesh) && allocatedFvf == fvf && faceCount == faces && vertexCount == vertices &&
@@ -117,8 +117,8 @@ bool vn_Object::AllocateGeometry(uint32_t vertices, uint32_t faces)
             return ClearGeometry();
         ReleaseGeometry();
         allocatedFvf = fvf;
-        uint32_t maxVertices = player ? player->MaxVertices() : 0;
-        uint32_t maxIndices = player ? player->MaxIndices() : 0;
+        uint32_t maxVertices = player.MaxVertices();
+        uint32_t maxIndices = player.MaxIndices();
         if (vertices > maxVertices || uint64_t(faces) * 3 > maxIndices)
         {
             auto store = std::make_unique<vn_SoftwareMesh>();
@@ -154,10 +154,9 @@ bool vn_Object::AllocateGeometry(uint32_t vertices, uint32_t faces)
         IDirect3DDevice9* device = PlayerDevice();
         D3DCAPS9 caps{};
         if (device) device->GetDeviceCaps(&caps);
-        if (!device || !player || vertices - 1 > caps.MaxVertexIndex || faces > caps.MaxPrimitiveCount)
-            return false;
+        if (!device || vertices - 1 > caps.MaxVertexIndex || faces > caps.MaxPrimitiveCount) return false;
         // The buffer holds the layout's stride, tangent bytes included.
-        HRESULT hr = player->DeviceCreateVertexBuffer(vertices * uint32_t(stride), 0, fvf, &vertexBuffer);
+        HRESULT hr = player.DeviceCreateVertexBuffer(vertices * uint32_t(stride), 0, fvf, &vertexBuffer);
         if (hr != D3D_OK || !vertexBuffer)
         {
             vertexBuffer = nullptr;

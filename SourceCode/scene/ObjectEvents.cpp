@@ -122,22 +122,20 @@ struct WantedName
 // Runs a hit's handlers and plug-ins; false when one of them ended the hit.
 bool RunHitHandlers(vn_Object* object, vn_Object* hitter)
 {
-    vn_ScenePlayer* player = qk_ScenePlayer();
-    if (!player) return true;
+    vn_ScenePlayer& player = qk_ScenePlayer();
     const uint64_t self = object->serial;
     const bool sceneHandler = qk_HasSceneEventCode(kSceneEventObjectColis);
     if (object->onColis || sceneHandler)
     {
-        player->SetLispVariable("vObject", object->Name());
-        player->SetLispVariable("vHitByObject", hitter ? hitter->Name() : "");
+        player.SetLispVariable("vObject", object->Name());
+        player.SetLispVariable("vHitByObject", hitter ? hitter->Name() : "");
     }
-    if (sceneHandler && !player->FireSceneEvent(kSceneEventObjectColis, nullptr, object->Name()))
+    if (sceneHandler && !player.FireSceneEvent(kSceneEventObjectColis, nullptr, object->Name())) return false;
+    if (!Alive(self)) return false;
+    if (object->onColis && !player.FireSceneEvent(kSceneEventObjectColis, object->onColis, object->Name()))
         return false;
     if (!Alive(self)) return false;
-    if (object->onColis && !player->FireSceneEvent(kSceneEventObjectColis, object->onColis, object->Name()))
-        return false;
-    if (!Alive(self)) return false;
-    if (!player->PlugInsObjectColis(object, hitter)) return false;
+    if (!player.PlugInsObjectColis(object, hitter)) return false;
     return Alive(self);
 }
 
@@ -216,9 +214,8 @@ vn_BehaviourHooks& qk_BehaviourHooks()
 
 bool qk_HasSceneEventCode(int event)
 {
-    vn_ScenePlayer* player = qk_ScenePlayer();
-    if (!player) return false;
-    vn_FileBuffer** slot = player->SceneEventCode(event);
+    vn_ScenePlayer& player = qk_ScenePlayer();
+    vn_FileBuffer** slot = player.SceneEventCode(event);
     return slot && *slot;
 }
 
@@ -328,9 +325,9 @@ bool vn_Object::EvaluateAnimations(bool rebuilt)
         for (D3DXMATRIX& m : blendMatrices->matrices)
             D3DXMatrixIdentity(&m);
 
-    vn_ScenePlayer* player = qk_ScenePlayer();
-    const bool running = player && player->PlayState() == kPlayRunning;
-    const uint32_t now = player ? player->SceneClock() : 0;
+    vn_ScenePlayer& player = qk_ScenePlayer();
+    const bool running = player.PlayState() == kPlayRunning;
+    const uint32_t now = player.SceneClock();
     const vn_BehaviourHooks& hooks = qk_BehaviourHooks();
     vn_AnimateFlags changes;
     bool needsCollision = false;

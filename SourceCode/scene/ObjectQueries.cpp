@@ -608,7 +608,7 @@ vn_Object* qk_FindPickOwner(vn_Object* const* chain, size_t count)
             break;
         }
     vn_Object* object = chain[count - 1];
-    const bool running = qk_ScenePlayer() && qk_ScenePlayer()->PlayState() == VN_PLAY_RUNNING;
+    const bool running = qk_ScenePlayer().PlayState() == VN_PLAY_RUNNING;
     while (at > 0)
     {
         vn_Object* q = chain[at - 1];

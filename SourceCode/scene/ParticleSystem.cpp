@@ -12,7 +12,6 @@
 #include "d3d9/D3D9Layer.h"
 #include "foundation/FramePhases.h"
 #include "foundation/Kinds.h"
-#include "foundation/PlayerSeam.h"
 #include "foundation/Utility.h"
 #include "scene/DrawContext.h"
 #include "scene/Handles.h"
@@ -127,7 +126,7 @@ vn_Particle* vn_ParticleSystem::NewParticle(const vn_Particle* source)
         p.push = 0.0f;
     }
     p.dead = 0;
-    p.birth = qk_PlayerSeam().SceneClock();
+    p.birth = qk_ScenePlayer().SceneClock();
     live.push_back(p);
     liveCount = live.size();
     return &live.back();
@@ -348,7 +347,7 @@ bool vn_ParticleSystem::Update(vn_Object* e)
         CSceneMgr::WalkGuard walk(scene);
         BusyScope busy(m_busy);
         emitter = e;
-        vn_PlayerSeam& player = qk_PlayerSeam();
+        vn_ScenePlayer& player = qk_ScenePlayer();
         const uint32_t now = player.SceneClock();
         const uint32_t frameStep = player.FrameStep();
         // 1. Distance culling stops the clock.
@@ -467,7 +466,7 @@ bool vn_ParticleSystem::DrawPass(vn_Object* e, int view, vn_Object* t, int pass)
 {
     IDirect3DDevice9* device = qk_SceneDevice();
     if (!device || !scene) return true;
-    const uint32_t now = qk_PlayerSeam().SceneClock();
+    const uint32_t now = qk_ScenePlayer().SceneClock();
     const uint32_t most = std::min<uint32_t>(maxParticles, kMostParticles);
     const uint64_t templSerial = qk_HandleOf(t);
     if (t)
@@ -524,8 +523,8 @@ bool vn_ParticleSystem::DrawPass(vn_Object* e, int view, vn_Object* t, int pass)
     {
         ReleaseBuffers();
         if (most == 0) return true;
-        if (FAILED(qk_PlayerSeam().DeviceCreateVertexBuffer(UINT(uint64_t(most) * stride), D3DUSAGE_WRITEONLY,
-                                                            fvf, &vertexBuffer)) ||
+        if (FAILED(qk_ScenePlayer().DeviceCreateVertexBuffer(UINT(uint64_t(most) * stride),
+                                                             D3DUSAGE_WRITEONLY, fvf, &vertexBuffer)) ||
             !vertexBuffer)
         {
             vertexBuffer = nullptr;

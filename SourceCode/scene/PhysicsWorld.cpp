@@ -10,7 +10,6 @@
 #include <cstring>
 #include <mutex>
 
-#include "foundation/PlayerSeam.h"
 #include "foundation/Utility.h"
 #include "scene/Handles.h"
 #include "scene/ObjectEvents.h"
@@ -130,7 +129,7 @@ bool vn_PhysicsWorld::Init(CSceneMgr* owner)
     contactGroup = dJointGroupCreate(0);
     if (scene) dWorldSetGravity(world, -scene->gravity.x, -scene->gravity.y, -scene->gravity.z);
     accumulatedMs = 0;
-    lastTime = qk_PlayerSeam().SceneClock();
+    lastTime = qk_ScenePlayer().SceneClock();
     stepsRun = 0;
     return true;
 }
@@ -327,7 +326,7 @@ void vn_PhysicsWorld::Step(float milliseconds)
 
 bool vn_PhysicsWorld::StepClock()
 {
-    vn_PlayerSeam& player = qk_PlayerSeam();
+    vn_ScenePlayer& player = qk_ScenePlayer();
     const uint32_t now = player.SceneClock();
     if (player.Paused() || player.PlayState() != VN_PLAY_RUNNING)
     {

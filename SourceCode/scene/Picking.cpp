@@ -23,6 +23,7 @@
 #include "scene/ObjectQueries.h"
 #include "scene/SceneMgr.h"
 #include "win32/Names.h"
+#include "scene/ScenePlayer.h"
 
 namespace
 {
@@ -653,7 +654,7 @@ bool CSceneMgr::FollowGround(float eyeHeight, float largestStep, float fallSpeed
     if (!chosen) return true;
     const float standing = chosen->height + eyeHeight;
     const float h = v.Eye.z - standing;
-    vn_ScenePlayer* player = qk_ScenePlayer();
+    vn_ScenePlayer& player = qk_ScenePlayer();
     if (fallSpeed != 0.0f && h > 0.0f && h >= largestStep)
     {
         vn_CameraState state{v.Eye, v.Target, v.Up, v.FieldOfView, v.MinZPlane, v.MaxZPlane, v.ViewHeight};
@@ -662,7 +663,7 @@ bool CSceneMgr::FollowGround(float eyeHeight, float largestStep, float fallSpeed
         transition.end = state;
         transition.end.eye.z -= h;
         transition.end.target.z -= h;
-        transition.startTime = player ? player->SceneClock() : 0;
+        transition.startTime = player.SceneClock();
         // The fall lasts height / speed seconds, whichever sign the speed was given with.
         // A speed near zero (scripts set it) saturates the length rather than overflowing it.
         transition.duration = uint32_t(std::clamp(
@@ -676,15 +677,11 @@ bool CSceneMgr::FollowGround(float eyeHeight, float largestStep, float fallSpeed
     groundObject = qk_HandleOf(object);
     if (groundObject != previousGroundObject)
     {
-        if (player)
-        {
-            vn_FileBuffer** table = player->SceneEventCode(kNewGroundEvent);
-            if (object->onNewGround || (table && *table)) player->SetLispVariable("vObject", object->Name());
-            player->FireSceneEvent(kNewGroundEvent, nullptr, nullptr);
-            if (object->onNewGround)
-                player->FireSceneEvent(kNewGroundEvent, object->onNewGround, object->Name());
-            if (qk_IsLiveObject(object)) player->PlugInsNewGround(object);
-        }
+        vn_FileBuffer** table = player.SceneEventCode(kNewGroundEvent);
+        if (object->onNewGround || (table && *table)) player.SetLispVariable("vObject", object->Name());
+        player.FireSceneEvent(kNewGroundEvent, nullptr, nullptr);
+        if (object->onNewGround) player.FireSceneEvent(kNewGroundEvent, object->onNewGround, object->Name());
+        if (qk_IsLiveObject(object)) player.PlugInsNewGround(object);
         previousGroundObject = groundObject;
     }
     return true;

@@ -13,6 +13,7 @@
 #include "scene/KindTable.h"
 #include "scene/SceneMgr.h"
 #include "scene/TextBlit.h"
+#include "scene/ScenePlayer.h"
 
 namespace
 {
@@ -142,7 +143,7 @@ bool CSceneMgr::RenderView(int view, bool skipUpdates)
 {
     IDirect3DDevice9* device = qk_SceneDevice();
     if (!device) return false;
-    vn_ScenePlayer* player = qk_ScenePlayer();
+    vn_ScenePlayer& player = qk_ScenePlayer();
     // A stage's image is being replaced on the worker: the frame would draw a half-made texture.
     if (backgroundLoading) return true;
     vn_View& v = View(view);
@@ -155,7 +156,7 @@ bool CSceneMgr::RenderView(int view, bool skipUpdates)
     }
     if (objects.empty()) return true;
     SetViewLights(view, nullptr);
-    const bool running = player && player->PlayState() == VN_PLAY_RUNNING;
+    const bool running = player.PlayState() == VN_PLAY_RUNNING;
     if (!skipUpdates)
     {
         StepPhysics();
@@ -166,10 +167,10 @@ bool CSceneMgr::RenderView(int view, bool skipUpdates)
             m_updatePassRunning = false;
         }
     }
-    if (running && !player->Paused())
+    if (running && !player.Paused())
     {
-        player->FireSceneEvent(kScenePreDrawEvent, nullptr, nullptr);
-        player->PlugInsScenePreDraw(int(player->FrameStep()));
+        player.FireSceneEvent(kScenePreDrawEvent, nullptr, nullptr);
+        player.PlugInsScenePreDraw(int(player.FrameStep()));
     }
     {
         // Deletions asked for by behaviours met while drawing wait for the end of the pass.
@@ -351,12 +352,12 @@ bool CSceneMgr::DrawCrossMarker(int view, const D3DXVECTOR3& point, int size, D3
                                 const char* label)
 {
     IDirect3DDevice9* device = qk_SceneDevice();
-    vn_ScenePlayer* player = qk_ScenePlayer();
-    if (!device || !player) return false;
+    vn_ScenePlayer& player = qk_ScenePlayer();
+    if (!device) return false;
     ResetRenderStates();
     if (qk_ReportDXError(device->SetRenderState(D3DRS_LIGHTING, FALSE), "SceneMgr", 749)) return false;
     const float s = GetWorldSizeOfPixels(view, &point, size / 6);
-    if (!markerBuffer && player->DeviceCreateVertexBuffer(96, D3DUSAGE_WRITEONLY, 0, &markerBuffer) != D3D_OK)
+    if (!markerBuffer && player.DeviceCreateVertexBuffer(96, D3DUSAGE_WRITEONLY, 0, &markerBuffer) != D3D_OK)
     {
         markerBuffer = nullptr;
         return false;
@@ -380,8 +381,8 @@ bool CSceneMgr::DrawCrossMarker(int view, const D3DXVECTOR3& point, int size, D3
     v[5].z -= s;
     std::copy(v, v + 6, static_cast<MarkerVertex*>(data));
     qk_ReportDXError(markerBuffer->Unlock(), "SceneMgr", 779);
-    player->DeviceSetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE);
-    player->DeviceSetStreamSource(markerBuffer, sizeof(MarkerVertex));
+    player.DeviceSetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE);
+    player.DeviceSetStreamSource(markerBuffer, sizeof(MarkerVertex));
     qk_ReportDXError(device->DrawPrimitive(D3DPT_LINELIST, 0, 3), "SceneMgr", 784);
     if (label && *label)
     {

@@ -15,14 +15,14 @@ namespace
 {
 IDirect3DDevice9* Device()
 {
-    vn_ScenePlayer* player = qk_ScenePlayer();
-    return player ? player->Device() : nullptr;
+    vn_ScenePlayer& player = qk_ScenePlayer();
+    return player.Device();
 }
 
 bool PlayerFlag(const char* name)
 {
-    vn_ScenePlayer* player = qk_ScenePlayer();
-    return player && player->DeviceFlag(name);
+    vn_ScenePlayer& player = qk_ScenePlayer();
+    return player.DeviceFlag(name);
 }
 
 // Sets one render state; a failure is reported under the given line. True when it took.
@@ -85,8 +85,8 @@ bool CSceneMgr::ApplyViewRenderStates(int view)
     IDirect3DDevice9* device = Device();
     if (!device) return false;
     const vn_View& v = View(view);
-    vn_ScenePlayer* player = qk_ScenePlayer();
-    const bool antialias = player && player->AntialiasMode() != 0;
+    vn_ScenePlayer& player = qk_ScenePlayer();
+    const bool antialias = player.AntialiasMode() != 0;
     if (!SetState(device, D3DRS_MULTISAMPLEANTIALIAS, antialias, 2253)) return false;
     if (!SetState(device, D3DRS_FILLMODE, DWORD(v.FillMode), 2255)) return false;
     if (!SetState(device, D3DRS_SHADEMODE, DWORD(v.ShadeMode), 2256)) return false;

@@ -73,7 +73,7 @@ private:
 
 void SetProgressText(const char* text, int phase)
 {
-    if (vn_ScenePlayer* player = qk_ScenePlayer()) player->SetProgressText(text, phase);
+    qk_ScenePlayer().SetProgressText(text, phase);
 }
 
 // The progress of a manager's load (its phase, counts and read context), kept around a load nested
@@ -128,8 +128,8 @@ void ForEachListed(std::vector<vn_Object*>& list, vn_Object* holder, int depth, 
 
 bool CSceneMgr::LoadScene(const vn_LoadRequest& request, bool onWorker)
 {
-    vn_ScenePlayer* player = qk_ScenePlayer();
-    if (onWorker && player && player->Scene() == this)
+    vn_ScenePlayer& player = qk_ScenePlayer();
+    if (onWorker && player.Scene() == this)
     {
         LoadJob job{this, request};
         return qk_RunWorkerThread(LoadSceneThreadProc, &job, true, THREAD_PRIORITY_NORMAL) != 0;
@@ -195,8 +195,8 @@ bool CSceneMgr::DoLoadScene(const vn_LoadRequest& request)
         return false;
     }
     const LoadingFileScope onStack(loadingFiles, identity);
-    vn_ScenePlayer* player = qk_ScenePlayer();
-    const bool playerScene = player && player->Scene() == this;
+    vn_ScenePlayer& player = qk_ScenePlayer();
+    const bool playerScene = player.Scene() == this;
     if (!merging)
     {
         sceneFileName = name;
@@ -276,7 +276,7 @@ bool CSceneMgr::DoLoadScene(const vn_LoadRequest& request)
         }
         if (!stopped())
         {
-            CSceneMgr* application = player && player->Scene() ? player->Scene() : this;
+            CSceneMgr* application = player.Scene() ? player.Scene() : this;
             qk_CreateLightMaps(application);
         }
     }
@@ -289,7 +289,7 @@ bool CSceneMgr::DoLoadScene(const vn_LoadRequest& request)
     if (aborted)
     {
         ClearScene();
-        if (player) player->SetLoadAborted(true);
+        player.SetLoadAborted(true);
     }
     else if (externalRef)
     {
@@ -353,12 +353,12 @@ void CSceneMgr::ResolveReferences(std::vector<vn_Object*>* list, vn_Object*)
 int CSceneMgr::BuildObjects(std::vector<vn_Object*>* list, vn_Object* parent)
 {
     std::vector<vn_Object*>& objectsHere = list ? *list : (parent ? parent->children : objects);
-    vn_ScenePlayer* player = qk_ScenePlayer();
+    vn_ScenePlayer& player = qk_ScenePlayer();
     for (size_t i = 0; i < objectsHere.size() && !loadStopped; ++i)
     {
         vn_Object* object = objectsHere[i];
         if (!object || (parent && parent->IsTemplateChild(int(i)))) continue;
-        if (player && !player->UpdateProgressBar(objectsRead, objectsBuilt))
+        if (!player.UpdateProgressBar(objectsRead, objectsBuilt))
         {
             loadStopped = 1;
             break;

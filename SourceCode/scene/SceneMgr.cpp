@@ -72,8 +72,7 @@ bool IndexesName(const vn_Object* object)
 
 bool ExactCaseNames()
 {
-    vn_ScenePlayer* player = qk_ScenePlayer();
-    CSceneMgr* app = player ? player->Scene() : nullptr;
+    CSceneMgr* app = qk_ScenePlayer().Scene();
     const vn_LoadRequest* load = app ? app->LoadUnderWay() : nullptr;
     return load && load->exactNames;
 }
@@ -184,10 +183,10 @@ int CSceneMgr::ClearScene()
     progressText.reset();
     qk_WaitForWorkers(false);
     backgroundImageQueue.clear();
-    vn_ScenePlayer* player = qk_ScenePlayer();
-    if (player && player->PlayState() == VN_PLAY_RUNNING) player->FireSceneEnd();
+    vn_ScenePlayer& player = qk_ScenePlayer();
+    if (player.PlayState() == VN_PLAY_RUNNING) player.FireSceneEnd();
     InvalidateObjectLists();
-    if (player) player->ClearSceneEvents();
+    player.ClearSceneEvents();
     EmptyInventory();
     inventoryMode = 0;
     DisableLights();
@@ -601,7 +600,7 @@ void CSceneMgr::DeleteAllObjects()
     lastGroundObject = lastCollisionObject = 0;
     cursorObject = defaultCursorObject = 0;
     cursorFromInventory = 0;
-    if (vn_ScenePlayer* player = qk_ScenePlayer()) player->ForgetObjects();
+    qk_ScenePlayer().ForgetObjects();
     std::vector<vn_Object*> top;
     top.swap(objects);
     ResetNameIndex();

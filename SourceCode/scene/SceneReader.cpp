@@ -321,11 +321,11 @@ bool LevelReader::CountFits(int count, uint64_t linesPerItem, const char* what)
 
 bool LevelReader::Run()
 {
-    vn_ScenePlayer* player = qk_ScenePlayer();
+    vn_ScenePlayer& player = qk_ScenePlayer();
     while (!m_.stopped && NextLine())
     {
-        if (player && !player->UpdateProgressBar(int(std::min<uint32_t>(file_.size, INT_MAX)),
-                                                 int(std::min<uint32_t>(file_.position, INT_MAX))))
+        if (!player.UpdateProgressBar(int(std::min<uint32_t>(file_.size, INT_MAX)),
+                                      int(std::min<uint32_t>(file_.position, INT_MAX))))
         {
             m_.stopped = true;
             return false;
@@ -377,22 +377,19 @@ void LevelReader::ReadVersion(vn_FieldReader& reader, bool* endRead)
     reader.ReadInt(&version);
     context_.fileVersion = version;
     if (version <= kNewestSceneVersion) return;
-    vn_ScenePlayer* player = qk_ScenePlayer();
+    vn_ScenePlayer& player = qk_ScenePlayer();
     *endRead = true;
-    if (player && !player->LeaveFullScreen())
+    if (!player.LeaveFullScreen())
     {
         m_.stopped = true;
         return;
     }
-    const char* first = player && player->PlaysAppendedScene()
+    const char* first = player.PlaysAppendedScene()
                             ? "This exe/scr was created with a viewer that was older than a scene."
                             : "This user file is newer than your current viewer.";
     std::string text = std::string(first) + "\nPlease get the newest viewer from the Vantrel web site.";
     qk_MessageBox(nullptr, "Vantrel", text.c_str(), MB_OK | MB_ICONHAND);
-    if (player)
-        player->RequestQuit();
-    else
-        qk_App().player.playState = VN_PLAY_QUIT;
+    player.RequestQuit();
 }
 
 bool LevelReader::Dispatch(Key key, vn_FieldReader& reader, const char* keyword)
@@ -816,14 +813,14 @@ void LevelReader::ReadLispBlock(vn_FieldReader& reader)
 {
     const char* field = reader.ReadField();
     int event = kSceneEventCount;
-    vn_ScenePlayer* player = qk_ScenePlayer();
+    vn_ScenePlayer& player = qk_ScenePlayer();
     if (field && field[0] >= '0' && field[0] <= '9')
         event = LeadingNumber(field);
-    else if (field && player)
-        event = player->SceneEventIndex(field);
+    else if (field)
+        event = player.SceneEventIndex(field);
     vn_FileBuffer** slot = nullptr;
     if (object_) slot = ObjectHandlerSlot(object_, event);
-    if (!slot && !context_.merging && IsSceneFileEvent(event) && player) slot = player->SceneEventCode(event);
+    if (!slot && !context_.merging && IsSceneFileEvent(event)) slot = player.SceneEventCode(event);
     // Without a destination the block's lines are read as ordinary lines.
     if (!slot) return;
     scene_.hasSceneLisp = 1;

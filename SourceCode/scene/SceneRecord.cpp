@@ -48,9 +48,9 @@ void CSceneMgr::ReadSceneRecord(vn_FieldReader& reader)
     reader.ReadInt(&windowOffsetY);
     reader.ReadBool(&sceneFlagB);
     reader.ReadBool(&sceneFlagC);
-    vn_ScenePlayer* player = qk_ScenePlayer();
-    const int width = player ? player->BackBufferWidth() : 0;
-    const int height = player ? player->BackBufferHeight() : 0;
+    vn_ScenePlayer& player = qk_ScenePlayer();
+    const int width = player.BackBufferWidth();
+    const int height = player.BackBufferHeight();
     windowOffsetX = ClampOffset(windowOffsetX, width);
     windowOffsetY = ClampOffset(windowOffsetY, height);
     if (!LineContinues(reader)) return;

@@ -84,16 +84,6 @@ public:
 };
 } // namespace
 
-vn_ScenePlayer* qk_ScenePlayer()
-{
-    return qk_App().playerSeam;
-}
-
-void qk_SetScenePlayer(vn_ScenePlayer* player)
-{
-    qk_App().playerSeam = player;
-}
-
 vn_SceneHooks& qk_SceneHooks()
 {
     static vn_SceneHooks hooks;

@@ -1,9 +1,7 @@
 // SceneSeams.h - what the scene needs of the player window above it, and the hooks that the
 // subsystems built on the scene (generators, behaviours) fill.
 //
-// The player window implements the player seam (vn_PlayerSeam) and installs it in
-// qk_App().playerSeam; tests install a fake. Without one the scene behaves as a scene with no
-// window: no device, nothing playing.
+// What the scene reads of the player window is vn_ScenePlayer (ScenePlayer.h).
 // qk_InstallSceneSeams(scene) makes a scene manager the one that the lower subsystems' seams reach
 // (frame helpers, debug drawing, view lenses, rendering into an image, the canvas hooks).
 #pragma once
@@ -15,7 +13,7 @@
 
 #include "d3d9/D3D9.h"
 #include "d3dx9/D3DX9Math.h"
-#include "foundation/PlayerSeam.h"
+#include "scene/ScenePlayer.h"
 
 class CSceneMgr;
 class CTextureMaker;
@@ -27,14 +25,6 @@ class vn_FieldReader;
 struct vn_Alteration;
 struct vn_Animation;
 struct vn_ReadContext;
-
-// The player window as the scene sees it is the one player seam (foundation/PlayerSeam.h).
-using vn_ScenePlayer = vn_PlayerSeam;
-// The installed player seam, or null when there is no player window (the scene then has no
-// device and nothing plays).
-vn_ScenePlayer* qk_ScenePlayer();
-// Installs the player seam (qk_App().playerSeam); null removes it.
-void qk_SetScenePlayer(vn_ScenePlayer* player);
 
 // Hooks of the subsystems above the scene model; empty until they are installed.
 struct vn_SceneHooks

@@ -25,6 +25,7 @@
 #include "scene/SceneMgr.h"
 #include "win32/Debug.h"
 #include "win32/Names.h"
+#include "scene/ScenePlayer.h"
 
 namespace
 {
@@ -478,9 +479,8 @@ bool vn_MaterialEffect::Begin(UINT* passes, vn_Material* material, int view, vn_
     set(VN_FX_VIEWPROJECTION, cached[VN_FXM_VIEWPROJECTION]);
     set(VN_FX_WORLDVIEWPROJECTION, cached[VN_FXM_WORLDVIEWPROJECTION]);
 
-    vn_ScenePlayer* player = qk_ScenePlayer();
-    if (handles[VN_FX_TIME])
-        effect->SetFloat(handles[VN_FX_TIME], float(player ? player->SceneClock() : 0) * 0.001f);
+    vn_ScenePlayer& player = qk_ScenePlayer();
+    if (handles[VN_FX_TIME]) effect->SetFloat(handles[VN_FX_TIME], float(player.SceneClock()) * 0.001f);
     if (handles[VN_FX_MESHRADIUS]) effect->SetFloat(handles[VN_FX_MESHRADIUS], object->radius);
     const D3DMATERIAL9& m = material->deviceMaterial;
     const D3DXVECTOR4 colours[4] = {Colour(m.Ambient), Colour(m.Diffuse), Colour(m.Specular),

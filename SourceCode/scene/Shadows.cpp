@@ -19,6 +19,7 @@
 #include "images/ImageMgr.h"
 #include "scene/DrawContext.h"
 #include "scene/SceneMgr.h"
+#include "scene/ScenePlayer.h"
 
 namespace
 {
@@ -127,10 +128,10 @@ int PixelOf(float value)
 
 IDirect3DVertexBuffer9* MakeBuffer(uint32_t bytes, DWORD fvf)
 {
-    vn_ScenePlayer* player = qk_ScenePlayer();
+    vn_ScenePlayer& player = qk_ScenePlayer();
     IDirect3DVertexBuffer9* buffer = nullptr;
-    if (!player || bytes == 0) return nullptr;
-    if (player->DeviceCreateVertexBuffer(bytes, D3DUSAGE_WRITEONLY, fvf, &buffer) != D3D_OK) return nullptr;
+    if (bytes == 0) return nullptr;
+    if (player.DeviceCreateVertexBuffer(bytes, D3DUSAGE_WRITEONLY, fvf, &buffer) != D3D_OK) return nullptr;
     return buffer;
 }
 
@@ -393,9 +394,9 @@ bool vn_Shadow::BuildVolume()
     object->UnlockVertices(false);
     if (!screenQuad)
     {
-        vn_ScenePlayer* player = qk_ScenePlayer();
-        const float w = float(player ? player->BackBufferWidth() : 0);
-        const float h = float(player ? player->BackBufferHeight() : 0);
+        vn_ScenePlayer& player = qk_ScenePlayer();
+        const float w = float(player.BackBufferWidth());
+        const float h = float(player.BackBufferHeight());
         screenQuad = MakeBuffer(4 * sizeof(ScreenVertex), D3DFVF_XYZRHW | D3DFVF_DIFFUSE);
         if (screenQuad && Check(screenQuad->Lock(0, 0, &data, 0), __LINE__))
         {

@@ -11,6 +11,7 @@
 #include "scene/ObjectDraw.h"
 #include "scene/SceneMgr.h"
 #include "scene/TextBlit.h"
+#include "scene/ScenePlayer.h"
 
 namespace
 {
@@ -98,8 +99,8 @@ bool DrawScreenObject(vn_Object* o, int view, bool attributeGroups)
     RebuildScreenObject(o, view);
     if (attributeGroups)
     {
-        vn_ScenePlayer* player = qk_ScenePlayer();
-        const bool intoImage = player && player->RenderingToImage();
+        vn_ScenePlayer& player = qk_ScenePlayer();
+        const bool intoImage = player.RenderingToImage();
         if (intoImage || (o->flags2 & VN_OF2_BUILT_FOR_IMAGE))
         {
             o->RebuildGeometry(view, true, 1.0f);
@@ -175,10 +176,10 @@ bool vn_Object::DrawPoint()
 bool qk_DrawVertexBuffer(vn_Object* o, int view, bool attributeGroups)
 {
     IDirect3DDevice9* device = qk_SceneDevice();
-    vn_ScenePlayer* player = qk_ScenePlayer();
-    if (!device || !player || !o->vertexBuffer) return true;
-    player->DeviceSetFVF(o->fvf);
-    player->DeviceSetStreamSource(o->vertexBuffer, UINT(o->stride));
+    vn_ScenePlayer& player = qk_ScenePlayer();
+    if (!device || !o->vertexBuffer) return true;
+    player.DeviceSetFVF(o->fvf);
+    player.DeviceSetStreamSource(o->vertexBuffer, UINT(o->stride));
     if (o->kind == VN_OBJ_POINT)
     {
         if (!attributeGroups) return o->DrawPoint();

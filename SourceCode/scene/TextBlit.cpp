@@ -18,6 +18,7 @@
 #include "scene/DrawContext.h"
 #include "scene/SceneMgr.h"
 #include "win32/Names.h"
+#include "scene/ScenePlayer.h"
 
 namespace
 {
@@ -408,13 +409,13 @@ bool vn_TextBlit::DrawAt(vn_Object* object, float opacity, int view, SIZE* size,
 {
     if (text.empty() || !scene) return false;
     IDirect3DDevice9* device = qk_SceneDevice();
-    vn_ScenePlayer* player = qk_ScenePlayer();
+    vn_ScenePlayer& player = qk_ScenePlayer();
     const bool measuring = size != nullptr;
     if (!measuring)
     {
-        if (!device || !player) return false;
-        if (!vertexBuffer && player->DeviceCreateVertexBuffer(kVertexBufferBytes, D3DUSAGE_WRITEONLY,
-                                                              VN_TEXT_FVF, &vertexBuffer) != D3D_OK)
+        if (!device) return false;
+        if (!vertexBuffer && player.DeviceCreateVertexBuffer(kVertexBufferBytes, D3DUSAGE_WRITEONLY,
+                                                             VN_TEXT_FVF, &vertexBuffer) != D3D_OK)
             vertexBuffer = nullptr;
     }
     if (!atlas || !atlas->texture || !SameFace(builtFace, faceName) || builtStyle != style ||
@@ -455,7 +456,7 @@ bool vn_TextBlit::DrawAt(vn_Object* object, float opacity, int view, SIZE* size,
         qk_ReportDXError(device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW), "TextBlit", 443);
         qk_ReportDXError(device->SetRenderState(D3DRS_FOGENABLE, FALSE), "TextBlit", 444);
         qk_ReportDXError(device->SetRenderState(D3DRS_FILLMODE, D3DFILL_SOLID), "TextBlit", 445);
-        atlas->lastUse = int(player->SceneClock());
+        atlas->lastUse = int(player.SceneClock());
         qk_ReportDXError(device->SetTexture(0, atlas->texture), "TextBlit", 450);
         qk_ReportDXError(device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE), "TextBlit", 451);
         qk_ReportDXError(device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE), "TextBlit", 452);

@@ -34,8 +34,8 @@ constexpr float kMinNearPlane = 0.001f;
 
 IDirect3DDevice9* Device()
 {
-    vn_ScenePlayer* player = qk_ScenePlayer();
-    return player ? player->Device() : nullptr;
+    vn_ScenePlayer& player = qk_ScenePlayer();
+    return player.Device();
 }
 
 // A viewport not laid out yet (no size) counts as square, so its matrices stay invertible.
@@ -248,9 +248,9 @@ void CSceneMgr::ResetViewports()
 {
     ReleaseViewTextures();
     multiViewLayout = 0;
-    vn_ScenePlayer* player = qk_ScenePlayer();
-    DWORD width = player ? DWORD(std::max(player->BackBufferWidth(), 0)) : 0;
-    DWORD height = player ? DWORD(std::max(player->BackBufferHeight(), 0)) : 0;
+    vn_ScenePlayer& player = qk_ScenePlayer();
+    DWORD width = DWORD(std::max(player.BackBufferWidth(), 0));
+    DWORD height = DWORD(std::max(player.BackBufferHeight(), 0));
     for (vn_View& view : views)
         view.viewport = {0, 0, width, height, 0.0f, 1.0f};
     RebuildScreenSpaceObjects();
@@ -350,13 +350,13 @@ bool CSceneMgr::SetupViewTransforms(int view)
 {
     IDirect3DDevice9* device = Device();
     if (!device) return false;
-    vn_ScenePlayer* player = qk_ScenePlayer();
+    vn_ScenePlayer& player = qk_ScenePlayer();
     vn_View& v = View(view);
     vn_View& current = View(-1);
-    const bool running = player->PlayState() == VN_PLAY_RUNNING;
-    const bool intoImage = player->RenderingToImage();
-    if (running && retargetRequest && !transition.controller && !player->ShiftHeld() &&
-        !player->LeftButtonHeld() && !player->RightButtonHeld() && !intoImage)
+    const bool running = player.PlayState() == VN_PLAY_RUNNING;
+    const bool intoImage = player.RenderingToImage();
+    if (running && retargetRequest && !transition.controller && !player.ShiftHeld() &&
+        !player.LeftButtonHeld() && !player.RightButtonHeld() && !intoImage)
     {
         vn_CameraState state{v.Eye, v.Target, v.Up, v.FieldOfView, v.MinZPlane, v.MaxZPlane, v.ViewHeight};
         transition.mode = 1;
@@ -364,12 +364,12 @@ bool CSceneMgr::SetupViewTransforms(int view)
         transition.end = state;
         transition.end.target = retargetPoint;
         transition.duration = 500;
-        transition.startTime = player->SceneClock();
+        transition.startTime = player.SceneClock();
         retargetRequest = 0;
     }
     if (transition.mode != 0 && running && !intoImage)
     {
-        uint32_t elapsed = player->SceneClock() - transition.startTime;
+        uint32_t elapsed = player.SceneClock() - transition.startTime;
         const vn_CameraState& s = transition.start;
         const vn_CameraState& e = transition.end;
         auto interpolate = [&](float t)
@@ -425,20 +425,20 @@ bool CSceneMgr::SetupViewTransforms(int view)
         }
     }
     v.FieldOfView = std::clamp(v.FieldOfView, kMinFieldOfView, kPi);
-    if (player->Internet() && player->NetSendViewChange())
+    if (player.NetSendViewChange())
     {
         const vn_CameraMessage message = qk_CameraMessageOf(v, currentView);
         if (!(message == lastSentCamera))
         {
             uint8_t payload[kCameraMessageBytes];
             qk_EncodeCameraMessage(message, payload);
-            player->SendNetMessage(VN_NET_CAMERA_STATE, payload, kCameraMessageBytes);
+            player.SendNetMessage(VN_NET_CAMERA_STATE, payload, kCameraMessageBytes);
             lastSentCamera = message;
         }
     }
     // The stereo eye offsets the eye, not the target.
     D3DXVECTOR3 savedEye = v.Eye;
-    vn_StereoState stereo = player->Stereo();
+    vn_StereoState stereo = player.Stereo();
     if (stereo.on && stereo.enabled)
     {
         D3DXVECTOR3 d = v.Target - v.Eye, r;
@@ -455,11 +455,11 @@ bool CSceneMgr::SetupViewTransforms(int view)
         device->SetTransform(D3DTS_PROJECTION, v.Perspective ? &v.perspectiveProjection : &v.orthoProjection),
         "SceneMgr", 9529);
     qk_ReportDXError(device->SetTransform(D3DTS_VIEW, &v.viewMatrix), "SceneMgr", 9559);
-    if (player->HasSoundSystem() && !intoImage)
+    if (player.HasSoundSystem() && !intoImage)
     {
         D3DXVECTOR3 front = v.Eye - v.Target;
         D3DXVec3Normalize(&front, &front);
-        player->UpdateListener(v.Eye, front, v.Up);
+        player.UpdateListener(v.Eye, front, v.Up);
     }
     UpdateViewFrustum(int(&v - views));
     return true;
@@ -543,9 +543,9 @@ bool CSceneMgr::ScreenPointToPlanePoint(D3DXVECTOR3* point, int x, int y, int vi
     D3DXVec3Normalize(&d, &direction);
     D3DXVECTOR3 far = origin + d * 1000.0f;
     int code = v.workingPlane;
-    vn_ScenePlayer* player = qk_ScenePlayer();
-    CSceneMgr* app = player ? player->Scene() : this;
-    bool running = player && player->PlayState() == VN_PLAY_RUNNING;
+    vn_ScenePlayer& player = qk_ScenePlayer();
+    CSceneMgr* app = player.Scene();
+    bool running = player.PlayState() == VN_PLAY_RUNNING;
     if (faceCamera || (app && (app->sceneOption1 == 1 || app->sceneOption1 == 4) && !running)) code = 6;
     if (groundPlane) code = 3;
     D3DXVECTOR3 normal, q;

@@ -16,6 +16,7 @@
 #include "script/ApiScene.h"
 #include "script/ApiImages.h"
 #include "script/ApiTable.h"
+#include "script/ScriptPlayer.h"
 
 namespace
 {
@@ -24,13 +25,13 @@ constexpr int kBlurStrength = 100;
 
 IDirect3DDevice9* GetD3DDevice()
 {
-    vn_ScenePlayer* player = qk_ScenePlayer();
-    return player ? player->Device() : nullptr;
+    vn_ScenePlayer& player = qk_ScenePlayer();
+    return player.Device();
 }
 vn_Image* GetBackBufferImage()
 {
-    vn_ScenePlayer* player = qk_ScenePlayer();
-    return player ? player->BackBufferImage() : nullptr;
+    vn_ScriptPlayer& player = qk_ScriptPlayer();
+    return player.BackBufferImage();
 }
 vn_Image* GetImage(const char* name)
 {
@@ -170,7 +171,7 @@ bool SaveImageToFile(vn_Image* image, const char* path)
 bool FreeImageMemory(int idleMs)
 {
     CImageMgr* images = qk_ImageMgr();
-    return qk_ScenePlayer() && images && images->PurgeIdleImages(idleMs);
+    return images && images->PurgeIdleImages(idleMs);
 }
 } // namespace
 

@@ -260,9 +260,8 @@ bool SetObjectFaceAttribute(vn_Object* object, int face, uint32_t attribute)
 // is allocated.
 bool WithinDeviceLimits(uint64_t vertices, uint64_t faces)
 {
-    vn_ScenePlayer* player = qk_ScenePlayer();
-    if (!player) return false;
-    return vertices <= player->MaxVertices() && faces * 3 <= player->MaxIndices();
+    vn_ScenePlayer& player = qk_ScenePlayer();
+    return vertices <= player.MaxVertices() && faces * 3 <= player.MaxIndices();
 }
 
 bool SetObjectMeshSize(vn_Object* object, int vertices, int faces)

@@ -11,10 +11,10 @@
 #include "foundation/AppContext.h"
 #include "foundation/ColorRamp.h"
 #include "foundation/Curve.h"
+#include "foundation/DeviceServices.h"
 #include "foundation/FileNames.h"
 #include "foundation/Files.h"
 #include "foundation/NetKinds.h"
-#include "foundation/PlayerSeam.h"
 #include "foundation/Utility.h"
 #include "images/ImageMgr.h"
 #include "scene/LoadRequest.h"
@@ -24,6 +24,7 @@
 #include "scene/SceneSeams.h"
 #include "script/LispEval.h"
 #include "win32/Names.h"
+#include "script/ScriptPlayer.h"
 
 namespace
 {
@@ -44,7 +45,7 @@ constexpr int kMaxRampPoints = 255;
 
 CSceneMgr* PlayerScene()
 {
-    return qk_PlayerSeam().Scene();
+    return qk_ScenePlayer().Scene();
 }
 
 // ---- Curves (10-18). Every change frees the cached tables, so the next evaluation rebuilds them.
@@ -215,18 +216,18 @@ constexpr int kScriptProgressPhase = 5;
 
 bool ProgressBarStart(const char* caption)
 {
-    qk_PlayerSeam().SetProgressText(caption ? caption : "", kScriptProgressPhase);
+    qk_ScenePlayer().SetProgressText(caption ? caption : "", kScriptProgressPhase);
     return true;
 }
 
 bool ProgressBarPercent(int total, int done)
 {
-    return qk_PlayerSeam().UpdateProgressBar(total, done);
+    return qk_ScenePlayer().UpdateProgressBar(total, done);
 }
 
 bool ProgressBarEnd()
 {
-    qk_PlayerSeam().SetProgressText(nullptr, kScriptProgressPhase);
+    qk_ScenePlayer().SetProgressText(nullptr, kScriptProgressPhase);
     return true;
 }
 
@@ -238,8 +239,8 @@ bool ClearScene()
     if (!scene) return true;
     scene->ClearScene();
     scene->sceneFileName.clear();
-    vn_PlayerSeam& player = qk_PlayerSeam();
-    if (player.HostsNetworkSession()) player.SendNetMessage(VN_NET_SCENE_CLEARED, nullptr, 0);
+    vn_NetworkSession* session = qk_ScriptPlayer().NetworkSession();
+    if (qk_HostsSession(session)) session->SendNetMessage(VN_NET_SCENE_CLEARED, nullptr, 0, nullptr, false);
     return true;
 }
 
@@ -273,7 +274,7 @@ struct InsertingScope
 
 bool InsertScene(const char* path, float x, float y, float z, const char* group, const char* prefix)
 {
-    vn_PlayerSeam& player = qk_PlayerSeam();
+    vn_ScriptPlayer& player = qk_ScriptPlayer();
     CSceneMgr* scene = PlayerScene();
     if (!scene || player.PlugInBusy() || g_inserting || !path || !path[0] || !qk_HasExtension(path, "tvs"))
         return false;
@@ -341,19 +342,19 @@ bool InsertScene(const char* path, float x, float y, float z, const char* group,
 
 int GetHowSceneRunning()
 {
-    return qk_PlayerSeam().HowSceneRunning();
+    return qk_ScriptPlayer().HowSceneRunning();
 }
 
 bool ExitScene()
 {
-    qk_PlayerSeam().ExitScene();
+    qk_ScriptPlayer().ExitScene();
     return true;
 }
 
 bool LoadScene(const char* name)
 {
     if (!name || !name[0] || g_inserting) return false;
-    return qk_PlayerSeam().LoadScene(name);
+    return qk_ScriptPlayer().LoadScene(name);
 }
 
 // ---- Event handler code (271-274)
@@ -362,7 +363,7 @@ bool LoadScene(const char* name)
 vn_FileBuffer** ObjectEventSlot(vn_Object* object, const char* event)
 {
     if (!event || !event[0]) return nullptr;
-    switch (qk_PlayerSeam().SceneEventIndex(event))
+    switch (qk_ScenePlayer().SceneEventIndex(event))
     {
     case 16: return &object->onAniStop;
     case 36: return &object->onPick;
@@ -376,7 +377,7 @@ vn_FileBuffer** ObjectEventSlot(vn_Object* object, const char* event)
 vn_FileBuffer** SceneEventSlot(const char* event)
 {
     if (!event || !event[0]) return nullptr;
-    vn_PlayerSeam& player = qk_PlayerSeam();
+    vn_ScenePlayer& player = qk_ScenePlayer();
     const int index = player.SceneEventIndex(event);
     return player.SceneEventCode(index);
 }
@@ -521,12 +522,12 @@ const char* GetNextLispVariableName(bool first)
 
 bool UnloadPlugin(const char* name)
 {
-    return name && qk_PlayerSeam().UnloadPlugIn(name);
+    return name && qk_ScriptPlayer().UnloadPlugIn(name);
 }
 
 bool LoadPlugin(const char* name)
 {
-    return name && name[0] && qk_PlayerSeam().LoadPlugIn(name);
+    return name && name[0] && qk_ScriptPlayer().LoadPlugIn(name);
 }
 } // namespace
 

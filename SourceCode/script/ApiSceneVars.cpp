@@ -18,6 +18,8 @@
 #include "script/ApiSceneVars.h"
 #include "script/ApiTable.h"
 #include "win32/Names.h"
+#include "script/ScriptPlayer.h"
+#include "foundation/PlayerSeam.h"
 
 namespace
 {
@@ -179,7 +181,7 @@ uint32_t SwapRedBlue(uint32_t c)
     return (c & 0x0000FF00u) | ((c & 0xFFu) << 16) | ((c >> 16) & 0xFFu);
 }
 
-uint32_t LimitOf(vn_PlayerSeam& player, int limit)
+uint32_t LimitOf(vn_ScenePlayer& player, int limit)
 {
     switch (limit)
     {
@@ -275,7 +277,7 @@ bool GetSceneVar(const char* name, int* kind, void* value)
     if (!var || !value) return false;
     Holders h;
     h.view = vn_ApiCurrentView(&h.scene);
-    vn_PlayerSeam* player = qk_ScenePlayer();
+    vn_ScenePlayer& player = qk_ScenePlayer();
     switch (var->home)
     {
     case HOME_VIEW:
@@ -284,33 +286,31 @@ bool GetSceneVar(const char* name, int* kind, void* value)
         Load(*var, var->field(h), value);
         break;
     case HOME_APP:
-        h.switches = player ? player->Switches() : nullptr;
+        h.switches = qk_ScriptPlayer().Switches();
         if (!h.switches || (var->needsScene && !h.view)) return false;
         Load(*var, var->field(h), value);
         break;
     case HOME_PAUSE:
     case HOME_PLAYING:
-        if (!player) return false;
         *static_cast<uint8_t*>(value) =
-            var->home == HOME_PAUSE ? player->Paused() : player->PlayState() == VN_PLAY_RUNNING;
+            var->home == HOME_PAUSE ? player.Paused() : player.PlayState() == VN_PLAY_RUNNING;
         break;
     case HOME_DEVICE:
     {
-        const vn_DeviceOptionSet* options = player ? player->DeviceOptions() : nullptr;
+        const vn_DeviceOptionSet* options = qk_ScriptPlayer().DeviceOptions();
         if (!options) return false;
         *static_cast<uint8_t*>(value) = options->enabled[var->index];
         break;
     }
     case HOME_LIMIT:
     {
-        if (!player) return false;
-        const int32_t limit = static_cast<int32_t>(LimitOf(*player, var->index));
+        const int32_t limit = static_cast<int32_t>(LimitOf(player, var->index));
         std::memcpy(value, &limit, 4);
         break;
     }
     case HOME_PROGRAM:
     {
-        const float number = VersionNumber(qk_PlayerSeam().VersionText(), var->index);
+        const float number = VersionNumber(qk_ScriptPlayer().VersionText(), var->index);
         std::memcpy(value, &number, 4);
         break;
     }
@@ -324,37 +324,37 @@ bool SetSceneVar(const char* name, int kind, const void* value)
     if (!name || !name[0] || !value) return false;
     Holders h;
     h.view = vn_ApiCurrentView(&h.scene);
-    vn_PlayerSeam* player = qk_ScenePlayer();
+    vn_ScriptPlayer& player = qk_ScriptPlayer();
     const SceneVar* var = FindVar(name);
     // Every name needs the player window and its scene, also those that do not live in the view.
-    if (!h.view || !player || !var) return false;
+    if (!h.view || !var) return false;
     const Converted c = Convert(kind, value, var->kind == KIND_COLOR);
     switch (var->home)
     {
     case HOME_VIEW:
     case HOME_SCENE: Store(*var, var->field(h), c); return true;
     case HOME_APP:
-        h.switches = player->Switches();
+        h.switches = player.Switches();
         if (!h.switches) return false;
         Store(*var, var->field(h), c);
         return true;
-    case HOME_PAUSE: player->SetPaused(c.b); return true;
+    case HOME_PAUSE: player.SetPaused(c.b); return true;
     case HOME_DEVICE:
         // False whether stored or refused: the device is made again before the change counts.
-        vn_StoreDeviceOption(player->DeviceOptions(), var->index, c.b);
+        vn_StoreDeviceOption(player.DeviceOptions(), var->index, c.b);
         return false;
     case HOME_LIMIT:
     {
         // Limits can only be lowered, never below their floor; the answer is false either way.
         const int64_t wanted = c.i;
-        if (wanted <= LimitOf(*player, var->index) && wanted >= kLimitFloor[var->index])
+        if (wanted <= LimitOf(qk_ScenePlayer(), var->index) && wanted >= kLimitFloor[var->index])
         {
             if (var->index == LIMIT_VERTICES)
-                player->SetMaxVertices(static_cast<uint32_t>(wanted));
+                player.SetMaxVertices(static_cast<uint32_t>(wanted));
             else if (var->index == LIMIT_INDICES)
-                player->SetMaxIndices(static_cast<uint32_t>(wanted));
+                player.SetMaxIndices(static_cast<uint32_t>(wanted));
             else
-                player->SetMaxTextureStages(static_cast<int>(wanted));
+                player.SetMaxTextureStages(static_cast<int>(wanted));
         }
         return false;
     }
@@ -367,8 +367,8 @@ bool SetSceneVar(const char* name, int kind, const void* value)
 
 vn_View* vn_ApiCurrentView(CSceneMgr** scene)
 {
-    vn_ScenePlayer* player = qk_ScenePlayer();
-    CSceneMgr* s = player ? player->Scene() : nullptr;
+    vn_ScenePlayer& player = qk_ScenePlayer();
+    CSceneMgr* s = player.Scene();
     if (!s || s->currentView < 0 || s->currentView > 3) return nullptr;
     *scene = s;
     return &s->views[s->currentView];

@@ -12,12 +12,13 @@
 
 #include "foundation/DeviceServices.h"
 #include "foundation/NetKinds.h"
-#include "foundation/PlayerSeam.h"
 #include "scene/Objects.h"
 #include "script/ApiScene.h"
 #include "script/ApiTable.h"
 #include "win32/Bytes.h"
 #include "win32/Time.h"
+#include "scene/ScenePlayer.h"
+#include "script/ScriptPlayer.h"
 
 namespace
 {
@@ -30,7 +31,7 @@ constexpr size_t kAddressBytes = 16;
 
 vn_SoundSystem* Sounds()
 {
-    return qk_PlayerSeam().SoundSystem();
+    return qk_ScriptPlayer().SoundSystem();
 }
 
 // The sound system when the handle is one of its live records.
@@ -42,12 +43,12 @@ vn_SoundSystem* SoundsFor(const vn_Sound* sound)
 
 vn_InputDevices* Input()
 {
-    return qk_PlayerSeam().InputDevices();
+    return qk_ScriptPlayer().InputDevices();
 }
 
 vn_NetworkSession* Network()
 {
-    return qk_PlayerSeam().NetworkSession();
+    return qk_ScriptPlayer().NetworkSession();
 }
 
 bool IsKeyCode(int key)
@@ -283,7 +284,7 @@ bool GetMousePos(int* x, int* y)
 
 bool SetMousePos(int x, int y)
 {
-    return qk_PlayerSeam().SetCursorPosition(x, y);
+    return qk_ScriptPlayer().SetCursorPosition(x, y);
 }
 
 bool IsMouseButtonDown(int button)
@@ -292,7 +293,7 @@ bool IsMouseButtonDown(int button)
     if (!input || button < 0 || button > 3) return false;
     if (input->MouseButtons() & (1u << button)) return true;
     // The player window's own record of the press (the devices may not have polled it yet).
-    vn_PlayerSeam& window = qk_PlayerSeam();
+    vn_ScenePlayer& window = qk_ScenePlayer();
     if (button == 0) return window.LeftButtonHeld();
     if (button == 1) return window.RightButtonHeld();
     return false;
@@ -312,7 +313,7 @@ bool SetJoystickProperties(int minimum, int maximum, int deadZone, bool absolute
 
 void* GetMainWindowHandle()
 {
-    return qk_PlayerSeam().MainWindowHandle();
+    return qk_ScriptPlayer().MainWindowHandle();
 }
 
 // ---- Timers and time
@@ -330,32 +331,32 @@ bool SetScriptTimer(int id, int periodMs)
 {
     uint32_t timer = 0;
     if (!ScriptTimerId(id, &timer) || periodMs < 0) return false;
-    return qk_PlayerSeam().SetWindowTimer(timer, uint32_t(periodMs));
+    return qk_ScriptPlayer().SetWindowTimer(timer, uint32_t(periodMs));
 }
 
 bool KillScriptTimer(int id)
 {
     uint32_t timer = 0;
-    return ScriptTimerId(id, &timer) && qk_PlayerSeam().KillWindowTimer(timer);
+    return ScriptTimerId(id, &timer) && qk_ScriptPlayer().KillWindowTimer(timer);
 }
 
 int SleepMs(int ms)
 {
     if (ms < 1) return 0;
     const uint32_t start = timeGetTime();
-    if (!qk_PlayerSeam().SleepPumping(uint32_t(ms))) return 0;
+    if (!qk_ScriptPlayer().SleepPumping(uint32_t(ms))) return 0;
     const uint32_t waited = timeGetTime() - start;
     return waited > uint32_t(INT_MAX) ? INT_MAX : int(waited);
 }
 
 bool LimitFrameMs(int ms)
 {
-    return ms >= 0 && qk_PlayerSeam().LimitFrameMs(uint32_t(ms));
+    return ms >= 0 && qk_ScriptPlayer().LimitFrameMs(uint32_t(ms));
 }
 
 bool Restart()
 {
-    return qk_PlayerSeam().RestartScene();
+    return qk_ScriptPlayer().RestartScene();
 }
 
 // ---- Network

@@ -17,6 +17,8 @@
 #include "script/ApiSceneServices.h"
 #include "win32/MessageBox.h"
 #include "win32/Names.h"
+#include "scene/ScenePlayer.h"
+#include "script/ScriptPlayer.h"
 
 namespace
 {
@@ -173,8 +175,8 @@ bool PromptForCD(const char* displayName, const char* volumeLabel)
 
 void* GetDirectXInterface(int index)
 {
-    if (index == 4) return qk_PlayerSeam().Device();
-    return qk_PlayerSeam().DeviceInterface(index);
+    if (index == 4) return qk_ScenePlayer().Device();
+    return qk_ScriptPlayer().DeviceInterface(index);
 }
 
 int BitsOf(D3DFORMAT format)
@@ -252,13 +254,13 @@ bool IsInFullScreenMode()
 bool SetDisplayMode(bool fullScreen, int width, int height, int bits, int antiAliasing, int extra1,
                     int extra2)
 {
-    return qk_PlayerSeam().SetDisplayMode(fullScreen, width, height, bits, antiAliasing, extra1, extra2);
+    return qk_ScriptPlayer().SetDisplayMode(fullScreen, width, height, bits, antiAliasing, extra1, extra2);
 }
 
 bool GetCurrentDisplayMode(int* width, int* height, int* bits)
 {
-    vn_PlayerSeam& player = qk_PlayerSeam();
-    const int colourBits = player.ColorBits();
+    vn_ScenePlayer& player = qk_ScenePlayer();
+    const int colourBits = qk_ScriptPlayer().ColorBits();
     if (!player.Scene() || colourBits == 0) return false;
     if (width) *width = player.BackBufferWidth();
     if (height) *height = player.BackBufferHeight();
@@ -270,7 +272,7 @@ bool GetCurrentDisplayMode(int* width, int* height, int* bits)
 
 const char* GetCommandLineParms()
 {
-    return qk_PlayerSeam().CommandLine();
+    return qk_ScriptPlayer().CommandLine();
 }
 
 // Runs one prompt: waits, pumping messages (frames run meanwhile), until the player window's
@@ -280,19 +282,19 @@ bool RunPrompt(int mode)
 {
     vn_PromptState& prompt = qk_App().player.prompt;
     if (prompt.active) return false;
-    vn_PlayerSeam& player = qk_PlayerSeam();
-    if (!player.EnterPumpingWait()) return false;
+    vn_ScenePlayer& player = qk_ScenePlayer();
+    if (!qk_ScriptPlayer().EnterPumpingWait()) return false;
     prompt.mode = mode;
     prompt.active = true;
     if (mode == vn_PromptState::OBJECT) prompt.answerObject = 0;
     qk_App().player.userAbort = 0;
     while (prompt.mode != vn_PromptState::NONE && !qk_App().player.userAbort &&
            player.PlayState() == VN_PLAY_RUNNING)
-        player.PumpMessages();
+        qk_PlayerSeam().PumpMessages();
     const bool answered = prompt.mode == vn_PromptState::NONE && !qk_App().player.userAbort;
     prompt.mode = vn_PromptState::NONE;
     prompt.active = false;
-    player.LeavePumpingWait();
+    qk_ScriptPlayer().LeavePumpingWait();
     return answered;
 }
 
@@ -306,7 +308,7 @@ bool PromptUserFor2DPoint(const char*, int* x, int* y)
 {
     if (qk_App().player.prompt.active) return false;
     const bool answered = RunPrompt(vn_PromptState::WINDOW_POINT);
-    qk_PlayerSeam().ButtonDownPosition(x, y);
+    qk_ScriptPlayer().ButtonDownPosition(x, y);
     return answered;
 }
 
@@ -363,7 +365,7 @@ const char* vn_OpenFileSelectDialog(const char* title, const char* initialName, 
     std::string initial = initialName ? initialName : "";
     if (initial.size() > 259) initial.resize(259);
     // The player's file chooser, shown in its window (none in full screen); a cancel gives null.
-    if (!qk_PlayerSeam().ChooseFile(title, initial.c_str(), extension, (flags & 1) != 0, &chosen) ||
+    if (!qk_ScriptPlayer().ChooseFile(title, initial.c_str(), extension, (flags & 1) != 0, &chosen) ||
         chosen.empty())
         return nullptr;
     if (flags & 2)

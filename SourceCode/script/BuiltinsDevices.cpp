@@ -5,9 +5,11 @@
 #include <vector>
 
 #include "foundation/NetKinds.h"
+#include "foundation/DeviceServices.h"
 #include "scene/SceneSeams.h"
 #include "script/BuiltinArgs.h"
 #include "script/LispBuiltins.h"
+#include "script/ScriptPlayer.h"
 
 using namespace builtin;
 
@@ -179,9 +181,9 @@ vn_LispCell* Builtin_networksenddatamessage(CLispEvaluator& ev, vn_LispCell* arg
     std::vector<uint8_t> payload(sizeof id + length + 1);
     std::memcpy(payload.data(), &id, sizeof id);
     std::memcpy(payload.data() + sizeof id, text, length + 1);
-    vn_ScenePlayer* seam = qk_ScenePlayer();
-    return ev.MakeBool(seam && seam->SendNetMessageTo(VN_NET_DATA, payload.data(), uint32_t(payload.size()),
-                                                      player, guaranteed));
+    vn_NetworkSession* session = qk_ScriptPlayer().NetworkSession();
+    return ev.MakeBool(session && session->SendNetMessage(VN_NET_DATA, payload.data(),
+                                                          uint32_t(payload.size()), player, guaranteed));
 }
 
 // ---- Input, cursor and timers

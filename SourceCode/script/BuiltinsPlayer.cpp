@@ -20,6 +20,7 @@
 #include "script/ScriptFiles.h"
 #include "win32/MessageBox.h"
 #include "win32/Names.h"
+#include "script/ScriptPlayer.h"
 
 using namespace builtin;
 
@@ -441,8 +442,8 @@ vn_LispCell* Builtin_callfunction(CLispEvaluator& ev, vn_LispCell* args)
     if (ev.Stopped()) return ev.Nil();
     for (int i = 0; i < 6; ++i)
         if (types[i] == VN_VAR_TEXT) values[i].text = texts[i].c_str();
-    vn_ScenePlayer* player = qk_ScenePlayer();
-    return ev.MakeBool(!player || player->PlugInsCallFunction(types, values));
+    vn_ScriptPlayer& player = qk_ScriptPlayer();
+    return ev.MakeBool(player.PlugInsCallFunction(types, values));
 }
 
 vn_LispCell* Builtin_calljavascript(CLispEvaluator& ev, vn_LispCell* args)

@@ -13,7 +13,7 @@
 #include "app/Sound.h"
 #include "foundation/AppContext.h"
 #include "foundation/DeviceServices.h"
-#include "foundation/PlayerSeam.h"
+#include "script/ScriptPlayer.h"
 #include "script/ApiTable.h"
 #include "tests/dsound/LoopbackAudio.h"
 #include "win32/Time.h"
@@ -66,7 +66,7 @@ public:
 };
 
 // The player window as the entries see it: the devices, and the window timers it was asked for.
-class DevicesPlayer final : public vn_PlayerSeam
+class DevicesPlayer final : public vn_ScriptPlayer
 {
 public:
     vn_SoundSystem* SoundSystem() override { return sound; }
@@ -104,12 +104,12 @@ protected:
         qk_App().settings.searchLists[VN_KIND_SOUNDS] = {FixtureDir() + "/"};
         pl_SetScriptedClock(true, 10000);
         ASSERT_TRUE(sound_.Initialize(reinterpret_cast<HWND>(1)));
-        previous_ = qk_App().playerSeam;
-        qk_App().playerSeam = &player_;
+        previous_ = &qk_ScriptPlayer();
+        qk_SetScriptPlayer(&player_);
     }
     void TearDown() override
     {
-        qk_App().playerSeam = previous_;
+        qk_SetScriptPlayer(previous_);
         sound_.Shutdown();
         pl_SetScriptedClock(false);
         qk_App().settings.searchLists[VN_KIND_SOUNDS].clear();
@@ -125,7 +125,7 @@ protected:
     CControls controls_;
     RecordingSession network_;
     DevicesPlayer player_;
-    vn_PlayerSeam* previous_ = nullptr;
+    vn_ScriptPlayer* previous_ = nullptr;
 };
 } // namespace
 

@@ -13,6 +13,7 @@
 #include "foundation/Package.h"
 #include "scene/ObjectEvents.h"
 #include "scene/Views.h"
+#include "foundation/DeviceServices.h"
 
 using namespace shelltest;
 
@@ -206,7 +207,8 @@ TEST_F(InternetPumpTest, ActivationsTravelFromTheHostToJoinedPlayers)
     };
     ASSERT_TRUE(joiner_.ConnectToHost(At().c_str(), "Ann"));
     ASSERT_TRUE(PumpUntil([&] { return app_->internet->playerCount >= 2; }));
-    EXPECT_TRUE(window_->BroadcastFromHost(VN_NET_ACTIVATION, text, uint32_t(sizeof text)));
+    EXPECT_TRUE(
+        qk_BroadcastFromHost(window_->NetworkSession(), VN_NET_ACTIVATION, text, uint32_t(sizeof text)));
     EXPECT_TRUE(PumpUntil(
         [&]
         {
@@ -238,7 +240,8 @@ TEST_F(InternetPumpTest, ActivationsTravelFromTheHostToJoinedPlayers)
     app_->internet->Close();
     ASSERT_TRUE(
         app_->internet->ConnectToHost(("127.0.0.1:" + std::to_string(host.ListeningPort())).c_str(), "Ann"));
-    EXPECT_FALSE(window_->BroadcastFromHost(VN_NET_ACTIVATION, text, uint32_t(sizeof text)));
+    EXPECT_FALSE(
+        qk_BroadcastFromHost(window_->NetworkSession(), VN_NET_ACTIVATION, text, uint32_t(sizeof text)));
     ASSERT_TRUE(PumpUntil([&] { return host.playerCount >= 2; }));
     EXPECT_TRUE(host.SendNetMessage(VN_NET_ACTIVATION, text, uint32_t(sizeof text), nullptr, true));
     EXPECT_TRUE(PumpUntil([&] { return g_received.calls > 0; }));

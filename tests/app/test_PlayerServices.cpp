@@ -22,7 +22,7 @@ protected:
 
 TEST_F(PlayerServicesTest, ASceneNameGetsItsExtensionAPackageEndsThePlayLoop)
 {
-    vn_PlayerSeam& seam = *window_;
+    CMainApplication& seam = *window_;
     qk_App().player.playState = VN_PLAY_RUNNING;
     EXPECT_TRUE(seam.LoadScene("level2"));
     EXPECT_EQ(window_->queuedScene, "level2.tvs");

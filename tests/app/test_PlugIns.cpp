@@ -12,7 +12,7 @@
 #include "TestPlugInFolder.h"
 #include "app/PlugIns.h"
 #include "app/ScriptHost.h"
-#include "foundation/PlayerSeam.h"
+#include "script/ScriptPlayer.h"
 #include "foundation/AppContext.h"
 #include "script/ApiTable.h"
 #include "script/LispEval.h"
@@ -146,7 +146,7 @@ TEST_F(PlugInsTest, CallFunctionPairsAndProgressBarInteger)
 namespace
 {
 // The player window's part in unloading: slot 464 reaches the plug-in list under test.
-class UnloadingSeam : public vn_PlayerSeam
+class UnloadingSeam : public vn_ScriptPlayer
 {
 public:
     explicit UnloadingSeam(CPlugIns& plugIns) : plugIns_(plugIns) {}
@@ -164,8 +164,8 @@ private:
 TEST_F(PlugInsTest, APlugInUnloadedFromItsOwnCallbackGoesOnceTheWalkReturned)
 {
     UnloadingSeam seam(plugIns_);
-    vn_PlayerSeam* saved = qk_App().playerSeam;
-    qk_App().playerSeam = &seam;
+    vn_ScriptPlayer* saved = &qk_ScriptPlayer();
+    qk_SetScriptPlayer(&seam);
     ASSERT_TRUE(plugIns_.LoadPlugIn("test_plugin_a.so"));
     ASSERT_TRUE(plugIns_.LoadPlugIn("test_plugin_b.so"));
     Events();
@@ -188,14 +188,14 @@ TEST_F(PlugInsTest, APlugInUnloadedFromItsOwnCallbackGoesOnceTheWalkReturned)
     EXPECT_TRUE(plugIns_.CallFunction(types, values));
     EXPECT_EQ(plugIns_.List().size(), 0u);
     EXPECT_EQ(Copies(), 0);
-    qk_App().playerSeam = saved;
+    qk_SetScriptPlayer(saved);
 }
 
 TEST_F(PlugInsTest, LispCallFunctionReachesEveryPlugInUntilOneRefuses)
 {
     UnloadingSeam seam(plugIns_);
-    vn_PlayerSeam* saved = qk_App().playerSeam;
-    qk_App().playerSeam = &seam;
+    vn_ScriptPlayer* saved = &qk_ScriptPlayer();
+    qk_SetScriptPlayer(&seam);
     ASSERT_TRUE(plugIns_.LoadPlugIn("test_plugin_a.so"));
     ASSERT_TRUE(plugIns_.LoadPlugIn("test_plugin_refuse.so"));
     ASSERT_TRUE(plugIns_.LoadPlugIn("test_plugin_b.so"));
@@ -216,7 +216,7 @@ TEST_F(PlugInsTest, LispCallFunctionReachesEveryPlugInUntilOneRefuses)
     ASSERT_NE(result, nullptr);
     EXPECT_EQ(result->type, LISP_T);
     EXPECT_EQ(Events().size(), 12u); // A and B, six values each
-    qk_App().playerSeam = saved;
+    qk_SetScriptPlayer(saved);
 }
 
 TEST_F(PlugInsTest, CopiesSkipNamesThatExist)

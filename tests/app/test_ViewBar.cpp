@@ -38,10 +38,10 @@ struct SizedView final : vn_FormView
     }
 };
 
-struct MainWindowSeam final : vn_PlayerSeam
+// Stands in for the framework's main window handle.
+struct MainWindowMarker
 {
     int marker = 0;
-    void* MainWindowHandle() override { return &marker; }
 };
 
 class ViewBarTest : public uitest::UiTest
@@ -101,11 +101,12 @@ protected:
 TEST_F(ViewBarTest, MadeWithItsViewOrNotAtAll)
 {
     // No context: the application's main window is the current frame.
-    MainWindowSeam seam;
-    vn_PlayerSeam* previous = qk_App().playerSeam;
-    qk_App().playerSeam = &seam;
-    ASSERT_TRUE(bar.Create("Frame", viewClass, nullptr, "Bar", CViewBar::kAlignLeft, kBar));
-    qk_App().playerSeam = previous;
+    MainWindowMarker seam;
+    const HWND previous = qk_App().player.mainWindow;
+    qk_App().player.mainWindow = reinterpret_cast<HWND>(&seam.marker);
+    const bool created = bar.Create("Frame", viewClass, nullptr, "Bar", CViewBar::kAlignLeft, kBar);
+    qk_App().player.mainWindow = previous;
+    ASSERT_TRUE(created);
     EXPECT_TRUE(bar.Created());
     EXPECT_EQ(made.currentFrame, &seam.marker);
     EXPECT_EQ(made.viewClass, &viewClass);

@@ -13,11 +13,14 @@
 #include <vector>
 
 #include "behaviours/AnimationKinds.h"
+#include "foundation/DeviceServices.h"
 #include "foundation/Files.h"
 #include "scene/ObjectEvents.h"
 #include "scene/Objects.h"
 #include "scene/SceneMgr.h"
 #include "scene/SceneSeams.h"
+#include "script/ScriptPlayer.h"
+#include "tests/support/FakePlayers.h"
 
 namespace behaviourtest
 {
@@ -30,13 +33,23 @@ struct SentMessage
 
 // The network session as the behaviours reach it: connected or not, hosting or not, and what
 // the host sent.
-struct RecordingNet
+struct RecordingNet : testsupport::StubNetworkSession
 {
     bool connected = false, host = false;
     std::vector<SentMessage> sent;
+    bool Connected() const override { return connected; }
+    bool IsHost() const override { return host; }
+    bool SendNetMessage(uint32_t kind, const void* payload, uint32_t bytes, const char*,
+                        bool guaranteed) override
+    {
+        if (!connected) return false;
+        const auto* p = static_cast<const uint8_t*>(payload);
+        sent.push_back({kind, std::vector<uint8_t>(p, p + bytes), guaranteed});
+        return true;
+    }
 };
 
-class BehaviourPlayer : public vn_ScenePlayer
+class BehaviourPlayer : public vn_PlayerSeam, public vn_ScenePlayer, public vn_ScriptPlayer
 {
 public:
     ~BehaviourPlayer() override
@@ -47,13 +60,7 @@ public:
     vn_PlayState PlayState() override { return playState; }
     bool Paused() override { return paused; }
     uint32_t SceneClock() override { return clock; }
-    bool BroadcastFromHost(uint32_t kind, const void* payload, uint32_t bytes) override
-    {
-        if (!net.connected || !net.host) return false;
-        const auto* p = static_cast<const uint8_t*>(payload);
-        net.sent.push_back({kind, std::vector<uint8_t>(p, p + bytes), true});
-        return true;
-    }
+    vn_NetworkSession* NetworkSession() override { return &net; }
     CSceneMgr* Scene() override { return scene; }
     vn_FileBuffer** SceneEventCode(int event) override
     {
@@ -114,14 +121,14 @@ protected:
     void SetUp() override
     {
         qk_InstallBehaviours();
-        qk_SetScenePlayer(&player);
+        testsupport::InstallPlayer(&player);
         scene = new CSceneMgr(true);
         player.scene = scene;
     }
     void TearDown() override
     {
         delete scene;
-        qk_SetScenePlayer(nullptr);
+        testsupport::RemovePlayer(&player);
     }
     vn_Object* Make(int kind, const char* name, vn_Object* parent = nullptr)
     {

@@ -11,6 +11,7 @@
 #include "foundation/AppContext.h"
 #include "tests/behaviours/BehaviourFixture.h"
 #include "tests/scene/SceneFixture.h"
+#include "tests/support/FakePlayers.h"
 
 namespace behaviourtest
 {
@@ -60,7 +61,7 @@ protected:
         input.device = scenetest::SharedDevice();
         ASSERT_NE(input.device, nullptr);
         input.scene = scene;
-        qk_SetScenePlayer(&input);
+        testsupport::InstallPlayer(&input);
         qk_App().player.playState = VN_PLAY_RUNNING;
         scene->ResetViewports();
         Look(D3DXVECTOR3(0, -100, 0), D3DXVECTOR3(0, 0, 0));

@@ -5,6 +5,7 @@
 #include "../app/ShellFixture.h"
 #include "behaviours/AnimationKinds.h"
 #include "generators/Rebuild.h"
+#include "player/PlayerSetup.h"
 #include "scene/Objects.h"
 #include "scene/SceneMgr.h"
 
@@ -19,9 +20,15 @@ protected:
         qk_InstallBehaviours();
         qk_InstallGenerators();
         OpenWindow();
+        qk_InstallWindowScriptPlayer(true);
         qk_App().player.playState = VN_PLAY_RUNNING;
         scene = window_->scene;
         scene->ResetViewports();
+    }
+    void TearDown() override
+    {
+        qk_InstallWindowScriptPlayer(false);
+        ShellTest::TearDown();
     }
     // A Screen Blit over the given fractions of the window (x0, y0, x1, y1), built.
     vn_Object* MakeScreenBlit(const char* name, const float (&corners)[4], vn_Object* parent = nullptr)

@@ -10,11 +10,21 @@
 
 #include "behaviours/AnimationKinds.h"
 #include "behaviours/PhysicsBehaviours.h"
+#include "script/ScriptPlayer.h"
 #include "tests/scene/PhysicsFixture.h"
 
 namespace
 {
 constexpr int kKeyLeft = 203, kKeyI = 23;
+
+// The keyboard's other owners as the key behaviours ask the player window for them.
+class TypingPlayer : public vn_ScriptPlayer
+{
+public:
+    bool textFocus = false, editBox = false;
+    bool TextFieldHasFocus() override { return textFocus; }
+    bool EditBoxActive() override { return editBox; }
+};
 
 class PhysicsBehaviourTest : public physicstest::PhysicsTest
 {
@@ -23,8 +33,15 @@ protected:
     {
         qk_InstallBehaviours();
         PhysicsTest::SetUp();
+        qk_SetScriptPlayer(&typist);
         scene->physicsEnabled = 0;
     }
+    void TearDown() override
+    {
+        qk_SetScriptPlayer(nullptr);
+        PhysicsTest::TearDown();
+    }
+    TypingPlayer typist;
     // Runs the behaviour's frame with the scripted clock moved on by the frame step.
     bool Run(vn_Animation* a, vn_Object* o)
     {
@@ -225,12 +242,12 @@ TEST_F(PhysicsBehaviourTest, PhysicsKeyPushIgnoresKeysWhileTextIsTyped)
         EXPECT_NEAR(dBodyGetForce(box->body)[0], 1000.0, 1e-3);
         EXPECT_EQ(a->KindBytes[0], 1);
         dBodySetForce(box->body, 0, 0, 0);
-        player.textFocus = c.textFocus;
-        player.editBox = c.editBox;
+        typist.textFocus = c.textFocus;
+        typist.editBox = c.editBox;
         Run(a, box);
         EXPECT_EQ(dBodyGetForce(box->body)[0], 0.0);
         EXPECT_EQ(a->KindBytes[0], 0);
-        player.textFocus = player.editBox = false;
+        typist.textFocus = typist.editBox = false;
         Run(a, box);
         EXPECT_NEAR(dBodyGetForce(box->body)[0], 1000.0, 1e-3);
         player.keysDown.clear();
@@ -361,7 +378,7 @@ protected:
             car->params.GetItem(1 + i)->SetFromText(order[i], 1);
         Set(car, "Four wheel steering", fourWheel);
         player.keysDown = {kKeyLeft};
-        player.textFocus = typing;
+        typist.textFocus = typing;
         for (int i = 0; i < 150; ++i)
         {
             Run(car, chassis);

@@ -15,6 +15,7 @@
 #include "foundation/Utility.h"
 #include "generators/Rebuild.h"
 #include "tests/scene/PhysicsFixture.h"
+#include "tests/support/FakePlayers.h"
 
 namespace
 {
@@ -63,11 +64,11 @@ protected:
         ASSERT_NE(player.device, nullptr);
         player.device->GetDeviceCaps(&player.caps);
         player.playState = VN_PLAY_RUNNING;
-        qk_SetScenePlayer(&player);
+        testsupport::InstallPlayer(&player);
     }
     void TearDown() override
     {
-        qk_SetScenePlayer(nullptr);
+        testsupport::RemovePlayer(&player);
         pl_SetScriptedClock(false);
         qk_SceneHooks() = saved;
     }

@@ -7,6 +7,7 @@
 
 #include "scene/Handles.h"
 #include "tests/behaviours/BehaviourFixture.h"
+#include "tests/support/FakePlayers.h"
 
 using behaviourtest::BehaviourPlayer;
 using behaviourtest::BehaviourTest;
@@ -36,7 +37,7 @@ protected:
     {
         BehaviourTest::SetUp();
         scenePlayer.scene = scene;
-        qk_SetScenePlayer(&scenePlayer);
+        testsupport::InstallPlayer(&scenePlayer);
     }
     void Run(vn_Animation* a, vn_Object* o, uint32_t ms = 10)
     {

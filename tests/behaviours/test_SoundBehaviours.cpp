@@ -12,6 +12,7 @@
 #include "tests/behaviours/BehaviourFixture.h"
 #include "tests/dsound/LoopbackAudio.h"
 #include "win32/Time.h"
+#include "tests/support/FakePlayers.h"
 
 using behaviourtest::BehaviourPlayer;
 using behaviourtest::BehaviourTest;
@@ -39,7 +40,7 @@ protected:
         ASSERT_TRUE(sound_.Initialize(reinterpret_cast<HWND>(1)));
         player_.sound = &sound_;
         player_.scene = scene;
-        qk_SetScenePlayer(&player_);
+        testsupport::InstallPlayer(&player_);
         bell = Make(VN_OBJ_BOX, "Bell");
     }
     void TearDown() override

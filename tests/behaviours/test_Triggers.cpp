@@ -19,6 +19,7 @@
 #include "generators/Rebuild.h"
 #include "tests/behaviours/BehaviourFixture.h"
 #include "win32/CRuntime.h"
+#include "tests/support/FakePlayers.h"
 
 using behaviourtest::BehaviourPlayer;
 using behaviourtest::BehaviourTest;
@@ -52,7 +53,7 @@ protected:
     void SetUp() override
     {
         BehaviourTest::SetUp();
-        qk_SetScenePlayer(&input);
+        testsupport::InstallPlayer(&input);
         input.scene = scene;
         g_handle = qk_BehaviourHooks().handleEvent;
         qk_BehaviourHooks().handleEvent = &Record;

@@ -252,7 +252,7 @@ TEST(SystemServices, VirtualKeysOnlyWhileTheSceneRuns)
     {
         bool IsKeyDown(int code) override { return code == 54 || code == 157 || code == 1; }
     } keys;
-    qk_App().playerSeam = &keys;
+    qk_SetPlayerSeam(&keys);
     qk_App().player.playState = VN_PLAY_STOPPED;
     EXPECT_FALSE(qk_IsVirtualKeyDown(16));
     qk_App().player.playState = VN_PLAY_RUNNING;
@@ -261,7 +261,7 @@ TEST(SystemServices, VirtualKeysOnlyWhileTheSceneRuns)
     EXPECT_FALSE(qk_IsVirtualKeyDown(18));
     EXPECT_TRUE(qk_IsVirtualKeyDown(27));
     EXPECT_FALSE(qk_IsVirtualKeyDown('A'));
-    qk_App().playerSeam = nullptr;
+    qk_SetPlayerSeam(nullptr);
     EXPECT_FALSE(qk_IsVirtualKeyDown(16));
     qk_App() = saved;
 }

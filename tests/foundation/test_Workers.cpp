@@ -36,7 +36,7 @@ protected:
     void SetUp() override
     {
         saved_ = qk_App();
-        qk_App().playerSeam = &player_;
+        qk_SetPlayerSeam(&player_);
         MSG m;
         while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE))
         {

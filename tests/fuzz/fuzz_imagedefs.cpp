@@ -24,7 +24,7 @@ std::unique_ptr<CTextureMaker> g_registry;
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     qk_SetLogFolder("");
-    qk_App().playerSeam = &g_player;
+    qk_SetPlayerSeam(&g_player);
     qk_InstallImageMaker();
     g_registry = std::make_unique<CTextureMaker>(nullptr, true);
     qk_SetImageRegistry(g_registry.get());

@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     facts.backBufferFormat = D3DFMT_X8R8G8B8;
     g_images = new CImageMgr();
     facts.imageMgr = g_images;
-    qk_App().playerSeam = &g_player;
+    qk_SetPlayerSeam(&g_player);
     qk_App().player.playState = VN_PLAY_QUIT; // no key polling for an abort
     qk_InstallImageMaker();
     g_registry = std::make_unique<CTextureMaker>(nullptr, true);

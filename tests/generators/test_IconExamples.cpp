@@ -4,6 +4,7 @@
 
 #include "generators/HelperIcons.h"
 #include "tests/generators/MeshChecks.h"
+#include "tests/support/FakePlayers.h"
 
 using gentest::GeneratorTest;
 
@@ -31,7 +32,7 @@ TEST_F(IconExamples, SpotIconOpensAlongTheLightsZ)
 TEST_F(IconExamples, WithoutAPlayerIconsCollapseButRangesKeepTheirSize)
 {
     // No player window: the icon unit is 0 (and the storage lives in system memory).
-    qk_SetScenePlayer(nullptr);
+    testsupport::RemovePlayer(&player);
     const D3DXVECTOR3 at(1, 2, 3);
     vn_Object* light = Make(VN_OBJ_LIGHT);
     D3DXMatrixTranslation(&light->local, at.x, at.y, at.z);
@@ -49,7 +50,7 @@ TEST_F(IconExamples, WithoutAPlayerIconsCollapseButRangesKeepTheirSize)
     light->GetVertexDiffuse(0, &icon);
     light->GetVertexDiffuse(6, &range);
     light->UnlockVertices(true);
-    qk_SetScenePlayer(&player);
+    testsupport::InstallPlayer(&player);
     ASSERT_EQ(lm.positions.size(), 366u);
     for (size_t i = 0; i < 6; ++i)
         EXPECT_EQ(lm.positions[i], at);

@@ -25,7 +25,7 @@ protected:
     void SetUp() override
     {
         MakerTest::SetUp();
-        qk_App().playerSeam = &player;
+        qk_SetPlayerSeam(&player);
     }
     RecordingPlayer player;
 };

@@ -13,10 +13,11 @@
 #include "tests/scene/DrawFixture.h"
 #include "tests/support/ScratchFiles.h"
 #include "tests/imagemaker/OpsFixture.h"
+#include "tests/support/FakePlayers.h"
 
 namespace
 {
-struct SwappingPlayer : vn_PlayerSeam
+struct SwappingPlayer : vn_ScenePlayer
 {
     CSceneMgr* current = nullptr;
     int swaps = 0;
@@ -34,14 +35,14 @@ protected:
     void SetUp() override
     {
         OpsFixture::SetUp();
-        saved = qk_App().playerSeam;
-        qk_App().playerSeam = &player;
+        saved = &qk_ScenePlayer();
+        testsupport::InstallPlayer(&player);
         own = std::make_unique<CSceneMgr>(false);
         player.current = own.get();
     }
     void TearDown() override
     {
-        qk_App().playerSeam = saved;
+        qk_SetScenePlayer(saved);
         own.reset();
         OpsFixture::TearDown();
     }
@@ -54,7 +55,7 @@ protected:
         return item;
     }
     SwappingPlayer player;
-    vn_PlayerSeam* saved = nullptr;
+    vn_ScenePlayer* saved = nullptr;
     std::unique_ptr<CSceneMgr> own;
 };
 
@@ -146,8 +147,7 @@ protected:
         OpsFixture::SetUp();
         player.device = device;
         device->GetDeviceCaps(&player.caps);
-        saved = qk_App().playerSeam;
-        qk_SetScenePlayer(&player);
+        testsupport::InstallPlayer(&player);
         scene = std::make_unique<CSceneMgr>(true);
         player.scene = scene.get();
         qk_InstallSceneSeams(scene.get());
@@ -167,7 +167,7 @@ protected:
     {
         qk_InstallSceneSeams(nullptr);
         scene.reset();
-        qk_App().playerSeam = saved;
+        testsupport::RemovePlayer(&player);
         OpsFixture::TearDown();
     }
     void Square()
@@ -220,7 +220,6 @@ protected:
     }
 
     DevicePlayer player;
-    vn_PlayerSeam* saved = nullptr;
     std::unique_ptr<CSceneMgr> scene;
     vn_Object* facing = nullptr;
     vn_Object* away = nullptr;

@@ -90,12 +90,12 @@ protected:
         ImageTest::SetUp();
         scene = std::make_unique<TestScene>(device);
         qk_App().sceneSeam = scene.get();
-        qk_App().playerSeam = scene.get();
+        qk_SetPlayerSeam(scene.get());
     }
     void TearDown() override
     {
         qk_App().sceneSeam = nullptr;
-        qk_App().playerSeam = nullptr;
+        qk_SetPlayerSeam(nullptr);
         scene.reset();
         ImageTest::TearDown();
     }

@@ -14,6 +14,7 @@
 #include "scene/SceneMgr.h"
 #include "tests/d3d9/D3D9Fixture.h"
 #include "tests/scene/SceneFixture.h"
+#include "tests/support/FakePlayers.h"
 
 namespace scenetest
 {
@@ -59,7 +60,7 @@ protected:
         device = player.device;
         device->GetDeviceCaps(&player.caps);
         savedHooks = qk_SceneHooks();
-        qk_SetScenePlayer(&player);
+        testsupport::InstallPlayer(&player);
         scene = new CSceneMgr(true);
         player.scene = scene;
         scene->ResetViewports();
@@ -72,7 +73,7 @@ protected:
         device->EndScene();
         delete scene;
         qk_SceneHooks() = savedHooks;
-        qk_SetScenePlayer(nullptr);
+        testsupport::RemovePlayer(&player);
     }
 
     // The current view's camera; the view's matrices, frustum and device transforms follow.

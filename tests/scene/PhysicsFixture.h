@@ -13,6 +13,7 @@
 #include "scene/SceneMgr.h"
 #include "tests/scene/SceneFixture.h"
 #include "win32/Time.h"
+#include "tests/support/FakePlayers.h"
 
 namespace physicstest
 {
@@ -24,10 +25,7 @@ public:
     uint32_t FrameStep() override { return frameStep; }
     bool Paused() override { return paused; }
     bool IsKeyDown(int code) override { return keysDown.count(code) != 0; }
-    bool TextFieldHasFocus() override { return textFocus; }
-    bool EditBoxActive() override { return editBox; }
     std::set<int> keysDown;
-    bool textFocus = false, editBox = false;
 };
 
 struct Hit
@@ -43,7 +41,7 @@ protected:
     {
         pl_SetScriptedClock(true, 1000);
         player.playState = VN_PLAY_RUNNING;
-        qk_SetScenePlayer(&player);
+        testsupport::InstallPlayer(&player);
         scene = new CSceneMgr(true);
         player.scene = scene;
         ASSERT_TRUE(scene->InitPhysics());
@@ -56,7 +54,7 @@ protected:
     void TearDown() override
     {
         delete scene;
-        qk_SetScenePlayer(nullptr);
+        testsupport::RemovePlayer(&player);
         pl_SetScriptedClock(false);
     }
 

@@ -17,6 +17,7 @@
 #include "scene/SceneSeams.h"
 #include "tests/scene/SceneFixture.h"
 #include "win32/Names.h"
+#include "tests/support/FakePlayers.h"
 
 namespace scenetest
 {
@@ -102,14 +103,14 @@ protected:
             player.device = SharedDevice();
             ASSERT_NE(player.device, nullptr);
         }
-        qk_SetScenePlayer(&player);
+        testsupport::InstallPlayer(&player);
         scene = new CSceneMgr(true);
         player.scene = scene;
     }
     void TearDown() override
     {
         delete scene;
-        qk_SetScenePlayer(nullptr);
+        testsupport::RemovePlayer(&player);
         qk_SceneHooks().drawObject = nullptr;
     }
     virtual bool WantsDevice() const { return false; }

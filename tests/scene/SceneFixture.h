@@ -8,10 +8,11 @@
 #include "d3d9/D3D9.h"
 #include "scene/SceneMgr.h"
 #include "scene/SceneSeams.h"
+#include "tests/support/FakePlayers.h"
 
 namespace scenetest
 {
-class FakePlayer : public vn_ScenePlayer
+class FakePlayer : public vn_PlayerSeam, public vn_ScenePlayer
 {
 public:
     IDirect3DDevice9* device = nullptr;
@@ -54,7 +55,6 @@ public:
     bool IsKeyDown(int code) override { return code >= 0 && code < 256 && keys[code]; }
     bool RenderingToImage() override { return false; }
     vn_StereoState Stereo() override { return stereo; }
-    CInternet* Internet() override { return netOn ? reinterpret_cast<CInternet*>(this) : nullptr; }
     bool NetSendViewChange() override { return netOn; }
     bool SendNetMessage(uint32_t kind, const void* payload, uint32_t bytes) override
     {
@@ -104,14 +104,14 @@ protected:
             ASSERT_NE(player.device, nullptr);
             player.device->GetDeviceCaps(&player.caps);
         }
-        qk_SetScenePlayer(&player);
+        testsupport::InstallPlayer(&player);
         scene = new CSceneMgr(true);
         player.scene = scene;
     }
     void TearDown() override
     {
         delete scene;
-        qk_SetScenePlayer(nullptr);
+        testsupport::RemovePlayer(&player);
     }
     virtual bool WantsDevice() const { return true; }
 

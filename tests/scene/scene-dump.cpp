@@ -11,11 +11,13 @@
 #include "scene/KindRegistry.h"
 #include "scene/SceneMgr.h"
 #include "scene/SceneSeams.h"
+#include "tests/support/FakePlayers.h"
+#include "foundation/PlayerSeam.h"
 
 namespace
 {
 // A window-less player that keeps the scene events' code, so the dump can show it.
-class DumpPlayer : public vn_ScenePlayer
+class DumpPlayer : public vn_PlayerSeam, public vn_ScenePlayer
 {
 public:
     ~DumpPlayer() override
@@ -466,7 +468,7 @@ int main(int argc, char** argv)
         return 2;
     }
     DumpPlayer player;
-    qk_SetScenePlayer(&player);
+    testsupport::InstallPlayer(&player);
     auto* scene = new CSceneMgr(true);
     player.scene = scene;
     if (!scene->DoLoadScene(argv[1]))
@@ -525,6 +527,6 @@ int main(int argc, char** argv)
     j.Close('}');
     std::printf("%s\n", j.Text().c_str());
     delete scene;
-    qk_SetScenePlayer(nullptr);
+    testsupport::RemovePlayer(&player);
     return 0;
 }

@@ -18,6 +18,7 @@
 #include "images/ImageMgr.h"
 #include "scene/LightMaps.h"
 #include "tests/scene/DrawFixture.h"
+#include "tests/support/FakePlayers.h"
 
 namespace
 {
@@ -51,7 +52,7 @@ protected:
         qk_App().player.scenePackage = nullptr;
         mgr = new CImageMgr();
         facts.imageMgr = mgr;
-        qk_SetScenePlayer(&bakePlayer);
+        testsupport::InstallPlayer(&bakePlayer);
         bakePlayer.device = device;
         bakePlayer.caps = player.caps;
         bakePlayer.scene = scene;
@@ -62,7 +63,7 @@ protected:
             if (o) o->ReleaseLightMap();
         delete mgr;
         qk_App() = savedApp;
-        qk_SetScenePlayer(&player);
+        testsupport::InstallPlayer(&player);
         DrawTest::TearDown();
     }
 

@@ -9,6 +9,8 @@
 #include "scene/Materials.h"
 #include "script/ApiTable.h"
 #include "tests/scene/DrawFixture.h"
+#include "tests/support/FakePlayers.h"
+#include "script/ScriptPlayer.h"
 
 namespace
 {
@@ -18,7 +20,7 @@ template <class T> T Entry(int slot)
 }
 #define ENTRY(name) Entry<vn_PFN_##name>(VN_SLOT_##name)
 
-class WindowPlayer : public scenetest::DrawPlayer
+class WindowPlayer : public scenetest::DrawPlayer, public vn_ScriptPlayer
 {
 public:
     vn_Image* backBuffer = nullptr;
@@ -37,7 +39,7 @@ protected:
         window.device = player.device;
         window.caps = player.caps;
         window.scene = scene;
-        qk_SetScenePlayer(&window);
+        testsupport::InstallPlayer(&window);
         savedFacts = qk_App().deviceFacts;
         vn_DeviceFacts& facts = qk_App().deviceFacts;
         facts.device = device;
@@ -57,7 +59,7 @@ protected:
         qk_App().deviceFacts = savedFacts;
         device->EndScene();
         qk_SceneHooks() = savedHooks;
-        qk_SetScenePlayer(nullptr);
+        testsupport::RemovePlayer(&window);
     }
     // Reads pixel (x, y) of an image as 0x00RRGGBB.
     uint32_t PixelOf(vn_Image* image, int x, int y)
@@ -81,10 +83,10 @@ TEST_F(ApiImageEntriesTest, TheBackBufferImageComesFromThePlayerWindow)
     window.backBuffer = &back;
     EXPECT_EQ(ENTRY(GetBackBufferImage)(), &back);
     EXPECT_EQ(ENTRY(GetImage)("*BackBuffer*"), &back);
-    qk_SetScenePlayer(nullptr);
+    testsupport::RemovePlayer(&window);
     EXPECT_EQ(ENTRY(GetBackBufferImage)(), nullptr);
     EXPECT_EQ(ENTRY(GetImage)("*BackBuffer*"), nullptr);
-    qk_SetScenePlayer(&window);
+    testsupport::InstallPlayer(&window);
 }
 
 TEST_F(ApiImageEntriesTest, ResizingKeepsTheHandleAndStretchesTheContent)

@@ -8,6 +8,7 @@
 #include "scene/Objects.h"
 #include "scene/SceneSeams.h"
 #include "script/ApiTable.h"
+#include "tests/support/FakePlayers.h"
 
 namespace
 {
@@ -17,13 +18,13 @@ protected:
     void SetUp() override
     {
         player_.scene = &scene_;
-        qk_SetScenePlayer(&player_);
+        testsupport::InstallPlayer(&player_);
         qk_InstallSceneSeams(&scene_);
     }
     void TearDown() override
     {
         qk_InstallSceneSeams(nullptr);
-        qk_SetScenePlayer(nullptr);
+        testsupport::RemovePlayer(&player_);
     }
     template <class T> T Entry(int slot) { return VN_API_ENTRY(T, vn_GetApiTable(), slot); }
     scenetest::FakePlayer player_;
@@ -72,7 +73,7 @@ TEST_F(ApiObjectsTest, MatricesAndTheTransformCreatedOnDemand)
     EXPECT_EQ(got.m[0][0], 2.0f);
     EXPECT_TRUE(Entry<vn_PFN_SetObjectLocalMatrix>(VN_SLOT_SetObjectLocalMatrix)(&object_, &offset));
     EXPECT_EQ(Entry<vn_PFN_GetObjectLocalMatrix>(VN_SLOT_GetObjectLocalMatrix)(&object_)->m[0][0], 2.0f);
-    qk_SetScenePlayer(nullptr); // these need a scene
+    testsupport::RemovePlayer(&player_); // these need a scene
     EXPECT_FALSE(Entry<vn_PFN_SetObjectLocalMatrix>(VN_SLOT_SetObjectLocalMatrix)(&object_, &offset));
     EXPECT_FALSE(Entry<vn_PFN_SetObjectOffsetMatrix>(VN_SLOT_SetObjectOffsetMatrix)(&object_, &offset));
 }

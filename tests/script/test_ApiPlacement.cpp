@@ -9,6 +9,7 @@
 #include "scene/SceneSeams.h"
 #include "script/ApiTable.h"
 #include "tests/scene/SceneFixture.h"
+#include "tests/support/FakePlayers.h"
 
 namespace
 {
@@ -20,7 +21,7 @@ protected:
     void SetUp() override
     {
         player_.scene = &scene_;
-        qk_SetScenePlayer(&player_);
+        testsupport::InstallPlayer(&player_);
         qk_InstallSceneSeams(&scene_);
         // A parent placed turned a quarter about Z and moved; the child sits at (1, 2, 3) below it.
         D3DXMATRIX turn, move;
@@ -34,7 +35,7 @@ protected:
     void TearDown() override
     {
         qk_InstallSceneSeams(nullptr);
-        qk_SetScenePlayer(nullptr);
+        testsupport::RemovePlayer(&player_);
     }
     template <class T> T Entry(int slot) { return VN_API_ENTRY(T, vn_GetApiTable(), slot); }
     vn_Vector3 Location(vn_Object* object, int space, int point)

@@ -15,6 +15,7 @@
 #include "scene/Objects.h"
 #include "scene/SceneSeams.h"
 #include "script/ApiTable.h"
+#include "tests/support/FakePlayers.h"
 
 namespace
 {
@@ -29,9 +30,9 @@ protected:
     void SetUp() override
     {
         player_.scene = &scene_;
-        qk_SetScenePlayer(&player_);
+        testsupport::InstallPlayer(&player_);
     }
-    void TearDown() override { qk_SetScenePlayer(nullptr); }
+    void TearDown() override { testsupport::RemovePlayer(&player_); }
     vn_Object* Make(int kind)
     {
         objects_.emplace_back(vn_Object::ConstructKind(kind, &scene_, true, false));

@@ -6,6 +6,7 @@
 
 #include "script/ApiTable.h"
 #include "tests/scene/DrawFixture.h"
+#include "tests/support/FakePlayers.h"
 
 namespace
 {
@@ -227,9 +228,9 @@ TEST_F(ApiQueriesTest, TwoObjectsCollideThroughTheScenesTest)
     EXPECT_TRUE(ENTRY(ObjectIntersectObject)(sphere, near));
     EXPECT_FALSE(ENTRY(ObjectIntersectObject)(sphere, far));
     near->collisionShape = VN_SHAPE_SPHERE;
-    qk_SetScenePlayer(nullptr); // no scene: false
+    testsupport::RemovePlayer(&player); // no scene: false
     EXPECT_FALSE(ENTRY(ObjectIntersectObject)(sphere, near));
-    qk_SetScenePlayer(&player);
+    testsupport::InstallPlayer(&player);
 }
 
 TEST_F(ApiQueriesTest, PickingAtAWindowPointAndStraightDown)

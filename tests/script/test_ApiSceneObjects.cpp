@@ -10,6 +10,7 @@
 #include "../scene/SceneFixture.h"
 #include "scene/Objects.h"
 #include "script/ApiTable.h"
+#include "tests/support/FakePlayers.h"
 
 namespace
 {
@@ -249,9 +250,9 @@ TEST_F(ApiSceneObjectsTest, Inventory)
 
 TEST_F(ApiSceneObjectsTest, NothingWithoutAScene)
 {
-    qk_SetScenePlayer(nullptr);
+    testsupport::RemovePlayer(&player);
     EXPECT_EQ(Add(VN_OBJ_BOX, "Box01"), nullptr);
     EXPECT_EQ(Entry<vn_PFN_GetSceneNumberObjects>(VN_SLOT_GetSceneNumberObjects)(), 0);
     EXPECT_EQ(Entry<vn_PFN_GetObjectByName>(VN_SLOT_GetObjectByName)("Box01"), nullptr);
-    qk_SetScenePlayer(&player);
+    testsupport::InstallPlayer(&player);
 }

@@ -5,8 +5,9 @@
 #include <cstring>
 
 #include "../scene/SceneFixture.h"
-#include "foundation/PlayerSeam.h"
+#include "script/ScriptPlayer.h"
 #include "script/ApiTable.h"
+#include "tests/support/FakePlayers.h"
 
 namespace
 {
@@ -16,9 +17,9 @@ protected:
     void SetUp() override
     {
         player_.scene = &scene_;
-        qk_SetScenePlayer(&player_);
+        testsupport::InstallPlayer(&player_);
     }
-    void TearDown() override { qk_SetScenePlayer(nullptr); }
+    void TearDown() override { testsupport::RemovePlayer(&player_); }
     vn_PFN_GetSceneVar get_ = VN_API_ENTRY(vn_PFN_GetSceneVar, vn_GetApiTable(), VN_SLOT_GetSceneVar);
     vn_PFN_SetSceneVar set_ = VN_API_ENTRY(vn_PFN_SetSceneVar, vn_GetApiTable(), VN_SLOT_SetSceneVar);
     scenetest::FakePlayer player_;
@@ -90,7 +91,7 @@ TEST_F(SceneVarsTest, ReadOnlyLimitsAndUnknownNames)
 
 TEST_F(SceneVarsTest, NothingWithoutAScene)
 {
-    qk_SetScenePlayer(nullptr);
+    testsupport::RemovePlayer(&player_);
     int kind = 0;
     uint8_t on = 1;
     EXPECT_FALSE(set_("ExitOnEscapeKey", VN_VALUE_BOOL, &on));
@@ -138,7 +139,7 @@ TEST_F(SceneVarsTest, ViewEntriesWorkOnTheCurrentView)
     EXPECT_FALSE(animating());
     scene_.transition.mode = 1;
     EXPECT_TRUE(animating());
-    qk_SetScenePlayer(nullptr);
+    testsupport::RemovePlayer(&player_);
     EXPECT_FALSE(animating());
     EXPECT_FALSE(getView(&back));
     EXPECT_FALSE(setSettings(nullptr, nullptr, nullptr, 1, 1, 2, false));
@@ -147,7 +148,7 @@ TEST_F(SceneVarsTest, ViewEntriesWorkOnTheCurrentView)
 namespace
 {
 // A player window with the application's switches, device options, limits and a version text.
-class AppPlayer : public scenetest::FakePlayer
+class AppPlayer : public scenetest::FakePlayer, public vn_ScriptPlayer
 {
 public:
     vn_PlayerSwitches switches;
@@ -172,9 +173,9 @@ protected:
     void SetUp() override
     {
         player_.scene = &scene_;
-        qk_SetScenePlayer(&player_);
+        testsupport::InstallPlayer(&player_);
     }
-    void TearDown() override { qk_SetScenePlayer(nullptr); }
+    void TearDown() override { testsupport::RemovePlayer(&player_); }
     float Number(const char* name)
     {
         float value = 0;
@@ -198,7 +199,7 @@ TEST_F(AppVarsTest, SwitchesAndTheLoadingBarAreTheApplications)
     EXPECT_TRUE(player_.switches.exitOnEscapeKey);
     int32_t one = 1;
     EXPECT_TRUE(set_("NetSendViewChange", VN_VALUE_INT, &one));
-    EXPECT_TRUE(player_.vn_PlayerSeam::NetSendViewChange()); // the seam reads the same switch
+    EXPECT_TRUE(player_.switches.netSendViewChange); // the camera send reads this switch
     EXPECT_TRUE(get_("netsendviewchange", &kind, &got));
     EXPECT_EQ(kind, VN_VALUE_BOOL);
     EXPECT_EQ(got, 1);

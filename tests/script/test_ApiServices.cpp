@@ -23,11 +23,13 @@
 #include "script/ApiSceneServices.h"
 #include "script/LispEval.h"
 #include "tests/scene/ReaderFixture.h"
+#include "tests/support/FakePlayers.h"
+#include "script/ScriptPlayer.h"
 
 namespace
 {
 // The player window's part: plug-in flags, the follow-up scene, the pump a prompt waits in.
-class ServicesPlayer : public scenetest::ReaderPlayer
+class ServicesPlayer : public scenetest::ReaderPlayer, public vn_ScriptPlayer
 {
 public:
     bool PlugInBusy() override { return busy; }
@@ -69,8 +71,7 @@ class ServicesTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        qk_SetScenePlayer(&player);
-        qk_App().playerSeam = &player;
+        testsupport::InstallPlayer(&player);
         scene = new CSceneMgr(true);
         player.scene = scene;
         player.playState = VN_PLAY_RUNNING;
@@ -82,8 +83,7 @@ protected:
     {
         qk_SetApplicationLisp(nullptr);
         delete scene;
-        qk_App().playerSeam = nullptr;
-        qk_SetScenePlayer(nullptr);
+        testsupport::RemovePlayer(&player);
         for (auto& list : qk_App().settings.searchLists)
             list.clear();
         qk_App().player.prompt = vn_PromptState();

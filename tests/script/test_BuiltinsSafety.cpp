@@ -19,6 +19,9 @@
 #include "script/LispEval.h"
 #include "script/ScriptFiles.h"
 #include "win32/MessageBox.h"
+#include "tests/support/FakePlayers.h"
+#include "foundation/DeviceServices.h"
+#include "script/ScriptPlayer.h"
 
 namespace
 {
@@ -209,7 +212,7 @@ TEST_F(BuiltinsSafetyTest, SearchFoldersAndStateFiles)
 namespace
 {
 // A player window that records the data messages and the plug-in calls it is asked for.
-class RecordingPlayer : public scenetest::FakePlayer
+class RecordingPlayer : public scenetest::FakePlayer, public vn_ScriptPlayer
 {
 public:
     struct Sent
@@ -222,14 +225,23 @@ public:
     std::vector<Sent> sent;
     std::vector<std::string> calls;
     bool callAnswer = true;
-    bool SendNetMessageTo(uint32_t kind, const void* payload, uint32_t bytes, const char* player,
-                          bool guaranteed) override
+    // The network session the data messages go through.
+    struct Session : testsupport::StubNetworkSession
     {
-        const uint8_t* p = static_cast<const uint8_t*>(payload);
-        sent.push_back(
-            {kind, std::vector<uint8_t>(p, p + bytes), player ? player : "", player == nullptr, guaranteed});
-        return true;
-    }
+        std::vector<Sent>* sent = nullptr;
+        bool Connected() const override { return true; }
+        bool SendNetMessage(uint32_t kind, const void* payload, uint32_t bytes, const char* player,
+                            bool guaranteed) override
+        {
+            const uint8_t* p = static_cast<const uint8_t*>(payload);
+            sent->push_back({kind, std::vector<uint8_t>(p, p + bytes), player ? player : "",
+                             player == nullptr, guaranteed});
+            return true;
+        }
+    };
+    Session session;
+    RecordingPlayer() { session.sent = &sent; }
+    vn_NetworkSession* NetworkSession() override { return &session; }
     bool PlugInsCallFunction(const int types[6], void* values) override
     {
         const vn_VarUnion* v = static_cast<const vn_VarUnion*>(values);
@@ -250,8 +262,8 @@ public:
 class BuiltinsSeamTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { qk_SetScenePlayer(&player); }
-    void TearDown() override { qk_SetScenePlayer(nullptr); }
+    void SetUp() override { testsupport::InstallPlayer(&player); }
+    void TearDown() override { testsupport::RemovePlayer(&player); }
     RecordingPlayer player;
     std::string Lisp(const std::string& text) { return RunText(text); }
 };
@@ -316,7 +328,7 @@ public:
 TEST(BuiltinsEventCode, ReplacingTheRunningCodeKeepsItUntilItReturns)
 {
     EventPlayer player;
-    qk_SetScenePlayer(&player);
+    testsupport::InstallPlayer(&player);
     auto set = VN_API_ENTRY(vn_PFN_SetSceneEventCode, vn_GetApiTable(), VN_SLOT_SetSceneEventCode);
     ASSERT_TRUE(set("SceneLoop", "(callfunction 1) (setq after \"still read\") (setq last 2)"));
     vn_FileBuffer* running = player.loopCode;
@@ -332,5 +344,5 @@ TEST(BuiltinsEventCode, ReplacingTheRunningCodeKeepsItUntilItReturns)
     auto get = VN_API_ENTRY(vn_PFN_GetSceneEventCode, vn_GetApiTable(), VN_SLOT_GetSceneEventCode);
     EXPECT_STREQ(get("SceneLoop"), "(setq replaced 1)");
     ASSERT_TRUE(set("SceneLoop", nullptr));
-    qk_SetScenePlayer(nullptr);
+    testsupport::RemovePlayer(&player);
 }

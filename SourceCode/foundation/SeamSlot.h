@@ -1,0 +1,19 @@
+// SeamSlot.h - where a seam's implementation is installed: one per seam class, with the class's
+// own default (every entry answering "nothing there") standing in until an implementation is
+// installed, so the accessor never gives null and callers never test for one.
+#pragma once
+
+template <class Seam> class vn_SeamSlot
+{
+public:
+    Seam& Get()
+    {
+        static Seam none;
+        return installed_ ? *installed_ : none;
+    }
+    // Null puts the default back.
+    void Install(Seam* seam) { installed_ = seam; }
+
+private:
+    Seam* installed_ = nullptr;
+};
