@@ -240,23 +240,23 @@ bool BlurFromOutput(int mode, vn_ProcImage* image, vn_Image* out, int radius, bo
         reinterpret_cast<uintptr_t>(dst.bits) % alignof(uint32_t) == 0)
     {
         // Replacing every pixel of a 32-bit image: the means are taken from the rows' own bytes
-        // (b, g, r, a) and stored back in that order band by band, with the same progress calls
-        // as the pixel loop.
+        // (b, g, r, a) and stored back in that order.
         const uint8_t* bits = dst.bits;
         const size_t pitch = size_t(dst.pitch);
         average([bits, pitch](int y) { return reinterpret_cast<const uint32_t*>(bits + size_t(y) * pitch); });
-        constexpr int kBand = 16;
-        for (int left = 0; left < W; left += kBand)
-        {
-            int right = std::min(left + kBand, W);
-            bool stopped = false;
-            for (int x = left; x < right && !stopped; ++x)
-                if (!qk_ImageProgress(W, x)) right = x, stopped = true;
+        // The progress calls go column by column as the pixel loop makes them; the means are
+        // then stored row by row up to the column where progress stopped (whole rows stream
+        // through the caches, where bands of columns went down the rows line by line).
+        int right = W;
+        for (int x = 0; x < W; ++x)
+            if (!qk_ImageProgress(W, x))
+            {
+                right = x;
+                break;
+            }
+        if (right > 0)
             for (int y = 0; y < H; ++y)
-                memcpy(dst.PixelAddress(left, y), &mean[size_t(y) * size_t(W) + size_t(left)],
-                       size_t(right - left) * 4);
-            if (stopped) break;
-        }
+                memcpy(dst.PixelAddress(0, y), &mean[size_t(y) * size_t(W)], size_t(right) * 4);
         return true;
     }
     px.assign(size_t(W) * size_t(H), 0);
