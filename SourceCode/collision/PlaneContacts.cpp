@@ -124,11 +124,12 @@ int IntersectBoxPlane(const float* base, const float* xAxis, const float* yAxis,
     };
     // The lowest corner takes the side of each axis that points down; on a tie (an axis parallel
     // to the plane) the negative side, the first in corner order.
+    // Its height is the centre's less each axis's reach |h dn|: the sums of heightOf(lowest) without
+    // a branch per axis.
     const int bit[3] = {4, 2, 1};
-    int lowest = 0;
-    for (int k = 0; k < 3; ++k)
-        if (h[k] * dn[k] < 0) lowest |= bit[k];
-    const double pen = -heightOf(lowest);
+    const double reach[3] = {h[0] * dn[0], h[1] * dn[1], h[2] * dn[2]};
+    const int lowest = (reach[0] < 0 ? 4 : 0) | (reach[1] < 0 ? 2 : 0) | (reach[2] < 0 ? 1 : 0);
+    const double pen = -(centreHeight - std::fabs(reach[0]) - std::fabs(reach[1]) - std::fabs(reach[2]));
     if (pen < VN_COLLISION_EPSILON) return 0;
     if (!points && !depth && !normal) return 1;
     const double tol = GetIntersectShapeTolerance();

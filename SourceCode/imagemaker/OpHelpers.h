@@ -33,15 +33,17 @@ inline float qk_FastRoot(float v)
 }
 
 // Rounding of sampled coordinates: truncation, raised by one when the fraction exceeds 0.5.
+// qk_TruncToInt32's truncation inline (0 for not a number, saturated beyond 32 bits), for the
+// per-pixel loops: the warps round two samples a pixel, the tints and adjustments three channels.
+inline int32_t qk_TruncInline(double t)
+{
+    return !(t == t) ? 0 : t >= 2147483647.0 ? INT32_MAX : t <= -2147483648.0 ? INT32_MIN : int32_t(t);
+}
+
 inline int qk_RoundSample(double v)
 {
-    // qk_TruncToInt32's truncation inline (0 for not a number, saturated beyond 32 bits): the
-    // warps round two samples per pixel.
-    auto truncated = [](double t) {
-        return !(t == t) ? 0 : t >= 2147483647.0 ? INT32_MAX : t <= -2147483648.0 ? INT32_MIN : int32_t(t);
-    };
-    const int i = truncated(v);
-    return v - i > 0.5 ? truncated(v + 0.5) : i;
+    const int i = qk_TruncInline(v);
+    return v - i > 0.5 ? qk_TruncInline(v + 0.5) : i;
 }
 
 // The write rule for channel values 0..255: at opacity 100 on a 32-bit image the four bytes are

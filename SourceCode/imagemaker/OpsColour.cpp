@@ -8,6 +8,7 @@
 #include "images/ImageMgr.h"
 #include "foundation/TextFormat.h"
 #include "imagemaker/OpDrawing.h"
+#include "imagemaker/OpHelpers.h"
 #include "imagemaker/Ops.h"
 
 namespace
@@ -29,7 +30,7 @@ enum AdjustMode : int
 
 int Scaled(int c, int p)
 {
-    return qk_TruncToInt32(c * (p * 0.01 + 1.0));
+    return qk_TruncInline(c * (p * 0.01 + 1.0));
 }
 
 // Gamma of one channel; gamma at or below 0 keeps 0 and takes every other value to 255.
@@ -37,7 +38,7 @@ int GammaByte(int c, double gamma)
 {
     if (gamma <= 0.0) return c == 0 ? 0 : 255;
     const double v = std::pow(double(c * 0.003921569f), 1.0 / gamma) * 255.0;
-    return qk_TruncToInt32(std::clamp(v, 0.0, 255.0));
+    return qk_TruncInline(std::clamp(v, 0.0, 255.0));
 }
 
 // The item's values and what the modes derive from them.
@@ -102,7 +103,7 @@ template <int Mode> void AdjustPixels(vn_ProcImage* image, vn_OpCanvas& c, const
                         {
                             const double m = p[1] * 0.01;
                             for (int& v : ch)
-                                v = v < p[0] ? v - qk_TruncToInt32(v * m) : v + qk_TruncToInt32(v * m);
+                                v = v < p[0] ? v - qk_TruncInline(v * m) : v + qk_TruncInline(v * m);
                             break;
                         }
                         case kInvertAlpha: a = keyedAlpha ? (a == 0 ? 255 : 0) : 255 - a; break;

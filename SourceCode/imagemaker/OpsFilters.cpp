@@ -100,17 +100,17 @@ struct FloorDivider
 // wrapped, or left out past a cut edge) divided by the number of points, as the pixel-by-pixel
 // sum gives them. A running window of column sums moves down the rows and a running window of
 // those moves along each row, so the cost does not grow with the radius. Sum holds a window's
-// total: 32 bits while (2r + 1)^2 x 255 fits them.
-template <typename Sum>
-void BoxAverages(const std::vector<uint32_t>& px, int W, int H, int radius, bool wrap,
-                 std::vector<uint32_t>& result)
+// total: 32 bits while (2r + 1)^2 x 255 fits them. rowOf(y) gives row y's W pixels; the four
+// bytes of a pixel are averaged each on its own, so any channel order comes out as it went in.
+template <typename Sum, typename RowOf>
+void BoxAverages(RowOf rowOf, int W, int H, int radius, bool wrap, std::vector<uint32_t>& result)
 {
-    result.resize(px.size());
+    result.resize(size_t(W) * size_t(H));
     std::vector<Sum> column(size_t(W) * 4, 0);
     auto addRow = [&](int row, bool add)
     {
         if (row < 0) return;
-        const uint32_t* p = &px[size_t(row) * size_t(W)];
+        const uint32_t* p = rowOf(row);
         Sum* c = column.data();
         if (add)
             for (size_t i = 0; i < size_t(W); ++i, c += 4)
@@ -118,6 +118,26 @@ void BoxAverages(const std::vector<uint32_t>& px, int W, int H, int radius, bool
         else
             for (size_t i = 0; i < size_t(W); ++i, c += 4)
                 c[0] -= p[i] & 0xFF, c[1] -= p[i] >> 8 & 0xFF, c[2] -= p[i] >> 16 & 0xFF, c[3] -= p[i] >> 24;
+    };
+    // The row leaving the window and the row entering it in one pass over the column sums.
+    auto slideRows = [&](int leaving, int entering)
+    {
+        if (leaving < 0 || entering < 0)
+        {
+            addRow(leaving, false);
+            addRow(entering, true);
+            return;
+        }
+        const uint32_t* o = rowOf(leaving);
+        const uint32_t* p = rowOf(entering);
+        Sum* c = column.data();
+        for (size_t i = 0; i < size_t(W); ++i, c += 4)
+        {
+            c[0] += Sum(p[i] & 0xFF) - Sum(o[i] & 0xFF),
+                c[1] += Sum(p[i] >> 8 & 0xFF) - Sum(o[i] >> 8 & 0xFF);
+            c[2] += Sum(p[i] >> 16 & 0xFF) - Sum(o[i] >> 16 & 0xFF),
+                c[3] += Sum(p[i] >> 24) - Sum(o[i] >> 24);
+        }
     };
     // The points of the window along a side: all of them wrapped, those on the image when cut.
     auto count = [radius, wrap](int v, int size)
@@ -128,13 +148,12 @@ void BoxAverages(const std::vector<uint32_t>& px, int W, int H, int radius, bool
     };
     for (int dy = -radius; dy <= radius; ++dy)
         addRow(WindowIndex(dy, H, wrap), true);
+    // Columns 1 .. interiorEnd - 1 from interiorStart on have both window ends on the image.
+    const int interiorStart = std::min(radius + 1, W);
+    const int interiorEnd = std::max(interiorStart, W - radius);
     for (int y = 0; y < H; ++y)
     {
-        if (y > 0)
-        {
-            addRow(WindowIndex(y - 1 - radius, H, wrap), false);
-            addRow(WindowIndex(y + radius, H, wrap), true);
-        }
+        if (y > 0) slideRows(WindowIndex(y - 1 - radius, H, wrap), WindowIndex(y + radius, H, wrap));
         const uint64_t rows = count(y, H);
         Sum sum[4] = {};
         auto addColumn = [&](int x, bool add)
@@ -148,25 +167,36 @@ void BoxAverages(const std::vector<uint32_t>& px, int W, int H, int radius, bool
             addColumn(WindowIndex(dx, W, wrap), true);
         uint32_t* out = &result[size_t(y) * size_t(W)];
         FloorDivider divide(rows * count(0, W));
-        for (int x = 0; x < W; ++x)
+        auto store = [&](int x)
+        { out[x] = divide(sum[0]) | divide(sum[1]) << 8 | divide(sum[2]) << 16 | divide(sum[3]) << 24; };
+        // Near the edges a window end may wrap or fall off the image.
+        auto edge = [&](int x)
         {
-            if (x > 0 && x - 1 - radius >= 0 && x + radius < W)
+            addColumn(WindowIndex(x - 1 - radius, W, wrap), false);
+            addColumn(WindowIndex(x + radius, W, wrap), true);
+            // Cut windows hold fewer points near the left and right edges.
+            if (!wrap) divide = FloorDivider(rows * count(x, W));
+            store(x);
+        };
+        store(0);
+        for (int x = 1; x < interiorStart; ++x)
+            edge(x);
+        if (interiorStart < interiorEnd)
+        {
+            const FloorDivider d = divide;
+            Sum s0 = sum[0], s1 = sum[1], s2 = sum[2], s3 = sum[3];
+            const Sum* in = &column[size_t(interiorStart + radius) * 4];
+            const Sum* outgoing = &column[size_t(interiorStart - 1 - radius) * 4];
+            for (int x = interiorStart; x < interiorEnd; ++x, in += 4, outgoing += 4)
             {
-                // Both window ends on the image.
-                const Sum* in = &column[size_t(x + radius) * 4];
-                const Sum* outgoing = &column[size_t(x - 1 - radius) * 4];
-                sum[0] += in[0] - outgoing[0], sum[1] += in[1] - outgoing[1];
-                sum[2] += in[2] - outgoing[2], sum[3] += in[3] - outgoing[3];
+                s0 += in[0] - outgoing[0], s1 += in[1] - outgoing[1];
+                s2 += in[2] - outgoing[2], s3 += in[3] - outgoing[3];
+                out[x] = d(s0) | d(s1) << 8 | d(s2) << 16 | d(s3) << 24;
             }
-            else if (x > 0)
-            {
-                addColumn(WindowIndex(x - 1 - radius, W, wrap), false);
-                addColumn(WindowIndex(x + radius, W, wrap), true);
-                // Cut windows hold fewer points near the left and right edges.
-                if (!wrap && (x <= radius || x + radius >= W)) divide = FloorDivider(rows * count(x, W));
-            }
-            out[x] = divide(sum[0]) | divide(sum[1]) << 8 | divide(sum[2]) << 16 | divide(sum[3]) << 24;
+            sum[0] = s0, sum[1] = s1, sum[2] = s2, sum[3] = s3;
         }
+        for (int x = interiorEnd; x < W; ++x)
+            edge(x);
     }
 }
 
@@ -198,39 +228,41 @@ bool BlurFromOutput(int mode, vn_ProcImage* image, vn_Image* out, int radius, bo
     if (keep) keptInUse = true;
     std::vector<uint32_t>& px = keep ? keptPixels : ownPixels;
     std::vector<uint32_t>& mean = keep ? keptMeans : ownMeans;
-    px.assign(size_t(W) * size_t(H), 0);
-    ReadAll(dst, W, H, px);
-    if (radius <= 2047) // (2r + 1)^2 x 255 below 2^32
-        BoxAverages<uint32_t>(px, W, H, radius, wrap, mean);
-    else
-        BoxAverages<uint64_t>(px, W, H, radius, wrap, mean);
-    auto channel = [](uint32_t v, int c) { return int(v >> (8 * c) & 0xFF); };
-    if (mode == FILTER_BOX_BLUR && op == 100 && dst.rgb32 && dst.image && !image->region &&
-        dst.Inside(0, 0) && dst.Inside(W - 1, H - 1))
+    auto average = [&](auto rowOf)
     {
-        // Replacing every pixel of a 32-bit image: the rows' bytes (b, g, r, a) stored band
-        // by band, with the same progress calls as the pixel loop.
-        constexpr int kBand = 16;
-        for (int left = 0; left < W; left += kBand)
-        {
-            int right = std::min(left + kBand, W);
-            bool stopped = false;
-            for (int x = left; x < right && !stopped; ++x)
-                if (!qk_ImageProgress(W, x)) right = x, stopped = true;
-            for (int y = 0; y < H; ++y)
+        if (radius <= 2047) // (2r + 1)^2 x 255 below 2^32
+            BoxAverages<uint32_t>(rowOf, W, H, radius, wrap, mean);
+        else
+            BoxAverages<uint64_t>(rowOf, W, H, radius, wrap, mean);
+    };
+    if (mode == FILTER_BOX_BLUR && op == 100 && dst.rgb32 && dst.image && !image->region &&
+        dst.Inside(0, 0) && dst.Inside(W - 1, H - 1) && dst.pitch % 4 == 0 &&
+        reinterpret_cast<uintptr_t>(dst.bits) % alignof(uint32_t) == 0)
+    {
+        // Replacing every pixel of a 32-bit image: the means are taken from the rows' own bytes
+        // (b, g, r, a) and stored back in that order.
+        const uint8_t* bits = dst.bits;
+        const size_t pitch = size_t(dst.pitch);
+        average([bits, pitch](int y) { return reinterpret_cast<const uint32_t*>(bits + size_t(y) * pitch); });
+        // The progress calls go column by column as the pixel loop makes them; the means are
+        // then stored row by row up to the column where progress stopped (whole rows stream
+        // through the caches, where bands of columns went down the rows line by line).
+        int right = W;
+        for (int x = 0; x < W; ++x)
+            if (!qk_ImageProgress(W, x))
             {
-                const uint32_t* m = &mean[size_t(y) * size_t(W)];
-                uint8_t* row = dst.PixelAddress(0, y);
-                for (int x = left; x < right; ++x)
-                {
-                    const uint32_t v = (m[x] & 0xFF00FF00u) | (m[x] >> 16 & 0xFF) | (m[x] & 0xFF) << 16;
-                    memcpy(row + size_t(x) * 4, &v, 4);
-                }
+                right = x;
+                break;
             }
-            if (stopped) break;
-        }
+        if (right > 0)
+            for (int y = 0; y < H; ++y)
+                memcpy(dst.PixelAddress(0, y), &mean[size_t(y) * size_t(W)], size_t(right) * 4);
         return true;
     }
+    px.assign(size_t(W) * size_t(H), 0);
+    ReadAll(dst, W, H, px);
+    average([&px, W](int y) { return &px[size_t(y) * size_t(W)]; });
+    auto channel = [](uint32_t v, int c) { return int(v >> (8 * c) & 0xFF); };
     qk_ForEachPixelByBands(image, RECT{0, 0, W, H},
                            [&](int x, int y)
                            {

@@ -6,6 +6,7 @@
 #include "foundation/TextFormat.h"
 #include "images/ImageMgr.h"
 #include "imagemaker/OpDrawing.h"
+#include "imagemaker/OpHelpers.h"
 #include "imagemaker/Ops.h"
 
 namespace
@@ -156,14 +157,14 @@ bool qk_NoiseOperation(int mode, vn_ProcImage* image, vn_ImageLayerItem* item)
                     qk_WriteColorRef(c, s.opacity, x, y, qk_RampColor(s.ramp, n));
                 else
                 {
-                    const int g = qk_ClampByte(qk_TruncToInt32(n * 255.0f));
+                    const int g = qk_ClampByte(qk_TruncInline(n * 255.0f));
                     qk_WritePixel(c, s.opacity, x, y, g, g, g);
                 }
                 break;
             case kAlphaNoise:
                 // An empty band (L = U) writes alpha 0.
                 c.BlendPixel(x, y, 0, 0, 0,
-                             qk_ClampByte(qk_TruncToInt32(BandPosition(n, s.lower, s.upper) * 255.0f)));
+                             qk_ClampByte(qk_TruncInline(BandPosition(n, s.lower, s.upper) * 255.0f)));
                 break;
             default:
             {
@@ -178,13 +179,13 @@ bool qk_NoiseOperation(int mode, vn_ProcImage* image, vn_ImageLayerItem* item)
                 {
                     // An empty band gives the lowest opacity.
                     const float t = BandPosition(n, s.lower, s.upper);
-                    c.SetOpacity(std::clamp(qk_TruncToInt32(t * float(s.opacity)), 1, 100));
+                    c.SetOpacity(std::clamp(qk_TruncInline(t * float(s.opacity)), 1, 100));
                     c.BlendPixel(x, y, r, g, b, 255);
                     break;
                 }
-                r = std::min(qk_TruncToInt32(r * n), 255);
-                g = std::min(qk_TruncToInt32(g * n), 255);
-                b = std::min(qk_TruncToInt32(b * n), 255);
+                r = std::min(qk_TruncInline(r * n), 255);
+                g = std::min(qk_TruncInline(g * n), 255);
+                b = std::min(qk_TruncInline(b * n), 255);
                 qk_WritePixel(c, s.opacity, x, y, std::max(r, 0), std::max(g, 0), std::max(b, 0));
                 break;
             }
