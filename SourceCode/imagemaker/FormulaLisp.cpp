@@ -199,13 +199,6 @@ int vn_FormulaLisp::VariableSlot(const char* name)
     return Slot(Upper(name ? name : ""));
 }
 
-void vn_FormulaLisp::SetRealSlot(int slot, double value)
-{
-    if (slot < 0 || size_t(slot) >= m_Values.size()) return;
-    if (!m_Real[size_t(slot)] || !m_Bound[size_t(slot)]) ForgetProgram();
-    m_Values[size_t(slot)] = value, m_Real[size_t(slot)] = 1, m_Bound[size_t(slot)] = 1;
-}
-
 bool vn_FormulaLisp::Read(const char* text)
 {
     m_Form.reset();

@@ -32,7 +32,12 @@ public:
     void SetRealVariable(const char* name, double value);
     // The slot of a variable, for setting it per pixel without a lookup by name.
     int VariableSlot(const char* name);
-    void SetRealSlot(int slot, double value);
+    void SetRealSlot(int slot, double value)
+    {
+        if (slot < 0 || size_t(slot) >= m_Values.size()) return;
+        if (!m_Real[size_t(slot)] || !m_Bound[size_t(slot)]) ForgetProgram();
+        m_Values[size_t(slot)] = value, m_Real[size_t(slot)] = 1, m_Bound[size_t(slot)] = 1;
+    }
 
     // Evaluates the form read; false when it gives no number (another type, an unknown name or
     // builtin, a division by zero, or the step budget spent).

@@ -296,7 +296,10 @@ TEST_F(FormulaTest, CompiledFormulasMatchTheTreeWalk)
             crt_srand(uint32_t(i));
             const bool okB = tree.Evaluate(&b);
             ASSERT_EQ(okA, okB) << text << " at " << i;
-            if (okA && !(std::isnan(a) && std::isnan(b))) EXPECT_EQ(a, b) << text << " at " << i;
+            if (okA && !(std::isnan(a) && std::isnan(b)))
+            {
+                EXPECT_EQ(a, b) << text << " at " << i;
+            }
         }
     }
     // A variable turning from real into integer after the first evaluation truncates from then on.

@@ -214,7 +214,9 @@ TEST(LispExpressions, QuickFormsInPlaceCountStepsAndStayHeld)
         ev.SetStepBudget(budget);
         vn_LispCell* result = ev.EvaluateString("(f 3)", "test");
         if (budget == 16)
+        {
             ASSERT_NE(result, nullptr);
+        }
         else
         {
             EXPECT_EQ(result, nullptr);
