@@ -1,6 +1,7 @@
 // FormulaLisp.cpp - reader and evaluator of the formula images' Lisp.
 #include "imagemaker/FormulaLisp.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -121,6 +122,33 @@ struct vn_FormulaLisp::Node
     std::vector<Node> children;
 };
 
+// One instruction of the compiled form: operands on a stack of doubles.
+struct vn_FormulaLisp::Op
+{
+    enum Code : uint8_t
+    {
+        CONSTANT, // push number
+        VARIABLE, // push m_Values[slot]
+        ADD,      // the two on top: a op b
+        SUBTRACT,
+        MULTIPLY,
+        DIVIDE,     // no result when b is 0
+        NEGATE,     // the top in place
+        RECIPROCAL, // no result when it is 0
+        TRUNCATE,   // to a 32-bit integer, as an integer result is stored
+        SIN,
+        COS,
+        SQRT,
+        ABS,
+        POW,
+        NOISE, // count values: basis and 1 to 3 coordinates
+        RAND,  // count values: none, low, or low and high
+    } code = CONSTANT;
+    uint8_t count = 0;
+    int32_t slot = 0;
+    double number = 0.0;
+};
+
 struct vn_FormulaLisp::Value
 {
     enum Kind
@@ -155,12 +183,14 @@ int vn_FormulaLisp::Slot(const std::string& upper)
 void vn_FormulaLisp::SetIntVariable(const char* name, int32_t value)
 {
     const int s = Slot(Upper(name ? name : ""));
+    if (m_Real[size_t(s)] != 0 || !m_Bound[size_t(s)]) ForgetProgram();
     m_Values[size_t(s)] = value, m_Real[size_t(s)] = 0, m_Bound[size_t(s)] = 1;
 }
 
 void vn_FormulaLisp::SetRealVariable(const char* name, double value)
 {
     const int s = Slot(Upper(name ? name : ""));
+    if (m_Real[size_t(s)] != 1 || !m_Bound[size_t(s)]) ForgetProgram();
     m_Values[size_t(s)] = value, m_Real[size_t(s)] = 1, m_Bound[size_t(s)] = 1;
 }
 
@@ -169,16 +199,11 @@ int vn_FormulaLisp::VariableSlot(const char* name)
     return Slot(Upper(name ? name : ""));
 }
 
-void vn_FormulaLisp::SetRealSlot(int slot, double value)
-{
-    if (slot < 0 || size_t(slot) >= m_Values.size()) return;
-    m_Values[size_t(slot)] = value, m_Real[size_t(slot)] = 1, m_Bound[size_t(slot)] = 1;
-}
-
 bool vn_FormulaLisp::Read(const char* text)
 {
     m_Form.reset();
     m_Error.clear();
+    ForgetProgram();
     const char* p = text ? text : "";
     auto skip = [&]
     {
@@ -265,10 +290,169 @@ bool vn_FormulaLisp::Read(const char* text)
 bool vn_FormulaLisp::Evaluate(double* value)
 {
     if (!m_Form) return false;
+    if (m_ProgramState == PROGRAM_UNKNOWN || (m_ProgramState == PROGRAM_READY && m_ProgramNoise != noise))
+        Compile();
+    if (m_ProgramState == PROGRAM_READY && m_ProgramSteps <= stepBudget) return RunProgram(value);
     m_Steps = 0;
     Value v;
     if (!Eval(*m_Form, &v) || v.kind != Value::NUMBER) return false;
     if (value) *value = v.number;
+    return true;
+}
+
+void vn_FormulaLisp::Compile()
+{
+    m_Program.clear();
+    m_ProgramSteps = 0;
+    m_ProgramDepth = 0;
+    m_ProgramNoise = noise;
+    bool real = false;
+    m_ProgramState = m_Form && CompileNode(*m_Form, &real, 0) ? PROGRAM_READY : PROGRAM_NONE;
+    m_Stack.assign(size_t(m_ProgramDepth) + 1, 0.0);
+}
+
+// Emits the node's value onto the stack at `depth` (the entries below it are taken); true when
+// the node is in the compiled subset and always gives a number. Each node is one step, as in Eval.
+bool vn_FormulaLisp::CompileNode(const Node& node, bool* real, int depth)
+{
+    ++m_ProgramSteps;
+    m_ProgramDepth = std::max(m_ProgramDepth, depth + 1);
+    Op op;
+    if (node.kind == Node::NUMBER)
+    {
+        op.code = Op::CONSTANT, op.number = node.number;
+        *real = node.real;
+        m_Program.push_back(op);
+        return true;
+    }
+    if (node.kind == Node::SYMBOL)
+    {
+        if (node.slot < 0 || !m_Bound[size_t(node.slot)]) return false;
+        op.code = Op::VARIABLE, op.slot = node.slot;
+        *real = m_Real[size_t(node.slot)] != 0;
+        m_Program.push_back(op);
+        return true;
+    }
+    if (node.children.empty() || node.children[0].kind != Node::SYMBOL) return false;
+    const Builtin b = Builtin(node.children[0].builtin);
+    const size_t argc = node.children.size() - 1;
+    auto emit = [&](Op::Code code, int count = 0)
+    {
+        Op o;
+        o.code = code, o.count = uint8_t(count);
+        m_Program.push_back(o);
+    };
+    bool anyReal = false;
+    auto args = [&](bool spread)
+    {
+        // Spread: each argument in its own entry; otherwise each after the first is folded in.
+        for (size_t i = 0; i < argc; ++i)
+        {
+            bool r = false;
+            if (!CompileNode(node.children[i + 1], &r, spread || i == 0 ? depth + int(i) : depth + 1))
+                return false;
+            anyReal = anyReal || r;
+            if (spread || i == 0) continue;
+            emit(b == B_PLUS    ? Op::ADD
+                 : b == B_MINUS ? Op::SUBTRACT
+                 : b == B_TIMES ? Op::MULTIPLY
+                                : Op::DIVIDE);
+        }
+        return true;
+    };
+    switch (b)
+    {
+    case B_PLUS:
+    case B_MINUS:
+    case B_TIMES:
+    case B_DIVIDE:
+        if (argc == 0 || !args(false)) return false;
+        if (argc == 1 && b == B_MINUS) emit(Op::NEGATE);
+        if (argc == 1 && b == B_DIVIDE) emit(Op::RECIPROCAL);
+        if (!anyReal) emit(Op::TRUNCATE);
+        *real = anyReal;
+        return true;
+    case B_SIN:
+    case B_COS:
+    case B_SQRT:
+    case B_ABS:
+        if (argc != 1 || !args(true)) return false;
+        emit(b == B_SIN ? Op::SIN : b == B_COS ? Op::COS : b == B_SQRT ? Op::SQRT : Op::ABS);
+        *real = b == B_ABS ? anyReal : true;
+        return true;
+    case B_POW:
+        if (argc != 2 || !args(true)) return false;
+        emit(Op::POW);
+        if (!anyReal) emit(Op::TRUNCATE);
+        *real = anyReal;
+        return true;
+    case B_NOISE:
+        if (argc < 2 || argc > 4 || !noise || !args(true)) return false;
+        emit(Op::NOISE, int(argc));
+        *real = true;
+        return true;
+    case B_RAND:
+        if (argc > 2 || !args(true)) return false;
+        emit(Op::RAND, int(argc));
+        *real = false;
+        return true;
+    default: return false;
+    }
+}
+
+bool vn_FormulaLisp::RunProgram(double* value)
+{
+    double* const base = m_Stack.data();
+    double* top = base - 1; // the entry on top
+    for (const Op& op : m_Program)
+    {
+        switch (op.code)
+        {
+        case Op::CONSTANT: *++top = op.number; break;
+        case Op::VARIABLE: *++top = m_Values[size_t(op.slot)]; break;
+        case Op::ADD: top[-1] += top[0], --top; break;
+        case Op::SUBTRACT: top[-1] -= top[0], --top; break;
+        case Op::MULTIPLY: top[-1] *= top[0], --top; break;
+        case Op::DIVIDE:
+            if (top[0] == 0.0) return false;
+            top[-1] /= top[0], --top;
+            break;
+        case Op::NEGATE: *top = -*top; break;
+        case Op::RECIPROCAL:
+            if (*top == 0.0) return false;
+            *top = 1.0 / *top;
+            break;
+        case Op::TRUNCATE: *top = double(qk_TruncToInt32(*top)); break;
+        case Op::SIN: *top = std::sin(*top); break;
+        case Op::COS: *top = std::cos(*top); break;
+        case Op::SQRT: *top = std::sqrt(*top); break;
+        case Op::ABS: *top = std::fabs(*top); break;
+        case Op::POW: top[-1] = std::pow(top[-1], top[0]), --top; break;
+        case Op::NOISE:
+        {
+            double* v = top - (op.count - 1);
+            noise->basisType = qk_TruncToInt32(v[0]);
+            *v = op.count == 4   ? noise->Noise3D(float(v[1]), float(v[2]), float(v[3]))
+                 : op.count == 3 ? noise->Noise2D(float(v[1]), float(v[2]))
+                                 : noise->Noise1D(float(v[1]));
+            top = v;
+            break;
+        }
+        case Op::RAND:
+        {
+            double lohi[2] = {-32768.0, 32768.0};
+            double* v = top - (op.count - 1);
+            for (int i = 0; i < op.count; ++i)
+                lohi[i] = v[i];
+            const float low = float(lohi[0]), high = float(lohi[1]);
+            top = v;
+            *top = !(low < high) ? qk_TruncToInt32(low)
+                                 : qk_TruncToInt32(low + float(crt_rand()) * kRandScale * (high - low));
+            break;
+        }
+        }
+    }
+    if (value) *value = *top;
     return true;
 }
 

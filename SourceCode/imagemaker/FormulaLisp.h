@@ -32,7 +32,12 @@ public:
     void SetRealVariable(const char* name, double value);
     // The slot of a variable, for setting it per pixel without a lookup by name.
     int VariableSlot(const char* name);
-    void SetRealSlot(int slot, double value);
+    void SetRealSlot(int slot, double value)
+    {
+        if (slot < 0 || size_t(slot) >= m_Values.size()) return;
+        if (!m_Real[size_t(slot)] || !m_Bound[size_t(slot)]) ForgetProgram();
+        m_Values[size_t(slot)] = value, m_Real[size_t(slot)] = 1, m_Bound[size_t(slot)] = 1;
+    }
 
     // Evaluates the form read; false when it gives no number (another type, an unknown name or
     // builtin, a division by zero, or the step budget spent).
@@ -44,11 +49,33 @@ public:
 
     struct Node;
     struct Value;
+    struct Op;
 
 private:
     int Slot(const std::string& upperName);
     bool Eval(const Node& node, Value* out);
     bool EvalNumber(const Node& node, double* out, bool* real);
+    // A formula of numbers, bound variables and the arithmetic and numeric builtins (no branches,
+    // no binding) is translated into a flat program on first evaluation and run from then on; it
+    // counts the same steps and gives the same value as the tree walk. Anything else, or a change
+    // in which variables are bound or real, goes back to the tree.
+    void Compile();
+    bool CompileNode(const Node& node, bool* real, int depth);
+    bool RunProgram(double* value);
+    void ForgetProgram() { m_ProgramState = PROGRAM_UNKNOWN; }
+
+    enum ProgramState : uint8_t
+    {
+        PROGRAM_UNKNOWN,
+        PROGRAM_READY,
+        PROGRAM_NONE,
+    };
+    std::vector<Op> m_Program;
+    std::vector<double> m_Stack;
+    ProgramState m_ProgramState = PROGRAM_UNKNOWN;
+    int m_ProgramSteps = 0;
+    int m_ProgramDepth = 0;
+    CNoise* m_ProgramNoise = nullptr;
 
     std::unique_ptr<Node> m_Form;
     std::vector<std::string> m_Names; // upper-case names of the variable slots

@@ -110,6 +110,33 @@ namespace
 }
 } // namespace
 
+// The step's checks (stopped, collection due, depth, stack, step budget) all pass, and the form is
+// a quick arithmetic or comparison builtin on two integers: its value as Apply gives it.
+[[gnu::always_inline]] inline vn_LispCell* CLispEvaluator::QuickLeaf(vn_LispCell* form)
+{
+    vn_LispCell* head = form->value.car;
+    vn_LispCell* args = form->cdr;
+    if (head->type != LISP_SYMBOL || head->builtin < 0 || args->type != LISP_CONS) return nullptr;
+    const vn_LispBuiltin& entry = builtins_[static_cast<size_t>(head->builtin)];
+    if (entry.quick < LISP_QUICK_ADD || entry.quick > LISP_QUICK_NOT_EQUAL) return nullptr;
+    vn_LispCell* rest = args->cdr;
+    if (rest->type != LISP_CONS || rest->cdr->type == LISP_CONS) return nullptr;
+    vn_LispCell* a = IntOperand(args->value.car);
+    vn_LispCell* b = a ? IntOperand(rest->value.car) : nullptr;
+    if (!b || Stopped() || liveCount_ >= collectThreshold_ || stepBudget_ || evalDepth_ >= kMaxEvalDepth ||
+        (stackFloor_ && static_cast<const char*>(__builtin_frame_address(0)) < stackFloor_))
+        return nullptr;
+    helpText_ = entry.help;
+    return LispIntPairResult(*this, entry.quick, a->value.integer, b->value.integer);
+}
+
+[[gnu::always_inline]] inline vn_LispCell* CLispEvaluator::EvalTransientLeaf(vn_LispCell* cell)
+{
+    if (cell && cell->type == LISP_CONS)
+        if (vn_LispCell* value = QuickLeaf(cell)) return value;
+    return EvalTransient(cell);
+}
+
 [[gnu::always_inline]] inline vn_LispCell* CLispEvaluator::Apply(vn_LispCell* form)
 {
     vn_LispCell* head = Car(form);
@@ -122,11 +149,11 @@ namespace
     {
         const vn_LispBuiltin& entry = builtins_[static_cast<size_t>(builtin)];
         helpText_ = entry.help;
-        if (entry.quick == LISP_QUICK_NOT) return MakeBool(IsNil(EvalTransient(Car(args))));
+        if (entry.quick == LISP_QUICK_NOT) return MakeBool(IsNil(EvalTransientLeaf(Car(args))));
         if (entry.quick == LISP_QUICK_IF)
         {
             // The handler's values are dropped with its scope when it returns, so none is held.
-            vn_LispCell* test = EvalTransient(Car(args));
+            vn_LispCell* test = EvalTransientLeaf(Car(args));
             if (Stopped()) return nil_;
             vn_LispCell* rest = Cdr(args);
             vn_LispCell* result;
@@ -237,10 +264,14 @@ vn_LispCell* CLispEvaluator::CallLambda(vn_LispCell* lambda, vn_LispCell* args)
     for (vn_LispCell* a = args; a->type == LISP_CONS; a = a->cdr)
     {
         vn_LispCell* arg = a->value.car;
-        vn_LispCell* value;
+        // A symbol's value is what Eval gives, and so is a quick form's (a cell it makes for a large
+        // integer is held once below, as Eval's would be).
+        vn_LispCell* value = nullptr;
         if (arg->type == LISP_SYMBOL && arg->binding)
-            value = arg->binding->value; // what Eval gives, held once below
-        else
+            value = arg->binding->value;
+        else if (arg->type == LISP_CONS)
+            value = QuickLeaf(arg);
+        if (!value)
         {
             size_t before = rootTop_;
             value = Eval(arg);

@@ -220,6 +220,11 @@ public:
     // A form's value, not held: the checks of each evaluation step, then Apply.
     vn_LispCell* ApplyForm(vn_LispCell* form);
     vn_LispCell* Apply(vn_LispCell* form);
+    // A form of a quick builtin on two integer operands evaluated in place, without an
+    // evaluation step's call, when none of the step's checks would act; null otherwise.
+    vn_LispCell* QuickLeaf(vn_LispCell* form);
+    // EvalTransient, trying QuickLeaf first for a form.
+    vn_LispCell* EvalTransientLeaf(vn_LispCell* cell);
     vn_LispCell* CallLambda(vn_LispCell* lambda, vn_LispCell* args);
     // Runs a body; a body of one form is that form's value, held by the caller's scope.
     vn_LispCell* Builtin_progn(vn_LispCell* forms)

@@ -8,9 +8,11 @@
 #include <string>
 
 #include "foundation/ColorRamp.h"
+#include "foundation/Noise.h"
 #include "imagemaker/FormulaLisp.h"
 #include "imagemaker/Ops.h"
 #include "tests/imagemaker/OpsFixture.h"
+#include "win32/CRuntime.h"
 
 namespace
 {
@@ -241,5 +243,87 @@ TEST_F(FormulaTest, TheInterpreterIsBoundedAndPure)
         ASSERT_TRUE(lisp.Read(text)) << text;
         EXPECT_FALSE(lisp.Evaluate(&v)) << text;
     }
+}
+
+// The flat program a branch-free formula is run as gives what the tree walk gives: wrapped in
+// progn (never compiled) the same formula goes through the tree. Integer truncation, failures
+// (division by zero, an unbound variable), rand's sequence and noise, per point of a grid.
+TEST_F(FormulaTest, CompiledFormulasMatchTheTreeWalk)
+{
+    const char* const texts[] = {
+        "(sin (* x y))",
+        "(/ 7 2)",
+        "(+ 1 2 3.5)",
+        "(- x)",
+        "(/ x)",
+        "(/ 1 (- x x))",
+        "(/ (+ 3 4) 2 x)",
+        "(* k 2)",
+        "(+ (rand) (rand 5))",
+        "(rand -3 3)",
+        "(noise 0 x y)",
+        "(noise 1 x y (* x y))",
+        "(pow 2 10)",
+        "(pow x 0.5)",
+        "(abs (- 3 (* 2 x)))",
+        "(sqrt (abs (- y x)))",
+        "(+ u (cos (/ y 3)))",
+        "(- 10 3 2.5 x y)",
+        "x",
+        "7",
+        "(* 100000 100000 x)",
+        "(noise 0 x)",
+        "(+ x nil)",
+        "(sin 1 2)",
+    };
+    CNoise noiseA(5, 0), noiseB(5, 0);
+    vn_FormulaLisp compiled, tree;
+    compiled.noise = &noiseA, tree.noise = &noiseB;
+    for (vn_FormulaLisp* l : {&compiled, &tree})
+        l->SetIntVariable("U", 3);
+    for (const char* text : texts)
+    {
+        ASSERT_TRUE(compiled.Read(text)) << text;
+        ASSERT_TRUE(tree.Read(("(progn " + std::string(text) + ")").c_str())) << text;
+        for (int i = 0; i < 25; ++i)
+        {
+            const double x = (i % 5) * 0.75 - 1.5, y = (i / 5) * 1.25 - 2.0;
+            for (vn_FormulaLisp* l : {&compiled, &tree})
+                l->SetRealSlot(l->VariableSlot("X"), x), l->SetRealSlot(l->VariableSlot("Y"), y);
+            double a = -1.0, b = -2.0;
+            crt_srand(uint32_t(i));
+            const bool okA = compiled.Evaluate(&a);
+            crt_srand(uint32_t(i));
+            const bool okB = tree.Evaluate(&b);
+            ASSERT_EQ(okA, okB) << text << " at " << i;
+            if (okA && !(std::isnan(a) && std::isnan(b)))
+            {
+                EXPECT_EQ(a, b) << text << " at " << i;
+            }
+        }
+    }
+    // A variable turning from real into integer after the first evaluation truncates from then on.
+    double v = 0.0;
+    ASSERT_TRUE(compiled.Read("(* k 2)"));
+    compiled.SetRealVariable("K", 1.75);
+    ASSERT_TRUE(compiled.Evaluate(&v));
+    EXPECT_EQ(v, 3.5);
+    compiled.SetIntVariable("K", 3);
+    ASSERT_TRUE(compiled.Evaluate(&v));
+    EXPECT_EQ(v, 6.0);
+    // The compiled form spends the same steps: (+ 1 (* 2 3)) is five.
+    ASSERT_TRUE(compiled.Read("(+ 1 (* 2 3))"));
+    compiled.stepBudget = 5;
+    EXPECT_TRUE(compiled.Evaluate(&v));
+    EXPECT_EQ(v, 7.0);
+    compiled.stepBudget = 4;
+    EXPECT_FALSE(compiled.Evaluate(&v));
+    // Without a noise generator noise gives no result, and gives one again once it is set.
+    ASSERT_TRUE(compiled.Read("(noise 0 1.5)"));
+    compiled.stepBudget = vn_FormulaLisp::kDefaultStepBudget;
+    compiled.noise = nullptr;
+    EXPECT_FALSE(compiled.Evaluate(&v));
+    compiled.noise = &noiseA;
+    EXPECT_TRUE(compiled.Evaluate(&v));
 }
 } // namespace

@@ -172,11 +172,14 @@ TEST(LispExpressions, IntegerOperandsGiveTheHandlersValues)
     {
         SCOPED_TRACE(std::string(c.op) + " " + c.a + " " + c.b);
         CLispEvaluator ev;
-        ev.EvaluateString(std::string("(setq a ") + c.a + " b " + c.b + ")", "test");
+        ev.EvaluateString(std::string("(setq a ") + c.a + " b " + c.b + ")(defun id (v) v)", "test");
+        const std::string form = std::string("(") + c.op + " a b)";
         const std::string texts[] = {
             std::string("(") + c.op + " " + c.a + " " + c.b + ")",
-            std::string("(") + c.op + " a b)",
+            form,
             std::string("(") + c.op + " (progn a) (progn b))",
+            "(if " + form + " " + form + ")", // as the test of an if and as a lambda's argument
+            "(id " + form + ")",
         };
         for (const std::string& text : texts)
         {
@@ -196,4 +199,38 @@ TEST(LispExpressions, IntegerOperandsGiveTheHandlersValues)
         ev.PrintCell(ev.EvaluateString(c.op, "test"), printed, true);
         EXPECT_EQ(printed, c.value) << c.op;
     }
+}
+
+// A quick form evaluated in place (an if's test, a lambda's argument) is still one step of the
+// budget, and a large integer it makes stays held while the lambda's body makes garbage.
+TEST(LispExpressions, QuickFormsInPlaceCountStepsAndStayHeld)
+{
+    // (f 3): the call, then per level if, <, the call and -, and at 0 if and <: 15 steps.
+    const char* const count = "(defun f (n) (if (< n 1) 0 (f (- n 1))))";
+    for (const uint64_t budget : {16u, 15u})
+    {
+        CLispEvaluator ev;
+        ev.EvaluateString(count, "test");
+        ev.SetStepBudget(budget);
+        vn_LispCell* result = ev.EvaluateString("(f 3)", "test");
+        if (budget == 16)
+        {
+            ASSERT_NE(result, nullptr);
+        }
+        else
+        {
+            EXPECT_EQ(result, nullptr);
+            EXPECT_NE(ev.ConsoleLine(1).find("Step budget used up"), std::string::npos);
+        }
+    }
+    CLispEvaluator ev;
+    ev.SetCollectThreshold(400);
+    ev.EvaluateString(
+        "(defun g (n) (list 1 2 3) (list 4 5 6 7) (list n n) n)"
+        "(setq ok 0 i 0)"
+        "(while (< i 500) (if (= (g (+ 4000000 i)) (+ 4000000 i)) (setq ok (+ ok 1))) (setq i (+ i 1)))",
+        "test");
+    std::string printed;
+    ev.PrintCell(ev.EvaluateString("ok", "test"), printed, true);
+    EXPECT_EQ(printed, "500");
 }
