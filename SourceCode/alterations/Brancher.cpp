@@ -253,10 +253,8 @@ vn_Object* RegisteredHolder(vn_Object* object)
 void RebuildStick(vn_Object* child, float size, int count)
 {
     CSceneMgr* scene = child->scene;
-    vn_BuildSlots kept = std::move(scene->buildSlots);
-    scene->buildSlots = vn_BuildSlots{};
+    const CSceneMgr::BuildSlotsAside aside(scene);
     qk_RebuildBranch(child, size, count);
-    scene->buildSlots = std::move(kept);
 }
 } // namespace
 

@@ -36,10 +36,8 @@ bool UsableTarget(vn_Object* object, vn_Object* target)
 void BuildTargetWhileLoading(CSceneMgr* scene, vn_Object* target)
 {
     if (!scene->loading || target->HasStore()) return;
-    vn_BuildSlots saved = std::move(scene->buildSlots);
-    scene->buildSlots = vn_BuildSlots();
+    const CSceneMgr::BuildSlotsAside aside(scene);
     target->RebuildGeometry(-1, true, 1.0f);
-    scene->buildSlots = std::move(saved);
 }
 } // namespace
 

@@ -85,7 +85,7 @@ bool AnimateInventoryMode(vn_Animation* a, vn_AnimateFlags&, bool&, vn_Object*)
     if (!qk_TextFieldHasFocus() && !qk_EditBoxActive() && down && !flag)
     {
         CSceneMgr* scene = a->scene;
-        scene->inventoryMode = scene->inventoryMode ? 0 : 1;
+        scene->ShowInventory(!scene->inventoryMode);
         if (!scene->inventoryMode && scene->inventoryImage)
             if (CImageMgr* images = qk_App().deviceFacts.imageMgr)
                 images->ReleaseImage(&scene->inventoryImage, true);

@@ -454,7 +454,6 @@ public:
     // 5. Load state
     // The phase of the load under way (its options are its vn_LoadRequest).
     uint8_t loading = 0, reading = 0, resolving = 0, building = 0;
-    vn_Object* lastCreatedObject = nullptr;
     // The scene files being loaded, outermost first (resolved paths or package entry names): a
     // file already on it is not loaded again inside itself.
     std::vector<std::string> loadingFiles;
@@ -511,6 +510,7 @@ public:
     // 9. Inventory (weak handles)
     uint64_t cursorObject = 0, defaultCursorObject = 0;
     uint8_t inventoryMode = 0;
+    void ShowInventory(bool on) { inventoryMode = on ? 1 : 0; }
     // The cursor object was taken out of the inventory list when it was selected.
     uint8_t cursorFromInventory = 0;
     // 10. Physics (null until the physics world exists)
@@ -588,6 +588,23 @@ public:
     // record it held is still there.
     uint64_t deletionCount = 0;
     vn_BuildSlots buildSlots;
+    // A rebuild nested in another (a copy grown inside a rebuild, a target built while loading)
+    // starts with empty build slots; the outer rebuild's slots come back when it ends.
+    class BuildSlotsAside
+    {
+    public:
+        explicit BuildSlotsAside(CSceneMgr* scene) : m_scene(scene), m_kept(std::move(scene->buildSlots))
+        {
+            m_scene->buildSlots = vn_BuildSlots{};
+        }
+        ~BuildSlotsAside() { m_scene->buildSlots = std::move(m_kept); }
+        BuildSlotsAside(const BuildSlotsAside&) = delete;
+        BuildSlotsAside& operator=(const BuildSlotsAside&) = delete;
+
+    private:
+        CSceneMgr* m_scene;
+        vn_BuildSlots m_kept;
+    };
     std::thread::id nestingThread;
     class NestingScope
     {

@@ -756,10 +756,7 @@ void LevelReader::ReadObject(vn_FieldReader& reader)
         holder->AddChild(object, true, false, true, -1);
     }
     else
-    {
         object = scene_.CreateObject(kNoKind, true);
-        scene_.lastCreatedObject = object;
-    }
     context_.object = object;
     context_.kind = kind;
     scene_.paramOwner = object;

@@ -498,7 +498,7 @@ bool SetInventoryMode(bool on)
 {
     CSceneMgr* scene = vn_ApiScene();
     if (!scene) return false;
-    scene->inventoryMode = on ? 1 : 0;
+    scene->ShowInventory(on);
     return true;
 }
 bool SetCursorObject(vn_Object* object)
