@@ -3,14 +3,13 @@
 #include <utility>
 #include <vector>
 
-#include "foundation/AppContext.h"
-#include "foundation/PlayerSeam.h"
+#include "scene/ScenePlayer.h"
 #include "tests/imagemaker/OpsFixture.h"
 
 namespace
 {
 // Records every progress call; answers false to call number `stopAt` (counted from 0).
-class ProgressSeam : public vn_PlayerSeam
+class ProgressSeam : public vn_ScenePlayer
 {
 public:
     std::vector<std::pair<int, int>> calls;
@@ -31,14 +30,14 @@ TEST_F(BlurProgressTest, AStoppedBlurLeavesTheColumnsFromTheStopAsTheyWere)
     // Installed for the test, put back however it ends.
     struct Installed
     {
-        vn_PlayerSeam* saved = qk_App().playerSeam;
-        explicit Installed(vn_PlayerSeam* seam) { qk_App().playerSeam = seam; }
-        ~Installed() { qk_App().playerSeam = saved; }
+        vn_ScenePlayer* saved = &qk_ScenePlayer();
+        explicit Installed(vn_ScenePlayer* seam) { qk_SetScenePlayer(seam); }
+        ~Installed() { qk_SetScenePlayer(saved); }
     } installed(&seam);
     vn_ProcImage* img = Noisy("blur progress", W, H, 77);
     ASSERT_TRUE(RenderIt(img));
     const Pixels before = Read(img);
-    vn_ImageLayerItem* blur = Add(img, 134);
+    vn_ImageLayerItem* blur = Add(img, VN_IMGOP_BOX_BLUR);
     SetInts(blur, {{0, 2}});
     seam.calls.clear();
     ASSERT_TRUE(RenderIt(img));
