@@ -41,7 +41,10 @@ vn_ViewLens* vn_SceneSeam::ViewLens(int)
 void vn_SceneSeam::ResetRenderStates(CSceneMgr*) {}
 void vn_SceneSeam::RestoreSceneState() {}
 
-void vn_SceneSeam::SetRenderingIntoImage(CSceneMgr*, bool) {}
+bool vn_SceneSeam::SetRenderingIntoImage(CSceneMgr*, bool)
+{
+    return false;
+}
 void vn_SceneSeam::SaveViewState(CSceneMgr*) {}
 void vn_SceneSeam::RestoreViewState(CSceneMgr*) {}
 D3DVIEWPORT9 vn_SceneSeam::ViewViewport(CSceneMgr*)
@@ -78,6 +81,21 @@ bool vn_SceneSeam::SceneHasProcImage(CSceneMgr*, const char*)
 HFONT__* vn_SceneSeam::FontFromDescription(HDC__*, const char*)
 {
     return nullptr;
+}
+
+namespace
+{
+vn_SeamSlot<vn_SceneSeam> g_sceneSeam;
+}
+
+vn_SceneSeam& qk_SceneSeam()
+{
+    return g_sceneSeam.Get();
+}
+
+void qk_SetSceneSeam(vn_SceneSeam* seam)
+{
+    g_sceneSeam.Install(seam);
 }
 
 // ---- Player seam

@@ -95,17 +95,16 @@ void vn_DestroyMovie(vn_Image* image)
 
 void vn_RenderImageAgain(vn_Image* image)
 {
-    vn_SceneSeam* scene = qk_App().sceneSeam;
-    if (scene && scene->RenderImageAgain(image)) return;
+    if (qk_SceneSeam().RenderImageAgain(image)) return;
     if (image && image->renderToImage) image->renderToImage->Render(image, false);
 }
 
 void vn_ResetSceneRenderStates()
 {
-    if (vn_SceneSeam* scene = qk_App().sceneSeam) scene->ResetRenderStates(nullptr);
+    qk_SceneSeam().ResetRenderStates(nullptr);
 }
 
 void vn_RestoreSceneState()
 {
-    if (vn_SceneSeam* scene = qk_App().sceneSeam) scene->RestoreSceneState();
+    qk_SceneSeam().RestoreSceneState();
 }
