@@ -8,6 +8,7 @@
 #include "foundation/Files.h"
 #include "foundation/Package.h"
 #include "foundation/SceneSeam.h"
+#include "foundation/SeamSlot.h"
 #include "images/ImageMgr.h"
 
 uint32_t vn_NowMs()
@@ -81,15 +82,30 @@ vn_FileBuffer* vn_ReadImageFile(const char* name)
     return qk_FindFile(name, &path) ? qk_ReadWholeFile(path.c_str()) : nullptr;
 }
 
-vn_ImageHooks& vn_GetImageHooks()
+void vn_ImageHooks::DestroyMovie(vn_Image*) {}
+bool vn_ImageHooks::OpenMovie(vn_Image*, vn_FileBuffer*, const char*)
 {
-    static vn_ImageHooks hooks;
-    return hooks;
+    return false;
+}
+
+namespace
+{
+vn_SeamSlot<vn_ImageHooks> g_imageHooks;
+}
+
+vn_ImageHooks& qk_ImageHooks()
+{
+    return g_imageHooks.Get();
+}
+
+void qk_SetImageHooks(vn_ImageHooks* hooks)
+{
+    g_imageHooks.Install(hooks);
 }
 
 void vn_DestroyMovie(vn_Image* image)
 {
-    if (image && image->movie && vn_GetImageHooks().destroyMovie) vn_GetImageHooks().destroyMovie(image);
+    if (image && image->movie) qk_ImageHooks().DestroyMovie(image);
     if (image) image->movie = nullptr;
 }
 
