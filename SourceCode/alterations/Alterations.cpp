@@ -163,8 +163,6 @@ bool Unavailable(const char* name)
     pl_LogOnce(name, "Alterations: %s is not available yet; the step is left out", name);
     return false;
 }
-
-vn_SeamSlot<vn_DeferredOperations> g_deferredOperations;
 } // namespace
 
 bool vn_DeferredOperations::SliceAndDice(vn_Object*, int, int, int)
@@ -197,15 +195,7 @@ bool vn_DeferredOperations::RebuildBranch(vn_Object*, float, int)
     return Unavailable("RebuildBranch");
 }
 
-vn_DeferredOperations& qk_DeferredOperations()
-{
-    return g_deferredOperations.Get();
-}
-
-void qk_SetDeferredOperations(vn_DeferredOperations* operations)
-{
-    g_deferredOperations.Install(operations);
-}
+VN_SEAM_ACCESSORS(vn_DeferredOperations, qk_DeferredOperations, qk_SetDeferredOperations)
 
 bool qk_SliceAndDice(vn_Object* object, int x, int y, int z)
 {

@@ -83,20 +83,7 @@ HFONT__* vn_SceneSeam::FontFromDescription(HDC__*, const char*)
     return nullptr;
 }
 
-namespace
-{
-vn_SeamSlot<vn_SceneSeam> g_sceneSeam;
-}
-
-vn_SceneSeam& qk_SceneSeam()
-{
-    return g_sceneSeam.Get();
-}
-
-void qk_SetSceneSeam(vn_SceneSeam* seam)
-{
-    g_sceneSeam.Install(seam);
-}
+VN_SEAM_ACCESSORS(vn_SceneSeam, qk_SceneSeam, qk_SetSceneSeam)
 
 // ---- Player seam
 
@@ -129,17 +116,4 @@ void vn_PlayerSeam::BeginScene() {}
 void vn_PlayerSeam::EndScene() {}
 void vn_PlayerSeam::SetImageRenderingMark(bool) {}
 
-namespace
-{
-vn_SeamSlot<vn_PlayerSeam> g_playerSeam;
-}
-
-vn_PlayerSeam& qk_PlayerSeam()
-{
-    return g_playerSeam.Get();
-}
-
-void qk_SetPlayerSeam(vn_PlayerSeam* seam)
-{
-    g_playerSeam.Install(seam);
-}
+VN_SEAM_ACCESSORS(vn_PlayerSeam, qk_PlayerSeam, qk_SetPlayerSeam)

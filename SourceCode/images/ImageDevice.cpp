@@ -88,20 +88,7 @@ bool vn_ImageHooks::OpenMovie(vn_Image*, vn_FileBuffer*, const char*)
     return false;
 }
 
-namespace
-{
-vn_SeamSlot<vn_ImageHooks> g_imageHooks;
-}
-
-vn_ImageHooks& qk_ImageHooks()
-{
-    return g_imageHooks.Get();
-}
-
-void qk_SetImageHooks(vn_ImageHooks* hooks)
-{
-    g_imageHooks.Install(hooks);
-}
+VN_SEAM_ACCESSORS(vn_ImageHooks, qk_ImageHooks, qk_SetImageHooks)
 
 void vn_DestroyMovie(vn_Image* image)
 {
