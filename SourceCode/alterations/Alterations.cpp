@@ -10,6 +10,7 @@
 
 #include "foundation/FieldReader.h"
 #include "foundation/ReadContext.h"
+#include "foundation/SeamSlot.h"
 #include "foundation/Utility.h"
 #include "win32/Debug.h"
 #include "scene/KindRegistry.h"
@@ -155,52 +156,76 @@ bool qk_RunAlterationHandler(int kind, vn_Object* object, vn_Alteration* alterat
     return LogMissingOnce(size_t(kind), line);
 }
 
-vn_DeferredOperations& qk_DeferredOperations()
-{
-    static vn_DeferredOperations operations;
-    return operations;
-}
-
 namespace
 {
-template <class Fn, class... Args> bool RunDeferred(Fn fn, const char* name, Args... args)
+bool Unavailable(const char* name)
 {
-    if (fn) return fn(args...);
     pl_LogOnce(name, "Alterations: %s is not available yet; the step is left out", name);
     return false;
 }
 } // namespace
 
+bool vn_DeferredOperations::SliceAndDice(vn_Object*, int, int, int)
+{
+    return Unavailable("SliceAndDice");
+}
+bool vn_DeferredOperations::CreateSkinInfo(vn_Object*, int)
+{
+    return Unavailable("CreateSkinInfo");
+}
+bool vn_DeferredOperations::ConvertToBlendedMesh(vn_Object*)
+{
+    return Unavailable("ConvertToBlendedMesh");
+}
+bool vn_DeferredOperations::ApplyBlendWeight(vn_Object*, vn_Curve*, float, int, const D3DXVECTOR3&)
+{
+    return Unavailable("ApplyBlendWeight");
+}
+bool vn_DeferredOperations::BuildLayerMatrices(vn_Object*, vn_WrapMatrices&, vn_WrapMatrices&,
+                                               const D3DXVECTOR3*)
+{
+    return false;
+}
+bool vn_DeferredOperations::RegenerateTextureCoords(vn_Object*)
+{
+    return Unavailable("RegenerateTextureCoords");
+}
+bool vn_DeferredOperations::RebuildBranch(vn_Object*, float, int)
+{
+    return Unavailable("RebuildBranch");
+}
+
+VN_SEAM_ACCESSORS(vn_DeferredOperations, qk_DeferredOperations, qk_SetDeferredOperations)
+
 bool qk_SliceAndDice(vn_Object* object, int x, int y, int z)
 {
-    return RunDeferred(qk_DeferredOperations().sliceAndDice, "SliceAndDice", object, x, y, z);
+    return qk_DeferredOperations().SliceAndDice(object, x, y, z);
 }
 
 bool qk_RegenerateObjectTexCoords(vn_Object* object)
 {
-    return RunDeferred(qk_DeferredOperations().regenerateTextureCoords, "RegenerateTextureCoords", object);
+    return qk_DeferredOperations().RegenerateTextureCoords(object);
 }
 
 bool qk_RebuildBranch(vn_Object* object, float scale, int seedOffset)
 {
-    return RunDeferred(qk_DeferredOperations().rebuildBranch, "RebuildBranch", object, scale, seedOffset);
+    return qk_DeferredOperations().RebuildBranch(object, scale, seedOffset);
 }
 
 bool qk_CreateSkinInfo(vn_Object* object, int boneCount)
 {
-    return RunDeferred(qk_DeferredOperations().createSkinInfo, "CreateSkinInfo", object, boneCount);
+    return qk_DeferredOperations().CreateSkinInfo(object, boneCount);
 }
 
 bool qk_ConvertToBlendedMesh(vn_Object* object)
 {
-    return RunDeferred(qk_DeferredOperations().convertToBlendedMesh, "ConvertToBlendedMesh", object);
+    return qk_DeferredOperations().ConvertToBlendedMesh(object);
 }
 
 bool qk_ApplyBlendWeight(vn_Object* object, vn_Curve* weight, float distance, int blendIndex,
                          const D3DXVECTOR3& centre)
 {
-    return RunDeferred(qk_DeferredOperations().applyBlendWeight, "ApplyBlendWeight", object, weight, distance,
-                       blendIndex, centre);
+    return qk_DeferredOperations().ApplyBlendWeight(object, weight, distance, blendIndex, centre);
 }
 
 void qk_InstallAlterationReaders()

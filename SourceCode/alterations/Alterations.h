@@ -60,24 +60,41 @@ bool qk_RunAlterationHandler(int kind, vn_Object* object, vn_Alteration* alterat
                              int seedOffset = 0);
 
 // The whole-object operations the rebuild's last passes call, owned by the alteration families
-// that bring them (slicing, skinning, blend weights). Empty ones log once and give false.
-struct vn_DeferredOperations
+// that bring them (slicing, skinning, blend weights: vn_AlterationOperations) and by the
+// generators above (texture layers, a branch's rebuild). The default's entries log once and give
+// false (the layer matrices give false silently).
+class vn_DeferredOperations
 {
-    bool (*sliceAndDice)(vn_Object* object, int x, int y, int z) = nullptr;
-    bool (*createSkinInfo)(vn_Object* object, int boneCount) = nullptr;
-    bool (*convertToBlendedMesh)(vn_Object* object) = nullptr;
-    bool (*applyBlendWeight)(vn_Object* object, vn_Curve* weight, float distance, int blendIndex,
-                             const D3DXVECTOR3& centre) = nullptr;
+public:
+    virtual ~vn_DeferredOperations() = default;
+    virtual bool SliceAndDice(vn_Object* object, int x, int y, int z);
+    virtual bool CreateSkinInfo(vn_Object* object, int boneCount);
+    virtual bool ConvertToBlendedMesh(vn_Object* object);
+    virtual bool ApplyBlendWeight(vn_Object* object, vn_Curve* weight, float distance, int blendIndex,
+                                  const D3DXVECTOR3& centre);
     // The generators' matrices of the generated texture layers about the centre (null: the
     // origin), for the alterations that write coordinates as they build; false without wraps.
-    bool (*buildLayerMatrices)(vn_Object* object, vn_WrapMatrices& matrices, vn_WrapMatrices& rotations,
-                               const D3DXVECTOR3* centre) = nullptr;
+    virtual bool BuildLayerMatrices(vn_Object* object, vn_WrapMatrices& matrices, vn_WrapMatrices& rotations,
+                                    const D3DXVECTOR3* centre);
     // The generators' texture coordinates of every layer not yet written in this rebuild.
-    bool (*regenerateTextureCoords)(vn_Object* object) = nullptr;
+    virtual bool RegenerateTextureCoords(vn_Object* object);
     // The geometry rebuild of a branch a Brancher grew, at its detail scale and seed offset.
-    bool (*rebuildBranch)(vn_Object* object, float scale, int seedOffset) = nullptr;
+    virtual bool RebuildBranch(vn_Object* object, float scale, int seedOffset);
 };
+// The alterations' own entries (alterations/Handlers.cpp); the generators derive from it.
+class vn_AlterationOperations : public vn_DeferredOperations
+{
+public:
+    bool SliceAndDice(vn_Object* object, int x, int y, int z) override;
+    bool CreateSkinInfo(vn_Object* object, int boneCount) override;
+    bool ConvertToBlendedMesh(vn_Object* object) override;
+    bool ApplyBlendWeight(vn_Object* object, vn_Curve* weight, float distance, int blendIndex,
+                          const D3DXVECTOR3& centre) override;
+};
+// The installed operations, or the default ones while none are installed.
 vn_DeferredOperations& qk_DeferredOperations();
+// Installs the operations; null puts the default back.
+void qk_SetDeferredOperations(vn_DeferredOperations* operations);
 bool qk_SliceAndDice(vn_Object* object, int x, int y, int z);
 bool qk_RegenerateObjectTexCoords(vn_Object* object);
 bool qk_RebuildBranch(vn_Object* object, float scale, int seedOffset);

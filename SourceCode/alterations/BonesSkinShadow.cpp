@@ -402,6 +402,4 @@ void qk_InstallBoneSkinShadowHandlers()
     qk_SetAlterationHandler(VN_ALT_ADD_BLEND_WEIGHT, qk_AlterAddBlendWeight);
     qk_SetAlterationHandler(VN_ALT_SHADOW, qk_AlterShadow);
     qk_SetAlterationHandler(VN_ALT_SHADOW_VERTEX, qk_AlterShadowVertex);
-    qk_DeferredOperations().createSkinInfo = qk_ObjectCreateSkinInfo;
-    qk_DeferredOperations().convertToBlendedMesh = qk_ObjectConvertToBlendedMesh;
 }

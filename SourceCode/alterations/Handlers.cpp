@@ -123,14 +123,34 @@ constexpr Entry kHandlers[] = {
 };
 } // namespace
 
+bool vn_AlterationOperations::SliceAndDice(vn_Object* object, int x, int y, int z)
+{
+    return qk_ObjectSliceAndDice(object, x, y, z);
+}
+bool vn_AlterationOperations::CreateSkinInfo(vn_Object* object, int boneCount)
+{
+    return qk_ObjectCreateSkinInfo(object, boneCount);
+}
+bool vn_AlterationOperations::ConvertToBlendedMesh(vn_Object* object)
+{
+    return qk_ObjectConvertToBlendedMesh(object);
+}
+bool vn_AlterationOperations::ApplyBlendWeight(vn_Object* object, vn_Curve* weight, float distance,
+                                               int blendIndex, const D3DXVECTOR3& centre)
+{
+    return qk_ObjectApplyBlendWeight(object, weight, distance, blendIndex, centre);
+}
+
 void qk_InstallAlterationHandlers()
 {
     for (const Entry& e : kHandlers)
         qk_SetAlterationHandler(e.kind, e.handler);
     qk_SetAlterationHandler(VN_ALT_EXPAND, qk_AlterExpandPlain, qk_AlterExpand);
     qk_SetAlterationHandler(VN_ALT_BRANCHER, qk_AlterBrancherPlain, qk_AlterBrancher);
-    qk_DeferredOperations().applyBlendWeight = qk_ObjectApplyBlendWeight;
-    qk_DeferredOperations().sliceAndDice = qk_ObjectSliceAndDice;
+    // The generators install a fuller set (theirs over these); it stays in place.
+    static vn_AlterationOperations operations;
+    if (!dynamic_cast<vn_AlterationOperations*>(&qk_DeferredOperations()))
+        qk_SetDeferredOperations(&operations);
     qk_InstallBoneSkinShadowHandlers();
     qk_SceneHooks().selectedFaces = [](vn_Object* object, std::vector<uint32_t>& faces)
     {

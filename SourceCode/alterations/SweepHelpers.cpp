@@ -63,8 +63,8 @@ vn_BuildLayers::vn_BuildLayers(vn_Object* object, const D3DXVECTOR3& centre) : m
             wrap->applied = 0;
             generated = true;
         }
-    auto build = qk_DeferredOperations().buildLayerMatrices;
-    if (generated && build) m_any = build(object, m_matrices, m_rotations, &centre);
+    if (generated)
+        m_any = qk_DeferredOperations().BuildLayerMatrices(object, m_matrices, m_rotations, &centre);
 }
 
 vn_BuildLayers::~vn_BuildLayers()

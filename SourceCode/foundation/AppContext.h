@@ -1,12 +1,12 @@
 // AppContext.h - the records the higher subsystems fill for the foundation and the subsystems
-// below the application, and the scene seam through which lower code calls the scene.
+// below the application.
 //
 // Each record has one owner, and a line that holds one can touch only what that owner keeps:
 // `vn_Settings` (the game variables and search lists, read from the .cfg and the registry),
 // `vn_DeviceFacts` (the Direct3D object, the device and what the images need of it), and
 // `vn_PlayerState` (the application object's play state, packages and windows). The scene
-// manager reaches down to install `vn_SceneSeam` (SceneSeam.h); it may be absent, and callers
-// check before calling. The player window installs `vn_PlayerSeam` (PlayerSeam.h). The
+// manager installs `vn_SceneSeam` (SceneSeam.h, qk_SceneSeam()) and the player window
+// `vn_PlayerSeam` (PlayerSeam.h, qk_PlayerSeam()); neither is here, and neither is ever null. The
 // state of one scene being read is not here: it travels with the read (`vn_ReadContext`,
 // ReadContext.h). No plug-in reads these records.
 #pragma once
@@ -21,7 +21,6 @@
 
 class CPackage;
 class CImageMgr;
-class vn_SceneSeam;
 struct IDirect3DDevice9;
 struct IDirect3D9;
 struct vn_ColorRamp;
@@ -120,7 +119,6 @@ struct vn_AppContext
     vn_Settings settings;
     vn_DeviceFacts deviceFacts;
     vn_PlayerState player;
-    vn_SceneSeam* sceneSeam = nullptr; // installed by the scene subsystem
 };
 
 // The one process-wide context.

@@ -26,23 +26,24 @@ bool DrawStrip(int shape, const D3DXVECTOR3* const* points, int count, D3DCOLOR 
 {
     const vn_AppContext& app = qk_App();
     IDirect3DDevice9* device = app.deviceFacts.device;
-    vn_SceneSeam* scene = app.sceneSeam;
-    if (!device || !scene) return false;
+    vn_SceneSeam& scene = qk_SceneSeam();
+    if (!device) return false;
     for (int i = 0; i < count; ++i)
         if (!points[i]) return false;
+    // The scene keeps the buffer; without one (no scene) nothing is drawn and no state changes.
+    IDirect3DVertexBuffer9** slot = scene.DebugVertexBuffer(shape);
+    if (!slot) return false;
 
-    const D3DXMATRIX kept = scene->GetWorldMatrix();
+    const D3DXMATRIX kept = scene.GetWorldMatrix();
     D3DXMATRIX identity;
-    scene->SetWorldTransform(*D3DXMatrixIdentity(&identity));
-    scene->ResetRenderStates(nullptr);
+    scene.SetWorldTransform(*D3DXMatrixIdentity(&identity));
+    scene.ResetRenderStates(nullptr);
     HRESULT hr = device->SetRenderState(D3DRS_LIGHTING, FALSE);
     if (VN_GEOMETRY_FAILED(hr)) return false;
 
     // Closed outlines come back to their first point.
     const int vertices = count == 2 ? 2 : count + 1;
     const UINT length = UINT(vertices * sizeof(DebugVertex));
-    IDirect3DVertexBuffer9** slot = scene->DebugVertexBuffer(shape);
-    if (!slot) return false;
     if (!*slot)
     {
         hr =
@@ -69,9 +70,9 @@ bool DrawStrip(int shape, const D3DXVECTOR3* const* points, int count, D3DCOLOR 
     hr = device->DrawPrimitive(D3DPT_LINESTRIP, 0, UINT(vertices - 1));
     if (VN_GEOMETRY_FAILED(hr)) return false;
 
-    hr = device->SetRenderState(D3DRS_LIGHTING, scene->ViewLighting() ? TRUE : FALSE);
+    hr = device->SetRenderState(D3DRS_LIGHTING, scene.ViewLighting() ? TRUE : FALSE);
     if (VN_GEOMETRY_FAILED(hr)) return false;
-    scene->SetWorldTransform(kept);
+    scene.SetWorldTransform(kept);
     return true;
 }
 } // namespace

@@ -484,8 +484,8 @@ bool qk_ApplyImageMergePrefix(const vn_ReadContext& context, char** name)
     if (!name || !app.player.playerSceneExists || !PrefixApplies(context, *name) || strchr(*name, '.'))
         return false;
     // The scene's own procedural images keep their names while both library flags are set.
-    if (context.imageLibraryFlags[0] && context.imageLibraryFlags[1] && app.sceneSeam &&
-        app.sceneSeam->SceneHasProcImage(context.scene, *name))
+    if (context.imageLibraryFlags[0] && context.imageLibraryFlags[1] &&
+        qk_SceneSeam().SceneHasProcImage(context.scene, *name))
         return false;
     Prefix(context, name);
     return true;

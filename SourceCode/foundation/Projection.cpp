@@ -38,9 +38,8 @@ const D3DXMATRIX& qk_BuildViewProjection(vn_ViewLens& lens, float farExtension)
 
 bool qk_SetViewProjection(float farExtension, int viewIndex)
 {
-    vn_SceneSeam* scene = qk_App().sceneSeam;
     IDirect3DDevice9* device = qk_App().deviceFacts.device;
-    vn_ViewLens* lens = scene ? scene->ViewLens(viewIndex) : nullptr;
+    vn_ViewLens* lens = qk_SceneSeam().ViewLens(viewIndex);
     if (!lens || !device) return true;
     const D3DXMATRIX& projection = qk_BuildViewProjection(*lens, farExtension);
     return VN_DXERR(device->SetTransform(D3DTS_PROJECTION, &projection));

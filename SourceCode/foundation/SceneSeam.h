@@ -1,11 +1,12 @@
 // SceneSeam.h - everything the foundation and the images ask of the scene subsystem, which lives
 // above them.
 //
-// The scene subsystem implements this class once and installs it in qk_App().sceneSeam at start-up
-// (tests install their own). Without one, the debug drawing and rendering into
-// an image answer false, and the image hooks do nothing. Every entry has a default that answers as
-// a scene with nothing in it, so an implementation overrides what it has. Entries without a scene
-// argument concern the player window's scene.
+// The scene subsystem implements this class once and installs it with qk_SetSceneSeam at start-up
+// (tests install their own). qk_SceneSeam() is the one way to it; until one is installed it is a
+// default whose every entry answers as a scene with nothing in it (no debug buffers, no lens, no
+// images made), so the debug drawing and rendering into an image answer false and the image
+// hooks do nothing. An implementation overrides what it has. Entries without a scene argument
+// concern the player window's scene.
 #pragma once
 
 #include "d3dx9/D3DX9Math.h"
@@ -48,7 +49,9 @@ public:
 
     // ---- Rendering a scene into an image (vn_RenderToImage, images/ImageMgr.h); the player window's part is
     // in vn_PlayerSeam.
-    virtual void SetRenderingIntoImage(CSceneMgr* scene, bool on);
+    // Marks the scene as rendering into an image (on) or done; false when this seam renders no
+    // scene into images (the default), and the caller then renders nothing.
+    virtual bool SetRenderingIntoImage(CSceneMgr* scene, bool on);
     // Keeps (and later puts back) the current view's render setting, camera vectors with their lens
     // values and viewport.
     virtual void SaveViewState(CSceneMgr* scene);
@@ -85,3 +88,8 @@ public:
     // for that device context, which the caller selects and deletes; null when none is made.
     virtual HFONT__* FontFromDescription(HDC__* dc, const char* description);
 };
+
+// The installed scene seam, or the default one while none is installed.
+vn_SceneSeam& qk_SceneSeam();
+// Installs the scene seam; null puts the default back.
+void qk_SetSceneSeam(vn_SceneSeam* seam);

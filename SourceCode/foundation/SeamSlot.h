@@ -17,3 +17,19 @@ public:
 private:
     Seam* installed_ = nullptr;
 };
+
+// Defines a seam's accessor (never null) and its installer (null puts the default back) over the
+// seam's own slot, in the file that holds the seam's defaults.
+#define VN_SEAM_ACCESSORS(Seam, accessor, installer)                                                         \
+    namespace                                                                                                \
+    {                                                                                                        \
+    vn_SeamSlot<Seam> accessor##Slot;                                                                        \
+    }                                                                                                        \
+    Seam& accessor()                                                                                         \
+    {                                                                                                        \
+        return accessor##Slot.Get();                                                                         \
+    }                                                                                                        \
+    void installer(Seam* seam)                                                                               \
+    {                                                                                                        \
+        accessor##Slot.Install(seam);                                                                        \
+    }

@@ -41,7 +41,10 @@ vn_ViewLens* vn_SceneSeam::ViewLens(int)
 void vn_SceneSeam::ResetRenderStates(CSceneMgr*) {}
 void vn_SceneSeam::RestoreSceneState() {}
 
-void vn_SceneSeam::SetRenderingIntoImage(CSceneMgr*, bool) {}
+bool vn_SceneSeam::SetRenderingIntoImage(CSceneMgr*, bool)
+{
+    return false;
+}
 void vn_SceneSeam::SaveViewState(CSceneMgr*) {}
 void vn_SceneSeam::RestoreViewState(CSceneMgr*) {}
 D3DVIEWPORT9 vn_SceneSeam::ViewViewport(CSceneMgr*)
@@ -80,6 +83,8 @@ HFONT__* vn_SceneSeam::FontFromDescription(HDC__*, const char*)
     return nullptr;
 }
 
+VN_SEAM_ACCESSORS(vn_SceneSeam, qk_SceneSeam, qk_SetSceneSeam)
+
 // ---- Player seam
 
 void vn_PlayerSeam::PumpMessages()
@@ -111,17 +116,4 @@ void vn_PlayerSeam::BeginScene() {}
 void vn_PlayerSeam::EndScene() {}
 void vn_PlayerSeam::SetImageRenderingMark(bool) {}
 
-namespace
-{
-vn_SeamSlot<vn_PlayerSeam> g_playerSeam;
-}
-
-vn_PlayerSeam& qk_PlayerSeam()
-{
-    return g_playerSeam.Get();
-}
-
-void qk_SetPlayerSeam(vn_PlayerSeam* seam)
-{
-    g_playerSeam.Install(seam);
-}
+VN_SEAM_ACCESSORS(vn_PlayerSeam, qk_PlayerSeam, qk_SetPlayerSeam)

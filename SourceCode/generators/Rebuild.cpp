@@ -574,22 +574,36 @@ bool qk_RebuildGeometry(vn_Object* object, int viewIndex, bool notifyShapeOwners
     return true;
 }
 
-void qk_InstallGenerators()
+namespace
 {
-    qk_InstallAlterationReaders();
-    qk_InstallAlterationHandlers();
-    qk_DeferredOperations().buildLayerMatrices = [](vn_Object* object, vn_WrapMatrices& matrices,
-                                                    vn_WrapMatrices& rotations, const D3DXVECTOR3* centre)
+// The alterations' deferred operations with the generators' own: the texture layers and a branch's
+// rebuild.
+class GeneratorOperations final : public vn_AlterationOperations
+{
+public:
+    bool BuildLayerMatrices(vn_Object* object, vn_WrapMatrices& matrices, vn_WrapMatrices& rotations,
+                            const D3DXVECTOR3* centre) override
     {
         vn_LayerMatrices layers;
         const bool any = qk_BuildTextureLayerMatrices(object, layers, centre);
         matrices = std::move(layers.matrices);
         rotations = std::move(layers.rotations);
         return any;
-    };
-    qk_DeferredOperations().regenerateTextureCoords = qk_RegenerateTextureCoords;
-    qk_DeferredOperations().rebuildBranch = [](vn_Object* object, float scale, int seedOffset)
-    { return qk_RebuildGeometry(object, -1, true, scale, seedOffset, nullptr); };
+    }
+    bool RegenerateTextureCoords(vn_Object* object) override { return qk_RegenerateTextureCoords(object); }
+    bool RebuildBranch(vn_Object* object, float scale, int seedOffset) override
+    {
+        return qk_RebuildGeometry(object, -1, true, scale, seedOffset, nullptr);
+    }
+};
+} // namespace
+
+void qk_InstallGenerators()
+{
+    qk_InstallAlterationReaders();
+    qk_InstallAlterationHandlers();
+    static GeneratorOperations operations;
+    qk_SetDeferredOperations(&operations);
     qk_InstallParticleHooks();
     qk_SceneHooks().rebuildGeometry = [](vn_Object* object, int view, bool flag, float scale)
     { return qk_RebuildGeometry(object, view, flag, scale, 0, nullptr); };

@@ -42,8 +42,7 @@ HRESULT MakeTextMesh(const char* text, const char* fontDescription, float deviat
     IDirect3DDevice9* device = player.Device();
     HDC dc = CreateCompatibleDC(nullptr);
     HFONT font = nullptr;
-    if (fontDescription && *fontDescription && qk_App().sceneSeam)
-        font = qk_App().sceneSeam->FontFromDescription(dc, fontDescription);
+    if (fontDescription && *fontDescription) font = qk_SceneSeam().FontFromDescription(dc, fontDescription);
     HGDIOBJ previous = font ? SelectObject(dc, font) : nullptr;
     HRESULT hr = D3DXCreateTextA(device, dc, text, deviation, extrusion, mesh, nullptr, nullptr);
     if (previous) SelectObject(dc, previous);

@@ -30,34 +30,37 @@ bool FileExists(const std::string& path)
     return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-bool OpenMovieHook(vn_Image* image, vn_FileBuffer* buffer, const char* fileName)
+class MovieReader final : public vn_ImageHooks
 {
-    if (!image || !fileName) return false;
-    vn_DestroyMovie(image);
-    image->ReleaseResources();
-    std::string path;
-    if (!qk_FindFile(fileName, &path)) path = fileName;
-    auto* reader = new CAVIReader;
-    if (!reader->Open(buffer, path.c_str(), image))
+public:
+    bool OpenMovie(vn_Image* image, vn_FileBuffer* buffer, const char* fileName) override
     {
-        delete reader;
-        return false;
+        if (!image || !fileName) return false;
+        vn_DestroyMovie(image);
+        image->ReleaseResources();
+        std::string path;
+        if (!qk_FindFile(fileName, &path)) path = fileName;
+        auto* reader = new CAVIReader;
+        if (!reader->Open(buffer, path.c_str(), image))
+        {
+            delete reader;
+            return false;
+        }
+        image->movie = reader;
+        return true;
     }
-    image->movie = reader;
-    return true;
-}
-
-void DestroyMovieHook(vn_Image* image)
-{
-    delete image->movie;
-    image->movie = nullptr;
-}
+    void DestroyMovie(vn_Image* image) override
+    {
+        delete image->movie;
+        image->movie = nullptr;
+    }
+};
 } // namespace
 
 void qk_InstallMovieTextures()
 {
-    vn_GetImageHooks().openMovie = OpenMovieHook;
-    vn_GetImageHooks().destroyMovie = DestroyMovieHook;
+    static MovieReader reader;
+    qk_SetImageHooks(&reader);
 }
 
 CAVIReader::~CAVIReader()

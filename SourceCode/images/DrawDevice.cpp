@@ -30,9 +30,7 @@ bool DrawScreen(D3DPRIMITIVETYPE type, UINT primitives, const ScreenVertex* v, i
     vn_ResetSceneRenderStates();
     // The scene keeps one buffer per shape family (made here on first use); without a scene the
     // draw makes its own.
-    vn_SceneSeam* scene = qk_App().sceneSeam;
-    IDirect3DVertexBuffer9** kept =
-        scene ? scene->CanvasVertexBuffer(type == D3DPT_LINELIST ? 1 : 0) : nullptr;
+    IDirect3DVertexBuffer9** kept = qk_SceneSeam().CanvasVertexBuffer(type == D3DPT_LINELIST ? 1 : 0);
     IDirect3DVertexBuffer9* vb = kept ? *kept : nullptr;
     HRESULT hr = D3D_OK;
     if (!vb)

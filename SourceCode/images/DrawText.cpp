@@ -14,9 +14,8 @@ namespace
 {
 HFONT FontFromDescription(HDC dc, const char* description)
 {
-    vn_SceneSeam* text = qk_App().sceneSeam;
-    if (!description || !*description || !text) return nullptr;
-    return text->FontFromDescription(dc, description);
+    if (!description || !*description) return nullptr;
+    return qk_SceneSeam().FontFromDescription(dc, description);
 }
 } // namespace
 

@@ -27,16 +27,14 @@ vn_Image* qk_AcquireImage(CSceneMgr* scene, const char* taggedName, int kind, bo
     const uint32_t start = vn_NowMs();
     vn_Image* img = nullptr;
     int fileTime = 0, fileSize = 0;
-    if (vn_SceneSeam* maker = qk_App().sceneSeam)
-    {
-        if (lookInSceneFirst && scene)
-            img = maker->RenderProcImage(scene, name, kind, mipLevels, true, useDefinitionMap, &fileTime,
-                                         &fileSize);
-        if (!img)
-            img = maker->RenderProcImage(nullptr, name, kind, mipLevels, false, useDefinitionMap, &fileTime,
-                                         &fileSize);
-        if (img) img->fileTime = fileTime, img->fileSize = fileSize;
-    }
+    vn_SceneSeam& maker = qk_SceneSeam();
+    if (lookInSceneFirst && scene)
+        img =
+            maker.RenderProcImage(scene, name, kind, mipLevels, true, useDefinitionMap, &fileTime, &fileSize);
+    if (!img)
+        img = maker.RenderProcImage(nullptr, name, kind, mipLevels, false, useDefinitionMap, &fileTime,
+                                    &fileSize);
+    if (img) img->fileTime = fileTime, img->fileSize = fileSize;
     if (!img) img = mgr->LoadImage(kind, name, 0, mipLevels, keepSize);
     if (!img)
     {
@@ -70,9 +68,8 @@ vn_Image* qk_CreateBlankImage(int width, int height, const char* name, int kind,
 
 vn_ProcImage* qk_FindImageDefinition(CSceneMgr* scene, const char* name, int set)
 {
-    vn_SceneSeam* maker = qk_App().sceneSeam;
-    if (!name || !*name || (set == 1 && !scene) || !maker) return nullptr;
-    return maker->FindImageDefinition(scene, name, set);
+    if (!name || !*name || (set == 1 && !scene)) return nullptr;
+    return qk_SceneSeam().FindImageDefinition(scene, name, set);
 }
 
 vn_Image* qk_GetScreenShot(int kind, int format)

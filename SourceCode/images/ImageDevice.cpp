@@ -8,6 +8,7 @@
 #include "foundation/Files.h"
 #include "foundation/Package.h"
 #include "foundation/SceneSeam.h"
+#include "foundation/SeamSlot.h"
 #include "images/ImageMgr.h"
 
 uint32_t vn_NowMs()
@@ -81,31 +82,32 @@ vn_FileBuffer* vn_ReadImageFile(const char* name)
     return qk_FindFile(name, &path) ? qk_ReadWholeFile(path.c_str()) : nullptr;
 }
 
-vn_ImageHooks& vn_GetImageHooks()
+void vn_ImageHooks::DestroyMovie(vn_Image*) {}
+bool vn_ImageHooks::OpenMovie(vn_Image*, vn_FileBuffer*, const char*)
 {
-    static vn_ImageHooks hooks;
-    return hooks;
+    return false;
 }
+
+VN_SEAM_ACCESSORS(vn_ImageHooks, qk_ImageHooks, qk_SetImageHooks)
 
 void vn_DestroyMovie(vn_Image* image)
 {
-    if (image && image->movie && vn_GetImageHooks().destroyMovie) vn_GetImageHooks().destroyMovie(image);
+    if (image && image->movie) qk_ImageHooks().DestroyMovie(image);
     if (image) image->movie = nullptr;
 }
 
 void vn_RenderImageAgain(vn_Image* image)
 {
-    vn_SceneSeam* scene = qk_App().sceneSeam;
-    if (scene && scene->RenderImageAgain(image)) return;
+    if (qk_SceneSeam().RenderImageAgain(image)) return;
     if (image && image->renderToImage) image->renderToImage->Render(image, false);
 }
 
 void vn_ResetSceneRenderStates()
 {
-    if (vn_SceneSeam* scene = qk_App().sceneSeam) scene->ResetRenderStates(nullptr);
+    qk_SceneSeam().ResetRenderStates(nullptr);
 }
 
 void vn_RestoreSceneState()
 {
-    if (vn_SceneSeam* scene = qk_App().sceneSeam) scene->RestoreSceneState();
+    qk_SceneSeam().RestoreSceneState();
 }

@@ -27,16 +27,21 @@ bool vn_ImageFitTextureSize(int* width, int* height, int* format);
 bool vn_HasImageFile(const char* name);
 vn_FileBuffer* vn_ReadImageFile(const char* name);
 
-// The movie reader's hooks (AVIReader.cpp installs them, so that the image manager links without
-// the movie decoder); each may be empty.
-struct vn_ImageHooks
+// The movie reader's seam (AVIReader.cpp implements it, so that the image manager links without
+// the movie decoder). The default plays no movie.
+class vn_ImageHooks
 {
+public:
+    virtual ~vn_ImageHooks() = default;
     // Destroys the image's movie reader (and deletes its temporary file).
-    void (*destroyMovie)(vn_Image* image) = nullptr;
+    virtual void DestroyMovie(vn_Image* image);
     // Opens a movie file into the image; false when it cannot be played.
-    bool (*openMovie)(vn_Image* image, vn_FileBuffer* buffer, const char* fileName) = nullptr;
+    virtual bool OpenMovie(vn_Image* image, vn_FileBuffer* buffer, const char* fileName);
 };
-vn_ImageHooks& vn_GetImageHooks();
+// The installed movie reader, or the default one while none is installed.
+vn_ImageHooks& qk_ImageHooks();
+// Installs the movie reader; null puts the default back.
+void qk_SetImageHooks(vn_ImageHooks* hooks);
 
 void vn_DestroyMovie(vn_Image* image);
 // Renders the image's bound scene into it again: through the scene seam when it does so, else by

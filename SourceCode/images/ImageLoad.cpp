@@ -287,5 +287,5 @@ bool vn_Image::ReadPICT(vn_FileBuffer* buffer)
 bool vn_Image::OpenMovie(vn_FileBuffer* buffer, const char* fileName)
 {
     ReleaseResources();
-    return vn_GetImageHooks().openMovie && vn_GetImageHooks().openMovie(this, buffer, fileName);
+    return qk_ImageHooks().OpenMovie(this, buffer, fileName);
 }

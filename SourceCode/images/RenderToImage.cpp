@@ -48,7 +48,7 @@ void vn_RenderToImage::Free()
 {
     if (ownsScene && scene)
     {
-        if (vn_SceneSeam* seam = qk_App().sceneSeam) seam->DestroyScene(scene);
+        qk_SceneSeam().DestroyScene(scene);
         scene = nullptr;
     }
     ReleaseTargets();
@@ -57,17 +57,17 @@ void vn_RenderToImage::Free()
 bool vn_RenderToImage::Render(vn_Image* image, bool addExtraSize)
 {
     if (!image || !image->texture) return false;
-    vn_SceneSeam* access = qk_App().sceneSeam;
+    vn_SceneSeam& access = qk_SceneSeam();
     vn_PlayerSeam& player = qk_PlayerSeam();
     IDirect3DDevice9* device = qk_App().deviceFacts.device;
-    if (!access || !device || !scene) return false;
+    if (!device || !scene) return false;
     const int format = image->format;
     if ((format == D3DFMT_R8G8B8 || format == D3DFMT_A8R8G8B8 || format == D3DFMT_X8R8G8B8 ||
          format == D3DFMT_R5G6B5 || format == D3DFMT_A1R5G5B5) &&
         !player.CanRenderIntoFormat(format))
         return false;
-
-    access->SetRenderingIntoImage(scene, true);
+    // The default seam renders no scene: nothing is made or drawn.
+    if (!access.SetRenderingIntoImage(scene, true)) return false;
     const UINT width = UINT(image->width + (addExtraSize ? image->extraWidth : 0));
     const UINT height = UINT(image->height + (addExtraSize ? image->extraHeight : 0));
 
@@ -81,7 +81,7 @@ bool vn_RenderToImage::Render(vn_Image* image, bool addExtraSize)
         if (Failed(hr, __LINE__))
         {
             renderTarget = nullptr;
-            access->SetRenderingIntoImage(scene, false);
+            access.SetRenderingIntoImage(scene, false);
             return false;
         }
     }
@@ -93,7 +93,7 @@ bool vn_RenderToImage::Render(vn_Image* image, bool addExtraSize)
         if (Failed(hr, __LINE__)) depthStencil = nullptr;
     }
 
-    access->SaveViewState(scene);
+    access.SaveViewState(scene);
     IDirect3DSurface9* keptTarget = nullptr;
     IDirect3DSurface9* keptDepth = nullptr;
     Failed(device->GetRenderTarget(0, &keptTarget), __LINE__);
@@ -101,37 +101,37 @@ bool vn_RenderToImage::Render(vn_Image* image, bool addExtraSize)
     Failed(device->SetRenderTarget(0, renderTarget), __LINE__);
     if (depthStencil) Failed(device->SetDepthStencilSurface(depthStencil), __LINE__);
     D3DVIEWPORT9 full{0, 0, width, height, 0.0f, 1.0f};
-    access->SetViewViewport(scene, full);
+    access.SetViewViewport(scene, full);
 
     player.BeginScene();
-    D3DVIEWPORT9 view = access->ViewViewport(scene);
+    D3DVIEWPORT9 view = access.ViewViewport(scene);
     Failed(device->SetViewport(&view), __LINE__);
-    if (camera) access->ApplyCameraSettings(scene, camera);
-    access->CopyApplicationSetting(scene);
-    access->DisableLights(scene);
+    if (camera) access.ApplyCameraSettings(scene, camera);
+    access.CopyApplicationSetting(scene);
+    access.DisableLights(scene);
     Failed(device->Clear(0, nullptr,
                          D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | (depthStencil ? D3DCLEAR_STENCIL : 0),
                          clearColor, 1.0f, 0),
            __LINE__);
 
     player.SetImageRenderingMark(true);
-    access->SetupViewTransforms(scene);
-    access->SetWorldTransformFromView(scene);
-    access->ApplyViewRenderStates(scene);
-    access->RenderView(scene);
+    access.SetupViewTransforms(scene);
+    access.SetWorldTransformFromView(scene);
+    access.ApplyViewRenderStates(scene);
+    access.RenderView(scene);
     player.SetImageRenderingMark(false);
 
-    access->RestoreViewState(scene);
-    access->SetupViewTransforms(scene);
-    access->ResetRenderStates(scene);
+    access.RestoreViewState(scene);
+    access.SetupViewTransforms(scene);
+    access.ResetRenderStates(scene);
 
     Failed(device->SetRenderTarget(0, keptTarget), __LINE__);
     device->SetDepthStencilSurface(keptDepth);
-    view = access->ViewViewport(scene);
+    view = access.ViewViewport(scene);
     Failed(device->SetViewport(&view), __LINE__);
-    access->DisableLights(scene);
+    access.DisableLights(scene);
     player.EndScene();
-    access->SetRenderingIntoImage(scene, false);
+    access.SetRenderingIntoImage(scene, false);
 
     // The target is not lockable: its pixels come back through a system-memory copy.
     IDirect3DSurface9* copy = nullptr;

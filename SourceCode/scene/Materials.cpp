@@ -223,10 +223,9 @@ bool vn_TextureStage::Read(vn_FieldReader& reader, const vn_ReadContext& context
     NextField(reader, text);
     if (!text.empty() && UsablePrefix(context) && text.find('.') == std::string::npos)
     {
-        vn_SceneSeam* seam = qk_App().sceneSeam;
         const bool matching = context.request && context.request->externalRef &&
-                              context.request->matchImages && seam &&
-                              seam->SceneHasProcImage(context.scene, text.c_str());
+                              context.request->matchImages &&
+                              qk_SceneSeam().SceneHasProcImage(context.scene, text.c_str());
         if (!matching) text = context.mergePrefix + "-" + text;
     }
     imageName = text;

@@ -183,17 +183,4 @@ HRESULT vn_ScenePlayer::DeviceSetStreamSource(IDirect3DVertexBuffer9* buffer, UI
     return device ? device->SetStreamSource(0, buffer, 0, stride) : D3DERR_INVALIDCALL;
 }
 
-namespace
-{
-vn_SeamSlot<vn_ScenePlayer> g_scenePlayer;
-}
-
-vn_ScenePlayer& qk_ScenePlayer()
-{
-    return g_scenePlayer.Get();
-}
-
-void qk_SetScenePlayer(vn_ScenePlayer* player)
-{
-    g_scenePlayer.Install(player);
-}
+VN_SEAM_ACCESSORS(vn_ScenePlayer, qk_ScenePlayer, qk_SetScenePlayer)

@@ -33,7 +33,11 @@ public:
     vn_ViewLens* ViewLens(int viewIndex) override { return scene->ViewLens(viewIndex); }
     void ResetRenderStates(CSceneMgr* target) override { (target ? target : scene)->ResetRenderStates(); }
     void RestoreSceneState() override { scene->RestoreSceneState(); }
-    void SetRenderingIntoImage(CSceneMgr* target, bool on) override { target->SetRenderingIntoImage(on); }
+    bool SetRenderingIntoImage(CSceneMgr* target, bool on) override
+    {
+        target->SetRenderingIntoImage(on);
+        return true;
+    }
     void SaveViewState(CSceneMgr* target) override { target->SaveViewState(); }
     void RestoreViewState(CSceneMgr* target) override { target->RestoreViewState(); }
     D3DVIEWPORT9 ViewViewport(CSceneMgr* target) override { return target->View(-1).viewport; }
@@ -108,9 +112,8 @@ void qk_InstallSceneSeams(CSceneMgr* scene)
 {
     static PlayerSceneSeam seam;
     seam.scene = scene;
-    vn_AppContext& app = qk_App();
     if (scene)
-        app.sceneSeam = &seam;
-    else if (app.sceneSeam == &seam)
-        app.sceneSeam = nullptr;
+        qk_SetSceneSeam(&seam);
+    else if (&qk_SceneSeam() == &seam)
+        qk_SetSceneSeam(nullptr);
 }

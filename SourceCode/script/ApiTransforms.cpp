@@ -211,8 +211,7 @@ bool MatrixScalingAboutPoint(vn_Matrix* out, const vn_Vector3* scale, const vn_V
 // ---- The current view (through the scene seam)
 vn_ViewLens* CurrentLens()
 {
-    vn_SceneSeam* scene = qk_App().sceneSeam;
-    return scene ? scene->ViewLens(-1) : nullptr;
+    return qk_SceneSeam().ViewLens(-1);
 }
 bool SetProjectionMatrix(const vn_Matrix* m, bool perspective)
 {

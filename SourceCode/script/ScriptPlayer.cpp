@@ -151,17 +151,4 @@ bool vn_ScriptPlayer::PlugInsCallFunction(const int*, void*)
     return true;
 }
 
-namespace
-{
-vn_SeamSlot<vn_ScriptPlayer> g_scriptPlayer;
-}
-
-vn_ScriptPlayer& qk_ScriptPlayer()
-{
-    return g_scriptPlayer.Get();
-}
-
-void qk_SetScriptPlayer(vn_ScriptPlayer* player)
-{
-    g_scriptPlayer.Install(player);
-}
+VN_SEAM_ACCESSORS(vn_ScriptPlayer, qk_ScriptPlayer, qk_SetScriptPlayer)

@@ -155,7 +155,7 @@ TEST(PlugInApi, ProjectionRoundTripAndItsRefusals)
         vn_ViewLens* ViewLens(int) override { return lens; }
     } scene;
     scene.lens = &view;
-    qk_App().sceneSeam = &scene;
+    qk_SetSceneSeam(&scene);
     auto set = VN_API_ENTRY(vn_PFN_SetProjectionMatrix, vn_GetApiTable(), VN_SLOT_SetProjectionMatrix);
     auto get = VN_API_ENTRY(vn_PFN_GetProjectionMatrix, vn_GetApiTable(), VN_SLOT_GetProjectionMatrix);
     EXPECT_TRUE(set(&m, true));
@@ -168,7 +168,7 @@ TEST(PlugInApi, ProjectionRoundTripAndItsRefusals)
     bad.m[2][2] = -1.0f;
     EXPECT_FALSE(set(&bad, true));
     EXPECT_FALSE(set(nullptr, true));
-    qk_App().sceneSeam = nullptr;
+    qk_SetSceneSeam(nullptr);
     EXPECT_FALSE(set(&m, true)); // no scene
 }
 

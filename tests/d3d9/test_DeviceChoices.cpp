@@ -104,7 +104,7 @@ protected:
     {
         qk_App().deviceFacts.direct3d = nullptr;
         qk_App().deviceFacts.device = nullptr;
-        qk_App().sceneSeam = nullptr;
+        qk_SetSceneSeam(nullptr);
         qk_App().deviceFacts.maxTextureWidth = qk_App().deviceFacts.maxTextureHeight = 0;
         DeviceTest::TearDown();
     }
@@ -260,7 +260,7 @@ TEST_F(Choices, ViewProjectionsFollowTheD3DXFormulas)
         vn_ViewLens* ViewLens(int index) override { return index == -1 ? lens : nullptr; }
     } lenses;
     lenses.lens = &lens;
-    qk_App().sceneSeam = &lenses;
+    qk_SetSceneSeam(&lenses);
     EXPECT_FALSE(qk_SetViewProjection(25.0f, -1)); // false: no DirectX error
     float zf = 550.0f, zn = 2.0f, yScale = 1.0f / std::tan(0.45f), xScale = yScale / (640.0f / 480.0f);
     const D3DXMATRIX& p = lens.perspectiveProjection;

@@ -49,12 +49,12 @@ protected:
         device->SetRenderState(D3DRS_ZENABLE, FALSE);
         device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
         qk_App().deviceFacts.device = device;
-        qk_App().sceneSeam = &scene;
+        qk_SetSceneSeam(&scene);
     }
     void TearDown() override
     {
         qk_App().deviceFacts.device = nullptr;
-        qk_App().sceneSeam = nullptr;
+        qk_SetSceneSeam(nullptr);
         scene.Release();
         DeviceTest::TearDown();
     }
@@ -116,8 +116,8 @@ TEST_F(DebugDraw, LineAndOutlinesInWorldSpace)
 TEST_F(DebugDraw, NothingToDrawWith)
 {
     const D3DXVECTOR3 a(0, 0, 0), b(1, 1, 1);
-    qk_App().sceneSeam = nullptr;
+    qk_SetSceneSeam(nullptr);
     EXPECT_FALSE(qk_DebugDrawLine(&a, &b, 0xFFFFFFFF));
-    qk_App().sceneSeam = &scene;
+    qk_SetSceneSeam(&scene);
     EXPECT_FALSE(qk_DebugDrawLine(&a, nullptr, 0xFFFFFFFF));
 }

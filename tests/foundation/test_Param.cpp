@@ -229,14 +229,14 @@ TEST(Param, MergePrefix)
     player.playerSceneExists = true;
     EXPECT_EQ(readName(31, "Wood", scene), "Sub-Wood");
     EXPECT_EQ(readName(31, "Wood.png", scene), "Wood.png");
-    qk_App().sceneSeam = &procImages;
+    qk_SetSceneSeam(&procImages);
     context.imageLibraryFlags[0] = true;
     EXPECT_EQ(readName(31, "Wood", scene), "Sub-Wood");
     context.imageLibraryFlags[1] = true;
     EXPECT_EQ(readName(31, "Wood", scene), "Wood");
     EXPECT_EQ(readName(31, "Stone", scene), "Sub-Stone");
     player.playerSceneExists = false;
-    qk_App().sceneSeam = nullptr;
+    qk_SetSceneSeam(nullptr);
 }
 
 TEST(Param, PlugInExchange)

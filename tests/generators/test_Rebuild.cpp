@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "alterations/Alterations.h"
+#include "alterations/Handlers.h"
 #include "foundation/Utility.h"
 #include "tests/generators/MeshChecks.h"
 
@@ -317,4 +318,24 @@ TEST_F(RebuildStepsTest, AnOversizedMeshIsSplitIntoPieces)
     EXPECT_EQ(pieceFaces, faces) << "every face in one piece";
     player.maxVertices = 0xFFFFF;
     player.maxIndices = 0xFFFFFF;
+}
+
+// The rebuild's deferred operations: the generators' entries sit over the alterations' and stay
+// when the alterations' handlers are installed again; without them each step is left out.
+using DeferredOperationsTest = GeneratorTest;
+
+TEST_F(DeferredOperationsTest, TheGeneratorsEntriesOutlastTheAlterationsInstallingAgain)
+{
+    vn_Object* box = Make(VN_OBJ_BOX);
+    ASSERT_TRUE(box);
+    box->uvWraps.clear(); // no layers: the generators' regeneration has nothing to do
+    EXPECT_TRUE(qk_RegenerateObjectTexCoords(box));
+    qk_InstallAlterationHandlers();
+    EXPECT_TRUE(qk_RegenerateObjectTexCoords(box));
+    qk_SetDeferredOperations(nullptr); // the default: the step is left out
+    EXPECT_FALSE(qk_RegenerateObjectTexCoords(box));
+    qk_InstallAlterationHandlers(); // the alterations' own entries, without the generators'
+    EXPECT_FALSE(qk_RegenerateObjectTexCoords(box));
+    qk_InstallGenerators();
+    EXPECT_TRUE(qk_RegenerateObjectTexCoords(box));
 }

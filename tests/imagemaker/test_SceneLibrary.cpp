@@ -41,11 +41,11 @@ TEST_F(SceneLibraryTest, EachManagerHasALibraryThatClearSceneEmpties)
     int lines = 0;
     ASSERT_TRUE(qk_SceneHooks().readImageBlock(scene.get(), block.get(), &lines, &context));
     EXPECT_EQ(lines, 3);
-    EXPECT_TRUE(qk_App().sceneSeam->SceneHasProcImage(scene.get(), "Wood"));
+    EXPECT_TRUE(qk_SceneSeam().SceneHasProcImage(scene.get(), "Wood"));
     EXPECT_EQ(qk_FindImageDefinition(scene.get(), "Wood", 1), scene->textureMaker->FindItem("Wood"));
     EXPECT_EQ(qk_FindImageDefinition(scene.get(), "Wood", 0), nullptr);
     scene->ClearScene();
-    EXPECT_FALSE(qk_App().sceneSeam->SceneHasProcImage(scene.get(), "Wood"));
+    EXPECT_FALSE(qk_SceneSeam().SceneHasProcImage(scene.get(), "Wood"));
 }
 
 TEST_F(SceneLibraryTest, AcquiringADefinitionTwiceRendersOnce)

@@ -31,7 +31,11 @@ public:
         device->EndScene();
     }
     void SetImageRenderingMark(bool on) override { renderingMark = on; }
-    void SetRenderingIntoImage(CSceneMgr*, bool on) override { intoImage = on; }
+    bool SetRenderingIntoImage(CSceneMgr*, bool on) override
+    {
+        intoImage = on;
+        return true;
+    }
     void SaveViewState(CSceneMgr*) override { saved = viewport, savedCamera = camera; }
     void RestoreViewState(CSceneMgr*) override { viewport = saved, camera = savedCamera; }
     D3DVIEWPORT9 ViewViewport(CSceneMgr*) override { return viewport; }
@@ -89,12 +93,12 @@ protected:
     {
         ImageTest::SetUp();
         scene = std::make_unique<TestScene>(device);
-        qk_App().sceneSeam = scene.get();
+        qk_SetSceneSeam(scene.get());
         qk_SetPlayerSeam(scene.get());
     }
     void TearDown() override
     {
-        qk_App().sceneSeam = nullptr;
+        qk_SetSceneSeam(nullptr);
         qk_SetPlayerSeam(nullptr);
         scene.reset();
         ImageTest::TearDown();
@@ -172,6 +176,19 @@ TEST_F(RenderToImageTest, CameraAndOwnedScene)
     binding.Free();
     EXPECT_EQ(scene->destroyed, 1);
     EXPECT_EQ(binding.renderTarget, nullptr);
+}
+
+TEST_F(RenderToImageTest, WithoutASceneSeamNothingIsRendered)
+{
+    vn_Image* img = mgr->CreateImage(VN_IMAGE_TEXTURE, 16, 16, "none", D3DFMT_A8R8G8B8, 1);
+    ASSERT_TRUE(img);
+    qk_SetSceneSeam(nullptr); // the default: a scene with nothing in it
+    vn_RenderToImage binding;
+    binding.Init(kScene, nullptr, 0);
+    EXPECT_FALSE(binding.Render(img, false));
+    EXPECT_EQ(binding.renderTarget, nullptr);
+    EXPECT_EQ(scene->begins, 0);
+    binding.Free();
 }
 
 class RenderToImagePow2 : public RenderToImageTest
