@@ -108,23 +108,36 @@ namespace
     if (c->type == LISP_SYMBOL && c->binding) c = c->binding->value;
     return c && c->type == LISP_INT ? c : nullptr;
 }
+
+// The two operands of a quick builtin's argument list when it holds exactly two integers at hand.
+[[gnu::always_inline]] inline bool IntPair(vn_LispCell* args, vn_LispCell** a, vn_LispCell** b)
+{
+    if (args->type != LISP_CONS) return false;
+    vn_LispCell* rest = args->cdr;
+    if (rest->type != LISP_CONS || rest->cdr->type == LISP_CONS) return false;
+    *a = IntOperand(args->value.car);
+    *b = *a ? IntOperand(rest->value.car) : nullptr;
+    return *b != nullptr;
+}
 } // namespace
+
+[[gnu::always_inline]] inline bool CLispEvaluator::NestedTooDeeply() const
+{
+    return evalDepth_ >= kMaxEvalDepth ||
+           (stackFloor_ && static_cast<const char*>(__builtin_frame_address(0)) < stackFloor_);
+}
 
 // The step's checks (stopped, collection due, depth, stack, step budget) all pass, and the form is
 // a quick arithmetic or comparison builtin on two integers: its value as Apply gives it.
 [[gnu::always_inline]] inline vn_LispCell* CLispEvaluator::QuickLeaf(vn_LispCell* form)
 {
     vn_LispCell* head = form->value.car;
-    vn_LispCell* args = form->cdr;
-    if (head->type != LISP_SYMBOL || head->builtin < 0 || args->type != LISP_CONS) return nullptr;
+    if (head->type != LISP_SYMBOL || head->builtin < 0) return nullptr;
     const vn_LispBuiltin& entry = builtins_[static_cast<size_t>(head->builtin)];
     if (entry.quick < LISP_QUICK_ADD || entry.quick > LISP_QUICK_NOT_EQUAL) return nullptr;
-    vn_LispCell* rest = args->cdr;
-    if (rest->type != LISP_CONS || rest->cdr->type == LISP_CONS) return nullptr;
-    vn_LispCell* a = IntOperand(args->value.car);
-    vn_LispCell* b = a ? IntOperand(rest->value.car) : nullptr;
-    if (!b || Stopped() || liveCount_ >= collectThreshold_ || stepBudget_ || evalDepth_ >= kMaxEvalDepth ||
-        (stackFloor_ && static_cast<const char*>(__builtin_frame_address(0)) < stackFloor_))
+    vn_LispCell *a, *b;
+    if (!IntPair(form->cdr, &a, &b) || Stopped() || liveCount_ >= collectThreshold_ || stepBudget_ ||
+        NestedTooDeeply())
         return nullptr;
     helpText_ = entry.help;
     return LispIntPairResult(*this, entry.quick, a->value.integer, b->value.integer);
@@ -165,18 +178,11 @@ namespace
                 result = PrognForms(rest);
             return result ? result : nil_;
         }
-        if (entry.quick && args->type == LISP_CONS)
-        {
-            // Two integers at hand: the handler's result without its walk (nothing is evaluated,
-            // nothing can fail but the allocation of a large integer).
-            vn_LispCell* rest = args->cdr;
-            if (rest->type == LISP_CONS && rest->cdr->type != LISP_CONS)
-            {
-                vn_LispCell* a = IntOperand(args->value.car);
-                vn_LispCell* b = a ? IntOperand(rest->value.car) : nullptr;
-                if (b) return LispIntPairResult(*this, entry.quick, a->value.integer, b->value.integer);
-            }
-        }
+        // Two integers at hand: the handler's result without its walk (nothing is evaluated,
+        // nothing can fail but the allocation of a large integer).
+        vn_LispCell *a, *b;
+        if (entry.quick && IntPair(args, &a, &b))
+            return LispIntPairResult(*this, entry.quick, a->value.integer, b->value.integer);
         int saved = currentBuiltin_;
         currentBuiltin_ = builtin;
         vn_LispCell* result;
@@ -200,8 +206,7 @@ vn_LispCell* CLispEvaluator::ApplyForm(vn_LispCell* form)
     if (Stopped()) return nil_;
     if (liveCount_ >= collectThreshold_)
         CollectGarbage(); // a safe point: everything in progress is on the root stack
-    if (evalDepth_ >= kMaxEvalDepth ||
-        (stackFloor_ && static_cast<const char*>(__builtin_frame_address(0)) < stackFloor_))
+    if (NestedTooDeeply())
     {
         if (!errorFlag_) ReportError("Evaluation nested too deeply");
         return nil_;

@@ -217,6 +217,9 @@ public:
         Hold(result);
         return result;
     }
+    // The evaluation step's depth bound: the nesting count or the thread's stack floor passed
+    // (inline, so the frame looked at is the caller's).
+    bool NestedTooDeeply() const;
     // A form's value, not held: the checks of each evaluation step, then Apply.
     vn_LispCell* ApplyForm(vn_LispCell* form);
     vn_LispCell* Apply(vn_LispCell* form);
