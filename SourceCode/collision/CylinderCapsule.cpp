@@ -18,33 +18,51 @@ constexpr double kEps = VN_COLLISION_EPSILON;
 
 using Best = HeldContact<2>;
 
-} // namespace
-
-int IntersectCylinderCapsule(const float* base, float length, float radius, const float* axis, const float* a,
-                             const float* b, float capsuleRadius, float* points, float* depth, float* normal)
+// The capsule in the cylinder's frame: centre Cc, Z along the axis, the capsule's ends at
+// (x, yA, zA) and (x, yB, zB) with zA <= zB, its direction (0, dy, dz) over the length L; the
+// contact candidates in their order, each held in best.
+struct CylinderCapsulePair
 {
-    if (!base || !axis || !a || !b) return 0;
-    const double R = std::fabs(radius), rc = std::fabs(capsuleRadius);
+    double R, rc, H, h;
+    Vec3 Cc, X, Y, Z;
+    double x, yA, zA, yB, zB, L, dy = 0, dz = 1;
+    double Rs, depth0, tol;
+    Best best;
+    bool handled = false;
+
+    bool Build(const float* base, float length, float radius, const float* axis, const float* a,
+               const float* b, float capsuleRadius);
+    void AlongOrAcrossAxis();
+    void CrossingSide();
+    bool RimPointNearAxis(double zr, double& px, double& py) const;
+    void SideOverRim(double zr);
+    void EndSphere(int i);
+};
+
+// False when the bounds or the frame's slabs rule contact out, or the axis is zero.
+bool CylinderCapsulePair::Build(const float* base, float length, float radius, const float* axis,
+                                const float* a, const float* b, float capsuleRadius)
+{
+    R = std::fabs(radius), rc = std::fabs(capsuleRadius);
     const Vec3 Bs(base), Ax(axis), A0(a), B0(b);
 
     const Vec3 top = Bs + Ax * double(length);
     for (int k = 0; k < 3; ++k)
     {
-        if (std::max(A0[k], B0[k]) + rc < std::min(Bs[k], top[k]) - R) return 0;
-        if (std::max(Bs[k], top[k]) + R < std::min(A0[k], B0[k]) - rc) return 0;
+        if (std::max(A0[k], B0[k]) + rc < std::min(Bs[k], top[k]) - R) return false;
+        if (std::max(Bs[k], top[k]) + R < std::min(A0[k], B0[k]) - rc) return false;
     }
 
-    Vec3 Z = length < 0 ? -Ax : Ax;
-    const double H = std::fabs(double(length));
+    Z = length < 0 ? -Ax : Ax;
+    H = std::fabs(double(length));
     const double zl = Length(Z);
-    if (zl <= 0) return 0;
+    if (zl <= 0) return false;
     Z = Z / zl;
-    const double h = H / 2;
-    const Vec3 Cc = Bs + Z * h;
+    h = H / 2;
+    Cc = Bs + Z * h;
     const Vec3 ab = B0 - A0;
     const Vec3 Dc = (ab.x == 0 && ab.y == 0 && ab.z == 0) ? Z : ab / Length(ab);
 
-    Vec3 X, Y;
     Vec3 c = Cross(Dc, Z);
     if (Length(c) >= kEps)
     {
@@ -77,10 +95,9 @@ int IntersectCylinderCapsule(const float* base, float length, float radius, cons
         return Vec3{Dot(r, X), Dot(r, Y), Dot(r, Z)};
     };
     Vec3 LA = local(A0), LB = local(B0);
-    const double x = LA.x;
-    double yA = LA.y, zA = LA.z, yB = LB.y, zB = LB.z;
-    const double L = std::hypot(yB - yA, zB - zA);
-    double dy = 0, dz = 1;
+    x = LA.x;
+    yA = LA.y, zA = LA.z, yB = LB.y, zB = LB.z;
+    L = std::hypot(yB - yA, zB - zA);
     if (L > 0) dy = (yB - yA) / L, dz = (zB - zA) / L;
     if (zB < zA)
     {
@@ -90,15 +107,15 @@ int IntersectCylinderCapsule(const float* base, float length, float radius, cons
         dz = -dz;
     }
 
-    const double Rs = R + rc;
-    const double depth0 = Rs - x;
-    if (depth0 < 0 || std::min(yA, yB) - rc > R || std::max(yA, yB) + rc < -R || zA - rc > h || zB + rc < -h)
-        return 0;
+    Rs = R + rc;
+    depth0 = Rs - x;
+    tol = GetIntersectShapeTolerance();
+    return !(depth0 < 0 || std::min(yA, yB) - rc > R || std::max(yA, yB) + rc < -R || zA - rc > h ||
+             zB + rc < -h);
+}
 
-    const double tol = GetIntersectShapeTolerance();
-    Best best;
-    bool handled = false;
-
+void CylinderCapsulePair::AlongOrAcrossAxis()
+{
     if (dz >= tol && std::fabs(dy) < tol && zA <= h && zB >= -h)
     {
         // Along the axis. A capsule tilted within the tolerance still drifts across the axis, so
@@ -140,130 +157,154 @@ int IntersectCylinderCapsule(const float* base, float length, float radius, cons
             }
         }
     }
+}
 
-    if (!handled && std::fabs(dy) >= tol && ((yA < 0 && yB > 0) || (yA > 0 && yB < 0)))
+// The capsule's axis crossing the cylinder's between the caps.
+void CylinderCapsulePair::CrossingSide()
+{
+    if (handled || std::fabs(dy) < tol || !((yA < 0 && yB > 0) || (yA > 0 && yB < 0))) return;
+    const double zc = zA - (dz / dy) * yA;
+    if (std::fabs(zc) < h)
     {
-        const double zc = zA - (dz / dy) * yA;
-        if (std::fabs(zc) < h)
-        {
-            handled = true;
-            if (best.count == 0 || depth0 < best.depth) best.SetOne({x - rc, 0, zc}, {-1, 0, 0}, depth0);
-        }
+        handled = true;
+        if (best.count == 0 || depth0 < best.depth) best.SetOne({x - rc, 0, zc}, {-1, 0, 0}, depth0);
     }
+}
 
-    if (!handled && std::fabs(dy) >= tol && (dz >= tol || std::fabs(x) > R) && R > 0 && L > 0)
+// The point (px, py) of the rim at height zr nearest the capsule's axis line, by a fixed-point
+// search from the rim point below the axis line; false when the axis line is out of reach.
+bool CylinderCapsulePair::RimPointNearAxis(double zr, double& px, double& py) const
+{
+    double eps = std::min(R * R * 0.0001, L * L * 0.01);
+    if (eps <= 0) eps = double(VN_COLLISION_ZERO_SQUARED);
+    const double t0 = -yA * dy + (zr - zA) * dz;
+    const Vec3 F0{x, yA + t0 * dy, zA + t0 * dz};
+    double rho = std::hypot(x, F0.y);
+    if (Length(F0 - Vec3{0, 0, zr}) > Rs || rho <= 0) return false;
+    if (R * R - x * x <= 0)
     {
-        double eps = std::min(R * R * 0.0001, L * L * 0.01);
-        if (eps <= 0) eps = double(VN_COLLISION_ZERO_SQUARED);
-        for (const double zr : {-h, h})
+        px = x * R / rho;
+        py = F0.y * R / rho;
+    }
+    else
+    {
+        const double s = ((zr < 0 && dy < 0) || (zr > 0 && dy > 0)) ? -1.0 : 1.0;
+        px = x;
+        py = s * std::sqrt(R * R - x * x);
+    }
+    double prev = 0;
+    for (int pass = 0; pass < 20; ++pass)
+    {
+        const double t = (py - yA) * dy + (zr - zA) * dz;
+        const double fy = yA + t * dy;
+        rho = std::hypot(x, fy);
+        if (rho <= 0) break;
+        const double nx = x * R / rho, ny = fy * R / rho;
+        const double d2 = (nx - px) * (nx - px) + (ny - py) * (ny - py);
+        px = nx;
+        py = ny;
+        if (pass > 0 && d2 < eps && (d2 < prev || d2 / eps < kEps)) break;
+        prev = d2;
+    }
+    return true;
+}
+
+// The capsule's side against the rim at height zr.
+void CylinderCapsulePair::SideOverRim(double zr)
+{
+    double px, py;
+    if (!RimPointNearAxis(zr, px, py)) return;
+    const double t = (py - yA) * dy + (zr - zA) * dz;
+    Vec3 F{x, yA + t * dy, zA + t * dz}, P{px, py, zr};
+    const bool beyond = t < 0 || t > L;
+    if (beyond)
+    {
+        // The rim point nearest the axis line lies beyond an end, so that end's sphere
+        // meets the rim: measure from the end to the rim point beside it (the end rule
+        // below leaves out rim points just behind the end's plane).
+        F = t < 0 ? Vec3{x, yA, zA} : Vec3{x, yB, zB};
+        const double rhoE = std::hypot(F.x, F.y);
+        if (rhoE <= 0) return;
+        P = {F.x * R / rhoE, F.y * R / rhoE, zr};
+    }
+    const Vec3 v = P - F;
+    const double dist = Length(v);
+    if (dist <= 0) return;
+    Vec3 n = v / dist;
+    double d;
+    if (n.x <= 0)
+        d = rc - dist;
+    else
+    {
+        // The axis passes inside the rim: a contact only when the rim point lies within
+        // the capsule or the axis point within the cylinder; a capsule passing clear
+        // above the cap is no contact.
+        const bool axisInside = F.x * F.x + F.y * F.y < R * R && std::fabs(F.z) <= h;
+        if (beyond || !(dist < rc || axisInside)) return;
+        d = dist + rc;
+        n = -n;
+    }
+    if ((zr < 0 && n.z < 0) || (zr > 0 && n.z > 0) || d < 0) return;
+    if (best.count == 0 || d <= best.depth) best.SetOne(F + n * rc, n, d);
+}
+
+// End i's sphere against the caps, the side and the rims.
+void CylinderCapsulePair::EndSphere(int i)
+{
+    const Vec3 E = i == 0 ? Vec3{x, yA, zA} : Vec3{x, yB, zB};
+    const double rho = std::hypot(E.x, E.y);
+    const double ux = rho > 0 ? -E.x / rho : -1.0, uy = rho > 0 ? -E.y / rho : 0.0;
+    if (dz >= tol)
+    {
+        const double f = i == 0 ? h + rc - zA : zB + h + rc;
+        if (f > 0 && f < 2 * rc + H && (best.count == 0 || f < best.depth) && rho < R)
         {
-            const double t0 = -yA * dy + (zr - zA) * dz;
-            const Vec3 F0{x, yA + t0 * dy, zA + t0 * dz};
-            double rho = std::hypot(x, F0.y);
-            if (Length(F0 - Vec3{0, 0, zr}) > Rs || rho <= 0) continue;
-            double px, py;
-            if (R * R - x * x <= 0)
-            {
-                px = x * R / rho;
-                py = F0.y * R / rho;
-            }
+            if (i == 0)
+                best.SetOne({E.x, E.y, zA - rc}, {0, 0, -1}, f);
             else
-            {
-                const double s = ((zr < 0 && dy < 0) || (zr > 0 && dy > 0)) ? -1.0 : 1.0;
-                px = x;
-                py = s * std::sqrt(R * R - x * x);
-            }
-            double prev = 0;
-            for (int pass = 0; pass < 20; ++pass)
-            {
-                const double t = (py - yA) * dy + (zr - zA) * dz;
-                const double fy = yA + t * dy;
-                rho = std::hypot(x, fy);
-                if (rho <= 0) break;
-                const double nx = x * R / rho, ny = fy * R / rho;
-                const double d2 = (nx - px) * (nx - px) + (ny - py) * (ny - py);
-                px = nx;
-                py = ny;
-                if (pass > 0 && d2 < eps && (d2 < prev || d2 / eps < kEps)) break;
-                prev = d2;
-            }
-            const double t = (py - yA) * dy + (zr - zA) * dz;
-            Vec3 F{x, yA + t * dy, zA + t * dz}, P{px, py, zr};
-            const bool beyond = t < 0 || t > L;
-            if (beyond)
-            {
-                // The rim point nearest the axis line lies beyond an end, so that end's sphere
-                // meets the rim: measure from the end to the rim point beside it (the end rule
-                // below leaves out rim points just behind the end's plane).
-                F = t < 0 ? Vec3{x, yA, zA} : Vec3{x, yB, zB};
-                const double rhoE = std::hypot(F.x, F.y);
-                if (rhoE <= 0) continue;
-                P = {F.x * R / rhoE, F.y * R / rhoE, zr};
-            }
-            const Vec3 v = P - F;
-            const double dist = Length(v);
-            if (dist <= 0) continue;
-            Vec3 n = v / dist;
-            double d;
-            if (n.x <= 0)
-                d = rc - dist;
-            else
-            {
-                // The axis passes inside the rim: a contact only when the rim point lies within
-                // the capsule or the axis point within the cylinder; a capsule passing clear
-                // above the cap is no contact.
-                const bool axisInside = F.x * F.x + F.y * F.y < R * R && std::fabs(F.z) <= h;
-                if (beyond || !(dist < rc || axisInside)) continue;
-                d = dist + rc;
-                n = -n;
-            }
-            if ((zr < 0 && n.z < 0) || (zr > 0 && n.z > 0) || d < 0) continue;
-            if (best.count == 0 || d <= best.depth) best.SetOne(F + n * rc, n, d);
+                best.SetOne({E.x, E.y, zB + rc}, {0, 0, 1}, f);
         }
     }
-
-    // The capsule's end spheres against the caps, the side and the rims.
-    const Vec3 ends[2] = {{x, yA, zA}, {x, yB, zB}};
-    for (int i = 0; i < 2; ++i)
+    if (std::fabs(dy) >= tol)
     {
-        const Vec3& E = ends[i];
-        const double rho = std::hypot(E.x, E.y);
-        const double ux = rho > 0 ? -E.x / rho : -1.0, uy = rho > 0 ? -E.y / rho : 0.0;
-        if (dz >= tol)
+        const double f = Rs - rho;
+        if (f > 0 && (best.count == 0 || f < best.depth) && std::fabs(E.z) < h)
         {
-            const double f = i == 0 ? h + rc - zA : zB + h + rc;
-            if (f > 0 && f < 2 * rc + H && (best.count == 0 || f < best.depth) && rho < R)
-            {
-                if (i == 0)
-                    best.SetOne({E.x, E.y, zA - rc}, {0, 0, -1}, f);
-                else
-                    best.SetOne({E.x, E.y, zB + rc}, {0, 0, 1}, f);
-            }
-        }
-        if (std::fabs(dy) >= tol)
-        {
-            const double f = Rs - rho;
-            if (f > 0 && (best.count == 0 || f < best.depth) && std::fabs(E.z) < h)
-            {
-                const Vec3 P{E.x + rc * ux, E.y + rc * uy, E.z};
-                const double k = (P.y - yA) * dy + (P.z - zA) * dz;
-                if ((i == 0 && k < 0) || (i == 1 && k > L)) best.SetOne(P, {ux, uy, 0}, f);
-            }
-        }
-        for (const double zr : {-h, h})
-        {
-            if ((zr < 0 && E.z > -h) || (zr > 0 && E.z < h)) continue;
-            const Vec3 v{-R * ux - E.x, -R * uy - E.y, zr - E.z};
-            if (v.x >= 0) continue;
-            const double k = v.y * dy + v.z * dz;
-            if ((i == 0 && k > 0) || (i == 1 && k < 0)) continue;
-            const double dist = Length(v);
-            const double d = rc - dist;
-            if (d < 0 || d > rc || (best.count != 0 && d > best.depth)) continue;
-            const Vec3 n = dist > 0 ? v / dist : Vec3{ux, uy, 0};
-            best.SetOne(E + n * rc, n, d);
+            const Vec3 P{E.x + rc * ux, E.y + rc * uy, E.z};
+            const double k = (P.y - yA) * dy + (P.z - zA) * dz;
+            if ((i == 0 && k < 0) || (i == 1 && k > L)) best.SetOne(P, {ux, uy, 0}, f);
         }
     }
+    for (const double zr : {-h, h})
+    {
+        if ((zr < 0 && E.z > -h) || (zr > 0 && E.z < h)) continue;
+        const Vec3 v{-R * ux - E.x, -R * uy - E.y, zr - E.z};
+        if (v.x >= 0) continue;
+        const double k = v.y * dy + v.z * dz;
+        if ((i == 0 && k > 0) || (i == 1 && k < 0)) continue;
+        const double dist = Length(v);
+        const double d = rc - dist;
+        if (d < 0 || d > rc || (best.count != 0 && d > best.depth)) continue;
+        const Vec3 n = dist > 0 ? v / dist : Vec3{ux, uy, 0};
+        best.SetOne(E + n * rc, n, d);
+    }
+}
 
-    return best.Write(Cc, X, Y, Z, points, depth, normal);
+} // namespace
+
+int IntersectCylinderCapsule(const float* base, float length, float radius, const float* axis, const float* a,
+                             const float* b, float capsuleRadius, float* points, float* depth, float* normal)
+{
+    if (!base || !axis || !a || !b) return 0;
+    CylinderCapsulePair p;
+    if (!p.Build(base, length, radius, axis, a, b, capsuleRadius)) return 0;
+    p.AlongOrAcrossAxis();
+    p.CrossingSide();
+    if (!p.handled && std::fabs(p.dy) >= p.tol && (p.dz >= p.tol || std::fabs(p.x) > p.R) && p.R > 0 &&
+        p.L > 0)
+        for (const double zr : {-p.h, p.h})
+            p.SideOverRim(zr);
+    p.EndSphere(0);
+    p.EndSphere(1);
+    return p.best.Write(p.Cc, p.X, p.Y, p.Z, points, depth, normal);
 }
