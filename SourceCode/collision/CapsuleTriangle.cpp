@@ -253,10 +253,10 @@ void CapsuleTrianglePair::EndSpheresOverEdges(Deepest& deepest) const
 void CapsuleTrianglePair::SideOverCorners(Deepest& deepest) const
 {
     const double sl = std::sqrt(D.x * D.x + D.y * D.y);
-    if (sl < kEps) return;
+    if (!(sl >= kEps)) return;
     const double hx = D.x / sl, hy = D.y / sl;
     const double g = D.x * hx + D.y * hy;
-    if (std::fabs(g) < kEps) return;
+    if (!(std::fabs(g) >= kEps)) return;
     for (const Edge2& e : tri.edges)
     {
         Vec3 qs[2];

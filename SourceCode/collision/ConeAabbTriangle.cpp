@@ -91,194 +91,214 @@ bool IntersectConeAabb(const float* base, float height, float radius, const floa
     return false;
 }
 
-int IntersectConeTriangle(const float* base, float height, float radius, const float* axis, const float* c0,
-                          const float* c1, const float* c2, float* points, float* depth, float* normal)
+namespace
 {
-    if (AnyNull(base, axis, c0, c1, c2)) return 0;
-    const double r = std::fabs(radius);
+// The cone laid into the triangle's plane frame: base centre B, apex A, unit axis ax from base to
+// apex, height h, base radius r, s the sine of the axis' tilt from the plane's normal, dep how far
+// the cone reaches below the plane; set the contact points in the plane.
+struct ConeTrianglePair
+{
+    double r, h, s, dep, tol;
+    PlaneTriangle tri;
+    Vec3 B, A, ax;
+    Vec2 b2;
+    PointSet set;
+
+    bool Build(const float* base, float height, float radius, const float* axis, const float* c0,
+               const float* c1, const float* c2);
+    bool BaseLiesFlat() const { return ax.z > 0 && ax.x * ax.x + ax.y * ax.y < tol * tol; }
+    bool FlatBase();
+    void FlatBaseFill();
+    Vec3 LowestRimPoint() const;
+    bool SideLineInPlane(const Vec3& R);
+    bool LowestPointInside(const Vec3& R);
+    bool AxisThroughFace();
+    bool EdgeOrCornerInCone();
+    bool EdgeThroughBase();
+    int Finish(float* points, float* depth, float* normal) const;
+};
+
+// False when the triangle is degenerate or the bounds or the plane rule contact out.
+bool ConeTrianglePair::Build(const float* base, float height, float radius, const float* axis,
+                             const float* c0, const float* c1, const float* c2)
+{
+    r = std::fabs(radius);
     Vec3 axw(axis);
     const double la = Length(axw);
-    if (la <= 0) return 0;
+    if (la <= 0) return false;
     axw = axw / la;
     const Vec3 bw(base), C0(c0), C1(c1), C2(c2);
     const Vec3 Tw = bw + axw * height;
     for (int k = 0; k < 3; ++k)
     {
         const double tmin = std::min({C0[k], C1[k], C2[k]}), tmax = std::max({C0[k], C1[k], C2[k]});
-        if (ConeHi(bw, Tw, r, k) < tmin || tmax < ConeLo(bw, Tw, r, k)) return 0;
+        if (ConeHi(bw, Tw, r, k) < tmin || tmax < ConeLo(bw, Tw, r, k)) return false;
     }
 
-    PlaneTriangle tri;
-    if (!tri.Build(C0, C1, C2)) return 0;
-    const Vec3 B = tri.Local(bw);
-    Vec3 ax{Dot(tri.ex, axw), Dot(tri.ey, axw), Dot(tri.n, axw)};
-    const Vec3 A = B + ax * height;
+    if (!tri.Build(C0, C1, C2)) return false;
+    B = tri.Local(bw);
+    ax = Vec3{Dot(tri.ex, axw), Dot(tri.ey, axw), Dot(tri.n, axw)};
+    A = B + ax * height;
     if (height < 0) ax = -ax;
-    const double h = std::fabs(height);
-    const double s = std::sqrt(std::max(0.0, 1 - ax.z * ax.z));
+    h = std::fabs(height);
+    s = std::sqrt(std::max(0.0, 1 - ax.z * ax.z));
 
     const double zmin = std::min(B.z - s * r, A.z);
-    const double dep = -zmin;
-    if (dep < 0) return 0;
-    if (std::max(B.z + s * r, A.z) < 0) return 0;
+    dep = -zmin;
+    if (dep < 0) return false;
+    if (std::max(B.z + s * r, A.z) < 0) return false;
+    tol = GetIntersectShapeTolerance();
+    b2 = Vec2{B.x, B.y};
+    return true;
+}
 
-    const double tol = GetIntersectShapeTolerance();
-    const Vec2 b2{B.x, B.y};
-    PointSet set;
-
-    auto finish = [&]()
-    {
-        if (set.count == 0) return 0;
-        StoreIf(depth, dep);
-        StoreIf(normal, tri.n);
-        if (points)
-            for (int i = 0; i < set.count; ++i)
-                Store(points + 3 * i, tri.World(set.p[i]));
-        return set.count;
-    };
-
-    if (ax.z > 0 && ax.x * ax.x + ax.y * ax.y < tol * tol)
-    {
-        // Base lying flat on the plane.
+// The base lying flat on the plane: the corners inside the base circle and the points where the
+// circle crosses the edges, and one more point of the circle inside the triangle; with none of
+// those, three points of the circle when its centre lies inside. False with no point.
+bool ConeTrianglePair::FlatBase()
+{
+    for (int k = 0; k < 3 && !set.Full(); ++k)
+        if (Len2(tri.P[k] - b2) <= r) set.Add(tri.P[k]);
+    if (set.count < 3)
         for (int k = 0; k < 3 && !set.Full(); ++k)
-            if (Len2(tri.P[k] - b2) <= r) set.Add(tri.P[k]);
-        if (set.count < 3)
-            for (int k = 0; k < 3 && !set.Full(); ++k)
-            {
-                const double q = tri.Side(k, b2);
-                if (std::fabs(q) > r) continue;
-                const Vec2 foot = b2 + Vec2{tri.d[k].y, -tri.d[k].x} * q;
-                const double w = std::sqrt(r * r - q * q);
-                for (double sign : {1.0, -1.0})
-                {
-                    const Vec2 x = foot + tri.d[k] * (sign * w);
-                    if (!set.Full() && tri.OnEdge(k, x)) set.Add(x);
-                }
-            }
-        if (set.count == 0)
         {
-            if (tri.Inside(b2))
+            const double q = tri.Side(k, b2);
+            if (std::fabs(q) > r) continue;
+            const Vec2 foot = b2 + Vec2{tri.d[k].y, -tri.d[k].x} * q;
+            const double w = std::sqrt(r * r - q * q);
+            for (double sign : {1.0, -1.0})
             {
-                set.Add({b2.x + r, b2.y});
-                set.Add({b2.x - 0.5 * r, b2.y + 0.8660254 * r});
-                set.Add({b2.x - 0.5 * r, b2.y - 0.8660254 * r});
-                return finish();
+                const Vec2 x = foot + tri.d[k] * (sign * w);
+                if (!set.Full() && tri.OnEdge(k, x)) set.Add(x);
             }
         }
-        else
-        {
-            if (set.count < 6)
-            {
-                Vec2 m{0, 0};
-                for (int i = 0; i < set.count; ++i)
-                    m = m + set.p[i];
-                m = m * (1.0 / set.count);
-                Vec2 g = b2 - m;
-                const double lg = Len2(g);
-                if (lg > 0)
-                {
-                    g = g * (1 / lg);
-                    for (double sign : {1.0, -1.0})
-                    {
-                        const Vec2 x = b2 + g * (sign * r);
-                        if (tri.Inside(x))
-                        {
-                            set.Add(x);
-                            break;
-                        }
-                    }
-                }
-            }
-            return finish();
-        }
-    }
-
-    // General position. R: the lowest point of the base rim.
-    Vec3 R = B;
+    if (set.count == 0)
     {
-        Vec3 g{ax.z * ax.x, ax.z * ax.y, -(ax.x * ax.x + ax.y * ax.y)};
-        if (UnitIfNonZero(g)) R = B + g * r;
+        if (!tri.Inside(b2)) return false;
+        set.Add({b2.x + r, b2.y});
+        set.Add({b2.x - 0.5 * r, b2.y + 0.8660254 * r});
+        set.Add({b2.x - 0.5 * r, b2.y - 0.8660254 * r});
+        return true;
     }
+    if (set.count < 6) FlatBaseFill();
+    return true;
+}
+
+// The point of the base circle on the line from the found points' mean through the centre,
+// first on the far side, that lies inside the triangle.
+void ConeTrianglePair::FlatBaseFill()
+{
+    Vec2 m{0, 0};
+    for (int i = 0; i < set.count; ++i)
+        m = m + set.p[i];
+    m = m * (1.0 / set.count);
+    Vec2 g = b2 - m;
+    const double lg = Len2(g);
+    if (!(lg > 0)) return;
+    g = g * (1 / lg);
+    for (double sign : {1.0, -1.0})
+    {
+        const Vec2 x = b2 + g * (sign * r);
+        if (tri.Inside(x))
+        {
+            set.Add(x);
+            break;
+        }
+    }
+}
+
+// The lowest point of the base rim (the base centre when the axis is the plane's normal).
+Vec3 ConeTrianglePair::LowestRimPoint() const
+{
+    Vec3 g{ax.z * ax.x, ax.z * ax.y, -(ax.x * ax.x + ax.y * ax.y)};
+    return UnitIfNonZero(g) ? B + g * r : B;
+}
+
+// A side line lying in the plane: the segment R..A clipped to the triangle.
+bool ConeTrianglePair::SideLineInPlane(const Vec3& R)
+{
     const double L = std::sqrt(h * h + r * r);
     const double axy2 = ax.x * ax.x + ax.y * ax.y;
-    if (L > 0 && ax.z < 0 && axy2 > 0 && std::fabs((ax.z * h + s * r) / L) < tol)
+    if (!(L > 0 && ax.z < 0 && axy2 > 0 && std::fabs((ax.z * h + s * r) / L) < tol)) return false;
+    const Vec2 r2{R.x, R.y}, a2{A.x, A.y};
+    const Vec2 seg = a2 - r2;
+    const Vec2 dir{ax.x / axy2, ax.y / axy2};
+    for (int k = 0; k < 3 && !set.Full(); ++k)
     {
-        // A side line lies in the plane: clip the segment R..A to the triangle.
-        const Vec2 r2{R.x, R.y}, a2{A.x, A.y};
-        const Vec2 seg = a2 - r2;
-        const Vec2 dir{ax.x / axy2, ax.y / axy2};
-        for (int k = 0; k < 3 && !set.Full(); ++k)
-        {
-            const double cr = dir.x * tri.d[k].y - dir.y * tri.d[k].x;
-            if (std::fabs(cr) < kEps) continue;
-            const double den = seg.x * tri.d[k].y - seg.y * tri.d[k].x;
-            if (den == 0) continue;
-            const Vec2 w = tri.P[k] - r2;
-            const double t = (w.x * tri.d[k].y - w.y * tri.d[k].x) / den;
-            const Vec2 x = r2 + seg * t;
-            if (tri.OnEdge(k, x) && Dot2(x - r2, x - a2) <= 0) set.Add(x);
-        }
-        if (!set.Full() && tri.Inside(r2)) set.Add(r2);
-        if (!set.Full() && tri.Inside(a2)) set.Add(a2);
-        if (set.count > 0) return finish();
+        const double cr = dir.x * tri.d[k].y - dir.y * tri.d[k].x;
+        if (std::fabs(cr) < kEps) continue;
+        const double den = seg.x * tri.d[k].y - seg.y * tri.d[k].x;
+        if (den == 0) continue;
+        const Vec2 w = tri.P[k] - r2;
+        const double t = (w.x * tri.d[k].y - w.y * tri.d[k].x) / den;
+        const Vec2 x = r2 + seg * t;
+        if (tri.OnEdge(k, x) && Dot2(x - r2, x - a2) <= 0) set.Add(x);
     }
+    if (!set.Full() && tri.Inside(r2)) set.Add(r2);
+    if (!set.Full() && tri.Inside(a2)) set.Add(a2);
+    return set.count > 0;
+}
 
+// The cone's lowest point (apex or rim point R) over the face.
+bool ConeTrianglePair::LowestPointInside(const Vec3& R)
+{
     const Vec3 low = A.z <= R.z ? A : R;
-    if (tri.Inside({low.x, low.y}))
-    {
-        set.Add({low.x, low.y});
-        return finish();
-    }
+    if (!tri.Inside({low.x, low.y})) return false;
+    set.Add({low.x, low.y});
+    return true;
+}
 
-    // The axis through the plane inside the triangle.
-    if (std::fabs(ax.z) > kEps)
+// The axis through the plane inside the triangle.
+bool ConeTrianglePair::AxisThroughFace()
+{
+    if (!(std::fabs(ax.z) > kEps)) return false;
+    const double t = -B.z / ax.z;
+    if (!(0 < t && t < h)) return false;
+    const Vec3 x = B + ax * t;
+    if (!tri.Inside({x.x, x.y})) return false;
+    set.Add({x.x, x.y});
+    return true;
+}
+
+// Edges at their nearest approach to the axis, then corners, inside the cone.
+bool ConeTrianglePair::EdgeOrCornerInCone()
+{
+    for (int k = 0; k < 3; ++k)
     {
-        const double t = -B.z / ax.z;
-        if (0 < t && t < h)
+        const Vec3 dk{tri.d[k].x, tri.d[k].y, 0};
+        Vec3 perp = Cross(dk, ax);
+        if (!UnitIfNonZero(perp)) continue;
+        Vec3 np = Cross(ax, perp);
+        if (!UnitIfNonZero(np)) continue;
+        const double den = Dot(dk, np);
+        if (std::fabs(den) < kEps) continue;
+        const Vec3 Pk{tri.P[k].x, tri.P[k].y, 0};
+        const double u = -Dot(Pk - B, np) / den;
+        const Vec3 X = Pk + dk * u;
+        if (!tri.OnEdge(k, {X.x, X.y})) continue;
+        const Vec3 v = X - B;
+        const double t = Dot(v, ax) / h;
+        if (t >= 0 && t <= 1 && std::fabs(Dot(v, perp)) <= (1 - t) * r)
         {
-            const Vec3 x = B + ax * t;
-            if (tri.Inside({x.x, x.y}))
-            {
-                set.Add({x.x, x.y});
-                return finish();
-            }
+            set.Add({X.x, X.y});
+            return true;
         }
     }
-    if (r > 0 && h > 0)
+    for (int k = 0; k < 3; ++k)
     {
-        // Edges at their nearest approach to the axis, then corners, inside the cone.
-        for (int k = 0; k < 3; ++k)
+        const Vec3 c{tri.P[k].x, tri.P[k].y, 0};
+        if (InCone(c, B, ax, h, r, false))
         {
-            const Vec3 dk{tri.d[k].x, tri.d[k].y, 0};
-            Vec3 perp = Cross(dk, ax);
-            if (!UnitIfNonZero(perp)) continue;
-            Vec3 np = Cross(ax, perp);
-            if (!UnitIfNonZero(np)) continue;
-            const double den = Dot(dk, np);
-            if (std::fabs(den) < kEps) continue;
-            const Vec3 Pk{tri.P[k].x, tri.P[k].y, 0};
-            const double u = -Dot(Pk - B, np) / den;
-            const Vec3 X = Pk + dk * u;
-            if (!tri.OnEdge(k, {X.x, X.y})) continue;
-            const Vec3 v = X - B;
-            const double t = Dot(v, ax) / h;
-            if (t >= 0 && t <= 1 && std::fabs(Dot(v, perp)) <= (1 - t) * r)
-            {
-                set.Add({X.x, X.y});
-                return finish();
-            }
-        }
-        for (int k = 0; k < 3; ++k)
-        {
-            const Vec3 c{tri.P[k].x, tri.P[k].y, 0};
-            if (InCone(c, B, ax, h, r, false))
-            {
-                set.Add(tri.P[k]);
-                return finish();
-            }
+            set.Add(tri.P[k]);
+            return true;
         }
     }
-    // Edges through the base disc.
+    return false;
+}
+
+// Edges through the base disc.
+bool ConeTrianglePair::EdgeThroughBase()
+{
     for (int k = 0; k < 3; ++k)
     {
         const Vec3 dk{tri.d[k].x, tri.d[k].y, 0};
@@ -290,8 +310,34 @@ int IntersectConeTriangle(const float* base, float height, float radius, const f
         if (tri.OnEdge(k, {X.x, X.y}) && Length(X - B) <= r)
         {
             set.Add({X.x, X.y});
-            return finish();
+            return true;
         }
     }
+    return false;
+}
+
+int ConeTrianglePair::Finish(float* points, float* depth, float* normal) const
+{
+    if (set.count == 0) return 0;
+    StoreIf(depth, dep);
+    StoreIf(normal, tri.n);
+    if (points)
+        for (int i = 0; i < set.count; ++i)
+            Store(points + 3 * i, tri.World(set.p[i]));
+    return set.count;
+}
+} // namespace
+
+int IntersectConeTriangle(const float* base, float height, float radius, const float* axis, const float* c0,
+                          const float* c1, const float* c2, float* points, float* depth, float* normal)
+{
+    if (AnyNull(base, axis, c0, c1, c2)) return 0;
+    ConeTrianglePair p;
+    if (!p.Build(base, height, radius, axis, c0, c1, c2)) return 0;
+    if (p.BaseLiesFlat() && p.FlatBase()) return p.Finish(points, depth, normal);
+    const Vec3 R = p.LowestRimPoint();
+    if (p.SideLineInPlane(R) || p.LowestPointInside(R) || p.AxisThroughFace() ||
+        (p.r > 0 && p.h > 0 && p.EdgeOrCornerInCone()) || p.EdgeThroughBase())
+        return p.Finish(points, depth, normal);
     return 0;
 }

@@ -321,7 +321,7 @@ void ConeCapsuleContacts::AtEnd(int which)
             }
         }
     }
-    if (rho < kEps) return;
+    if (!(rho >= kEps)) return;
     const Vec3 n{-cs * E.x / rho, -cs * E.y / rho, sn};
     const Vec3 gE{sn * E.x / rho, sn * E.y / rho, cs};
     if (facing(n))
@@ -356,7 +356,7 @@ void ConeCapsuleContacts::AxisFoot()
     if (!(0 <= t && t <= f.L)) return;
     const Vec3 F = f.A + f.dir * t;
     const double lf = Length(F);
-    if (lf < kEps) return;
+    if (!(lf >= kEps)) return;
     Vec3 n = F / lf;
     if (n.z < 0) n = -n;
     if (n.z >= f.sn)
@@ -372,7 +372,7 @@ void ConeCapsuleContacts::AlongTangent()
     if (!f.tangent) return;
     const Vec3 cc = Cross(f.m, f.g);
     const double den = Dot(cc, f.dir);
-    if (std::fabs(den) < kEps) return;
+    if (!(std::fabs(den) >= kEps)) return;
     const double t = -Dot(cc, f.Sp) / den;
     if (!(0 <= t && t <= f.L)) return;
     const Vec3 P = f.Sp + f.dir * t;
@@ -393,7 +393,7 @@ void ConeCapsuleContacts::AtRim()
     Vec3 v = Q - F;
     if (v.x > 0) v = -v;
     const double lv = Length(v);
-    if (lv < kEps) return;
+    if (!(lv >= kEps)) return;
     Vec3 n = v / lv;
     const Vec3 C = F + n * f.rc;
     const Vec3 w = C - Q;

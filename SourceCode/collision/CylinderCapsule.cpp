@@ -162,7 +162,7 @@ void CylinderCapsulePair::AlongOrAcrossAxis()
 // The capsule's axis crossing the cylinder's between the caps.
 void CylinderCapsulePair::CrossingSide()
 {
-    if (handled || std::fabs(dy) < tol || !((yA < 0 && yB > 0) || (yA > 0 && yB < 0))) return;
+    if (handled || !(std::fabs(dy) >= tol) || !((yA < 0 && yB > 0) || (yA > 0 && yB < 0))) return;
     const double zc = zA - (dz / dy) * yA;
     if (std::fabs(zc) < h)
     {
