@@ -74,6 +74,12 @@ struct ConeBoxSearch
     // False when the face search proves there is no contact at all.
     bool FaceContacts();
     void EdgeCandidates(const Vec3& S, int a, const Vec3& m);
+    struct EdgeLine;
+    void EdgeAcrossBase(const EdgeLine& g);
+    bool EdgeCarriesHeldPoint(const EdgeLine& g) const;
+    void EdgeAgainstSide(const EdgeLine& g);
+    void EdgeAgainstRim(const EdgeLine& g);
+    void EdgeThroughBase(const EdgeLine& g);
     void ApexCandidate();
     void RimCandidates();
     void CornerCandidates();
@@ -283,180 +289,183 @@ bool ConeBoxSearch::FaceContacts()
     return true;
 }
 
+// One box edge in the box's frame: from S along the unit axis e (axis a) for len, its outward
+// diagonal normal m; ae the cone axis' part along it and, when it crosses the base plane (crosses),
+// the crossing Pb (pierces: strictly inside the base disc, within the edge).
+struct ConeBoxSearch::EdgeLine
+{
+    Vec3 S, m, e;
+    int a;
+    double len, ae;
+    bool crosses, pierces = false;
+    Vec3 Pb;
+};
+
 void ConeBoxSearch::EdgeCandidates(const Vec3& S, int a, const Vec3& m)
 {
-    Vec3 e;
-    e[a] = 1;
-    const double len = 2 * h[a];
-    const double ae = Dot(ax, e);
-    const bool crosses = std::fabs(ae) > kEps;
-    Vec3 Pb;
-    bool pierces = false;
-    if (crosses)
+    EdgeLine g{S, m, {}, a, 2 * h[a], 0, false, false, {}};
+    g.e[a] = 1;
+    g.ae = Dot(ax, g.e);
+    g.crosses = std::fabs(g.ae) > kEps;
+    if (g.crosses)
     {
-        const double t = -Dot(S - b, ax) / ae;
-        Pb = S + e * t;
-        pierces = 0 < t && t < len && LengthSq(Pb - b) < r * r;
+        const double t = -Dot(S - b, ax) / g.ae;
+        g.Pb = S + g.e * t;
+        g.pierces = 0 < t && t < g.len && LengthSq(g.Pb - b) < r * r;
     }
 
-    // An edge lying flat across the base disc.
-    if (best.kind != kBaseOnFace && std::fabs(ae) < tol && Dot(m, ax) > kSqrtHalf)
-    {
-        Vec3 Q = S;
-        Q[a] = b[a];
-        const double d = Dot(Q - b, ax);
-        if (Accepts(kEdgeAcrossBase, d))
-        {
-            Vec3 pts[4];
-            int n = 0;
-            const double rho2 = LengthSq(Q - b) - d * d;
-            if (rho2 < r * r)
-            {
-                const double w = std::sqrt(r * r - rho2);
-                for (const Vec3& p : {Q + e * w, Q - e * w})
-                    if (std::fabs(p[a]) < h[a]) pts[n++] = p;
-            }
-            for (const Vec3& end : {S, S + e * len})
-                if (LengthSq(end - ax * d - b) < r * r) pts[n++] = end;
-            if (n > 0) Take(kEdgeAcrossBase, d, ax, pts, n);
-        }
-    }
+    if (best.kind != kBaseOnFace && std::fabs(g.ae) < tol && Dot(m, ax) > kSqrtHalf) EdgeAcrossBase(g);
+    if (EdgeCarriesHeldPoint(g)) return;
+    EdgeAgainstSide(g);
+    if (g.crosses) EdgeAgainstRim(g);
+    if (g.pierces && best.count == 0) EdgeThroughBase(g);
+}
 
-    // Skip an edge that already carries a point of a multi-point contact.
-    if (best.count > 1)
-        for (int i = 0; i < best.count; ++i)
-        {
-            const Vec3 w = best.points[i] - S;
-            const double along = Dot(w, e);
-            const double tiny = 0.001 * len;
-            if (LengthSq(w) - along * along < tiny * tiny && tiny < along && along < len - tiny) return;
-        }
-
-    // The edge against the cone's side.
+// An edge lying flat across the base disc: where it enters and leaves the disc, and its ends
+// inside it.
+void ConeBoxSearch::EdgeAcrossBase(const EdgeLine& g)
+{
+    const Vec3 &S = g.S, &e = g.e;
+    const int a = g.a;
+    Vec3 Q = S;
+    Q[a] = b[a];
+    const double d = Dot(Q - b, ax);
+    if (!Accepts(kEdgeAcrossBase, d)) return;
+    Vec3 pts[4];
+    int n = 0;
+    const double rho2 = LengthSq(Q - b) - d * d;
+    if (rho2 < r * r)
     {
-        Vec3 u = Cross(ax, e);
-        if (NormalizeIf(u))
-        {
-            if (Dot(u, S - T) < 0) u = -u;
-            const Vec3 v = Cross(u, ax);
-            const Vec3 w = -ax;
-            const Vec3 rel = S - T;
-            const Vec3 Sl{Dot(u, rel), Dot(v, rel), Dot(w, rel)};
-            const Vec3 E{0, Dot(v, e), Dot(w, e)};
-            if (std::fabs(E.y) >= kEps)
-            {
-                const double k = sinA * E.z / E.y;
-                if (cosA * cosA - k * k >= 0)
-                {
-                    const double q = std::sqrt(cosA * cosA - k * k);
-                    const double lqk = std::hypot(q, k);
-                    if (lqk >= kEps)
-                        for (double sq : {q, -q})
-                        {
-                            const Vec3 G{sinA * sq / lqk, sinA * k / lqk, cosA};
-                            Vec3 nt = Cross(G, E);
-                            if (!NormalizeIf(nt)) continue;
-                            const Vec3 gt = Cross(nt, G);
-                            const double ge = Dot(gt, E);
-                            if (std::fabs(ge) < kEps) continue;
-                            const double t = -Dot(gt, Sl) / ge;
-                            const Vec3 Pl = Sl + E * t;
-                            const Vec3 Fl = G * Dot(Pl, G);
-                            const Vec3 P = T + u * Pl.x + v * Pl.y + w * Pl.z;
-                            const Vec3 F = T + u * Fl.x + v * Fl.y + w * Fl.z;
-                            if (std::fabs(P[a]) > h[a]) continue;
-                            const double s = Dot(F - b, ax);
-                            if (s < 0 || s > H) continue;
-                            const Vec3 radial = F - (b + ax * s);
-                            Vec3 D = P - F;
-                            const double d = Length(D);
-                            if (!(d > 0)) continue;
-                            D = D / d;
-                            const double lr = Length(radial);
-                            if (Dot(m, D) >= kSqrtHalf && lr >= kEps &&
-                                Dot(D, ax * sinA + radial * (cosA / lr)) <= 0 && Accepts(kEdgeSide, d))
-                                TakeOne(kEdgeSide, d, D, P);
-                        }
-                }
-            }
-        }
+        const double w = std::sqrt(r * r - rho2);
+        for (const Vec3& p : {Q + e * w, Q - e * w})
+            if (std::fabs(p[a]) < h[a]) pts[n++] = p;
     }
+    for (const Vec3& end : {S, S + e * g.len})
+        if (LengthSq(end - ax * d - b) < r * r) pts[n++] = end;
+    if (n > 0) Take(kEdgeAcrossBase, d, ax, pts, n);
+}
 
-    // The edge against the base rim.
-    if (crosses)
+// True when the edge already carries a point of a multi-point contact (the edge is skipped).
+bool ConeBoxSearch::EdgeCarriesHeldPoint(const EdgeLine& g) const
+{
+    if (best.count <= 1) return false;
+    for (int i = 0; i < best.count; ++i)
     {
-        Vec3 v;
-        bool have = false;
-        if (std::fabs(ae) < 0.5)
-        {
-            v = ax - e * ae;
-            const double lv = Length(v);
-            if (lv > kEps && Dot(m, v) / lv > kSqrtHalf) v = v / lv, have = true;
-        }
-        if (!have)
-        {
-            const int k1 = (a + 1) % 3, k2 = (a + 2) % 3;
-            v = {};
-            const Vec3& R1 = S[k2] < 0 ? rmax[k2] : rmin[k2];
-            const Vec3& R2 = S[k1] < 0 ? rmax[k1] : rmin[k1];
-            v[k1] = R1[k1] - S[k1];
-            v[k2] = R2[k2] - S[k2];
-            const double lv = Length(v);
-            if (lv >= kEps && Dot(m, v) / lv >= kSqrtHalf) v = v / lv, have = true;
-        }
-        if (have)
-        {
-            Vec3 nr = Cross(Cross(v, e), ax);
-            if (NormalizeIf(nr))
-            {
-                if (Dot(m, nr) > 0) nr = -nr;
-                const double along = Dot(b - Pb, nr);
-                const Vec3 C = Pb + nr * along;
-                const double rho2 = LengthSq(b - Pb) - along * along;
-                if (rho2 <= r * r)
-                {
-                    const Vec3 R = C + nr * std::sqrt(r * r - rho2);
-                    const double t = Dot(R - S, e);
-                    if (t >= 0 && t <= len)
-                    {
-                        const Vec3 Ep = S + e * t;
-                        Vec3 D = Ep - R;
-                        const double d = Length(D);
-                        if (d > 0)
-                        {
-                            D = D / d;
-                            if (Dot(m, D) >= kSqrtHalf && Dot(D, ax) >= -sinA && Accepts(kEdgeRim, d))
-                                TakeOne(kEdgeRim, d, D, Ep);
-                        }
-                    }
-                }
-            }
-        }
+        const Vec3 w = best.points[i] - g.S;
+        const double along = Dot(w, g.e);
+        const double tiny = 0.001 * g.len;
+        if (LengthSq(w) - along * along < tiny * tiny && tiny < along && along < g.len - tiny) return true;
     }
+    return false;
+}
 
-    // Stand-by: the edge through the base disc.
-    if (pierces && best.count == 0)
+// The edge against the cone's side: the side generators whose tangent plane holds the edge's
+// direction, in the frame u across cone axis and edge, v = u x axis, w from the apex to the base.
+void ConeBoxSearch::EdgeAgainstSide(const EdgeLine& g)
+{
+    const Vec3 &S = g.S, &e = g.e;
+    Vec3 u = Cross(ax, e);
+    if (!NormalizeIf(u)) return;
+    if (Dot(u, S - T) < 0) u = -u;
+    const Vec3 v = Cross(u, ax);
+    const Vec3 w = -ax;
+    const Vec3 rel = S - T;
+    const Vec3 Sl{Dot(u, rel), Dot(v, rel), Dot(w, rel)};
+    const Vec3 E{0, Dot(v, e), Dot(w, e)};
+    if (!(std::fabs(E.y) >= kEps)) return;
+    const double k = sinA * E.z / E.y;
+    if (!(cosA * cosA - k * k >= 0)) return;
+    const double q = std::sqrt(cosA * cosA - k * k);
+    const double lqk = std::hypot(q, k);
+    if (!(lqk >= kEps)) return;
+    for (double sq : {q, -q})
     {
-        const Vec3 v = Pb - b;
-        const double rho = Length(v);
-        if (rho >= kEps && rho <= r)
-        {
-            const Vec3 Rr = b + v * (r / rho);
-            Vec3 g = T - Rr;
-            if (NormalizeIf(g))
-            {
-                const Vec3 F = Rr + g * ((r - rho) * sinA);
-                Vec3 D = Pb - F;
-                const double d = Length(D);
-                if (d > 0)
-                {
-                    D = D / d;
-                    if (Dot(m, D) < 0) D = -D;
-                    if (Accepts(kStandBy, d)) TakeOne(kStandBy, d, D, Pb);
-                }
-            }
-        }
+        const Vec3 G{sinA * sq / lqk, sinA * k / lqk, cosA};
+        Vec3 nt = Cross(G, E);
+        if (!NormalizeIf(nt)) continue;
+        const Vec3 gt = Cross(nt, G);
+        const double ge = Dot(gt, E);
+        if (std::fabs(ge) < kEps) continue;
+        const double t = -Dot(gt, Sl) / ge;
+        const Vec3 Pl = Sl + E * t;
+        const Vec3 Fl = G * Dot(Pl, G);
+        const Vec3 P = T + u * Pl.x + v * Pl.y + w * Pl.z;
+        const Vec3 F = T + u * Fl.x + v * Fl.y + w * Fl.z;
+        if (std::fabs(P[g.a]) > h[g.a]) continue;
+        const double s = Dot(F - b, ax);
+        if (s < 0 || s > H) continue;
+        const Vec3 radial = F - (b + ax * s);
+        Vec3 D = P - F;
+        const double d = Length(D);
+        if (!(d > 0)) continue;
+        D = D / d;
+        const double lr = Length(radial);
+        if (Dot(g.m, D) >= kSqrtHalf && lr >= kEps && Dot(D, ax * sinA + radial * (cosA / lr)) <= 0 &&
+            Accepts(kEdgeSide, d))
+            TakeOne(kEdgeSide, d, D, P);
     }
+}
+
+// The edge against the base rim: the rim point nearest the edge along a direction v facing out of
+// the box (the axis less its part along the edge, or towards the rim's extremes).
+void ConeBoxSearch::EdgeAgainstRim(const EdgeLine& g)
+{
+    const Vec3 &S = g.S, &e = g.e, &m = g.m, &Pb = g.Pb;
+    const int a = g.a;
+    Vec3 v;
+    bool have = false;
+    if (std::fabs(g.ae) < 0.5)
+    {
+        v = ax - e * g.ae;
+        const double lv = Length(v);
+        if (lv > kEps && Dot(m, v) / lv > kSqrtHalf) v = v / lv, have = true;
+    }
+    if (!have)
+    {
+        const int k1 = (a + 1) % 3, k2 = (a + 2) % 3;
+        v = {};
+        const Vec3& R1 = S[k2] < 0 ? rmax[k2] : rmin[k2];
+        const Vec3& R2 = S[k1] < 0 ? rmax[k1] : rmin[k1];
+        v[k1] = R1[k1] - S[k1];
+        v[k2] = R2[k2] - S[k2];
+        const double lv = Length(v);
+        if (lv >= kEps && Dot(m, v) / lv >= kSqrtHalf) v = v / lv, have = true;
+    }
+    if (!have) return;
+    Vec3 nr = Cross(Cross(v, e), ax);
+    if (!NormalizeIf(nr)) return;
+    if (Dot(m, nr) > 0) nr = -nr;
+    const double along = Dot(b - Pb, nr);
+    const Vec3 C = Pb + nr * along;
+    const double rho2 = LengthSq(b - Pb) - along * along;
+    if (!(rho2 <= r * r)) return;
+    const Vec3 R = C + nr * std::sqrt(r * r - rho2);
+    const double t = Dot(R - S, e);
+    if (!(t >= 0 && t <= g.len)) return;
+    const Vec3 Ep = S + e * t;
+    Vec3 D = Ep - R;
+    const double d = Length(D);
+    if (!(d > 0)) return;
+    D = D / d;
+    if (Dot(m, D) >= kSqrtHalf && Dot(D, ax) >= -sinA && Accepts(kEdgeRim, d)) TakeOne(kEdgeRim, d, D, Ep);
+}
+
+// Stand-by: the edge through the base disc, measured from the side above the crossing.
+void ConeBoxSearch::EdgeThroughBase(const EdgeLine& g)
+{
+    const Vec3 v = g.Pb - b;
+    const double rho = Length(v);
+    if (!(rho >= kEps && rho <= r)) return;
+    const Vec3 Rr = b + v * (r / rho);
+    Vec3 up = T - Rr;
+    if (!NormalizeIf(up)) return;
+    const Vec3 F = Rr + up * ((r - rho) * sinA);
+    Vec3 D = g.Pb - F;
+    const double d = Length(D);
+    if (!(d > 0)) return;
+    D = D / d;
+    if (Dot(g.m, D) < 0) D = -D;
+    if (Accepts(kStandBy, d)) TakeOne(kStandBy, d, D, g.Pb);
 }
 
 void ConeBoxSearch::ApexCandidate()
