@@ -62,12 +62,7 @@ bool CapsuleCapsulePair::Build(const Vec3& A1, const Vec3& B1, const Vec3& A2, c
     else
     {
         Y1 = Cross(Z1, A2 - C1);
-        if (Length(Y1) < kEps)
-        {
-            const double ax = std::fabs(Z1.x), ay = std::fabs(Z1.y), az = std::fabs(Z1.z);
-            Vec3 e = (az < ax && az < ay) ? Vec3{0, 0, 1} : (ay < ax ? Vec3{0, 1, 0} : Vec3{1, 0, 0});
-            Y1 = Cross(Z1, e);
-        }
+        if (Length(Y1) < kEps) Y1 = Cross(Z1, LeastAxis(Z1));
         Y1 = Y1 * (1.0 / Length(Y1));
         X1 = Cross(Y1, Z1);
     }

@@ -142,6 +142,14 @@ inline Vec3 PlaneTangent(const Vec3& n)
     return u;
 }
 
+// The coordinate axis of v's smallest component (z before y before x on a tie of the larger
+// two): crossed with v, a direction across v that is never zero for a unit v.
+inline Vec3 LeastAxis(const Vec3& v)
+{
+    const double ax = std::fabs(v.x), ay = std::fabs(v.y), az = std::fabs(v.z);
+    return (az < ax && az < ay) ? Vec3{0, 0, 1} : (ay < ax ? Vec3{0, 1, 0} : Vec3{1, 0, 0});
+}
+
 // Bounding radius of an oriented box about its base centre: the distance to a top corner.
 inline double BoxBoundingRadius(const Vec3& size)
 {

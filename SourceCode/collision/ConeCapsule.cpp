@@ -84,12 +84,7 @@ bool ConeCapsulePair::Build(const float* base, float height, float radius, const
         const Vec3 v = aw - T;
         Y = Cross(Z, v);
         const double lv = Length(v);
-        if (lv < kEps || Length(Y) / lv < kEps)
-        {
-            const double zx = std::fabs(Z.x), zy = std::fabs(Z.y), zz = std::fabs(Z.z);
-            const Vec3 e = (zz < zx && zz < zy) ? Vec3{0, 0, 1} : (zy < zx ? Vec3{0, 1, 0} : Vec3{1, 0, 0});
-            Y = Cross(Z, e);
-        }
+        if (lv < kEps || Length(Y) / lv < kEps) Y = Cross(Z, LeastAxis(Z));
         UnitIfNonZero(Y);
         X = Cross(Y, Z);
     }
