@@ -116,6 +116,21 @@ void ConeTriangle(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 
+// The capsule runs from the second placement's base along its X axis.
+void ConeCapsule(benchmark::State& state)
+{
+    float pts[6], d, n[3];
+    int i = 0;
+    for (auto _ : state)
+    {
+        const Pose &a = A()[i], &b = B()[i];
+        const float e[3] = {b.base[0] + b.x[0], b.base[1] + b.x[1], b.base[2] + b.x[2]};
+        benchmark::DoNotOptimize(IntersectConeCapsule(a.base, 1, 0.5f, a.axis, b.base, e, 0.3f, pts, &d, n));
+        i = (i + 1) % kCases;
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
 void BoxBox(benchmark::State& state)
 {
     float pts[24], d, n[3];
@@ -171,5 +186,6 @@ BENCHMARK(ConeBox);
 BENCHMARK(ConeCone);
 BENCHMARK(ConeCylinder);
 BENCHMARK(ConeTriangle);
+BENCHMARK(ConeCapsule);
 BENCHMARK(BoxBox);
 BENCHMARK(OdeBoxBox);

@@ -1,5 +1,6 @@
-// bench_collision_pairs: box-box, capsule-capsule, cylinder-cylinder and box-capsule contact tests
-// per second beside ODE's dCollide for the same pairs, in the same run. Each run walks a fixed set
+// bench_collision_pairs: box-box, capsule-capsule, cylinder-cylinder, box-capsule, cylinder-capsule,
+// capsule-triangle and box-triangle contact tests per second beside ODE's dCollide for the same
+// pairs, in the same run. Each run walks a fixed set
 // of random pairs (about half of them overlapping) and asks for full contacts.
 #include <benchmark/benchmark.h>
 
@@ -11,7 +12,10 @@
 
 #include "collision/BoxBox.h"
 #include "collision/BoxCapsule.h"
+#include "collision/BoxTriangle.h"
 #include "collision/CapsuleCapsule.h"
+#include "collision/CapsuleTriangle.h"
+#include "collision/CylinderCapsule.h"
 #include "collision/CylinderCylinder.h"
 
 namespace
@@ -30,6 +34,10 @@ struct Capsule
 struct Cylinder
 {
     float base[3], length, r, axis[3];
+};
+struct Triangle
+{
+    float c0[3], c1[3], c2[3];
 };
 
 struct Rng
@@ -99,6 +107,20 @@ Cylinder MakeCylinder(Rng& g)
     return c;
 }
 
+Triangle MakeTriangle(Rng& g)
+{
+    Triangle t;
+    float m[3];
+    g.Point(m, 1);
+    for (float* c : {t.c0, t.c1, t.c2})
+    {
+        g.Point(c, 1.2f);
+        for (int k = 0; k < 3; ++k)
+            c[k] += m[k];
+    }
+    return t;
+}
+
 // ODE geometries for the same shapes: centred, with local Z along the box's Z or the axis.
 void Place(dGeomID g, const double* centre, const double* x, const double* y, const double* z)
 {
@@ -148,6 +170,18 @@ dGeomID OdeCylinder(const Cylinder& c)
     return g;
 }
 
+// A one-triangle ODE mesh; its vertices and indices live as long as the benchmark.
+dGeomID OdeTriangle(const Triangle& t)
+{
+    float* v = new float[9];
+    static const dTriIndex indices[3] = {0, 1, 2};
+    for (int k = 0; k < 3; ++k)
+        v[k] = t.c0[k], v[3 + k] = t.c1[k], v[6 + k] = t.c2[k];
+    dTriMeshDataID data = dGeomTriMeshDataCreate();
+    dGeomTriMeshDataBuildSingle(data, v, 3 * sizeof(float), 3, indices, 3, 3 * sizeof(dTriIndex));
+    return dCreateTriMesh(nullptr, data, nullptr, nullptr, nullptr);
+}
+
 template <class A, class B> struct PairSet
 {
     std::vector<A> a;
@@ -194,6 +228,22 @@ const auto& CylinderPairs()
 const auto& BoxCapsulePairs()
 {
     static const auto s = MakePairs<Box, Capsule>(MakeBox, MakeCapsule, OdeBox, OdeCapsule);
+    return s;
+}
+
+const auto& CylinderCapsulePairs()
+{
+    static const auto s = MakePairs<Cylinder, Capsule>(MakeCylinder, MakeCapsule, OdeCylinder, OdeCapsule);
+    return s;
+}
+const auto& CapsuleTrianglePairs()
+{
+    static const auto s = MakePairs<Capsule, Triangle>(MakeCapsule, MakeTriangle, OdeCapsule, OdeTriangle);
+    return s;
+}
+const auto& BoxTrianglePairs()
+{
+    static const auto s = MakePairs<Box, Triangle>(MakeBox, MakeTriangle, OdeBox, OdeTriangle);
     return s;
 }
 
@@ -272,6 +322,39 @@ void BM_BoxCapsule_Ode(benchmark::State& state)
     RunOde(state, BoxCapsulePairs());
 }
 
+void BM_CylinderCapsule_Ours(benchmark::State& state)
+{
+    RunOurs(state, CylinderCapsulePairs(),
+            [](const Cylinder& a, const Capsule& b, float* p, float* d, float* n)
+            { return IntersectCylinderCapsule(a.base, a.length, a.r, a.axis, b.a, b.b, b.r, p, d, n); });
+}
+void BM_CylinderCapsule_Ode(benchmark::State& state)
+{
+    RunOde(state, CylinderCapsulePairs());
+}
+
+void BM_CapsuleTriangle_Ours(benchmark::State& state)
+{
+    RunOurs(state, CapsuleTrianglePairs(),
+            [](const Capsule& a, const Triangle& b, float* p, float* d, float* n)
+            { return IntersectCapsuleTriangle(a.a, a.b, a.r, b.c0, b.c1, b.c2, p, d, n); });
+}
+void BM_CapsuleTriangle_Ode(benchmark::State& state)
+{
+    RunOde(state, CapsuleTrianglePairs());
+}
+
+void BM_BoxTriangle_Ours(benchmark::State& state)
+{
+    RunOurs(state, BoxTrianglePairs(),
+            [](const Box& a, const Triangle& b, float* p, float* d, float* n)
+            { return IntersectBoxTriangle(a.base, a.x, a.y, a.size, b.c0, b.c1, b.c2, p, d, n); });
+}
+void BM_BoxTriangle_Ode(benchmark::State& state)
+{
+    RunOde(state, BoxTrianglePairs());
+}
+
 } // namespace
 
 BENCHMARK(BM_BoxBox_Ours);
@@ -282,6 +365,12 @@ BENCHMARK(BM_CylinderCylinder_Ours);
 BENCHMARK(BM_CylinderCylinder_Ode);
 BENCHMARK(BM_BoxCapsule_Ours);
 BENCHMARK(BM_BoxCapsule_Ode);
+BENCHMARK(BM_CylinderCapsule_Ours);
+BENCHMARK(BM_CylinderCapsule_Ode);
+BENCHMARK(BM_CapsuleTriangle_Ours);
+BENCHMARK(BM_CapsuleTriangle_Ode);
+BENCHMARK(BM_BoxTriangle_Ours);
+BENCHMARK(BM_BoxTriangle_Ode);
 namespace
 {
 void BM_BoxBox_Bool(benchmark::State& state)
