@@ -43,31 +43,40 @@ struct DeepestFeature
 };
 
 // The triangle in the box's frame (corners p, unit edges u of lengths L, unit normal n), the box's
-// corner deepest behind the triangle's plane and its depth E; the contact points found, out.
+// corner deepest behind the triangle's plane and its depth E.
 struct BoxTrianglePair
 {
-    BoxFrame f;
     Vec3 h;
     Vec3 p[3], u[3];
     double L[3];
     Vec3 n;
-    int deepest = 0;
-    double E = -1e300;
-    BoxEdge edges[12];
+    int deepest;
+    double E;
 
-    Vec3 out[7];
-    int count = 0;
-    double outDepth = 0;
-
-    bool Build(const Vec3& B, const float* xAxis, const float* yAxis, const float* size, const float* c0,
-               const float* c1, const float* c2);
+    bool Build(const BoxFrame& f, const float* c0, const float* c1, const float* c2);
     bool InTriangle(const Vec3& P) const
     {
         for (int k = 0; k < 3; ++k)
             if (Dot(Cross(u[k], P - p[k]), n) < 0) return false;
         return true;
     }
-    bool Intersects() const;
+    bool Intersects(const BoxEdge* edges) const;
+};
+
+// The contact search over a pair that intersects: the points found, out, and their depth. The box's
+// edges are made once for the overlap proof and the edge pairs.
+struct BoxTriangleContact
+{
+    const BoxTrianglePair& t;
+    const BoxEdge* edges;
+    Vec3 out[7];
+    int count = 0;
+    double outDepth;
+
+    BoxTriangleContact(const BoxTrianglePair& pair, const BoxEdge* boxEdges)
+        : t(pair), edges(boxEdges), outDepth(pair.E)
+    {
+    }
     void FaceAcross(int a);
     void DeepestCornerOverFace();
     void TriangleCornersInBox(DeepestFeature& feature) const;
@@ -75,11 +84,9 @@ struct BoxTrianglePair
     bool DeepestFeatureContact();
 };
 
-// False when the box or triangle is degenerate or the slabs or the plane rule contact out.
-bool BoxTrianglePair::Build(const Vec3& B, const float* xAxis, const float* yAxis, const float* size,
-                            const float* c0, const float* c1, const float* c2)
+// False when the triangle is degenerate or the slabs or the plane rule contact out.
+bool BoxTrianglePair::Build(const BoxFrame& f, const float* c0, const float* c1, const float* c2)
 {
-    if (!f.Build(B, Vec3(xAxis), Vec3(yAxis), Vec3(size))) return false;
     h = f.half;
 
     p[0] = f.ToLocal(Vec3(c0)), p[1] = f.ToLocal(Vec3(c1)), p[2] = f.ToLocal(Vec3(c2));
@@ -99,24 +106,25 @@ bool BoxTrianglePair::Build(const Vec3& B, const float* xAxis, const float* yAxi
         if (lo > h[k] || hi < -h[k]) return false;
     }
 
+    int at = 0;
+    double most = -1e300;
     for (int c = 0; c < 8; ++c)
     {
         const Vec3 s = BoxCornerSigns(c);
         const double e = Dot(p[0] - Vec3{s.x * h.x, s.y * h.y, s.z * h.z}, n);
-        if (e > E) E = e, deepest = c;
+        if (e > most) most = e, at = c;
     }
-    if (E < 0) return false;
-    BuildBoxEdges(h, edges);
-    outDepth = E;
-    return true;
+    E = most, deepest = at;
+    return !(E < 0);
 }
 
 // A box edge through the triangle, a triangle corner inside the box, or a triangle edge through a
 // box face.
-bool BoxTrianglePair::Intersects() const
+bool BoxTrianglePair::Intersects(const BoxEdge* edges) const
 {
-    for (const BoxEdge& e : edges)
+    for (int i = 0; i < 12; ++i)
     {
+        const BoxEdge& e = edges[i];
         const double dn = Dot(e.dir, n);
         if (std::fabs(dn) < kEps) continue;
         const double t = -Dot(n, e.start - p[0]) / dn;
@@ -142,8 +150,11 @@ bool BoxTrianglePair::Intersects() const
 
 // The box face across axis a parallel to the triangle: the triangle's edges through the face's
 // sides, its corners over the face and the face's corners inside it, laid onto the triangle.
-void BoxTrianglePair::FaceAcross(int a)
+void BoxTriangleContact::FaceAcross(int a)
 {
+    const Vec3 &h = t.h, &n = t.n;
+    const Vec3 *p = t.p, *u = t.u;
+    const double* L = t.L;
     const bool pos = n[a] >= 0;
     const double hs = a == 0 ? h.z : h.x, ht = a == 1 ? h.z : h.y;
     Vec3 q[3], d[3];
@@ -187,12 +198,13 @@ void BoxTrianglePair::FaceAcross(int a)
 }
 
 // The deepest box corner laid onto the triangle's plane, when it lands inside the triangle.
-void BoxTrianglePair::DeepestCornerOverFace()
+void BoxTriangleContact::DeepestCornerOverFace()
 {
-    const Vec3 s = BoxCornerSigns(deepest);
+    const Vec3& h = t.h;
+    const Vec3 s = BoxCornerSigns(t.deepest);
     const Vec3 corner{s.x * h.x, s.y * h.y, s.z * h.z};
-    const Vec3 proj = corner + n * E;
-    if (InTriangle(proj))
+    const Vec3 proj = corner + t.n * t.E;
+    if (t.InTriangle(proj))
     {
         out[0] = proj;
         count = 1;
@@ -200,8 +212,10 @@ void BoxTrianglePair::DeepestCornerOverFace()
 }
 
 // Each triangle corner pushed back along the normal to the box face behind it.
-void BoxTrianglePair::TriangleCornersInBox(DeepestFeature& feature) const
+void BoxTriangleContact::TriangleCornersInBox(DeepestFeature& feature) const
 {
+    const Vec3 &h = t.h, &n = t.n;
+    const Vec3* p = t.p;
     for (int k = 0; k < 3; ++k)
         for (int a = 0; a < 3; ++a)
         {
@@ -215,13 +229,17 @@ void BoxTrianglePair::TriangleCornersInBox(DeepestFeature& feature) const
 }
 
 // Each triangle edge against each box edge facing the triangle, along the normal.
-void BoxTrianglePair::EdgesAcrossEdges(DeepestFeature& feature) const
+void BoxTriangleContact::EdgesAcrossEdges(DeepestFeature& feature) const
 {
+    const Vec3& n = t.n;
+    const Vec3 *p = t.p, *u = t.u;
+    const double* L = t.L;
     for (int k = 0; k < 3; ++k)
     {
         const Vec3 m = Cross(n, u[k]);
-        for (const BoxEdge& e : edges)
+        for (int ei = 0; ei < 12; ++ei)
         {
+            const BoxEdge& e = edges[ei];
             const Vec3& g = e.edgeNormal;
             bool facing = false;
             for (int a = 0; a < 3; ++a)
@@ -240,7 +258,7 @@ void BoxTrianglePair::EdgesAcrossEdges(DeepestFeature& feature) const
 }
 
 // One point: the deepest corner/edge feature; false when there is none.
-bool BoxTrianglePair::DeepestFeatureContact()
+bool BoxTriangleContact::DeepestFeatureContact()
 {
     DeepestFeature feature;
     TriangleCornersInBox(feature);
@@ -267,24 +285,29 @@ int IntersectBoxTriangle(const float* base, const float* xAxis, const float* yAx
         if (B[k] - rb > std::max({c0[k], c1[k], c2[k]})) return 0;
     }
 
+    BoxFrame f;
+    if (!f.Build(B, Vec3(xAxis), Vec3(yAxis), Vec3(size))) return 0;
     BoxTrianglePair t;
-    if (!t.Build(B, xAxis, yAxis, size, c0, c1, c2)) return 0;
-    if (!t.Intersects()) return 0;
+    if (!t.Build(f, c0, c1, c2)) return 0;
+    BoxEdge edges[12];
+    BuildBoxEdges(t.h, edges);
+    if (!t.Intersects(edges)) return 0;
     if (!points && !depth && !normal) return 1;
 
+    BoxTriangleContact c(t, edges);
     const double tol = GetIntersectShapeTolerance();
-    for (int a = 0; a < 3 && t.count == 0; ++a)
+    for (int a = 0; a < 3 && c.count == 0; ++a)
     {
         const int j = (a + 1) % 3, k = (a + 2) % 3;
-        if (!(t.n[j] * t.n[j] + t.n[k] * t.n[k] > tol * tol)) t.FaceAcross(a);
+        if (!(t.n[j] * t.n[j] + t.n[k] * t.n[k] > tol * tol)) c.FaceAcross(a);
     }
-    if (t.count == 0) t.DeepestCornerOverFace();
-    if (t.count == 0 && !t.DeepestFeatureContact()) return 0;
+    if (c.count == 0) c.DeepestCornerOverFace();
+    if (c.count == 0 && !c.DeepestFeatureContact()) return 0;
 
-    StoreIf(depth, t.outDepth);
-    StoreIf(normal, t.f.DirToWorld(t.n));
+    StoreIf(depth, c.outDepth);
+    StoreIf(normal, f.DirToWorld(t.n));
     if (points)
-        for (int i = 0; i < t.count; ++i)
-            Store(points + 3 * i, t.f.ToWorld(t.out[i]));
-    return t.count;
+        for (int i = 0; i < c.count; ++i)
+            Store(points + 3 * i, f.ToWorld(c.out[i]));
+    return c.count;
 }

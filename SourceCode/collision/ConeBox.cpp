@@ -74,12 +74,14 @@ struct ConeBoxSearch
     // False when the face search proves there is no contact at all.
     bool FaceContacts();
     void EdgeCandidates(const Vec3& S, int a, const Vec3& m);
-    struct EdgeLine;
-    void EdgeAcrossBase(const EdgeLine& g);
-    bool EdgeCarriesHeldPoint(const EdgeLine& g) const;
-    void EdgeAgainstSide(const EdgeLine& g);
-    void EdgeAgainstRim(const EdgeLine& g);
-    void EdgeThroughBase(const EdgeLine& g);
+    // The steps of one box edge, from S along the unit axis e (axis a) for len, with the outward
+    // diagonal normal m; ae is the cone axis' part along the edge, Pb where it crosses the base plane.
+    void EdgeAcrossBase(const Vec3& S, int a, const Vec3& e, double len);
+    bool EdgeCarriesHeldPoint(const Vec3& S, const Vec3& e, double len) const;
+    void EdgeAgainstSide(const Vec3& S, int a, const Vec3& m, const Vec3& e);
+    void EdgeAgainstRim(const Vec3& S, int a, const Vec3& m, const Vec3& e, double len, double ae,
+                        const Vec3& Pb);
+    void EdgeThroughBase(const Vec3& m, const Vec3& Pb);
     void ApexCandidate();
     void RimCandidates();
     void CornerCandidates();
@@ -289,44 +291,35 @@ bool ConeBoxSearch::FaceContacts()
     return true;
 }
 
-// One box edge in the box's frame: from S along the unit axis e (axis a) for len, its outward
-// diagonal normal m; ae the cone axis' part along it and, when it crosses the base plane (crosses),
-// the crossing Pb (pierces: strictly inside the base disc, within the edge).
-struct ConeBoxSearch::EdgeLine
-{
-    Vec3 S, m, e;
-    int a;
-    double len, ae;
-    bool crosses, pierces = false;
-    Vec3 Pb;
-};
-
 void ConeBoxSearch::EdgeCandidates(const Vec3& S, int a, const Vec3& m)
 {
-    EdgeLine g{S, m, {}, a, 2 * h[a], 0, false, false, {}};
-    g.e[a] = 1;
-    g.ae = Dot(ax, g.e);
-    g.crosses = std::fabs(g.ae) > kEps;
-    if (g.crosses)
+    Vec3 e;
+    e[a] = 1;
+    const double len = 2 * h[a];
+    const double ae = Dot(ax, e);
+    // Where the edge crosses the base plane, and whether strictly inside the disc and the edge.
+    const bool crosses = std::fabs(ae) > kEps;
+    Vec3 Pb;
+    bool pierces = false;
+    if (crosses)
     {
-        const double t = -Dot(S - b, ax) / g.ae;
-        g.Pb = S + g.e * t;
-        g.pierces = 0 < t && t < g.len && LengthSq(g.Pb - b) < r * r;
+        const double t = -Dot(S - b, ax) / ae;
+        Pb = S + e * t;
+        pierces = 0 < t && t < len && LengthSq(Pb - b) < r * r;
     }
 
-    if (best.kind != kBaseOnFace && std::fabs(g.ae) < tol && Dot(m, ax) > kSqrtHalf) EdgeAcrossBase(g);
-    if (EdgeCarriesHeldPoint(g)) return;
-    EdgeAgainstSide(g);
-    if (g.crosses) EdgeAgainstRim(g);
-    if (g.pierces && best.count == 0) EdgeThroughBase(g);
+    if (best.kind != kBaseOnFace && std::fabs(ae) < tol && Dot(m, ax) > kSqrtHalf)
+        EdgeAcrossBase(S, a, e, len);
+    if (EdgeCarriesHeldPoint(S, e, len)) return;
+    EdgeAgainstSide(S, a, m, e);
+    if (crosses) EdgeAgainstRim(S, a, m, e, len, ae, Pb);
+    if (pierces && best.count == 0) EdgeThroughBase(m, Pb);
 }
 
 // An edge lying flat across the base disc: where it enters and leaves the disc, and its ends
 // inside it.
-void ConeBoxSearch::EdgeAcrossBase(const EdgeLine& g)
+void ConeBoxSearch::EdgeAcrossBase(const Vec3& S, int a, const Vec3& e, double len)
 {
-    const Vec3 &S = g.S, &e = g.e;
-    const int a = g.a;
     Vec3 Q = S;
     Q[a] = b[a];
     const double d = Dot(Q - b, ax);
@@ -340,30 +333,29 @@ void ConeBoxSearch::EdgeAcrossBase(const EdgeLine& g)
         for (const Vec3& p : {Q + e * w, Q - e * w})
             if (std::fabs(p[a]) < h[a]) pts[n++] = p;
     }
-    for (const Vec3& end : {S, S + e * g.len})
+    for (const Vec3& end : {S, S + e * len})
         if (LengthSq(end - ax * d - b) < r * r) pts[n++] = end;
     if (n > 0) Take(kEdgeAcrossBase, d, ax, pts, n);
 }
 
 // True when the edge already carries a point of a multi-point contact (the edge is skipped).
-bool ConeBoxSearch::EdgeCarriesHeldPoint(const EdgeLine& g) const
+bool ConeBoxSearch::EdgeCarriesHeldPoint(const Vec3& S, const Vec3& e, double len) const
 {
     if (best.count <= 1) return false;
     for (int i = 0; i < best.count; ++i)
     {
-        const Vec3 w = best.points[i] - g.S;
-        const double along = Dot(w, g.e);
-        const double tiny = 0.001 * g.len;
-        if (LengthSq(w) - along * along < tiny * tiny && tiny < along && along < g.len - tiny) return true;
+        const Vec3 w = best.points[i] - S;
+        const double along = Dot(w, e);
+        const double tiny = 0.001 * len;
+        if (LengthSq(w) - along * along < tiny * tiny && tiny < along && along < len - tiny) return true;
     }
     return false;
 }
 
 // The edge against the cone's side: the side generators whose tangent plane holds the edge's
 // direction, in the frame u across cone axis and edge, v = u x axis, w from the apex to the base.
-void ConeBoxSearch::EdgeAgainstSide(const EdgeLine& g)
+void ConeBoxSearch::EdgeAgainstSide(const Vec3& S, int a, const Vec3& m, const Vec3& e)
 {
-    const Vec3 &S = g.S, &e = g.e;
     Vec3 u = Cross(ax, e);
     if (!NormalizeIf(u)) return;
     if (Dot(u, S - T) < 0) u = -u;
@@ -391,7 +383,7 @@ void ConeBoxSearch::EdgeAgainstSide(const EdgeLine& g)
         const Vec3 Fl = G * Dot(Pl, G);
         const Vec3 P = T + u * Pl.x + v * Pl.y + w * Pl.z;
         const Vec3 F = T + u * Fl.x + v * Fl.y + w * Fl.z;
-        if (std::fabs(P[g.a]) > h[g.a]) continue;
+        if (std::fabs(P[a]) > h[a]) continue;
         const double s = Dot(F - b, ax);
         if (s < 0 || s > H) continue;
         const Vec3 radial = F - (b + ax * s);
@@ -400,7 +392,7 @@ void ConeBoxSearch::EdgeAgainstSide(const EdgeLine& g)
         if (!(d > 0)) continue;
         D = D / d;
         const double lr = Length(radial);
-        if (Dot(g.m, D) >= kSqrtHalf && lr >= kEps && Dot(D, ax * sinA + radial * (cosA / lr)) <= 0 &&
+        if (Dot(m, D) >= kSqrtHalf && lr >= kEps && Dot(D, ax * sinA + radial * (cosA / lr)) <= 0 &&
             Accepts(kEdgeSide, d))
             TakeOne(kEdgeSide, d, D, P);
     }
@@ -408,15 +400,14 @@ void ConeBoxSearch::EdgeAgainstSide(const EdgeLine& g)
 
 // The edge against the base rim: the rim point nearest the edge along a direction v facing out of
 // the box (the axis less its part along the edge, or towards the rim's extremes).
-void ConeBoxSearch::EdgeAgainstRim(const EdgeLine& g)
+void ConeBoxSearch::EdgeAgainstRim(const Vec3& S, int a, const Vec3& m, const Vec3& e, double len, double ae,
+                                   const Vec3& Pb)
 {
-    const Vec3 &S = g.S, &e = g.e, &m = g.m, &Pb = g.Pb;
-    const int a = g.a;
     Vec3 v;
     bool have = false;
-    if (std::fabs(g.ae) < 0.5)
+    if (std::fabs(ae) < 0.5)
     {
-        v = ax - e * g.ae;
+        v = ax - e * ae;
         const double lv = Length(v);
         if (lv > kEps && Dot(m, v) / lv > kSqrtHalf) v = v / lv, have = true;
     }
@@ -441,7 +432,7 @@ void ConeBoxSearch::EdgeAgainstRim(const EdgeLine& g)
     if (!(rho2 <= r * r)) return;
     const Vec3 R = C + nr * std::sqrt(r * r - rho2);
     const double t = Dot(R - S, e);
-    if (!(t >= 0 && t <= g.len)) return;
+    if (!(t >= 0 && t <= len)) return;
     const Vec3 Ep = S + e * t;
     Vec3 D = Ep - R;
     const double d = Length(D);
@@ -451,21 +442,21 @@ void ConeBoxSearch::EdgeAgainstRim(const EdgeLine& g)
 }
 
 // Stand-by: the edge through the base disc, measured from the side above the crossing.
-void ConeBoxSearch::EdgeThroughBase(const EdgeLine& g)
+void ConeBoxSearch::EdgeThroughBase(const Vec3& m, const Vec3& Pb)
 {
-    const Vec3 v = g.Pb - b;
+    const Vec3 v = Pb - b;
     const double rho = Length(v);
     if (!(rho >= kEps && rho <= r)) return;
     const Vec3 Rr = b + v * (r / rho);
     Vec3 up = T - Rr;
     if (!NormalizeIf(up)) return;
     const Vec3 F = Rr + up * ((r - rho) * sinA);
-    Vec3 D = g.Pb - F;
+    Vec3 D = Pb - F;
     const double d = Length(D);
     if (!(d > 0)) return;
     D = D / d;
-    if (Dot(g.m, D) < 0) D = -D;
-    if (Accepts(kStandBy, d)) TakeOne(kStandBy, d, D, g.Pb);
+    if (Dot(m, D) < 0) D = -D;
+    if (Accepts(kStandBy, d)) TakeOne(kStandBy, d, D, Pb);
 }
 
 void ConeBoxSearch::ApexCandidate()
