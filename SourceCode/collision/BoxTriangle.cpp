@@ -87,7 +87,8 @@ struct BoxTriangleContact
 // False when the triangle is degenerate or the slabs or the plane rule contact out.
 bool BoxTrianglePair::Build(const BoxFrame& f, const float* c0, const float* c1, const float* c2)
 {
-    h = f.half;
+    const Vec3 hf = f.half; // the values the rejections use stay local (see Intersects)
+    h = hf;
 
     p[0] = f.ToLocal(Vec3(c0)), p[1] = f.ToLocal(Vec3(c1)), p[2] = f.ToLocal(Vec3(c2));
     for (int k = 0; k < 3; ++k)
@@ -97,13 +98,14 @@ bool BoxTrianglePair::Build(const BoxFrame& f, const float* c0, const float* c1,
         if (L[k] < kEps) return false;
         u[k] = e / L[k];
     }
-    n = Cross(u[0], u[1]);
-    if (!NormalizeIf(n)) return false;
+    Vec3 normal = Cross(u[0], u[1]);
+    if (!NormalizeIf(normal)) return false;
+    n = normal;
 
     for (int k = 0; k < 3; ++k)
     {
         const double lo = std::min({p[0][k], p[1][k], p[2][k]}), hi = std::max({p[0][k], p[1][k], p[2][k]});
-        if (lo > h[k] || hi < -h[k]) return false;
+        if (lo > hf[k] || hi < -hf[k]) return false;
     }
 
     int at = 0;
@@ -111,7 +113,7 @@ bool BoxTrianglePair::Build(const BoxFrame& f, const float* c0, const float* c1,
     for (int c = 0; c < 8; ++c)
     {
         const Vec3 s = BoxCornerSigns(c);
-        const double e = Dot(p[0] - Vec3{s.x * h.x, s.y * h.y, s.z * h.z}, n);
+        const double e = Dot(p[0] - Vec3{s.x * hf.x, s.y * hf.y, s.z * hf.z}, normal);
         if (e > most) most = e, at = c;
     }
     E = most, deepest = at;
@@ -122,6 +124,8 @@ bool BoxTrianglePair::Build(const BoxFrame& f, const float* c0, const float* c1,
 // box face.
 bool BoxTrianglePair::Intersects(const BoxEdge* edges) const
 {
+    // Local copies: the record holds arrays, so its members would be read from memory each time.
+    const Vec3 h = this->h, n = this->n;
     for (int i = 0; i < 12; ++i)
     {
         const BoxEdge& e = edges[i];

@@ -77,11 +77,11 @@ struct CapsuleTrianglePair
     double l1, x2, y2;
     TriangleFrame tri;
     Vec3 D, P0, P1;
-    Vec3 ends[2];
 
-    int count = 0;
-    double pts[2][2] = {};
-    double outDepth = 0.0;
+    // Set once the pair overlaps and a contact is asked for.
+    int count;
+    double pts[2][2];
+    double outDepth;
 
     bool Build(const float* a, const float* b, float radius, const float* c0, const float* c1,
                const float* c2);
@@ -140,7 +140,6 @@ bool CapsuleTrianglePair::Build(const float* a, const float* b, float radius, co
         std::swap(P0, P1);
         D = -D;
     }
-    ends[0] = P0, ends[1] = P1;
 
     return !(std::max(x2, l1) < std::min(P0.x, P1.x) - r || std::min(x2, 0.0) > std::max(P0.x, P1.x) + r ||
              y2 < std::min(P0.y, P1.y) - r || std::max(P0.y, P1.y) + r < 0.0 || P0.z - r > 0.0 ||
@@ -151,6 +150,10 @@ bool CapsuleTrianglePair::Build(const float* a, const float* b, float radius, co
 // edge, or an edge's point nearest the axis in the capsule.
 bool CapsuleTrianglePair::Overlaps() const
 {
+    // Local copies: the record holds arrays, so its members would be read from memory each time.
+    const double r = this->r, r2 = this->r2, len = this->len;
+    const Vec3 D = this->D, P0 = this->P0, P1 = this->P1;
+    const Vec3 ends[2] = {P0, P1};
     for (const Vec3& P : ends)
         if (std::fabs(P.z) <= r && tri.Inside(P.x, P.y)) return true;
     if (std::fabs(D.z) >= kEps)
@@ -189,6 +192,7 @@ bool CapsuleTrianglePair::Overlaps() const
 // Lying flat: where the axis, seen from above, crosses the edges, then the ends over the face.
 void CapsuleTrianglePair::LyingFlat(double depth0)
 {
+    const Vec3 ends[2] = {P0, P1};
     for (const Edge2& e : tri.edges)
     {
         if (count >= 2) break;
@@ -221,6 +225,7 @@ void CapsuleTrianglePair::LyingFlat(double depth0)
 // Each end's sphere over each edge's start and the edge point beside the end.
 void CapsuleTrianglePair::EndSpheresOverEdges(Deepest& deepest) const
 {
+    const Vec3 ends[2] = {P0, P1};
     for (const Edge2& e : tri.edges)
         for (int i = 0; i < 2; ++i)
         {
@@ -303,6 +308,8 @@ int IntersectCapsuleTriangle(const float* a, const float* b, float radius, const
     if (!p.Overlaps()) return 0;
     if (!points && !depth && !normal) return 1;
 
+    p.count = 0;
+    p.outDepth = 0.0;
     const double depth0 = p.r - p.P0.z;
     if (std::fabs(p.D.z) <= GetIntersectShapeTolerance() && depth0 >= kEps) p.LyingFlat(depth0);
     if (p.count == 0)

@@ -304,7 +304,7 @@ int IntersectCylinderCapsule(const float* base, float length, float radius, cons
         p.L > 0)
         for (const double zr : {-p.h, p.h})
             p.SideOverRim(zr);
-    p.EndSphere(0);
-    p.EndSphere(1);
+    for (int i = 0; i < 2; ++i)
+        p.EndSphere(i);
     return p.best.Write(p.Cc, p.X, p.Y, p.Z, points, depth, normal);
 }
