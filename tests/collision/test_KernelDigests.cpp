@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 
 #include "collision/BoxTriangle.h"
 #include "collision/CapsuleCapsule.h"
@@ -323,6 +324,27 @@ Digest ConeBox()
                 });
 }
 
+// Cones standing on a triangle's plane (axis along its normal), where the base lies flat on it.
+Digest ConeOnTriangle()
+{
+    return Over(18,
+                [](Poses& p)
+                {
+                    Triangle t;
+                    for (float* c : {t.c0, t.c1, t.c2})
+                        c[0] = p.F(-2, 2), c[1] = p.F(-2, 2), c[2] = 0.25f;
+                    Cone c;
+                    c.base[0] = p.F(-1.5, 1.5), c.base[1] = p.F(-1.5, 1.5), c.base[2] = 0.25f - p.F(0, 0.2);
+                    c.axis[0] = c.axis[1] = 0, c.axis[2] = p.Unit() < 0.5 ? -1 : 1;
+                    c.height = p.F(0.5, 1.5) * (p.Unit() < 0.5 ? -1 : 1);
+                    c.radius = p.F(0.25, 1.0) + 0.01f;
+                    return [=](float* pts, float* d, float* n) {
+                        return IntersectConeTriangle(c.base, c.height, c.radius, c.axis, t.c0, t.c1, t.c2,
+                                                     pts, d, n);
+                    };
+                });
+}
+
 class KernelDigest : public ::testing::TestWithParam<KernelCase>
 {
 };
@@ -345,7 +367,8 @@ INSTANTIATE_TEST_SUITE_P(
                       KernelCase{"ConeTriangle", 0x2ce74bacb9f8fe5cull, ConeTriangle},
                       KernelCase{"BoxTriangle", 0x3fb66cb3212a5aaaull, BoxTriangle},
                       KernelCase{"CapsuleCapsule", 0xe35c31f9f1b1dba7ull, CapsuleCapsule},
-                      KernelCase{"ConeBox", 0x908b163b2b65ed8ull, ConeBox}),
+                      KernelCase{"ConeBox", 0x908b163b2b65ed8ull, ConeBox},
+                      KernelCase{"ConeOnTriangle", 0xe1b002d038dd9d31ull, ConeOnTriangle}),
     [](const ::testing::TestParamInfo<KernelCase>& info) { return info.param.name; });
 
 } // namespace
