@@ -14,6 +14,7 @@
 #include "app/ScriptHost.h"
 #include "script/ScriptPlayer.h"
 #include "foundation/AppContext.h"
+#include "foundation/SeamSlot.h"
 #include "script/ApiTable.h"
 #include "script/LispEval.h"
 
@@ -161,8 +162,7 @@ private:
 TEST_F(PlugInsTest, APlugInUnloadedFromItsOwnCallbackGoesOnceTheWalkReturned)
 {
     UnloadingSeam seam(plugIns_);
-    vn_ScriptPlayer* saved = &qk_ScriptPlayer();
-    qk_SetScriptPlayer(&seam);
+    const vn_SeamInstall<vn_ScriptPlayer> install(qk_ScriptPlayer, qk_SetScriptPlayer, &seam);
     ASSERT_TRUE(plugIns_.LoadPlugIn("test_plugin_a.so"));
     ASSERT_TRUE(plugIns_.LoadPlugIn("test_plugin_b.so"));
     Events();
@@ -185,14 +185,12 @@ TEST_F(PlugInsTest, APlugInUnloadedFromItsOwnCallbackGoesOnceTheWalkReturned)
     EXPECT_TRUE(plugIns_.CallFunction(types, values));
     EXPECT_EQ(plugIns_.List().size(), 0u);
     EXPECT_EQ(Copies(), 0);
-    qk_SetScriptPlayer(saved);
 }
 
 TEST_F(PlugInsTest, LispCallFunctionReachesEveryPlugInUntilOneRefuses)
 {
     UnloadingSeam seam(plugIns_);
-    vn_ScriptPlayer* saved = &qk_ScriptPlayer();
-    qk_SetScriptPlayer(&seam);
+    const vn_SeamInstall<vn_ScriptPlayer> install(qk_ScriptPlayer, qk_SetScriptPlayer, &seam);
     ASSERT_TRUE(plugIns_.LoadPlugIn("test_plugin_a.so"));
     ASSERT_TRUE(plugIns_.LoadPlugIn("test_plugin_refuse.so"));
     ASSERT_TRUE(plugIns_.LoadPlugIn("test_plugin_b.so"));
@@ -213,7 +211,6 @@ TEST_F(PlugInsTest, LispCallFunctionReachesEveryPlugInUntilOneRefuses)
     ASSERT_NE(result, nullptr);
     EXPECT_EQ(result->type, LISP_T);
     EXPECT_EQ(Events().size(), 12u); // A and B, six values each
-    qk_SetScriptPlayer(saved);
 }
 
 TEST_F(PlugInsTest, CopiesSkipNamesThatExist)
