@@ -226,6 +226,38 @@ TEST_F(PlugInsTest, CopiesSkipNamesThatExist)
     EXPECT_EQ(plugIns_.List()[1]->copyPath, first);
 }
 
+// With the script host's defaults (no interpreter installed) a native plug-in has no API table to
+// be handed and is not loaded, a Lisp plug-in evaluates nothing, and a script text answers
+// nothing but still counts as evaluated.
+TEST_F(PlugInsTest, WithoutAnInterpreterNoNativePlugInLoadsAndNothingIsEvaluated)
+{
+    plugInFolder_.script.End();
+    EXPECT_EQ(qk_ScriptHost().ApiTable(), nullptr);
+    EXPECT_FALSE(plugIns_.LoadPlugIn("test_plugin_a.so"));
+    EXPECT_TRUE(plugIns_.List().empty());
+    EXPECT_TRUE(Events().empty());
+    std::ofstream(folder_ + "/quiet.lsp") << "(setq loaded 1)";
+    qk_App().settings.searchLists[VN_KIND_PLUGINS].push_back(folder_ + "/");
+    EXPECT_TRUE(plugIns_.LoadPlugIn("quiet.lsp"));
+    const uint32_t before = qk_ScriptEvaluations();
+    EXPECT_EQ(qk_EvaluateScript("(+ 1 2)", 7, "Test"), vn_ScriptResult::None);
+    EXPECT_EQ(qk_EvaluateScript("", 0, "Test"), vn_ScriptResult::None); // an empty text is not counted
+    EXPECT_EQ(qk_ScriptEvaluations(), before + 1);
+    EXPECT_TRUE(plugInFolder_.script.host.texts.empty());
+}
+
+// A host that answers only texts without a source name gets every evaluation there, and the
+// string setter hands a null text on as an empty one.
+TEST_F(PlugInsTest, AHostWithoutItsOwnEvaluateGetsTheTextsAndNullStringsAreEmpty)
+{
+    EXPECT_EQ(qk_EvaluateScript("(+ 1 2)", 7, "Test"), vn_ScriptResult::None);
+    qk_SetScriptString("vName", nullptr);
+    const TestScriptHost& host = plugInFolder_.script.host;
+    EXPECT_EQ(host.texts, (std::vector<std::string>{"(+ 1 2)"}));
+    EXPECT_TRUE(host.runs.empty());
+    EXPECT_EQ(host.StringsNamed("vName"), (std::vector<std::string>{""}));
+}
+
 TEST_F(PlugInsTest, LispPlugInIsEvaluatedOnce)
 {
     std::ofstream(folder_ + "/setup.lsp") << "(setq loaded 1)";
