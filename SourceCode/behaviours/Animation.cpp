@@ -57,6 +57,25 @@ bool vn_Animation::ReadAfterKind(vn_FieldReader& reader, const vn_ReadContext& c
     return true;
 }
 
+namespace
+{
+class BehavioursSceneSeam final : public vn_SceneBehaviours
+{
+public:
+    bool ReadAnimation(vn_Animation* animation, vn_FieldReader& reader,
+                       const vn_ReadContext& context) override
+    {
+        // The scene reader has taken the kind (checked against the table) and stored it.
+        if (animation) animation->ReadAfterKind(reader, context);
+        return true;
+    }
+    void ScreenBehaviour(vn_Object* object, vn_Animation* behaviour, int view, bool drawText) override
+    {
+        qk_RunScreenBehaviour(object, behaviour, view, drawText);
+    }
+};
+} // namespace
+
 void qk_InstallBehaviours()
 {
     vn_BehaviourHooks& hooks = qk_BehaviourHooks();
@@ -85,10 +104,6 @@ void qk_InstallBehaviours()
     qk_InstallTextEntry();
     qk_InstallColourBehaviours();
 
-    // The scene reader has taken the kind (checked against the table) and stored it.
-    qk_SceneHooks().readAnimation =
-        [](vn_Animation* animation, vn_FieldReader& reader, const vn_ReadContext& context)
-    {
-        if (animation) animation->ReadAfterKind(reader, context);
-    };
+    static BehavioursSceneSeam seam;
+    qk_SetSceneBehaviours(&seam);
 }

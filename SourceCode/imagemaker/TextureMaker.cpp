@@ -493,16 +493,11 @@ vn_ProcImage* FindDefinition(CSceneMgr* scene, const char* name, int set)
     CTextureMaker* maker = set == 1 ? qk_SceneImageLibrary(scene) : qk_ImageRegistry();
     return maker ? maker->FindItem(name) : nullptr;
 }
-} // namespace
 
-void qk_InstallImageMaker()
+class ImageMakerSceneSeam final : public vn_SceneImageMaker
 {
-    vn_ParamRecordOps& ops = qk_ParamRecordOps();
-    ops.copyImage = [](const vn_ProcImage* source)
-    { return source ? vn_ProcImage::CopyFrom(*source) : nullptr; };
-    ops.freeImage = [](vn_ProcImage* image) { delete image; };
-    vn_SceneHooks& hooks = qk_SceneHooks();
-    hooks.makeImageLibrary = [](CSceneMgr* scene)
+public:
+    CTextureMaker* MakeImageLibrary(CSceneMgr* scene) override
     {
         auto* library = new CTextureMaker(scene, false);
         // An image counts as used when a top-level object of the owner scene (or its subtree)
@@ -515,33 +510,56 @@ void qk_InstallImageMaker()
             return false;
         };
         return library;
-    };
-    hooks.makeImageRegistry = [](const char* cacheBaseName)
+    }
+    CTextureMaker* MakeImageRegistry(const char* cacheBaseName) override
     {
         auto* registry = new CTextureMaker(nullptr, true);
         if (cacheBaseName && *cacheBaseName) registry->cacheBaseName = cacheBaseName;
         qk_SetImageRegistry(registry);
         return registry;
-    };
-    hooks.setImageRegistryOwner = [](CTextureMaker* registry, CSceneMgr* owner) { registry->owner = owner; };
-    hooks.clearImageLibrary = [](CTextureMaker* maker) { maker->DeleteAllImages(); };
-    hooks.freeImageLibrary = [](CTextureMaker* maker) { delete maker; };
-    hooks.readImageBlock =
-        [](CSceneMgr* scene, vn_FileBuffer* buffer, int* lineCounter, vn_ReadContext* context)
+    }
+    void SetImageRegistryOwner(CTextureMaker* registry, CSceneMgr* owner) override
+    {
+        registry->owner = owner;
+    }
+    void ClearImageLibrary(CTextureMaker* maker) override { maker->DeleteAllImages(); }
+    void FreeImageLibrary(CTextureMaker* maker) override { delete maker; }
+    bool ReadsImageBlocks() override { return true; }
+    bool ReadImageBlock(CSceneMgr* scene, vn_FileBuffer* buffer, int* lineCounter,
+                        vn_ReadContext* context) override
     {
         CTextureMaker* maker = qk_SceneImageLibrary(scene);
         return maker && maker->ReadImagesFile(buffer, nullptr, lineCounter, context);
-    };
-    hooks.renderProcImage = RenderForAcquisition;
-    hooks.findImageDefinition = FindDefinition;
-    hooks.sceneHasProcImage = [](CSceneMgr* scene, const char* name)
+    }
+    vn_Image* RenderProcImage(CSceneMgr* scene, const char* name, int kind, int mipLevels, bool lookInScene,
+                              bool useDefinitionMap, int* fileTime, int* fileSize) override
+    {
+        return RenderForAcquisition(scene, name, kind, mipLevels, lookInScene, useDefinitionMap, fileTime,
+                                    fileSize);
+    }
+    vn_ProcImage* FindImageDefinition(CSceneMgr* scene, const char* name, int set) override
+    {
+        return FindDefinition(scene, name, set);
+    }
+    bool SceneHasProcImage(CSceneMgr* scene, const char* name) override
     {
         CTextureMaker* maker = qk_SceneImageLibrary(scene);
         return maker && maker->FindItem(name) != nullptr;
-    };
-    hooks.removeUnusedImages = [](CSceneMgr* scene, bool onlyAtNames)
+    }
+    int RemoveUnusedImages(CSceneMgr* scene, bool onlyAtNames) override
     {
         CTextureMaker* maker = qk_SceneImageLibrary(scene);
         return maker ? maker->RemoveUnusedImages(onlyAtNames) : 0;
-    };
+    }
+};
+} // namespace
+
+void qk_InstallImageMaker()
+{
+    vn_ParamRecordOps& ops = qk_ParamRecordOps();
+    ops.copyImage = [](const vn_ProcImage* source)
+    { return source ? vn_ProcImage::CopyFrom(*source) : nullptr; };
+    ops.freeImage = [](vn_ProcImage* image) { delete image; };
+    static ImageMakerSceneSeam seam;
+    qk_SetSceneImageMaker(&seam);
 }

@@ -133,5 +133,5 @@ vn_ParticleSystem* qk_ParticleSystem(vn_Object* object);
 // Releases the point vertex buffers of every emitter of the scene (device loss); each is made
 // again by its next draw.
 void qk_ReleaseParticleBuffers(CSceneMgr* scene);
-// The particle entries of the scene hooks (update, draw) and the emitters' reset.
+// The emitters' particles behind the scene's particle seam (update, draw) and the emitters' reset.
 void qk_InstallParticleHooks();

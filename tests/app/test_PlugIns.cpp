@@ -14,6 +14,7 @@
 #include "app/ScriptHost.h"
 #include "script/ScriptPlayer.h"
 #include "foundation/AppContext.h"
+#include "foundation/SeamSlot.h"
 #include "script/ApiTable.h"
 #include "script/LispEval.h"
 
@@ -85,16 +86,13 @@ TEST_F(PlugInsTest, NativeCodeNeedsTheUsersPermission)
     // A Lisp file named as a plug-in is code too: not evaluated without the permission.
     std::ofstream(folder_ + "/gate.lsp") << "(+ 1 2)\n";
     qk_App().settings.searchLists[VN_KIND_PLUGINS].push_back(folder_ + "/");
-    int evaluated = 0;
-    const auto previous = qk_ScriptHost().evaluateText;
-    qk_ScriptHost().evaluateText = [&](const char*, uint32_t) { ++evaluated; };
+    const std::vector<std::string>& evaluated = plugInFolder_.script.host.texts;
     plugIns_.allowCode = [](const char*) { return false; };
     plugIns_.LoadPlugIn("gate.lsp");
-    EXPECT_EQ(evaluated, 0);
+    EXPECT_TRUE(evaluated.empty());
     plugIns_.allowCode = [](const char*) { return true; };
     plugIns_.LoadPlugIn("gate.lsp");
-    EXPECT_EQ(evaluated, 1);
-    qk_ScriptHost().evaluateText = previous;
+    EXPECT_EQ(evaluated, (std::vector<std::string>{"(+ 1 2)\n"}));
 }
 
 TEST_F(PlugInsTest, CallbacksRunInLoadOrderAndReloadUnloadsFirst)
@@ -164,8 +162,7 @@ private:
 TEST_F(PlugInsTest, APlugInUnloadedFromItsOwnCallbackGoesOnceTheWalkReturned)
 {
     UnloadingSeam seam(plugIns_);
-    vn_ScriptPlayer* saved = &qk_ScriptPlayer();
-    qk_SetScriptPlayer(&seam);
+    const vn_SeamInstall<vn_ScriptPlayer> install(qk_ScriptPlayer, qk_SetScriptPlayer, &seam);
     ASSERT_TRUE(plugIns_.LoadPlugIn("test_plugin_a.so"));
     ASSERT_TRUE(plugIns_.LoadPlugIn("test_plugin_b.so"));
     Events();
@@ -188,14 +185,12 @@ TEST_F(PlugInsTest, APlugInUnloadedFromItsOwnCallbackGoesOnceTheWalkReturned)
     EXPECT_TRUE(plugIns_.CallFunction(types, values));
     EXPECT_EQ(plugIns_.List().size(), 0u);
     EXPECT_EQ(Copies(), 0);
-    qk_SetScriptPlayer(saved);
 }
 
 TEST_F(PlugInsTest, LispCallFunctionReachesEveryPlugInUntilOneRefuses)
 {
     UnloadingSeam seam(plugIns_);
-    vn_ScriptPlayer* saved = &qk_ScriptPlayer();
-    qk_SetScriptPlayer(&seam);
+    const vn_SeamInstall<vn_ScriptPlayer> install(qk_ScriptPlayer, qk_SetScriptPlayer, &seam);
     ASSERT_TRUE(plugIns_.LoadPlugIn("test_plugin_a.so"));
     ASSERT_TRUE(plugIns_.LoadPlugIn("test_plugin_refuse.so"));
     ASSERT_TRUE(plugIns_.LoadPlugIn("test_plugin_b.so"));
@@ -216,7 +211,6 @@ TEST_F(PlugInsTest, LispCallFunctionReachesEveryPlugInUntilOneRefuses)
     ASSERT_NE(result, nullptr);
     EXPECT_EQ(result->type, LISP_T);
     EXPECT_EQ(Events().size(), 12u); // A and B, six values each
-    qk_SetScriptPlayer(saved);
 }
 
 TEST_F(PlugInsTest, CopiesSkipNamesThatExist)
@@ -232,14 +226,44 @@ TEST_F(PlugInsTest, CopiesSkipNamesThatExist)
     EXPECT_EQ(plugIns_.List()[1]->copyPath, first);
 }
 
+// With the script host's defaults (no interpreter installed) a native plug-in has no API table to
+// be handed and is not loaded, a Lisp plug-in evaluates nothing, and a script text answers
+// nothing but still counts as evaluated.
+TEST_F(PlugInsTest, WithoutAnInterpreterNoNativePlugInLoadsAndNothingIsEvaluated)
+{
+    plugInFolder_.script.End();
+    EXPECT_EQ(qk_ScriptHost().ApiTable(), nullptr);
+    EXPECT_FALSE(plugIns_.LoadPlugIn("test_plugin_a.so"));
+    EXPECT_TRUE(plugIns_.List().empty());
+    EXPECT_TRUE(Events().empty());
+    std::ofstream(folder_ + "/quiet.lsp") << "(setq loaded 1)";
+    qk_App().settings.searchLists[VN_KIND_PLUGINS].push_back(folder_ + "/");
+    EXPECT_TRUE(plugIns_.LoadPlugIn("quiet.lsp"));
+    const uint32_t before = qk_ScriptEvaluations();
+    EXPECT_EQ(qk_EvaluateScript("(+ 1 2)", 7, "Test"), vn_ScriptResult::None);
+    EXPECT_EQ(qk_EvaluateScript("", 0, "Test"), vn_ScriptResult::None); // an empty text is not counted
+    EXPECT_EQ(qk_ScriptEvaluations(), before + 1);
+    EXPECT_TRUE(plugInFolder_.script.host.texts.empty());
+}
+
+// A host that answers only texts without a source name gets every evaluation there, and the
+// string setter hands a null text on as an empty one.
+TEST_F(PlugInsTest, AHostWithoutItsOwnEvaluateGetsTheTextsAndNullStringsAreEmpty)
+{
+    EXPECT_EQ(qk_EvaluateScript("(+ 1 2)", 7, "Test"), vn_ScriptResult::None);
+    qk_SetScriptString("vName", nullptr);
+    const TestScriptHost& host = plugInFolder_.script.host;
+    EXPECT_EQ(host.texts, (std::vector<std::string>{"(+ 1 2)"}));
+    EXPECT_TRUE(host.runs.empty());
+    EXPECT_EQ(host.StringsNamed("vName"), (std::vector<std::string>{""}));
+}
+
 TEST_F(PlugInsTest, LispPlugInIsEvaluatedOnce)
 {
-    std::string evaluated;
-    qk_ScriptHost().evaluateText = [&](const char* text, uint32_t size) { evaluated.assign(text, size); };
     std::ofstream(folder_ + "/setup.lsp") << "(setq loaded 1)";
     qk_App().settings.searchLists[VN_KIND_PLUGINS].push_back(folder_ + "/");
     EXPECT_TRUE(plugIns_.LoadPlugIn("setup.LSP"));
-    EXPECT_EQ(evaluated, "(setq loaded 1)");
+    EXPECT_EQ(plugInFolder_.script.host.texts, (std::vector<std::string>{"(setq loaded 1)"}));
     EXPECT_TRUE(plugIns_.LoadPlugIn("absent.lsp")); // a missing Lisp file still answers true
     EXPECT_TRUE(plugIns_.List().empty());
 }
