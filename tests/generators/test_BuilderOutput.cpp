@@ -11,25 +11,11 @@
 
 using gentest::Digest;
 using gentest::GeneratorTest;
+using gentest::Sequence;
 
 namespace
 {
 constexpr int kSetsPerKind = 40;
-
-// A fixed sequence in [0, 1) (so the table does not depend on a library's distributions).
-class Sequence
-{
-public:
-    explicit Sequence(uint32_t seed) : m_state(seed * 2654435761u + 1u) {}
-    double Next()
-    {
-        m_state = m_state * 1664525u + 1013904223u;
-        return double(m_state >> 8) / double(1u << 24);
-    }
-
-private:
-    uint32_t m_state;
-};
 
 // Moves the parameters of set `n` (set 0 keeps the defaults): a number scaled or, at zero, set
 // to a small value; a count moved by -2 .. +4; a switch turned.
