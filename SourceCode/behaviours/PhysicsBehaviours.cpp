@@ -215,89 +215,85 @@ void ApplyAirFriction(dBodyID body, float airFriction, uint32_t frameStep)
     dBodyAddTorque(body, t * w[0], t * w[1], t * w[2]);
 }
 
-bool AnimateRigidBody(vn_Animation* a, vn_AnimateFlags& flags, bool&, vn_Object* object)
+// The values of a Rigid Body after its head.
+struct RigidBodyOptions
 {
-    if (!object) return true;
-    vn_ParamList& p = a->params;
-    int32_t delay = 0;
-    const bool on = ReadHead(p, &delay);
-    const int action = p.ReadNextInt();
-    const int32_t length = qk_SecondsToMs(p.ReadNextFloat());
-    const float density = p.ReadNextFloat();
-    const float airFriction = p.ReadNextFloat();
-    const float minVelocity = p.ReadNextFloat();
-    const int gravityCentre = p.ReadNextInt();
-    const bool ignoreWorldGravity = p.ReadNextBool();
-    const bool ignoreCurrents = p.ReadNextBool();
-    p.ReadNextBool(); // "~"
-    const bool ignoreSceneGravity = p.ReadNextBool();
-    const bool limitMovement = p.ReadNextBool();
-    const bool stopAtMinVelocity = p.ReadNextBool();
-    const bool useMass = p.ReadNextBool();
+    int action = 0;
+    int32_t length = 0;
+    float density = 0, airFriction = 0, minVelocity = 0;
+    int gravityCentre = kBoundsCentre;
+    bool ignoreWorldGravity = false, ignoreCurrents = false, ignoreSceneGravity = false,
+         limitMovement = false, stopAtMinVelocity = false, useMass = false;
+};
 
-    // 1. Off: a running instance or a body goes.
-    if (!on)
+RigidBodyOptions ReadRigidBody(vn_ParamList& p)
+{
+    RigidBodyOptions o;
+    o.action = p.ReadNextInt();
+    o.length = qk_SecondsToMs(p.ReadNextFloat());
+    o.density = p.ReadNextFloat();
+    o.airFriction = p.ReadNextFloat();
+    o.minVelocity = p.ReadNextFloat();
+    o.gravityCentre = p.ReadNextInt();
+    o.ignoreWorldGravity = p.ReadNextBool();
+    o.ignoreCurrents = p.ReadNextBool();
+    p.ReadNextBool(); // "~"
+    o.ignoreSceneGravity = p.ReadNextBool();
+    o.limitMovement = p.ReadNextBool();
+    o.stopAtMinVelocity = p.ReadNextBool();
+    o.useMass = p.ReadNextBool();
+    return o;
+}
+
+// A limited life run out: the behaviour stops (its transform reset with the Reset action) and
+// counts the run; true then.
+bool LifeEnded(vn_Animation* a, vn_AnimateFlags& flags, vn_Object* object, const RigidBodyOptions& o,
+               uint32_t frameStep)
+{
+    if (o.length <= 0) return false;
+    a->Elapsed += int32_t(frameStep);
+    if (a->Elapsed < o.length) return false;
+    if (vn_RigidBodyState* state = StateOf<vn_RigidBodyState>(a, false)) state->started = false;
+    a->Stop(object);
+    ++a->RepeatsDone;
+    if (o.action == 1)
     {
-        if (a->Started || object->body) a->Stop(object);
-        return true;
+        D3DXMatrixIdentity(&a->transform);
+        flags.refreshBounds = true;
     }
-    // 2.
-    CSceneMgr* scene = object->scene;
-    if (!scene || !a->Started || a->WaitStartDelay(delay) || object->collisionShape == VN_SHAPE_PLANE)
-        return true;
-    // 3.
-    scene->physicsEnabled = 1;
-    const uint32_t frameStep = qk_ScenePlayer().FrameStep();
-    // 4. A limited life.
-    if (length > 0)
+    return true;
+}
+
+// The first run after a start: the body and geometry made, the mass set and the body attached at
+// the centre of gravity; false when a step fails (a failed mass leaves the object without a body).
+bool SetUpBody(vn_Object* object, vn_RigidBodyState& state, const RigidBodyOptions& o, const D3DXVECTOR3& c0)
+{
+    state.started = true;
+    state.previous = c0;
+    state.restInverse = RestInverse(object);
+    if (!object->body && !object->CreatePhysicsBody()) return false;
+    if (!object->geom && !object->CreatePhysicsGeom(nullptr, nullptr, false)) return false;
+    dMass mass;
+    dMassSetZero(&mass);
+    if (!object->SetPhysicsMass(&mass, o.density, o.useMass) || !(mass.mass > 0))
     {
-        a->Elapsed += int32_t(frameStep);
-        if (a->Elapsed >= length)
-        {
-            if (vn_RigidBodyState* state = StateOf<vn_RigidBodyState>(a, false)) state->started = false;
-            a->Stop(object);
-            ++a->RepeatsDone;
-            if (action == 1)
-            {
-                D3DXMatrixIdentity(&a->transform);
-                flags.refreshBounds = true;
-            }
-            return true;
-        }
+        DestroyBody(object);
+        return false;
     }
-    // 5.
-    vn_RigidBodyState& state = *StateOf<vn_RigidBodyState>(a, true);
-    const uint64_t self = a->serial, owner = object->serial;
-    scene->StepPhysics();
-    // Hit handlers of the step may have deleted the object or this behaviour.
-    if (qk_ObjectFromHandle(owner) != object || !qk_AnimationFromHandle(self)) return false;
-    D3DXVECTOR3 c0;
-    object->ComputeCollisionVolume(&c0);
-    // 6. The first run after a start sets the body up; a failure leaves it without one.
-    if (!state.started)
-    {
-        state.started = true;
-        state.previous = c0;
-        state.restInverse = RestInverse(object);
-        if (!object->body && !object->CreatePhysicsBody()) return true;
-        if (!object->geom && !object->CreatePhysicsGeom(nullptr, nullptr, false)) return true;
-        dMass mass;
-        dMassSetZero(&mass);
-        if (!object->SetPhysicsMass(&mass, density, useMass) || !(mass.mass > 0))
-        {
-            DestroyBody(object);
-            return true;
-        }
-        AttachBody(object, state, mass, GravityCentrePoint(object, gravityCentre, c0), c0);
-        if (ignoreWorldGravity) dBodySetGravityMode(object->body, 0);
-    }
-    if (!object->body) return true;
-    // 7. The body point that started at the collision centre.
+    AttachBody(object, state, mass, GravityCentrePoint(object, o.gravityCentre, c0), c0);
+    if (o.ignoreWorldGravity) dBodySetGravityMode(object->body, 0);
+    return true;
+}
+
+// The point the object follows: the body point that started at the collision centre, a wheel's
+// the mean of its last eight held on its axle line, at most a fraction of the shape from the last
+// one with the movement limited.
+D3DXVECTOR3 FollowedPoint(vn_Object* object, vn_RigidBodyState& state, bool limitMovement)
+{
     dVector3 at;
     dBodyGetRelPointPos(object->body, state.centreOnBody[0], state.centreOnBody[1], state.centreOnBody[2],
                         at);
-    const D3DXVECTOR3 bodyPoint{float(at[0]), float(at[1]), float(at[2])};
-    D3DXVECTOR3 pos = bodyPoint;
+    D3DXVECTOR3 pos{float(at[0]), float(at[1]), float(at[2])};
     const bool wheel = object->ignoreContactsWith != 0;
     if (wheel || (object->flags & VN_OF_WHEEL_AXLE_BODY))
     {
@@ -314,9 +310,7 @@ bool AnimateRigidBody(vn_Animation* a, vn_AnimateFlags& flags, bool&, vn_Object*
             sum += r;
         pos = sum / 8.0f;
     }
-    // 8.
     if (wheel) ConstrainWheel(object, pos);
-    // 9. At most a fraction of the shape per run.
     if (limitMovement && object->geom)
     {
         D3DXVECTOR3 u = pos - state.previous;
@@ -329,22 +323,14 @@ bool AnimateRigidBody(vn_Animation* a, vn_AnimateFlags& flags, bool&, vn_Object*
             dGeomSetPosition(object->geom, pos.x, pos.y, pos.z);
         }
     }
-    // 10.
-    ApplyAirFriction(object->body, airFriction, frameStep);
-    // 11.
-    if (stopAtMinVelocity)
-    {
-        const float s = object->GetBodySpeed();
-        if (s < state.lastSpeed && s < minVelocity)
-        {
-            state.started = false;
-            a->Stop(object);
-            return true;
-        }
-        state.lastSpeed = s;
-    }
-    // 12. The object follows the body: its rest centre to the body point, turned with the body.
-    state.previous = pos;
+    return pos;
+}
+
+// The transform that takes the object's rest centre c0 to pos, turned with the body (less the
+// collision volume's own turn) about it.
+void FollowBody(vn_Animation* a, vn_Object* object, const vn_RigidBodyState& state, const D3DXVECTOR3& pos,
+                const D3DXVECTOR3& c0)
+{
     const dReal* bq = dBodyGetQuaternion(object->body);
     D3DXQUATERNION q{float(bq[1]), float(bq[2]), float(bq[3]), float(bq[0])};
     if (object->collisionVolume)
@@ -362,10 +348,55 @@ bool AnimateRigidBody(vn_Animation* a, vn_AnimateFlags& flags, bool&, vn_Object*
     D3DXMatrixMultiply(&m, &m, &turn);
     D3DXMatrixMultiply(&m, &m, &back);
     D3DXMatrixMultiply(&a->transform, &t1, &m);
-    // 13. The scene's currents and gravity objects.
-    const D3DXVECTOR3 force = qk_SceneForceAt(scene, pos, density, !ignoreCurrents, !ignoreSceneGravity);
+}
+
+bool AnimateRigidBody(vn_Animation* a, vn_AnimateFlags& flags, bool&, vn_Object* object)
+{
+    if (!object) return true;
+    vn_ParamList& p = a->params;
+    int32_t delay = 0;
+    const bool on = ReadHead(p, &delay);
+    const RigidBodyOptions o = ReadRigidBody(p);
+    // Off: a running instance or a body goes.
+    if (!on)
+    {
+        if (a->Started || object->body) a->Stop(object);
+        return true;
+    }
+    CSceneMgr* scene = object->scene;
+    if (!scene || !a->Started || a->WaitStartDelay(delay) || object->collisionShape == VN_SHAPE_PLANE)
+        return true;
+    scene->physicsEnabled = 1;
+    const uint32_t frameStep = qk_ScenePlayer().FrameStep();
+    if (LifeEnded(a, flags, object, o, frameStep)) return true;
+    vn_RigidBodyState& state = *StateOf<vn_RigidBodyState>(a, true);
+    const uint64_t self = a->serial, owner = object->serial;
+    scene->StepPhysics();
+    // Hit handlers of the step may have deleted the object or this behaviour.
+    if (qk_ObjectFromHandle(owner) != object || !qk_AnimationFromHandle(self)) return false;
+    D3DXVECTOR3 c0;
+    object->ComputeCollisionVolume(&c0);
+    if (!state.started && !SetUpBody(object, state, o, c0)) return true;
+    if (!object->body) return true;
+    const D3DXVECTOR3 pos = FollowedPoint(object, state, o.limitMovement);
+    ApplyAirFriction(object->body, o.airFriction, frameStep);
+    if (o.stopAtMinVelocity)
+    {
+        const float s = object->GetBodySpeed();
+        if (s < state.lastSpeed && s < o.minVelocity)
+        {
+            state.started = false;
+            a->Stop(object);
+            return true;
+        }
+        state.lastSpeed = s;
+    }
+    state.previous = pos;
+    FollowBody(a, object, state, pos, c0);
+    // The scene's currents and gravity objects.
+    const D3DXVECTOR3 force =
+        qk_SceneForceAt(scene, pos, o.density, !o.ignoreCurrents, !o.ignoreSceneGravity);
     if (force.x != 0 || force.y != 0 || force.z != 0) dBodyAddForce(object->body, force.x, force.y, force.z);
-    // 14.
     flags.refreshBounds = true;
     if (object->parent) flags.growParentBounds = true;
     return true;
