@@ -458,72 +458,68 @@ void CaptureWheel(vn_CarState& car, int i, vn_Object* jointObject, dJointID join
     car.captured[i] = true;
 }
 
-bool AnimateFourWheelCarControls(vn_Animation* a, vn_AnimateFlags&, bool&, vn_Object* object)
+// The values of 4 Wheel Car Controls after its switch.
+struct CarOptions
 {
-    if (!object || !object->body || !object->scene) return true;
-    vn_ParamList& p = a->params;
-    p.m_Cursor = 0;
-    if (!p.ReadNextBool()) return true;
-    // The joints by name, in the record's order FL, FR, RR, RL.
+    const char* names[4] = {}; // the wheel joints, FL, FR, RR, RL
+    float maxForward = 0, maxReverse = 0, engineTorque = 0, brakingTorque = 0, flipTorque = 0, turbo = 1,
+          accelSeconds = 0;
+    vn_Curve* accel = nullptr;
+    float maxTurn = 0, turnSpeed = 0, softness = 0;
+    int drive = 2;
+    bool fourWheelSteering = false, automaticBraking = false, parkAtStart = false, upright = false;
+    int keys[8] = {};
+};
+
+// The car's keys, in the order of its key values.
+enum CarKey : int
+{
+    kForward,
+    kBackup,
+    kLeft,
+    kRight,
+    kTurbo,
+    kBrake,
+    kPark,
+    kFlip,
+};
+
+CarOptions ReadCar(vn_ParamList& p)
+{
+    CarOptions o;
+    // The joints by name, in the record's order FR, FL, RR, RL.
     const char* fr = p.ReadNextText();
     const char* fl = p.ReadNextText();
     const char* rr = p.ReadNextText();
     const char* rl = p.ReadNextText();
-    const char* names[4] = {fl, fr, rr, rl};
-    const float maxForward = p.ReadNextFloat();
-    const float maxReverse = p.ReadNextFloat();
-    const float engineTorque = p.ReadNextFloat();
-    const float brakingTorque = p.ReadNextFloat();
-    const float flipTorque = p.ReadNextFloat();
-    const float turbo = p.ReadNextFloat();
-    const float accelSeconds = p.ReadNextFloat();
-    vn_Curve* accel = p.ReadNextCurve();
-    const float maxTurn = p.ReadNextFloat() * kDegrees;
-    const float turnSpeed = p.ReadNextFloat();
-    const float softness = p.ReadNextFloat();
-    const int drive = p.ReadNextInt();
-    const bool fourWheelSteering = p.ReadNextBool();
-    const bool automaticBraking = p.ReadNextBool();
-    const bool parkAtStart = p.ReadNextBool();
-    const bool upright = p.ReadNextBool();
-    int keys[8];
-    for (int& k : keys)
+    o.names[kFL] = fl, o.names[kFR] = fr, o.names[kRR] = rr, o.names[kRL] = rl;
+    o.maxForward = p.ReadNextFloat();
+    o.maxReverse = p.ReadNextFloat();
+    o.engineTorque = p.ReadNextFloat();
+    o.brakingTorque = p.ReadNextFloat();
+    o.flipTorque = p.ReadNextFloat();
+    o.turbo = p.ReadNextFloat();
+    o.accelSeconds = p.ReadNextFloat();
+    o.accel = p.ReadNextCurve();
+    o.maxTurn = p.ReadNextFloat() * kDegrees;
+    o.turnSpeed = p.ReadNextFloat();
+    o.softness = p.ReadNextFloat();
+    o.drive = p.ReadNextInt();
+    o.fourWheelSteering = p.ReadNextBool();
+    o.automaticBraking = p.ReadNextBool();
+    o.parkAtStart = p.ReadNextBool();
+    o.upright = p.ReadNextBool();
+    for (int& k : o.keys)
         k = p.ReadNextInt();
-    enum
-    {
-        kForward,
-        kBackup,
-        kLeft,
-        kRight,
-        kTurbo,
-        kBrake,
-        kPark,
-        kFlip
-    };
+    return o;
+}
 
-    // 2.
-    vn_CarState* car = StateOf<vn_CarState>(a, false);
-    const bool first = !car;
-    if (!car)
-    {
-        car = StateOf<vn_CarState>(a, true);
-        car->parkBrake = parkAtStart;
-    }
-    vn_Object* jointObjects[4];
-    dJointID joints[4];
-    for (int i = 0; i < 4; ++i)
-    {
-        jointObjects[i] = names[i] && *names[i] ? object->scene->FindObjectByName(names[i]) : nullptr;
-        joints[i] = Hinge2Of(jointObjects[i]);
-        if (first && joints[i]) CaptureWheel(*car, i, jointObjects[i], joints[i]);
-    }
-    // 3. Keys.
-    bool down[8];
-    for (int i = 0; i < 8; ++i)
-        down[i] = KeyDown(keys[i]);
-    // 4. Flip over.
+// The flip key, or with the automatic upright a car on its back while no drive key is down,
+// turns the chassis over.
+void FlipOver(vn_Object* object, const CarOptions& o, const bool down[8])
+{
     bool flip = down[kFlip];
-    if (!flip && upright)
+    if (!flip && o.upright)
     {
         const D3DXVECTOR3 up(0, 0, 1);
         D3DXVECTOR3 z(object->local._31, object->local._32, object->local._33);
@@ -531,98 +527,137 @@ bool AnimateFourWheelCarControls(vn_Animation* a, vn_AnimateFlags&, bool&, vn_Ob
         flip = qk_ClampedDot(&z, &up) < 0 && !down[kForward] && !down[kBackup] && !down[kLeft] &&
                !down[kRight] && !down[kBrake];
     }
-    if (flip) dBodyAddRelTorque(object->body, flipTorque, 0, 0);
-    // 5. The drive command.
-    const uint32_t frameStep = qk_ScenePlayer().FrameStep();
-    const float accelMs = accelSeconds * 1000.0f;
+    if (flip) dBodyAddRelTorque(object->body, o.flipTorque, 0, 0);
+}
+
+// The drive command of this run: the wheels' torque and velocity, and whether they brake.
+struct DriveCommand
+{
+    float torque = 0.0f, velocity = 0.0f;
+    bool braking = false;
+};
+
+// The command from the keys: forward (with turbo) or back on the accelerator's curve over its
+// time, the brake key, the automatic or park brake, else the accelerator released; then the park
+// brake key toggles from the next run.
+DriveCommand Drive(vn_CarState& car, const CarOptions& o, const bool down[8], uint32_t frameStep)
+{
+    const float accelMs = o.accelSeconds * 1000.0f;
     auto pedal = [&]
     {
-        car->acceleratorMs =
-            int32_t(std::min(double(car->acceleratorMs) + double(frameStep), double(accelMs)));
-        car->parkBrake = false;
-        if (accelSeconds == 0.0f || !accel) return 1.0f;
-        return accel->Evaluate(float(car->acceleratorMs) / accelMs, 1.0f);
+        car.acceleratorMs = int32_t(std::min(double(car.acceleratorMs) + double(frameStep), double(accelMs)));
+        car.parkBrake = false;
+        if (o.accelSeconds == 0.0f || !o.accel) return 1.0f;
+        return o.accel->Evaluate(float(car.acceleratorMs) / accelMs, 1.0f);
     };
-    float torque = 0.0f, velocity = 0.0f;
-    bool braking = car->parkBrake;
+    DriveCommand c;
+    c.braking = car.parkBrake;
     if (down[kForward])
     {
         const float k = pedal();
-        torque = k * engineTorque;
-        velocity = k * maxForward;
+        c.torque = k * o.engineTorque;
+        c.velocity = k * o.maxForward;
         if (down[kTurbo])
         {
-            torque *= turbo;
-            velocity *= turbo;
+            c.torque *= o.turbo;
+            c.velocity *= o.turbo;
         }
     }
     else if (down[kBackup])
     {
         const float k = pedal();
-        torque = k * engineTorque;
-        velocity = -k * maxReverse;
+        c.torque = k * o.engineTorque;
+        c.velocity = -k * o.maxReverse;
     }
-    else if (down[kBrake])
+    else if (down[kBrake] || o.automaticBraking || car.parkBrake)
     {
-        torque = brakingTorque;
-        braking = true;
-    }
-    else if (automaticBraking || car->parkBrake)
-    {
-        torque = brakingTorque;
-        braking = true;
+        c.torque = o.brakingTorque;
+        c.braking = true;
     }
     else
-        car->acceleratorMs = 0;
-    // 6. The park brake key toggles from the next run.
+        car.acceleratorMs = 0;
     if (down[kPark])
     {
-        if (car->parkKeyReleased) car->parkBrake = !car->parkBrake;
-        car->parkKeyReleased = false;
+        if (car.parkKeyReleased) car.parkBrake = !car.parkBrake;
+        car.parkKeyReleased = false;
     }
     else
-        car->parkKeyReleased = true;
-    // 7.
-    const float target = down[kLeft] ? -maxTurn : down[kRight] ? maxTurn : 0.0f;
-    // 8.
+        car.parkKeyReleased = true;
+    return c;
+}
+
+// Wheel i's joint: steered towards the target inside its stops (front wheels, and the rear ones
+// the other way with four-wheel steering) or held straight, its suspension, and its motor driven
+// or braking, or free.
+void SetWheel(dJointID joint, int i, const CarOptions& o, float target, const DriveCommand& c)
+{
+    const float maxTurn = o.maxTurn;
+    const bool front = i == kFL || i == kFR;
+    if (front || o.fourWheelSteering)
+    {
+        const dReal angle = dJointGetHinge2Angle1(joint);
+        const float aim = front ? target : -target;
+        dReal steer = (aim - angle) * o.turnSpeed;
+        if ((target > 0 && angle > maxTurn) || (target < 0 && angle < -maxTurn)) steer = 0;
+        dJointSetHinge2Param(joint, dParamVel, steer);
+        dJointSetHinge2Param(joint, dParamHiStop, maxTurn);
+        dJointSetHinge2Param(joint, dParamLoStop, -maxTurn);
+        qk_CorrectHinge2Steering(joint);
+        dJointSetHinge2Param(joint, dParamHiStop, 2 * M_PI);
+        dJointSetHinge2Param(joint, dParamLoStop, -2 * M_PI);
+    }
+    else
+    {
+        dJointSetHinge2Param(joint, dParamLoStop, 0);
+        dJointSetHinge2Param(joint, dParamHiStop, 0);
+        qk_CorrectHinge2Steering(joint);
+    }
+    dJointSetHinge2Param(joint, dParamFMax, 1e11);
+    dJointSetHinge2Param(joint, dParamFudgeFactor, 0.7);
+    dJointSetHinge2Param(joint, dParamSuspensionCFM, o.softness * 0.001);
+    const bool driven = o.drive == 2 || (o.drive == 1 && front) || (o.drive == 0 && !front);
+    if (!driven && !c.braking)
+    {
+        dJointSetHinge2Param(joint, dParamFMax2, 0);
+        return;
+    }
+    const float share = target == 0.0f ? 1.0f : std::fabs(target) * 5.0f;
+    dJointSetHinge2Param(joint, dParamFMax2, c.torque * share);
+    const bool left = i == kFL || i == kRL;
+    dJointSetHinge2Param(joint, dParamVel2, left ? -c.velocity : c.velocity);
+}
+
+bool AnimateFourWheelCarControls(vn_Animation* a, vn_AnimateFlags&, bool&, vn_Object* object)
+{
+    if (!object || !object->body || !object->scene) return true;
+    vn_ParamList& p = a->params;
+    p.m_Cursor = 0;
+    if (!p.ReadNextBool()) return true;
+    const CarOptions o = ReadCar(p);
+    // The car record, made on the first run with the wheels as they stand then.
+    vn_CarState* car = StateOf<vn_CarState>(a, false);
+    const bool first = !car;
+    if (!car)
+    {
+        car = StateOf<vn_CarState>(a, true);
+        car->parkBrake = o.parkAtStart;
+    }
+    vn_Object* jointObjects[4];
+    dJointID joints[4];
     for (int i = 0; i < 4; ++i)
     {
-        dJointID joint = joints[i];
-        if (!joint) continue;
-        const bool front = i == kFL || i == kFR;
-        if (front || fourWheelSteering)
-        {
-            const dReal angle = dJointGetHinge2Angle1(joint);
-            const float aim = front ? target : -target;
-            dReal steer = (aim - angle) * turnSpeed;
-            if ((target > 0 && angle > maxTurn) || (target < 0 && angle < -maxTurn)) steer = 0;
-            dJointSetHinge2Param(joint, dParamVel, steer);
-            dJointSetHinge2Param(joint, dParamHiStop, maxTurn);
-            dJointSetHinge2Param(joint, dParamLoStop, -maxTurn);
-            qk_CorrectHinge2Steering(joint);
-            dJointSetHinge2Param(joint, dParamHiStop, 2 * M_PI);
-            dJointSetHinge2Param(joint, dParamLoStop, -2 * M_PI);
-        }
-        else
-        {
-            dJointSetHinge2Param(joint, dParamLoStop, 0);
-            dJointSetHinge2Param(joint, dParamHiStop, 0);
-            qk_CorrectHinge2Steering(joint);
-        }
-        dJointSetHinge2Param(joint, dParamFMax, 1e11);
-        dJointSetHinge2Param(joint, dParamFudgeFactor, 0.7);
-        dJointSetHinge2Param(joint, dParamSuspensionCFM, softness * 0.001);
-        const bool driven = drive == 2 || (drive == 1 && front) || (drive == 0 && !front);
-        if (!driven && !braking)
-        {
-            dJointSetHinge2Param(joint, dParamFMax2, 0);
-            continue;
-        }
-        const float share = target == 0.0f ? 1.0f : std::fabs(target) * 5.0f;
-        dJointSetHinge2Param(joint, dParamFMax2, torque * share);
-        const bool left = i == kFL || i == kRL;
-        dJointSetHinge2Param(joint, dParamVel2, left ? -velocity : velocity);
+        jointObjects[i] = o.names[i] && *o.names[i] ? object->scene->FindObjectByName(o.names[i]) : nullptr;
+        joints[i] = Hinge2Of(jointObjects[i]);
+        if (first && joints[i]) CaptureWheel(*car, i, jointObjects[i], joints[i]);
     }
+    bool down[8];
+    for (int i = 0; i < 8; ++i)
+        down[i] = KeyDown(o.keys[i]);
+    FlipOver(object, o, down);
+    const DriveCommand command = Drive(*car, o, down, qk_ScenePlayer().FrameStep());
+    const float target = down[kLeft] ? -o.maxTurn : down[kRight] ? o.maxTurn : 0.0f;
+    for (int i = 0; i < 4; ++i)
+        if (joints[i]) SetWheel(joints[i], i, o, target, command);
     return true;
 }
 
