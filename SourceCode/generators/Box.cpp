@@ -248,7 +248,10 @@ void WriteBoxVertices(vn_Object* object, vn_MeshWriter& out, const BoxShape& b,
     const float s = b.s;
     const D3DXVECTOR3 normals[kFaceCount] = {{-1, 0, 0}, {1, 0, 0},  {0, -1, 0},
                                              {0, 1, 0},  {0, 0, -s}, {0, 0, s}};
-    const bool shifted = b.shift != D3DXVECTOR3(0, 0, 0);
+    // The shift and the switches in locals: the vertex stores cannot move them.
+    const D3DXVECTOR3 shift = b.shift;
+    const bool shifted = shift != D3DXVECTOR3(0, 0, 0);
+    const bool separate = b.separate;
     std::vector<float> columnValues;
     uint32_t v = 0;
     for (int f = 0; f < kFaceCount; ++f)
@@ -272,9 +275,9 @@ void WriteBoxVertices(vn_Object* object, vn_MeshWriter& out, const BoxShape& b,
                 const D3DXVECTOR3 position(xyz[0], xyz[1], xyz[2]);
                 // The origin's shift is added as the position is stored; the layers see the
                 // grid's own position.
-                out.Position(v, shifted ? position + b.shift : position);
+                out.Position(v, shifted ? position + shift : position);
                 out.Normal(v, normals[f]);
-                if (anyLayer) WriteBoxCoords(object, layers, v, position, f, b.separate ? f : -1, L, W, H);
+                if (anyLayer) WriteBoxCoords(object, layers, v, position, f, separate ? f : -1, L, W, H);
             }
         }
     }

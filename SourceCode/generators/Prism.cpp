@@ -86,37 +86,43 @@ public:
     // Each side a grid of (segments + 1) x (m + 1) vertices along the side and up the height.
     void Walls()
     {
+        // The shape's values and the vertex counter in locals: the vertex stores cannot move them.
         const PrismShape& s = m_s;
+        const float H = s.H, lift = s.lift;
+        const int m = s.m;
+        const int filter = s.separate ? 0 : -1;
+        uint32_t v = m_v;
         for (int side = 0; side < 3; ++side)
         {
             const D3DXVECTOR3 &from = s.corners[side], &to = s.corners[(side + 1) % 3];
             const D3DXVECTOR3 dir = to - from;
             D3DXVECTOR3 normal(dir.y, -dir.x, 0);
             D3DXVec3Normalize(&normal, &normal);
-            const uint32_t first = m_v;
-            for (int k = 0; k <= s.segs[side]; ++k)
+            const int segments = s.segs[side];
+            const uint32_t first = v;
+            for (int k = 0; k <= segments; ++k)
             {
-                const D3DXVECTOR3 onSide = from + dir * (float(k) / float(s.segs[side]));
-                for (int r = 0; r <= s.m; ++r)
+                const D3DXVECTOR3 onSide = from + dir * (float(k) / float(segments));
+                for (int r = 0; r <= m; ++r)
                 {
-                    const D3DXVECTOR3 position(onSide.x, onSide.y,
-                                               -s.H / 2 + float(r) * s.H / float(s.m) + s.lift);
-                    m_out.Position(m_v, position);
-                    m_out.Normal(m_v, normal);
+                    const D3DXVECTOR3 position(onSide.x, onSide.y, -H / 2 + float(r) * H / float(m) + lift);
+                    m_out.Position(v, position);
+                    m_out.Normal(v, normal);
                     if (m_anyLayer)
-                        WritePrismCoords(m_object, m_layers, m_v, float(k) / float(s.segs[side]),
-                                         float(r) / float(s.m), s.separate ? 0 : -1, true);
-                    ++m_v;
+                        WritePrismCoords(m_object, m_layers, v, float(k) / float(segments),
+                                         float(r) / float(m), filter, true);
+                    ++v;
                 }
             }
-            for (int k = 0; k < s.segs[side]; ++k)
-                for (int r = 0; r < s.m; ++r)
+            for (int k = 0; k < segments; ++k)
+                for (int r = 0; r < m; ++r)
                 {
-                    const uint32_t va = first + uint32_t(k * (s.m + 1) + r), vb = va + uint32_t(s.m) + 1;
+                    const uint32_t va = first + uint32_t(k * (m + 1) + r), vb = va + uint32_t(m) + 1;
                     Face(va, vb, vb + 1, 0);
                     Face(va, vb + 1, va + 1, 0);
                 }
         }
+        m_v = v;
     }
 
     // Each end one triangle of the corners, the lower first.
