@@ -452,98 +452,84 @@ std::vector<uint32_t> CopyAttributes(vn_Object* object, vn_Object& out, bool com
     return attributes;
 }
 
-// The faces of the result, before the caps.
-class PieceWriter
+// A face of the result: a removed piece is written empty for the area pass.
+inline void PutShape(vn_MeshWriter& writer, uint32_t f, const uint32_t* q, bool removed)
 {
-public:
-    PieceWriter(vn_Object* object, vn_Object& out, vn_MeshWriter& writer, const SlicePlan& plan,
-                const std::vector<uint32_t>& attributes)
-        : m_object(object), m_out(out), m_writer(writer), m_plan(plan), m_attributes(attributes)
-    {
-    }
+    if (removed)
+        writer.Face(f, 0, 0, 0);
+    else
+        writer.Face(f, q[0], q[1], q[2]);
+}
 
-    // Without compacting: the deleted faces written empty in their places, a cut face's own
-    // piece in its place, its other pieces after the old faces (removed ones written empty for
-    // the area pass). The next face.
-    uint32_t InPlace()
+// A face of the result with its material.
+inline void PutFace(vn_MeshWriter& writer, vn_Object& out, uint32_t f, const uint32_t* q, bool removed,
+                    uint32_t attribute)
+{
+    PutShape(writer, f, q, removed);
+    out.SetFaceAttribute(f, attribute);
+}
+
+// The faces without compacting: the deleted ones written empty in their places, a cut face's own
+// piece in its place, its other pieces after the old faces (removed ones written empty for the
+// area pass). The next face.
+uint32_t WritePiecesInPlace(const vn_Object* object, vn_Object& out, vn_MeshWriter& writer,
+                            const SlicePlan& plan, const std::vector<uint32_t>& attributes)
+{
+    for (uint32_t f : plan.deleted)
+        writer.Face(f, 0, 0, 0);
+    uint32_t face = object->faceCount;
+    for (const FacePlan& cut : plan.cuts)
     {
-        for (uint32_t f : m_plan.deleted)
-            m_writer.Face(f, 0, 0, 0);
-        uint32_t face = m_object->faceCount;
-        for (const FacePlan& plan : m_plan.cuts)
+        const Pieces pieces = PiecesOf(cut);
+        const uint32_t attribute = attributes[cut.face];
+        PutShape(writer, cut.face, pieces.corners[0], cut.removed & 1u);
+        for (int n = 1; n < pieces.count; ++n)
+            PutFace(writer, out, face++, pieces.corners[n], (cut.removed >> n) & 1u, attribute);
+    }
+    return face;
+}
+
+// The faces compacted: the old ones in order, less the deleted ones, a cut face's own piece in
+// its place, then the kept added pieces. The next face.
+uint32_t WritePiecesCompacted(const vn_Object* object, vn_Object& out, vn_MeshWriter& writer,
+                              const SlicePlan& plan, const std::vector<uint32_t>& attributes)
+{
+    const uint32_t N = object->faceCount;
+    const std::vector<FacePlan>& cuts = plan.cuts;
+    std::vector<int32_t> cutOf(N, -1);
+    for (size_t i = 0; i < cuts.size(); ++i)
+        cutOf[cuts[i].face] = int32_t(i);
+    for (uint32_t f : plan.deleted)
+        cutOf[f] = -2;
+    uint32_t face = 0;
+    for (uint32_t f = 0; f < N; ++f)
+    {
+        const int32_t i = cutOf[f];
+        if (i == -2) continue;
+        if (i >= 0)
         {
-            const Pieces pieces = PiecesOf(plan);
-            const uint32_t attribute = m_attributes[plan.face];
-            Shape(plan.face, pieces.corners[0], plan.removed & 1u);
-            for (int n = 1; n < pieces.count; ++n)
-                Put(face++, pieces.corners[n], (plan.removed >> n) & 1u, attribute);
+            const FacePlan& cut = cuts[size_t(i)];
+            if (cut.removed & 1u) continue;
+            PutFace(writer, out, face++, PiecesOf(cut).corners[0], false, attributes[f]);
+            continue;
         }
-        return face;
-    }
-
-    // Compacting: the old faces in order, less the deleted ones, a cut face's own piece in its
-    // place, then the kept added pieces. The next face.
-    uint32_t Compacted()
-    {
-        const uint32_t N = m_object->faceCount;
-        const std::vector<FacePlan>& cuts = m_plan.cuts;
-        std::vector<int32_t> cutOf(N, -1);
-        for (size_t i = 0; i < cuts.size(); ++i)
-            cutOf[cuts[i].face] = int32_t(i);
-        for (uint32_t f : m_plan.deleted)
-            cutOf[f] = -2;
-        uint32_t face = 0;
-        for (uint32_t f = 0; f < N; ++f)
+        uint32_t q[3];
+        for (int k = 0; k < 3; ++k)
         {
-            const int32_t i = cutOf[f];
-            if (i == -2) continue;
-            if (i >= 0)
-            {
-                const FacePlan& plan = cuts[size_t(i)];
-                if (plan.removed & 1u) continue;
-                Put(face++, PiecesOf(plan).corners[0], false, m_attributes[f]);
-                continue;
-            }
-            uint32_t q[3];
-            for (int k = 0; k < 3; ++k)
-            {
-                q[k] = 0;
-                m_object->ReadIndex(3 * f + uint32_t(k), &q[k]);
-            }
-            Put(face++, q, false, m_attributes[f]);
+            q[k] = 0;
+            object->ReadIndex(3 * f + uint32_t(k), &q[k]);
         }
-        for (const FacePlan& plan : cuts)
-        {
-            const Pieces pieces = PiecesOf(plan);
-            for (int n = 1; n < pieces.count; ++n)
-                if (!((plan.removed >> n) & 1u))
-                    Put(face++, pieces.corners[n], false, m_attributes[plan.face]);
-        }
-        return face;
+        PutFace(writer, out, face++, q, false, attributes[f]);
     }
-
-private:
-    // A face of the result: a removed piece is written empty for the area pass.
-    void Shape(uint32_t f, const uint32_t* q, bool removed)
+    for (const FacePlan& cut : cuts)
     {
-        if (removed)
-            m_writer.Face(f, 0, 0, 0);
-        else
-            m_writer.Face(f, q[0], q[1], q[2]);
+        const Pieces pieces = PiecesOf(cut);
+        for (int n = 1; n < pieces.count; ++n)
+            if (!((cut.removed >> n) & 1u))
+                PutFace(writer, out, face++, pieces.corners[n], false, attributes[cut.face]);
     }
-    // A face of the result with its material.
-    void Put(uint32_t f, const uint32_t* q, bool removed, uint32_t attribute)
-    {
-        Shape(f, q, removed);
-        m_out.SetFaceAttribute(f, attribute);
-    }
-
-    vn_Object* m_object;
-    vn_Object& m_out;
-    vn_MeshWriter& m_writer;
-    const SlicePlan& m_plan;
-    const std::vector<uint32_t>& m_attributes;
-};
+    return face;
+}
 
 // The caps from vertex and face on, each turned to face away from the kept side (or towards it
 // with flip); with two sides, a reversed copy of them all after them.
@@ -638,8 +624,8 @@ bool qk_AlterSlice(vn_Object* object, vn_Alteration* alteration)
             const int e = cut.cut == Cut::kCorner ? (cut.corner + 1) % 3 : cut.edges[n];
             split.Write(cut.vertex + uint32_t(n), cut.c[e], cut.c[(e + 1) % 3], cut.x[n]);
         }
-    PieceWriter pieces(object, out, writer, plan, attributes);
-    const uint32_t face = plan.compact ? pieces.Compacted() : pieces.InPlace();
+    const uint32_t face = plan.compact ? WritePiecesCompacted(object, out, writer, plan, attributes)
+                                       : WritePiecesInPlace(object, out, writer, plan, attributes);
     if (capFaces > 0)
         WriteCaps(out, writer, caps, plane, o, split.normals, uint32_t(V + plan.splitVertices), face);
     replacement.Commit();
