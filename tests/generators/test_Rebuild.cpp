@@ -288,7 +288,10 @@ TEST_F(RebuildStepsTest, ChildrenInheritTheBlendWeightsOfTheirNamedAncestor)
         ASSERT_TRUE(rig->AddChild(arm, true, false, false, -1));
         ASSERT_TRUE(arm->RebuildGeometry());
         EXPECT_EQ(PositionType(arm), effectChildren ? uint32_t(D3DFVF_XYZB1) : uint32_t(D3DFVF_XYZ));
-        if (effectChildren) EXPECT_GT(LargestWeight(arm), 0.001f) << "the ancestor's weights applied";
+        if (effectChildren)
+        {
+            EXPECT_GT(LargestWeight(arm), 0.001f) << "the ancestor's weights applied";
+        }
     }
 }
 
