@@ -27,6 +27,11 @@ protected:
         MakerTest::SetUp();
         qk_SetPlayerSeam(&player);
     }
+    void TearDown() override
+    {
+        qk_SetPlayerSeam(nullptr);
+        MakerTest::TearDown();
+    }
     RecordingPlayer player;
 };
 
