@@ -97,7 +97,7 @@ bool CMainApplication::RenderFrame()
     if (scene && player.playState == VN_PLAY_RUNNING &&
         !(app->gameVariables && app->gameVariables->statsKeepMode == 2))
         scene->ResetFrameStats();
-    const uint32_t lispAtStart = qk_ScriptHost().evaluations;
+    const uint32_t lispAtStart = qk_ScriptEvaluations();
     vn_PhaseScope events(VN_PHASE_EVENTS);
     if (app->controls) app->controls->Poll(this);
     if (qk_ScenePackageIsPopup() && app->controls)
@@ -356,7 +356,7 @@ void CMainApplication::CollectFrameStats(uint32_t lispAtStart)
     stats[1] = scene->frameStats.animated;
     stats[2] = scene->frameStats.collisionTests;
     if (scene->physics) stats[3] = scene->physics->lastStepMs;
-    stats[4] = int(qk_ScriptHost().evaluations - lispAtStart);
+    stats[4] = int(qk_ScriptEvaluations() - lispAtStart);
 }
 
 void CMainApplication::UpdateStatsOverlay()

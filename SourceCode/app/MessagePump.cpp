@@ -258,9 +258,9 @@ void CPlenwickApp::HandleHostMessage(MSG& msg)
             hostLispText += char(msg.wParam & 0xFF);
         else if (!hostLispText.empty())
         {
-            if (qk_ScriptHost().setErrorBoxes) qk_ScriptHost().setErrorBoxes(true);
+            qk_ScriptHost().SetErrorBoxes(true);
             qk_EvaluateScript(hostLispText.c_str(), uint32_t(hostLispText.size() + 1), "JavaScript API");
-            if (qk_ScriptHost().setErrorBoxes) qk_ScriptHost().setErrorBoxes(false);
+            qk_ScriptHost().SetErrorBoxes(false);
             hostLispText.clear();
         }
         break;

@@ -147,8 +147,7 @@ bool CPlugIns::LoadPlugIn(const char* name)
             return true;
         }
         vn_FileBuffer* text = ReadPlugInFile(name);
-        if (text && qk_ScriptHost().evaluateText)
-            qk_ScriptHost().evaluateText(reinterpret_cast<const char*>(text->data), text->size);
+        if (text) qk_ScriptHost().EvaluateText(reinterpret_cast<const char*>(text->data), text->size);
         qk_FreeFileBuffer(&text);
         return true;
     }
@@ -158,7 +157,7 @@ bool CPlugIns::LoadPlugIn(const char* name)
         vn_LogMessage("Plug-ins: \"%s\" not loaded: its native code was not allowed", name);
         return false;
     }
-    if (!qk_ScriptHost().apiTable || !EnsurePrivateFolder()) return false;
+    if (!qk_ScriptHost().ApiTable() || !EnsurePrivateFolder()) return false;
     vn_FileBuffer* data = ReadPlugInFile(name);
     if (!data) return false;
     std::string path;
@@ -192,7 +191,7 @@ bool CPlugIns::LoadPlugIn(const char* name)
     for (int i = 0; i < VN_CB_COUNT; ++i)
         plugIn->callbacks[i] = dlsym(module, kPlugInCallbackNames[i]);
     plugIn->apiHook = reinterpret_cast<vnCB_SetAPIWrapperPointer_t>(hook);
-    plugIn->apiHook(qk_ScriptHost().apiTable);
+    plugIn->apiHook(qk_ScriptHost().ApiTable());
     list_.push_back(std::move(plugIn));
     if (auto load = list_.back()->Callback<vnCB_UserDLLLoad_t>(VN_CB_USER_DLL_LOAD))
     {

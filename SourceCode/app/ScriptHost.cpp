@@ -1,33 +1,38 @@
-// ScriptHost.cpp - the one script seam record of the application.
+// ScriptHost.cpp - the application's script seam: its slot and the calls through it.
 #include "app/ScriptHost.h"
 
-vn_ScriptHost& qk_ScriptHost()
+#include "foundation/SeamSlot.h"
+
+VN_SEAM_ACCESSORS(vn_ScriptHost, qk_ScriptHost, qk_SetScriptHost)
+
+namespace
 {
-    static vn_ScriptHost host;
-    return host;
+uint32_t g_evaluations = 0;
 }
 
 vn_ScriptResult qk_EvaluateScript(const char* text, uint32_t size, const char* sourceName)
 {
-    vn_ScriptHost& host = qk_ScriptHost();
     if (!text || !size) return vn_ScriptResult::None;
-    ++host.evaluations;
-    if (host.evaluate) return host.evaluate(text, size, sourceName);
-    if (host.evaluateText) host.evaluateText(text, size);
-    return vn_ScriptResult::None;
+    ++g_evaluations;
+    return qk_ScriptHost().Evaluate(text, size, sourceName);
 }
 
 void qk_SetScriptString(const char* name, const char* text)
 {
-    if (qk_ScriptHost().setStringVariable) qk_ScriptHost().setStringVariable(name, text ? text : "");
+    qk_ScriptHost().SetStringVariable(name, text ? text : "");
 }
 
 void qk_SetScriptInt(const char* name, int32_t value)
 {
-    if (qk_ScriptHost().setIntVariable) qk_ScriptHost().setIntVariable(name, value);
+    qk_ScriptHost().SetIntVariable(name, value);
 }
 
 void qk_SetScriptReal(const char* name, float value)
 {
-    if (qk_ScriptHost().setRealVariable) qk_ScriptHost().setRealVariable(name, value);
+    qk_ScriptHost().SetRealVariable(name, value);
+}
+
+uint32_t qk_ScriptEvaluations()
+{
+    return g_evaluations;
 }

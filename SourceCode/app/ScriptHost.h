@@ -1,12 +1,11 @@
 // ScriptHost.h - what the application reaches of the script subsystem.
 //
 // The application sits below the interpreter in the layer order, so it never includes script/:
-// the program's start-up fills this record with the interpreter's entry points and the plug-in
-// API table (tests fill it themselves). Every hook may be empty; callers check first.
+// the program's start-up installs the interpreter's implementation of vn_ScriptHost (tests install
+// their own). Until one is installed the defaults evaluate nothing and hand out no API table.
 #pragma once
 
 #include <cstdint>
-#include <functional>
 
 #include "vantrel/vn_plugin_api.h"
 
@@ -19,29 +18,39 @@ enum class vn_ScriptResult
     Value,
 };
 
-struct vn_ScriptHost
+class vn_ScriptHost
 {
+public:
+    virtual ~vn_ScriptHost() = default;
     // Evaluates a Lisp text of size characters with no source name (a Lisp plug-in file).
-    std::function<void(const char* text, uint32_t size)> evaluateText;
-    // Evaluates a Lisp text under a source name (CLispEvaluator::EvaluateText).
-    std::function<vn_ScriptResult(const char* text, uint32_t size, const char* sourceName)> evaluate;
+    virtual void EvaluateText(const char* /*text*/, uint32_t /*size*/) {}
+    // Evaluates a Lisp text under a source name (CLispEvaluator::EvaluateText); the default hands
+    // the text to EvaluateText and reports nothing.
+    virtual vn_ScriptResult Evaluate(const char* text, uint32_t size, const char* /*sourceName*/)
+    {
+        EvaluateText(text, size);
+        return vn_ScriptResult::None;
+    }
     // The script variables set before a handler runs.
-    std::function<void(const char* name, const char* text)> setStringVariable;
-    std::function<void(const char* name, int32_t value)> setIntVariable;
-    std::function<void(const char* name, float value)> setRealVariable;
+    virtual void SetStringVariable(const char* /*name*/, const char* /*text*/) {}
+    virtual void SetIntVariable(const char* /*name*/, int32_t /*value*/) {}
+    virtual void SetRealVariable(const char* /*name*/, float /*value*/) {}
     // Error reports shown in a box (true) or only in the console and the log.
-    std::function<void(bool show)> setErrorBoxes;
-    // The plug-in API table handed to every native plug-in.
-    vn_ApiEntry* apiTable = nullptr;
-    // Texts evaluated through qk_EvaluateScript so far (the frame's "Lsp" figure counts them).
-    uint32_t evaluations = 0;
+    virtual void SetErrorBoxes(bool /*show*/) {}
+    // The plug-in API table handed to every native plug-in; null: native plug-ins are not loaded.
+    virtual vn_ApiEntry* ApiTable() { return nullptr; }
 };
 
-// The one process-wide record.
+// The installed host (never null; the defaults until one is installed) and its installer (null
+// puts the defaults back).
 vn_ScriptHost& qk_ScriptHost();
+void qk_SetScriptHost(vn_ScriptHost* host);
 
-// The calls through the record that do nothing while it is empty.
+// Evaluates through the host, counting every non-empty text; the setters pass a null text as "".
 vn_ScriptResult qk_EvaluateScript(const char* text, uint32_t size, const char* sourceName);
 void qk_SetScriptString(const char* name, const char* text);
 void qk_SetScriptInt(const char* name, int32_t value);
 void qk_SetScriptReal(const char* name, float value);
+// Texts evaluated through qk_EvaluateScript since the start (the frame's "Lsp" figure counts the
+// difference over a frame).
+uint32_t qk_ScriptEvaluations();

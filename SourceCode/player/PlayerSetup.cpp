@@ -3,6 +3,7 @@
 #include "player/PlayerSetup.h"
 
 #include <cstdlib>
+#include <memory>
 
 #include "app/MainApp.h"
 #include "app/ScriptHost.h"
@@ -206,6 +207,33 @@ public:
                        values);
     }
 };
+// The script host over one interpreter.
+class vn_LispScriptHost final : public vn_ScriptHost
+{
+public:
+    explicit vn_LispScriptHost(CLispEvaluator& lisp) : lisp_(lisp) {}
+    void EvaluateText(const char* text, uint32_t size) override
+    {
+        lisp_.EvaluateString(std::string_view(text, size), "");
+    }
+    vn_ScriptResult Evaluate(const char* text, uint32_t size, const char* sourceName) override
+    {
+        vn_LispCell* cell = lisp_.EvaluateString(std::string_view(text, size), sourceName ? sourceName : "");
+        if (!cell || lisp_.ErrorFlag()) return vn_ScriptResult::None;
+        return CLispEvaluator::IsNil(cell) ? vn_ScriptResult::Nil : vn_ScriptResult::Value;
+    }
+    void SetStringVariable(const char* name, const char* text) override
+    {
+        lisp_.SetStringVariable(name, text);
+    }
+    void SetIntVariable(const char* name, int32_t value) override { lisp_.SetIntVariable(name, value); }
+    void SetRealVariable(const char* name, float value) override { lisp_.SetRealVariable(name, value); }
+    void SetErrorBoxes(bool show) override { lisp_.SetShowErrorBox(show); }
+    vn_ApiEntry* ApiTable() override { return vn_GetApiTable(); }
+
+private:
+    CLispEvaluator& lisp_;
+};
 } // namespace
 
 void qk_WritePlayerSystemReport()
@@ -233,26 +261,14 @@ void qk_InstallWindowScriptPlayer(bool install)
 
 void qk_InstallScriptHost(CLispEvaluator& lisp)
 {
-    vn_ScriptHost& host = qk_ScriptHost();
-    host.evaluate = [&lisp](const char* text, uint32_t size, const char* sourceName)
-    {
-        vn_LispCell* cell = lisp.EvaluateString(std::string_view(text, size), sourceName ? sourceName : "");
-        if (!cell || lisp.ErrorFlag()) return vn_ScriptResult::None;
-        return CLispEvaluator::IsNil(cell) ? vn_ScriptResult::Nil : vn_ScriptResult::Value;
-    };
-    host.evaluateText = [&lisp](const char* text, uint32_t size)
-    { lisp.EvaluateString(std::string_view(text, size), ""); };
-    host.setStringVariable = [&lisp](const char* name, const char* text)
-    { lisp.SetStringVariable(name, text); };
-    host.setIntVariable = [&lisp](const char* name, int32_t value) { lisp.SetIntVariable(name, value); };
-    host.setRealVariable = [&lisp](const char* name, float value) { lisp.SetRealVariable(name, value); };
-    host.setErrorBoxes = [&lisp](bool show) { lisp.SetShowErrorBox(show); };
-    host.apiTable = vn_GetApiTable();
+    static std::unique_ptr<vn_LispScriptHost> host;
+    host = std::make_unique<vn_LispScriptHost>(lisp);
+    qk_SetScriptHost(host.get());
     qk_SetApplicationLisp(&lisp);
 }
 
 void qk_RemoveScriptHost()
 {
-    qk_ScriptHost() = vn_ScriptHost();
+    qk_SetScriptHost(nullptr);
     qk_SetApplicationLisp(nullptr);
 }

@@ -18,7 +18,7 @@
 #include "../d3d9/D3D9Fixture.h"
 #include "app/MainApp.h"
 #include "app/PlenwickApp.h"
-#include "app/ScriptHost.h"
+#include "TestScriptHost.h"
 #include "d3d9/D3D9Layer.h"
 #include "foundation/AppContext.h"
 #include "foundation/Package.h"
@@ -77,6 +77,7 @@ protected:
         log_ = tmpfile();
         qk_SetLogStream(log_);
         app_ = std::make_unique<CPlenwickApp>();
+        script_.Begin();
     }
     void TearDown() override
     {
@@ -87,7 +88,7 @@ protected:
         pl_SetMessageBoxPresenter(nullptr);
         qk_SetLogStream(nullptr);
         if (log_) fclose(log_);
-        qk_ScriptHost() = vn_ScriptHost();
+        script_.End();
         qk_RemoveRunFolder();
         qk_App().player = vn_PlayerState();
         qk_App().deviceFacts.displayWidth = qk_App().deviceFacts.displayHeight = 0;
@@ -208,5 +209,7 @@ protected:
     FILE* log_ = nullptr;
     std::unique_ptr<CPlenwickApp> app_;
     CMainApplication* window_ = nullptr;
+    // The script host in place of the interpreter: records what it is handed.
+    ScopedTestScriptHost script_;
 };
 } // namespace shelltest

@@ -1,5 +1,6 @@
 // TestPlugInFolder.h - the surroundings of the test plug-ins: a scratch folder for their log and
-// the private copies, the search list that finds them, and the API table they are handed.
+// the private copies, the search list that finds them, and a script host that hands them the API
+// table (and records the Lisp plug-ins' texts).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,9 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "app/ScriptHost.h"
+#include "TestScriptHost.h"
 #include "foundation/AppContext.h"
-#include "script/ApiTable.h"
 
 class TestPlugInFolder
 {
@@ -27,12 +27,13 @@ public:
         setenv("VN_TEST_PLUGIN_LOG", log.c_str(), 1);
         setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
         qk_App().settings.searchLists[VN_KIND_PLUGINS] = {std::string(VN_TEST_PLUGIN_DIR) + "/"};
-        qk_ScriptHost().apiTable = vn_GetApiTable();
+        script.Begin();
+        script.host.withApiTable = true;
     }
     void End()
     {
         qk_App().settings.searchLists[VN_KIND_PLUGINS].clear();
-        qk_ScriptHost() = vn_ScriptHost();
+        script.End();
         unsetenv("VN_TEST_PLUGIN_LOG");
         unsetenv("XDG_RUNTIME_DIR");
         std::system(("rm -rf '" + folder + "'").c_str());
@@ -50,4 +51,5 @@ public:
 
     std::string folder;
     std::string log;
+    ScopedTestScriptHost script;
 };

@@ -226,19 +226,14 @@ TEST_F(PlayerDeviceTest, LostDeviceWaitEndsOnAQuitRequest)
 TEST_F(PlayerDeviceTest, ChangeRenderDeviceOncePerDevice)
 {
     StartUp(&d3d_);
-    int fired = 0;
-    qk_ScriptHost().evaluate = [&](const char*, uint32_t, const char* name)
-    {
-        fired += std::string(name) == "ChangeRenderDevice";
-        return vn_ScriptResult::Value;
-    };
+    script_.host.answers = true;
     window_ = new CMainApplication();
     ASSERT_TRUE(window_->CreateWindow(false));
     window_->SetEventCode(VN_EVENT_CHANGE_RENDER_DEVICE, "(setq n 1)");
     ASSERT_TRUE(window_->InitializeDXEnvironment(1, -1, -1, -1, 0, -1, -1, -1, 0));
-    EXPECT_EQ(fired, 1);
+    EXPECT_EQ(script_.host.RunsFrom("ChangeRenderDevice"), 1);
     ASSERT_TRUE(window_->RecreateDevice());
-    EXPECT_EQ(fired, 2);
+    EXPECT_EQ(script_.host.RunsFrom("ChangeRenderDevice"), 2);
 }
 
 TEST_F(PlayerDeviceTest, BracketFromTwoThreads)

@@ -1,7 +1,5 @@
 // Scene events with a scripted evaluator: the runner's answers, where scene-file blocks go, the
 // source names of object handlers, and the pick route up through nested Groups.
-#include <map>
-
 #include "ShellFixture.h"
 #include "foundation/Files.h"
 #include "foundation/Kinds.h"
@@ -25,16 +23,7 @@ protected:
         qk_App().player.playState = VN_PLAY_RUNNING;
         // The scripted evaluator: a text "nil" answers nil, "error" nothing, anything else a value;
         // every evaluation is recorded with its source name.
-        qk_ScriptHost().evaluate = [this](const char* text, uint32_t size, const char* name)
-        {
-            const std::string code(text, size);
-            runs.push_back(std::string(name) + ":" + code);
-            if (code == "nil") return vn_ScriptResult::Nil;
-            if (code == "error") return vn_ScriptResult::None;
-            return vn_ScriptResult::Value;
-        };
-        qk_ScriptHost().setStringVariable = [this](const char* name, const char* text)
-        { variables[name] = text; };
+        script_.host.answers = true;
     }
     vn_FileBuffer* Code(const char* text)
     {
@@ -50,8 +39,7 @@ protected:
         o->parent = parent;
         return o;
     }
-    std::vector<std::string> runs;
-    std::map<std::string, std::string> variables;
+    std::vector<std::string>& runs = script_.host.runs;
 };
 
 TEST_F(EventsTest, RunnerAnswers)
@@ -131,7 +119,7 @@ TEST_F(EventsTest, PickRunsTheDoorsHandlers)
     window_->SetEventCode(VN_EVENT_OBJECT_PICK, "t");
     window_->pickObjectAt = [door](int, int) { return door; };
     window_->PickObject(10, 10);
-    EXPECT_EQ(variables["vObject"], "Door");
+    EXPECT_EQ(script_.host.StringsNamed("vObject").back(), "Door");
     EXPECT_EQ(runs, (std::vector<std::string>{"SceneObjectPick:t", "SceneObjectPick-Door:t"}));
     EXPECT_EQ(qk_ObjectFromHandle(window_->lastPicked), door);
 }

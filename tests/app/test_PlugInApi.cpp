@@ -16,13 +16,13 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "app/PlugIns.h"
-#include "app/ScriptHost.h"
 #include "foundation/AppContext.h"
 #include "foundation/DeviceChoices.h"
 #include "foundation/Projection.h"
 #include "foundation/SceneSeam.h"
 #include "script/ApiTable.h"
 #include "script/ApiSceneVars.h"
+#include "TestScriptHost.h"
 
 namespace
 {
@@ -50,7 +50,9 @@ std::map<std::string, std::vector<float>> RunMathPlugIn()
     setenv("VN_TEST_PLUGIN_LOG", log.c_str(), 1);
     setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
     qk_App().settings.searchLists[VN_KIND_PLUGINS] = {std::string(VN_TEST_PLUGIN_DIR) + "/"};
-    qk_ScriptHost().apiTable = vn_GetApiTable();
+    ScopedTestScriptHost script;
+    script.Begin();
+    script.host.withApiTable = true;
     {
         CPlugIns plugIns;
         plugIns.allowCode = [](const char*) { return true; };
@@ -71,7 +73,7 @@ std::map<std::string, std::vector<float>> RunMathPlugIn()
             results[name].push_back(v);
     }
     qk_App().settings.searchLists[VN_KIND_PLUGINS].clear();
-    qk_ScriptHost() = vn_ScriptHost();
+    script.End();
     unsetenv("VN_TEST_PLUGIN_LOG");
     unsetenv("XDG_RUNTIME_DIR");
     std::system(("rm -rf '" + folder + "'").c_str());

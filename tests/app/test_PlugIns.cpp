@@ -85,16 +85,13 @@ TEST_F(PlugInsTest, NativeCodeNeedsTheUsersPermission)
     // A Lisp file named as a plug-in is code too: not evaluated without the permission.
     std::ofstream(folder_ + "/gate.lsp") << "(+ 1 2)\n";
     qk_App().settings.searchLists[VN_KIND_PLUGINS].push_back(folder_ + "/");
-    int evaluated = 0;
-    const auto previous = qk_ScriptHost().evaluateText;
-    qk_ScriptHost().evaluateText = [&](const char*, uint32_t) { ++evaluated; };
+    const std::vector<std::string>& evaluated = plugInFolder_.script.host.texts;
     plugIns_.allowCode = [](const char*) { return false; };
     plugIns_.LoadPlugIn("gate.lsp");
-    EXPECT_EQ(evaluated, 0);
+    EXPECT_TRUE(evaluated.empty());
     plugIns_.allowCode = [](const char*) { return true; };
     plugIns_.LoadPlugIn("gate.lsp");
-    EXPECT_EQ(evaluated, 1);
-    qk_ScriptHost().evaluateText = previous;
+    EXPECT_EQ(evaluated, (std::vector<std::string>{"(+ 1 2)\n"}));
 }
 
 TEST_F(PlugInsTest, CallbacksRunInLoadOrderAndReloadUnloadsFirst)
@@ -234,12 +231,10 @@ TEST_F(PlugInsTest, CopiesSkipNamesThatExist)
 
 TEST_F(PlugInsTest, LispPlugInIsEvaluatedOnce)
 {
-    std::string evaluated;
-    qk_ScriptHost().evaluateText = [&](const char* text, uint32_t size) { evaluated.assign(text, size); };
     std::ofstream(folder_ + "/setup.lsp") << "(setq loaded 1)";
     qk_App().settings.searchLists[VN_KIND_PLUGINS].push_back(folder_ + "/");
     EXPECT_TRUE(plugIns_.LoadPlugIn("setup.LSP"));
-    EXPECT_EQ(evaluated, "(setq loaded 1)");
+    EXPECT_EQ(plugInFolder_.script.host.texts, (std::vector<std::string>{"(setq loaded 1)"}));
     EXPECT_TRUE(plugIns_.LoadPlugIn("absent.lsp")); // a missing Lisp file still answers true
     EXPECT_TRUE(plugIns_.List().empty());
 }

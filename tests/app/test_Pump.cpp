@@ -75,13 +75,8 @@ TEST_F(PumpTest, HostResizeOfTheSameSizeKeepsTheDevice)
 
 TEST_F(PumpTest, NetworkPayloadsAreFreedAndChecked)
 {
-    std::vector<std::string> data;
     window_->SetEventCode(VN_EVENT_NET_DATA_MESSAGE, "t");
-    qk_ScriptHost().evaluate = [](const char*, uint32_t, const char*) { return vn_ScriptResult::Value; };
-    qk_ScriptHost().setStringVariable = [&](const char* name, const char* text)
-    {
-        if (std::string(name) == "vNetData") data.push_back(text);
-    };
+    script_.host.answers = true;
     std::string id(4, '\0');
     pl_PutLe32(reinterpret_cast<uint8_t*>(id.data()), 7);
     PostNet(CPlenwickApp::kMsgNetData, Block(4 + 3, id + "abc")); // no zero byte: all 3
@@ -93,7 +88,7 @@ TEST_F(PumpTest, NetworkPayloadsAreFreedAndChecked)
     PostNet(CPlenwickApp::kMsgNetCameraState, std::string(60, '\0'));
     PostNet(CPlenwickApp::kMsgNetSceneEnd, ""); // without a name: nothing
     app_->PumpMessages();
-    EXPECT_EQ(data, (std::vector<std::string>{"abc"}));
+    EXPECT_EQ(script_.host.StringsNamed("vNetData"), (std::vector<std::string>{"abc"}));
     const std::string log = Log();
     EXPECT_NE(log.find("length (3) does not fit"), std::string::npos) << log;
     EXPECT_NE(log.find("length (100) does not fit"), std::string::npos);
@@ -101,19 +96,14 @@ TEST_F(PumpTest, NetworkPayloadsAreFreedAndChecked)
 
 TEST_F(PumpTest, NetworkCodeNeedsTheSessionHost)
 {
-    int evaluated = 0;
-    qk_ScriptHost().evaluate = [&](const char*, uint32_t, const char* name)
-    {
-        evaluated += std::string(name) == "Server API Command";
-        return vn_ScriptResult::Value;
-    };
+    script_.host.answers = true;
     app_->internet = new CInternet();             // the session object, which logs a peer's refusals once
     PostNet(CPlenwickApp::kMsgNetLisp, "(quit)"); // not from the host
     PostNet(CPlenwickApp::kMsgNetSceneRecords, "VER,138\n"); // not from the host
     // From the host, but no package is open: the user agreed to no code, so none runs.
     PostNet(CPlenwickApp::kMsgNetLisp, "(+ 1 2)", CPlenwickApp::kFromSessionHost);
     app_->PumpMessages();
-    EXPECT_EQ(evaluated, 0);
+    EXPECT_EQ(script_.host.RunsFrom("Server API Command"), 0);
     const std::string log = Log();
     EXPECT_NE(log.find("Lisp text from (peer) refused: not sent by the session host"), std::string::npos)
         << log;

@@ -83,13 +83,11 @@ TEST_F(SessionTest, YesTrustsThatPackageOnly)
 // holds a Lisp block brings the question, and No runs none of it.
 TEST_F(SessionTest, ASceneBlockInAScnRootBringsTheQuestionAndNoRunsNothing)
 {
-    int evaluated = 0;
-    qk_ScriptHost().evaluateText = [&](const char*, uint32_t) { ++evaluated; };
     const std::string pkg = MakePackage("lisp.tvx", false, 0, "x\nY,SceneBegin\n(print 1)\nZ");
     TheBoxes().answers = {IDNO};
     EXPECT_EQ(Play(pkg), VN_EXIT_FAILED);
     EXPECT_EQ(Questions(), 1);
-    EXPECT_EQ(evaluated, 0);
+    EXPECT_TRUE(script_.host.texts.empty());
 }
 
 // A package whose code is a plug-in in one of its entries, under a name of its own: asked about
@@ -117,7 +115,7 @@ TEST_F(SessionTest, APlugInEntryBringsTheQuestionAndNoLoadsNothing)
         SetUp();
         const std::string events = folder_ + "/plugin.log";
         setenv("VN_TEST_PLUGIN_LOG", events.c_str(), 1);
-        qk_ScriptHost().apiTable = vn_GetApiTable();
+        script_.host.withApiTable = true;
         const std::string path = folder_ + "/engine.tvx";
         {
             CPackage p;
@@ -158,8 +156,6 @@ TEST_F(SessionTest, HostLispRunsOnlyForAScenesCodeTheUserAgreedTo)
         SCOPED_TRACE(c.what);
         TearDown();
         SetUp();
-        int evaluated = 0;
-        qk_ScriptHost().evaluateText = [&](const char*, uint32_t) { ++evaluated; };
         const std::string pkg = MakePackage(c.withCode ? "coded.tvx" : "plain.tvx", c.withCode);
         const DWORD me = GetCurrentThreadId();
         for (int i = 0; i < 3; ++i)
@@ -169,7 +165,7 @@ TEST_F(SessionTest, HostLispRunsOnlyForAScenesCodeTheUserAgreedTo)
         TheBoxes().answers = {c.answer};
         EXPECT_EQ(Play(pkg, 5), VN_EXIT_OK);
         // The package's code.lsp is not evaluated by the player itself: only the host's texts count.
-        EXPECT_EQ(evaluated, c.evaluations);
+        EXPECT_EQ(int(script_.host.texts.size()), c.evaluations);
         const std::string log = Log();
         size_t lines = 0;
         for (size_t at = 0; (at = log.find("Lisp text from (host) refused", at)) != std::string::npos; ++at)
