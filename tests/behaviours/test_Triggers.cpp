@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -16,6 +17,7 @@
 #include "behaviours/BehaviourParams.h"
 #include "foundation/Curve.h"
 #include "foundation/DeviceServices.h"
+#include "foundation/SeamSlot.h"
 #include "generators/Rebuild.h"
 #include "tests/behaviours/BehaviourFixture.h"
 #include "win32/CRuntime.h"
@@ -40,12 +42,14 @@ public:
 
 // Every event a behaviour receives, as "name:event".
 std::vector<std::string>* g_received = nullptr;
-void (*g_handle)(vn_Animation*, int, bool&, vn_Object*, vn_Object*) = nullptr;
-void Record(vn_Animation* a, int event, bool& rebuild, vn_Object* object, vn_Object* other)
+struct RecordingHooks : vn_BehaviourRunner
 {
-    if (g_received) g_received->push_back(a->GetDisplayName() + ":" + std::to_string(event));
-    g_handle(a, event, rebuild, object, other);
-}
+    void HandleEvent(vn_Animation* a, int event, bool& rebuild, vn_Object* object, vn_Object* other) override
+    {
+        if (g_received) g_received->push_back(a->GetDisplayName() + ":" + std::to_string(event));
+        vn_BehaviourRunner::HandleEvent(a, event, rebuild, object, other);
+    }
+};
 
 class Triggers : public BehaviourTest
 {
@@ -55,8 +59,7 @@ protected:
         BehaviourTest::SetUp();
         testsupport::InstallPlayer(&input);
         input.scene = scene;
-        g_handle = qk_BehaviourHooks().handleEvent;
-        qk_BehaviourHooks().handleEvent = &Record;
+        installed.emplace(qk_BehaviourHooks, qk_SetBehaviourHooks, &recorder);
         g_received = &received;
         door = Make(VN_OBJ_BOX, "Door");
         target = Add(door, VN_BEH_ROTATE, "Open");
@@ -64,7 +67,7 @@ protected:
     }
     void TearDown() override
     {
-        qk_BehaviourHooks().handleEvent = g_handle;
+        installed.reset();
         g_received = nullptr;
         BehaviourTest::TearDown();
     }
@@ -101,6 +104,8 @@ protected:
     vn_Object* button = nullptr;
     vn_Animation* target = nullptr;
     std::vector<std::string> received;
+    RecordingHooks recorder;
+    std::optional<vn_SeamInstall<vn_BehaviourHooks>> installed;
 };
 using Events = std::vector<std::string>;
 
