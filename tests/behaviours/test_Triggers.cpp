@@ -40,17 +40,6 @@ public:
     bool textFocus = false, editBox = false, left = false;
 };
 
-// Every event a behaviour receives, as "name:event".
-std::vector<std::string>* g_received = nullptr;
-struct RecordingHooks : vn_BehaviourRunner
-{
-    void HandleEvent(vn_Animation* a, int event, bool& rebuild, vn_Object* object, vn_Object* other) override
-    {
-        if (g_received) g_received->push_back(a->GetDisplayName() + ":" + std::to_string(event));
-        vn_BehaviourRunner::HandleEvent(a, event, rebuild, object, other);
-    }
-};
-
 class Triggers : public BehaviourTest
 {
 protected:
@@ -60,7 +49,7 @@ protected:
         testsupport::InstallPlayer(&input);
         input.scene = scene;
         installed.emplace(qk_BehaviourHooks, qk_SetBehaviourHooks, &recorder);
-        g_received = &received;
+        recorder.events = &received;
         door = Make(VN_OBJ_BOX, "Door");
         target = Add(door, VN_BEH_ROTATE, "Open");
         button = Make(VN_OBJ_BOX, "Button");
@@ -68,7 +57,6 @@ protected:
     void TearDown() override
     {
         installed.reset();
-        g_received = nullptr;
         BehaviourTest::TearDown();
     }
     // A trigger kind on the button aimed at the door's "Open", started.
@@ -104,7 +92,7 @@ protected:
     vn_Object* button = nullptr;
     vn_Animation* target = nullptr;
     std::vector<std::string> received;
-    RecordingHooks recorder;
+    behaviourtest::EventRecorder recorder;
     std::optional<vn_SeamInstall<vn_BehaviourHooks>> installed;
 };
 using Events = std::vector<std::string>;
