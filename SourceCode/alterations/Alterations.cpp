@@ -1,5 +1,6 @@
 // Alterations.cpp - MODIFIER records, the "X" and "u" entry lines, and the handler table.
 #include "alterations/Alterations.h"
+#include "alterations/Handlers.h"
 
 #include <array>
 #include <atomic>
@@ -230,10 +231,5 @@ bool qk_ApplyBlendWeight(vn_Object* object, vn_Curve* weight, float distance, in
 
 void qk_InstallAlterationReaders()
 {
-    // The scene reader has taken the kind and stored it in the record.
-    qk_SceneHooks().readAlteration =
-        [](vn_Alteration* alteration, vn_FieldReader& reader, const vn_ReadContext& context)
-    {
-        if (alteration) alteration->ReadAfterKind(reader, context);
-    };
+    qk_SetSceneAlterations(&qk_AlterationsSceneSeam());
 }

@@ -103,6 +103,6 @@ bool qk_ConvertToBlendedMesh(vn_Object* object);
 bool qk_ApplyBlendWeight(vn_Object* object, vn_Curve* weight, float distance, int blendIndex,
                          const D3DXVECTOR3& centre);
 
-// Fills the scene reader's MODIFIER hook (vn_SceneHooks::readAlteration) with
+// Installs the alterations' scene seam (qk_AlterationsSceneSeam), whose MODIFIER reader is
 // vn_Alteration::ReadAfterKind; the reader itself keeps the "X" and "u" lines.
 void qk_InstallAlterationReaders();

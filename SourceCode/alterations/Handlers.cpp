@@ -152,12 +152,36 @@ void qk_InstallAlterationHandlers()
     if (!dynamic_cast<vn_AlterationOperations*>(&qk_DeferredOperations()))
         qk_SetDeferredOperations(&operations);
     qk_InstallBoneSkinShadowHandlers();
-    qk_SceneHooks().selectedFaces = [](vn_Object* object, std::vector<uint32_t>& faces)
+    qk_SetSceneAlterations(&qk_AlterationsSceneSeam());
+}
+
+namespace
+{
+class AlterationsSceneSeam final : public vn_SceneAlterations
+{
+public:
+    bool ReadAlteration(vn_Alteration* alteration, vn_FieldReader& reader,
+                        const vn_ReadContext& context) override
+    {
+        // The scene reader has taken the kind and stored it in the record.
+        if (alteration) alteration->ReadAfterKind(reader, context);
+        return true;
+    }
+    bool SelectedFaces(vn_Object* object, std::vector<uint32_t>& faces) override
     {
         if (!qk_IsFaceMode(qk_SelectionMode(object))) return false;
         faces = qk_SelectedFaces(object);
         return true;
-    };
-    qk_SceneHooks().averageNormals = [](vn_Object* object)
-    { return qk_ComputeNormals(object, VN_NORMALS_AVERAGE, nullptr, true, 0.0f); };
+    }
+    bool AverageNormals(vn_Object* object) override
+    {
+        return qk_ComputeNormals(object, VN_NORMALS_AVERAGE, nullptr, true, 0.0f);
+    }
+};
+} // namespace
+
+vn_SceneAlterations& qk_AlterationsSceneSeam()
+{
+    static AlterationsSceneSeam seam;
+    return seam;
 }

@@ -79,17 +79,14 @@ CMainApplication::CMainApplication()
     imageMgr = new CImageMgr();
     qk_App().deviceFacts.imageMgr = imageMgr;
     vn_LogMessage("Creating: Texture Maker Class");
-    vn_SceneHooks& hooks = qk_SceneHooks();
-    if (hooks.makeImageRegistry)
-    {
-        CPlenwickApp* app = qk_TheApp();
-        const std::string tdf =
-            app && app->gameVariables ? app->gameVariables->textureDefinitionFile : std::string();
-        textureMaker = hooks.makeImageRegistry(tdf.c_str());
-    }
+    vn_SceneImageMaker& maker = qk_SceneImageMaker();
+    const CPlenwickApp* app = qk_TheApp();
+    const std::string tdf =
+        app && app->gameVariables ? app->gameVariables->textureDefinitionFile : std::string();
+    textureMaker = maker.MakeImageRegistry(tdf.c_str());
     vn_LogMessage("Creating: Scene Manager Class");
     scene = new CSceneMgr(true);
-    if (textureMaker && hooks.setImageRegistryOwner) hooks.setImageRegistryOwner(textureMaker, scene);
+    if (textureMaker) maker.SetImageRegistryOwner(textureMaker, scene);
     qk_InstallSceneSeams(scene);
     qk_App().player.playerSceneExists = true;
     qk_SetPlayerSeam(this);
@@ -102,11 +99,11 @@ CMainApplication::~CMainApplication()
     ReleaseDevice();
     qk_InstallSceneSeams(nullptr);
     // The scene's library shares the registry's operations: the scene goes first.
-    vn_SceneHooks& hooks = qk_SceneHooks();
-    if (textureMaker && hooks.setImageRegistryOwner) hooks.setImageRegistryOwner(textureMaker, nullptr);
+    vn_SceneImageMaker& maker = qk_SceneImageMaker();
+    if (textureMaker) maker.SetImageRegistryOwner(textureMaker, nullptr);
     delete scene;
     scene = nullptr;
-    if (textureMaker && hooks.freeImageLibrary) hooks.freeImageLibrary(textureMaker);
+    if (textureMaker) maker.FreeImageLibrary(textureMaker);
     textureMaker = nullptr;
     qk_App().deviceFacts.imageMgr = nullptr;
     delete imageMgr;

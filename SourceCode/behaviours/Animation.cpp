@@ -85,6 +85,25 @@ bool vn_BehaviourRunner::ApplyNetActivation(CSceneMgr* scene, const uint8_t* byt
     return qk_ApplyNetActivation(scene, bytes, size);
 }
 
+namespace
+{
+class BehavioursSceneSeam final : public vn_SceneBehaviours
+{
+public:
+    bool ReadAnimation(vn_Animation* animation, vn_FieldReader& reader,
+                       const vn_ReadContext& context) override
+    {
+        // The scene reader has taken the kind (checked against the table) and stored it.
+        if (animation) animation->ReadAfterKind(reader, context);
+        return true;
+    }
+    void ScreenBehaviour(vn_Object* object, vn_Animation* behaviour, int view, bool drawText) override
+    {
+        qk_RunScreenBehaviour(object, behaviour, view, drawText);
+    }
+};
+} // namespace
+
 void qk_InstallBehaviours()
 {
     static vn_BehaviourRunner runner;
@@ -105,10 +124,6 @@ void qk_InstallBehaviours()
     qk_InstallTextEntry();
     qk_InstallColourBehaviours();
 
-    // The scene reader has taken the kind (checked against the table) and stored it.
-    qk_SceneHooks().readAnimation =
-        [](vn_Animation* animation, vn_FieldReader& reader, const vn_ReadContext& context)
-    {
-        if (animation) animation->ReadAfterKind(reader, context);
-    };
+    static BehavioursSceneSeam seam;
+    qk_SetSceneBehaviours(&seam);
 }

@@ -118,6 +118,10 @@ public:
     void Stop(vn_Animation* animation, vn_Object* object) override;
     bool ApplyNetActivation(CSceneMgr* scene, const uint8_t* bytes, size_t size) override;
 };
-// Installs every family that is built and the scene's behaviour hooks (the ANIMATION reader, the
-// run cycle, activation and reset used by the object's events).
+// vn_SceneBehaviours::ScreenBehaviour: one behaviour of a screen object's scan run again by its
+// draw, or with drawText the edit box's text (TextEntry.cpp).
+void qk_RunScreenBehaviour(vn_Object* object, vn_Animation* behaviour, int view, bool drawText);
+// Installs every family that is built, the scene's behaviour hooks (the run cycle, activation and
+// reset used by the object's events) and the behaviours' scene seam (the ANIMATION reader, the
+// screen objects' behaviours).
 void qk_InstallBehaviours();

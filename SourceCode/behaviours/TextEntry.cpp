@@ -125,16 +125,17 @@ void FreeTextBlit(vn_Animation* a, vn_Object*, bool&, bool&)
 void qk_InstallTextEntry()
 {
     qk_SetAnimationKindOps(VN_BEH_EDIT_BOX_TEXT_ENTRY, {nullptr, &FreeTextBlit, nullptr, &EditBoxActivation});
-    qk_SceneHooks().screenBehaviour = [](vn_Object* object, vn_Animation* behaviour, int view, bool drawText)
+}
+
+void qk_RunScreenBehaviour(vn_Object* object, vn_Animation* behaviour, int view, bool drawText)
+{
+    if (drawText)
     {
-        if (drawText)
-        {
-            DrawEditBox(behaviour, object, view);
-            return;
-        }
-        // A behaviour the screen object's draw runs on it again (opacity, colours, wraps).
-        vn_AnimateFlags flags{};
-        bool rebuilt = false;
-        qk_RunAnimationHandler(behaviour, flags, rebuilt, object);
-    };
+        DrawEditBox(behaviour, object, view);
+        return;
+    }
+    // A behaviour the screen object's draw runs on it again (opacity, colours, wraps).
+    vn_AnimateFlags flags{};
+    bool rebuilt = false;
+    qk_RunAnimationHandler(behaviour, flags, rebuilt, object);
 }

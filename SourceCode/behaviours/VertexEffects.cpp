@@ -155,7 +155,7 @@ bool AnimateNoise(vn_Animation* a, vn_AnimateFlags&, bool&, vn_Object* object)
         object->SetVertexPosition(i, &moved);
     }
     object->UnlockVertices(false);
-    if (doNormals && qk_SceneHooks().averageNormals) qk_SceneHooks().averageNormals(object);
+    if (doNormals) qk_SceneAlterations().AverageNormals(object);
     return true;
 }
 

@@ -57,7 +57,7 @@ bool qk_BuildExternalRef(vn_Object* object, const vn_BuildArgs&)
 
     // The previous content goes, with the "@" images and materials nothing uses any more.
     object->RemoveChildrenAfter(-1, false, true);
-    if (const auto& prune = qk_SceneHooks().removeUnusedImages) prune(scene, true);
+    qk_SceneImageMaker().RemoveUnusedImages(scene, true);
     scene->DeleteUnusedMaterials(false, true);
 
     const uint64_t self = qk_HandleOf(object);

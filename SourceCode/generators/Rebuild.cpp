@@ -596,6 +596,17 @@ public:
         return qk_RebuildGeometry(object, -1, true, scale, seedOffset, nullptr);
     }
 };
+
+// The rebuild behind vn_Object::RebuildGeometry.
+class GeneratorGeometry final : public vn_SceneGenerators
+{
+public:
+    bool GeneratesGeometry() override { return true; }
+    bool RebuildGeometry(vn_Object* object, int view, bool flag, float scale) override
+    {
+        return qk_RebuildGeometry(object, view, flag, scale, 0, nullptr);
+    }
+};
 } // namespace
 
 void qk_InstallGenerators()
@@ -605,6 +616,6 @@ void qk_InstallGenerators()
     static GeneratorOperations operations;
     qk_SetDeferredOperations(&operations);
     qk_InstallParticleHooks();
-    qk_SceneHooks().rebuildGeometry = [](vn_Object* object, int view, bool flag, float scale)
-    { return qk_RebuildGeometry(object, view, flag, scale, 0, nullptr); };
+    static GeneratorGeometry geometry;
+    qk_SetSceneGenerators(&geometry);
 }

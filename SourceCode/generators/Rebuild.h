@@ -1,7 +1,7 @@
 // Rebuild.h - the geometry rebuild of a scene object: the kind's generator, the alteration stack,
 // the texture layers, the transform bake and the dependants, in one entry.
 //
-// The scene reaches it through vn_SceneHooks::rebuildGeometry (qk_InstallGenerators), so scene
+// The scene reaches it through vn_SceneGenerators (qk_InstallGenerators), so scene
 // code calls vn_Object::RebuildGeometry and never includes this folder.
 #pragma once
 

@@ -501,14 +501,11 @@ public:
     vn_ProcImage* CopyImage(const vn_ProcImage& source) override { return vn_ProcImage::CopyFrom(source); }
     void FreeImage(vn_ProcImage* image) override { delete image; }
 };
-} // namespace
 
-void qk_InstallImageMaker()
+class ImageMakerSceneSeam final : public vn_SceneImageMaker
 {
-    static ImageMakerRecords records;
-    qk_SetParamRecordOps(&records);
-    vn_SceneHooks& hooks = qk_SceneHooks();
-    hooks.makeImageLibrary = [](CSceneMgr* scene)
+public:
+    CTextureMaker* MakeImageLibrary(CSceneMgr* scene) override
     {
         auto* library = new CTextureMaker(scene, false);
         // An image counts as used when a top-level object of the owner scene (or its subtree)
@@ -521,33 +518,54 @@ void qk_InstallImageMaker()
             return false;
         };
         return library;
-    };
-    hooks.makeImageRegistry = [](const char* cacheBaseName)
+    }
+    CTextureMaker* MakeImageRegistry(const char* cacheBaseName) override
     {
         auto* registry = new CTextureMaker(nullptr, true);
         if (cacheBaseName && *cacheBaseName) registry->cacheBaseName = cacheBaseName;
         qk_SetImageRegistry(registry);
         return registry;
-    };
-    hooks.setImageRegistryOwner = [](CTextureMaker* registry, CSceneMgr* owner) { registry->owner = owner; };
-    hooks.clearImageLibrary = [](CTextureMaker* maker) { maker->DeleteAllImages(); };
-    hooks.freeImageLibrary = [](CTextureMaker* maker) { delete maker; };
-    hooks.readImageBlock =
-        [](CSceneMgr* scene, vn_FileBuffer* buffer, int* lineCounter, vn_ReadContext* context)
+    }
+    void SetImageRegistryOwner(CTextureMaker* registry, CSceneMgr* owner) override
+    {
+        registry->owner = owner;
+    }
+    void ClearImageLibrary(CTextureMaker* maker) override { maker->DeleteAllImages(); }
+    void FreeImageLibrary(CTextureMaker* maker) override { delete maker; }
+    bool ReadsImageBlocks() override { return true; }
+    bool ReadImageBlock(CSceneMgr* scene, vn_FileBuffer* buffer, int* lineCounter,
+                        vn_ReadContext* context) override
     {
         CTextureMaker* maker = qk_SceneImageLibrary(scene);
         return maker && maker->ReadImagesFile(buffer, nullptr, lineCounter, context);
-    };
-    hooks.renderProcImage = RenderForAcquisition;
-    hooks.findImageDefinition = FindDefinition;
-    hooks.sceneHasProcImage = [](CSceneMgr* scene, const char* name)
+    }
+    vn_Image* RenderProcImage(CSceneMgr* scene, const char* name, int kind, int mipLevels, bool lookInScene,
+                              bool useDefinitionMap, int* fileTime, int* fileSize) override
+    {
+        return RenderForAcquisition(scene, name, kind, mipLevels, lookInScene, useDefinitionMap, fileTime,
+                                    fileSize);
+    }
+    vn_ProcImage* FindImageDefinition(CSceneMgr* scene, const char* name, int set) override
+    {
+        return FindDefinition(scene, name, set);
+    }
+    bool SceneHasProcImage(CSceneMgr* scene, const char* name) override
     {
         CTextureMaker* maker = qk_SceneImageLibrary(scene);
         return maker && maker->FindItem(name) != nullptr;
-    };
-    hooks.removeUnusedImages = [](CSceneMgr* scene, bool onlyAtNames)
+    }
+    int RemoveUnusedImages(CSceneMgr* scene, bool onlyAtNames) override
     {
         CTextureMaker* maker = qk_SceneImageLibrary(scene);
         return maker ? maker->RemoveUnusedImages(onlyAtNames) : 0;
-    };
+    }
+};
+} // namespace
+
+void qk_InstallImageMaker()
+{
+    static ImageMakerRecords records;
+    qk_SetParamRecordOps(&records);
+    static ImageMakerSceneSeam seam;
+    qk_SetSceneImageMaker(&seam);
 }

@@ -55,8 +55,7 @@ bool vn_Object::FlipFaceWinding(bool selectedOnly)
 {
     // The sub-object selection is the mesh alterations'; they name the faces of a face-mode one.
     std::vector<uint32_t> chosen;
-    const std::function<bool(vn_Object*, std::vector<uint32_t>&)>& selected = qk_SceneHooks().selectedFaces;
-    const bool subset = selectedOnly && selected && selected(this, chosen);
+    const bool subset = selectedOnly && qk_SceneAlterations().SelectedFaces(this, chosen);
     if (!LockIndices()) return false;
     auto flip = [this](uint32_t f)
     {

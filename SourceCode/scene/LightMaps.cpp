@@ -326,8 +326,7 @@ std::vector<uint32_t> qk_FacesInSelectionOrder(vn_Object* object)
     std::vector<uint32_t> order;
     if (!object) return order;
     std::vector<uint32_t> selected;
-    const auto& hook = qk_SceneHooks().selectedFaces;
-    if (hook && hook(object, selected))
+    if (qk_SceneAlterations().SelectedFaces(object, selected))
     {
         std::vector<uint8_t> seen(object->faceCount, 0);
         for (uint32_t f : selected)

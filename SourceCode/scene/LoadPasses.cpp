@@ -150,7 +150,7 @@ void CSceneMgr::ResolveAnimationReferences(std::vector<vn_Object*>* list)
 bool CSceneMgr::LoadSceneImages()
 {
     vn_ScenePlayer& player = qk_ScenePlayer();
-    const auto& rendersScene = qk_SceneHooks().imageRendersScene;
+    vn_SceneImageMaker& maker = qk_SceneImageMaker();
     int total = 0, done = 0;
     for (int pass = 0; pass < 2 && !qk_CheckUserAbort(); ++pass)
     {
@@ -168,7 +168,7 @@ bool CSceneMgr::LoadSceneImages()
                     continue;
                 }
                 // An image that renders the scene waits until the objects exist.
-                if (building && rendersScene && rendersScene(this, stage->imageName.c_str())) continue;
+                if (building && maker.ImageRendersScene(this, stage->imageName.c_str())) continue;
                 if (qk_App().settings.backgroundImageLoading)
                 {
                     QueueBackgroundImage(stage);

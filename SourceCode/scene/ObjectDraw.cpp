@@ -46,11 +46,7 @@ void UndoEmitterAnimation(const vn_Object* o, D3DXMATRIX* world)
 
 void RunBehaviours(vn_Object* object)
 {
-    const auto& hook = qk_SceneHooks().evaluateAnimations;
-    if (hook)
-        hook(object);
-    else
-        object->EvaluateAnimations(false);
+    qk_FrameObserver().EvaluateAnimations(object);
 }
 
 bool ParamBoolByName(const vn_Object* object, const char* name)
@@ -195,7 +191,8 @@ bool qk_ApplyObjectVars(IDirect3DDevice9* device, const vn_ObjectVars& ov)
 
 bool vn_Object::Draw(int view, bool force, bool arrayInstance)
 {
-    if (const auto& observe = qk_SceneHooks().drawObject) return observe(this, view, force);
+    if (const std::optional<bool> observed = qk_FrameObserver().DrawObject(this, view, force))
+        return *observed;
     IDirect3DDevice9* device = qk_SceneDevice();
     if (!scene || !device || t_drawDepth >= kMaxDrawDepth) return true;
     DepthScope depthScope;

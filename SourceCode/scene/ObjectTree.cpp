@@ -384,8 +384,8 @@ void vn_Object::FreeChildCentres()
 
 bool vn_Object::RebuildGeometry(int view, bool flag, float scale)
 {
-    vn_SceneHooks& hooks = qk_SceneHooks();
-    if (hooks.rebuildGeometry) return hooks.rebuildGeometry(this, view, flag, scale);
+    vn_SceneGenerators& generators = qk_SceneGenerators();
+    if (generators.GeneratesGeometry()) return generators.RebuildGeometry(this, view, flag, scale);
     // No generators yet: the rebuild's own bookkeeping, then the bounds.
     if (!(flags & VN_OF_GENERATED))
     {

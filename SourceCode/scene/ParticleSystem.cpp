@@ -678,19 +678,28 @@ void qk_ReleaseParticleBuffers(CSceneMgr* scene)
     if (scene) ReleaseTreeBuffers(scene->objects, 0);
 }
 
-void qk_InstallParticleHooks()
+namespace
 {
-    vn_SceneHooks& hooks = qk_SceneHooks();
-    hooks.updateParticles = [](vn_Object* object)
+class EmitterParticles final : public vn_SceneParticles
+{
+public:
+    void UpdateParticles(vn_Object* object) override
     {
         vn_PhaseScope timed(VN_PHASE_PARTICLES, true);
         if (vn_ParticleSystem* state = qk_ParticleSystem(object)) state->Update(object);
-    };
-    hooks.drawParticles = [](vn_Object* object, int view)
+    }
+    bool DrawParticles(vn_Object* object, int view) override
     {
         vn_ParticleSystem* state = qk_ParticleSystem(object);
         return !state || state->Draw(object, view);
-    };
+    }
+};
+} // namespace
+
+void qk_InstallParticleHooks()
+{
+    static EmitterParticles particles;
+    qk_SetSceneParticles(&particles);
 }
 
 void qk_ResetEmitter(vn_Object* emitter, bool countersOnly)

@@ -133,7 +133,7 @@ vn_ParticleSystem* qk_ParticleSystem(vn_Object* object);
 // Releases the point vertex buffers of every emitter of the scene (device loss); each is made
 // again by its next draw.
 void qk_ReleaseParticleBuffers(CSceneMgr* scene);
-// The particle entries of the scene hooks (update, draw).
+// The emitters' particles behind the scene's particle seam (update, draw).
 void qk_InstallParticleHooks();
 // An emitter's part of a behaviour reset: with countersOnly only the emission clock and the
 // repeat count start over, else every particle goes (once the update or draw under way ends).

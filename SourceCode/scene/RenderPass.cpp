@@ -193,7 +193,8 @@ bool CSceneMgr::RenderView(int view, bool skipUpdates)
 
 void CSceneMgr::RunUpdatePass()
 {
-    const auto& hooks = qk_SceneHooks();
+    vn_FrameObserver& observer = qk_FrameObserver();
+    vn_SceneParticles& particles = qk_SceneParticles();
     std::vector<vn_Object*>* list = UpdateList();
     const uint64_t generation = listGeneration;
     WalkGuard walk(this);
@@ -205,18 +206,12 @@ void CSceneMgr::RunUpdatePass()
         if (i + 1 < list->size() && (*list)[i + 1]) PrefetchEvaluation((*list)[i + 1]);
         vn_Object* object = (*list)[i];
         if (!object || (object->flags & VN_OF_ANIMATE_WHEN_DRAWN)) continue;
-        if (HasBehaviourList(object))
-        {
-            if (hooks.evaluateAnimations)
-                hooks.evaluateAnimations(object);
-            else
-                object->EvaluateAnimations(false);
-        }
+        if (HasBehaviourList(object)) observer.EvaluateAnimations(object);
         // A behaviour that created or deleted objects dropped the list: touch nothing more of it.
         if (generation != listGeneration) return;
-        if (qk_KindHas(object->kind, VN_KT_PARTICLES) && object->kindData && hooks.updateParticles)
+        if (qk_KindHas(object->kind, VN_KT_PARTICLES) && object->kindData)
         {
-            hooks.updateParticles(object);
+            particles.UpdateParticles(object);
             if (generation != listGeneration) return;
         }
     }

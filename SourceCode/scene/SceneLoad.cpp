@@ -230,7 +230,7 @@ bool CSceneMgr::DoLoadScene(const vn_LoadRequest& request)
     SetProgressText(nullptr, 0);
     file.reset();
     reading = 0;
-    if (const auto& end = qk_SceneHooks().endImageReading) end(this);
+    qk_SceneImageMaker().EndImageReading(this);
 
     resolving = 1;
     if (!stopped()) ResolveReferences();
@@ -368,7 +368,7 @@ int CSceneMgr::BuildObjects(std::vector<vn_Object*>* list, vn_Object* parent)
         object->RebuildGeometry();
         // A Mesh that no generator could give geometry is shown as what it is, a Group. Without
         // generators nothing has geometry yet, so nothing is converted.
-        if (qk_SceneHooks().rebuildGeometry && object->kind == VN_OBJ_MESH && !object->HasStore())
+        if (qk_SceneGenerators().GeneratesGeometry() && object->kind == VN_OBJ_MESH && !object->HasStore())
         {
             object->kind = VN_OBJ_GROUP;
             object->params = std::make_unique<vn_ParamList>();

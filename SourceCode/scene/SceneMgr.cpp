@@ -108,8 +108,7 @@ CSceneMgr::CSceneMgr(bool registerKinds) : ownsKindTables(registerKinds), kinds(
         ResetViewRenderSettings(view);
         InitView(view);
     }
-    if (const vn_SceneHooks& hooks = qk_SceneHooks(); hooks.makeImageLibrary)
-        textureMaker = hooks.makeImageLibrary(this);
+    textureMaker = qk_SceneImageMaker().MakeImageLibrary(this);
 }
 
 CSceneMgr::~CSceneMgr()
@@ -138,8 +137,7 @@ CSceneMgr::~CSceneMgr()
     physics.reset();
     if (textureMaker)
     {
-        if (const vn_SceneHooks& hooks = qk_SceneHooks(); hooks.freeImageLibrary)
-            hooks.freeImageLibrary(textureMaker);
+        qk_SceneImageMaker().FreeImageLibrary(textureMaker);
         textureMaker = nullptr;
     }
 }
@@ -193,9 +191,7 @@ int CSceneMgr::ClearScene()
     DeleteAllObjects();
     DeleteAllMaterials(true, false);
     DeleteAllLights();
-    if (textureMaker)
-        if (const vn_SceneHooks& hooks = qk_SceneHooks(); hooks.clearImageLibrary)
-            hooks.clearImageLibrary(textureMaker);
+    if (textureMaker) qk_SceneImageMaker().ClearImageLibrary(textureMaker);
     ResetDefaults();
     for (int view = 0; view < 4; ++view)
     {

@@ -553,9 +553,9 @@ void LevelReader::ReadEffectValue()
 void LevelReader::ReadImageBlock()
 {
     // The image maker reads the block itself, counting its lines; without one the lines are kept.
-    if (const auto& read = qk_SceneHooks().readImageBlock)
+    if (vn_SceneImageMaker& maker = qk_SceneImageMaker(); maker.ReadsImageBlocks())
     {
-        read(&scene_, &file_, &m_.lineCounter, &context_);
+        maker.ReadImageBlock(&scene_, &file_, &m_.lineCounter, &context_);
         return;
     }
     std::vector<std::string>& kept = scene_.imageDefinitions;
@@ -577,9 +577,7 @@ void LevelReader::ReadAlteration(vn_FieldReader& reader)
     alteration->kind = kind;
     context_.alteration = alteration.get();
     context_.kind = kind;
-    if (const auto& read = qk_SceneHooks().readAlteration)
-        read(alteration.get(), reader, context_);
-    else
+    if (!qk_SceneAlterations().ReadAlteration(alteration.get(), reader, context_))
     {
         const vn_KindDef* def = scene_.kinds ? scene_.kinds->Kind(vn_KindFamily::Alteration, kind) : nullptr;
         KeepRawRecord(alteration.get(), reader, context_, def ? def->name : "");
@@ -612,9 +610,7 @@ void LevelReader::ReadAnimation(vn_FieldReader& reader)
     animation->kind = kind;
     context_.animation = animation.get();
     context_.kind = kind;
-    if (const auto& read = qk_SceneHooks().readAnimation)
-        read(animation.get(), reader, context_);
-    else
+    if (!qk_SceneBehaviours().ReadAnimation(animation.get(), reader, context_))
     {
         const vn_KindDef* def = scene_.kinds ? scene_.kinds->Kind(vn_KindFamily::Animation, kind) : nullptr;
         KeepRawRecord(animation.get(), reader, context_, def ? def->name : "");

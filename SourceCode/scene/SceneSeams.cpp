@@ -1,5 +1,5 @@
-// SceneSeams.cpp - the installed player, the scene hooks, and the scene's side of the lower
-// subsystems' seams.
+// SceneSeams.cpp - the installed player, the slots of the scene's seams to the subsystems above, and the
+// scene's side of the lower subsystems' seams.
 #include "scene/SceneSeams.h"
 
 #include <cstdlib>
@@ -10,6 +10,8 @@
 
 #include "foundation/AppContext.h"
 #include "foundation/SceneSeam.h"
+#include "foundation/SeamSlot.h"
+#include "scene/Objects.h"
 #include "scene/SceneMgr.h"
 #include "scene/ScenePhysics.h"
 #include "scene/TextBlit.h"
@@ -69,29 +71,30 @@ public:
     vn_Image* RenderProcImage(CSceneMgr* target, const char* name, int kind, int mipLevels, bool lookInScene,
                               bool useDefinitionMap, int* fileTime, int* fileSize) override
     {
-        const vn_SceneHooks& hooks = qk_SceneHooks();
-        if (!hooks.renderProcImage) return nullptr;
-        return hooks.renderProcImage(target ? target : scene, name, kind, mipLevels, lookInScene,
-                                     useDefinitionMap, fileTime, fileSize);
+        return qk_SceneImageMaker().RenderProcImage(target ? target : scene, name, kind, mipLevels,
+                                                    lookInScene, useDefinitionMap, fileTime, fileSize);
     }
     vn_ProcImage* FindImageDefinition(CSceneMgr* target, const char* name, int set) override
     {
-        const vn_SceneHooks& hooks = qk_SceneHooks();
-        return hooks.findImageDefinition ? hooks.findImageDefinition(target ? target : scene, name, set)
-                                         : nullptr;
+        return qk_SceneImageMaker().FindImageDefinition(target ? target : scene, name, set);
     }
     bool SceneHasProcImage(CSceneMgr* target, const char* name) override
     {
-        const vn_SceneHooks& hooks = qk_SceneHooks();
-        return hooks.sceneHasProcImage && hooks.sceneHasProcImage(target ? target : scene, name);
+        return qk_SceneImageMaker().SceneHasProcImage(target ? target : scene, name);
     }
 };
 } // namespace
 
-vn_SceneHooks& qk_SceneHooks()
+VN_SEAM_ACCESSORS(vn_SceneGenerators, qk_SceneGenerators, qk_SetSceneGenerators)
+VN_SEAM_ACCESSORS(vn_SceneAlterations, qk_SceneAlterations, qk_SetSceneAlterations)
+VN_SEAM_ACCESSORS(vn_SceneBehaviours, qk_SceneBehaviours, qk_SetSceneBehaviours)
+VN_SEAM_ACCESSORS(vn_SceneParticles, qk_SceneParticles, qk_SetSceneParticles)
+VN_SEAM_ACCESSORS(vn_SceneImageMaker, qk_SceneImageMaker, qk_SetSceneImageMaker)
+VN_SEAM_ACCESSORS(vn_FrameObserver, qk_FrameObserver, qk_SetFrameObserver)
+
+void vn_FrameObserver::EvaluateAnimations(vn_Object* object)
 {
-    static vn_SceneHooks hooks;
-    return hooks;
+    object->EvaluateAnimations(false);
 }
 
 bool qk_OpenPhysicsLibrary()

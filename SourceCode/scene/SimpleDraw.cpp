@@ -109,7 +109,7 @@ bool DrawScreenObject(vn_Object* o, int view, bool attributeGroups)
         }
     }
     vn_Animation* editBox = nullptr;
-    const auto& hooks = qk_SceneHooks();
+    vn_SceneBehaviours& behaviours = qk_SceneBehaviours();
     if (qk_ScenePlaying() && o->kind == VN_OBJ_SCREEN_BLIT && !o->animations.empty())
     {
         auto scan = [&](vn_Object* holder)
@@ -121,8 +121,8 @@ bool DrawScreenObject(vn_Object* o, int view, bool attributeGroups)
                 if (!on || !on->value.b) continue;
                 if (a->kind == VN_BEH_EDIT_BOX_TEXT_ENTRY)
                     editBox = a.get();
-                else if (RunsOnScreenObjects(a->kind, attributeGroups) && hooks.screenBehaviour)
-                    hooks.screenBehaviour(o, a.get(), view, false);
+                else if (RunsOnScreenObjects(a->kind, attributeGroups))
+                    behaviours.ScreenBehaviour(o, a.get(), view, false);
             }
         };
         scan(o);
@@ -133,7 +133,7 @@ bool DrawScreenObject(vn_Object* o, int view, bool attributeGroups)
         TransformScreenCorners(o);
     }
     if (o->vertexCount >= 3) VN_DRAW_CHECK(device->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, o->vertexCount - 2));
-    if (editBox && hooks.screenBehaviour) hooks.screenBehaviour(o, editBox, view, true);
+    if (editBox) behaviours.ScreenBehaviour(o, editBox, view, true);
     const vn_View& v = s->View(view);
     VN_DRAW_CHECK(device->SetRenderState(D3DRS_FOGENABLE, v.FogEnabled));
     s->SetDeviceZEnable(v.ZBufferMode);
@@ -219,7 +219,6 @@ bool qk_DrawSimple(vn_Object* o, int view)
 bool qk_DrawObjectGeometry(vn_Object* o, int view, bool lighting)
 {
     CSceneMgr* s = o->scene;
-    const auto& hooks = qk_SceneHooks();
     const bool running = qk_ScenePlaying();
     const bool particles = o->kind == VN_OBJ_PARTICLE_SYSTEM || o->kind == VN_OBJ_PLANE_PARTICLES ||
                            o->kind == VN_OBJ_PROJECTILE || o->kind == VN_OBJ_FLOCK;
@@ -230,7 +229,7 @@ bool qk_DrawObjectGeometry(vn_Object* o, int view, bool lighting)
     }
     if (particles && o->kindData && running)
     {
-        if (hooks.drawParticles) hooks.drawParticles(o, view);
+        qk_SceneParticles().DrawParticles(o, view);
         return true;
     }
     if (o->kind == VN_OBJ_2D_TEXT_BLIT && o->kindData)
@@ -240,10 +239,7 @@ bool qk_DrawObjectGeometry(vn_Object* o, int view, bool lighting)
         RebuildScreenObject(o, view);
         if (running && !o->animations.empty())
         {
-            if (hooks.evaluateAnimations)
-                hooks.evaluateAnimations(o);
-            else
-                o->EvaluateAnimations(false);
+            qk_FrameObserver().EvaluateAnimations(o);
             TransformScreenCorners(o);
         }
         text->Draw(o, view, nullptr, nullptr);

@@ -3,6 +3,7 @@
 
 #include "scene/KindRegistry.h"
 #include "scene/SceneMgr.h"
+#include "foundation/SeamSlot.h"
 #include "scene/SceneSeams.h"
 #include "tests/alterations/ModifierFixture.h"
 
@@ -74,6 +75,7 @@ TEST_F(AlterationTest, WeightsAreMatchedAtVertexPositionsOnly)
 
 TEST_F(AlterationTest, TheReadersHookTakesTheValuesAfterTheKind)
 {
+    const vn_SeamInstall<vn_SceneAlterations> kept(qk_SceneAlterations, qk_SetSceneAlterations);
     qk_InstallAlterationReaders();
     vn_Alteration a(scene.get());
     a.kind = VN_ALT_BEND; // the scene reader read the kind field
@@ -82,10 +84,9 @@ TEST_F(AlterationTest, TheReadersHookTakesTheValuesAfterTheKind)
     vn_ReadContext context;
     context.scene = scene.get();
     context.fileVersion = 138;
-    qk_SceneHooks().readAlteration(&a, reader, context);
+    EXPECT_TRUE(qk_SceneAlterations().ReadAlteration(&a, reader, context));
     EXPECT_EQ(a.name, "BendLeft");
     EXPECT_FLOAT_EQ(a.params.GetItem(1)->value.f, 30.0f);
-    qk_SceneHooks().readAlteration = nullptr;
 }
 
 TEST_F(AlterationTest, AttachAfterHeadTailAndFind)

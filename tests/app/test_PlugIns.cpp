@@ -14,6 +14,7 @@
 #include "app/ScriptHost.h"
 #include "script/ScriptPlayer.h"
 #include "foundation/AppContext.h"
+#include "foundation/SeamSlot.h"
 #include "script/ApiTable.h"
 #include "script/LispEval.h"
 
@@ -161,8 +162,7 @@ private:
 TEST_F(PlugInsTest, APlugInUnloadedFromItsOwnCallbackGoesOnceTheWalkReturned)
 {
     UnloadingSeam seam(plugIns_);
-    vn_ScriptPlayer* saved = &qk_ScriptPlayer();
-    qk_SetScriptPlayer(&seam);
+    const vn_SeamInstall<vn_ScriptPlayer> install(qk_ScriptPlayer, qk_SetScriptPlayer, &seam);
     ASSERT_TRUE(plugIns_.LoadPlugIn("test_plugin_a.so"));
     ASSERT_TRUE(plugIns_.LoadPlugIn("test_plugin_b.so"));
     Events();
@@ -185,14 +185,12 @@ TEST_F(PlugInsTest, APlugInUnloadedFromItsOwnCallbackGoesOnceTheWalkReturned)
     EXPECT_TRUE(plugIns_.CallFunction(types, values));
     EXPECT_EQ(plugIns_.List().size(), 0u);
     EXPECT_EQ(Copies(), 0);
-    qk_SetScriptPlayer(saved);
 }
 
 TEST_F(PlugInsTest, LispCallFunctionReachesEveryPlugInUntilOneRefuses)
 {
     UnloadingSeam seam(plugIns_);
-    vn_ScriptPlayer* saved = &qk_ScriptPlayer();
-    qk_SetScriptPlayer(&seam);
+    const vn_SeamInstall<vn_ScriptPlayer> install(qk_ScriptPlayer, qk_SetScriptPlayer, &seam);
     ASSERT_TRUE(plugIns_.LoadPlugIn("test_plugin_a.so"));
     ASSERT_TRUE(plugIns_.LoadPlugIn("test_plugin_refuse.so"));
     ASSERT_TRUE(plugIns_.LoadPlugIn("test_plugin_b.so"));
@@ -213,7 +211,6 @@ TEST_F(PlugInsTest, LispCallFunctionReachesEveryPlugInUntilOneRefuses)
     ASSERT_NE(result, nullptr);
     EXPECT_EQ(result->type, LISP_T);
     EXPECT_EQ(Events().size(), 12u); // A and B, six values each
-    qk_SetScriptPlayer(saved);
 }
 
 TEST_F(PlugInsTest, CopiesSkipNamesThatExist)
@@ -227,6 +224,38 @@ TEST_F(PlugInsTest, CopiesSkipNamesThatExist)
     // The copy of an unloaded plug-in is gone, so the next load takes number 1 again.
     ASSERT_TRUE(plugIns_.LoadPlugIn("test_plugin_a.so"));
     EXPECT_EQ(plugIns_.List()[1]->copyPath, first);
+}
+
+// With the script host's defaults (no interpreter installed) a native plug-in has no API table to
+// be handed and is not loaded, a Lisp plug-in evaluates nothing, and a script text answers
+// nothing but still counts as evaluated.
+TEST_F(PlugInsTest, WithoutAnInterpreterNoNativePlugInLoadsAndNothingIsEvaluated)
+{
+    plugInFolder_.script.End();
+    EXPECT_EQ(qk_ScriptHost().ApiTable(), nullptr);
+    EXPECT_FALSE(plugIns_.LoadPlugIn("test_plugin_a.so"));
+    EXPECT_TRUE(plugIns_.List().empty());
+    EXPECT_TRUE(Events().empty());
+    std::ofstream(folder_ + "/quiet.lsp") << "(setq loaded 1)";
+    qk_App().settings.searchLists[VN_KIND_PLUGINS].push_back(folder_ + "/");
+    EXPECT_TRUE(plugIns_.LoadPlugIn("quiet.lsp"));
+    const uint32_t before = qk_ScriptEvaluations();
+    EXPECT_EQ(qk_EvaluateScript("(+ 1 2)", 7, "Test"), vn_ScriptResult::None);
+    EXPECT_EQ(qk_EvaluateScript("", 0, "Test"), vn_ScriptResult::None); // an empty text is not counted
+    EXPECT_EQ(qk_ScriptEvaluations(), before + 1);
+    EXPECT_TRUE(plugInFolder_.script.host.texts.empty());
+}
+
+// A host that answers only texts without a source name gets every evaluation there, and the
+// string setter hands a null text on as an empty one.
+TEST_F(PlugInsTest, AHostWithoutItsOwnEvaluateGetsTheTextsAndNullStringsAreEmpty)
+{
+    EXPECT_EQ(qk_EvaluateScript("(+ 1 2)", 7, "Test"), vn_ScriptResult::None);
+    qk_SetScriptString("vName", nullptr);
+    const TestScriptHost& host = plugInFolder_.script.host;
+    EXPECT_EQ(host.texts, (std::vector<std::string>{"(+ 1 2)"}));
+    EXPECT_TRUE(host.runs.empty());
+    EXPECT_EQ(host.StringsNamed("vName"), (std::vector<std::string>{""}));
 }
 
 TEST_F(PlugInsTest, LispPlugInIsEvaluatedOnce)

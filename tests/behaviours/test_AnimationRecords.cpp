@@ -12,6 +12,7 @@
 #include "scene/KindRegistry.h"
 #include "scene/Objects.h"
 #include "tests/scene/ReaderFixture.h"
+#include "tests/support/KeptSceneSeams.h"
 
 namespace
 {
@@ -122,13 +123,15 @@ protected:
     void SetUp() override
     {
         ReaderTest::SetUp();
+        kept.emplace();
         qk_InstallBehaviours();
     }
     void TearDown() override
     {
-        qk_SceneHooks().readAnimation = nullptr;
+        kept.reset();
         ReaderTest::TearDown();
     }
+    std::optional<testsupport::KeptSceneSeams> kept;
 };
 
 TEST_F(AnimationLines, RecordsAreParsedNotKept)

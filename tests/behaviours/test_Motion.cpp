@@ -287,7 +287,7 @@ TEST_F(Motion, WVWrapMoveScrollsOneRepeatPerSecond)
     box->UnlockVertices(false);
     EXPECT_NEAR(u - u0, 0.5f, 1e-3f);
     EXPECT_NEAR(v, v0, 1e-6f);
-    qk_SceneHooks().rebuildGeometry = nullptr;
+    qk_SetSceneGenerators(nullptr);
 }
 
 // The whole result of the three kinds in every system (with and without Add to Last Animation,
@@ -347,7 +347,7 @@ TEST_F(Motion, KeepsItsOutputOverATableOfSystemsAndOptions)
         Set(a, "Action", 0);
         run(a, o, [&] { gentest::AddMeshToDigest(d, o); });
     }
-    qk_SceneHooks().rebuildGeometry = nullptr;
+    qk_SetSceneGenerators(nullptr);
     EXPECT_EQ(d.Value(), 0x59a1a108efa82ce7ull) << "digest 0x" << std::hex << d.Value();
 }
 } // namespace

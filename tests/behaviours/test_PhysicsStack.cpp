@@ -8,10 +8,12 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "behaviours/AnimationKinds.h"
+#include "tests/support/KeptSceneSeams.h"
 #include "foundation/Utility.h"
 #include "generators/Rebuild.h"
 #include "tests/scene/PhysicsFixture.h"
@@ -57,7 +59,7 @@ class PhysicsStackTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        saved = qk_SceneHooks();
+        kept.emplace();
         qk_InstallGenerators();
         qk_InstallBehaviours();
         player.device = scenetest::SharedDevice();
@@ -70,7 +72,7 @@ protected:
     {
         testsupport::RemovePlayer(&player);
         pl_SetScriptedClock(false);
-        qk_SceneHooks() = saved;
+        kept.reset();
     }
 
     // Starts the scene file as the player does and plays it for kSceneMs of scene time, the frames
@@ -144,7 +146,7 @@ protected:
     }
 
     StackPlayer player;
-    vn_SceneHooks saved;
+    std::optional<testsupport::KeptSceneSeams> kept;
 };
 
 struct StackCase

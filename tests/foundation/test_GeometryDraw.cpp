@@ -1,9 +1,12 @@
 // test_GeometryDraw.cpp - the debug line strips drawn with a real device (llvmpipe) and read back.
+#include <optional>
+
 #include "../d3d9/D3D9Fixture.h"
 
 #include "foundation/AppContext.h"
 #include "foundation/Geometry.h"
 #include "foundation/SceneSeam.h"
+#include "foundation/SeamSlot.h"
 
 using namespace d3d9test;
 
@@ -37,6 +40,7 @@ class DebugDraw : public DeviceTest
 {
 protected:
     TestScene scene;
+    std::optional<vn_SeamInstall<vn_SceneSeam>> install;
     void SetUp() override
     {
         DeviceTest::SetUp();
@@ -49,12 +53,12 @@ protected:
         device->SetRenderState(D3DRS_ZENABLE, FALSE);
         device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
         qk_App().deviceFacts.device = device;
-        qk_SetSceneSeam(&scene);
+        install.emplace(qk_SceneSeam, qk_SetSceneSeam, &scene);
     }
     void TearDown() override
     {
         qk_App().deviceFacts.device = nullptr;
-        qk_SetSceneSeam(nullptr);
+        install.reset();
         scene.Release();
         DeviceTest::TearDown();
     }

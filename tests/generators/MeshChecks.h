@@ -6,11 +6,13 @@
 
 #include <cmath>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "generators/Rebuild.h"
 #include "scene/SceneMgr.h"
 #include "tests/scene/SceneFixture.h"
+#include "tests/support/KeptSceneSeams.h"
 
 namespace gentest
 {
@@ -226,13 +228,13 @@ protected:
     void SetUp() override
     {
         scenetest::SceneTest::SetUp();
-        saved = qk_SceneHooks();
+        kept.emplace();
         qk_InstallGenerators();
     }
     void TearDown() override
     {
         scenetest::SceneTest::TearDown();
-        qk_SceneHooks() = saved;
+        kept.reset();
     }
     vn_Object* Make(int kind)
     {
@@ -242,6 +244,6 @@ protected:
     void Set(vn_Object* o, int index, float value) { o->params->GetItem(index)->value.f = value; }
     void SetInt(vn_Object* o, int index, int value) { o->params->GetItem(index)->value.i = value; }
     void SetBool(vn_Object* o, int index, bool value) { o->params->GetItem(index)->value.b = value ? 1 : 0; }
-    vn_SceneHooks saved;
+    std::optional<testsupport::KeptSceneSeams> kept;
 };
 } // namespace gentest

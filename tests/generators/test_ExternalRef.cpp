@@ -42,7 +42,7 @@ protected:
     {
         GeneratorTest::SetUp();
         qk_InstallImageMaker();
-        if (!scene->textureMaker) scene->textureMaker = qk_SceneHooks().makeImageLibrary(scene);
+        if (!scene->textureMaker) scene->textureMaker = qk_SceneImageMaker().MakeImageLibrary(scene);
         dir = std::filesystem::temp_directory_path() / ("vn-extref-" + std::to_string(getpid()));
         std::filesystem::create_directories(dir / "inner");
         savedLists = qk_App().settings.searchLists[VN_KIND_SCENES];

@@ -125,32 +125,37 @@ TEST_F(PlacementRandomTest, GlueNeverRebuildsARunningRebuild)
     std::rotate(top.begin(), at, at + 1);
     qk_SetString(&scatter->params->GetItem(7)->text, "Holder");
     // Every rebuild counted, and any that starts while the same object's is still running.
-    std::map<const vn_Object*, int> rebuilds, running;
-    int reentered = 0;
-    auto& hook = qk_SceneHooks().rebuildGeometry;
-    const auto inner = hook;
-    hook = [&](vn_Object* object, int view, bool flag, float scale)
+    struct CountingRebuild : vn_SceneGenerators
     {
-        ++rebuilds[object];
-        if (running[object]++) ++reentered;
-        const bool ok = inner(object, view, flag, scale);
-        --running[object];
-        return ok;
-    };
+        vn_SceneGenerators& inner = qk_SceneGenerators();
+        std::map<const vn_Object*, int> rebuilds, running;
+        int reentered = 0;
+        bool GeneratesGeometry() override { return inner.GeneratesGeometry(); }
+        bool RebuildGeometry(vn_Object* object, int view, bool flag, float scale) override
+        {
+            ++rebuilds[object];
+            if (running[object]++) ++reentered;
+            const bool ok = inner.RebuildGeometry(object, view, flag, scale);
+            --running[object];
+            return ok;
+        }
+    } counting;
+    const vn_SeamInstall<vn_SceneGenerators> install(qk_SceneGenerators, qk_SetSceneGenerators, &counting);
+    const auto& rebuilds = counting.rebuilds;
+    const int& reentered = counting.reentered;
     scene->loading = 1;
     // While the holder's rebuild runs, the placement inside it builds without rebuilding it.
     group->beingRebuilt = true;
     scatter->RebuildGeometry();
     group->beingRebuilt = false;
-    EXPECT_EQ(rebuilds[group], 0);
+    EXPECT_EQ(rebuilds.count(group), 0u);
     EXPECT_EQ(Copies(scatter).size(), 3u);
     // With the holder idle, the placement rebuilds its storeless glue, which does not start the
     // placement again.
     scatter->RebuildGeometry();
     scene->loading = 0;
-    hook = inner;
-    EXPECT_EQ(rebuilds[group], 1);
-    EXPECT_EQ(rebuilds[scatter], 2);
+    EXPECT_EQ(rebuilds.at(group), 1);
+    EXPECT_EQ(rebuilds.at(scatter), 2);
     EXPECT_EQ(reentered, 0);
     EXPECT_EQ(Copies(scatter).size(), 3u);
 }

@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/SeamSlot.h"
 #include "scene/ScenePlayer.h"
 #include "tests/imagemaker/OpsFixture.h"
 
@@ -28,12 +29,7 @@ TEST_F(BlurProgressTest, AStoppedBlurLeavesTheColumnsFromTheStopAsTheyWere)
     constexpr int W = 23, H = 17, kStop = 9;
     ProgressSeam seam;
     // Installed for the test, put back however it ends.
-    struct Installed
-    {
-        vn_ScenePlayer* saved = &qk_ScenePlayer();
-        explicit Installed(vn_ScenePlayer* seam) { qk_SetScenePlayer(seam); }
-        ~Installed() { qk_SetScenePlayer(saved); }
-    } installed(&seam);
+    const vn_SeamInstall<vn_ScenePlayer> install(qk_ScenePlayer, qk_SetScenePlayer, &seam);
     vn_ProcImage* img = Noisy("blur progress", W, H, 77);
     ASSERT_TRUE(RenderIt(img));
     const Pixels before = Read(img);

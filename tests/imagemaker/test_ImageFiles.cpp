@@ -2,8 +2,11 @@
 #include <string>
 #include <vector>
 
+#include <optional>
+
 #include "foundation/AppContext.h"
 #include "foundation/PlayerSeam.h"
+#include "foundation/SeamSlot.h"
 #include "foundation/ReadContext.h"
 #include "tests/imagemaker/MakerFixture.h"
 
@@ -25,7 +28,12 @@ protected:
     void SetUp() override
     {
         MakerTest::SetUp();
-        qk_SetPlayerSeam(&player);
+        install.emplace(qk_PlayerSeam, qk_SetPlayerSeam, &player);
+    }
+    void TearDown() override
+    {
+        install.reset();
+        MakerTest::TearDown();
     }
     void TearDown() override
     {
@@ -33,6 +41,7 @@ protected:
         MakerTest::TearDown();
     }
     RecordingPlayer player;
+    std::optional<vn_SeamInstall<vn_PlayerSeam>> install;
 };
 
 // An image line of version 17 and up: name, size, background, second colour, format, flag,

@@ -183,15 +183,15 @@ TEST_F(RenderTest, AcquisitionHandsOverTheOutput)
     img->width = img->height = 8;
     img->background = 0x00FF0000;
     qk_InstallImageMaker();
-    vn_Image* got = qk_SceneHooks().renderProcImage(none, "Registered", VN_IMAGE_TEXTURE, 1, false, false,
-                                                    nullptr, nullptr);
+    vn_Image* got = qk_SceneImageMaker().RenderProcImage(none, "Registered", VN_IMAGE_TEXTURE, 1, false,
+                                                         false, nullptr, nullptr);
     ASSERT_NE(got, nullptr);
     EXPECT_EQ(img->output.Get(), nullptr);
     EXPECT_FALSE(got->keepAlive);
     mgr->ReleaseImage(&got, true);
-    EXPECT_EQ(
-        qk_SceneHooks().renderProcImage(none, "Missing", VN_IMAGE_TEXTURE, 1, false, false, nullptr, nullptr),
-        nullptr);
+    EXPECT_EQ(qk_SceneImageMaker().RenderProcImage(none, "Missing", VN_IMAGE_TEXTURE, 1, false, false,
+                                                   nullptr, nullptr),
+              nullptr);
 }
 
 TEST_F(RenderTest, HeldImagesForgetImagesTheManagerFreed)

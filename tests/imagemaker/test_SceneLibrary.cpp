@@ -39,7 +39,7 @@ TEST_F(SceneLibraryTest, EachManagerHasALibraryThatClearSceneEmpties)
     context.scene = scene.get();
     context.fileVersion = 120;
     int lines = 0;
-    ASSERT_TRUE(qk_SceneHooks().readImageBlock(scene.get(), block.get(), &lines, &context));
+    ASSERT_TRUE(qk_SceneImageMaker().ReadImageBlock(scene.get(), block.get(), &lines, &context));
     EXPECT_EQ(lines, 3);
     EXPECT_TRUE(qk_SceneSeam().SceneHasProcImage(scene.get(), "Wood"));
     EXPECT_EQ(qk_FindImageDefinition(scene.get(), "Wood", 1), scene->textureMaker->FindItem("Wood"));

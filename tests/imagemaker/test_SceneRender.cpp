@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <optional>
 #include <unistd.h>
 
 #include "foundation/AppContext.h"
@@ -14,6 +15,7 @@
 #include "tests/support/ScratchFiles.h"
 #include "tests/imagemaker/OpsFixture.h"
 #include "tests/support/FakePlayers.h"
+#include "tests/support/KeptSceneSeams.h"
 
 namespace
 {
@@ -285,7 +287,7 @@ protected:
         swapping.caps = player.caps;
         swapping.scene = scene.get();
         qk_SetScenePlayer(&swapping);
-        savedHooks = qk_SceneHooks();
+        keptSeams.emplace();
         qk_InstallGenerators();
         savedSearch = qk_App().settings.searchLists[VN_KIND_SCENES];
         qk_App().settings.searchLists[VN_KIND_SCENES] = {::testing::TempDir()};
@@ -293,7 +295,7 @@ protected:
     void TearDown() override
     {
         qk_App().settings.searchLists[VN_KIND_SCENES] = savedSearch;
-        qk_SceneHooks() = savedHooks;
+        keptSeams.reset();
         ScenePixelsTest::TearDown();
     }
     // A scene file of a white unlit box at x = 40, outside its view's sight (from (0, -30, 0)
@@ -318,7 +320,7 @@ protected:
     }
 
     SwappingDevicePlayer swapping;
-    vn_SceneHooks savedHooks;
+    std::optional<testsupport::KeptSceneSeams> keptSeams;
     std::vector<std::string> savedSearch;
     ScratchFiles scratch;
 };

@@ -6,9 +6,12 @@
 #include <string>
 #include <vector>
 
+#include <optional>
+
 #include "tests/images/ImageFixture.h"
 #include "foundation/PlayerSeam.h"
 #include "foundation/SceneSeam.h"
+#include "foundation/SeamSlot.h"
 
 namespace
 {
@@ -93,13 +96,13 @@ protected:
     {
         ImageTest::SetUp();
         scene = std::make_unique<TestScene>(device);
-        qk_SetSceneSeam(scene.get());
-        qk_SetPlayerSeam(scene.get());
+        sceneSeam.emplace(qk_SceneSeam, qk_SetSceneSeam, scene.get());
+        playerSeam.emplace(qk_PlayerSeam, qk_SetPlayerSeam, scene.get());
     }
     void TearDown() override
     {
-        qk_SetSceneSeam(nullptr);
-        qk_SetPlayerSeam(nullptr);
+        sceneSeam.reset();
+        playerSeam.reset();
         scene.reset();
         ImageTest::TearDown();
     }
@@ -110,6 +113,8 @@ protected:
         return d.Width;
     }
     std::unique_ptr<TestScene> scene;
+    std::optional<vn_SeamInstall<vn_SceneSeam>> sceneSeam;
+    std::optional<vn_SeamInstall<vn_PlayerSeam>> playerSeam;
 };
 } // namespace
 

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "d3d9/D3D9Layer.h"
@@ -15,6 +16,7 @@
 #include "tests/d3d9/D3D9Fixture.h"
 #include "tests/scene/SceneFixture.h"
 #include "tests/support/FakePlayers.h"
+#include "tests/support/KeptSceneSeams.h"
 
 namespace scenetest
 {
@@ -59,7 +61,7 @@ protected:
         ASSERT_NE(player.device, nullptr);
         device = player.device;
         device->GetDeviceCaps(&player.caps);
-        savedHooks = qk_SceneHooks();
+        keptSeams.emplace();
         testsupport::InstallPlayer(&player);
         scene = new CSceneMgr(true);
         player.scene = scene;
@@ -72,7 +74,7 @@ protected:
     {
         device->EndScene();
         delete scene;
-        qk_SceneHooks() = savedHooks;
+        keptSeams.reset();
         testsupport::RemovePlayer(&player);
     }
 
@@ -221,7 +223,7 @@ protected:
     }
 
     DrawPlayer player;
-    vn_SceneHooks savedHooks;
+    std::optional<testsupport::KeptSceneSeams> keptSeams;
     IDirect3DDevice9* device = nullptr;
     CSceneMgr* scene = nullptr;
 };

@@ -111,7 +111,6 @@ protected:
     {
         delete scene;
         testsupport::RemovePlayer(&player);
-        qk_SceneHooks().drawObject = nullptr;
     }
     virtual bool WantsDevice() const { return false; }
 

@@ -1,11 +1,14 @@
 // Inventory: the list and the cursor swaps, the ring placement and its turn, the pick on the ring
 // (earlier entry wins, vetoes, a handler deleting the object) and the cursor at the mouse, drawn
-// through a recording draw hook on a real device. Also the device states the overlays rely on.
+// through a recording frame observer on a real device. Also the device states the overlays rely on.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <vector>
 
+#include "foundation/SeamSlot.h"
+#include "scene/SceneSeams.h"
 #include "tests/scene/ReaderFixture.h"
 
 using scenetest::ReaderTest;
@@ -25,10 +28,13 @@ class InventoryTest : public ReaderTest
 {
 protected:
     bool WantsDevice() const override { return true; }
-    void SetUp() override
+    // Records each draw (with the world matrix and, for a screen object, its third corner) in
+    // place of drawing.
+    struct DrawRecorder : vn_FrameObserver
     {
-        ReaderTest::SetUp();
-        qk_SceneHooks().drawObject = [this](vn_Object* object, int, bool)
+        CSceneMgr* scene = nullptr;
+        std::vector<DrawRecord> draws;
+        std::optional<bool> DrawObject(vn_Object* object, int, bool) override
         {
             DrawRecord r{object, scene->worldMatrix, object->flags, object->farDistance, 0, 0};
             if ((object->fvf & D3DFVF_POSITION_MASK) == D3DFVF_XYZRHW && object->LockVertices())
@@ -39,7 +45,18 @@ protected:
             }
             draws.push_back(r);
             return true;
-        };
+        }
+    };
+    void SetUp() override
+    {
+        ReaderTest::SetUp();
+        recorder.scene = scene;
+        recording.emplace(qk_FrameObserver, qk_SetFrameObserver, &recorder);
+    }
+    void TearDown() override
+    {
+        recording.reset();
+        ReaderTest::TearDown();
     }
     vn_Object* Box(const char* name, bool withSettings = true)
     {
@@ -52,7 +69,9 @@ protected:
         if (withSettings) object->inventoryData = std::make_unique<vn_InventoryData>();
         return object;
     }
-    std::vector<DrawRecord> draws;
+    DrawRecorder recorder;
+    std::optional<vn_SeamInstall<vn_FrameObserver>> recording;
+    std::vector<DrawRecord>& draws = recorder.draws;
 };
 } // namespace
 

@@ -715,12 +715,18 @@ TEST_F(LightMapTest, CreatingLightMapsMarksTheSceneAndClearsTheAbort)
 {
     vn_Object* o = Floor(2.0f);
     o->NewAlteration(VN_ALT_LIGHT_MAP, nullptr, false);
-    std::vector<int> marks;
-    qk_SceneHooks().rebuildGeometry = [&](vn_Object* object, int, bool, float)
+    // Each rebuild records the scene's light-map mark at the time.
+    struct MarkingRebuild : testsupport::RecordingRebuild
     {
-        marks.push_back(object->scene->lightMapRequest);
-        return true;
-    };
+        std::vector<int> marks;
+        bool RebuildGeometry(vn_Object* object, int view, bool flag, float scale) override
+        {
+            marks.push_back(object->scene->lightMapRequest);
+            return RecordingRebuild::RebuildGeometry(object, view, flag, scale);
+        }
+    } marking;
+    const vn_SeamInstall<vn_SceneGenerators> install(qk_SceneGenerators, qk_SetSceneGenerators, &marking);
+    const std::vector<int>& marks = marking.marks;
     qk_App().player.userAbort = 1;
     EXPECT_TRUE(qk_CreateLightMaps(scene));
     EXPECT_EQ(marks, std::vector<int>{1}) << "only the light-mapped object is rebuilt, under the mark";

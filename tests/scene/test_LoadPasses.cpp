@@ -6,6 +6,8 @@
 
 #include "foundation/AppContext.h"
 #include "scene/Materials.h"
+#include "foundation/SeamSlot.h"
+#include "scene/SceneSeams.h"
 #include "tests/scene/ReaderFixture.h"
 
 using scenetest::ReaderTest;
@@ -64,13 +66,21 @@ TEST_F(PassesTest, StageImagesLoadAtOnceWithTheAssetFlag)
 TEST_F(PassesTest, ImagesThatRenderTheSceneWaitForTheSecondCall)
 {
     AddStages(2);
-    qk_SceneHooks().imageRendersScene = [](CSceneMgr*, const char* name)
-    { return std::string(name) == "missing1.png"; };
+    // The maker's answer: the first stage's image renders the scene.
+    struct FirstRendersTheScene : vn_SceneImageMaker
+    {
+        bool ImageRendersScene(CSceneMgr*, const char* name) override
+        {
+            return std::string(name) == "missing1.png";
+        }
+    } maker;
+    std::optional<vn_SeamInstall<vn_SceneImageMaker>> install;
+    install.emplace(qk_SceneImageMaker, qk_SetSceneImageMaker, &maker);
     scene->building = 1;
     scene->LoadSceneImages();
     EXPECT_EQ(player.assetLoadingSets, 1);
     scene->building = 0;
     scene->LoadSceneImages();
-    qk_SceneHooks().imageRendersScene = nullptr;
+    install.reset();
     EXPECT_EQ(player.assetLoadingSets, 3); // the failed first image is tried again, and the deferred one
 }

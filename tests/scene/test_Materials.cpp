@@ -9,6 +9,7 @@
 
 #include "ImageFiles.h"
 #include "SceneFixture.h"
+#include "tests/support/KeptSceneSeams.h"
 #include "foundation/AppContext.h"
 #include "foundation/FieldReader.h"
 #include "foundation/FileNames.h"
@@ -712,12 +713,9 @@ TEST_F(MaterialTest, AssetsAreFoundInStagesAndTaggedParametersOfTheSubtree)
 // asked or when it carries a Material Push, and objects without the material are left alone.
 TEST_F(MaterialTest, RefreshingUsersRebuildsThemOnceWhenAskedOrWithAMaterialPush)
 {
-    std::vector<vn_Object*> rebuilt;
-    qk_SceneHooks().rebuildGeometry = [&rebuilt](vn_Object* object, int, bool, float)
-    {
-        rebuilt.push_back(object);
-        return true;
-    };
+    testsupport::RecordingRebuild recording;
+    const vn_SeamInstall<vn_SceneGenerators> install(qk_SceneGenerators, qk_SetSceneGenerators, &recording);
+    std::vector<vn_Object*>& rebuilt = recording.rebuilt;
     vn_Material* paint = scene->CreateMaterial();
     vn_Material* other = scene->CreateMaterial();
     vn_Object* plain = scene->CreateObject(VN_OBJ_BOX, true);
@@ -745,5 +743,4 @@ TEST_F(MaterialTest, RefreshingUsersRebuildsThemOnceWhenAskedOrWithAMaterialPush
     std::vector<vn_Object*> none;
     EXPECT_FALSE(scene->RefreshMaterialUsers(paint, true, &none));
     EXPECT_TRUE(rebuilt.empty());
-    qk_SceneHooks().rebuildGeometry = nullptr;
 }

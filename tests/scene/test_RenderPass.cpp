@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
+#include "foundation/SeamSlot.h"
 #include "scene/DrawContext.h"
 #include "scene/ParticleSystem.h"
 #include "scene/TextBlit.h"
@@ -16,6 +18,19 @@ using scenetest::DrawTest;
 
 namespace
 {
+// Records the objects whose behaviours the frame evaluates, in order, in place of evaluating them;
+// then runs after each.
+struct OrderObserver : vn_FrameObserver
+{
+    std::vector<vn_Object*> order;
+    std::function<void()> then;
+    void EvaluateAnimations(vn_Object* object) override
+    {
+        order.push_back(object);
+        if (then) then();
+    }
+};
+
 D3DCOLOR ToColour(float r, float g, float b)
 {
     auto byte = [](float v) { return D3DCOLOR(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
@@ -104,8 +119,9 @@ TEST_F(RenderPassTest, ClearFollowsClearBackAndDepthMode)
 
 TEST_F(RenderPassTest, StoppedScenesDrawWithoutUpdatingRunningOnesUpdateCarsFirst)
 {
-    std::vector<vn_Object*> order;
-    qk_SceneHooks().evaluateAnimations = [&](vn_Object* o) { order.push_back(o); };
+    OrderObserver observer;
+    const vn_SeamInstall<vn_FrameObserver> install(qk_FrameObserver, qk_SetFrameObserver, &observer);
+    const std::vector<vn_Object*>& order = observer.order;
     vn_Object* first = MakeSquare(1.0f);
     vn_Object* car = MakeSquare(0.5f);
     vn_Object* text = scene->CreateObject(VN_OBJ_2D_TEXT_BLIT, true);
@@ -138,15 +154,12 @@ TEST_F(RenderPassTest, ADroppedUpdateListStopsThePass)
     vn_Object* b = MakeSquare(0.5f);
     for (vn_Object* o : {a, b})
         o->animations.push_back(std::make_unique<vn_Animation>(scene));
-    int runs = 0;
-    qk_SceneHooks().evaluateAnimations = [&](vn_Object*)
-    {
-        ++runs;
-        scene->InvalidateObjectLists();
-    };
+    OrderObserver observer;
+    observer.then = [&] { scene->InvalidateObjectLists(); };
+    const vn_SeamInstall<vn_FrameObserver> install(qk_FrameObserver, qk_SetFrameObserver, &observer);
     player.playState = VN_PLAY_RUNNING;
     scene->RunUpdatePass();
-    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(observer.order.size(), 1u);
 }
 
 TEST_F(RenderPassTest, HeadlightAndSceneLightMatchDirect3DLighting)

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "tests/scene/SceneFixture.h"
+#include "tests/support/KeptSceneSeams.h"
 #include "foundation/AppContext.h"
 #include "foundation/ReadContext.h"
 #include "images/ImageMgr.h"
@@ -144,12 +145,10 @@ TEST(SceneRegistry, SharedByEveryManager)
 
 TEST_F(SceneMgrTest, DeletingATemplateEmptiesItsSlotAndRebuildsTheHolder)
 {
-    std::vector<vn_Object*> rebuilt;
-    qk_SceneHooks().rebuildGeometry = [&rebuilt](vn_Object* object, int, bool, float)
-    {
-        rebuilt.push_back(object);
-        return true;
-    };
+    testsupport::RecordingRebuild recording;
+    std::optional<vn_SeamInstall<vn_SceneGenerators>> install;
+    install.emplace(qk_SceneGenerators, qk_SetSceneGenerators, &recording);
+    const std::vector<vn_Object*>& rebuilt = recording.rebuilt;
     vn_Object* group = scene->CreateObject(VN_OBJ_GROUP, true);
     vn_Object* source = scene->CreateObject(VN_OBJ_BOX, false);
     group->AddChild(source, true, true, true, -1);
@@ -159,7 +158,7 @@ TEST_F(SceneMgrTest, DeletingATemplateEmptiesItsSlotAndRebuildsTheHolder)
     ASSERT_TRUE(loft->SetChild(1, source, false, false));
     vn_Object* slot = source;
     scene->DeleteObject(&slot, false);
-    qk_SceneHooks().rebuildGeometry = nullptr;
+    install.reset();
     EXPECT_EQ(reference->GetChild(0), nullptr);
     ASSERT_EQ(reference->children.size(), 1u) << "the slot stays, empty";
     EXPECT_EQ(loft->GetChild(1), nullptr);

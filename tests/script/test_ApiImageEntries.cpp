@@ -58,7 +58,7 @@ protected:
         delete images;
         qk_App().deviceFacts = savedFacts;
         device->EndScene();
-        qk_SceneHooks() = savedHooks;
+        keptSeams.reset();
         testsupport::RemovePlayer(&window);
     }
     // Reads pixel (x, y) of an image as 0x00RRGGBB.
