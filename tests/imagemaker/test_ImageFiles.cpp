@@ -35,11 +35,6 @@ protected:
         install.reset();
         MakerTest::TearDown();
     }
-    void TearDown() override
-    {
-        qk_SetPlayerSeam(nullptr);
-        MakerTest::TearDown();
-    }
     RecordingPlayer player;
     std::optional<vn_SeamInstall<vn_PlayerSeam>> install;
 };
