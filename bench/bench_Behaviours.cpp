@@ -12,6 +12,7 @@
 #include "behaviours/AnimationKinds.h"
 #include "foundation/Curve.h"
 #include "foundation/Geometry.h"
+#include "foundation/SeamSlot.h"
 #include "scene/Objects.h"
 #include "scene/SceneMgr.h"
 #include "scene/SceneSeams.h"
@@ -165,12 +166,13 @@ BENCHMARK(BM_PlainCurveLoop)->Unit(benchmark::kMillisecond);
 void BM_NamedTriggers(benchmark::State& state)
 {
     World& w = TheWorld();
-    vn_BehaviourHooks saved = qk_BehaviourHooks();
-    qk_BehaviourHooks().handleEvent = [](vn_Animation*, int, bool&, vn_Object*, vn_Object*) {};
-    for (auto _ : state)
-        for (int i = 0; i < kTriggers; ++i)
-            w.objects[size_t(i)]->DispatchEvent(4, "door", nullptr, nullptr);
-    qk_BehaviourHooks() = saved;
+    {
+        // The default hooks: the events reach no behaviour.
+        vn_SeamInstall<vn_BehaviourHooks> none(qk_BehaviourHooks, qk_SetBehaviourHooks, nullptr);
+        for (auto _ : state)
+            for (int i = 0; i < kTriggers; ++i)
+                w.objects[size_t(i)]->DispatchEvent(4, "door", nullptr, nullptr);
+    }
     state.SetItemsProcessed(state.iterations() * kTriggers);
 }
 BENCHMARK(BM_NamedTriggers)->Unit(benchmark::kMicrosecond);

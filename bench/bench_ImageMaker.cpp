@@ -136,8 +136,7 @@ void NoiseReference(vn_ColorRamp* ramp, std::vector<uint32_t>& pixels)
 
 void BM_FractalNoiseReference(benchmark::State& state)
 {
-    std::unique_ptr<vn_ColorRamp, void (*)(vn_ColorRamp*)> ramp(qk_ParamRecordOps().newRamp(2),
-                                                                qk_ParamRecordOps().freeRamp);
+    auto ramp = std::make_unique<vn_ColorRamp>(2);
     std::vector<uint32_t> pixels(size_t(kSide) * kSide);
     for (auto _ : state)
     {
@@ -302,8 +301,7 @@ void BM_Stack(benchmark::State& state)
 
 void BM_StackReference(benchmark::State& state)
 {
-    std::unique_ptr<vn_ColorRamp, void (*)(vn_ColorRamp*)> ramp(qk_ParamRecordOps().newRamp(10),
-                                                                qk_ParamRecordOps().freeRamp);
+    auto ramp = std::make_unique<vn_ColorRamp>(10);
     std::vector<uint32_t> pixels(size_t(kSide) * kSide);
     for (auto _ : state)
     {
@@ -544,8 +542,7 @@ void BM_CellPattern(benchmark::State& state)
 // The same 450 points (50 and their tiling copies), F1 by squared distance, painted through the ramp.
 void BM_CellPatternReference(benchmark::State& state)
 {
-    std::unique_ptr<vn_ColorRamp, void (*)(vn_ColorRamp*)> ramp(qk_ParamRecordOps().newRamp(10),
-                                                                qk_ParamRecordOps().freeRamp);
+    auto ramp = std::make_unique<vn_ColorRamp>(10);
     std::vector<std::pair<int, int>> points;
     uint32_t s = 3;
     auto rnd = [&s] { return int((s = s * 214013u + 2531011u) >> 16 & 0x7FFF); };
@@ -591,8 +588,7 @@ void BM_FormulaImage(benchmark::State& state)
 
 void BM_FormulaImageReference(benchmark::State& state)
 {
-    std::unique_ptr<vn_ColorRamp, void (*)(vn_ColorRamp*)> ramp(qk_ParamRecordOps().newRamp(10),
-                                                                qk_ParamRecordOps().freeRamp);
+    auto ramp = std::make_unique<vn_ColorRamp>(10);
     std::vector<float> field(size_t(kSide) * kSide);
     std::vector<uint32_t> out(field.size());
     for (auto _ : state)
@@ -718,8 +714,7 @@ void BM_NoiseWarpBlurBump(benchmark::State& state)
 
 void BM_NoiseWarpBlurBumpReference(benchmark::State& state)
 {
-    std::unique_ptr<vn_ColorRamp, void (*)(vn_ColorRamp*)> ramp(qk_ParamRecordOps().newRamp(2),
-                                                                qk_ParamRecordOps().freeRamp);
+    auto ramp = std::make_unique<vn_ColorRamp>(2);
     std::vector<uint32_t> a(size_t(kSide) * kSide), b(a.size()), columns;
     for (auto _ : state)
     {

@@ -376,6 +376,8 @@ public:
     int CurrentCursor();
     void SetCurrentCursor(int resource);
     bool EditBoxActive() { return ActiveEditBox(nullptr) != nullptr; }
+    // A text field of the window's UI (a dialog's or a panel's edit) has the keyboard.
+    bool TextFieldHasFocus() { return uiTextEntry; }
     void SetActiveEditBox(vn_Animation* behaviour, vn_Object* object);
     // The active edit box while its behaviour and object live and the behaviour runs; otherwise
     // the registration is dropped and the answer is null.

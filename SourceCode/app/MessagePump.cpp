@@ -500,8 +500,8 @@ void CPlenwickApp::HandleNetworkMessage(MSG& msg)
         break;
     case kMsgNetActivation:
         // Only the session host's activations are applied (a joined player never sends any).
-        if (fromHost && first && window && window->scene && qk_BehaviourHooks().netActivation)
-            qk_BehaviourHooks().netActivation(window->scene, first->bytes.data(), first->bytes.size());
+        if (fromHost && first && window && window->scene)
+            qk_BehaviourHooks().ApplyNetActivation(window->scene, first->bytes.data(), first->bytes.size());
         break;
     default:
         // The guarded group: camera states and views, byte arrays, scene records, texts.

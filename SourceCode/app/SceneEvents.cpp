@@ -197,7 +197,7 @@ void CMainApplication::EndTextEntry()
     vn_Animation* a = ActiveEditBox(&object);
     editBoxBehaviour = editBoxObject = 0;
     // The stop event lets scripts read the entered "Value".
-    if (a && qk_BehaviourHooks().stop) qk_BehaviourHooks().stop(a, object);
+    if (a) qk_BehaviourHooks().Stop(a, object);
 }
 
 void CMainApplication::HandleTextEntryKey(const MSG& msg)

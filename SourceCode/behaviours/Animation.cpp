@@ -57,6 +57,34 @@ bool vn_Animation::ReadAfterKind(vn_FieldReader& reader, const vn_ReadContext& c
     return true;
 }
 
+bool vn_BehaviourRunner::Animate(vn_Animation* animation, vn_AnimateFlags& flags, bool& rebuilt,
+                                 vn_Object* object)
+{
+    return animation->Animate(flags, rebuilt, object);
+}
+
+void vn_BehaviourRunner::HandleEvent(vn_Animation* animation, int event, bool& rebuild, vn_Object* object,
+                                     vn_Object* other)
+{
+    animation->HandleActivationEvent(event, rebuild, object, other);
+}
+
+void vn_BehaviourRunner::Reset(vn_Animation* animation, vn_Object* object, bool& rebuild,
+                               bool& recomputeBounds)
+{
+    animation->Reset(object, rebuild, recomputeBounds);
+}
+
+void vn_BehaviourRunner::Stop(vn_Animation* animation, vn_Object* object)
+{
+    animation->Stop(object);
+}
+
+bool vn_BehaviourRunner::ApplyNetActivation(CSceneMgr* scene, const uint8_t* bytes, size_t size)
+{
+    return qk_ApplyNetActivation(scene, bytes, size);
+}
+
 namespace
 {
 class BehavioursSceneSeam final : public vn_SceneBehaviours
@@ -78,16 +106,8 @@ public:
 
 void qk_InstallBehaviours()
 {
-    vn_BehaviourHooks& hooks = qk_BehaviourHooks();
-    hooks.animate = [](vn_Animation* animation, vn_AnimateFlags& flags, bool& rebuilt, vn_Object* object)
-    { return animation->Animate(flags, rebuilt, object); };
-    hooks.handleEvent =
-        [](vn_Animation* animation, int event, bool& rebuild, vn_Object* object, vn_Object* other)
-    { animation->HandleActivationEvent(event, rebuild, object, other); };
-    hooks.reset = [](vn_Animation* animation, vn_Object* object, bool& rebuild, bool& bounds)
-    { animation->Reset(object, rebuild, bounds); };
-    hooks.stop = [](vn_Animation* animation, vn_Object* object) { animation->Stop(object); };
-    hooks.netActivation = qk_ApplyNetActivation;
+    static vn_BehaviourRunner runner;
+    qk_SetBehaviourHooks(&runner);
     qk_InstallParamDrivers();
     qk_InstallKeysAndPath();
     qk_InstallMotion();

@@ -106,6 +106,18 @@ void qk_InstallSoundBehaviours();
 void qk_InstallSceneKinds();
 void qk_InstallTextEntry();
 void qk_InstallColourBehaviours();
+// The behaviours' side of the object's events and evaluation (vn_Animation's Animate,
+// HandleActivationEvent, Reset, Stop and qk_ApplyNetActivation); tests derive from it to watch it.
+class vn_BehaviourRunner : public vn_BehaviourHooks
+{
+public:
+    bool Animate(vn_Animation* animation, vn_AnimateFlags& flags, bool& rebuilt, vn_Object* object) override;
+    void HandleEvent(vn_Animation* animation, int event, bool& rebuild, vn_Object* object,
+                     vn_Object* other) override;
+    void Reset(vn_Animation* animation, vn_Object* object, bool& rebuild, bool& recomputeBounds) override;
+    void Stop(vn_Animation* animation, vn_Object* object) override;
+    bool ApplyNetActivation(CSceneMgr* scene, const uint8_t* bytes, size_t size) override;
+};
 // vn_SceneBehaviours::ScreenBehaviour: one behaviour of a screen object's scan run again by its
 // draw, or with drawText the edit box's text (TextEntry.cpp).
 void qk_RunScreenBehaviour(vn_Object* object, vn_Animation* behaviour, int view, bool drawText);

@@ -310,18 +310,3 @@ uint32_t vn_ColorRamp::LookupArgb(float x)
     const uint32_t c = Lookup(x);
     return 0xFF000000u | (c & 0xFF) << 16 | (c & 0xFF00) | ((c >> 16) & 0xFF);
 }
-
-void qk_InstallColorRampOps()
-{
-    vn_ParamRecordOps& ops = qk_ParamRecordOps();
-    ops.newRamp = [](int preset) { return new vn_ColorRamp(preset); };
-    ops.copyRamp = [](const vn_ColorRamp* r) { return r ? new vn_ColorRamp(*r) : nullptr; };
-    ops.freeRamp = [](vn_ColorRamp* r) { delete r; };
-    ops.readRamp = [](vn_ColorRamp* r, vn_FieldReader& reader) { return r && r->ReadFromFields(reader); };
-}
-
-// Any program that holds ramps has them installed before main.
-namespace
-{
-const bool g_rampOpsInstalled = (qk_InstallColorRampOps(), true);
-} // namespace

@@ -66,7 +66,3 @@ struct vn_ColorRamp
 private:
     uint32_t HlsColor(int pointIndex) const;
 };
-
-// Fills the colour-ramp entries of qk_ParamRecordOps() (done before main in any program that
-// links the ramps; a program that reads parameters without touching ramps calls it itself).
-void qk_InstallColorRampOps();

@@ -245,23 +245,8 @@ float vn_Curve::Evaluate(float t, float scale)
     return float(r);
 }
 
-void qk_InstallCurveOps()
+void vn_Curve::MapY(float scale, float offset)
 {
-    vn_ParamRecordOps& ops = qk_ParamRecordOps();
-    ops.newCurve = [](int presetNumber) { return new vn_Curve(presetNumber); };
-    ops.copyCurve = [](const vn_Curve* c) { return c ? new vn_Curve(*c) : nullptr; };
-    ops.freeCurve = [](vn_Curve* c) { delete c; };
-    ops.readCurve = [](vn_Curve* c, vn_FieldReader& reader) { return c && c->ReadFromFields(reader); };
-    ops.mapCurveY = [](vn_Curve* c, float scale, float offset)
-    {
-        if (!c) return;
-        for (vn_CurvePoint& p : c->points)
-            p.y = p.y * scale + offset;
-    };
+    for (vn_CurvePoint& p : points)
+        p.y = p.y * scale + offset;
 }
-
-// Any program that holds curves has them installed before main.
-namespace
-{
-const bool g_curveOpsInstalled = (qk_InstallCurveOps(), true);
-} // namespace

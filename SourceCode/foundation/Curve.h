@@ -52,11 +52,9 @@ struct vn_Curve
     float Evaluate(float t, float scale);
 
     void SetPoints(std::initializer_list<vn_CurvePoint> list);
+    // Every point's y becomes y * scale + offset.
+    void MapY(float scale, float offset);
 };
 
 // t < 0.5: (2t)^g / 2, otherwise 1 - (2 - 2t)^g / 2.
 double ComputeGain(double g, double t);
-
-// Fills the curve entries of qk_ParamRecordOps() (done before main in any program that links the
-// curves; a program that reads parameters without touching curves calls it itself).
-void qk_InstallCurveOps();

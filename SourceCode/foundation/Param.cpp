@@ -13,6 +13,7 @@
 #include "foundation/AppContext.h"
 #include "foundation/ReadContext.h"
 #include "foundation/SceneSeam.h"
+#include "foundation/SeamSlot.h"
 #include "foundation/TextFormat.h"
 #include "foundation/Utility.h"
 #include "win32/CRuntime.h"
@@ -147,18 +148,14 @@ int qk_ParamPlugInKind(int type)
     }
 }
 
-vn_ParamRecordOps& qk_ParamRecordOps()
+vn_ProcImage* vn_ParamRecordOps::CopyImage(const vn_ProcImage&)
 {
-    static vn_ParamRecordOps ops;
-    return ops;
+    return nullptr;
 }
 
-// Whatever reads parameters gets the ramp and curve entries: naming the installers here links
-// them in even when a program never names those records itself.
-namespace
-{
-const bool g_recordOpsInstalled = (qk_InstallColorRampOps(), qk_InstallCurveOps(), true);
-} // namespace
+void vn_ParamRecordOps::FreeImage(vn_ProcImage*) {}
+
+VN_SEAM_ACCESSORS(vn_ParamRecordOps, qk_ParamRecordOps, qk_SetParamRecordOps)
 
 void vn_ParamDef::Init(int type, const char* name_, const char* defaultText_, const char* key_,
                        float minimum_, float maximum_, uint32_t flags_)
@@ -194,17 +191,16 @@ std::string vn_Param::Name() const
 
 void vn_Param::FreeOwned()
 {
-    vn_ParamRecordOps& ops = qk_ParamRecordOps();
     qk_SetString(&text, nullptr);
-    if (ramp && ops.freeRamp) ops.freeRamp(ramp);
+    delete ramp;
     ramp = nullptr;
-    if (curve && ops.freeCurve) ops.freeCurve(curve);
+    delete curve;
     curve = nullptr;
     delete points;
     points = nullptr;
     delete triples;
     triples = nullptr;
-    if (image && ops.freeImage) ops.freeImage(image);
+    if (image) qk_ParamRecordOps().FreeImage(image);
     image = nullptr;
 }
 
@@ -222,25 +218,23 @@ void vn_Param::CopyFrom(const vn_Param& source)
 {
     if (this == &source) return;
     Destroy();
-    vn_ParamRecordOps& ops = qk_ParamRecordOps();
     valueType = source.valueType;
     definition = source.definition;
     ownsDefinition = 0;
     value = source.value;
     second = source.second;
     if (source.text) qk_SetString(&text, source.text);
-    if (source.ramp && ops.copyRamp) ramp = ops.copyRamp(source.ramp);
-    if (source.curve && ops.copyCurve) curve = ops.copyCurve(source.curve);
+    if (source.ramp) ramp = new vn_ColorRamp(*source.ramp);
+    if (source.curve) curve = new vn_Curve(*source.curve);
     if (source.points) points = new vn_IntPointList(*source.points);
     if (source.triples) triples = new vn_IntTripleList(*source.triples);
-    if (source.image && ops.copyImage) image = ops.copyImage(source.image);
+    if (source.image) image = qk_ParamRecordOps().CopyImage(*source.image);
 }
 
 void vn_Param::SetFromText(const char* source, float size)
 {
     if (!source) source = definition ? definition->defaultText : nullptr;
     if (!source) return;
-    vn_ParamRecordOps& ops = qk_ParamRecordOps();
     const int type = valueType;
     if (qk_IsIntParamType(type))
     {
@@ -283,31 +277,29 @@ void vn_Param::SetFromText(const char* source, float size)
     case VN_PT_RAMP:
     case VN_PT_RAMP14:
     {
-        if (!ops.newRamp) break;
         vn_ColorRamp* made = nullptr;
         if (strchr(source, ','))
         {
-            made = ops.newRamp(0);
-            if (made && ops.readRamp) qk_ReadRecordFromText(made, nullptr, source);
+            made = new vn_ColorRamp(0);
+            qk_ReadRecordFromText(made, nullptr, source);
         }
         else
-            made = ops.newRamp(TextInt(source));
-        if (ramp && ops.freeRamp) ops.freeRamp(ramp);
+            made = new vn_ColorRamp(TextInt(source));
+        delete ramp;
         ramp = made;
         break;
     }
     case VN_PT_CURVE:
     {
-        if (!ops.newCurve) break;
         vn_Curve* made = nullptr;
         if (strchr(source, '|'))
         {
-            made = ops.newCurve(0);
-            if (made && ops.readCurve) qk_ReadRecordFromText(nullptr, made, source);
+            made = new vn_Curve(0);
+            qk_ReadRecordFromText(nullptr, made, source);
         }
         else
-            made = ops.newCurve(TextInt(source));
-        if (curve && ops.freeCurve) ops.freeCurve(curve);
+            made = new vn_Curve(TextInt(source));
+        delete curve;
         curve = made;
         break;
     }
@@ -376,7 +368,6 @@ bool vn_Param::SetFromValue(int kind, const vn_ParamData* data)
 {
     const int type = valueType;
     if (!data || qk_ParamPlugInKind(type) == VN_PK_NONE) return false;
-    vn_ParamRecordOps& ops = qk_ParamRecordOps();
     if (kind == VN_PK_TEXT && !data->text && type != VN_PT_COLOR && type != VN_PT_COLOR13 &&
         type != VN_PT_INTPAIR && type != VN_PT_INTPAIR18)
         return false;
@@ -448,22 +439,22 @@ bool vn_Param::SetFromValue(int kind, const vn_ParamData* data)
     case VN_PT_RAMP:
     case VN_PT_RAMP14:
         if (kind != VN_PK_RAMP) return true;
-        if (!data->ramp || !ops.copyRamp) return false;
+        if (!data->ramp) return false;
         // The plug-in keeps its ramp; the value owns a copy of it.
         if (data->ramp != ramp)
         {
-            vn_ColorRamp* copy = ops.copyRamp(data->ramp);
-            if (ramp && ops.freeRamp) ops.freeRamp(ramp);
+            vn_ColorRamp* copy = new vn_ColorRamp(*data->ramp);
+            delete ramp;
             ramp = copy;
         }
         return true;
     case VN_PT_CURVE:
         if (kind != VN_PK_CURVE) return true;
-        if (!data->curve || !ops.copyCurve) return false;
+        if (!data->curve) return false;
         if (data->curve != curve)
         {
-            vn_Curve* copy = ops.copyCurve(data->curve);
-            if (curve && ops.freeCurve) ops.freeCurve(curve);
+            vn_Curve* copy = new vn_Curve(*data->curve);
+            delete curve;
             curve = copy;
         }
         return true;

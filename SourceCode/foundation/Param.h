@@ -142,25 +142,20 @@ union vn_ParamData
     vn_Curve* curve;
 };
 
-// Colour ramps, response curves and nested procedural images are records of other components;
-// these operations reach them. The ramp and curve entries are filled by the foundation itself,
-// the image entries by the procedural image maker at start-up. A missing entry means the
-// record is not available: values of that type then hold no record.
-struct vn_ParamRecordOps
+// Nested procedural images in parameter values are records of the image maker; these operations
+// reach them (the image maker installs its own at start-up). The default holds no image: a copy
+// gives none and there is nothing to free, since only the image maker makes them. Ramps and
+// curves are the foundation's own records (foundation/ColorRamp.h, foundation/Curve.h).
+class vn_ParamRecordOps
 {
-    vn_ColorRamp* (*newRamp)(int preset) = nullptr;
-    vn_ColorRamp* (*copyRamp)(const vn_ColorRamp*) = nullptr;
-    void (*freeRamp)(vn_ColorRamp*) = nullptr;
-    bool (*readRamp)(vn_ColorRamp*, vn_FieldReader&) = nullptr;
-    vn_Curve* (*newCurve)(int preset) = nullptr;
-    vn_Curve* (*copyCurve)(const vn_Curve*) = nullptr;
-    void (*freeCurve)(vn_Curve*) = nullptr;
-    bool (*readCurve)(vn_Curve*, vn_FieldReader&) = nullptr;
-    void (*mapCurveY)(vn_Curve*, float scale, float offset) = nullptr; // y = y * scale + offset
-    vn_ProcImage* (*copyImage)(const vn_ProcImage*) = nullptr;
-    void (*freeImage)(vn_ProcImage*) = nullptr;
+public:
+    virtual ~vn_ParamRecordOps() = default;
+    virtual vn_ProcImage* CopyImage(const vn_ProcImage& source);
+    virtual void FreeImage(vn_ProcImage* image);
 };
+// Never null: the default until an implementation is installed (null puts the default back).
 vn_ParamRecordOps& qk_ParamRecordOps();
+void qk_SetParamRecordOps(vn_ParamRecordOps* ops);
 
 struct vn_Param
 {

@@ -9,6 +9,8 @@
 #include <cfloat>
 #include <cstring>
 
+#include "foundation/ColorRamp.h"
+#include "foundation/Curve.h"
 #include "foundation/Kinds.h"
 #include "foundation/ReadContext.h"
 #include "foundation/FieldReader.h"
@@ -34,16 +36,14 @@ void ReplaceChars(char* text, const char* from, const char* to)
 // Reads a ramp or a curve from a default text holding its fields.
 void qk_ReadRecordFromText(vn_ColorRamp* ramp, vn_Curve* curve, const char* text)
 {
-    vn_ParamRecordOps& ops = qk_ParamRecordOps();
     vn_FieldReader reader;
     reader.SetText(text);
-    if (ramp && ops.readRamp) ops.readRamp(ramp, reader);
-    if (curve && ops.readCurve) ops.readCurve(curve, reader);
+    if (ramp) ramp->ReadFromFields(reader);
+    if (curve) curve->ReadFromFields(reader);
 }
 
 bool vn_Param::ReadFromFields(vn_FieldReader& reader, const vn_ReadContext& context)
 {
-    vn_ParamRecordOps& ops = qk_ParamRecordOps();
     const int type = valueType;
     // A value whose field is missing (the line ended early) keeps what it had.
     if (qk_IsIntParamType(type))
@@ -117,11 +117,11 @@ bool vn_Param::ReadFromFields(vn_FieldReader& reader, const vn_ReadContext& cont
     }
     case VN_PT_RAMP:
     case VN_PT_RAMP14:
-        if (!ramp && ops.newRamp) ramp = ops.newRamp(0);
-        return ramp && ops.readRamp && ops.readRamp(ramp, reader);
+        if (!ramp) ramp = new vn_ColorRamp(0);
+        return ramp->ReadFromFields(reader);
     case VN_PT_CURVE:
-        if (!curve && ops.newCurve) curve = ops.newCurve(0);
-        return curve && ops.readCurve && ops.readCurve(curve, reader);
+        if (!curve) curve = new vn_Curve(0);
+        return curve->ReadFromFields(reader);
     case VN_PT_POINTS:
     {
         int32_t count = 0;
@@ -388,13 +388,12 @@ public:
             const VersionRule& rule = *m_Rules[r];
             if (rule.action < SCALE || rule.action > MAP_VIEW || !Listed(rule.slots, slot)) continue;
             vn_Param* p = list.GetItem(slot);
-            vn_ParamRecordOps& ops = qk_ParamRecordOps();
             switch (rule.action)
             {
             case SCALE: p->value.f *= rule.a; break;
             case ADD: p->value.f += rule.a; break;
             case CURVE_Y:
-                if (p->curve && ops.mapCurveY) ops.mapCurveY(p->curve, rule.a, rule.b);
+                if (p->curve) p->curve->MapY(rule.a, rule.b);
                 break;
             case OLD_AMOUNTS:
                 m_Amounts[0] = p->value.f;

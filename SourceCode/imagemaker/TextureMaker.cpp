@@ -67,7 +67,7 @@ void vn_ImageLayerItem::InitParameters(CTextureMaker*)
         if (def->valueType == VN_PT_PROCIMAGE)
         {
             // The default text names what a user would start from; the nested image starts empty.
-            if (value->image) qk_ParamRecordOps().freeImage(value->image);
+            delete value->image;
             auto* nested = new vn_ProcImage;
             if (owner) nested->width = owner->width, nested->height = owner->height;
             value->image = nested;
@@ -494,6 +494,14 @@ vn_ProcImage* FindDefinition(CSceneMgr* scene, const char* name, int set)
     return maker ? maker->FindItem(name) : nullptr;
 }
 
+// The nested images of parameter values are the image maker's records.
+class ImageMakerRecords final : public vn_ParamRecordOps
+{
+public:
+    vn_ProcImage* CopyImage(const vn_ProcImage& source) override { return vn_ProcImage::CopyFrom(source); }
+    void FreeImage(vn_ProcImage* image) override { delete image; }
+};
+
 class ImageMakerSceneSeam final : public vn_SceneImageMaker
 {
 public:
@@ -556,10 +564,8 @@ public:
 
 void qk_InstallImageMaker()
 {
-    vn_ParamRecordOps& ops = qk_ParamRecordOps();
-    ops.copyImage = [](const vn_ProcImage* source)
-    { return source ? vn_ProcImage::CopyFrom(*source) : nullptr; };
-    ops.freeImage = [](vn_ProcImage* image) { delete image; };
+    static ImageMakerRecords records;
+    qk_SetParamRecordOps(&records);
     static ImageMakerSceneSeam seam;
     qk_SetSceneImageMaker(&seam);
 }

@@ -21,8 +21,7 @@
 namespace
 {
 // The script floor's player seam over the player window installed as the scene's: each entry is
-// the window's method of the same name, or the default's without a window. (The window does not
-// track a text field's focus, so TextFieldHasFocus keeps the default.)
+// the window's method of the same name, or the default's without a window.
 class vn_WindowScriptPlayer final : public vn_ScriptPlayer
 {
     template <class R, class... P, class... A>
@@ -99,6 +98,10 @@ public:
     bool EditBoxActive() override
     {
         return Forward(&CMainApplication::EditBoxActive, &vn_ScriptPlayer::EditBoxActive);
+    }
+    bool TextFieldHasFocus() override
+    {
+        return Forward(&CMainApplication::TextFieldHasFocus, &vn_ScriptPlayer::TextFieldHasFocus);
     }
     void SetActiveEditBox(vn_Animation* behaviour, vn_Object* object) override
     {

@@ -16,10 +16,12 @@
 #include <vector>
 
 #include "foundation/FramePhases.h"
+#include "foundation/SeamSlot.h"
 #include "foundation/Utility.h"
 #include "scene/KindRegistry.h"
 #include "scene/KindTable.h"
 #include "scene/Objects.h"
+#include "scene/ParticleSystem.h"
 #include "scene/SceneMgr.h"
 #include "scene/PhysicsWorld.h"
 #include "scene/ScenePhysics.h"
@@ -206,11 +208,33 @@ void MultiplyInto(D3DXMATRIX& target, const D3DXMATRIX& by)
 }
 } // namespace
 
-vn_BehaviourHooks& qk_BehaviourHooks()
+bool vn_BehaviourHooks::Animate(vn_Animation*, vn_AnimateFlags&, bool&, vn_Object*)
 {
-    static vn_BehaviourHooks hooks;
-    return hooks;
+    return true;
 }
+
+void vn_BehaviourHooks::HandleEvent(vn_Animation*, int, bool&, vn_Object*, vn_Object*) {}
+
+void vn_BehaviourHooks::Reset(vn_Animation* animation, vn_Object*, bool&, bool&)
+{
+    animation->ClearRunState();
+    D3DXMatrixIdentity(&animation->transform);
+}
+
+void vn_BehaviourHooks::Stop(vn_Animation*, vn_Object*) {}
+
+bool vn_BehaviourHooks::ApplyNetActivation(CSceneMgr*, const uint8_t*, size_t)
+{
+    return false;
+}
+
+vn_Object* vn_BehaviourHooks::FindCollidingObject(vn_Object* object, bool movingOnly)
+{
+    vn_ScenePhysics* physics = object->scene ? object->scene->physics.get() : nullptr;
+    return physics ? physics->FindCollidingObject(object, movingOnly) : nullptr;
+}
+
+VN_SEAM_ACCESSORS(vn_BehaviourHooks, qk_BehaviourHooks, qk_SetBehaviourHooks)
 
 bool qk_HasSceneEventCode(int event)
 {
@@ -247,7 +271,7 @@ void vn_Object::DispatchEvent(int event, const char* behaviourName, vn_Object* h
     }
 
     if (animations.empty()) return;
-    const vn_BehaviourHooks& hooks = qk_BehaviourHooks();
+    vn_BehaviourHooks& hooks = qk_BehaviourHooks();
     const bool everyBehaviour = !behaviourName || !*behaviourName ||
                                 (behaviourName[0] == '<' && std::strcmp(behaviourName, kAllBehaviours) == 0);
     const WantedName wanted(everyBehaviour ? "" : behaviourName);
@@ -265,7 +289,7 @@ void vn_Object::DispatchEvent(int event, const char* behaviourName, vn_Object* h
         const int here = position++;
         if (!everyBehaviour && !wanted.Selects(*animation, here)) continue;
         if (hitter && !qk_ObjectFromHandle(hitterSerial)) hitter = nullptr;
-        if (hooks.handleEvent) hooks.handleEvent(animation, event, rebuild, this, hitter);
+        hooks.HandleEvent(animation, event, rebuild, this, hitter);
     }
     if (rebuild && Alive(self)) RebuildGeometry(-1, true, 1.0f);
 }
@@ -328,7 +352,7 @@ bool vn_Object::EvaluateAnimations(bool rebuilt)
     vn_ScenePlayer& player = qk_ScenePlayer();
     const bool running = player.PlayState() == kPlayRunning;
     const uint32_t now = player.SceneClock();
-    const vn_BehaviourHooks& hooks = qk_BehaviourHooks();
+    vn_BehaviourHooks& hooks = qk_BehaviourHooks();
     vn_AnimateFlags changes;
     bool needsCollision = false;
     bool walkEnded = false;
@@ -348,7 +372,7 @@ bool vn_Object::EvaluateAnimations(bool rebuilt)
             if (on || qk_BehaviourKindHas(animation->kind, VN_BT_RUNS_WHEN_OFF))
             {
                 if (scene) ++scene->frameStats.animated;
-                const bool carryOn = hooks.animate ? hooks.animate(animation, changes, rebuilt, this) : true;
+                const bool carryOn = hooks.Animate(animation, changes, rebuilt, this);
                 if (!walkList.ObjectAlive()) return true;
                 if (!carryOn)
                 {
@@ -386,16 +410,15 @@ bool vn_Object::EvaluateAnimations(bool rebuilt)
         parent->RebuildGeometry(-1, true, 1.0f);
     if (!needsCollision || !walkList.ObjectAlive()) return true;
 
-    vn_ScenePhysics* physics = scene ? scene->physics.get() : nullptr;
     vn_Object* hit = nullptr;
-    if (physics || hooks.findCollidingObject)
+    if (scene)
     {
-        ++scene->frameStats.collisionTests;
+        // The frame's statistics count the physics world's queries.
+        if (scene->physics) ++scene->frameStats.collisionTests;
         scene->collisionMover = serial;
         scene->collisionMovingOnly = !changes.growParentBounds;
         const bool movingOnly = scene->collisionMovingOnly != 0;
-        hit = hooks.findCollidingObject ? hooks.findCollidingObject(this, movingOnly)
-                                        : physics->FindCollidingObject(this, movingOnly);
+        hit = hooks.FindCollidingObject(this, movingOnly);
         scene->collisionMovingOnly = 0;
         scene->collisionMover = 0;
     }
@@ -429,7 +452,7 @@ void vn_Object::ResetAnimations(const char* ownName, bool countersOnly, bool act
     inCollision = 0;
     groupTime = kNoGroupTime;
 
-    const vn_BehaviourHooks& hooks = qk_BehaviourHooks();
+    vn_BehaviourHooks& hooks = qk_BehaviourHooks();
     bool rebuild = false;
     const bool every = !ownName || !*ownName;
     const BehaviourWalk walkList(this);
@@ -445,15 +468,9 @@ void vn_Object::ResetAnimations(const char* ownName, bool countersOnly, bool act
             animation->RepeatsDone = 0;
             continue;
         }
-        if (hooks.reset)
-            hooks.reset(animation, this, rebuild, recompute);
-        else
-        {
-            animation->ClearRunState();
-            D3DXMatrixIdentity(&animation->transform);
-        }
-        if (activate && walkList.ObjectAlive() && (animation = walkList.Live(k)) && hooks.handleEvent)
-            hooks.handleEvent(animation, VN_EVENT_START, rebuild, this, nullptr);
+        hooks.Reset(animation, this, rebuild, recompute);
+        if (activate && walkList.ObjectAlive() && (animation = walkList.Live(k)))
+            hooks.HandleEvent(animation, VN_EVENT_START, rebuild, this, nullptr);
     }
     if (!walkList.ObjectAlive()) return;
 
@@ -471,7 +488,7 @@ void vn_Object::ResetAnimations(const char* ownName, bool countersOnly, bool act
         GetTopParent()->ComputeBounds(true);
         scene->boundsUpdateObject = nullptr;
     }
-    if (qk_KindHas(kind, VN_KT_EMITTER) && hooks.resetEmitter) hooks.resetEmitter(this, countersOnly);
+    if (qk_KindHas(kind, VN_KT_EMITTER)) qk_ResetEmitter(this, countersOnly);
 }
 
 bool vn_Object::SetGroupTime(float time, bool honourIgnore, bool clear)

@@ -35,29 +35,33 @@ inline vn_BoundsDeferral& qk_BoundsDeferral()
     return deferral;
 }
 
-struct vn_BehaviourHooks
+// What the object's events and evaluation ask of its behaviours; the behaviours install theirs
+// (qk_InstallBehaviours), tests their own. The default runs none: a frame's walk carries on, an
+// event or a stop does nothing, a reset clears the behaviour's run state and transform, and a
+// broadcast activation is dropped.
+class vn_BehaviourHooks
 {
+public:
+    virtual ~vn_BehaviourHooks() = default;
     // vn_Animation::Animate: false ends the object's walk for this frame.
-    bool (*animate)(vn_Animation* animation, vn_AnimateFlags& flags, bool& rebuilt,
-                    vn_Object* object) = nullptr;
+    virtual bool Animate(vn_Animation* animation, vn_AnimateFlags& flags, bool& rebuilt, vn_Object* object);
     // vn_Animation::HandleActivationEvent; rebuild is set when the object's mesh must be rebuilt.
-    void (*handleEvent)(vn_Animation* animation, int event, bool& rebuild, vn_Object* object,
-                        vn_Object* other) = nullptr;
+    virtual void HandleEvent(vn_Animation* animation, int event, bool& rebuild, vn_Object* object,
+                             vn_Object* other);
     // vn_Animation::Reset; may ask for a mesh rebuild or the root's bounds.
-    void (*reset)(vn_Animation* animation, vn_Object* object, bool& rebuild, bool& recomputeBounds) = nullptr;
+    virtual void Reset(vn_Animation* animation, vn_Object* object, bool& rebuild, bool& recomputeBounds);
     // vn_Animation::Stop: the behaviour stops with its stop event.
-    void (*stop)(vn_Animation* animation, vn_Object* object) = nullptr;
-    // The particle emitters' part of a reset: with countersOnly only the emission clock and the
-    // repeat count start over, else every particle goes (the particle systems fill it).
-    void (*resetEmitter)(vn_Object* emitter, bool countersOnly) = nullptr;
+    virtual void Stop(vn_Animation* animation, vn_Object* object);
     // A behaviour activation the session host broadcast (the zero-terminated text
     // "event,object,behaviour"), applied to the scene; false when it was dropped.
-    bool (*netActivation)(CSceneMgr* scene, const uint8_t* bytes, size_t size) = nullptr;
-    // The collision query of an evaluation, in place of the physics world's when installed
-    // (tests script it): the object hit, with the scene's lastCollidingObject set, or null.
-    vn_Object* (*findCollidingObject)(vn_Object* object, bool movingOnly) = nullptr;
+    virtual bool ApplyNetActivation(CSceneMgr* scene, const uint8_t* bytes, size_t size);
+    // The collision query of an evaluation: the object hit, with the scene's lastCollidingObject
+    // set, or null. The default asks the scene's physics world (none: no hit); tests script it.
+    virtual vn_Object* FindCollidingObject(vn_Object* object, bool movingOnly);
 };
+// Never null: the default until an implementation is installed (null puts the default back).
 vn_BehaviourHooks& qk_BehaviourHooks();
+void qk_SetBehaviourHooks(vn_BehaviourHooks* hooks);
 // Whether the player's scene event table holds Lisp code for the event.
 bool qk_HasSceneEventCode(int event);
 

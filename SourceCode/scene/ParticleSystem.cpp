@@ -700,19 +700,20 @@ void qk_InstallParticleHooks()
 {
     static EmitterParticles particles;
     qk_SetSceneParticles(&particles);
-    qk_BehaviourHooks().resetEmitter = [](vn_Object* object, bool countersOnly)
+}
+
+void qk_ResetEmitter(vn_Object* emitter, bool countersOnly)
+{
+    vn_ParticleSystem* state = qk_ParticleSystem(emitter);
+    if (!state) return;
+    if (countersOnly)
     {
-        vn_ParticleSystem* state = qk_ParticleSystem(object);
-        if (!state) return;
-        if (countersOnly)
-        {
-            state->lastUpdate = 0;
-            state->loopPosition = 0;
-            state->loopsDone = 0;
-        }
-        else if (state->Busy())
-            state->rebuildPending = true;
-        else
-            state->Clear();
-    };
+        state->lastUpdate = 0;
+        state->loopPosition = 0;
+        state->loopsDone = 0;
+    }
+    else if (state->Busy())
+        state->rebuildPending = true;
+    else
+        state->Clear();
 }

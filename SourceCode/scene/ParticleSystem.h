@@ -133,5 +133,8 @@ vn_ParticleSystem* qk_ParticleSystem(vn_Object* object);
 // Releases the point vertex buffers of every emitter of the scene (device loss); each is made
 // again by its next draw.
 void qk_ReleaseParticleBuffers(CSceneMgr* scene);
-// The emitters' particles behind the scene's particle seam (update, draw) and the emitters' reset.
+// The emitters' particles behind the scene's particle seam (update, draw).
 void qk_InstallParticleHooks();
+// An emitter's part of a behaviour reset: with countersOnly only the emission clock and the
+// repeat count start over, else every particle goes (once the update or draw under way ends).
+void qk_ResetEmitter(vn_Object* emitter, bool countersOnly);

@@ -30,13 +30,13 @@ int TriggerAnimation(vn_Object* object, const char* name, bool second)
     object = vn_ApiObject(object);
     if (!object || object->animations.empty()) return 0;
     const uint64_t owner = qk_HandleOf(object);
-    const vn_BehaviourHooks& hooks = qk_BehaviourHooks();
+    vn_BehaviourHooks& hooks = qk_BehaviourHooks();
     bool rebuild = false;
     for (uint64_t serial : Matching(object, name))
     {
         if (!qk_ObjectFromHandle(owner)) return 1;
-        if (vn_Animation* b = qk_AnimationFromHandle(serial); b && hooks.handleEvent)
-            hooks.handleEvent(b, second ? VN_EVENT_UNTRIGGER : VN_EVENT_TRIGGER, rebuild, object, nullptr);
+        if (vn_Animation* b = qk_AnimationFromHandle(serial))
+            hooks.HandleEvent(b, second ? VN_EVENT_UNTRIGGER : VN_EVENT_TRIGGER, rebuild, object, nullptr);
     }
     if (rebuild && qk_ObjectFromHandle(owner)) object->RebuildGeometry(-1, true, 1.0f);
     return 1;
@@ -106,7 +106,7 @@ bool AnimationOnOff(vn_Object* object, const char* name, bool on, int othersMode
         changed.push_back({b->serial, now});
     }
     const uint64_t owner = qk_HandleOf(object);
-    const vn_BehaviourHooks& hooks = qk_BehaviourHooks();
+    vn_BehaviourHooks& hooks = qk_BehaviourHooks();
     bool rebuild = false;
     for (const auto& [serial, now] : changed)
     {
@@ -115,8 +115,8 @@ bool AnimationOnOff(vn_Object* object, const char* name, bool on, int othersMode
         if (!b) continue;
         if (!now)
             b->LastClock = 0;
-        else if (hooks.handleEvent)
-            hooks.handleEvent(b, VN_EVENT_START, rebuild, object, nullptr);
+        else
+            hooks.HandleEvent(b, VN_EVENT_START, rebuild, object, nullptr);
     }
     if (rebuild && qk_ObjectFromHandle(owner)) object->RebuildGeometry(-1, true, 1.0f);
     return true;

@@ -3,6 +3,7 @@
 #include "ShellFixture.h"
 #include "foundation/Files.h"
 #include "foundation/Kinds.h"
+#include "foundation/SeamSlot.h"
 #include "scene/ObjectEvents.h"
 #include "scene/Objects.h"
 #include "scene/SceneMgr.h"
@@ -136,8 +137,14 @@ TEST_F(EventsTest, PickClimbsTwoNestedGroups)
     record = &activated;
     for (vn_Object* o : {outer, inner, leaf})
         o->AddNewAnimation(VN_BEH_MOVE);
-    qk_BehaviourHooks().handleEvent = [](vn_Animation*, int event, bool&, vn_Object* o, vn_Object*)
-    { record->push_back(o->name + "/" + std::to_string(event)); };
+    struct RecordingHooks : vn_BehaviourHooks
+    {
+        void HandleEvent(vn_Animation*, int event, bool&, vn_Object* o, vn_Object*) override
+        {
+            record->push_back(o->name + "/" + std::to_string(event));
+        }
+    } recorder;
+    vn_SeamInstall<vn_BehaviourHooks> hooks(qk_BehaviourHooks, qk_SetBehaviourHooks, &recorder);
     window_->pickObjectAt = [leaf](int, int) { return leaf; };
     window_->PickObject(1, 2);
     EXPECT_EQ(runs.size(), 3u);
@@ -149,7 +156,6 @@ TEST_F(EventsTest, PickClimbsTwoNestedGroups)
     activated.clear();
     window_->SetEventCode(VN_EVENT_OBJECT_PICK, "nil");
     window_->PickObject(1, 2);
-    qk_BehaviourHooks().handleEvent = nullptr;
     EXPECT_EQ(runs.size(), 1u);
     EXPECT_TRUE(activated.empty());
 }

@@ -11,6 +11,7 @@
 #include "app/Internet.h"
 #include "app/WebConnect.h"
 #include "foundation/Package.h"
+#include "foundation/SeamSlot.h"
 #include "scene/ObjectEvents.h"
 #include "scene/Views.h"
 #include "foundation/DeviceServices.h"
@@ -219,15 +220,18 @@ TEST_F(InternetPumpTest, ActivationsTravelFromTheHostToJoinedPlayers)
 
     // The player joins another host: the host's activation reaches the behaviours with the
     // player's scene; the joined player broadcasts nothing.
-    const vn_BehaviourHooks saved = qk_BehaviourHooks();
     g_received = Received{};
-    qk_BehaviourHooks().netActivation = [](CSceneMgr* scene, const uint8_t* bytes, size_t size)
+    struct ReceivingHooks : vn_BehaviourHooks
     {
-        g_received.scene = scene;
-        g_received.bytes.assign(reinterpret_cast<const char*>(bytes), size);
-        ++g_received.calls;
-        return true;
-    };
+        bool ApplyNetActivation(CSceneMgr* scene, const uint8_t* bytes, size_t size) override
+        {
+            g_received.scene = scene;
+            g_received.bytes.assign(reinterpret_cast<const char*>(bytes), size);
+            ++g_received.calls;
+            return true;
+        }
+    } receiver;
+    vn_SeamInstall<vn_BehaviourHooks> hooks(qk_BehaviourHooks, qk_SetBehaviourHooks, &receiver);
     CInternet host;
     host.port = 0;
     host.post = [](UINT, WPARAM w, LPARAM l)
@@ -250,6 +254,5 @@ TEST_F(InternetPumpTest, ActivationsTravelFromTheHostToJoinedPlayers)
     EXPECT_EQ(g_received.bytes, sent);
     app_->internet->Close();
     host.Close();
-    qk_BehaviourHooks() = saved;
 }
 } // namespace

@@ -24,6 +24,18 @@
 
 namespace behaviourtest
 {
+// The behaviours' own hooks, each event handed to a behaviour written first as "name:event"
+// (the behaviour's display name) into events while it is set.
+struct EventRecorder : vn_BehaviourRunner
+{
+    void HandleEvent(vn_Animation* a, int event, bool& rebuild, vn_Object* object, vn_Object* other) override
+    {
+        if (events) events->push_back(a->GetDisplayName() + ":" + std::to_string(event));
+        vn_BehaviourRunner::HandleEvent(a, event, rebuild, object, other);
+    }
+    std::vector<std::string>* events = nullptr;
+};
+
 struct SentMessage
 {
     uint32_t kind;

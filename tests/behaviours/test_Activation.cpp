@@ -167,7 +167,7 @@ TEST_P(NetActivation, ReceiverAppliesOnlyWellFormedEvents)
     const NetCase& c = GetParam();
     Mode(3);
     rotate->name = "Rot,ate";
-    const bool result = qk_BehaviourHooks().netActivation(
+    const bool result = qk_BehaviourHooks().ApplyNetActivation(
         scene, reinterpret_cast<const uint8_t*>(c.bytes.data()), c.bytes.size());
     EXPECT_EQ(result, c.applied);
     EXPECT_EQ(rotate->Started, c.applied);

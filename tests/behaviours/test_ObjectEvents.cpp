@@ -4,9 +4,11 @@
 // delete their object, a behaviour or the whole scene in the middle of a walk.
 #include <cfloat>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "foundation/SeamSlot.h"
 #include "scene/ScenePhysics.h"
 #include "tests/behaviours/BehaviourFixture.h"
 
@@ -24,12 +26,33 @@ void RecordEvent(vn_Animation* a, int event, bool&, vn_Object* object, vn_Object
     if (g_onEvent && *g_onEvent) (*g_onEvent)(a, event, object);
 }
 
+// The behaviours' own hooks, with the events recorded in place of the activation rules once a
+// test asks, and the collision query scripted while one is set.
+struct TestHooks : vn_BehaviourRunner
+{
+    void HandleEvent(vn_Animation* a, int event, bool& rebuild, vn_Object* object, vn_Object* other) override
+    {
+        if (recording)
+            RecordEvent(a, event, rebuild, object, other);
+        else
+            vn_BehaviourRunner::HandleEvent(a, event, rebuild, object, other);
+    }
+    vn_Object* FindCollidingObject(vn_Object* object, bool movingOnly) override
+    {
+        return query ? query(object, movingOnly)
+                     : vn_BehaviourRunner::FindCollidingObject(object, movingOnly);
+    }
+    bool recording = false;
+    vn_Object* (*query)(vn_Object*, bool) = nullptr;
+};
+
 class ObjectEvents : public BehaviourTest
 {
 protected:
     void SetUp() override
     {
         BehaviourTest::SetUp();
+        installed.emplace(qk_BehaviourHooks, qk_SetBehaviourHooks, &hooks);
         g_log = &log;
         g_onEvent = &onEvent;
     }
@@ -37,10 +60,13 @@ protected:
     {
         g_log = nullptr;
         g_onEvent = nullptr;
+        installed.reset();
         BehaviourTest::TearDown();
     }
     // Events reach RecordEvent instead of the activation rules.
-    void Record() { qk_BehaviourHooks().handleEvent = RecordEvent; }
+    void Record() { hooks.recording = true; }
+    TestHooks hooks;
+    std::optional<vn_SeamInstall<vn_BehaviourHooks>> installed;
     std::vector<std::string> log;
     std::function<void(vn_Animation*, int, vn_Object*)> onEvent;
 };
@@ -296,7 +322,7 @@ TEST_F(Frames, HitsAreEdgeTriggered)
     ScriptedPhysics script;
     ScriptedPhysics* world = &script;
     g_world = world;
-    qk_BehaviourHooks().findCollidingObject = ScriptedQuery;
+    hooks.query = ScriptedQuery;
     vn_Object* o = Make(VN_OBJ_BOX, "Ball");
     vn_Object* wall = Make(VN_OBJ_BOX, "Wall");
     Add(o, VN_BEH_COLLISION_TRIGGER, "Hit");
@@ -317,7 +343,7 @@ TEST_F(Frames, HitsAreEdgeTriggered)
     o->EvaluateAnimations(false);
     EXPECT_EQ(log.size(), 2u);
     EXPECT_EQ(scene->collisionMover, 0u);
-    qk_BehaviourHooks().findCollidingObject = nullptr;
+    hooks.query = nullptr;
 }
 
 TEST_F(Frames, CollisionModeAsksForTheQuery)
@@ -325,7 +351,7 @@ TEST_F(Frames, CollisionModeAsksForTheQuery)
     ScriptedPhysics script;
     ScriptedPhysics* world = &script;
     g_world = world;
-    qk_BehaviourHooks().findCollidingObject = ScriptedQuery;
+    hooks.query = ScriptedQuery;
     vn_Object* o = Make(VN_OBJ_BOX, "Mover");
     vn_Animation* rotate = Add(o, VN_BEH_ROTATE);
     o->EvaluateAnimations(false);
@@ -337,7 +363,7 @@ TEST_F(Frames, CollisionModeAsksForTheQuery)
     SetIndex(sound, 1, 2); // Collision
     scene->FindObjectByName("Other")->EvaluateAnimations(false);
     EXPECT_EQ(world->queries, 2);
-    qk_BehaviourHooks().findCollidingObject = nullptr;
+    hooks.query = nullptr;
 }
 
 // ---- Resets, group time, lists

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -16,6 +17,7 @@
 #include "behaviours/BehaviourParams.h"
 #include "foundation/Curve.h"
 #include "foundation/DeviceServices.h"
+#include "foundation/SeamSlot.h"
 #include "generators/Rebuild.h"
 #include "tests/behaviours/BehaviourFixture.h"
 #include "win32/CRuntime.h"
@@ -38,15 +40,6 @@ public:
     bool textFocus = false, editBox = false, left = false;
 };
 
-// Every event a behaviour receives, as "name:event".
-std::vector<std::string>* g_received = nullptr;
-void (*g_handle)(vn_Animation*, int, bool&, vn_Object*, vn_Object*) = nullptr;
-void Record(vn_Animation* a, int event, bool& rebuild, vn_Object* object, vn_Object* other)
-{
-    if (g_received) g_received->push_back(a->GetDisplayName() + ":" + std::to_string(event));
-    g_handle(a, event, rebuild, object, other);
-}
-
 class Triggers : public BehaviourTest
 {
 protected:
@@ -55,17 +48,15 @@ protected:
         BehaviourTest::SetUp();
         testsupport::InstallPlayer(&input);
         input.scene = scene;
-        g_handle = qk_BehaviourHooks().handleEvent;
-        qk_BehaviourHooks().handleEvent = &Record;
-        g_received = &received;
+        installed.emplace(qk_BehaviourHooks, qk_SetBehaviourHooks, &recorder);
+        recorder.events = &received;
         door = Make(VN_OBJ_BOX, "Door");
         target = Add(door, VN_BEH_ROTATE, "Open");
         button = Make(VN_OBJ_BOX, "Button");
     }
     void TearDown() override
     {
-        qk_BehaviourHooks().handleEvent = g_handle;
-        g_received = nullptr;
+        installed.reset();
         BehaviourTest::TearDown();
     }
     // A trigger kind on the button aimed at the door's "Open", started.
@@ -101,6 +92,8 @@ protected:
     vn_Object* button = nullptr;
     vn_Animation* target = nullptr;
     std::vector<std::string> received;
+    behaviourtest::EventRecorder recorder;
+    std::optional<vn_SeamInstall<vn_BehaviourHooks>> installed;
 };
 using Events = std::vector<std::string>;
 

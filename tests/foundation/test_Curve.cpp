@@ -169,20 +169,24 @@ TEST(Curve, CopiesOwnTheirPoints)
 
 TEST(Curve, RampsAndCurvesAreTheParameterRecords)
 {
-    vn_ParamRecordOps& ops = qk_ParamRecordOps();
-    ASSERT_TRUE(ops.newCurve && ops.copyCurve && ops.freeCurve && ops.readCurve && ops.mapCurveY);
-    ASSERT_TRUE(ops.newRamp && ops.copyRamp && ops.freeRamp && ops.readRamp);
-    vn_Curve* c = ops.newCurve(4);
-    ops.mapCurveY(c, 0.5f, 0.0f); // (1, 1) becomes (1, 0.5)
-    EXPECT_NEAR(c->Evaluate(1.0f, 1.0f), 0.5f, 1e-6f);
-    vn_Curve* copy = ops.copyCurve(c);
-    EXPECT_EQ(copy->Evaluate(0.5f, 2.0f), c->Evaluate(0.5f, 2.0f));
-    ops.freeCurve(copy);
-    ops.freeCurve(c);
-    vn_ColorRamp* r = ops.newRamp(1);
-    vn_FieldReader reader;
-    reader.SetText("3,0,1,10,0,0,1,20,0,0,1,30,0,0");
-    EXPECT_TRUE(ops.readRamp(r, reader));
-    EXPECT_EQ(r->mode, 3);
-    ops.freeRamp(r);
+    vn_ParamDef curveDef, rampDef;
+    curveDef.Init(VN_PT_CURVE, "Weight", "4", nullptr, 0.0f, 0.0f, 0);
+    rampDef.Init(VN_PT_RAMP, "Colours", "3,0,1,10,0,0,1,20,0,0,1,30,0,0", nullptr, 0.0f, 0.0f, 0);
+    vn_Param curve, ramp;
+    curve.definition = &curveDef;
+    curve.valueType = VN_PT_CURVE;
+    curve.SetFromText(nullptr, 1.0f);
+    ASSERT_NE(curve.curve, nullptr);
+    curve.curve->MapY(0.5f, 0.0f); // (1, 1) becomes (1, 0.5)
+    EXPECT_NEAR(curve.curve->Evaluate(1.0f, 1.0f), 0.5f, 1e-6f);
+    vn_Param copy;
+    copy.CopyFrom(curve);
+    ASSERT_NE(copy.curve, nullptr);
+    EXPECT_NE(copy.curve, curve.curve);
+    EXPECT_EQ(copy.curve->Evaluate(0.5f, 2.0f), curve.curve->Evaluate(0.5f, 2.0f));
+    ramp.definition = &rampDef;
+    ramp.valueType = VN_PT_RAMP;
+    ramp.SetFromText(nullptr, 1.0f);
+    ASSERT_NE(ramp.ramp, nullptr);
+    EXPECT_EQ(ramp.ramp->mode, 3);
 }

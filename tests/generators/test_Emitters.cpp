@@ -4,8 +4,10 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <string>
 
+#include "foundation/SeamSlot.h"
 #include "generators/Generators.h"
 #include "scene/ObjectEvents.h"
 #include "scene/ParticleSystem.h"
@@ -121,7 +123,6 @@ protected:
     void SetUp() override
     {
         GeneratorTest::SetUp();
-        savedBehaviourHooks = qk_BehaviourHooks();
         player.clock = 1000;
         box = Make(VN_OBJ_BOX);
         D3DXMatrixTranslation(&box->local, 0, 0, 3);
@@ -141,11 +142,6 @@ protected:
         ASSERT_GT(templ->radius, 0.0f);
         scene->ResetNameIndex();
     }
-    void TearDown() override
-    {
-        qk_BehaviourHooks() = savedBehaviourHooks;
-        GeneratorTest::TearDown();
-    }
     // Frames of 16 ms until the particle has flown 3 units up (velocity 25, gravity -3).
     void Fly()
     {
@@ -160,14 +156,17 @@ protected:
         static std::function<void(vn_Object*)> f;
         return f;
     }
-    void HookHits()
+    // Hands each hit event to OnHit.
+    struct HitHooks : vn_BehaviourHooks
     {
-        qk_BehaviourHooks().handleEvent = [](vn_Animation*, int event, bool&, vn_Object* object, vn_Object*)
+        void HandleEvent(vn_Animation*, int event, bool&, vn_Object* object, vn_Object*) override
         {
             if (event == VN_EVENT_HIT && OnHit()) OnHit()(object);
-        };
-    }
-    vn_BehaviourHooks savedBehaviourHooks;
+        }
+    };
+    void HookHits() { hitHooks.emplace(qk_BehaviourHooks, qk_SetBehaviourHooks, &hits); }
+    HitHooks hits;
+    std::optional<vn_SeamInstall<vn_BehaviourHooks>> hitHooks;
     vn_Object* box = nullptr;
     vn_Object* emitter = nullptr;
 };

@@ -7,6 +7,7 @@
 #include <cfloat>
 #include <vector>
 
+#include "foundation/SeamSlot.h"
 #include "scene/ObjectEvents.h"
 #include "scene/PhysicsClass.h"
 #include "scene/PhysicsWorld.h"
@@ -20,19 +21,9 @@ protected:
     void SetUp() override
     {
         DrawTest::SetUp();
-        savedBehaviourHooks = qk_BehaviourHooks();
-        qk_BehaviourHooks().handleEvent = [](vn_Animation*, int event, bool&, vn_Object* object,
-                                             vn_Object* other) {
-            Events().push_back({event, object, other});
-        };
         Events().clear();
         ASSERT_TRUE(scene->InitPhysics());
         world = scene->physics.get();
-    }
-    void TearDown() override
-    {
-        qk_BehaviourHooks() = savedBehaviourHooks;
-        DrawTest::TearDown();
     }
     struct Event
     {
@@ -65,7 +56,15 @@ protected:
     // An object with one behaviour, so that its events reach the recording hook.
     void Listen(vn_Object* o, int kind = VN_BEH_MOVE) { o->AddNewAnimation(kind); }
 
-    vn_BehaviourHooks savedBehaviourHooks;
+    // Records every event the objects' behaviours are handed.
+    struct RecordingHooks : vn_BehaviourHooks
+    {
+        void HandleEvent(vn_Animation*, int event, bool&, vn_Object* object, vn_Object* other) override
+        {
+            Events().push_back({event, object, other});
+        }
+    } recorder;
+    vn_SeamInstall<vn_BehaviourHooks> hooks{qk_BehaviourHooks, qk_SetBehaviourHooks, &recorder};
     vn_PhysicsWorld* world = nullptr;
 };
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "../scene/SceneFixture.h"
+#include "foundation/SeamSlot.h"
 #include "scene/ObjectEvents.h"
 #include "scene/Objects.h"
 #include "script/ApiTable.h"
@@ -25,15 +26,18 @@ using WeightsFn = int (*)(vn_Object*, const char*, bool, const float*, int, floa
 // What the behaviours were asked to do, in order: "reset <display name>" and "start <name>".
 std::vector<std::string> g_calls;
 
-void RecordReset(vn_Animation* a, vn_Object*, bool&, bool&)
+struct RecordingHooks : vn_BehaviourHooks
 {
-    g_calls.push_back("reset " + a->GetDisplayName());
-    a->ClearRunState();
-}
-void RecordEvent(vn_Animation* a, int event, bool&, vn_Object*, vn_Object*)
-{
-    if (event == VN_EVENT_START) g_calls.push_back("start " + a->GetDisplayName());
-}
+    void Reset(vn_Animation* a, vn_Object*, bool&, bool&) override
+    {
+        g_calls.push_back("reset " + a->GetDisplayName());
+        a->ClearRunState();
+    }
+    void HandleEvent(vn_Animation* a, int event, bool&, vn_Object*, vn_Object*) override
+    {
+        if (event == VN_EVENT_START) g_calls.push_back("start " + a->GetDisplayName());
+    }
+};
 
 class ApiResetAndWeightsTest : public scenetest::SceneTest
 {
@@ -49,14 +53,10 @@ protected:
         weights = reinterpret_cast<WeightsFn>(dlsym(module, "vn_test_BoneWeights"));
         ASSERT_TRUE(setApi && reset && weights);
         setApi(vn_GetApiTable());
-        saved = qk_BehaviourHooks();
-        qk_BehaviourHooks().reset = &RecordReset;
-        qk_BehaviourHooks().handleEvent = &RecordEvent;
         g_calls.clear();
     }
     void TearDown() override
     {
-        qk_BehaviourHooks() = saved;
         if (module) dlclose(module);
         scenetest::SceneTest::TearDown();
     }
@@ -71,7 +71,8 @@ protected:
     void* module = nullptr;
     ResetFn reset = nullptr;
     WeightsFn weights = nullptr;
-    vn_BehaviourHooks saved;
+    RecordingHooks recorder;
+    vn_SeamInstall<vn_BehaviourHooks> hooks{qk_BehaviourHooks, qk_SetBehaviourHooks, &recorder};
 };
 } // namespace
 
