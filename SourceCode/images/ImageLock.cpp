@@ -2,6 +2,7 @@
 // view over a copy of the pixels, and the copy of a rectangle between images.
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "d3dx9/D3DX9Tex.h"
 #include "foundation/AppContext.h"
@@ -209,14 +210,12 @@ bool vn_Image::Unlock(int level, int face)
             if (cube)
             {
                 hr = CopyLevel0(savedCubeTexture, cubeTexture, face, true);
-                cubeTexture->Release();
-                cubeTexture = savedCubeTexture, savedCubeTexture = nullptr;
+                VN_REPLACE(cubeTexture, std::exchange(savedCubeTexture, nullptr));
             }
             else
             {
                 hr = CopyLevel0(savedTexture, texture, 0, false);
-                texture->Release();
-                texture = savedTexture, savedTexture = nullptr;
+                VN_REPLACE(texture, std::exchange(savedTexture, nullptr));
             }
             RefreshFormatAndBytes();
             CountOtherLevels();
