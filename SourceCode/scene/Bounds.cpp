@@ -444,26 +444,33 @@ void vn_Object::BakeTranslation(float x, float y, float z, bool rebuild)
     BakeTransform(&m, rebuild);
 }
 
+namespace
+{
+// Bakes the transform build makes about the object's own pivot from the three values into its
+// geometry.
+void BakeAboutPivot(vn_Object* o, const D3DXVECTOR3& values, bool rebuild,
+                    bool (*build)(D3DXMATRIX*, const D3DXVECTOR3*, const D3DXVECTOR3*, const D3DXMATRIX*))
+{
+    D3DXVECTOR3 pivot;
+    o->GetPivotPoint(&pivot, -1, false);
+    D3DXMATRIX m;
+    build(&m, &values, &pivot, nullptr);
+    o->BakeTransform(&m, rebuild);
+}
+} // namespace
+
 void vn_Object::ScaleAboutPivot(float sx, float sy, float sz, bool rebuild)
 {
     if (sx == 1.0f && sy == 1.0f && sz == 1.0f) return;
     if (scene) scene->lastScale = D3DXVECTOR3(sx, sy, sz);
-    D3DXVECTOR3 pivot, factors(sx, sy, sz);
-    GetPivotPoint(&pivot, -1, false);
-    D3DXMATRIX m;
-    qk_BuildScaleAboutPoint(&m, &factors, &pivot, nullptr);
-    BakeTransform(&m, rebuild);
+    BakeAboutPivot(this, D3DXVECTOR3(sx, sy, sz), rebuild, qk_BuildScaleAboutPoint);
 }
 
 void vn_Object::RotateAboutPivot(float ax, float ay, float az, bool rebuild)
 {
     if (ax == 0.0f && ay == 0.0f && az == 0.0f) return;
     if (scene) scene->lastRotation = D3DXVECTOR3(ax, ay, az);
-    D3DXVECTOR3 pivot, angles(ax, ay, az);
-    GetPivotPoint(&pivot, -1, false);
-    D3DXMATRIX m;
-    qk_BuildRotationAboutPoint(&m, &angles, &pivot, nullptr);
-    BakeTransform(&m, rebuild);
+    BakeAboutPivot(this, D3DXVECTOR3(ax, ay, az), rebuild, qk_BuildRotationAboutPoint);
 }
 
 // ---- Bounds
