@@ -210,6 +210,7 @@ private:
                 return Fail(line, "bad relative address in \"" + text + "\"");
             o.relative = inside[a0 + 3];
             inside.erase(a0, 4);
+            if (!inside.empty() && inside.back() == '+') inside.pop_back(); // the offset written first
             int offset = 0;
             if (!inside.empty())
             {

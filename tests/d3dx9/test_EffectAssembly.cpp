@@ -322,3 +322,20 @@ TEST(EffectAssemblyText, EachProgramKeepsItsTranslation)
         EXPECT_EQ(digest, c.digest) << "0x" << std::hex << digest << "\n" << hlsl << log;
     }
 }
+
+// A relative constant reads the same whichever side of the address register its offset is written.
+TEST(EffectAssemblyText, TheRelativeOffsetReadsTheSameOnEitherSide)
+{
+    const char* forms[] = {"c[a0.y + 2]", "c[2 + a0.y]", "c2[a0.y]"};
+    std::string first;
+    for (const char* form : forms)
+    {
+        SCOPED_TRACE(form);
+        std::string hlsl, log;
+        const std::string text =
+            std::string("vs_1_1\ndcl_position v0\nmov a0.y, v0.x\nmov oPos, ") + form + "\n";
+        EXPECT_TRUE(vn_d3dx9::TranslateVertexAssembly(text, "main", 1, hlsl, log)) << log;
+        if (first.empty()) first = hlsl;
+        EXPECT_EQ(hlsl, first);
+    }
+}
