@@ -171,28 +171,34 @@ bool vn_Object::GetHierarchyMatrix(D3DXMATRIX* out) const
     return true;
 }
 
-bool vn_Object::ApplyAnimatedTransforms(D3DXMATRIX* m, bool* anyApplied) const
+namespace
+{
+// The animation, physics and placement matrices of the object and its ancestors into m, the
+// animation before what m holds (prepend) or after it; true when any applied.
+bool ChainOwnMatrices(const vn_Object* object, D3DXMATRIX* m, bool prepend)
 {
     bool any = false;
     int depth = 0;
-    for (const vn_Object* o = this; o && depth < kMaxNesting * 16; o = o->parent, ++depth)
+    for (const vn_Object* o = object; o && depth < kMaxNesting * 16; o = o->parent, ++depth)
     {
         if (o->animMatrix)
         {
-            D3DXMatrixMultiply(m, o->animMatrix.get(), m);
+            if (prepend)
+                D3DXMatrixMultiply(m, o->animMatrix.get(), m);
+            else
+                D3DXMatrixMultiply(m, m, o->animMatrix.get());
             any = true;
         }
-        if (o->physMatrix)
-        {
-            D3DXMatrixMultiply(m, m, o->physMatrix.get());
-            any = true;
-        }
-        if (o->placeMatrix)
-        {
-            D3DXMatrixMultiply(m, m, o->placeMatrix.get());
-            any = true;
-        }
+        for (const vn_MatrixPtr* after : {&o->physMatrix, &o->placeMatrix})
+            if (*after) D3DXMatrixMultiply(m, m, after->get()), any = true;
     }
+    return any;
+}
+} // namespace
+
+bool vn_Object::ApplyAnimatedTransforms(D3DXMATRIX* m, bool* anyApplied) const
+{
+    bool any = ChainOwnMatrices(this, m, true);
     // The offset applies once, after the object's own matrices, as drawing applies it.
     if (HasOffsetMatrix(this))
     {
@@ -205,26 +211,7 @@ bool vn_Object::ApplyAnimatedTransforms(D3DXMATRIX* m, bool* anyApplied) const
 
 bool vn_Object::AppendAnimatedTransforms(D3DXMATRIX* m, bool* anyApplied) const
 {
-    bool any = false;
-    int depth = 0;
-    for (const vn_Object* o = this; o && depth < kMaxNesting * 16; o = o->parent, ++depth)
-    {
-        if (o->animMatrix)
-        {
-            D3DXMatrixMultiply(m, m, o->animMatrix.get());
-            any = true;
-        }
-        if (o->physMatrix)
-        {
-            D3DXMatrixMultiply(m, m, o->physMatrix.get());
-            any = true;
-        }
-        if (o->placeMatrix)
-        {
-            D3DXMatrixMultiply(m, m, o->placeMatrix.get());
-            any = true;
-        }
-    }
+    const bool any = ChainOwnMatrices(this, m, false);
     if (anyApplied) *anyApplied = any;
     return true;
 }
