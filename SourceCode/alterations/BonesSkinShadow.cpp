@@ -258,25 +258,21 @@ bool qk_ObjectConvertToBlendedMesh(vn_Object* object)
     skin.hardwareCombinationCount = hardware;
     if (hardware < skin.combinationCount)
     {
-        IDirect3DDevice9* device = nullptr;
-        skin.blendedMesh->GetDevice(&device);
+        VN_ComPtr<IDirect3DDevice9> device;
+        skin.blendedMesh->GetDevice(device.Out());
         ID3DXMesh* clone = nullptr;
         const DWORD options = skin.blendedMesh->GetOptions() | D3DXMESH_SOFTWAREPROCESSING;
         HRESULT hr = D3DERR_INVALIDCALL;
         if (skin.blendedMesh->GetFVF())
-            hr = skin.blendedMesh->CloneMeshFVF(options, skin.blendedMesh->GetFVF(), device, &clone);
+            hr = skin.blendedMesh->CloneMeshFVF(options, skin.blendedMesh->GetFVF(), device.Get(), &clone);
         else
         {
             D3DVERTEXELEMENT9 declaration[MAX_FVF_DECL_SIZE];
             if (SUCCEEDED(skin.blendedMesh->GetDeclaration(declaration)))
-                hr = skin.blendedMesh->CloneMesh(options, declaration, device, &clone);
+                hr = skin.blendedMesh->CloneMesh(options, declaration, device.Get(), &clone);
         }
-        if (device) device->Release();
-        if (!Failed(hr, __LINE__) && clone)
-        {
-            skin.blendedMesh->Release();
-            skin.blendedMesh = clone;
-        }
+        device.Reset();
+        if (!Failed(hr, __LINE__) && clone) VN_REPLACE(skin.blendedMesh, clone);
     }
     object->ComputeBounds(true);
     return true;

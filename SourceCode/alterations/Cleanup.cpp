@@ -168,8 +168,7 @@ bool qk_AlterCleanMesh(vn_Object* object, vn_Alteration* alteration)
     if (ok) ok = !qk_ReportDXError(D3DXValidMesh(made.Get(), cleaned.data(), nullptr), "Cleanup", __LINE__);
     if (ok)
     {
-        old->Release(); // the object's mesh field owns its mesh raw
-        object->mesh = made.Detach();
+        VN_REPLACE(object->mesh, made.Detach()); // the object's mesh field owns its mesh raw
         ok = object->SyncMeshFormat();
         object->ComputeBounds(true);
     }

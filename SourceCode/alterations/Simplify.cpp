@@ -75,8 +75,7 @@ bool qk_AlterSimplify(vn_Object* object, vn_Alteration* alteration)
     cleaned.Reset();
     if (ok && simplified)
     {
-        old->Release(); // the object's mesh field owns its mesh raw
-        object->mesh = simplified.Detach();
+        VN_REPLACE(object->mesh, simplified.Detach()); // the object's mesh field owns its mesh raw
         ok = object->SyncMeshFormat();
         if (ok && object->normalOffset >= 0)
             qk_ComputeNormals(object, VN_NORMALS_AVERAGE, nullptr, true, 0.0f);

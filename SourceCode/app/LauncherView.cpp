@@ -179,18 +179,18 @@ int qk_RunViewerLauncher(CViewerDlg& dialog, const std::function<void(vn_Launche
     int w = 0, h = 0;
     SDL_GetWindowSize(view.window, &w, &h);
     D3DPRESENT_PARAMETERS pp = Presentation(w, h);
-    IDirect3DDevice9* device = nullptr;
+    VN_ComPtr<IDirect3DDevice9> device;
     for (D3DDEVTYPE type : {D3DDEVTYPE_HAL, D3DDEVTYPE_REF})
         if (!device && FAILED(d3d->CreateDevice(0, type, pl_HWNDFromSDLWindow(view.window),
-                                                D3DCREATE_MIXED_VERTEXPROCESSING, &pp, &device)))
-            device = nullptr;
+                                                D3DCREATE_MIXED_VERTEXPROCESSING, &pp, device.Out())))
+            device.Reset();
     if (!device)
     {
         vn_LogMessage("Viewer launcher: no device for its window");
         SDL_DestroyWindow(view.window);
         return CViewerDlg::kExit;
     }
-    std::unique_ptr<pl_UiWindow> ui = pl_UiWindow::Create(view.window, device, scale);
+    std::unique_ptr<pl_UiWindow> ui = pl_UiWindow::Create(view.window, device.Get(), scale);
     view.ui = ui.get();
     // The launcher's window is all dialog: the keyboard goes from control to control.
     if (ui) ui->SetKeyboardNavigation(true);
@@ -221,7 +221,7 @@ int qk_RunViewerLauncher(CViewerDlg& dialog, const std::function<void(vn_Launche
             ui->SetDevice(nullptr);
             pp = Presentation(w, h);
             device->Reset(&pp);
-            ui->SetDevice(device);
+            ui->SetDevice(device.Get());
         }
         const Uint32 now = SDL_GetTicks();
         ui->BeginFrame(float(now - clock) * 0.001f);
@@ -241,7 +241,7 @@ int qk_RunViewerLauncher(CViewerDlg& dialog, const std::function<void(vn_Launche
     LastBrowseFolder() = view.chooser.folder;
     view.ui = nullptr;
     ui.reset();
-    device->Release();
+    device.Reset();
     SDL_DestroyWindow(view.window);
     view.window = nullptr;
     return dialog.endResult;

@@ -306,7 +306,7 @@ public:
     void SetSuppressProgress(bool on) override { progressSuppressed = on; }
     int MaxTextureStages() override { return int(flags.maxTextureStages); }
     bool BumpMapping() override { return m_options.enabled[8]; }
-    IDirect3DVertexShader9* LightingVertexShader() override { return m_vertexShader; }
+    IDirect3DVertexShader9* LightingVertexShader() override { return m_vertexShader.Get(); }
     vn_StereoState Stereo() override;
 
     // ---- What scripts, plug-ins and the scene reader change or ask by name
@@ -414,7 +414,7 @@ private:
     SDL_Window* m_window = nullptr;
     HWND m_hwnd = nullptr;
     IDirect3DDevice9* m_device = nullptr;
-    IDirect3DVertexShader9* m_vertexShader = nullptr;
+    VN_ComPtr<IDirect3DVertexShader9> m_vertexShader;
     D3DPRESENT_PARAMETERS m_presentation{};
     // An adapter group's further heads: their windows and every head's presentation record.
     std::vector<SDL_Window*> m_headWindows;

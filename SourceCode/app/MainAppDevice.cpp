@@ -81,18 +81,17 @@ IDirect3DVertexShader9* qk_CreateVertexShaderFromResource(IDirect3DDevice9* devi
         vn_LogMessage("Vertex shader resource %i is not there", resource);
         return nullptr;
     }
-    LPD3DXBUFFER tokens = nullptr, errors = nullptr;
-    HRESULT hr = D3DXAssembleShader(text, UINT(strlen(text)), nullptr, nullptr, 0, &tokens, &errors);
+    VN_ComPtr<ID3DXBuffer> tokens, errors;
+    HRESULT hr =
+        D3DXAssembleShader(text, UINT(strlen(text)), nullptr, nullptr, 0, tokens.Out(), errors.Out());
     if (FAILED(hr))
         vn_LogMessage("Vertex shader resource %i: %s", resource,
                       errors ? static_cast<const char*>(errors->GetBufferPointer()) : "not assembled");
-    if (errors) errors->Release();
     IDirect3DVertexShader9* shader = nullptr;
     if (tokens)
     {
         hr = device->CreateVertexShader(static_cast<const DWORD*>(tokens->GetBufferPointer()), &shader);
         VN_MAINAPP_DXERR(hr);
-        tokens->Release();
     }
     return shader;
 }
@@ -363,7 +362,7 @@ bool CMainApplication::InitializeDXEnvironment(int windowed, int width, int heig
     facts.vertexShaderVersion = app->caps.VertexShaderVersion;
     facts.maxVertexBlendMatrices = app->caps.MaxVertexBlendMatrices;
     const DWORD shaderStart = timeGetTime();
-    if (!m_vertexShader) m_vertexShader = qk_CreateVertexShaderFromResource(m_device, kShaderResource);
+    if (!m_vertexShader) m_vertexShader.Reset(qk_CreateVertexShaderFromResource(m_device, kShaderResource));
     vn_LogMessage("Created %i Vertex Shaders, in (%i)MS", 1, int(timeGetTime() - shaderStart));
     if (m_window)
     {
@@ -489,19 +488,15 @@ bool CMainApplication::ClearAllSwapChains(DWORD clearFlags, D3DCOLOR colour)
     const UINT chains = m_device->GetNumberOfSwapChains();
     for (UINT i = 0; i < chains; ++i)
     {
-        IDirect3DSurface9* back = nullptr;
-        HRESULT hr = m_device->GetBackBuffer(i, 0, D3DBACKBUFFER_TYPE_MONO, &back);
-        if (!VN_MAINAPP_DXERR(hr)) hr = m_device->SetRenderTarget(0, back);
+        VN_ComPtr<IDirect3DSurface9> back;
+        HRESULT hr = m_device->GetBackBuffer(i, 0, D3DBACKBUFFER_TYPE_MONO, back.Out());
+        if (!VN_MAINAPP_DXERR(hr)) hr = m_device->SetRenderTarget(0, back.Get());
         if (!VN_MAINAPP_DXERR(hr)) hr = m_device->Clear(0, nullptr, clearFlags, colour, 1.0f, 0);
         ok = ok && !VN_MAINAPP_DXERR(hr);
-        if (back) back->Release();
     }
-    IDirect3DSurface9* first = nullptr;
-    if (SUCCEEDED(m_device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &first)))
-    {
-        m_device->SetRenderTarget(0, first);
-        first->Release();
-    }
+    VN_ComPtr<IDirect3DSurface9> first;
+    if (SUCCEEDED(m_device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, first.Out())))
+        m_device->SetRenderTarget(0, first.Get());
     return ok;
 }
 
@@ -580,19 +575,14 @@ void CMainApplication::ReleaseDevice()
         DestroyHeadWindows(); // made for a device that was never created
         return;
     }
-    if (m_vertexShader)
-    {
-        m_vertexShader->Release();
-        m_vertexShader = nullptr;
-    }
+    m_vertexShader.Reset();
     if (scene) scene->currentMaterial = nullptr;
     if (imageMgr) imageMgr->BackupAllImages();
     delete backBufferImage;
     backBufferImage = nullptr;
     if (qk_App().deviceFacts.device == m_device) qk_App().deviceFacts.device = nullptr;
     if (m_ui) m_ui->SetDevice(nullptr); // its font texture goes with the device
-    m_device->Release();
-    m_device = nullptr;
+    VN_SAFE_RELEASE(m_device);
     DestroyHeadWindows();
 }
 

@@ -177,15 +177,11 @@ bool CMainApplication::RenderFrame()
     const UINT chains = m_device->GetNumberOfSwapChains();
     for (UINT i = 0; i < chains; ++i)
     {
-        IDirect3DSurface9* back = nullptr;
-        HRESULT hr = m_device->GetBackBuffer(i, 0, D3DBACKBUFFER_TYPE_MONO, &back);
+        VN_ComPtr<IDirect3DSurface9> back;
+        HRESULT hr = m_device->GetBackBuffer(i, 0, D3DBACKBUFFER_TYPE_MONO, back.Out());
         if (VN_MAINAPP_DXERR(hr)) return false;
-        hr = m_device->SetRenderTarget(0, back);
-        if (VN_MAINAPP_DXERR(hr))
-        {
-            back->Release();
-            return false;
-        }
+        hr = m_device->SetRenderTarget(0, back.Get());
+        if (VN_MAINAPP_DXERR(hr)) return false;
         app->swapChainIndex = int(i);
         BeginScene();
         const DWORD clear = D3DCLEAR_TARGET | (m_presentation.EnableAutoDepthStencil ? D3DCLEAR_ZBUFFER : 0);
@@ -208,11 +204,7 @@ bool CMainApplication::RenderFrame()
             }
             DrawInventoryView();
         }
-        if (progressShown)
-        {
-            back->Release();
-            break;
-        }
+        if (progressShown) break;
         // A screen-saver package shows no cursor object.
         if (scene->cursorObject && !qk_ScenePackageIsPopup()) scene->DrawCursorObject();
         if (!app->clockPause)
@@ -227,7 +219,6 @@ bool CMainApplication::RenderFrame()
         if (!statsLogged) LogFrameStats();
         if (i == 0) DrawDialogs();
         EndScene();
-        back->Release();
     }
     app->swapChainIndex = 0; // drawing outside the frame is the first head's
     imageMgr->UpdateRenderToImages(false);

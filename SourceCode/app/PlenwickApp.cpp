@@ -183,8 +183,7 @@ CPlenwickApp::~CPlenwickApp()
     qk_SetGameVariables(nullptr);
     gameVariables.reset();
     evaluator.reset();
-    if (direct3d) direct3d->Release();
-    direct3d = nullptr;
+    VN_SAFE_RELEASE(direct3d);
     qk_App().deviceFacts.direct3d = nullptr;
     if (g_app == this) g_app = nullptr;
 }

@@ -177,8 +177,8 @@ bool CSound::Initialize(HWND window)
     DSBUFFERDESC desc;
     desc.dwFlags = DSBCAPS_PRIMARYBUFFER | DSBCAPS_CTRL3D | DSBCAPS_MUTE3DATMAXDISTANCE;
     if (switches.embedded) desc.dwFlags |= DSBCAPS_STICKYFOCUS;
-    IDirectSoundBuffer8* primary = nullptr;
-    if (FAILED(hr = m_DirectSound->CreateSoundBuffer(&desc, &primary, nullptr)))
+    VN_ComPtr<IDirectSoundBuffer8> primary;
+    if (FAILED(hr = m_DirectSound->CreateSoundBuffer(&desc, primary.Out(), nullptr)))
     {
         VN_DXERR(hr);
         return false;
@@ -186,7 +186,7 @@ bool CSound::Initialize(HWND window)
     WAVEFORMATEX format{WAVE_FORMAT_PCM, 2, 44100, 176400, 4, 16, 0};
     if (FAILED(hr = primary->SetFormat(&format))) VN_DXERR(hr);
     hr = primary->QueryInterface(IID_IDirectSound3DListener8, reinterpret_cast<void**>(&m_Listener));
-    primary->Release();
+    primary.Reset();
     if (FAILED(hr))
     {
         VN_DXERR(hr);
@@ -629,12 +629,9 @@ bool CSound::SetSoundVolume(vn_Sound* sound, int volume)
     HRESULT hr = S_OK;
     if (sound->segment)
     {
-        IDirectMusicAudioPath8* path = nullptr;
-        if (m_Performance && SUCCEEDED(hr = m_Performance->GetDefaultAudioPath(&path)))
-        {
+        VN_ComPtr<IDirectMusicAudioPath8> path;
+        if (m_Performance && SUCCEEDED(hr = m_Performance->GetDefaultAudioPath(path.Out())))
             hr = path->SetVolume(std::max(sound->volume, DMUS_VOLUME_MIN), 0);
-            path->Release();
-        }
     }
     else
         hr = sound->buffer->SetVolume(sound->volume);

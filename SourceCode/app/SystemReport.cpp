@@ -165,8 +165,6 @@ int LogHardwareInformation()
 
 uint32_t GetDirectXVersion()
 {
-    IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION);
-    if (!d3d) return 0;
-    d3d->Release();
-    return 0x900;
+    VN_ComPtr<IDirect3D9> d3d(Direct3DCreate9(D3D_SDK_VERSION));
+    return d3d ? 0x900 : 0;
 }

@@ -32,11 +32,15 @@ bool DrawScreen(D3DPRIMITIVETYPE type, UINT primitives, const ScreenVertex* v, i
     // draw makes its own.
     IDirect3DVertexBuffer9** kept = qk_SceneSeam().CanvasVertexBuffer(type == D3DPT_LINELIST ? 1 : 0);
     IDirect3DVertexBuffer9* vb = kept ? *kept : nullptr;
+    VN_ComPtr<IDirect3DVertexBuffer9> made;
     HRESULT hr = D3D_OK;
     if (!vb)
+    {
         hr = device->CreateVertexBuffer(4 * sizeof(ScreenVertex), D3DUSAGE_WRITEONLY, kScreenFVF,
-                                        D3DPOOL_MANAGED, &vb, nullptr);
-    if (kept && !*kept && hr == D3D_OK) *kept = vb;
+                                        D3DPOOL_MANAGED, made.Out(), nullptr);
+        vb = made.Get();
+    }
+    if (kept && !*kept && hr == D3D_OK) *kept = made.Detach();
     bool ok = !VN_DRAW_FAILED(hr);
     void* data = nullptr;
     if (ok && !VN_DRAW_FAILED(hr = vb->Lock(0, 0, &data, 0)))
@@ -64,7 +68,6 @@ bool DrawScreen(D3DPRIMITIVETYPE type, UINT primitives, const ScreenVertex* v, i
     if (blend) device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
     device->SetRenderState(D3DRS_CULLMODE, cull);
     device->SetStreamSource(0, nullptr, 0, 0);
-    if (vb && !kept) vb->Release();
     vn_RestoreSceneState();
     return ok;
 }

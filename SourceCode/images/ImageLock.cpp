@@ -2,6 +2,7 @@
 // view over a copy of the pixels, and the copy of a rectangle between images.
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "d3dx9/D3DX9Tex.h"
 #include "foundation/AppContext.h"
@@ -209,14 +210,12 @@ bool vn_Image::Unlock(int level, int face)
             if (cube)
             {
                 hr = CopyLevel0(savedCubeTexture, cubeTexture, face, true);
-                cubeTexture->Release();
-                cubeTexture = savedCubeTexture, savedCubeTexture = nullptr;
+                VN_REPLACE(cubeTexture, std::exchange(savedCubeTexture, nullptr));
             }
             else
             {
                 hr = CopyLevel0(savedTexture, texture, 0, false);
-                texture->Release();
-                texture = savedTexture, savedTexture = nullptr;
+                VN_REPLACE(texture, std::exchange(savedTexture, nullptr));
             }
             RefreshFormatAndBytes();
             CountOtherLevels();
@@ -379,54 +378,47 @@ bool vn_Image::BlitFrom(const RECT* targetRect, vn_Image* S, const RECT* sourceR
         tc.SetPenColor(r, g, b, a);
         tc.PlotPenPixel(px, py);
     };
+    // Every source pixel of the span that the key and the mask keep, handed to put with its
+    // offset in the span.
+    auto eachKept = [&](auto put)
+    {
+        for (int row = 0; row <= spanH; ++row)
+            for (int k = 0; k <= spanW; ++k)
+            {
+                int r, g, b, a;
+                read(left + k, top + row, &r, &g, &b, &a);
+                if (!skipped(r, g, b, a)) put(k, row, r, g, b, a);
+            }
+    };
+    const bool mirrorX = flags & VN_BLIT_MIRROR_X, mirrorY = flags & VN_BLIT_MIRROR_Y;
 
     if (wrapCopy)
     {
         tc.wrap = sc.wrap = true;
         tc.SetOpacity(percent);
-        for (int row = 0; row <= spanH; ++row)
-            for (int k = 0; k <= spanW; ++k)
-            {
-                int r, g, b, a;
-                read(left + k, top + row, &r, &g, &b, &a);
-                if (skipped(r, g, b, a)) continue;
-                // Both axes mirror alike: the span's far edge less the position, wrapped.
-                const int px = (flags & VN_BLIT_MIRROR_X) ? spanW - (x + k) : x + k;
-                const int py = (flags & VN_BLIT_MIRROR_Y) ? spanH - (y + row) : y + row;
-                dot(px, py, r, g, b, a);
-            }
+        // Both axes mirror alike: the span's far edge less the position, wrapped.
+        eachKept(
+            [&](int k, int row, int r, int g, int b, int a)
+            { dot(mirrorX ? spanW - (x + k) : x + k, mirrorY ? spanH - (y + row) : y + row, r, g, b, a); });
     }
     else if (percent < 100 || targetRect || sourceRect)
     {
         tc.SetOpacity(percent);
-        for (int row = 0; row <= spanH; ++row)
-            for (int k = 0; k <= spanW; ++k)
-            {
-                int r, g, b, a;
-                read(left + k, top + row, &r, &g, &b, &a);
-                if (skipped(r, g, b, a)) continue;
-                const int px = (flags & VN_BLIT_MIRROR_X) ? x + spanW - k : x + k;
-                const int py = (flags & VN_BLIT_MIRROR_Y) ? y + spanH - row : y + row;
-                dot(px, py, r, g, b, a);
-            }
+        eachKept([&](int k, int row, int r, int g, int b, int a)
+                 { dot(mirrorX ? x + spanW - k : x + k, mirrorY ? y + spanH - row : y + row, r, g, b, a); });
     }
     else if ((flags & (VN_BLIT_PERPIXEL | VN_BLIT_COLORKEY | VN_BLIT_MIRROR_X | VN_BLIT_MIRROR_Y |
                        VN_BLIT_ALPHAMASK)) ||
              originalTargetFormat != originalSourceFormat || T->format != S->format)
     {
-        const bool mirror = flags & (VN_BLIT_MIRROR_X | VN_BLIT_MIRROR_Y);
-        for (int row = 0; row <= spanH; ++row)
-            for (int k = 0; k <= spanW; ++k)
+        eachKept(
+            [&](int k, int row, int r, int g, int b, int a)
             {
-                int r, g, b, a;
-                read(left + k, top + row, &r, &g, &b, &a);
-                if (skipped(r, g, b, a)) continue;
-                if (mirror)
-                    dot((flags & VN_BLIT_MIRROR_X) ? spanW - k : k,
-                        (flags & VN_BLIT_MIRROR_Y) ? spanH - row : row, r, g, b, a);
+                if (mirrorX || mirrorY)
+                    dot(mirrorX ? spanW - k : k, mirrorY ? spanH - row : row, r, g, b, a);
                 else
                     tc.SetPixelRGBA(x + k, y + row, r, g, b, a);
-            }
+            });
     }
     else
     {

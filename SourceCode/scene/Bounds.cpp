@@ -171,28 +171,34 @@ bool vn_Object::GetHierarchyMatrix(D3DXMATRIX* out) const
     return true;
 }
 
-bool vn_Object::ApplyAnimatedTransforms(D3DXMATRIX* m, bool* anyApplied) const
+namespace
+{
+// The animation, physics and placement matrices of the object and its ancestors into m, the
+// animation before what m holds (prepend) or after it; true when any applied.
+bool ChainOwnMatrices(const vn_Object* object, D3DXMATRIX* m, bool prepend)
 {
     bool any = false;
     int depth = 0;
-    for (const vn_Object* o = this; o && depth < kMaxNesting * 16; o = o->parent, ++depth)
+    for (const vn_Object* o = object; o && depth < kMaxNesting * 16; o = o->parent, ++depth)
     {
         if (o->animMatrix)
         {
-            D3DXMatrixMultiply(m, o->animMatrix.get(), m);
+            if (prepend)
+                D3DXMatrixMultiply(m, o->animMatrix.get(), m);
+            else
+                D3DXMatrixMultiply(m, m, o->animMatrix.get());
             any = true;
         }
-        if (o->physMatrix)
-        {
-            D3DXMatrixMultiply(m, m, o->physMatrix.get());
-            any = true;
-        }
-        if (o->placeMatrix)
-        {
-            D3DXMatrixMultiply(m, m, o->placeMatrix.get());
-            any = true;
-        }
+        for (const vn_MatrixPtr* after : {&o->physMatrix, &o->placeMatrix})
+            if (*after) D3DXMatrixMultiply(m, m, after->get()), any = true;
     }
+    return any;
+}
+} // namespace
+
+bool vn_Object::ApplyAnimatedTransforms(D3DXMATRIX* m, bool* anyApplied) const
+{
+    bool any = ChainOwnMatrices(this, m, true);
     // The offset applies once, after the object's own matrices, as drawing applies it.
     if (HasOffsetMatrix(this))
     {
@@ -205,26 +211,7 @@ bool vn_Object::ApplyAnimatedTransforms(D3DXMATRIX* m, bool* anyApplied) const
 
 bool vn_Object::AppendAnimatedTransforms(D3DXMATRIX* m, bool* anyApplied) const
 {
-    bool any = false;
-    int depth = 0;
-    for (const vn_Object* o = this; o && depth < kMaxNesting * 16; o = o->parent, ++depth)
-    {
-        if (o->animMatrix)
-        {
-            D3DXMatrixMultiply(m, m, o->animMatrix.get());
-            any = true;
-        }
-        if (o->physMatrix)
-        {
-            D3DXMatrixMultiply(m, m, o->physMatrix.get());
-            any = true;
-        }
-        if (o->placeMatrix)
-        {
-            D3DXMatrixMultiply(m, m, o->placeMatrix.get());
-            any = true;
-        }
-    }
+    const bool any = ChainOwnMatrices(this, m, false);
     if (anyApplied) *anyApplied = any;
     return true;
 }
@@ -444,26 +431,33 @@ void vn_Object::BakeTranslation(float x, float y, float z, bool rebuild)
     BakeTransform(&m, rebuild);
 }
 
+namespace
+{
+// Bakes the transform build makes about the object's own pivot from the three values into its
+// geometry.
+void BakeAboutPivot(vn_Object* o, const D3DXVECTOR3& values, bool rebuild,
+                    bool (*build)(D3DXMATRIX*, const D3DXVECTOR3*, const D3DXVECTOR3*, const D3DXMATRIX*))
+{
+    D3DXVECTOR3 pivot;
+    o->GetPivotPoint(&pivot, -1, false);
+    D3DXMATRIX m;
+    build(&m, &values, &pivot, nullptr);
+    o->BakeTransform(&m, rebuild);
+}
+} // namespace
+
 void vn_Object::ScaleAboutPivot(float sx, float sy, float sz, bool rebuild)
 {
     if (sx == 1.0f && sy == 1.0f && sz == 1.0f) return;
     if (scene) scene->lastScale = D3DXVECTOR3(sx, sy, sz);
-    D3DXVECTOR3 pivot, factors(sx, sy, sz);
-    GetPivotPoint(&pivot, -1, false);
-    D3DXMATRIX m;
-    qk_BuildScaleAboutPoint(&m, &factors, &pivot, nullptr);
-    BakeTransform(&m, rebuild);
+    BakeAboutPivot(this, D3DXVECTOR3(sx, sy, sz), rebuild, qk_BuildScaleAboutPoint);
 }
 
 void vn_Object::RotateAboutPivot(float ax, float ay, float az, bool rebuild)
 {
     if (ax == 0.0f && ay == 0.0f && az == 0.0f) return;
     if (scene) scene->lastRotation = D3DXVECTOR3(ax, ay, az);
-    D3DXVECTOR3 pivot, angles(ax, ay, az);
-    GetPivotPoint(&pivot, -1, false);
-    D3DXMATRIX m;
-    qk_BuildRotationAboutPoint(&m, &angles, &pivot, nullptr);
-    BakeTransform(&m, rebuild);
+    BakeAboutPivot(this, D3DXVECTOR3(ax, ay, az), rebuild, qk_BuildRotationAboutPoint);
 }
 
 // ---- Bounds

@@ -8,6 +8,7 @@
 #include "scene/DeviceLoss.h"
 
 #include <cstring>
+#include <utility>
 
 #include "foundation/Kinds.h"
 #include "foundation/Utility.h"
@@ -123,18 +124,17 @@ IDirect3DDevice9* CurrentDevice()
 // release copies them, and goes.
 void TakeBackKeptMesh(vn_Object* o)
 {
-    ID3DXMesh* kept = o->keptMesh;
-    if (!kept) return;
-    o->keptMesh = nullptr;
+    if (!o->keptMesh) return;
     if (o->mesh)
     {
-        kept->Release(); // a store made meanwhile stays
+        VN_SAFE_RELEASE(o->keptMesh); // a store made meanwhile stays
         return;
     }
-    IDirect3DDevice9* owner = nullptr;
-    if (kept->GetDevice(&owner) == D3D_OK && owner) owner->Release();
+    ID3DXMesh* kept = std::exchange(o->keptMesh, nullptr);
+    VN_ComPtr<IDirect3DDevice9> owner;
+    kept->GetDevice(owner.Out());
     o->mesh = kept;
-    if (owner && owner == CurrentDevice() && kept->GetFVF() == o->allocatedFvf &&
+    if (owner && owner.Get() == CurrentDevice() && kept->GetFVF() == o->allocatedFvf &&
         kept->GetNumVertices() == o->vertexCount && kept->GetNumFaces() == o->faceCount)
         return;
     if (!KeepBytes(o))

@@ -358,8 +358,7 @@ bool vn_Object::AddTangentFrame()
         ID3DXMesh* clone = nullptr;
         HRESULT hr = mesh->CloneMesh(options, declaration, PlayerDevice(), &clone);
         if (qk_ReportDXError(hr, "Objetcs", __LINE__) || !clone) return false;
-        mesh->Release();
-        mesh = clone;
+        VN_REPLACE(mesh, clone);
     }
     flags |= VN_OF_TANGENT_FRAME;
     qk_ReportDXError(D3DXComputeTangent(mesh, 0, 0, 0, TRUE, nullptr), "Objetcs", __LINE__);

@@ -221,8 +221,7 @@ bool vn_Object::SyncMeshFormat()
         ID3DXMesh* clone = nullptr;
         HRESULT hr = mesh->CloneMeshFVF(options, fvf, PlayerDevice(), &clone);
         if (qk_ReportDXError(hr, "Objetcs", __LINE__) || !clone) return false;
-        mesh->Release();
-        mesh = clone;
+        VN_REPLACE(mesh, clone);
     }
     if (mesh->GetOptions() & D3DXMESH_32BIT)
         flags |= VN_OF_WIDE_INDICES;

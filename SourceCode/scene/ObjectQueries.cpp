@@ -330,37 +330,41 @@ int vn_Object::IntersectObject(vn_Object* other, float* points, int maximum)
     return maximum <= 0 ? 0 : copied;
 }
 
-int vn_Object::IntersectSegment(const D3DXVECTOR3& a, const D3DXVECTOR3& b, int* faces, float* points,
-                                float* normals, int maxContacts, const D3DXMATRIX* extra)
+namespace
+{
+// A segment or a line through a and b: the sphere test culls, the triangle test gives the one
+// contact a face can have.
+ShapeQuery LinearQuery(const D3DXVECTOR3& a, const D3DXVECTOR3& b,
+                       int (*sphere)(const float*, float, const float*, const float*, float*),
+                       bool (*triangle)(const float*, const float*, const float*, const float*, const float*,
+                                        float*))
 {
     ShapeQuery q;
     q.children = false;
     q.wantNormal = true;
-    q.pre = [&](const D3DXVECTOR3& centre, float radius, const D3DXVECTOR3&, const D3DXVECTOR3&)
-    { return IntersectSegmentSphere(&centre.x, radius, &a.x, &b.x, nullptr) != 0; };
-    q.face = [&](const D3DXVECTOR3 t[3], const D3DXVECTOR3& n, FaceContacts& out)
+    q.pre = [&a, &b, sphere](const D3DXVECTOR3& centre, float radius, const D3DXVECTOR3&, const D3DXVECTOR3&)
+    { return sphere(&centre.x, radius, &a.x, &b.x, nullptr) != 0; };
+    q.face = [&a, &b, triangle](const D3DXVECTOR3 t[3], const D3DXVECTOR3& n, FaceContacts& out)
     {
-        out.count = IntersectSegmentTriangle(&a.x, &b.x, &t[0].x, &t[1].x, &t[2].x, out.points) ? 1 : 0;
+        out.count = triangle(&a.x, &b.x, &t[0].x, &t[1].x, &t[2].x, out.points) ? 1 : 0;
         CopyNormal(n, out);
         out.hasDepth = false;
     };
+    return q;
+}
+} // namespace
+
+int vn_Object::IntersectSegment(const D3DXVECTOR3& a, const D3DXVECTOR3& b, int* faces, float* points,
+                                float* normals, int maxContacts, const D3DXMATRIX* extra)
+{
+    const ShapeQuery q = LinearQuery(a, b, IntersectSegmentSphere, IntersectSegmentTriangle);
     return Run(this, q, faces, points, normals, nullptr, maxContacts, extra, false);
 }
 
 int vn_Object::IntersectLine(const D3DXVECTOR3& a, const D3DXVECTOR3& b, int* faces, float* points,
                              float* normals, int maxContacts, const D3DXMATRIX* extra)
 {
-    ShapeQuery q;
-    q.children = false;
-    q.wantNormal = true;
-    q.pre = [&](const D3DXVECTOR3& centre, float radius, const D3DXVECTOR3&, const D3DXVECTOR3&)
-    { return IntersectLineSphere(&centre.x, radius, &a.x, &b.x, nullptr) != 0; };
-    q.face = [&](const D3DXVECTOR3 t[3], const D3DXVECTOR3& n, FaceContacts& out)
-    {
-        out.count = IntersectLineTriangle(&a.x, &b.x, &t[0].x, &t[1].x, &t[2].x, out.points) ? 1 : 0;
-        CopyNormal(n, out);
-        out.hasDepth = false;
-    };
+    const ShapeQuery q = LinearQuery(a, b, IntersectLineSphere, IntersectLineTriangle);
     return Run(this, q, faces, points, normals, nullptr, maxContacts, extra, false);
 }
 

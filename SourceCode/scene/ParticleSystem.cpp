@@ -109,8 +109,7 @@ void vn_ParticleSystem::Clear()
 
 void vn_ParticleSystem::ReleaseBuffers()
 {
-    if (vertexBuffer) vertexBuffer->Release();
-    vertexBuffer = nullptr;
+    VN_SAFE_RELEASE(vertexBuffer);
     vertexCapacity = 0;
 }
 

@@ -501,12 +501,7 @@ void CSceneMgr::DoDeleteObject(vn_Object* object, bool detachOnly)
     // A text leaving the scene gives up its vertices and its share of the glyph atlas; the
     // text itself stays (a detached text is drawn again after a new build).
     if (object->kind == VN_OBJ_2D_TEXT_BLIT)
-        if (auto* text = dynamic_cast<vn_TextBlit*>(object->kindData.get()))
-        {
-            if (text->vertexBuffer) text->vertexBuffer->Release();
-            text->vertexBuffer = nullptr;
-            text->ReleaseAtlas();
-        }
+        if (auto* text = dynamic_cast<vn_TextBlit*>(object->kindData.get())) text->ReleaseVerticesAndAtlas();
     if (object->kind == VN_OBJ_POLAR_ARRAY || object->kind == VN_OBJ_RECT_ARRAY ||
         object->kind == VN_OBJ_CLUMP_ARRAY)
         object->DropGeneratedReferences(0);

@@ -368,11 +368,15 @@ void vn_TextBlit::ReleaseAtlas()
     atlas = nullptr;
 }
 
+void vn_TextBlit::ReleaseVerticesAndAtlas()
+{
+    VN_SAFE_RELEASE(vertexBuffer);
+    ReleaseAtlas();
+}
+
 void vn_TextBlit::Release()
 {
-    if (vertexBuffer) vertexBuffer->Release();
-    vertexBuffer = nullptr;
-    ReleaseAtlas();
+    ReleaseVerticesAndAtlas();
     text.clear();
 }
 

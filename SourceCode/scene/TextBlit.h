@@ -94,6 +94,8 @@ struct vn_TextBlit : vn_KindData
     bool Draw(vn_Object* object, int view, SIZE* size, int* caretX);
     bool BuildAtlas();
     void ReleaseAtlas();
+    // Releases the vertex buffer and the atlas use; the text stays (drawn again after a build).
+    void ReleaseVerticesAndAtlas();
     // Releases the vertex buffer and the atlas use; the text is freed.
     void Release();
     // The loading-progress and label texts of the scene: text in the default font at a pixel

@@ -43,9 +43,8 @@ TextureBase* ToTexture(IDirect3DBaseTexture9* texture)
 // ---- Creation, reset, destruction ---------------------------------------------------------
 
 Device::Device(Direct3D9* d3d, const D3DDEVICE_CREATION_PARAMETERS& creation)
-    : m_d3d(d3d), m_creation(creation)
+    : m_d3d(VN_ComPtr<Direct3D9>::Shared(d3d)), m_creation(creation)
 {
-    m_d3d->AddRef();
     FillCaps(creation.AdapterOrdinal, creation.DeviceType, m_caps);
     m_noStateFilter = pl_D3D9GetOptions().noStateFilter;
 }
@@ -226,7 +225,7 @@ Device::~Device()
         }
         m_gl.reset();
     }
-    m_d3d->Release();
+    m_d3d.Reset();
 }
 
 HRESULT Device::Reset(D3DPRESENT_PARAMETERS* presentation)
@@ -312,7 +311,7 @@ UINT Device::GetAvailableTextureMem()
 HRESULT Device::GetDirect3D(IDirect3D9** direct3d)
 {
     if (!direct3d) return D3DERR_INVALIDCALL;
-    *direct3d = m_d3d;
+    *direct3d = m_d3d.Get();
     m_d3d->AddRef();
     return D3D_OK;
 }

@@ -243,7 +243,7 @@ private:
     void ApplyTexture(UINT unit);
     void ForgetUserStreams(bool indices);
 
-    Direct3D9* m_d3d;
+    VN_ComPtr<Direct3D9> m_d3d;
     D3DDEVICE_CREATION_PARAMETERS m_creation;
     D3DCAPS9 m_caps{};
     DeviceState m_state;

@@ -360,7 +360,10 @@ bool AnyStageGenerates(const FFKey& k, unsigned gen)
 }
 } // namespace
 
-std::string FFVertexSource(const FFKey& k)
+namespace
+{
+// The inputs, the uniforms and the varyings of the vertex program.
+std::string VertexDeclarations(const FFKey& k)
 {
     std::string s = "#version 450 core\n"
                     "layout(location = 0) in vec4 inPosition;\n"
@@ -393,33 +396,38 @@ std::string FFVertexSource(const FFKey& k)
     s += FFVaryings(k, "out");
     s += "out gl_PerVertex { vec4 gl_Position; float gl_PointSize; float gl_ClipDistance[6]; };\n"
          "void main() {\n";
-    if (k.transformed)
-    {
-        s += "    float w = inPosition.w != 0.0 ? 1.0 / inPosition.w : 1.0;\n"
-             "    vec2 ndc = vec2((inPosition.x - uViewport.x) * uViewport.z - 1.0,\n"
-             "                    1.0 - (inPosition.y - uViewport.y) * uViewport.w);\n"
-             "    vec4 p = vec4(ndc * w, inPosition.z * w, w);\n"
-             "    p.xy += uHalfPixel * p.w;\n"
-             "    gl_Position = p;\n"
-             "    vDiffuse = inColor0;\n";
-        if (FFUsesSpecular(k)) s += "    vSpecular = inColor1;\n";
-        if (k.points)
-        {
-            s += "    gl_PointSize = clamp(";
-            s += k.hasPointSize ? "inPointSize" : "uPoint.x";
-            s += ", uPoint.y, uPoint.z);\n";
-        }
-        for (UINT i = 0; i < k.stageCount; ++i)
-            if (k.stages[i].sampler && FFCoordinateVarying(k, i) == i)
-            {
-                Append(s, "    vTexCoord%u = inTexCoord%u", i, k.stages[i].coordSet);
-                s += std::string(FFCoordinateSwizzle(k, i)) + ";\n";
-            }
-        s += "}\n";
-        return s;
-    }
+    return s;
+}
 
-    // Position and normal in eye space, blended over the world matrices.
+// A pre-transformed vertex: screen position to clip space, colours and coordinates as given.
+void AppendPreTransformed(std::string& s, const FFKey& k)
+{
+    s += "    float w = inPosition.w != 0.0 ? 1.0 / inPosition.w : 1.0;\n"
+         "    vec2 ndc = vec2((inPosition.x - uViewport.x) * uViewport.z - 1.0,\n"
+         "                    1.0 - (inPosition.y - uViewport.y) * uViewport.w);\n"
+         "    vec4 p = vec4(ndc * w, inPosition.z * w, w);\n"
+         "    p.xy += uHalfPixel * p.w;\n"
+         "    gl_Position = p;\n"
+         "    vDiffuse = inColor0;\n";
+    if (FFUsesSpecular(k)) s += "    vSpecular = inColor1;\n";
+    if (k.points)
+    {
+        s += "    gl_PointSize = clamp(";
+        s += k.hasPointSize ? "inPointSize" : "uPoint.x";
+        s += ", uPoint.y, uPoint.z);\n";
+    }
+    for (UINT i = 0; i < k.stageCount; ++i)
+        if (k.stages[i].sampler && FFCoordinateVarying(k, i) == i)
+        {
+            Append(s, "    vTexCoord%u = inTexCoord%u", i, k.stages[i].coordSet);
+            s += std::string(FFCoordinateSwizzle(k, i)) + ";\n";
+        }
+}
+
+// Position and normal in eye space, blended over the world matrices; clip position, eye depth
+// for per-pixel fog, clip distances.
+void AppendEyeSpace(std::string& s, const FFKey& k)
+{
     s += "    vec4 position = vec4(inPosition.xyz, 1.0);\n";
     if (k.weights == 0)
         s += "    vec4 eye = uWorldView[0] * position;\n"
@@ -445,8 +453,57 @@ std::string FFVertexSource(const FFKey& k)
     if (k.tableFog && k.tableFogEye) s += "    vEyeDepth = eye.z;\n";
     for (unsigned i = 0; i < kMaxClipPlanes; ++i)
         if ((k.clipMask >> i) & 1u) Append(s, "    gl_ClipDistance[%u] = dot(uClipPlane[%u], eye);\n", i, i);
+}
 
-    // Colours.
+// One enabled light's ambient, diffuse and specular terms added to the sums.
+void AppendLight(std::string& s, const FFKey& k, unsigned i, uint8_t type)
+{
+    Append(s, "    {\n");
+    if (type == D3DLIGHT_DIRECTIONAL)
+        Append(s,
+               "        vec3 l = -uLightDirection[%u].xyz;\n"
+               "        float atten = 1.0;\n",
+               i);
+    else
+    {
+        Append(s,
+               "        vec3 d = uLightPosition[%u].xyz - eye.xyz;\n"
+               "        float dist = length(d);\n"
+               "        vec3 l = dist > 0.0 ? d / dist : vec3(0.0, 0.0, 1.0);\n",
+               i);
+        Append(s,
+               "        vec4 a = uLightAttenuation[%u];\n"
+               "        float denom = a.x + a.y * dist + a.z * dist * dist;\n"
+               "        float atten = dist > a.w ? 0.0 : (denom > 0.0 ? 1.0 / denom : 1.0);\n",
+               i);
+        if (type == D3DLIGHT_SPOT)
+            Append(s,
+                   "        vec4 sp = uLightSpot[%u];\n"
+                   "        float rho = dot(-l, uLightDirection[%u].xyz);\n"
+                   "        float spot = rho > sp.x ? 1.0 : (rho <= sp.y ? 0.0 :\n"
+                   "            pow(max((rho - sp.y) / (sp.x - sp.y), 0.0), sp.z));\n"
+                   "        atten *= spot;\n",
+                   i, i);
+    }
+    Append(s,
+           "        ambient += uLightAmbient[%u].rgb * atten;\n"
+           "        float nl = dot(normal, l);\n"
+           "        if (nl > 0.0) {\n"
+           "            diffuse += uLightDiffuse[%u].rgb * (nl * atten);\n",
+           i, i);
+    if (k.specular)
+        Append(s,
+               "            vec3 hv = toViewer + l;\n"
+               "            vec3 h = dot(hv, hv) > 0.0 ? normalize(hv) : vec3(0.0);\n"
+               "            float nh = max(dot(normal, h), 0.0);\n"
+               "            specular += uLightSpecular[%u].rgb * (pow(nh, uMaterial[4].x) * atten);\n",
+               i);
+    s += "        }\n    }\n";
+}
+
+// The vertex colours: as given, or lit from the material and the enabled lights.
+void AppendColours(std::string& s, const FFKey& k)
+{
     if (!k.lighting)
     {
         s += "    vDiffuse = inColor0;\n";
@@ -464,52 +521,7 @@ std::string FFVertexSource(const FFKey& k)
         s += k.localViewer ? "    vec3 toViewer = normalize(-eye.xyz);\n"
                            : "    vec3 toViewer = vec3(0.0, 0.0, 1.0);\n";
         for (unsigned i = 0; i < kFixedFunctionLights; ++i)
-        {
-            uint8_t type = k.lightTypes[i];
-            if (!type) continue;
-            Append(s, "    {\n");
-            if (type == D3DLIGHT_DIRECTIONAL)
-                Append(s,
-                       "        vec3 l = -uLightDirection[%u].xyz;\n"
-                       "        float atten = 1.0;\n",
-                       i);
-            else
-            {
-                Append(s,
-                       "        vec3 d = uLightPosition[%u].xyz - eye.xyz;\n"
-                       "        float dist = length(d);\n"
-                       "        vec3 l = dist > 0.0 ? d / dist : vec3(0.0, 0.0, 1.0);\n",
-                       i);
-                Append(s,
-                       "        vec4 a = uLightAttenuation[%u];\n"
-                       "        float denom = a.x + a.y * dist + a.z * dist * dist;\n"
-                       "        float atten = dist > a.w ? 0.0 : (denom > 0.0 ? 1.0 / denom : 1.0);\n",
-                       i);
-                if (type == D3DLIGHT_SPOT)
-                    Append(s,
-                           "        vec4 sp = uLightSpot[%u];\n"
-                           "        float rho = dot(-l, uLightDirection[%u].xyz);\n"
-                           "        float spot = rho > sp.x ? 1.0 : (rho <= sp.y ? 0.0 :\n"
-                           "            pow(max((rho - sp.y) / (sp.x - sp.y), 0.0), sp.z));\n"
-                           "        atten *= spot;\n",
-                           i, i);
-            }
-            Append(s,
-                   "        ambient += uLightAmbient[%u].rgb * atten;\n"
-                   "        float nl = dot(normal, l);\n"
-                   "        if (nl > 0.0) {\n"
-                   "            diffuse += uLightDiffuse[%u].rgb * (nl * atten);\n",
-                   i, i);
-            if (k.specular)
-                Append(
-                    s,
-                    "            vec3 hv = toViewer + l;\n"
-                    "            vec3 h = dot(hv, hv) > 0.0 ? normalize(hv) : vec3(0.0);\n"
-                    "            float nh = max(dot(normal, h), 0.0);\n"
-                    "            specular += uLightSpecular[%u].rgb * (pow(nh, uMaterial[4].x) * atten);\n",
-                    i);
-            s += "        }\n    }\n";
-        }
+            if (k.lightTypes[i]) AppendLight(s, k, i, k.lightTypes[i]);
         s += "    vDiffuse = vec4(clamp(mEmissive.rgb + mAmbient.rgb * ambient + mDiffuse.rgb * diffuse, "
              "0.0, 1.0),\n"
              "                    clamp(mDiffuse.a, 0.0, 1.0));\n";
@@ -518,8 +530,11 @@ std::string FFVertexSource(const FFKey& k)
         else if (FFUsesSpecular(k))
             s += "    vSpecular = vec4(0.0);\n";
     }
+}
 
-    // Fog per vertex: signed eye depth as Direct3D uses it, or the distance for range fog.
+// Fog per vertex: signed eye depth as Direct3D uses it, or the distance for range fog.
+void AppendVertexFog(std::string& s, const FFKey& k)
+{
     if (k.vertexFog)
     {
         s += k.rangeFog ? "    float fogDepth = length(eye.xyz);\n" : "    float fogDepth = eye.z;\n";
@@ -531,9 +546,12 @@ std::string FFVertexSource(const FFKey& k)
         else
             s += "    vFog = clamp(exp(-(fogDepth * uFog.z) * (fogDepth * uFog.z)), 0.0, 1.0);\n";
     }
+}
 
-    // Point size: the vertex's own or the state's, scaled by distance when asked; written only for
-    // draws that rasterise points (an unused size output still costs every vertex).
+// Point size: the vertex's own or the state's, scaled by distance when asked; written only for
+// draws that rasterise points (an unused size output still costs every vertex).
+void AppendPointSize(std::string& s, const FFKey& k)
+{
     if (k.points)
     {
         s += std::string("    float size = ") + (k.hasPointSize ? "inPointSize" : "uPoint.x") + ";\n";
@@ -543,8 +561,51 @@ std::string FFVertexSource(const FFKey& k)
                  "    size = uPoint.w * size * sqrt(scale > 0.0 ? 1.0 / scale : 1.0);\n";
         s += "    gl_PointSize = clamp(size, uPoint.y, uPoint.z);\n";
     }
+}
 
-    // Texture coordinates.
+// One stage's coordinates: generated or read, transformed, out to its varying.
+void AppendStageCoordinates(std::string& s, const FFKey& k, UINT i)
+{
+    const FFStageKey& st = k.stages[i];
+    // Direct3D pads the coordinates with a 1 after the last one before the matrix: a 2D set
+    // takes its translation from the third row.
+    switch (st.coordGen)
+    {
+    case 1: Append(s, "    vec4 t%u = vec4(normal, 1.0);\n", i); break;
+    case 2: Append(s, "    vec4 t%u = vec4(eye.xyz, 1.0);\n", i); break;
+    case 3: Append(s, "    vec4 t%u = vec4(reflection, 1.0);\n", i); break;
+    case 4:
+        Append(s,
+               "    float m%u = 2.0 * sqrt(reflection.x * reflection.x + reflection.y * reflection.y +\n"
+               "        (reflection.z + 1.0) * (reflection.z + 1.0));\n",
+               i);
+        Append(s, "    vec4 t%u = vec4(reflection.x / m%u + 0.5, -reflection.y / m%u + 0.5, 1.0, 0.0);\n", i,
+               i, i);
+        break;
+    default:
+        switch (st.coordSize)
+        {
+        case 1: Append(s, "    vec4 t%u = vec4(inTexCoord%u.x, 1.0, 0.0, 0.0);\n", i, st.coordSet); break;
+        case 3: Append(s, "    vec4 t%u = vec4(inTexCoord%u.xyz, 1.0);\n", i, st.coordSet); break;
+        case 4: Append(s, "    vec4 t%u = inTexCoord%u;\n", i, st.coordSet); break;
+        default: Append(s, "    vec4 t%u = vec4(inTexCoord%u.xy, 1.0, 0.0);\n", i, st.coordSet); break;
+        }
+    }
+    if (st.transformCount)
+    {
+        Append(s, "    t%u = uTextureMatrix[%u] * t%u;\n", i, i, i);
+        static const char* kMasks[] = {"", "t%u.yzw = vec3(0.0);\n", "t%u.zw = vec2(0.0);\n",
+                                       "t%u.w = 0.0;\n", ""};
+        if (st.transformCount < 4 && !st.projected)
+            Append(s, (std::string("    ") + kMasks[st.transformCount]).c_str(), i);
+    }
+    Append(s, "    vTexCoord%u = t%u", i, i);
+    s += std::string(FFCoordinateSwizzle(k, i)) + ";\n";
+}
+
+// The texture coordinates of every sampling stage that owns its varying.
+void AppendTextureCoordinates(std::string& s, const FFKey& k)
+{
     bool needReflection = AnyStageGenerates(k, 3) || AnyStageGenerates(k, 4);
     if (needReflection)
     {
@@ -553,43 +614,22 @@ std::string FFVertexSource(const FFKey& k)
              "    vec3 reflection = 2.0 * dot(e, n) * n - e;\n";
     }
     for (UINT i = 0; i < k.stageCount; ++i)
+        if (k.stages[i].sampler && FFCoordinateVarying(k, i) == i) AppendStageCoordinates(s, k, i);
+}
+} // namespace
+
+std::string FFVertexSource(const FFKey& k)
+{
+    std::string s = VertexDeclarations(k);
+    if (k.transformed)
+        AppendPreTransformed(s, k);
+    else
     {
-        const FFStageKey& st = k.stages[i];
-        if (!st.sampler || FFCoordinateVarying(k, i) != i) continue;
-        // Direct3D pads the coordinates with a 1 after the last one before the matrix: a 2D set
-        // takes its translation from the third row.
-        switch (st.coordGen)
-        {
-        case 1: Append(s, "    vec4 t%u = vec4(normal, 1.0);\n", i); break;
-        case 2: Append(s, "    vec4 t%u = vec4(eye.xyz, 1.0);\n", i); break;
-        case 3: Append(s, "    vec4 t%u = vec4(reflection, 1.0);\n", i); break;
-        case 4:
-            Append(s,
-                   "    float m%u = 2.0 * sqrt(reflection.x * reflection.x + reflection.y * reflection.y +\n"
-                   "        (reflection.z + 1.0) * (reflection.z + 1.0));\n",
-                   i);
-            Append(s, "    vec4 t%u = vec4(reflection.x / m%u + 0.5, -reflection.y / m%u + 0.5, 1.0, 0.0);\n",
-                   i, i, i);
-            break;
-        default:
-            switch (st.coordSize)
-            {
-            case 1: Append(s, "    vec4 t%u = vec4(inTexCoord%u.x, 1.0, 0.0, 0.0);\n", i, st.coordSet); break;
-            case 3: Append(s, "    vec4 t%u = vec4(inTexCoord%u.xyz, 1.0);\n", i, st.coordSet); break;
-            case 4: Append(s, "    vec4 t%u = inTexCoord%u;\n", i, st.coordSet); break;
-            default: Append(s, "    vec4 t%u = vec4(inTexCoord%u.xy, 1.0, 0.0);\n", i, st.coordSet); break;
-            }
-        }
-        if (st.transformCount)
-        {
-            Append(s, "    t%u = uTextureMatrix[%u] * t%u;\n", i, i, i);
-            static const char* kMasks[] = {"", "t%u.yzw = vec3(0.0);\n", "t%u.zw = vec2(0.0);\n",
-                                           "t%u.w = 0.0;\n", ""};
-            if (st.transformCount < 4 && !st.projected)
-                Append(s, (std::string("    ") + kMasks[st.transformCount]).c_str(), i);
-        }
-        Append(s, "    vTexCoord%u = t%u", i, i);
-        s += std::string(FFCoordinateSwizzle(k, i)) + ";\n";
+        AppendEyeSpace(s, k);
+        AppendColours(s, k);
+        AppendVertexFog(s, k);
+        AppendPointSize(s, k);
+        AppendTextureCoordinates(s, k);
     }
     s += "}\n";
     return s;

@@ -35,7 +35,7 @@ ULONG RefCounted::ReleasePublic()
     {
         Device* device = m_device;
         if (before - 1 == 0) delete this;
-        if (device) device->Release();
+        VN_SAFE_RELEASE(device);
     }
     return left;
 }

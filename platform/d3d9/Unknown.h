@@ -18,14 +18,18 @@ protected:
     ~IUnknown() = default;
 };
 
+// Puts adopted (a reference handed on) in *slot and then releases what the slot held: the one
+// release of a raw field that a record keeps in its C layout (a mesh, an image's texture).
+template <typename T> void VN_REPLACE(T*& slot, T* adopted)
+{
+    T* old = std::exchange(slot, adopted);
+    if (old) old->Release();
+}
+
 // Releases *slot when it holds an object and clears it.
 template <typename T> void VN_SAFE_RELEASE(T*& slot)
 {
-    if (slot)
-    {
-        slot->Release();
-        slot = nullptr;
-    }
+    VN_REPLACE(slot, static_cast<T*>(nullptr));
 }
 
 // The one public reference count of an object that is not a device resource (the Direct3D object,
@@ -56,6 +60,12 @@ template <typename T> class VN_ComPtr
 public:
     VN_ComPtr() = default;
     explicit VN_ComPtr(T* adopted) : m_object(adopted) {}
+    // A pointer that takes a reference of its own on shared.
+    static VN_ComPtr Shared(T* shared)
+    {
+        if (shared) shared->AddRef();
+        return VN_ComPtr(shared);
+    }
     ~VN_ComPtr() { VN_SAFE_RELEASE(m_object); }
     VN_ComPtr(VN_ComPtr&& other) noexcept : m_object(std::exchange(other.m_object, nullptr)) {}
     VN_ComPtr& operator=(VN_ComPtr&& other) noexcept
@@ -75,10 +85,13 @@ public:
         VN_SAFE_RELEASE(m_object);
         return &m_object;
     }
-    void Reset(T* adopted = nullptr)
+    void Reset(T* adopted = nullptr) { VN_REPLACE(m_object, adopted); }
+    // Holds shared with a reference of its own (taken before what was held is released, so that
+    // sharing the object already held keeps it).
+    void Share(T* shared)
     {
-        T* old = std::exchange(m_object, adopted);
-        if (old) old->Release();
+        if (shared) shared->AddRef();
+        Reset(shared);
     }
     T* Detach() { return std::exchange(m_object, nullptr); }
 

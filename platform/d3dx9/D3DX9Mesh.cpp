@@ -61,10 +61,9 @@ class CpuMesh final : public ID3DXMesh
 public:
     CpuMesh(IDirect3DDevice9* device, DWORD options, DWORD fvf, std::vector<D3DVERTEXELEMENT9> declaration,
             UINT stride, DWORD faces, DWORD vertices)
-        : m_device(device), m_options(options), m_fvf(fvf), m_declaration(std::move(declaration)),
-          m_stride(stride), m_faces(faces), m_vertices(vertices)
+        : m_device(VN_ComPtr<IDirect3DDevice9>::Shared(device)), m_options(options), m_fvf(fvf),
+          m_declaration(std::move(declaration)), m_stride(stride), m_faces(faces), m_vertices(vertices)
     {
-        m_device->AddRef();
         m_vertexBytes.assign(size_t(vertices) * stride, 0);
         m_indexBytes.assign(size_t(faces) * 3 * IndexSize(), 0);
         m_attributes.assign(faces, 0);
@@ -80,7 +79,7 @@ public:
     HRESULT GetDevice(IDirect3DDevice9** device) override
     {
         if (!device) return D3DERR_INVALIDCALL;
-        *device = m_device;
+        *device = m_device.Get();
         m_device->AddRef();
         return D3D_OK;
     }
@@ -161,7 +160,7 @@ private:
     ~CpuMesh()
     {
         ReleaseDeviceCopies();
-        m_device->Release();
+        m_device.Reset();
     }
     void ReleaseDeviceCopies()
     {
@@ -190,7 +189,7 @@ private:
     }
 
     std::atomic<ULONG> m_refs{1};
-    IDirect3DDevice9* m_device;
+    VN_ComPtr<IDirect3DDevice9> m_device;
     DWORD m_options;
     DWORD m_fvf;
     std::vector<D3DVERTEXELEMENT9> m_declaration;

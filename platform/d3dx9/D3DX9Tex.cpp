@@ -129,10 +129,10 @@ Pixels Resampled(const Pixels& src, int w, int h, DWORD kind)
 // The format the device can create closest to the one asked for.
 D3DFORMAT SupportedFormat(IDirect3DDevice9* device, DWORD usage, D3DRESOURCETYPE type, D3DFORMAT want)
 {
-    IDirect3D9* d3d = nullptr;
+    VN_ComPtr<IDirect3D9> d3d;
     D3DDEVICE_CREATION_PARAMETERS cp{};
     D3DDISPLAYMODE mode{};
-    if (FAILED(device->GetDirect3D(&d3d)) || !d3d) return want;
+    if (FAILED(device->GetDirect3D(d3d.Out())) || !d3d) return want;
     device->GetCreationParameters(&cp);
     device->GetDisplayMode(0, &mode);
     auto ok = [&](D3DFORMAT f) {
@@ -166,7 +166,6 @@ D3DFORMAT SupportedFormat(IDirect3DDevice9* device, DWORD usage, D3DRESOURCETYPE
                     break;
                 }
     }
-    d3d->Release();
     return result;
 }
 
@@ -230,7 +229,7 @@ HRESULT FillLevels(const pl_ImageData& img, int face, UINT levels, DWORD filter,
     Pixels prev;
     for (UINT l = 0; l < levels; ++l)
     {
-        IDirect3DSurface9* s = get(l);
+        VN_ComPtr<IDirect3DSurface9> s(get(l));
         if (!s) return D3DERR_INVALIDCALL;
         D3DSURFACE_DESC d{};
         s->GetDesc(&d);
@@ -256,14 +255,13 @@ HRESULT FillLevels(const pl_ImageData& img, int face, UINT levels, DWORD filter,
             src.w = file->width, src.h = file->height, src.argb = file->argb;
             ApplyColorKey(src.argb, key);
             prev = Resampled(src, w, h, l == 0 ? filter : mipFilter);
-            hr = WriteSurface(s, RECT{0, 0, LONG(w), LONG(h)}, prev);
+            hr = WriteSurface(s.Get(), RECT{0, 0, LONG(w), LONG(h)}, prev);
         }
         else
         {
             prev = Resampled(prev, w, h, mipFilter == D3DX_FILTER_NONE ? D3DX_FILTER_BOX : mipFilter);
-            hr = WriteSurface(s, RECT{0, 0, LONG(w), LONG(h)}, prev);
+            hr = WriteSurface(s.Get(), RECT{0, 0, LONG(w), LONG(h)}, prev);
         }
-        s->Release();
         if (FAILED(hr)) return hr;
     }
     return D3D_OK;
@@ -378,8 +376,8 @@ HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice9* device, const void
     D3DFORMAT fmt = FormatOr(format, img.format);
     HRESULT hr = D3DXCheckTextureRequirements(device, &w, &h, &levels, usage, &fmt, pool);
     if (FAILED(hr)) return hr;
-    IDirect3DTexture9* tex = nullptr;
-    hr = device->CreateTexture(w, h, levels, usage, fmt, pool, &tex, nullptr);
+    VN_ComPtr<IDirect3DTexture9> tex;
+    hr = device->CreateTexture(w, h, levels, usage, fmt, pool, tex.Out(), nullptr);
     if (FAILED(hr)) return hr;
     // A cube or a volume file gives its first face or slice.
     if (img.resource == PL_RES_VOLUME)
@@ -391,18 +389,14 @@ HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice9* device, const void
         }
     hr = FillLevels(img, 0, tex->GetLevelCount(), FilterKind(filter, D3DX_FILTER_TRIANGLE),
                     FilterKind(mipFilter, D3DX_FILTER_BOX), colorKey,
-                    [tex](UINT l)
+                    [&tex](UINT l)
                     {
                         IDirect3DSurface9* s = nullptr;
                         tex->GetSurfaceLevel(l, &s);
                         return s;
                     });
-    if (FAILED(hr))
-    {
-        tex->Release();
-        return hr;
-    }
-    *texture = tex;
+    if (FAILED(hr)) return hr;
+    *texture = tex.Detach();
     return D3D_OK;
 }
 
@@ -427,24 +421,20 @@ HRESULT D3DXCreateCubeTextureFromFileInMemoryEx(IDirect3DDevice9* device, const 
     D3DFORMAT fmt = FormatOr(format, img.format);
     HRESULT hr = D3DXCheckCubeTextureRequirements(device, &edge, &levels, usage, &fmt, pool);
     if (FAILED(hr)) return hr;
-    IDirect3DCubeTexture9* tex = nullptr;
-    hr = device->CreateCubeTexture(edge, levels, usage, fmt, pool, &tex, nullptr);
+    VN_ComPtr<IDirect3DCubeTexture9> tex;
+    hr = device->CreateCubeTexture(edge, levels, usage, fmt, pool, tex.Out(), nullptr);
     if (FAILED(hr)) return hr;
     for (int f = 0; f < 6 && SUCCEEDED(hr); ++f)
         hr = FillLevels(img, f, tex->GetLevelCount(), FilterKind(filter, D3DX_FILTER_TRIANGLE),
                         FilterKind(mipFilter, D3DX_FILTER_BOX), colorKey,
-                        [tex, f](UINT l)
+                        [&tex, f](UINT l)
                         {
                             IDirect3DSurface9* s = nullptr;
                             tex->GetCubeMapSurface(D3DCUBEMAP_FACES(f), l, &s);
                             return s;
                         });
-    if (FAILED(hr))
-    {
-        tex->Release();
-        return hr;
-    }
-    *texture = tex;
+    if (FAILED(hr)) return hr;
+    *texture = tex.Detach();
     return D3D_OK;
 }
 
@@ -464,8 +454,8 @@ HRESULT D3DXCreateVolumeTextureFromFileInMemoryEx(IDirect3DDevice9* device, cons
     D3DFORMAT fmt = FormatOr(format, img.format);
     HRESULT hr = D3DXCheckVolumeTextureRequirements(device, &w, &h, &d, &levels, usage, &fmt, pool);
     if (FAILED(hr)) return hr;
-    IDirect3DVolumeTexture9* tex = nullptr;
-    hr = device->CreateVolumeTexture(w, h, d, levels, usage, fmt, pool, &tex, nullptr);
+    VN_ComPtr<IDirect3DVolumeTexture9> tex;
+    hr = device->CreateVolumeTexture(w, h, d, levels, usage, fmt, pool, tex.Out(), nullptr);
     if (FAILED(hr)) return hr;
     // Each level from the file's level of the same size, slice by slice (point sampled in depth),
     // or from the level above.
@@ -506,12 +496,8 @@ HRESULT D3DXCreateVolumeTextureFromFileInMemoryEx(IDirect3DDevice9* device, cons
         tex->UnlockBox(l);
         prev = std::move(slices);
     }
-    if (FAILED(hr))
-    {
-        tex->Release();
-        return hr;
-    }
-    *texture = tex;
+    if (FAILED(hr)) return hr;
+    *texture = tex.Detach();
     return D3D_OK;
 }
 

@@ -171,13 +171,12 @@ HRESULT D3DXCreateEffect(IDirect3DDevice9* device, const void* data, UINT length
             log += error + "\n";
         else
         {
-            auto* e = new Effect(device, pool);
+            VN_ComPtr<Effect> e(new Effect(device, pool));
             if (e->Build(fx, log))
             {
-                *effect = e;
+                *effect = e.Detach();
                 return D3D_OK;
             }
-            e->Release();
         }
     }
     pl_Log("D3DX: effect not created: %s", log.c_str());

@@ -210,6 +210,7 @@ private:
                 return Fail(line, "bad relative address in \"" + text + "\"");
             o.relative = inside[a0 + 3];
             inside.erase(a0, 4);
+            if (!inside.empty() && inside.back() == '+') inside.pop_back(); // the offset written first
             int offset = 0;
             if (!inside.empty())
             {
@@ -392,107 +393,102 @@ private:
         }
     }
 
-    bool Translate(Instruction ins)
+    // Instruction modifiers split off the name ("mul_x2_sat", "texld_pp") into the instruction.
+    bool SplitModifiers(Instruction& ins, std::string& op)
     {
-        // Instruction modifiers: "mul_x2_sat", "texld_pp".
-        std::string op = ins.op;
+        op = ins.op;
         size_t under = op.find('_');
-        if (under != std::string::npos && op.compare(0, 3, "dcl") != 0)
+        if (under == std::string::npos || op.compare(0, 3, "dcl") == 0) return true;
+        std::string mods = op.substr(under);
+        op = op.substr(0, under);
+        std::istringstream parts(mods.substr(1));
+        std::string m;
+        while (std::getline(parts, m, '_'))
         {
-            std::string mods = op.substr(under);
-            op = op.substr(0, under);
-            std::istringstream parts(mods.substr(1));
-            std::string m;
-            while (std::getline(parts, m, '_'))
-            {
-                if (m == "sat")
-                    ins.saturate = true;
-                else if (m == "x2" || m == "x4" || m == "x8")
-                    ins.scale *= float(m[1] - '0');
-                else if (m == "d2" || m == "d4" || m == "d8")
-                    ins.scale /= float(m[1] - '0');
-                else if (m != "pp" && m != "centroid")
-                    return Fail(ins.line, "unknown instruction modifier \"_" + m + "\"");
-            }
+            if (m == "sat")
+                ins.saturate = true;
+            else if (m == "x2" || m == "x4" || m == "x8")
+                ins.scale *= float(m[1] - '0');
+            else if (m == "d2" || m == "d4" || m == "d8")
+                ins.scale /= float(m[1] - '0');
+            else if (m != "pp" && m != "centroid")
+                return Fail(ins.line, "unknown instruction modifier \"_" + m + "\"");
         }
+        return true;
+    }
+
+    bool OperandCount(const Instruction& ins, const std::string& op, size_t n)
+    {
+        if (ins.operands.size() == n) return true;
+        return Fail(ins.line, "\"" + op + "\" takes " + std::to_string(n) + " operands");
+    }
+
+    // "dcl_texcoord1 v3" (a vertex input's semantic, index 0 unless written), "dcl_cube s1".
+    bool Declare(const Instruction& ins, const std::string& op)
+    {
+        if (!OperandCount(ins, op, 1)) return false;
+        Operand o;
+        if (!ParseOperand(ins.line, ins.operands[0], o)) return false;
+        if (m_vertex && o.file == "v")
+        {
+            std::string usage = ins.op.size() > 4 ? ins.op.substr(4) : "";
+            size_t digits = usage.find_first_of("0123456789");
+            std::string index = digits == std::string::npos ? "0" : usage.substr(digits);
+            usage = usage.substr(0, digits);
+            static const std::set<std::string> usages = {
+                "position", "blendweight", "blendindices", "normal", "psize", "texcoord", "tangent",
+                "binormal", "tessfactor",  "positiont",    "color",  "fog",   "depth",    "sample"};
+            if (!usages.count(usage)) return Fail(ins.line, "unknown input usage \"" + ins.op + "\"");
+            std::string semantic;
+            for (char c : usage)
+                semantic += char(toupper(static_cast<unsigned char>(c)));
+            m_semantics[o.index] = semantic + index;
+            return true;
+        }
+        if (o.file == "s")
+        {
+            if (ins.op == "dcl_cube")
+                m_declared[o.index] = AsmSampler::Cube;
+            else if (ins.op == "dcl_volume")
+                m_declared[o.index] = AsmSampler::Volume;
+            else
+                m_declared[o.index] = AsmSampler::Texture2D;
+        }
+        return true;
+    }
+
+    // "def c0, 1, 2, 3, 4": a constant register's value (ps_1_x clamps it to [-1, 1]).
+    bool Define(const Instruction& ins, const std::string& op)
+    {
         const auto& a = ins.operands;
-        auto need = [&](size_t n)
+        if (!OperandCount(ins, op, 5)) return false;
+        Operand o;
+        if (!ParseOperand(ins.line, a[0], o) || o.file != "c")
+            return Fail(ins.line, "def names a constant register");
+        std::string v = "float4(";
+        for (int k = 1; k <= 4; ++k)
         {
-            if (a.size() == n) return true;
-            return Fail(ins.line, "\"" + op + "\" takes " + std::to_string(n) + " operands");
-        };
-        if (op == "nop" || op == "phase") return true;
-        if (op.compare(0, 3, "dcl") == 0)
-        {
-            if (!need(1)) return false;
-            Operand o;
-            if (!ParseOperand(ins.line, a[0], o)) return false;
-            if (m_vertex && o.file == "v")
-            {
-                // "dcl_texcoord1 v3": the input's semantic, index 0 unless written.
-                std::string usage = ins.op.size() > 4 ? ins.op.substr(4) : "";
-                size_t digits = usage.find_first_of("0123456789");
-                std::string index = digits == std::string::npos ? "0" : usage.substr(digits);
-                usage = usage.substr(0, digits);
-                static const std::set<std::string> usages = {
-                    "position", "blendweight", "blendindices", "normal", "psize", "texcoord", "tangent",
-                    "binormal", "tessfactor",  "positiont",    "color",  "fog",   "depth",    "sample"};
-                if (!usages.count(usage)) return Fail(ins.line, "unknown input usage \"" + ins.op + "\"");
-                std::string semantic;
-                for (char c : usage)
-                    semantic += char(toupper(static_cast<unsigned char>(c)));
-                m_semantics[o.index] = semantic + index;
-                return true;
-            }
-            if (o.file == "s")
-            {
-                if (ins.op == "dcl_cube")
-                    m_declared[o.index] = AsmSampler::Cube;
-                else if (ins.op == "dcl_volume")
-                    m_declared[o.index] = AsmSampler::Volume;
-                else
-                    m_declared[o.index] = AsmSampler::Texture2D;
-            }
-            return true;
+            char* end = nullptr;
+            double d = strtod(a[size_t(k)].c_str(), &end);
+            if (end == a[size_t(k)].c_str()) return Fail(ins.line, "def takes four numbers");
+            if (m_major == 1 && !m_vertex) d = d < -1 ? -1 : d > 1 ? 1 : d;
+            v += (k > 1 ? ", " : "") + std::to_string(d);
         }
-        if (op == "def")
-        {
-            if (!need(5)) return false;
-            Operand o;
-            if (!ParseOperand(ins.line, a[0], o) || o.file != "c")
-                return Fail(ins.line, "def names a constant register");
-            std::string v = "float4(";
-            for (int k = 1; k <= 4; ++k)
-            {
-                char* end = nullptr;
-                double d = strtod(a[size_t(k)].c_str(), &end);
-                if (end == a[size_t(k)].c_str()) return Fail(ins.line, "def takes four numbers");
-                if (m_major == 1 && !m_vertex) d = d < -1 ? -1 : d > 1 ? 1 : d; // ps_1_x constants: [-1, 1]
-                v += (k > 1 ? ", " : "") + std::to_string(d);
-            }
-            m_defined[o.index] = v + ")";
-            return true;
-        }
+        m_defined[o.index] = v + ")";
+        return true;
+    }
+
+    // The texture instructions of each version; handled false where op is none of them.
+    bool Texture(const Instruction& ins, const std::string& op, bool& handled)
+    {
+        const auto& a = ins.operands;
+        handled = true;
         std::string dest, mask;
-        std::vector<std::string> s;
-        auto sources = [&](size_t first, size_t count)
-        {
-            if (!need(first + count)) return false;
-            if (!Destination(ins.line, a[0], dest, mask)) return false;
-            for (size_t k = first; k < first + count; ++k)
-            {
-                std::string v;
-                if (!Source(ins.line, a[k], v)) return false;
-                s.push_back(v);
-            }
-            return true;
-        };
-        // Texture instructions.
         if (m_vertex && (op.compare(0, 3, "tex") == 0 || op == "bem"))
             return Fail(ins.line, "\"" + op + "\" is not translated");
         if (m_major == 1 && m_minor < 4 && (op == "tex" || op == "texcoord" || op == "texkill"))
         {
-            if (!need(1)) return false;
+            if (!OperandCount(ins, op, 1)) return false;
             Operand o;
             if (!ParseOperand(ins.line, a[0], o) || o.file != "t")
                 return Fail(ins.line, "\"" + op + "\" names a texture register");
@@ -509,13 +505,13 @@ private:
         if (op == "texkill")
         {
             std::string v;
-            if (!need(1) || !Source(ins.line, a[0], v)) return false;
+            if (!OperandCount(ins, op, 1) || !Source(ins.line, a[0], v)) return false;
             m_body += "    clip(" + v + (m_major == 1 ? ".xyz" : "") + ");\n";
             return true;
         }
         if (m_major == 1 && m_minor == 4 && (op == "texld" || op == "texcrd"))
         {
-            if (!need(2) || !Destination(ins.line, a[0], dest, mask)) return false;
+            if (!OperandCount(ins, op, 2) || !Destination(ins.line, a[0], dest, mask)) return false;
             Operand d, o;
             ParseOperand(ins.line, a[0], d);
             std::string v;
@@ -525,7 +521,7 @@ private:
         }
         if (m_major == 2 && (op == "texld" || op == "texldp" || op == "texldb"))
         {
-            if (!need(3) || !Destination(ins.line, a[0], dest, mask)) return false;
+            if (!OperandCount(ins, op, 3) || !Destination(ins.line, a[0], dest, mask)) return false;
             std::string v;
             Operand unit;
             if (!Source(ins.line, a[1], v) || !ParseOperand(ins.line, a[2], unit) || unit.file != "s")
@@ -536,110 +532,123 @@ private:
         }
         if (op.compare(0, 3, "tex") == 0 || op == "bem")
             return Fail(ins.line, "\"" + op + "\" is not translated");
-        // Arithmetic.
+        handled = false;
+        return true;
+    }
+
+    // The value of an arithmetic instruction other than the matrix products over its sources;
+    // empty for those.
+    std::string ArithmeticValue(const std::string& op, const std::string& dest,
+                                const std::vector<std::string>& s)
+    {
+        auto scalar = [&](const std::string& v) { return "(" + v + ").w"; };
+        if (op == "mov" && dest == "vn_a0")
+            return "floor(" + s[0] + ")"; // vs_1_1 takes the address rounded down
+        if (op == "mova") return "round(" + s[0] + ")";
+        if (op == "mov") return s[0];
+        if (op == "slt") return "float4(" + s[0] + " < " + s[1] + ")";
+        if (op == "sge") return "float4(" + s[0] + " >= " + s[1] + ")";
+        if (op == "expp")
+            return "float4(exp2(floor(" + scalar(s[0]) + ")), frac(" + scalar(s[0]) + "), exp2(" +
+                   scalar(s[0]) + "), 1.0)";
+        if (op == "logp") return Rep("log2(abs(" + scalar(s[0]) + "))");
+        if (op == "lit")
+            return "float4(1.0, max((" + s[0] + ").x, 0.0), (" + s[0] + ").x > 0.0 ? pow(max((" + s[0] +
+                   ").y, 0.0), clamp((" + s[0] + ").w, -128.0, 128.0)) : 0.0, 1.0)";
+        if (op == "dst")
+            return "float4(1.0, (" + s[0] + ").y * (" + s[1] + ").y, (" + s[0] + ").z, (" + s[1] + ").w)";
+        if (op == "sgn") return "sign(" + s[0] + ")";
+        if (op == "add") return s[0] + " + " + s[1];
+        if (op == "sub") return s[0] + " - " + s[1];
+        if (op == "mul") return s[0] + " * " + s[1];
+        if (op == "mad") return s[0] + " * " + s[1] + " + " + s[2];
+        if (op == "lrp") return "lerp(" + s[2] + ", " + s[1] + ", " + s[0] + ")";
+        if (op == "dp3") return Rep("dot((" + s[0] + ").xyz, (" + s[1] + ").xyz)");
+        if (op == "dp4") return Rep("dot(" + s[0] + ", " + s[1] + ")");
+        if (op == "dp2add") return Rep("dot((" + s[0] + ").xy, (" + s[1] + ").xy) + (" + s[2] + ").x");
+        if (op == "cnd") return "((" + s[0] + ") > 0.5 ? " + s[1] + " : " + s[2] + ")";
+        if (op == "cmp") return "((" + s[0] + ") >= 0.0 ? " + s[1] + " : " + s[2] + ")";
+        if (op == "min" || op == "max") return op + "(" + s[0] + ", " + s[1] + ")";
+        if (op == "rcp") return Rep("1.0 / " + scalar(s[0]));
+        if (op == "rsq") return Rep("rsqrt(abs(" + scalar(s[0]) + "))");
+        if (op == "exp") return Rep("exp2(" + scalar(s[0]) + ")");
+        if (op == "log") return Rep("log2(abs(" + scalar(s[0]) + "))");
+        if (op == "pow") return Rep("pow(abs(" + scalar(s[0]) + "), " + scalar(s[1]) + ")");
+        if (op == "frc") return "frac(" + s[0] + ")";
+        if (op == "abs") return "abs(" + s[0] + ")";
+        if (op == "nrm") return "float4(normalize((" + s[0] + ").xyz), 0.0)";
+        if (op == "crs") return "float4(cross((" + s[0] + ").xyz, (" + s[1] + ").xyz), 0.0)";
+        if (op == "sincos") return "float4(cos(" + scalar(s[0]) + "), sin(" + scalar(s[0]) + "), 0.0, 0.0)";
+        return "";
+    }
+
+    // mRxC dst, src, cN: the dot products of src with C consecutive registers from cN.
+    bool MatrixValue(const Instruction& ins, const std::string& op, const std::string& source,
+                     std::string& value)
+    {
+        Operand m;
+        ParseOperand(ins.line, ins.operands[2], m);
+        if (m.negate || m.invert || !m.modifier.empty() || !m.swizzle.empty() ||
+            (m.file != "c" && m.file != "r"))
+            return Fail(ins.line, "\"" + op + "\" takes a plain register for its matrix");
+        int rows = op[1] - '0', columns = op[3] - '0';
+        value = "float4(";
+        for (int k = 0; k < 4; ++k)
+        {
+            Operand row = m;
+            row.index = m.index + k;
+            if (k < columns && row.index >= (m_vertex && m.file == "c" ? int(kVertexConstantCount) : 32))
+                return Fail(ins.line, "the matrix of \"" + op + "\" runs past the registers");
+            std::string part = k < columns ? "dot((" + source + ")" + (rows == 3 ? ".xyz" : "") + ", " +
+                                                 Name(row) + (rows == 3 ? ".xyz" : "") + ")"
+                                           : "0.0";
+            value += (k ? ", " : "") + part;
+        }
+        value += ")";
+        return true;
+    }
+
+    bool Arithmetic(const Instruction& ins, const std::string& op)
+    {
         static const std::map<std::string, size_t> arity = {
             {"mov", 1},  {"add", 2},  {"sub", 2},  {"mul", 2},    {"mad", 3},    {"lrp", 3},
             {"dp3", 2},  {"dp4", 2},  {"cnd", 3},  {"cmp", 3},    {"min", 2},    {"max", 2},
             {"rcp", 1},  {"rsq", 1},  {"exp", 1},  {"log", 1},    {"pow", 2},    {"frc", 1},
             {"abs", 1},  {"nrm", 1},  {"crs", 2},  {"dp2add", 3}, {"sincos", 1}, {"m4x4", 2},
-            {"m4x3", 2}, {"m3x4", 2}, {"m3x3", 2}, {"m3x2", 2},   {"slt", 2},    {"sge", 2},
+            {"m4x3", 2}, {"m3x4", 2}, {"m3x2", 2}, {"m3x3", 2},   {"slt", 2},    {"sge", 2},
             {"expp", 1}, {"logp", 1}, {"lit", 1},  {"dst", 2},    {"sgn", 3},    {"mova", 1}};
         auto found = arity.find(op);
         if (found == arity.end()) return Fail(ins.line, "unknown instruction \"" + ins.op + "\"");
         size_t count = found->second;
-        if (op == "sincos" && m_major == 2 && a.size() == 4) count = 3; // ps_2_0 names two constants
-        if (!sources(1, count)) return false;
-        auto scalar = [&](const std::string& v) { return "(" + v + ").w"; };
-        std::string value;
-        if (op == "mov" && dest == "vn_a0")
-            value = "floor(" + s[0] + ")"; // vs_1_1 takes the address rounded down
-        else if (op == "mova")
-            value = "round(" + s[0] + ")";
-        else if (op == "mov")
-            value = s[0];
-        else if (op == "slt")
-            value = "float4(" + s[0] + " < " + s[1] + ")";
-        else if (op == "sge")
-            value = "float4(" + s[0] + " >= " + s[1] + ")";
-        else if (op == "expp")
-            value = "float4(exp2(floor(" + scalar(s[0]) + ")), frac(" + scalar(s[0]) + "), exp2(" +
-                    scalar(s[0]) + "), 1.0)";
-        else if (op == "logp")
-            value = Rep("log2(abs(" + scalar(s[0]) + "))");
-        else if (op == "lit")
-            value = "float4(1.0, max((" + s[0] + ").x, 0.0), (" + s[0] + ").x > 0.0 ? pow(max((" + s[0] +
-                    ").y, 0.0), clamp((" + s[0] + ").w, -128.0, 128.0)) : 0.0, 1.0)";
-        else if (op == "dst")
-            value = "float4(1.0, (" + s[0] + ").y * (" + s[1] + ").y, (" + s[0] + ").z, (" + s[1] + ").w)";
-        else if (op == "sgn")
-            value = "sign(" + s[0] + ")";
-        else if (op == "add")
-            value = s[0] + " + " + s[1];
-        else if (op == "sub")
-            value = s[0] + " - " + s[1];
-        else if (op == "mul")
-            value = s[0] + " * " + s[1];
-        else if (op == "mad")
-            value = s[0] + " * " + s[1] + " + " + s[2];
-        else if (op == "lrp")
-            value = "lerp(" + s[2] + ", " + s[1] + ", " + s[0] + ")";
-        else if (op == "dp3")
-            value = Rep("dot((" + s[0] + ").xyz, (" + s[1] + ").xyz)");
-        else if (op == "dp4")
-            value = Rep("dot(" + s[0] + ", " + s[1] + ")");
-        else if (op == "dp2add")
-            value = Rep("dot((" + s[0] + ").xy, (" + s[1] + ").xy) + (" + s[2] + ").x");
-        else if (op == "cnd")
-            value = "((" + s[0] + ") > 0.5 ? " + s[1] + " : " + s[2] + ")";
-        else if (op == "cmp")
-            value = "((" + s[0] + ") >= 0.0 ? " + s[1] + " : " + s[2] + ")";
-        else if (op == "min" || op == "max")
-            value = op + "(" + s[0] + ", " + s[1] + ")";
-        else if (op == "rcp")
-            value = Rep("1.0 / " + scalar(s[0]));
-        else if (op == "rsq")
-            value = Rep("rsqrt(abs(" + scalar(s[0]) + "))");
-        else if (op == "exp")
-            value = Rep("exp2(" + scalar(s[0]) + ")");
-        else if (op == "log")
-            value = Rep("log2(abs(" + scalar(s[0]) + "))");
-        else if (op == "pow")
-            value = Rep("pow(abs(" + scalar(s[0]) + "), " + scalar(s[1]) + ")");
-        else if (op == "frc")
-            value = "frac(" + s[0] + ")";
-        else if (op == "abs")
-            value = "abs(" + s[0] + ")";
-        else if (op == "nrm")
-            value = "float4(normalize((" + s[0] + ").xyz), 0.0)";
-        else if (op == "crs")
-            value = "float4(cross((" + s[0] + ").xyz, (" + s[1] + ").xyz), 0.0)";
-        else if (op == "sincos")
-            value = "float4(cos(" + scalar(s[0]) + "), sin(" + scalar(s[0]) + "), 0.0, 0.0)";
-        else
+        if (op == "sincos" && m_major == 2 && ins.operands.size() == 4)
+            count = 3; // ps_2_0 names two constants
+        std::string dest, mask;
+        std::vector<std::string> s;
+        if (!OperandCount(ins, op, 1 + count) || !Destination(ins.line, ins.operands[0], dest, mask))
+            return false;
+        for (size_t k = 1; k <= count; ++k)
         {
-            // mRxC dst, src, cN: the dot products of src with C consecutive registers from cN.
-            Operand m;
-            ParseOperand(ins.line, a[2], m);
-            if (m.negate || m.invert || !m.modifier.empty() || !m.swizzle.empty() ||
-                (m.file != "c" && m.file != "r"))
-                return Fail(ins.line, "\"" + op + "\" takes a plain register for its matrix");
-            int rows = op[1] - '0', columns = op[3] - '0';
-            value = "float4(";
-            for (int k = 0; k < 4; ++k)
-            {
-                Operand row = m;
-                row.index = m.index + k;
-                if (k < columns && row.index >= (m_vertex && m.file == "c" ? int(kVertexConstantCount) : 32))
-                    return Fail(ins.line, "the matrix of \"" + op + "\" runs past the registers");
-                std::string part = k < columns ? "dot((" + s[0] + ")" + (rows == 3 ? ".xyz" : "") + ", " +
-                                                     Name(row) + (rows == 3 ? ".xyz" : "") + ")"
-                                               : "0.0";
-                value += (k ? ", " : "") + part;
-            }
-            value += ")";
+            std::string v;
+            if (!Source(ins.line, ins.operands[k], v)) return false;
+            s.push_back(v);
         }
+        std::string value = ArithmeticValue(op, dest, s);
+        if (value.empty() && !MatrixValue(ins, op, s[0], value)) return false;
         Emit(ins, dest, mask, value);
         return true;
+    }
+
+    bool Translate(Instruction ins)
+    {
+        std::string op;
+        if (!SplitModifiers(ins, op)) return false;
+        if (op == "nop" || op == "phase") return true;
+        if (op.compare(0, 3, "dcl") == 0) return Declare(ins, op);
+        if (op == "def") return Define(ins, op);
+        bool handled = false;
+        const bool ok = Texture(ins, op, handled);
+        if (handled) return ok;
+        return Arithmetic(ins, op);
     }
 
     std::string Assemble(const std::string& entry)

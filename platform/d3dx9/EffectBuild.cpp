@@ -282,8 +282,7 @@ bool Effect::Build(const FxEffect& fx, std::string& log)
         v->elements = fp.elements;
         v->rowMajor = fp.rowMajor;
         v->data.assign(size_t(v->Count()) * v->Stride(), 0.0f);
-        if (v->type >= D3DXPT_TEXTURE && v->type <= D3DXPT_TEXTURECUBE)
-            v->textures.assign(v->Count(), nullptr);
+        if (v->type >= D3DXPT_TEXTURE && v->type <= D3DXPT_TEXTURECUBE) v->textures.resize(v->Count());
         if (v->type == D3DXPT_VERTEXSHADER || v->type == D3DXPT_PIXELSHADER)
         {
             ShaderStage stage = v->type == D3DXPT_VERTEXSHADER ? ShaderStage::Vertex : ShaderStage::Pixel;
@@ -443,7 +442,7 @@ bool Effect::BindShared(Value& v, std::string& log)
         slot = std::make_shared<PoolValue>();
         static_cast<TypeShapeOf&>(*slot) = v;
         slot->elements = v.elements, slot->data = v.data;
-        slot->textures.assign(v.textures.size(), nullptr);
+        slot->textures.resize(v.textures.size());
     }
     else if (slot->cls != v.cls || slot->type != v.type || slot->rows != v.rows ||
              slot->columns != v.columns || slot->elements != v.elements)
@@ -576,7 +575,7 @@ int Effect::AssembleShader(const FxShader& sh, ShaderStage stage, const std::str
     }
     const DWORD* words = static_cast<const DWORD*>(tokens->GetBufferPointer());
     shader.function.assign(words, words + tokens->GetBufferSize() / 4);
-    if (m_device && FAILED(m_device->CreateVertexShader(shader.function.data(), &shader.assembled)))
+    if (m_device && FAILED(m_device->CreateVertexShader(shader.function.data(), shader.assembled.Out())))
     {
         log += "error: the asm block in " + where + " is no vertex shader this device runs\n";
         return -2;
@@ -608,7 +607,7 @@ bool Effect::LinkPass(Pass& pass, std::string& log)
             if (v >= 0 && m_shaders[size_t(v)].assembled && p < 0)
             {
                 // The device's own vertex shader path, with the fixed-function pixel side.
-                program.vertexShader = m_shaders[size_t(v)].assembled;
+                program.vertexShader = m_shaders[size_t(v)].assembled.Get();
                 pass.programs[{v, p}] = std::move(program);
                 continue;
             }
@@ -631,7 +630,7 @@ bool Effect::LinkPass(Pass& pass, std::string& log)
                 log += "error: pass \"" + pass.name + "\" has no pixel shader to read its vertex shader\n";
                 return false;
             }
-            program.pipeline = pl_D3D9CreateProgram(m_device, vertexGlsl, pixelGlsl);
+            program.pipeline = pl_D3D9CreateProgram(m_device.Get(), vertexGlsl, pixelGlsl);
             program.samplers = SamplerBindings(pixelGlsl);
             for (const auto& [unit, name] : SamplerBindings(vertexGlsl))
             {

@@ -33,23 +33,18 @@ struct PoolValue : TypeShapeOf
 {
     UINT elements = 0;
     std::vector<float> data;
-    std::vector<IDirect3DBaseTexture9*> textures; // holds references
+    std::vector<VN_ComPtr<IDirect3DBaseTexture9>> textures;
     uint64_t version = 1;
-    ~PoolValue()
-    {
-        for (IDirect3DBaseTexture9* t : textures)
-            if (t) t->Release();
-    }
 };
 
 struct Value : TypeShapeOf
 {
     std::string name, semantic;
-    UINT elements = 0;                            // array size (0: not an array)
-    std::vector<float> data;                      // per element rows x four floats
-    std::string text;                             // strings
-    std::vector<IDirect3DBaseTexture9*> textures; // per element, of texture parameters
-    std::vector<int> shaders;                     // per element, of shader parameters: compiled shader
+    UINT elements = 0;                                      // array size (0: not an array)
+    std::vector<float> data;                                // per element rows x four floats
+    std::string text;                                       // strings
+    std::vector<VN_ComPtr<IDirect3DBaseTexture9>> textures; // per element, of texture parameters
+    std::vector<int> shaders; // per element, of shader parameters: compiled shader
     std::vector<std::unique_ptr<Value>> annotations;
     std::vector<FxState> sampler;
     std::vector<std::unique_ptr<Value>> members; // element handles, made when asked for (of a
@@ -81,11 +76,7 @@ struct Value : TypeShapeOf
         if (!pooled) return;
         pooled->data = data;
         for (size_t i = 0; i < textures.size() && i < pooled->textures.size(); ++i)
-        {
-            if (textures[i]) textures[i]->AddRef();
-            if (pooled->textures[i]) pooled->textures[i]->Release();
-            pooled->textures[i] = textures[i];
-        }
+            pooled->textures[i].Share(textures[i].Get());
         seen = ++pooled->version;
     }
     void Pull()
@@ -94,11 +85,7 @@ struct Value : TypeShapeOf
         if (!root->pooled || root->seen == root->pooled->version) return;
         root->data = root->pooled->data;
         for (size_t i = 0; i < root->textures.size() && i < root->pooled->textures.size(); ++i)
-        {
-            if (root->pooled->textures[i]) root->pooled->textures[i]->AddRef();
-            if (root->textures[i]) root->textures[i]->Release();
-            root->textures[i] = root->pooled->textures[i];
-        }
+            root->textures[i].Share(root->pooled->textures[i].Get());
         root->seen = root->pooled->version;
         root->dirty = true;
     }
@@ -118,7 +105,7 @@ struct Shader
     bool drawable = true;                        // Direct3D 9 runs its profile
     bool pixelConstants = false;                 // reads the device's pixel shader constants (asm)
     bool vertexConstants = false;                // reads the device's vertex shader constants (asm)
-    IDirect3DVertexShader9* assembled = nullptr; // an asm block's vertex shader on the device
+    VN_ComPtr<IDirect3DVertexShader9> assembled; // an asm block's vertex shader on the device
     std::string assembly;                        // its text, translated when a pixel shader joins it
     int line = 0;
     bool translated = false;
@@ -188,24 +175,23 @@ class Effect final : public VN_Counted<ID3DXEffect>
 {
 public:
     Effect(IDirect3DDevice9* device, ID3DXEffectPool* pool)
-        : m_device(device), m_pool(static_cast<EffectPool*>(pool))
+        : m_device(VN_ComPtr<IDirect3DDevice9>::Shared(device)),
+          m_pool(VN_ComPtr<EffectPool>::Shared(static_cast<EffectPool*>(pool)))
     {
-        if (m_device) m_device->AddRef();
-        if (m_pool) m_pool->AddRef();
     }
     ~Effect()
     {
         LeaveProgram();
         if (m_begun) RestoreState();
         for (auto& p : m_parameters)
-            for (IDirect3DBaseTexture9* t : p->textures)
-                if (t) t->Release();
+            for (VN_ComPtr<IDirect3DBaseTexture9>& t : p->textures)
+                t.Reset();
         m_techniques.clear(); // the pass programs hand their GL names to the device
         for (Shader& shader : m_shaders)
-            if (shader.assembled) shader.assembled->Release();
-        if (m_device) m_device->Release();
+            shader.assembled.Reset();
+        m_device.Reset();
         m_parameters.clear(); // their pool values go before the pool
-        if (m_pool) m_pool->Release();
+        m_pool.Reset();
     }
 
     bool Build(const FxEffect& fx, std::string& log);
@@ -416,7 +402,7 @@ private:
     bool IsValue(D3DXHANDLE h);
     std::vector<std::unique_ptr<Value>>* Annotations(D3DXHANDLE h);
     Value* Numeric(D3DXHANDLE h);
-    IDirect3DBaseTexture9** TextureSlot(D3DXHANDLE h);
+    VN_ComPtr<IDirect3DBaseTexture9>* TextureSlot(D3DXHANDLE h);
     HRESULT SetScalar(D3DXHANDLE h, float f);
     HRESULT GetScalar(D3DXHANDLE h, float* f);
     // count values packed element after element, row after row; more than the parameter holds fails.
@@ -486,8 +472,8 @@ private:
 
     bool ApplyState(const FxStateInfo& n, const FxState& s);
 
-    IDirect3DDevice9* m_device;
-    EffectPool* m_pool; // holds a reference
+    VN_ComPtr<IDirect3DDevice9> m_device;
+    VN_ComPtr<EffectPool> m_pool;
     std::string m_hlsl;
     std::set<std::string> m_written; // globals the shaders write, read through their renamed uniform
     std::vector<std::unique_ptr<Value>> m_parameters;
@@ -500,13 +486,13 @@ private:
     bool m_begun = false;
     Pass* m_pass = nullptr;
     Program* m_program = nullptr;
-    IDirect3DVertexShader9* m_previousShader = nullptr;
+    VN_ComPtr<IDirect3DVertexShader9> m_previousShader;
     bool m_changed = false;
     bool m_texturesChanged = false;
     bool m_saveState = false;
     std::map<D3DRENDERSTATETYPE, DWORD> m_savedRender;
     std::map<std::pair<DWORD, DWORD>, DWORD> m_savedSampler, m_savedStage;
-    std::map<DWORD, IDirect3DBaseTexture9*> m_savedTexture;
+    std::map<DWORD, VN_ComPtr<IDirect3DBaseTexture9>> m_savedTexture;
     std::map<DWORD, std::pair<bool, D3DLIGHT9>> m_savedLight;
     std::map<DWORD, D3DLIGHT9> m_lights; // as this technique left them
     std::map<DWORD, BOOL> m_savedLightEnable;

@@ -158,7 +158,7 @@ HRESULT Effect::End()
 HRESULT Effect::GetDevice(IDirect3DDevice9** device)
 {
     if (!device || !m_device) return D3DERR_INVALIDCALL;
-    *device = m_device;
+    *device = m_device.Get();
     m_device->AddRef();
     return D3D_OK;
 }
@@ -169,11 +169,11 @@ void Effect::UseProgram()
     if (m_program->pipeline)
     {
         LoadValues();
-        pl_D3D9SetProgram(m_device, m_program->pipeline.get());
+        pl_D3D9SetProgram(m_device.Get(), m_program->pipeline.get());
     }
     else if (m_program->vertexShader)
     {
-        m_device->GetVertexShader(&m_previousShader); // holds a reference
+        m_device->GetVertexShader(m_previousShader.Out());
         m_device->SetVertexShader(m_program->vertexShader);
     }
 }
@@ -182,12 +182,11 @@ void Effect::LeaveProgram()
 {
     if (!m_program || !m_device) return;
     if (m_program->pipeline)
-        pl_D3D9SetProgram(m_device, nullptr);
+        pl_D3D9SetProgram(m_device.Get(), nullptr);
     else if (m_program->vertexShader)
     {
-        m_device->SetVertexShader(m_previousShader);
-        if (m_previousShader) m_previousShader->Release();
-        m_previousShader = nullptr;
+        m_device->SetVertexShader(m_previousShader.Get());
+        m_previousShader.Reset();
     }
 }
 
@@ -221,8 +220,7 @@ void Effect::SetStage(DWORD stage, D3DTEXTURESTAGESTATETYPE state, DWORD value)
 
 void Effect::SetTexture(DWORD stage, IDirect3DBaseTexture9* texture)
 {
-    if (m_saveState && !m_savedTexture.count(stage))
-        m_device->GetTexture(stage, &m_savedTexture[stage]); // holds a reference
+    if (m_saveState && !m_savedTexture.count(stage)) m_device->GetTexture(stage, m_savedTexture[stage].Out());
     m_device->SetTexture(stage, texture);
 }
 
@@ -296,8 +294,8 @@ void Effect::RestoreState()
         m_device->SetTextureStageState(key.first, D3DTEXTURESTAGESTATETYPE(key.second), value);
     for (auto& [stage, texture] : m_savedTexture)
     {
-        m_device->SetTexture(stage, texture);
-        if (texture) texture->Release();
+        m_device->SetTexture(stage, texture.Get());
+        texture.Reset();
     }
     for (auto& [index, saved] : m_savedLight)
         if (saved.first) m_device->SetLight(index, &saved.second);
@@ -361,7 +359,7 @@ void Effect::ApplySampler(DWORD stage, const Value& sampler)
         if (SameNoCase(s.name, "Texture"))
         {
             Value* t = ParameterNamed(s.value);
-            SetTexture(stage, t && !t->textures.empty() ? t->textures[0] : nullptr);
+            SetTexture(stage, t && !t->textures.empty() ? t->textures[0].Get() : nullptr);
             continue;
         }
         const FxStateInfo* n = FindSamplerState(s.name);
@@ -414,7 +412,7 @@ void Effect::ApplyPass(const Pass& pass)
             if (v && v->type >= D3DXPT_SAMPLER && v->type <= D3DXPT_SAMPLERCUBE)
                 ApplySampler(stage, *v);
             else if (v && v->type >= D3DXPT_TEXTURE && v->type <= D3DXPT_TEXTURECUBE)
-                SetTexture(stage, v->textures.empty() ? nullptr : v->textures[0]);
+                SetTexture(stage, v->textures.empty() ? nullptr : v->textures[0].Get());
             else if (SameNoCase(s.value, "NULL"))
                 SetTexture(stage, nullptr);
             continue;

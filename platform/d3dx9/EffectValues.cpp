@@ -60,11 +60,9 @@ HRESULT Effect::GetString(D3DXHANDLE h, const char** value)
 
 HRESULT Effect::SetTexture(D3DXHANDLE h, IDirect3DBaseTexture9* texture)
 {
-    IDirect3DBaseTexture9** slot = TextureSlot(h);
+    VN_ComPtr<IDirect3DBaseTexture9>* slot = TextureSlot(h);
     if (!slot) return D3DERR_INVALIDCALL;
-    if (texture) texture->AddRef();
-    if (*slot) (*slot)->Release();
-    *slot = texture;
+    slot->Share(texture);
     if (Value* v = FindValue(h)) (v->parent ? v->parent : v)->Push();
     m_changed = true;
     m_texturesChanged = true;
@@ -73,10 +71,10 @@ HRESULT Effect::SetTexture(D3DXHANDLE h, IDirect3DBaseTexture9* texture)
 
 HRESULT Effect::GetTexture(D3DXHANDLE h, IDirect3DBaseTexture9** texture)
 {
-    IDirect3DBaseTexture9** slot = TextureSlot(h);
+    VN_ComPtr<IDirect3DBaseTexture9>* slot = TextureSlot(h);
     if (!slot || !texture) return D3DERR_INVALIDCALL;
-    *texture = *slot;
-    if (*slot) (*slot)->AddRef();
+    *texture = slot->Get();
+    if (*texture) (*texture)->AddRef();
     return D3D_OK;
 }
 
@@ -149,10 +147,10 @@ HRESULT Effect::GetValue(D3DXHANDLE h, void* data, UINT bytes)
                            { return GetValue(Handle(&leaf), static_cast<uint8_t*>(data) + at, n); });
     if (v->type >= D3DXPT_TEXTURE && v->type <= D3DXPT_TEXTURECUBE && bytes >= sizeof(void*))
     {
-        IDirect3DBaseTexture9* texture = nullptr;
-        HRESULT hr = GetTexture(h, &texture);
-        if (FAILED(hr)) return hr;
-        if (texture) texture->Release(); // D3DX hands out the pointer without a reference
+        // D3DX hands out the pointer without a reference.
+        const VN_ComPtr<IDirect3DBaseTexture9>* slot = TextureSlot(h);
+        if (!slot) return D3DERR_INVALIDCALL;
+        IDirect3DBaseTexture9* texture = slot->Get();
         memcpy(data, &texture, sizeof texture);
         return D3D_OK;
     }
@@ -291,7 +289,7 @@ Value* Effect::Numeric(D3DXHANDLE h)
     return v && v->Numeric() ? v : nullptr;
 }
 
-IDirect3DBaseTexture9** Effect::TextureSlot(D3DXHANDLE h)
+VN_ComPtr<IDirect3DBaseTexture9>* Effect::TextureSlot(D3DXHANDLE h)
 {
     Value* v = FindValue(h);
     if (!v || v->type < D3DXPT_TEXTURE || v->type > D3DXPT_TEXTURECUBE) return nullptr;

@@ -402,9 +402,9 @@ HRESULT D3DXCreateTextA(IDirect3DDevice9* device, HDC dc, const char* text, FLOA
     if (!anyOutline || m.indices.empty()) return D3DXERR_INVALIDDATA;
     const DWORD vertices = DWORD(m.vertices.size()), faces = DWORD(m.indices.size() / 3);
     const bool wide = vertices > 0xFFFF;
-    ID3DXMesh* out = nullptr;
+    VN_ComPtr<ID3DXMesh> out;
     HRESULT hr = D3DXCreateMeshFVF(faces, vertices, D3DXMESH_MANAGED | (wide ? D3DXMESH_32BIT : 0),
-                                   D3DFVF_XYZ | D3DFVF_NORMAL, device, &out);
+                                   D3DFVF_XYZ | D3DFVF_NORMAL, device, out.Out());
     if (FAILED(hr)) return hr;
     void* bytes = nullptr;
     if (SUCCEEDED(out->LockVertexBuffer(0, &bytes)))
@@ -425,13 +425,9 @@ HRESULT D3DXCreateTextA(IDirect3DDevice9* device, HDC dc, const char* text, FLOA
     {
         const std::vector<DWORD> adjacent = Adjacency(m);
         hr = D3DXCreateBuffer(DWORD(adjacent.size() * sizeof(DWORD)), adjacency);
-        if (FAILED(hr))
-        {
-            out->Release();
-            return hr;
-        }
+        if (FAILED(hr)) return hr;
         std::memcpy((*adjacency)->GetBufferPointer(), adjacent.data(), adjacent.size() * sizeof(DWORD));
     }
-    *mesh = out;
+    *mesh = out.Detach();
     return D3D_OK;
 }

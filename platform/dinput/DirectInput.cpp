@@ -805,17 +805,17 @@ public:
         if (!device) return DIERR_INVALIDPARAM;
         *device = nullptr;
         if (outer) return DIERR_NOINTERFACE;
-        Device* made = nullptr;
+        VN_ComPtr<Device> made;
         if (instance == GUID_SysKeyboard)
-            made = new Device(Kind::Keyboard, -1);
+            made.Reset(new Device(Kind::Keyboard, -1));
         else if (instance == GUID_SysMouse)
-            made = new Device(Kind::Mouse, -1);
+            made.Reset(new Device(Kind::Mouse, -1));
         else if (instance.Data2 == kJoystickMark)
         {
             for (int index = 0; index < SDL_NumJoysticks(); ++index)
                 if (Uint32(SDL_JoystickGetDeviceInstanceID(index)) == instance.Data1)
                 {
-                    made = new Device(Kind::Joystick, index);
+                    made.Reset(new Device(Kind::Joystick, index));
                     break;
                 }
             if (!made) return DIERR_DEVICENOTREG;
@@ -825,13 +825,12 @@ public:
         if (!made->Opened())
         {
             pl_Log("DirectInput: the joystick cannot be opened: %s", SDL_GetError());
-            made->Release();
             return DIERR_DEVICENOTREG;
         }
         Layer& layer = TheLayer();
         std::lock_guard lock(layer.mutex);
-        layer.devices.push_back(made);
-        *device = made;
+        layer.devices.push_back(made.Get());
+        *device = made.Detach();
         return DI_OK;
     }
 

@@ -568,13 +568,10 @@ public:
         }
         else
         {
-            segment = new Segment(MusicKind::Mp3, std::vector<uint8_t>(data, data + size));
+            VN_ComPtr<Segment> mp3(new Segment(MusicKind::Mp3, std::vector<uint8_t>(data, data + size)));
             // Anything else must be an MP3 with a first frame mpg123 can read.
-            if (!segment->ReadableMp3())
-            {
-                segment->Release();
-                return DMUS_E_LOADER_FAILEDCREATE;
-            }
+            if (!mp3->ReadableMp3()) return DMUS_E_LOADER_FAILEDCREATE;
+            segment = mp3.Detach();
         }
         *out = static_cast<IDirectMusicSegment8*>(segment);
         return S_OK;

@@ -238,7 +238,7 @@ struct Audio
     ALCcontext* context = nullptr;
     bool loopback = false;
     LPALCRENDERSAMPLESSOFT render = nullptr;
-    Listener* listener = nullptr;
+    VN_ComPtr<Listener> listener;
     std::vector<Buffer*> buffers3D;
     float rolloff = DS3D_DEFAULTROLLOFFFACTOR;
     float listenerPosition[3] = {};
@@ -650,7 +650,7 @@ public:
         Audio& audio = TheAudio();
         if (!audio.listener) return DSERR_NOINTERFACE;
         audio.listener->AddRef();
-        *out = static_cast<IDirectSound3DListener8*>(audio.listener);
+        *out = static_cast<IDirectSound3DListener8*>(audio.listener.Get());
         return DS_OK;
     }
     HRESULT GetCurrentPosition(DWORD* play, DWORD* write) override
@@ -708,8 +708,7 @@ public:
         audio.pumpStop = true;
         if (audio.pumpThread.joinable()) audio.pumpThread.join();
         std::lock_guard lock(audio.mutex);
-        if (audio.listener) audio.listener->Release();
-        audio.listener = nullptr;
+        audio.listener.Reset();
         alcMakeContextCurrent(nullptr);
         if (audio.context) alcDestroyContext(audio.context);
         if (audio.device) alcCloseDevice(audio.device);
@@ -737,13 +736,9 @@ public:
         if ((desc->dwFlags & DSBCAPS_CTRL3D) && desc->lpwfxFormat->nChannels != 1) return DSERR_INVALIDPARAM;
         std::lock_guard lock(TheAudio().mutex);
         alGetError();
-        auto* buffer = new Buffer(*desc->lpwfxFormat, desc->dwBufferBytes, desc->dwFlags);
-        if (!buffer->Valid())
-        {
-            buffer->Release();
-            return DSERR_OUTOFMEMORY;
-        }
-        *out = buffer;
+        VN_ComPtr<Buffer> buffer(new Buffer(*desc->lpwfxFormat, desc->dwBufferBytes, desc->dwFlags));
+        if (!buffer->Valid()) return DSERR_OUTOFMEMORY;
+        *out = buffer.Detach();
         return DS_OK;
     }
 
@@ -817,7 +812,7 @@ HRESULT DirectSoundCreate8(const GUID* device, IDirectSound8** out, void* outer)
     alListenerf(AL_GAIN, 1.0f);
     audio.rolloff = DS3D_DEFAULTROLLOFFFACTOR;
     std::fill(std::begin(audio.listenerPosition), std::end(audio.listenerPosition), 0.0f);
-    audio.listener = new Listener;
+    audio.listener.Reset(new Listener);
     if (!audio.loopback)
     {
         audio.pumpStop = false;

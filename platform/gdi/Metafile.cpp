@@ -519,6 +519,166 @@ void EmfPoints(const Player& pl, const uint8_t* at, uint64_t n, bool small, std:
     }
 }
 
+// MODIFYWORLDTRANSFORM and SETWORLDTRANSFORM: the record's matrix set, reset or multiplied in.
+void EmfWorldTransform(Mapper& m, uint32_t type, const uint8_t* r)
+{
+    float f[6];
+    for (int i = 0; i < 6; ++i)
+    {
+        f[i] = pl_BitsFloat(pl_Le32(r + 8 + 4 * i));
+        if (!std::isfinite(f[i])) f[i] = i == 0 || i == 3 ? 1.0f : 0.0f;
+    }
+    const uint32_t how = type == U_EMR_SETWORLDTRANSFORM ? kMwtSet : pl_Le32(r + 32);
+    if (how == U_MWT_IDENTITY)
+        m.m11 = m.m22 = 1, m.m12 = m.m21 = m.dx = m.dy = 0;
+    else if (how == kMwtSet)
+        m.m11 = f[0], m.m12 = f[1], m.m21 = f[2], m.m22 = f[3], m.dx = f[4], m.dy = f[5];
+    else if (how == U_MWT_LEFTMULTIPLY || how == U_MWT_RIGHTMULTIPLY)
+    {
+        // Row-vector transforms: left multiply applies the record's first.
+        const double a[6] = {f[0], f[1], f[2], f[3], f[4], f[5]};
+        const double c[6] = {m.m11, m.m12, m.m21, m.m22, m.dx, m.dy};
+        const double* first = how == U_MWT_LEFTMULTIPLY ? a : c;
+        const double* then = how == U_MWT_LEFTMULTIPLY ? c : a;
+        m.m11 = first[0] * then[0] + first[1] * then[2];
+        m.m12 = first[0] * then[1] + first[1] * then[3];
+        m.m21 = first[2] * then[0] + first[3] * then[2];
+        m.m22 = first[2] * then[1] + first[3] * then[3];
+        m.dx = first[4] * then[0] + first[5] * then[2] + then[4];
+        m.dy = first[4] * then[1] + first[5] * then[3] + then[5];
+    }
+}
+
+void EmfCloseFigure(Player& pl)
+{
+    if (pl.inPath && !pl.figures.empty())
+    {
+        pl.figures.back().closed = true;
+        pl.current = pl.figures.back().points.front();
+    }
+}
+
+// POLYBEZIER, POLYBEZIERTO and POLYLINETO, in 32- or 16-bit points.
+void EmfBezierOrLineTo(Player& pl, uint32_t type, const uint8_t* r, uint32_t size)
+{
+    if (size < 28) return;
+    const bool small =
+        type == U_EMR_POLYBEZIER16 || type == U_EMR_POLYBEZIERTO16 || type == U_EMR_POLYLINETO16;
+    const uint64_t n = pl_Le32(r + 24), each = small ? 4 : 8;
+    if (n == 0 || 28 + n * each > size) return;
+    std::vector<std::pair<double, double>> device;
+    for (uint64_t i = 0; i < n; ++i)
+    {
+        const uint8_t* q = r + 28 + i * each;
+        double X, Y;
+        pl.m.Map(small ? I16(q) : I32(q), small ? I16(q + 2) : I32(q + 4), X, Y);
+        device.emplace_back(X, Y);
+    }
+    auto point = [](const std::pair<double, double>& d) {
+        return POINT{DevicePixel(d.first), DevicePixel(d.second)};
+    };
+    if (type == U_EMR_POLYLINETO || type == U_EMR_POLYLINETO16)
+    {
+        for (const auto& d : device)
+            pl.LineTo(point(d));
+        return;
+    }
+    const bool from = type == U_EMR_POLYBEZIERTO || type == U_EMR_POLYBEZIERTO16;
+    if (from)
+    {
+        pl.BezierTo(device);
+        return;
+    }
+    // POLYBEZIER starts at its first point and leaves the current position alone.
+    const POINT kept = pl.current;
+    const bool figure = pl.inPath;
+    if (figure) pl.figures.push_back({{point(device[0])}, false});
+    pl.current = point(device[0]);
+    device.erase(device.begin());
+    pl.BezierTo(device);
+    if (!figure) pl.current = kept, MoveToEx(pl.dc, kept.x, kept.y, nullptr);
+}
+
+// POLYPOLYGON and POLYPOLYLINE: the counts, then the points of every part.
+void EmfPolyPoly(Player& pl, uint32_t type, const uint8_t* r, uint32_t size, std::vector<POINT>& pts)
+{
+    if (size < 32) return;
+    const bool small = type == U_EMR_POLYPOLYGON16 || type == U_EMR_POLYPOLYLINE16;
+    const bool polygon = type == U_EMR_POLYPOLYGON || type == U_EMR_POLYPOLYGON16;
+    const uint64_t polys = pl_Le32(r + 24), n = pl_Le32(r + 28), each = small ? 4 : 8;
+    if (polys == 0 || polys > 65536 || 32 + polys * 4 > size || n > (size - 32 - polys * 4) / each) return;
+    std::vector<INT> counts;
+    uint64_t total = 0;
+    for (uint64_t k = 0; k < polys; ++k)
+    {
+        const uint32_t c = pl_Le32(r + 32 + 4 * k);
+        total += c;
+        counts.push_back(INT(std::min<uint32_t>(c, 1u << 20)));
+    }
+    if (total != n) return;
+    EmfPoints(pl, r + 32 + polys * 4, n, small, pts);
+    PlayPolys(pl, pts, counts, polygon);
+}
+
+// POLYGON and POLYLINE in 32- or 16-bit points.
+void EmfPoly(Player& pl, uint32_t type, const uint8_t* r, uint32_t size, std::vector<POINT>& pts)
+{
+    if (size < 28) return;
+    const bool small = type == U_EMR_POLYGON16 || type == U_EMR_POLYLINE16;
+    const uint64_t n = pl_Le32(r + 24), each = small ? 4 : 8;
+    if (n == 0 || 28 + n * each > size) return;
+    EmfPoints(pl, r + 28, n, small, pts);
+    const INT count = INT(pts.size());
+    PlayPolys(pl, pts, {count}, type == U_EMR_POLYGON || type == U_EMR_POLYGON16);
+}
+
+void EmfText(Player& pl, uint32_t type, const uint8_t* r, uint32_t size)
+{
+    if (size < 76) return;
+    const uint32_t count = pl_Le32(r + 44), at = pl_Le32(r + 48);
+    const size_t bytes = size_t(count) * (type == U_EMR_EXTTEXTOUTW ? 2 : 1);
+    if (count == 0 || count > 8192 || at > size || bytes > size - at) return;
+    const std::string text = type == U_EMR_EXTTEXTOUTW
+                                 ? Narrow16(r + at, count)
+                                 : std::string(reinterpret_cast<const char*>(r + at), count);
+    pl.Text(I32(r + 36), I32(r + 40), text);
+}
+
+// Whether the bitmap header and bits a record names lie inside it.
+bool BitmapInside(uint32_t size, uint32_t offInfo, uint32_t infoSize, uint32_t offBits, uint32_t bitsSize)
+{
+    return offInfo <= size && infoSize <= size - offInfo && offBits <= size && bitsSize <= size - offBits;
+}
+
+void EmfStretchDib(Player& pl, const uint8_t* r, uint32_t size)
+{
+    if (size < 80) return;
+    const uint32_t offInfo = pl_Le32(r + 48), infoSize = pl_Le32(r + 52), offBits = pl_Le32(r + 56),
+                   bitsSize = pl_Le32(r + 60);
+    if (!BitmapInside(size, offInfo, infoSize, offBits, bitsSize)) return;
+    pl.Dib(r + offInfo, infoSize, r + offBits, bitsSize, I32(r + 24), I32(r + 28), I32(r + 72), I32(r + 76),
+           I32(r + 32), I32(r + 36), I32(r + 40), I32(r + 44));
+}
+
+// BITBLT and STRETCHBLT: a bitmap, or without one the pattern over the rectangle.
+void EmfBlt(Player& pl, uint32_t type, const uint8_t* r, uint32_t size)
+{
+    if (size < (type == U_EMR_BITBLT ? 100u : 108u)) return;
+    const int32_t x = I32(r + 24), y = I32(r + 28), w = I32(r + 32), h = I32(r + 36);
+    const uint32_t rop = pl_Le32(r + 40);
+    const uint32_t offInfo = pl_Le32(r + 84), infoSize = pl_Le32(r + 88), offBits = pl_Le32(r + 92),
+                   bitsSize = pl_Le32(r + 96);
+    if (infoSize == 0)
+    {
+        // No source: the pattern (the brush), black or white over the rectangle.
+        pl.Fill(x, y, w, h, rop);
+        return;
+    }
+    if (!BitmapInside(size, offInfo, infoSize, offBits, bitsSize)) return;
+    const int32_t sw = type == U_EMR_BITBLT ? w : I32(r + 100), sh = type == U_EMR_BITBLT ? h : I32(r + 104);
+    pl.Dib(r + offInfo, infoSize, r + offBits, bitsSize, x, y, w, h, I32(r + 44), I32(r + 48), sw, sh);
+}
+
 void PlayEmf(Player& pl, const std::vector<uint8_t>& b)
 {
     pl_ByteCursor in(b.data(), b.size());
@@ -541,53 +701,12 @@ void PlayEmf(Player& pl, const std::vector<uint8_t>& b)
             break;
         case U_EMR_SETWORLDTRANSFORM:
         case U_EMR_MODIFYWORLDTRANSFORM:
-            if (need(type == U_EMR_SETWORLDTRANSFORM ? 32 : 36))
-            {
-                float f[6];
-                for (int i = 0; i < 6; ++i)
-                {
-                    const uint32_t bits = pl_Le32(r + 8 + 4 * i);
-                    memcpy(&f[i], &bits, 4);
-                    if (!std::isfinite(f[i])) f[i] = i == 0 || i == 3 ? 1.0f : 0.0f;
-                }
-                const uint32_t how = type == U_EMR_SETWORLDTRANSFORM ? kMwtSet : pl_Le32(r + 32);
-                Mapper& m = pl.m;
-                if (how == U_MWT_IDENTITY)
-                    m.m11 = m.m22 = 1, m.m12 = m.m21 = m.dx = m.dy = 0;
-                else if (how == kMwtSet)
-                    m.m11 = f[0], m.m12 = f[1], m.m21 = f[2], m.m22 = f[3], m.dx = f[4], m.dy = f[5];
-                else if (how == U_MWT_LEFTMULTIPLY || how == U_MWT_RIGHTMULTIPLY)
-                {
-                    // Row-vector transforms: left multiply applies the record's first.
-                    const double a[6] = {f[0], f[1], f[2], f[3], f[4], f[5]};
-                    const double c[6] = {m.m11, m.m12, m.m21, m.m22, m.dx, m.dy};
-                    const double* first = how == U_MWT_LEFTMULTIPLY ? a : c;
-                    const double* then = how == U_MWT_LEFTMULTIPLY ? c : a;
-                    m.m11 = first[0] * then[0] + first[1] * then[2];
-                    m.m12 = first[0] * then[1] + first[1] * then[3];
-                    m.m21 = first[2] * then[0] + first[3] * then[2];
-                    m.m22 = first[2] * then[1] + first[3] * then[3];
-                    m.dx = first[4] * then[0] + first[5] * then[2] + then[4];
-                    m.dy = first[4] * then[1] + first[5] * then[3] + then[5];
-                }
-            }
+            if (need(type == U_EMR_SETWORLDTRANSFORM ? 32 : 36)) EmfWorldTransform(pl.m, type, r);
             break;
-        case U_EMR_BEGINPATH:
-            pl.inPath = true;
-            pl.figures.clear();
-            break;
+        case U_EMR_BEGINPATH: pl.inPath = true, pl.figures.clear(); break;
         case U_EMR_ENDPATH: pl.inPath = false; break;
-        case U_EMR_ABORTPATH:
-            pl.inPath = false;
-            pl.figures.clear();
-            break;
-        case U_EMR_CLOSEFIGURE:
-            if (pl.inPath && !pl.figures.empty())
-            {
-                pl.figures.back().closed = true;
-                pl.current = pl.figures.back().points.front();
-            }
-            break;
+        case U_EMR_ABORTPATH: pl.inPath = false, pl.figures.clear(); break;
+        case U_EMR_CLOSEFIGURE: EmfCloseFigure(pl); break;
         case U_EMR_FILLPATH:
         case U_EMR_STROKEPATH:
         case U_EMR_STROKEANDFILLPATH:
@@ -598,70 +717,11 @@ void PlayEmf(Player& pl, const std::vector<uint8_t>& b)
         case U_EMR_POLYLINETO:
         case U_EMR_POLYBEZIER16:
         case U_EMR_POLYBEZIERTO16:
-        case U_EMR_POLYLINETO16:
-        {
-            if (!need(28)) break;
-            const bool small =
-                type == U_EMR_POLYBEZIER16 || type == U_EMR_POLYBEZIERTO16 || type == U_EMR_POLYLINETO16;
-            const uint64_t n = pl_Le32(r + 24), each = small ? 4 : 8;
-            if (n == 0 || 28 + n * each > size) break;
-            std::vector<std::pair<double, double>> device;
-            for (uint64_t i = 0; i < n; ++i)
-            {
-                const uint8_t* q = r + 28 + i * each;
-                double X, Y;
-                pl.m.Map(small ? I16(q) : I32(q), small ? I16(q + 2) : I32(q + 4), X, Y);
-                device.emplace_back(X, Y);
-            }
-            auto point = [](const std::pair<double, double>& d) {
-                return POINT{DevicePixel(d.first), DevicePixel(d.second)};
-            };
-            if (type == U_EMR_POLYLINETO || type == U_EMR_POLYLINETO16)
-            {
-                for (const auto& d : device)
-                    pl.LineTo(point(d));
-                break;
-            }
-            const bool from = type == U_EMR_POLYBEZIERTO || type == U_EMR_POLYBEZIERTO16;
-            if (!from)
-            {
-                // POLYBEZIER starts at its first point and leaves the current position alone.
-                const POINT kept = pl.current;
-                const bool figure = pl.inPath;
-                if (figure) pl.figures.push_back({{point(device[0])}, false});
-                pl.current = point(device[0]);
-                device.erase(device.begin());
-                pl.BezierTo(device);
-                if (!figure) pl.current = kept, MoveToEx(pl.dc, kept.x, kept.y, nullptr);
-            }
-            else
-                pl.BezierTo(device);
-            break;
-        }
+        case U_EMR_POLYLINETO16: EmfBezierOrLineTo(pl, type, r, size); break;
         case U_EMR_POLYPOLYGON:
         case U_EMR_POLYPOLYGON16:
         case U_EMR_POLYPOLYLINE:
-        case U_EMR_POLYPOLYLINE16:
-        {
-            if (!need(32)) break;
-            const bool small = type == U_EMR_POLYPOLYGON16 || type == U_EMR_POLYPOLYLINE16;
-            const bool polygon = type == U_EMR_POLYPOLYGON || type == U_EMR_POLYPOLYGON16;
-            const uint64_t polys = pl_Le32(r + 24), n = pl_Le32(r + 28), each = small ? 4 : 8;
-            if (polys == 0 || polys > 65536 || 32 + polys * 4 > size || n > (size - 32 - polys * 4) / each)
-                break;
-            std::vector<INT> counts;
-            uint64_t total = 0;
-            for (uint64_t k = 0; k < polys; ++k)
-            {
-                const uint32_t c = pl_Le32(r + 32 + 4 * k);
-                total += c;
-                counts.push_back(INT(std::min<uint32_t>(c, 1u << 20)));
-            }
-            if (total != n) break;
-            EmfPoints(pl, r + 32 + polys * 4, n, small, pts);
-            PlayPolys(pl, pts, counts, polygon);
-            break;
-        }
+        case U_EMR_POLYPOLYLINE16: EmfPolyPoly(pl, type, r, size, pts); break;
         case U_EMR_SETWINDOWEXTEX:
             if (need(16)) pl.m.winExtX = I32(r + 8), pl.m.winExtY = I32(r + 12);
             break;
@@ -716,17 +776,7 @@ void PlayEmf(Player& pl, const std::vector<uint8_t>& b)
         case U_EMR_POLYGON:
         case U_EMR_POLYLINE:
         case U_EMR_POLYGON16:
-        case U_EMR_POLYLINE16:
-        {
-            if (!need(28)) break;
-            const bool small = type == U_EMR_POLYGON16 || type == U_EMR_POLYLINE16;
-            const uint64_t n = pl_Le32(r + 24), each = small ? 4 : 8;
-            if (n == 0 || 28 + n * each > size) break;
-            EmfPoints(pl, r + 28, n, small, pts);
-            const INT count = INT(pts.size());
-            PlayPolys(pl, pts, {count}, type == U_EMR_POLYGON || type == U_EMR_POLYGON16);
-            break;
-        }
+        case U_EMR_POLYLINE16: EmfPoly(pl, type, r, size, pts); break;
         case U_EMR_SETTEXTALIGN:
             if (need(12)) SetTextAlign(pl.dc, pl_Le32(r + 8));
             break;
@@ -736,53 +786,10 @@ void PlayEmf(Player& pl, const std::vector<uint8_t>& b)
                                                Narrow16(r + 40, 32)));
             break;
         case U_EMR_EXTTEXTOUTA:
-        case U_EMR_EXTTEXTOUTW:
-            if (need(76))
-            {
-                const uint32_t count = pl_Le32(r + 44), at = pl_Le32(r + 48);
-                const size_t bytes = size_t(count) * (type == U_EMR_EXTTEXTOUTW ? 2 : 1);
-                if (count == 0 || count > 8192 || at > size || bytes > size - at) break;
-                const std::string text = type == U_EMR_EXTTEXTOUTW
-                                             ? Narrow16(r + at, count)
-                                             : std::string(reinterpret_cast<const char*>(r + at), count);
-                pl.Text(I32(r + 36), I32(r + 40), text);
-            }
-            break;
-        case U_EMR_STRETCHDIBITS:
-            if (need(80))
-            {
-                const uint32_t offInfo = pl_Le32(r + 48), infoSize = pl_Le32(r + 52),
-                               offBits = pl_Le32(r + 56), bitsSize = pl_Le32(r + 60);
-                if (offInfo > size || infoSize > size - offInfo || offBits > size ||
-                    bitsSize > size - offBits)
-                    break;
-                pl.Dib(r + offInfo, infoSize, r + offBits, bitsSize, I32(r + 24), I32(r + 28), I32(r + 72),
-                       I32(r + 76), I32(r + 32), I32(r + 36), I32(r + 40), I32(r + 44));
-            }
-            break;
+        case U_EMR_EXTTEXTOUTW: EmfText(pl, type, r, size); break;
+        case U_EMR_STRETCHDIBITS: EmfStretchDib(pl, r, size); break;
         case U_EMR_BITBLT:
-        case U_EMR_STRETCHBLT:
-            if (need(type == U_EMR_BITBLT ? 100 : 108))
-            {
-                const int32_t x = I32(r + 24), y = I32(r + 28), w = I32(r + 32), h = I32(r + 36);
-                const uint32_t rop = pl_Le32(r + 40);
-                const uint32_t offInfo = pl_Le32(r + 84), infoSize = pl_Le32(r + 88),
-                               offBits = pl_Le32(r + 92), bitsSize = pl_Le32(r + 96);
-                if (infoSize == 0)
-                {
-                    // No source: the pattern (the brush), black or white over the rectangle.
-                    pl.Fill(x, y, w, h, rop);
-                    break;
-                }
-                if (offInfo > size || infoSize > size - offInfo || offBits > size ||
-                    bitsSize > size - offBits)
-                    break;
-                const int32_t sw = type == U_EMR_BITBLT ? w : I32(r + 100),
-                              sh = type == U_EMR_BITBLT ? h : I32(r + 104);
-                pl.Dib(r + offInfo, infoSize, r + offBits, bitsSize, x, y, w, h, I32(r + 44), I32(r + 48), sw,
-                       sh);
-            }
-            break;
+        case U_EMR_STRETCHBLT: EmfBlt(pl, type, r, size); break;
         default: break; // unknown or unsupported: skipped
         }
     }

@@ -116,138 +116,128 @@ bool DecodeRle(const uint8_t* p, size_t n, bool four, const uint32_t* pal, int w
 }
 } // namespace
 
-bool pl_DecodeBmp(const uint8_t* d, size_t size, pl_ImageData& out)
+namespace
 {
-    if (!d || size < 26 || d[0] != 'B' || d[1] != 'M') return Fail("not a bitmap file");
-    pl_ByteCursor in(d, size);
-    in.skip(10);
-    const uint32_t offBits = in.u32();
-    const uint32_t hdr = in.u32();
-    int64_t w = 0, h = 0;
+// What the file and information headers say.
+struct BmpHeader
+{
+    uint32_t offBits = 0, hdr = 0;
+    int width = 0, height = 0;
+    bool topDown = false;
     int bits = 0;
     uint32_t comp = BI_RGB, clrUsed = 0;
     size_t palEntry = 4;
-    if (hdr == 12)
+    uint32_t rMask = 0, gMask = 0, bMask = 0, aMask = 0;
+    size_t afterHeader = 0; // where the palette starts
+};
+
+bool ReadHeaders(const uint8_t* d, size_t size, BmpHeader& b)
+{
+    pl_ByteCursor in(d, size);
+    in.skip(10);
+    b.offBits = in.u32();
+    b.hdr = in.u32();
+    int64_t w = 0, h = 0;
+    if (b.hdr == 12)
     {
         w = in.u16();
         h = int16_t(in.u16());
         in.skip(2); // planes
-        bits = in.u16();
-        palEntry = 3;
+        b.bits = in.u16();
+        b.palEntry = 3;
     }
-    else if (hdr >= 40 && hdr <= 124)
+    else if (b.hdr >= 40 && b.hdr <= 124)
     {
-        if (size < 14 + size_t(hdr)) return Fail("information header past the end of the file");
+        if (size < 14 + size_t(b.hdr)) return Fail("information header past the end of the file");
         w = in.s32();
         h = in.s32();
         in.skip(2); // planes
-        bits = in.u16();
-        comp = in.u32();
+        b.bits = in.u16();
+        b.comp = in.u32();
         in.skip(12); // image size, resolution
-        clrUsed = in.u32();
+        b.clrUsed = in.u32();
     }
     else
         return Fail("unknown information header size");
-    const bool topDown = h < 0;
-    if (topDown) h = -h;
+    b.topDown = h < 0;
+    if (b.topDown) h = -h;
     if (!pl_CheckImageSize("BMP", w, h)) return false;
-    const int W = int(w), H = int(h);
+    b.width = int(w), b.height = int(h);
+    b.afterHeader = 14 + b.hdr;
+    return true;
+}
 
-    // Bit fields: in the header from version 4 on, else right after a 40-byte header.
-    uint32_t rMask = 0, gMask = 0, bMask = 0, aMask = 0;
-    size_t afterHeader = 14 + hdr;
-    if (comp == BI_BITFIELDS || comp == BI_ALPHABITFIELDS)
+// Bit fields: in the header from version 4 on, else right after a 40-byte header; the plain
+// 16- and 32-bit layouts otherwise.
+bool ReadChannelMasks(const uint8_t* d, size_t size, BmpHeader& b)
+{
+    if (b.comp == BI_BITFIELDS || b.comp == BI_ALPHABITFIELDS)
     {
-        if (bits != 16 && bits != 32) return Fail("bit fields need 16 or 32 bits");
-        const size_t count = hdr >= 56 ? 4 : (comp == BI_ALPHABITFIELDS ? 4 : 3);
+        if (b.bits != 16 && b.bits != 32) return Fail("bit fields need 16 or 32 bits");
+        const size_t count = b.hdr >= 56 ? 4 : (b.comp == BI_ALPHABITFIELDS ? 4 : 3);
         pl_ByteCursor fields(d, size);
         fields.seek(54);
-        rMask = fields.u32(), gMask = fields.u32(), bMask = fields.u32();
-        if (count == 4) aMask = fields.u32();
+        b.rMask = fields.u32(), b.gMask = fields.u32(), b.bMask = fields.u32();
+        if (count == 4) b.aMask = fields.u32();
         if (!fields.ok()) return Fail("bit fields past the end of the file");
-        if (hdr == 40) afterHeader += count * 4;
+        if (b.hdr == 40) b.afterHeader += count * 4;
     }
-    else if (comp == BI_RGB || comp == BI_RLE8 || comp == BI_RLE4)
+    else if (b.comp == BI_RGB || b.comp == BI_RLE8 || b.comp == BI_RLE4)
     {
-        if (bits == 16)
-            rMask = 0x7C00, gMask = 0x03E0, bMask = 0x001F;
-        else if (bits == 32)
-            rMask = 0xFF0000, gMask = 0xFF00, bMask = 0xFF;
-        if (bits == 32 && hdr >= 56) aMask = pl_Le32(d + 66);
+        if (b.bits == 16)
+            b.rMask = 0x7C00, b.gMask = 0x03E0, b.bMask = 0x001F;
+        else if (b.bits == 32)
+            b.rMask = 0xFF0000, b.gMask = 0xFF00, b.bMask = 0xFF;
+        if (b.bits == 32 && b.hdr >= 56) b.aMask = pl_Le32(d + 66);
     }
     else
         return Fail("unsupported compression");
-    if ((comp == BI_RLE8 && bits != 8) || (comp == BI_RLE4 && bits != 4))
+    if ((b.comp == BI_RLE8 && b.bits != 8) || (b.comp == BI_RLE4 && b.bits != 4))
         return Fail("run-length coding does not match the bit count");
+    return true;
+}
 
-    // Palette.
-    size_t paletteEnd = afterHeader;
-    uint32_t pal[256];
+// The palette of a 1-, 4- or 8-bit picture into pal (unread entries opaque black); paletteEnd is
+// where it stops.
+bool ReadPalette(const uint8_t* d, size_t size, const BmpHeader& b, uint32_t (&pal)[256], size_t& paletteEnd)
+{
+    paletteEnd = b.afterHeader;
     for (uint32_t& c : pal)
         c = 0xFF000000u;
-    if (bits == 1 || bits == 4 || bits == 8)
+    if (b.bits == 1 || b.bits == 4 || b.bits == 8)
     {
-        size_t colours = clrUsed ? clrUsed : (size_t(1) << bits);
+        size_t colours = b.clrUsed ? b.clrUsed : (size_t(1) << b.bits);
         if (colours > 256) colours = 256;
-        if (afterHeader > size) return Fail("palette past the end of the file");
-        const size_t avail = (size - afterHeader) / palEntry;
+        if (b.afterHeader > size) return Fail("palette past the end of the file");
+        const size_t avail = (size - b.afterHeader) / b.palEntry;
         if (colours > avail) colours = avail;
         // A palette whose count the header leaves implied (core headers never state one) holds
         // only the entries that fit before the pixel offset: writers of short palettes leave the
         // rest out.
-        const size_t beforePixels = offBits > afterHeader ? (offBits - afterHeader) / palEntry : 0;
-        if (!clrUsed && beforePixels && colours > beforePixels) colours = beforePixels;
+        const size_t beforePixels = b.offBits > b.afterHeader ? (b.offBits - b.afterHeader) / b.palEntry : 0;
+        if (!b.clrUsed && beforePixels && colours > beforePixels) colours = beforePixels;
         for (size_t i = 0; i < colours; ++i)
         {
-            const uint8_t* e = d + afterHeader + i * palEntry;
+            const uint8_t* e = d + b.afterHeader + i * b.palEntry;
             pal[i] = 0xFF000000u | uint32_t(e[2]) << 16 | uint32_t(e[1]) << 8 | e[0];
         }
-        paletteEnd = afterHeader + colours * palEntry;
+        paletteEnd = b.afterHeader + colours * b.palEntry;
     }
-    else if (bits != 16 && bits != 24 && bits != 32)
+    else if (b.bits != 16 && b.bits != 24 && b.bits != 32)
         return Fail("unsupported bit count");
+    return true;
+}
 
-    // Pixels start no earlier than the palette's end, whatever the offset says.
-    const size_t pixelStart = std::max<size_t>(offBits, paletteEnd);
-    if (pixelStart >= size) return Fail("pixel data offset past the end of the file");
-    const uint8_t* px = d + pixelStart;
-    const size_t avail = size - pixelStart;
-    const size_t stride = ((size_t(W) * bits + 31) / 32) * 4;
-    const bool rle = comp == BI_RLE8 || comp == BI_RLE4;
-    // The picture is made only once the file is known to hold what it needs.
-    if (rle && uint64_t(W) * uint64_t(H) > avail * kRlePixelsPerByte)
-        return Fail("run-length data too short for the picture size");
-    // The last row may end without its padding.
-    const size_t lastRow = (size_t(W) * bits + 7) / 8;
-    if (!rle && stride * size_t(H - 1) + lastRow > avail)
-        return Fail("pixel data shorter than the header states");
-
-    out = pl_ImageData{};
-    out.fileKind = PL_FILE_BMP;
-    out.sourceBits = bits;
-    out.InitFlat(W, H);
-    if (rle)
-    {
-        out.format = D3DFMT_X8R8G8B8;
-        for (uint32_t& c : out.surfaces[0].argb)
-            c = pal[0]; // pixels the stream skips take the first colour
-        return DecodeRle(px, avail, comp == BI_RLE4, pal, W, H, out, topDown);
-    }
-
-    const Channel R(rMask), G(gMask), B(bMask), A(aMask);
-    if (bits <= 8)
-        out.format = D3DFMT_X8R8G8B8;
-    else if (bits == 24)
-        out.format = D3DFMT_R8G8B8;
-    else if (bits == 32)
-        out.format = aMask ? D3DFMT_A8R8G8B8 : D3DFMT_X8R8G8B8;
-    else
-        out.format = SixteenBitFormat(rMask, gMask, bMask, aMask);
-
-    for (int row = 0; row < H; ++row)
+// The rows of an uncompressed picture, bottom-up unless the header says top-down.
+void DecodeRows(const uint8_t* px, size_t stride, const BmpHeader& b, const uint32_t (&pal)[256],
+                pl_ImageData& out)
+{
+    const Channel R(b.rMask), G(b.gMask), B(b.bMask), A(b.aMask);
+    const int W = b.width, bits = b.bits;
+    for (int row = 0; row < b.height; ++row)
     {
         const uint8_t* s = px + size_t(row) * stride;
-        const int y = topDown ? row : H - 1 - row;
+        const int y = b.topDown ? row : b.height - 1 - row;
         uint32_t* o = &out.Pixel(0, y);
         switch (bits)
         {
@@ -259,9 +249,9 @@ bool pl_DecodeBmp(const uint8_t* d, size_t size, pl_ImageData& out)
             const uint32_t mask = (1u << bits) - 1;
             for (int x = 0; x < W; ++x)
             {
-                const uint8_t b = s[x / perByte];
+                const uint8_t v = s[x / perByte];
                 const int shift = 8 - bits * (x % perByte + 1);
-                o[x] = pal[(b >> shift) & mask];
+                o[x] = pal[(v >> shift) & mask];
             }
             break;
         }
@@ -278,5 +268,54 @@ bool pl_DecodeBmp(const uint8_t* d, size_t size, pl_ImageData& out)
             break;
         }
     }
+}
+
+D3DFORMAT UncompressedFormat(const BmpHeader& b)
+{
+    if (b.bits <= 8) return D3DFMT_X8R8G8B8;
+    if (b.bits == 24) return D3DFMT_R8G8B8;
+    if (b.bits == 32) return b.aMask ? D3DFMT_A8R8G8B8 : D3DFMT_X8R8G8B8;
+    return SixteenBitFormat(b.rMask, b.gMask, b.bMask, b.aMask);
+}
+} // namespace
+
+bool pl_DecodeBmp(const uint8_t* d, size_t size, pl_ImageData& out)
+{
+    if (!d || size < 26 || d[0] != 'B' || d[1] != 'M') return Fail("not a bitmap file");
+    BmpHeader b;
+    if (!ReadHeaders(d, size, b) || !ReadChannelMasks(d, size, b)) return false;
+    uint32_t pal[256];
+    size_t paletteEnd = 0;
+    if (!ReadPalette(d, size, b, pal, paletteEnd)) return false;
+
+    // Pixels start no earlier than the palette's end, whatever the offset says.
+    const size_t pixelStart = std::max<size_t>(b.offBits, paletteEnd);
+    if (pixelStart >= size) return Fail("pixel data offset past the end of the file");
+    const uint8_t* px = d + pixelStart;
+    const size_t avail = size - pixelStart;
+    const int W = b.width, H = b.height;
+    const size_t stride = ((size_t(W) * b.bits + 31) / 32) * 4;
+    const bool rle = b.comp == BI_RLE8 || b.comp == BI_RLE4;
+    // The picture is made only once the file is known to hold what it needs.
+    if (rle && uint64_t(W) * uint64_t(H) > avail * kRlePixelsPerByte)
+        return Fail("run-length data too short for the picture size");
+    // The last row may end without its padding.
+    const size_t lastRow = (size_t(W) * b.bits + 7) / 8;
+    if (!rle && stride * size_t(H - 1) + lastRow > avail)
+        return Fail("pixel data shorter than the header states");
+
+    out = pl_ImageData{};
+    out.fileKind = PL_FILE_BMP;
+    out.sourceBits = b.bits;
+    out.InitFlat(W, H);
+    if (rle)
+    {
+        out.format = D3DFMT_X8R8G8B8;
+        for (uint32_t& c : out.surfaces[0].argb)
+            c = pal[0]; // pixels the stream skips take the first colour
+        return DecodeRle(px, avail, b.comp == BI_RLE4, pal, W, H, out, b.topDown);
+    }
+    out.format = UncompressedFormat(b);
+    DecodeRows(px, stride, b, pal, out);
     return true;
 }

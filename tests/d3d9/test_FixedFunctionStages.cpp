@@ -4,6 +4,7 @@
 #include "tests/d3d9/FFFixture.h"
 #include "d3d9/Buffer.h"
 #include "d3d9/FixedFunction.h"
+#include "tests/support/Digest.h"
 #include "d3d9/Texture.h"
 #include "d3d9/VertexShader.h"
 
@@ -239,4 +240,40 @@ TEST(FFKey, UnusedArgumentsDoNotSplitTheCache)
     EXPECT_TRUE(vn_d3d9::MakeFFKey(a, layout, targets) == vn_d3d9::MakeFFKey(b, layout, targets));
     b.stageStates[0][D3DTSS_COLORARG1] = D3DTA_TFACTOR;
     EXPECT_FALSE(vn_d3d9::MakeFFKey(a, layout, targets) == vn_d3d9::MakeFFKey(b, layout, targets));
+}
+
+// The vertex program written for a key stays the same to the letter over a fixed spread of keys:
+// pre-transformed and lit, blended, every light type, fog, points, clip planes and each stage's
+// generated, sized and transformed coordinates.
+TEST(FFKey, EachKeyKeepsItsVertexProgram)
+{
+    vn_test::FixedSpread spread(0x2545F4914F6CDD1Dull);
+    auto next = [&](unsigned range) { return uint8_t(spread.Next(range)); };
+    vn_test::Digest digest; // over every program in turn
+    for (int n = 0; n < 400; ++n)
+    {
+        vn_d3d9::FFKey k{};
+        k.transformed = next(5) == 0;
+        k.hasNormal = next(2), k.hasDiffuse = next(2), k.hasSpecular = next(2), k.hasPointSize = next(2);
+        k.weights = next(4);
+        k.lighting = next(3) != 0, k.localViewer = next(2), k.normalize = next(2), k.specular = next(2);
+        k.diffuseSource = next(3), k.ambientSource = next(3), k.specularSource = next(3);
+        k.emissiveSource = next(3);
+        for (uint8_t& type : k.lightTypes)
+            type = next(2) ? next(4) : 0; // none, point, spot, directional
+        k.vertexFog = next(4), k.rangeFog = next(2), k.tableFog = next(4), k.tableFogEye = next(2);
+        k.pointScale = next(2), k.pointSprite = next(2), k.points = next(3) == 0;
+        k.wholeCoordinates = next(4) == 0;
+        k.clipMask = next(64), k.flat = next(2), k.alphaFunc = next(9), k.specularAdd = next(2);
+        k.stageCount = next(vn_d3d9::kMaxStages + 1);
+        for (unsigned i = 0; i < k.stageCount; ++i)
+        {
+            vn_d3d9::FFStageKey& st = k.stages[i];
+            st.colourOp = uint8_t(1 + next(25)), st.alphaOp = uint8_t(1 + next(25));
+            st.sampler = next(4), st.coordSet = next(8), st.coordGen = next(5);
+            st.coordSize = uint8_t(1 + next(4)), st.transformCount = next(5), st.projected = next(2);
+        }
+        digest.Add(vn_d3d9::FFVertexSource(k));
+    }
+    EXPECT_EQ(digest.Value(), 0x9b0b20bc4570af17ull) << "0x" << std::hex << digest.Value();
 }

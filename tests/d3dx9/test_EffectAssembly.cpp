@@ -3,10 +3,13 @@
 // their published results, texture reads of 2D and cube samplers on their units, constants from
 // def, pass states and the caller, beside the fixed-function vertex side and a compiled vertex
 // shader, and what is not translated failing creation with its line.
+#include <cstdint>
 #include <cstring>
 #include <string>
 
+#include "d3dx9/EffectAssemblyHLSL.h"
 #include "tests/d3dx9/EffectFixture.h"
+#include "tests/support/Digest.h"
 
 using d3d9test::At;
 using d3d9test::Near;
@@ -246,4 +249,93 @@ technique T
     // (0.5, 1, 0) * (1, 0.5, 0.25) + (0.25, 0.5, 0)
     EXPECT_TRUE(Near(DrawnMiddle(effect), 0xFFBFFF00, 2, false)) << std::hex << DrawnMiddle(effect);
     EXPECT_EQ(effect->Release(), 0u);
+}
+
+// The HLSL each program translates to, and the log of each it refuses, stay the same to the letter
+// over a table that reaches every instruction, modifier, declaration and refusal.
+TEST(EffectAssemblyText, EachProgramKeepsItsTranslation)
+{
+    struct Case
+    {
+        bool vertex;
+        const char* text;
+        uint64_t digest;
+    };
+    const Case cases[] = {
+        {false, "ps_1_1\ntex t0\ntexcoord t1\ntexkill t2\nmov r0, t0\n", 0x375099d72ebd507full},
+        {false,
+         "ps_1_1\ndef c0, 2, -3, 0.5, 1\nmul_x2_sat r0, v0, c0\nadd_d2 r1, r0_bx2, -v1_bias\n"
+         "mad r0.rgb, 1-r1, c0.a, t0_x2\n+mov r0.a, v0.b\n",
+         0x6e87af958a3e70e5ull},
+        {false,
+         "ps_1_4\ntexld r0, t0\ntexcrd r1.rgb, t1_dz\nphase\ntexld r2, r0_dw\ncmp r0, r1, r2, c1\n"
+         "cnd r0, r0.a, r1, r2\nlrp r0, c0, r1, r2\nnop\n",
+         0x8558fe7e04927202ull},
+        {false,
+         "ps_2_0\ndcl t0\ndcl_2d s0\ndcl_cube s1\ndcl_volume s2\ntexld r0, t0, s0\n"
+         "texldp r1, t0, s1\ntexldb r2, t0, s2\ntexkill t0\nmov oC0, r0\n",
+         0xab7efd017e4bcb56ull},
+        {false,
+         "ps_2_0\ndef c0, 1, 2, 3, 4\ndp3 r0, c0, v0\ndp4 r1, c0, v0\ndp2add r2, c0, v0, c1\n"
+         "min r3, r0, r1\nmax r4, r0, r1\nrcp r5, c0.x\nrsq r6, c0.y\nexp r7, c0.z\nlog r8, c0.w\n"
+         "pow r9, c0.x, c0.y\nfrc r10, c0\nabs r11, -c0\nnrm r12, c0\ncrs r13.xyz, c0, v0\n"
+         "sincos r14.xy, c0.x, c1, c2\nsub r15, r0, r1\nmov_pp oC0, r15\nmov oDepth, r0.x\n",
+         0xec8aca0d2b73fefcull},
+        {true,
+         "vs_1_1\ndcl_position v0\ndcl_normal v1\ndcl_texcoord1 v2\ndcl_color v3\nm4x4 oPos, v0, c0\n"
+         "m3x3 r0.xyz, v1, c4\nm4x3 r1.xyz, v0, c8\nm3x4 r2, v1, c12\nm3x2 r3.xy, v1, c16\n"
+         "mov a0.x, c20.x\nmov oD0, c[a0.x + 21]\nmov oT0, v2\nslt r4, v0, c1\nsge r5, v0, c1\n"
+         "expp r6, c2.x\nlogp r7, c2.y\nlit r8, r0\ndst r9, r0, r1\nmov oFog, r0.x\nmov oPts, r1.x\n",
+         0x48be853162c2914aull},
+        {true,
+         "vs_2_0\ndcl_position v0\nmova a0.x, c0.x\nsgn r0, v0, r1, r2\nmov oPos, c5[a0.x]\n"
+         "mov oD1, c[a0.y + 2]\n",
+         0x9d63b15cdd2a8786ull},
+        // Refusals: each stops at its line with its reason.
+        {false, "ps_1_1\nmul_x3 r0, v0, v1\n", 0x4f219fee598435a3ull},
+        {false, "ps_1_1\nfoo r0, v0\n", 0x3d4e0144ebec6c9cull},
+        {false, "ps_1_1\nadd r0, v0\n", 0x8d3f0088059b00a0ull},
+        {false, "ps_2_0\ntexld r0, t0, c0\n", 0xd7fefecf11df9378ull},
+        {false, "ps_2_0\ntexbem t1, t0\n", 0xc74295843b8ed58eull},
+        {false, "ps_1_1\ndef r0, 1, 2, 3, 4\n", 0x3502e0c94d98bfe5ull},
+        {false, "ps_1_1\ndef c0, 1, x, 3, 4\n", 0x2a446739dd330d73ull},
+        {false, "ps_1_1\ntex r0\n", 0xab985dea516e0f6eull},
+        {true, "vs_1_1\ntex t0\n", 0x13e6b76e26a27074ull},
+        {true, "vs_1_1\ndcl_widget v0\n", 0xaf7e67f571acaa03ull},
+        {true, "vs_1_1\nm4x4 oPos, v0, c254\n", 0xdacdb55e08a0469full},
+        {true, "vs_1_1\nm4x4 oPos, v0, -c0\n", 0x89b75a27066d7b8dull},
+        {false, "vs_1_1\nmov r0, v0\n", 0xaa6c8bfdcd46fd40ull},
+        {false, "ps_1_1\nmov -r0, v0\n", 0x6913954ea4133aaull},
+        {false, "ps_1_1\nmov r0.yx, v0\n", 0xe496bb9af264cce2ull},
+    };
+    const vn_d3dx9::AsmSampler kinds[vn_d3dx9::kAsmSamplers] = {
+        vn_d3dx9::AsmSampler::Texture2D, vn_d3dx9::AsmSampler::Cube, vn_d3dx9::AsmSampler::Volume};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        std::string hlsl, log;
+        const bool ok = c.vertex ? vn_d3dx9::TranslateVertexAssembly(c.text, "main", 1, hlsl, log)
+                                 : vn_d3dx9::TranslatePixelAssembly(c.text, "main", kinds, 1, hlsl, log);
+        vn_test::Digest d;
+        d.Add(std::string(ok ? "ok\n" : "refused\n") + hlsl + "\n--\n" + log);
+        const uint64_t digest = d.Value();
+        EXPECT_EQ(digest, c.digest) << "0x" << std::hex << digest << "\n" << hlsl << log;
+    }
+}
+
+// A relative constant reads the same whichever side of the address register its offset is written.
+TEST(EffectAssemblyText, TheRelativeOffsetReadsTheSameOnEitherSide)
+{
+    const char* forms[] = {"c[a0.y + 2]", "c[2 + a0.y]", "c2[a0.y]"};
+    std::string first;
+    for (const char* form : forms)
+    {
+        SCOPED_TRACE(form);
+        std::string hlsl, log;
+        const std::string text =
+            std::string("vs_1_1\ndcl_position v0\nmov a0.y, v0.x\nmov oPos, ") + form + "\n";
+        EXPECT_TRUE(vn_d3dx9::TranslateVertexAssembly(text, "main", 1, hlsl, log)) << log;
+        if (first.empty()) first = hlsl;
+        EXPECT_EQ(hlsl, first);
+    }
 }

@@ -2,12 +2,14 @@
 // attribute and bone set, weights summing to 1, the palette limit, vertices past the mesh.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
 #include "d3d9/D3D9Layer.h"
 #include "d3dx9/SkinInfo.h"
 #include "tests/d3d9/D3D9Fixture.h"
+#include "tests/support/Digest.h"
 
 namespace
 {
@@ -217,4 +219,71 @@ TEST_F(SkinInfoTest, AFaceOfMoreThanFourBonesKeepsItsHeaviestRenormalised)
     blended->Release();
     info->Release();
     mesh->Release();
+}
+
+// The blended mesh, its remaps and its combination table stay the same to the bit over a fixed
+// spread of strips: attributes, influences of up to six bones a vertex, vertices past the mesh.
+TEST_F(SkinInfoTest, EachSkinKeepsItsBlendedMesh)
+{
+    vn_test::FixedSpread spread(0x9E3779B97F4A7C15ull);
+    auto next = [&](unsigned range) { return spread.Next(range); };
+    vn_test::Digest digest; // over every output in turn
+    auto add = [&](const void* data, size_t bytes) { digest.Add(data, bytes); };
+    for (int n = 0; n < 24; ++n)
+    {
+        SCOPED_TRACE(n);
+        std::vector<DWORD> attributes(1 + next(6));
+        for (DWORD& a : attributes)
+            a = next(3);
+        ID3DXMesh* mesh = Strip(attributes);
+        const DWORD vertices = mesh->GetNumVertices(), bones = 1 + next(8);
+        ID3DXSkinInfo* info = nullptr;
+        ASSERT_EQ(D3DXCreateSkinInfoFVF(vertices, kFvf, bones, &info), D3D_OK);
+        for (DWORD b = 0; b < bones; ++b)
+        {
+            std::vector<DWORD> on;
+            std::vector<float> weights;
+            for (DWORD v = 0; v < vertices + 1; ++v) // the last is past the mesh
+                if (next(3) == 0) on.push_back(v), weights.push_back(float(1 + next(100)) / 100.0f);
+            info->SetBoneInfluence(b, DWORD(on.size()), on.data(), weights.data());
+        }
+        ID3DXMesh* blended = nullptr;
+        ID3DXBuffer* table = nullptr;
+        ID3DXBuffer* remap = nullptr;
+        DWORD maxInfluences = 0, combinations = 0;
+        std::vector<DWORD> faceRemap(mesh->GetNumFaces());
+        ASSERT_EQ(info->ConvertToBlendedMesh(mesh, D3DXMESH_MANAGED, nullptr, nullptr, faceRemap.data(),
+                                             &remap, &maxInfluences, &combinations, &table, &blended),
+                  D3D_OK);
+        add(&maxInfluences, 4);
+        add(&combinations, 4);
+        const DWORD fvf = blended->GetFVF();
+        add(&fvf, 4);
+        void* bytes = nullptr;
+        blended->LockVertexBuffer(D3DLOCK_READONLY, &bytes);
+        add(bytes, size_t(blended->GetNumVertices()) * blended->GetNumBytesPerVertex());
+        blended->UnlockVertexBuffer();
+        blended->LockIndexBuffer(D3DLOCK_READONLY, &bytes);
+        add(bytes, size_t(blended->GetNumFaces()) * 3 * 2);
+        blended->UnlockIndexBuffer();
+        DWORD* faceAttributes = nullptr;
+        blended->LockAttributeBuffer(D3DLOCK_READONLY, &faceAttributes);
+        add(faceAttributes, size_t(blended->GetNumFaces()) * 4);
+        blended->UnlockAttributeBuffer();
+        add(faceRemap.data(), faceRemap.size() * 4);
+        add(remap->GetBufferPointer(), remap->GetBufferSize());
+        const auto* c = static_cast<const D3DXBONECOMBINATION*>(table->GetBufferPointer());
+        for (DWORD i = 0; i < combinations; ++i)
+        {
+            add(&c[i].AttribId, 4), add(&c[i].FaceStart, 4), add(&c[i].FaceCount, 4);
+            add(&c[i].VertexStart, 4), add(&c[i].VertexCount, 4);
+            add(c[i].BoneId, size_t(maxInfluences) * 4);
+        }
+        table->Release();
+        remap->Release();
+        blended->Release();
+        info->Release();
+        mesh->Release();
+    }
+    EXPECT_EQ(digest.Value(), 0x75a75b5a9ea8bda5ull) << "0x" << std::hex << digest.Value();
 }

@@ -9,6 +9,7 @@
 
 #include "../images/FixtureFiles.h"
 #include "gdi/Metafile.h"
+#include "tests/support/Digest.h"
 #include "win32/Debug.h"
 
 namespace
@@ -195,4 +196,50 @@ TEST(Metafile, SlotReusedWhileSelected)
 {
     const Played played = Play("reused_selected_slot.emf", true, 64, 32);
     EXPECT_EQ(played.pixels.size(), 64u * 32u);
+}
+
+namespace
+{
+uint64_t PixelDigest(const std::vector<uint32_t>& pixels)
+{
+    vn_test::Digest d; // over the 0xRRGGBB values' bytes, blue first
+    for (uint32_t p : pixels)
+        for (int k = 0; k < 3; ++k)
+            d.Add(uint8_t((p >> (8 * k)) & 0xFF));
+    return d.Value();
+}
+} // namespace
+
+// Every fixture played onto the same 64 x 48 DIB keeps its pixels to the bit: a change to how the
+// records are played shows here first.
+TEST(Metafile, EveryFixtureKeepsItsPixels)
+{
+    struct Case
+    {
+        const char* file;
+        uint64_t digest;
+    };
+    const Case cases[] = {
+        {"blits.emf", 0xbf0595ee30e14e43ull},           {"huge_stretch.emf", 0x51a3b262cedf3725ull},
+        {"inkscape_shapes.emf", 0x25b37b64cc5a52edull}, {"lometric.emf", 0x676fa2d6ed035345ull},
+        {"office_shapes.emf", 0x6aa7eb164d0fcfbdull},   {"path_bezier.emf", 0x2e949fc74c7a4625ull},
+        {"polypolygon.emf", 0xb92716347f760065ull},     {"reused_selected_slot.emf", 0x46cb785081a05a54ull},
+        {"shapes.emf", 0xd1361ba8655a6055ull},          {"text_dib.emf", 0x9aa52e5cfa45b483ull},
+        {"wide_frame.emf", 0xf5e3ab93bbd16f25ull},      {"world_transform.emf", 0x37de11ccacc62365ull},
+        {"hienglish.wmf", 0xaa1450876628f725ull},       {"himetric.wmf", 0xaa1450876628f725ull},
+        {"inkscape_shapes.wmf", 0x1408b6e8fd9825cfull}, {"loenglish.wmf", 0xaa1450876628f725ull},
+        {"lometric.wmf", 0xaa1450876628f725ull},        {"no_window.wmf", 0x2b0d891202b78f25ull},
+        {"office_shapes.wmf", 0xa92c4784222d584bull},   {"rect.wmf", 0xae435bb0c9d6bf25ull},
+        {"rect_placeable.wmf", 0xae435bb0c9d6bf25ull},  {"text_dib.wmf", 0x5d512217e1851121ull},
+        {"twips.wmf", 0xaa1450876628f725ull},           {"twips_fixed_placeable.wmf", 0xc65381465fb39325ull},
+        {"twips_placeable.wmf", 0xf4240e7accafad8dull},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.file);
+        const std::string name = c.file;
+        const Played played = Play(c.file, name.substr(name.size() - 4) == ".emf", 64, 48);
+        ASSERT_EQ(played.pixels.size(), size_t(64 * 48));
+        EXPECT_EQ(PixelDigest(played.pixels), c.digest) << "0x" << std::hex << PixelDigest(played.pixels);
+    }
 }

@@ -6,6 +6,7 @@
 #include <map>
 #include <vector>
 
+#include "d3d9/D3D9.h"
 #include "ui/Ui.h"
 
 struct ImDrawData;
@@ -36,7 +37,7 @@ public:
 private:
     bool MakeAtlas();
     IDirect3DDevice9* m_device = nullptr;
-    IDirect3DTexture9* m_atlas = nullptr;
+    VN_ComPtr<IDirect3DTexture9> m_atlas;
     std::vector<pl_UiVertex> m_vertices; // one list's vertices, kept between frames
     int m_drawCalls = 0;
 };

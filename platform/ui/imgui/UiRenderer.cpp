@@ -95,10 +95,10 @@ struct SavedState
     DWORD stage[std::size(kStageStates)] = {};
     DWORD sampler[std::size(kSamplerStates)] = {};
     DWORD fvf = 0;
-    IDirect3DVertexDeclaration9* declaration = nullptr;
-    IDirect3DBaseTexture9* texture = nullptr;
-    IDirect3DVertexShader9* vertexShader = nullptr;
-    IDirect3DPixelShader9* pixelShader = nullptr;
+    VN_ComPtr<IDirect3DVertexDeclaration9> declaration;
+    VN_ComPtr<IDirect3DBaseTexture9> texture;
+    VN_ComPtr<IDirect3DVertexShader9> vertexShader;
+    VN_ComPtr<IDirect3DPixelShader9> pixelShader;
     RECT scissor{};
     D3DVIEWPORT9 viewport{};
 
@@ -111,10 +111,10 @@ struct SavedState
         for (size_t i = 0; i < std::size(kSamplerStates); ++i)
             d->GetSamplerState(0, kSamplerStates[i].type, &sampler[i]);
         d->GetFVF(&fvf);
-        d->GetVertexDeclaration(&declaration);
-        d->GetTexture(0, &texture);
-        d->GetVertexShader(&vertexShader);
-        d->GetPixelShader(&pixelShader);
+        d->GetVertexDeclaration(declaration.Out());
+        d->GetTexture(0, texture.Out());
+        d->GetVertexShader(vertexShader.Out());
+        d->GetPixelShader(pixelShader.Out());
         d->GetScissorRect(&scissor);
         d->GetViewport(&viewport);
     }
@@ -127,17 +127,15 @@ struct SavedState
         for (size_t i = 0; i < std::size(kSamplerStates); ++i)
             d->SetSamplerState(0, kSamplerStates[i].type, sampler[i]);
         if (declaration)
-            d->SetVertexDeclaration(declaration);
+            d->SetVertexDeclaration(declaration.Get());
         else
             d->SetFVF(fvf);
-        d->SetTexture(0, texture);
-        d->SetVertexShader(vertexShader);
-        d->SetPixelShader(pixelShader);
+        d->SetTexture(0, texture.Get());
+        d->SetVertexShader(vertexShader.Get());
+        d->SetPixelShader(pixelShader.Get());
         d->SetScissorRect(&scissor);
         d->SetViewport(&viewport);
-        for (IUnknown* held :
-             std::initializer_list<IUnknown*>{declaration, texture, vertexShader, pixelShader})
-            if (held) held->Release();
+        declaration.Reset(), texture.Reset(), vertexShader.Reset(), pixelShader.Reset();
     }
 };
 } // namespace
@@ -149,8 +147,7 @@ pl_UiRenderer::~pl_UiRenderer()
 
 void pl_UiRenderer::ReleaseAtlas()
 {
-    if (m_atlas) m_atlas->Release();
-    m_atlas = nullptr;
+    m_atlas.Reset();
 }
 
 void pl_UiRenderer::SetDevice(IDirect3DDevice9* device)
@@ -167,19 +164,15 @@ bool pl_UiRenderer::MakeAtlas()
     int width = 0, height = 0;
     io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
     if (!pixels || width <= 0 || height <= 0) return false;
-    IDirect3DTexture9* texture = nullptr;
+    VN_ComPtr<IDirect3DTexture9> texture;
     if (FAILED(m_device->CreateTexture(UINT(width), UINT(height), 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED,
-                                       &texture, nullptr)))
+                                       texture.Out(), nullptr)))
     {
         pl_LogOnce("ui:atlas", "UI: the font atlas texture (%i x %i) cannot be made", width, height);
         return false;
     }
     D3DLOCKED_RECT locked{};
-    if (FAILED(texture->LockRect(0, &locked, nullptr, 0)))
-    {
-        texture->Release();
-        return false;
-    }
+    if (FAILED(texture->LockRect(0, &locked, nullptr, 0))) return false;
     // RGBA bytes to the B, G, R, A bytes of A8R8G8B8.
     for (int y = 0; y < height; ++y)
     {
@@ -194,8 +187,8 @@ bool pl_UiRenderer::MakeAtlas()
         }
     }
     texture->UnlockRect(0);
-    m_atlas = texture;
-    io.Fonts->SetTexID(static_cast<ImTextureID>(static_cast<IDirect3DBaseTexture9*>(m_atlas)));
+    m_atlas = std::move(texture);
+    io.Fonts->SetTexID(static_cast<ImTextureID>(static_cast<IDirect3DBaseTexture9*>(m_atlas.Get())));
     return true;
 }
 
