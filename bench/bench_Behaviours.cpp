@@ -200,7 +200,7 @@ void BM_ConstructUnnamedObjects(benchmark::State& state)
     {
         CSceneMgr* scene = new CSceneMgr(true);
         for (int i = 0; i < kObjects; ++i)
-            scene->objects.push_back(vn_Object::ConstructKind(VN_OBJ_BOX, scene, true, true));
+            scene->AddObject(vn_Object::ConstructKind(VN_OBJ_BOX, scene, true, true), nullptr);
         state.PauseTiming();
         delete scene;
         state.ResumeTiming();

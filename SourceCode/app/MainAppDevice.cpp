@@ -585,7 +585,7 @@ void CMainApplication::ReleaseDevice()
         m_vertexShader->Release();
         m_vertexShader = nullptr;
     }
-    if (scene) scene->currentMaterial = nullptr;
+    if (scene) scene->ForgetCurrentMaterial();
     if (imageMgr) imageMgr->BackupAllImages();
     delete backBufferImage;
     backBufferImage = nullptr;

@@ -246,7 +246,7 @@ bool AnimateRigidBody(vn_Animation* a, vn_AnimateFlags& flags, bool&, vn_Object*
     if (!scene || !a->Started || a->WaitStartDelay(delay) || object->collisionShape == VN_SHAPE_PLANE)
         return true;
     // 3.
-    scene->physicsEnabled = 1;
+    scene->EnablePhysics();
     const uint32_t frameStep = qk_ScenePlayer().FrameStep();
     // 4. A limited life.
     if (length > 0)
