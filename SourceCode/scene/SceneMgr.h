@@ -247,9 +247,6 @@ public:
     const vn_NavigationTotals& NavigationTotals() const { return m_navigationTotals; }
     // A frame of the Examine View Control starts its sums from zero.
     void ResetNavigationTotals() { m_navigationTotals = {}; }
-    // The camera state this manager last sent to the network session (a manager rendering into
-    // an image keeps its own, so its sends never make the player's camera send again).
-    vn_CameraMessage lastSentCamera;
     bool SetCameraObjectFromView(vn_Object* camera, int view);
     bool SetOverlayCamera(int view);
     // The view of an index (-1: the current view); the current view for an index out of range.
@@ -720,6 +717,9 @@ private:
     }
     // The four views (View()): the current one draws, the others keep their settings.
     vn_View views[4];
+    // The camera state this manager last sent to the network session (a manager rendering into
+    // an image keeps its own, so its sends never make the player's camera send again).
+    vn_CameraMessage lastSentCamera;
     // The top-level objects (Objects()); the tree's operations and the loader change the list.
     std::vector<vn_Object*> objects;
     int m_walks = 0;
