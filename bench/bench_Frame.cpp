@@ -175,8 +175,8 @@ int DefaultAnswer(HWND, const char* text, const char*, UINT style)
 void AddBodies(CSceneMgr* scene, FrameRun* run)
 {
     if (!scene->physics && !scene->InitPhysics()) return;
-    scene->physicsEnabled = 1;
-    run->gravity = scene->gravity;
+    scene->EnablePhysics();
+    run->gravity = scene->Gravity();
     run->maxContacts = std::clamp(scene->maxContacts, 1, 64);
     vn_Object* plane = scene->CreateObject(VN_OBJ_NULL_OBJECT, true);
     plane->collisionShape = VN_SHAPE_PLANE;
@@ -278,7 +278,7 @@ FrameRun PlayScene()
             if (++played == kWarmFrames + kMeasuredFrames && window->scene)
             {
                 run.drawnObjects = window->scene->frameStats.rendered;
-                for (vn_Object* o : window->scene->objects)
+                for (vn_Object* o : window->scene->Objects())
                     if (o) TakeSceneFigures(o, &run);
             }
         };

@@ -49,7 +49,7 @@ void BM_ScenePit(benchmark::State& state)
     CSceneMgr scene(true);
     scene.InitPhysics();
     scene.physics->quickStep = true;
-    scene.physicsEnabled = 1;
+    scene.EnablePhysics();
     auto place = [&](int shape, D3DXVECTOR3 c, D3DXVECTOR3 s)
     {
         vn_Object* o = scene.CreateObject(VN_OBJ_NULL_OBJECT, true);
@@ -230,7 +230,7 @@ void BM_StackScene(benchmark::State& state)
         figures = StackFigures{};
         CSceneMgr scene(true);
         scene.InitPhysics();
-        scene.physicsEnabled = 1;
+        scene.EnablePhysics();
         auto place = [&](D3DXVECTOR3 c, D3DXVECTOR3 s)
         {
             vn_Object* o = scene.CreateObject(VN_OBJ_NULL_OBJECT, true);

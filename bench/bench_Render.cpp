@@ -184,7 +184,7 @@ struct Fixture
             light->kindData = std::move(record);
         }
         scene->UpdateViewFrustum(0);
-        for (vn_Object* o : scene->objects)
+        for (vn_Object* o : scene->Objects())
             if (o->mesh && o->IsInViewFrustum(0)) drawn.push_back(o);
     }
     ~Fixture()
@@ -331,7 +331,7 @@ struct OdeMeshes
     {
         dInitODE2(0);
         space = dHashSpaceCreate(nullptr);
-        for (vn_Object* o : f.scene->objects)
+        for (vn_Object* o : f.scene->Objects())
         {
             if (!o->mesh || !o->LockVertices()) continue;
             std::vector<float> v;

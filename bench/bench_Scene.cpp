@@ -28,7 +28,7 @@ struct NamedScene
         {
             vn_Object* group = vn_Object::ConstructKind(VN_OBJ_GROUP, &scene, true, true);
             group->name = "Group" + std::to_string(g);
-            scene.objects.push_back(group);
+            scene.AddObject(group, nullptr);
             for (int c = 0; c < kPerGroup; ++c)
             {
                 vn_Object* child = vn_Object::ConstructKind(VN_OBJ_BOX, &scene, true, true);
@@ -45,7 +45,7 @@ struct NamedScene
                 "pArt_" + std::to_string(random() % kGroups) + "_" + std::to_string(random() % kPerGroup);
             queries.push_back(name);
         }
-        for (vn_Object* group : scene.objects)
+        for (vn_Object* group : scene.Objects())
         {
             folded[Fold(group->name)] = group;
             for (vn_Object* child : group->children)
@@ -114,7 +114,7 @@ struct BigMesh
             mesh->SetVertexPosition(v, &p);
         }
         mesh->UnlockVertices(true);
-        scene.objects.push_back(mesh);
+        scene.AddObject(mesh, nullptr);
     }
 };
 

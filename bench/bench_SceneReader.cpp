@@ -75,7 +75,7 @@ void BM_ReadSceneFile(benchmark::State& state)
         std::memcpy(file->data, text.data(), text.size());
         state.ResumeTiming();
         scene->ReadSceneFile(file, nullptr);
-        benchmark::DoNotOptimize(scene->objects.size());
+        benchmark::DoNotOptimize(scene->Objects().size());
         state.PauseTiming();
         qk_FreeFileBuffer(&file);
         delete scene;

@@ -334,7 +334,7 @@ bool qk_AlterShadowVertex(vn_Object* object, vn_Alteration* alteration)
     const bool specular = p.ReadNextInt() == 1;
     const int shadowBy = p.ReadNextInt();
     const float f = p.ReadNextFloat() * 0.01f;
-    ++scene->lightRayPasses;
+    scene->CountLightRayPass();
     if (!dynamic_cast<vn_LightRecord*>(light->kindData.get())) light->RebuildGeometry(-1, true, 1.0f);
     auto* record = dynamic_cast<vn_LightRecord*>(light->kindData.get());
     if (!record) return false;

@@ -17,7 +17,7 @@ bool qk_GetLightMapCacheName(const vn_Object* object, std::string* out)
     if (!object || !object->GetLightMapCacheName(out)) return false;
     std::replace(out->begin(), out->end(), '\\', '/');
     // Only a scene read from a loose file has a folder of its own to hold the cache.
-    std::string scene = object->scene->sceneFileName;
+    std::string scene = object->scene->SceneFileName();
     std::replace(scene.begin(), scene.end(), '\\', '/');
     std::error_code error;
     if (!std::filesystem::is_regular_file(std::filesystem::path(scene), error)) out->clear();
@@ -30,7 +30,7 @@ bool qk_DeleteLightMapCache(const vn_Object* object)
     if (!qk_GetLightMapCacheName(object, &name)) return false;
     namespace fs = std::filesystem;
     std::error_code error;
-    std::string scene = object->scene->sceneFileName;
+    std::string scene = object->scene->SceneFileName();
     std::replace(scene.begin(), scene.end(), '\\', '/');
     const fs::path cache(name), folder = fs::path(scene).parent_path();
     if (fs::symlink_status(cache, error).type() != fs::file_type::regular) return false;

@@ -308,7 +308,7 @@ void CMainApplication::OnMouseMove(int x, int y)
             const D3DXVECTOR3 vector = navigationCentre - point;
             NavigateCamera(1, true, dx, dy, &vector);
             scene->SetupViewTransforms(scene->currentView);
-            scene->SetWorldTransform(scene->worldMatrix);
+            scene->SetWorldTransform(scene->WorldMatrix());
         }
         else if (rightDown && !leftDown && mode == 1)
             NavigateCamera(0, true, dx, dy, nullptr);
@@ -339,7 +339,7 @@ void CMainApplication::NavigateCamera(int type, bool collide, int dx, int dy, co
 {
     const vn_View& view = scene->View(-1);
     scene->MoveViewCamera(type, collide, dx, dy, pan, view.CameraDistFromWall, view.CameraHtFromGround,
-                          scene->walkSpeed, scene->walkSpeed, 0.0f, kRunKey, 0.0f, 0.0f);
+                          scene->WalkSpeed(), scene->WalkSpeed(), 0.0f, kRunKey, 0.0f, 0.0f);
 }
 
 void CMainApplication::OnLeftDown(int x, int y)
@@ -483,16 +483,7 @@ void CMainApplication::SetProgressText(const char* text, int phase)
                        : "Loading...    " + std::string(text);
     progressText = progressText.substr(0, 511);
     if (app->switches.progressBarDrawText && scene)
-    {
-        if (!scene->progressText)
-        {
-            scene->progressText = std::make_unique<vn_TextBlit>(scene);
-            scene->progressText->faceName = kProgressFace;
-            scene->progressText->style = kProgressStyle;
-            scene->progressText->height = kProgressPoints;
-        }
-        scene->progressText->text = progressText;
-    }
+        scene->ShowProgressText(progressText, kProgressFace, kProgressStyle, kProgressPoints);
 }
 
 bool CMainApplication::UpdateProgressBar(int total, int done)
@@ -527,8 +518,7 @@ bool CMainApplication::UpdateProgressBar(int total, int done)
                 canvas.DrawRect(x0, y0, x0 + w, y0 + h);
             }
             // The text takes the bar's upper half.
-            vn_TextBlit* text =
-                app->switches.progressBarDrawText && scene ? scene->progressText.get() : nullptr;
+            vn_TextBlit* text = app->switches.progressBarDrawText && scene ? scene->ProgressText() : nullptr;
             const int textHeight = int(float(h) * 0.5f);
             canvas.SetPenColorRef(app->switches.progressBarColor);
             canvas.SetFillColorRef(app->switches.progressBarColor);

@@ -576,7 +576,7 @@ void CMainApplication::ReleaseDevice()
         return;
     }
     m_vertexShader.Reset();
-    if (scene) scene->currentMaterial = nullptr;
+    if (scene) scene->ForgetCurrentMaterial();
     if (imageMgr) imageMgr->BackupAllImages();
     delete backBufferImage;
     backBufferImage = nullptr;

@@ -194,7 +194,7 @@ bool CMainApplication::RenderFrame()
         {
             // A view clears to black before the scene draws into it; the depth buffer only when
             // there is something to draw.
-            const bool drawn = !scene->objects.empty();
+            const bool drawn = !scene->Objects().empty();
             m_device->Clear(0, nullptr, drawn ? clear : D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
             if (drawn)
             {
@@ -257,24 +257,26 @@ void CMainApplication::DrawInventoryView()
 {
     if (!scene->inventoryMode)
     {
-        if (scene->inventoryImage) imageMgr->ReleaseImage(&scene->inventoryImage, true);
+        scene->ReleaseInventoryBackdrop(imageMgr);
         return;
     }
     if (!backBufferImage) return;
-    if (!scene->inventoryImage)
+    if (!scene->InventoryBackdrop())
     {
         EndScene();
         Present(true);
-        scene->inventoryImage = qk_GetScreenShot(VN_IMAGE_TEXTURE, D3DFMT_A8R8G8B8);
+        vn_Image* shot = qk_GetScreenShot(VN_IMAGE_TEXTURE, D3DFMT_A8R8G8B8);
+        scene->SetInventoryBackdrop(shot);
         BeginScene();
-        if (scene->inventoryImage)
+        if (shot)
         {
-            vn_Canvas canvas(scene->inventoryImage);
+            vn_Canvas canvas(shot);
             canvas.SetPenColorRef(0);
-            canvas.FillRectChecker(0, 0, scene->inventoryImage->width - 1, scene->inventoryImage->height - 1);
+            canvas.FillRectChecker(0, 0, shot->width - 1, shot->height - 1);
         }
     }
-    if (scene->inventoryImage) backBufferImage->BlitFrom(nullptr, scene->inventoryImage, nullptr, 0, 100);
+    if (vn_Image* backdrop = scene->InventoryBackdrop())
+        backBufferImage->BlitFrom(nullptr, backdrop, nullptr, 0, 100);
     m_device->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
     scene->DrawInventory(scene->currentView);
 }
@@ -497,7 +499,7 @@ void CMainApplication::KeyboardNavigation()
     const int d = fast ? 56 : 8;
     const int r = strafe ? (fast ? 120 : 30) : (fast ? 40 : 10);
     D3DXVECTOR3 side(0, 0, 0);
-    if (strafe) GetCameraStrafeVector(&side, scene->View(-1).CameraDistFromWall, scene->walkSpeed);
+    if (strafe) GetCameraStrafeVector(&side, scene->View(-1).CameraDistFromWall, scene->WalkSpeed());
     const D3DXVECTOR3 otherSide = -side;
     if (down(kKeyA, kKeyLeft, kKeyPad4))
         strafe ? NavigateCamera(1, collide, d, 0, &side) : NavigateCamera(type, collide, d, 0, nullptr);

@@ -327,8 +327,7 @@ int CPlenwickApp::InitInstance()
         CMainApplication* window = qk_PlayerWindow();
         CSceneMgr* scene = window ? window->scene : nullptr;
         if (!scene || scene->currentView < 0 || scene->currentView > 3) return false;
-        qk_EncodeCameraMessage(qk_CameraMessageOf(scene->views[scene->currentView], scene->currentView),
-                               state);
+        qk_EncodeCameraMessage(qk_CameraMessageOf(scene->View(-1), scene->currentView), state);
         return true;
     };
     if (options.joinHost) gameVariables->ReadCfg(qk_MakeAppFileName("cfg"));

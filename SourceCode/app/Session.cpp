@@ -361,7 +361,7 @@ bool CPlenwickApp::RequestLoadScene(const char* fileName)
     if (qk_HasExtension(fileName, "qkd") || qk_HasExtension(fileName, "pkd") ||
         qk_HasExtension(fileName, "tvx"))
     {
-        if (window && window->scene && !window->scene->sceneFileName.empty()) window->FireSceneEnd();
+        if (window && window->scene && !window->scene->SceneFileName().empty()) window->FireSceneEnd();
         followUpPackage = fileName;
         vn_ExitScene();
         return true;
@@ -440,8 +440,7 @@ bool CMainApplication::CloseScene(bool force)
     if (app->scenePackage) app->scenePackage->Close();
     qk_App().player.scenePackageSource.clear();
     qk_App().player.userFileOpen = false;
-    scene->ClearScene();
-    scene->sceneFileName.clear();
+    scene->CloseScene();
     if (app->statePackage) app->statePackage->Close();
     vn_Settings& s = qk_App().settings;
     const bool windowed = s.windowed;

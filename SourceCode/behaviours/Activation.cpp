@@ -113,7 +113,7 @@ void ViewMotionEvent(vn_Animation& a, int event, int choice, int32_t delay, vn_O
     CSceneMgr* scene = a.scene;
     if (!scene) return;
     vn_ViewTransition& motion = scene->transition;
-    vn_View& view = scene->views[scene->currentView & 3];
+    vn_View& view = scene->View(-1);
     const uint32_t now = Now();
     if (event == 1)
     {
@@ -434,7 +434,7 @@ bool vn_Animation::IsBeyondActivationDistance(float distance, vn_Object* object)
     if (scene->currentView < 0 || scene->currentView >= 4) return false;
     D3DXVECTOR3 centre;
     object->GetPivotPoint(&centre, 5, true);
-    const D3DXVECTOR3 d = centre - scene->views[scene->currentView].Eye;
+    const D3DXVECTOR3 d = centre - scene->View(-1).Eye;
     return D3DXVec3LengthSq(&d) > distance * distance;
 }
 

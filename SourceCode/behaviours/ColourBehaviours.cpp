@@ -104,7 +104,7 @@ uint32_t PackedColour(const D3DCOLORVALUE& v)
 
 void ResetStatesIfCurrent(vn_Animation* a, vn_Material* m)
 {
-    if (a->scene && m && a->scene->currentMaterial == m) a->scene->ResetRenderStates();
+    if (a->scene && m && a->scene->CurrentMaterial() == m) a->scene->ResetRenderStates();
 }
 
 bool AnimateMaterialOpacityAdjust(vn_Animation* a, vn_AnimateFlags&, bool&, vn_Object* object)

@@ -139,7 +139,7 @@ void ScreenPercentages(const vn_Animation* a, const vn_Object* object, MotionPar
     if ((m.kind == VN_BEH_MOVE || m.kind == VN_BEH_ROTATE) &&
         (object->kind == VN_OBJ_SCREEN_BLIT || object->kind == VN_OBJ_2D_TEXT_BLIT) && a->scene)
     {
-        const D3DVIEWPORT9& viewport = a->scene->views[a->scene->currentView & 3].viewport;
+        const D3DVIEWPORT9& viewport = a->scene->View(-1).viewport;
         m.amount.x *= 0.01f * float(viewport.Width);
         m.amount.y *= 0.01f * float(viewport.Height);
     }

@@ -366,7 +366,7 @@ bool AnimateRigidBody(vn_Animation* a, vn_AnimateFlags& flags, bool&, vn_Object*
     CSceneMgr* scene = object->scene;
     if (!scene || !a->Started || a->WaitStartDelay(delay) || object->collisionShape == VN_SHAPE_PLANE)
         return true;
-    scene->physicsEnabled = 1;
+    scene->EnablePhysics();
     const uint32_t frameStep = qk_ScenePlayer().FrameStep();
     if (LifeEnded(a, flags, object, o, frameStep)) return true;
     vn_RigidBodyState& state = *StateOf<vn_RigidBodyState>(a, true);

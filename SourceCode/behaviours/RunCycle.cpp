@@ -53,7 +53,7 @@ bool SetsMoved(int kind)
 bool CurrentEye(const CSceneMgr* scene, D3DXVECTOR3* eye)
 {
     if (!scene || scene->currentView < 0 || scene->currentView >= 4) return false;
-    *eye = scene->views[scene->currentView].Eye;
+    *eye = scene->View(-1).Eye;
     return true;
 }
 

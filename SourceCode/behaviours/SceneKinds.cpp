@@ -86,9 +86,7 @@ bool AnimateInventoryMode(vn_Animation* a, vn_AnimateFlags&, bool&, vn_Object*)
     {
         CSceneMgr* scene = a->scene;
         scene->ShowInventory(!scene->inventoryMode);
-        if (!scene->inventoryMode && scene->inventoryImage)
-            if (CImageMgr* images = qk_App().deviceFacts.imageMgr)
-                images->ReleaseImage(&scene->inventoryImage, true);
+        if (!scene->inventoryMode) scene->ReleaseInventoryBackdrop(qk_App().deviceFacts.imageMgr);
         flag = 1;
     }
     else if (!down)

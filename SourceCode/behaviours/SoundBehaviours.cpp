@@ -81,7 +81,7 @@ int VolumeUnits(int value)
 D3DXVECTOR3 Eye(const vn_Animation* a)
 {
     if (!a->scene || a->scene->currentView < 0 || a->scene->currentView >= 4) return D3DXVECTOR3(0, 0, 0);
-    return a->scene->views[a->scene->currentView].Eye;
+    return a->scene->View(-1).Eye;
 }
 
 D3DXVECTOR3 ObjectCentre(vn_Object* object)

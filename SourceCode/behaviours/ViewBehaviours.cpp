@@ -20,7 +20,7 @@ constexpr int kMotionNone = 0, kMotionMatch = 1, kMotionPath = 2, kMotionMove = 
 
 vn_View& CurrentView(CSceneMgr* scene)
 {
-    return scene->views[scene->currentView & 3];
+    return scene->View(-1);
 }
 
 vn_CameraState StateOf(const vn_View& v)

@@ -256,7 +256,7 @@ D3DXVECTOR3 PlanePointAt(CSceneMgr* scene, int x, int y)
 void ResetViewTransforms(CSceneMgr* scene)
 {
     scene->SetupViewTransforms(scene->currentView);
-    scene->SetWorldTransform(scene->worldMatrix);
+    scene->SetWorldTransform(scene->WorldMatrix());
 }
 
 bool AnimateExamineViewControl(vn_Animation* a, vn_AnimateFlags&, bool&, vn_Object*)
@@ -264,7 +264,7 @@ bool AnimateExamineViewControl(vn_Animation* a, vn_AnimateFlags&, bool&, vn_Obje
     CSceneMgr* scene = a->scene;
     if (!scene) return true;
     const vn_Examine e(a->params);
-    scene->navigationTotals = {};
+    scene->ResetNavigationTotals();
     vn_View& v = scene->View(-1);
     const D3DXVECTOR3 startEye = v.Eye, startTarget = v.Target;
     auto* record = dynamic_cast<vn_ExamineRecord*>(a->kindData.get());
@@ -373,7 +373,7 @@ bool AnimateExamineViewControl(vn_Animation* a, vn_AnimateFlags&, bool&, vn_Obje
     if (zoomed && (e.maxZoomIn != 0.0f || e.maxZoomOut != 0.0f))
     {
         const float before = record->zoom;
-        record->zoom += scene->navigationTotals.zoom;
+        record->zoom += scene->NavigationTotals().zoom;
         const float z = record->zoom;
         if ((z > 0.0f && e.maxZoomIn != 0.0f && std::fabs(z) > e.maxZoomIn) ||
             (z <= 0.0f && e.maxZoomOut != 0.0f && std::fabs(z) > e.maxZoomOut))
@@ -390,8 +390,8 @@ bool AnimateExamineViewControl(vn_Animation* a, vn_AnimateFlags&, bool&, vn_Obje
     }
     if (orbited)
     {
-        if (e.maxTip != 0.0f) limited(record->tip, scene->navigationTotals.tip, e.maxTip);
-        if (e.maxSpin != 0.0f) limited(record->spin, scene->navigationTotals.spin, e.maxSpin);
+        if (e.maxTip != 0.0f) limited(record->tip, scene->NavigationTotals().tip, e.maxTip);
+        if (e.maxSpin != 0.0f) limited(record->spin, scene->NavigationTotals().spin, e.maxSpin);
     }
     return true;
 }

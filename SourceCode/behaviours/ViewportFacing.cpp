@@ -21,7 +21,7 @@ constexpr int kShiftKey = 16;
 const vn_View* CurrentView(const vn_Animation* a)
 {
     if (!a->scene) return nullptr;
-    return &a->scene->views[a->scene->currentView & 3];
+    return &a->scene->View(-1);
 }
 
 void AddTranslation(D3DXMATRIX& m, const D3DXVECTOR3& v)
@@ -71,9 +71,9 @@ bool AnimateAlignToViewport(vn_Animation* a, vn_AnimateFlags& flags, bool&, vn_O
     D3DXMATRIX& t = a->transform;
     if (normalize)
     {
-        D3DXVec3TransformCoord(&base, &base, &a->scene->worldMatrix);
+        D3DXVec3TransformCoord(&base, &base, &a->scene->WorldMatrix());
         D3DXMATRIX placed;
-        D3DXMatrixMultiply(&placed, &object->local, &a->scene->worldMatrix);
+        D3DXMatrixMultiply(&placed, &object->local, &a->scene->WorldMatrix());
         if (!D3DXMatrixInverse(&t, nullptr, &placed)) D3DXMatrixIdentity(&t);
     }
     else

@@ -48,18 +48,6 @@ D3DXMATRIX qk_InverseOrIdentity(const D3DXMATRIX& m, const char* caller)
     return inverse;
 }
 
-vn_ChildGenerationScope::vn_ChildGenerationScope(CSceneMgr* scene) : m_scene(scene)
-{
-    if (!m_scene) return;
-    m_saved = m_scene->arraysGenerating;
-    m_scene->arraysGenerating = 1;
-}
-
-vn_ChildGenerationScope::~vn_ChildGenerationScope()
-{
-    if (m_scene) m_scene->arraysGenerating = m_saved;
-}
-
 float qk_UnitRand()
 {
     return float(crt_rand()) * (1.0f / 32767.0f);

@@ -5,9 +5,9 @@
 #include <cstdint>
 
 #include "d3dx9/D3DX9Math.h"
+#include "scene/SceneMgr.h"
 
 struct vn_Object;
-class CSceneMgr;
 
 // At most this many copies in one build of one object: enough for a 256 x 256 grid, and far
 // below what a script's counts (up to 1000 on each of three axes) would ask.
@@ -30,18 +30,7 @@ bool qk_TakesTemplateOffset(int kind);
 D3DXMATRIX qk_InverseOrIdentity(const D3DXMATRIX& m, const char* caller);
 
 // Raises the scene's child-generation flag for one build and lowers it on every path.
-class vn_ChildGenerationScope
-{
-public:
-    explicit vn_ChildGenerationScope(CSceneMgr* scene);
-    ~vn_ChildGenerationScope();
-    vn_ChildGenerationScope(const vn_ChildGenerationScope&) = delete;
-    vn_ChildGenerationScope& operator=(const vn_ChildGenerationScope&) = delete;
-
-private:
-    CSceneMgr* m_scene;
-    uint8_t m_saved = 0;
-};
+using vn_ChildGenerationScope = CSceneMgr::ArrayGenerationScope;
 
 // One unit draw of the thread's seeded generator: rand() x (1/32767).
 float qk_UnitRand();

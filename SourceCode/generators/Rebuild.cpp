@@ -570,7 +570,6 @@ bool qk_RebuildGeometry(vn_Object* object, int viewIndex, bool notifyShapeOwners
     RebuildUsers(object);
     // 22. Caches and statistics.
     if (object->flags & (VN_OF_GROUND | VN_OF_COLLISION)) scene->InvalidateObjectLists();
-    scene->peakObjectBytes = std::max(scene->peakObjectBytes, scene->objectBytes);
     return true;
 }
 

@@ -448,7 +448,7 @@ int CTextureMaker::RemoveUnusedImages(bool onlyAtNames)
 
 const std::string& CTextureMaker::CacheBaseName() const
 {
-    return !registry && owner ? owner->sceneFileName : cacheBaseName;
+    return !registry && owner ? owner->SceneFileName() : cacheBaseName;
 }
 
 std::string CTextureMaker::CacheEntryName(const char* imageName, const int* counter) const
@@ -513,7 +513,7 @@ public:
         library->imageAssetUsed = [](CSceneMgr* owner, const char* name)
         {
             if (!owner) return false;
-            for (vn_Object* object : owner->objects)
+            for (vn_Object* object : owner->Objects())
                 if (owner->IsAssetReferenced(name, VN_ASSET_SC, object)) return true;
             return false;
         };

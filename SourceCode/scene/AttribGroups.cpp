@@ -145,7 +145,7 @@ bool vn_Object::DrawSubsetBumped(uint32_t attribute, bool bump, bool twoSided, i
     if (moved) D3DXVec3TransformCoord(&reference, &reference, &mine);
     auto drawWith = [&](D3DXVECTOR3 vector)
     {
-        qk_SetLightingShaderConstants(&vector, &scene->worldMatrix, &v.viewMatrix,
+        qk_SetLightingShaderConstants(&vector, &scene->WorldMatrix(), &v.viewMatrix,
                                       v.Perspective ? &v.perspectiveProjection : &v.orthoProjection);
         DrawSubset(attribute, twoSided);
     };
@@ -215,7 +215,7 @@ bool qk_DrawAttributeGroups(vn_Object* o, int view, bool drawLighting)
         if (material && material->opacity == 0.0f) continue;
         bool lighting = drawLighting;
         int nextStage = -1;
-        if (material != s->currentMaterial || (o->flags & VN_OF_OWN_OPACITY))
+        if (material != s->CurrentMaterial() || (o->flags & VN_OF_OWN_OPACITY))
         {
             if (material)
             {
@@ -225,7 +225,7 @@ bool qk_DrawAttributeGroups(vn_Object* o, int view, bool drawLighting)
                 material->Apply(material->effectFile.empty() ? &nextStage : nullptr, &seen, view);
                 bump = bump || seen;
                 material->opacity = opacity;
-                s->currentMaterial = material;
+                s->NoteMaterialApplied(material);
             }
             else
                 s->ResetRenderStates();

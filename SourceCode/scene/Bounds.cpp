@@ -617,7 +617,7 @@ void vn_Object::UpdateRootBounds()
 {
     if (!scene) return;
     if (scene->skipBoundsUpdate) return;
-    if (scene->building || scene->arraysGenerating)
+    if (scene->building || scene->ArraysGenerating())
         ComputeBounds(false);
     else
         GetTopParent()->ComputeBounds(true);

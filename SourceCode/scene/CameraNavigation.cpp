@@ -83,8 +83,8 @@ void CSceneMgr::LookAround(int type, int dx, int dy, float H)
     D3DXVec3Cross(&cross, &sight, &v.Up);
     // A sight along up (a view from straight above) has no sideways axis: the step only turns.
     if (!Normalised(side, cross)) pitch = 0.0f;
-    navigationTotals.spin += yaw;
-    navigationTotals.tip += pitch;
+    m_navigationTotals.spin += yaw;
+    m_navigationTotals.tip += pitch;
     D3DXMATRIX m = qk_RotationAboutAxis(v.Up, yaw, pivot);
     if (pitch != 0.0f)
     {
@@ -126,7 +126,7 @@ void CSceneMgr::MoveViewCamera(int type, bool collide, int dx, int dy, const D3D
         if (!Normalised(sight, back)) sight = D3DXVECTOR3(0, 0, 0);
         const D3DXVECTOR3 move = sight * step;
         const float length = D3DXVec3Length(&move);
-        navigationTotals.zoom += step < 0.0f ? length : -length;
+        m_navigationTotals.zoom += step < 0.0f ? length : -length;
         v.Eye += move;
         // The eye never passes the target: the target is pushed ahead.
         if (step < 0.0f && length > d) v.Target += move;
@@ -139,7 +139,7 @@ void CSceneMgr::MoveViewCamera(int type, bool collide, int dx, int dy, const D3D
         {
             v.Target += *pan;
             v.Eye += *pan;
-            navigationTotals.slide += D3DXVec3Length(pan);
+            m_navigationTotals.slide += D3DXVec3Length(pan);
         }
         break;
     case 2:

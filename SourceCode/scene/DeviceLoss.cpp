@@ -247,7 +247,7 @@ void Release(CSceneMgr* scene, const std::vector<vn_Object*>* list, bool deviceS
     if (!list)
     {
         qk_StashMaterialEffects(scene);
-        list = &scene->objects;
+        list = &scene->Objects();
     }
     qk_ReleaseSceneBuffers(scene);
     ReleaseList(scene, *list, deviceStays);
@@ -263,7 +263,7 @@ void qk_ReleaseSceneBuffers(CSceneMgr* scene)
         if (IDirect3DVertexBuffer9** slot = scene->DebugVertexBuffer(i)) VN_SAFE_RELEASE(*slot);
     VN_SAFE_RELEASE(scene->markerBuffer);
     scene->screenText.reset();
-    scene->progressText.reset();
+    scene->DropProgressText();
     scene->ReleaseViewTextures();
 }
 
@@ -283,7 +283,7 @@ void qk_RestoreDeviceResources(CSceneMgr* scene, const std::vector<vn_Object*>* 
     if (!list)
     {
         qk_RestoreMaterialEffects(scene);
-        list = &scene->objects;
+        list = &scene->Objects();
     }
     RestoreList(scene, *list);
 }
@@ -300,7 +300,7 @@ bool qk_RebuildIfLightMapped(vn_Object* object)
 void qk_UpdateAllLightMaps(CSceneMgr* scene, bool rebuild, const std::vector<vn_Object*>* list)
 {
     if (!scene) return;
-    if (!list) list = &scene->objects;
+    if (!list) list = &scene->Objects();
     const std::vector<vn_Object*> objects = *list;
     for (vn_Object* o : objects)
     {

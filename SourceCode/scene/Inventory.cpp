@@ -241,7 +241,7 @@ bool CSceneMgr::DrawInventory(int view)
     if (!inventory || inventory->empty()) return false;
     vn_View& v = View(view);
     view = int(&v - views);
-    const D3DXMATRIX saved = worldMatrix;
+    const D3DXMATRIX saved = m_worldMatrix;
     D3DXMATRIX ring;
     D3DXMatrixRotationZ(&ring, ringAngle * 0.5f);
     vn_ScenePlayer& player = qk_ScenePlayer();
@@ -399,7 +399,7 @@ bool CSceneMgr::DrawCursorObject()
         m = m * turn;
     }
     m._41 += q.x, m._42 += q.y, m._43 += q.z;
-    const D3DXMATRIX saved = worldMatrix;
+    const D3DXMATRIX saved = m_worldMatrix;
     {
         CullingOff culling(v);
         SetWorldTransform(m);

@@ -426,8 +426,8 @@ bool vn_Object::GetLightMapCacheName(std::string* out) const
 {
     if (!out) return false;
     out->clear();
-    if (!scene || scene->sceneFileName.empty()) return false;
-    std::string text = scene->sceneFileName;
+    if (!scene || scene->SceneFileName().empty()) return false;
+    std::string text = scene->SceneFileName();
     const size_t slash = text.find_last_of("\\/"), dot = text.rfind('.');
     if (dot != std::string::npos && (slash == std::string::npos || dot > slash) &&
         pl_CompareNoCase(text.c_str() + dot + 1, "tvs") == 0)
@@ -499,7 +499,7 @@ void vn_Object::ComputeLightMap(uint32_t ambient, float texelSize, int maxWidth,
     if (!(texelSize >= kMinTexelSize)) texelSize = kMinTexelSize;
     maxWidth = std::clamp(maxWidth, 1, kMaxMapSide);
     maxHeight = std::clamp(maxHeight, 1, kMaxMapSide);
-    if (scene) ++scene->lightRayPasses;
+    if (scene) scene->CountLightRayPass();
 
     // 2. The light-map set and the mesh in the format that holds it.
     map->texCoordSet = UpdateTexCoordCount();

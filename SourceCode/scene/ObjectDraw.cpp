@@ -168,7 +168,7 @@ bool qk_ObjectOutsideDistance(vn_Object* object, const vn_View& v)
     D3DXVECTOR3 point = object->pivotOffset;
     point += object->kind == VN_OBJ_BONE ? object->basePoint : (object->boxMin + object->boxMax) * 0.5f;
     if (object->kind != VN_OBJ_REFERENCE && object->scene)
-        D3DXVec3TransformCoord(&point, &point, &object->scene->worldMatrix);
+        D3DXVec3TransformCoord(&point, &point, &object->scene->WorldMatrix());
     const D3DXVECTOR3 d = point - v.Eye;
     const float squared = D3DXVec3LengthSq(&d);
     return squared >= object->farDistance || squared < object->nearDistance;
@@ -202,10 +202,10 @@ bool vn_Object::Draw(int view, bool force, bool arrayInstance)
     s->StepPhysics();
     const bool running = qk_ScenePlaying();
     bool normalizeFailed = false;
-    DrawRestore restore{s, device, view, s->worldMatrix};
+    DrawRestore restore{s, device, view, s->WorldMatrix()};
     restore.object = this;
     restore.normalizeFailed = &normalizeFailed;
-    D3DXMATRIX world = s->worldMatrix;
+    D3DXMATRIX world = s->WorldMatrix();
 
     // 2. Kind and visibility.
     bool childrenOnly = false;

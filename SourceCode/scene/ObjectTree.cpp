@@ -45,9 +45,7 @@ void DetachFromOwner(vn_Object* child, vn_Object* newHolder)
     }
     else if (!child->parent && child->scene)
     {
-        std::vector<vn_Object*>& top = child->scene->objects;
-        auto found = std::find(top.begin(), top.end(), child);
-        if (found != top.end()) top.erase(found);
+        child->scene->TakeFromTopLevel(child);
     }
 }
 

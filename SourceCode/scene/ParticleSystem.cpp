@@ -425,7 +425,7 @@ bool vn_ParticleSystem::Draw(vn_Object* e, int view)
         // emitter, and this state with it, may be among them).
         CSceneMgr::WalkGuard walk(scene);
         BusyScope busy(m_busy);
-        const D3DXMATRIX kept = scene->worldMatrix;
+        const D3DXMATRIX kept = scene->WorldMatrix();
         D3DXMATRIX identity;
         D3DXMatrixIdentity(&identity);
         scene->SetWorldTransform(identity);
@@ -475,7 +475,7 @@ bool vn_ParticleSystem::DrawPass(vn_Object* e, int view, vn_Object* t, int pass)
     }
     if (t && t->kind != VN_OBJ_POINT)
     {
-        const D3DXMATRIX kept = scene->worldMatrix;
+        const D3DXMATRIX kept = scene->WorldMatrix();
         const uint32_t flags = t->flags;
         t->flags |= VN_OF_VISIBLE;
         D3DXVECTOR3 pivot;
@@ -674,7 +674,7 @@ void ReleaseTreeBuffers(const std::vector<vn_Object*>& list, int depth)
 
 void qk_ReleaseParticleBuffers(CSceneMgr* scene)
 {
-    if (scene) ReleaseTreeBuffers(scene->objects, 0);
+    if (scene) ReleaseTreeBuffers(scene->Objects(), 0);
 }
 
 namespace

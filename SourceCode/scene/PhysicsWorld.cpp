@@ -127,7 +127,7 @@ bool vn_PhysicsWorld::Init(CSceneMgr* owner)
     world = dWorldCreate();
     space = dHashSpaceCreate(nullptr);
     contactGroup = dJointGroupCreate(0);
-    if (scene) dWorldSetGravity(world, -scene->gravity.x, -scene->gravity.y, -scene->gravity.z);
+    if (scene) SetGravity(scene->Gravity());
     accumulatedMs = 0;
     lastTime = qk_ScenePlayer().SceneClock();
     stepsRun = 0;
@@ -339,7 +339,7 @@ bool vn_PhysicsWorld::StepClock()
     lastTime = now;
     if (accumulatedMs <= kPhysicsStepThresholdMs) return false;
     accumulatedMs = std::min(accumulatedMs, kPhysicsStepCapMs);
-    if (player.FrameStep() == 0 || !scene || !scene->physicsEnabled || !space || !world || m_stepping)
+    if (player.FrameStep() == 0 || !scene || !scene->PhysicsEnabled() || !space || !world || m_stepping)
         return false;
     const uint32_t started = timeGetTime();
     Step(float(accumulatedMs));
@@ -453,6 +453,17 @@ void vn_PhysicsWorld::ResetEmitter(vn_Object* emitter)
 }
 
 // ---- The scene manager's entry points
+
+void vn_PhysicsWorld::SetGravity(const D3DXVECTOR3& gravity)
+{
+    if (world) dWorldSetGravity(world, -gravity.x, -gravity.y, -gravity.z);
+}
+
+void CSceneMgr::SetGravity(const D3DXVECTOR3& gravity)
+{
+    m_gravity = gravity;
+    if (physics) physics->SetGravity(gravity);
+}
 
 bool CSceneMgr::InitPhysics()
 {

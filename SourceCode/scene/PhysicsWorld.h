@@ -58,6 +58,8 @@ public:
     vn_Object* FindCollidingObject(vn_Object* object, bool movingOnly) override;
     bool GetGroundElevation(const D3DXVECTOR3& point, float* elevation, vn_Object** ground) override;
     float GetBodySpeed(vn_Object* object) override;
+    // The world's gravity from the scene's (the scene's +z pulls towards -z).
+    void SetGravity(const D3DXVECTOR3& gravity);
     bool CollideObjects(vn_Object* a, vn_Object* b) override;
     void UpdatePhysicsGeomPose(vn_Object* object) override;
     void ResetEmitter(vn_Object* emitter) override;

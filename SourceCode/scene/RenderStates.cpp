@@ -36,7 +36,7 @@ bool CSceneMgr::SetWorldTransform(const D3DXMATRIX& world)
 {
     IDirect3DDevice9* device = Device();
     if (!device) return false;
-    worldMatrix = world;
+    m_worldMatrix = world;
     qk_ReportDXError(device->SetTransform(D3DTS_WORLD, &world), "SceneMgr", 3913);
     View(-1).lastWorld = world;
     return true;
@@ -51,7 +51,7 @@ void CSceneMgr::ResetRenderStates()
     if (defaultMaterial)
     {
         qk_ReportDXError(device->SetMaterial(&defaultMaterial->deviceMaterial), "SceneMgr", 78);
-        currentMaterial = defaultMaterial;
+        m_currentMaterial = defaultMaterial;
     }
     D3DXMATRIX identity;
     D3DXMatrixIdentity(&identity);

@@ -87,14 +87,14 @@ struct LoadFlags
     explicit LoadFlags(const CSceneMgr& s)
         : loading(s.loading), reading(s.reading), resolving(s.resolving), building(s.building),
           loadStopped(s.loadStopped), objectsRead(s.objectsRead), objectsBuilt(s.objectsBuilt),
-          context(s.readContext)
+          context(s.ReadContext())
     {
     }
+    // The phase flags and counts come back; the read context comes back with Restore's caller.
     void Restore(CSceneMgr& s) const
     {
         s.loading = loading, s.reading = reading, s.resolving = resolving, s.building = building;
         s.loadStopped = loadStopped, s.objectsRead = objectsRead, s.objectsBuilt = objectsBuilt;
-        s.readContext = context;
     }
 };
 
@@ -128,6 +128,14 @@ void ForEachListed(std::vector<vn_Object*>& list, vn_Object* holder, int depth, 
 
 bool CSceneMgr::LoadScene(const vn_LoadRequest& request, bool onWorker)
 {
+    const bool outerInserting = m_inserting;
+    m_inserting = outerInserting || request.insert;
+    struct Inserted
+    {
+        bool& flag;
+        bool outer;
+        ~Inserted() { flag = outer; }
+    } inserted{m_inserting, outerInserting};
     vn_ScenePlayer& player = qk_ScenePlayer();
     if (onWorker && player.Scene() == this)
     {
@@ -155,7 +163,7 @@ bool CSceneMgr::DoLoadScene(const char* fileName)
 
 const vn_LoadRequest* CSceneMgr::LoadUnderWay() const
 {
-    return readContext ? readContext->request : nullptr;
+    return m_readContext ? m_readContext->request : nullptr;
 }
 
 bool CSceneMgr::DoLoadScene(const vn_LoadRequest& request)
@@ -199,7 +207,7 @@ bool CSceneMgr::DoLoadScene(const vn_LoadRequest& request)
     const bool playerScene = player.Scene() == this;
     if (!merging)
     {
-        sceneFileName = name;
+        m_sceneFileName = name;
         if (playerScene)
         {
             qk_App().player.sceneFileName = name;
@@ -217,7 +225,7 @@ bool CSceneMgr::DoLoadScene(const vn_LoadRequest& request)
     context.imageLibraryFlags[0] = request.externalRef != nullptr;
     context.imageLibraryFlags[1] = request.matchImages;
     context.request = &request;
-    readContext = &context;
+    m_readContext = &context;
     loading = reading = 1;
     loadStopped = 0;
     lastGroundObject = lastCollisionObject = 0;
@@ -282,10 +290,11 @@ bool CSceneMgr::DoLoadScene(const vn_LoadRequest& request)
     }
     const bool aborted = stopped();
     outer.Restore(*this);
+    m_readContext = outer.context;
     // A clash in a load nested in an insert (an External Ref the inserted file holds) stops the
     // insert too.
     const bool clashed = context.insertClash;
-    if (clashed && readContext) readContext->insertClash = true;
+    if (clashed && m_readContext) m_readContext->insertClash = true;
     if (aborted)
     {
         ClearScene();
@@ -343,8 +352,8 @@ void CSceneMgr::ResolveReferences(std::vector<vn_Object*>* list, vn_Object*)
             continue;
         }
         holder->SetChild(pending.position, found, false, true);
-        if (holder->kind == VN_OBJ_REFERENCE && pending.position == 0 && readContext &&
-            readContext->fileVersion < kReferenceMatrixVersion)
+        if (holder->kind == VN_OBJ_REFERENCE && pending.position == 0 && m_readContext &&
+            m_readContext->fileVersion < kReferenceMatrixVersion)
             holder->local = holder->local * found->local;
     }
     pendingReferences = std::move(waiting);

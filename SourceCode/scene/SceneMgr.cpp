@@ -96,7 +96,7 @@ void ForEachObject(std::vector<vn_Object*>& list, bool skipTemplates, const F& v
 
 CSceneMgr::CSceneMgr(bool registerKinds) : ownsKindTables(registerKinds), kinds(qk_AcquireKindRegistry())
 {
-    D3DXMatrixIdentity(&worldMatrix);
+    D3DXMatrixIdentity(&m_worldMatrix);
     ResetDefaults();
     vn_Material* material = CreateMaterial();
     material->deviceMaterial.Specular = {0.0f, 0.0f, 0.0f, 0.0f};
@@ -123,7 +123,7 @@ CSceneMgr::~CSceneMgr()
     ReleaseViewTextures();
     DeleteAllObjects();
     screenText.reset();
-    progressText.reset();
+    m_progressText.reset();
     DeleteAllLights();
     DeleteAllMaterials(false, false);
     defaultMaterial = nullptr;
@@ -155,11 +155,11 @@ void CSceneMgr::ResetDefaults()
 {
     sceneFlagB = 0;
     sceneFlagC = 1;
-    walkSpeed = 50.0f;
+    m_walkSpeed = 50.0f;
     navigationMode = 1;
     playSeconds = 0;
     playClockStart = int64_t(std::time(nullptr));
-    gravity = D3DXVECTOR3(0, 0, 80);
+    m_gravity = D3DXVECTOR3(0, 0, 80);
     sceneOption7 = sceneOption8 = sceneOption12 = 0;
     sceneOption9 = sceneOption10 = sceneOption11 = 0;
     listenerDoppler = listenerRolloff = listenerDistance = 1.0f;
@@ -175,10 +175,17 @@ void CSceneMgr::UpdatePlayTime()
     playClockStart = now;
 }
 
+int CSceneMgr::CloseScene()
+{
+    const int cleared = ClearScene();
+    m_sceneFileName.clear();
+    return cleared;
+}
+
 int CSceneMgr::ClearScene()
 {
     screenText.reset();
-    progressText.reset();
+    m_progressText.reset();
     qk_WaitForWorkers(false);
     backgroundImageQueue.clear();
     vn_ScenePlayer& player = qk_ScenePlayer();
@@ -206,11 +213,45 @@ int CSceneMgr::ClearScene()
     return 0;
 }
 
+CSceneMgr::ArrayGenerationScope::ArrayGenerationScope(CSceneMgr* scene) : m_scene(scene)
+{
+    if (!m_scene) return;
+    m_saved = m_scene->m_arraysGenerating;
+    m_scene->m_arraysGenerating = true;
+}
+
+CSceneMgr::ArrayGenerationScope::~ArrayGenerationScope()
+{
+    if (m_scene) m_scene->m_arraysGenerating = m_saved;
+}
+
+void CSceneMgr::ReleaseInventoryBackdrop(CImageMgr* images)
+{
+    if (m_inventoryBackdrop && images) images->ReleaseImage(&m_inventoryBackdrop, true);
+}
+
+void CSceneMgr::ShowProgressText(const std::string& text, const char* face, unsigned style, int height)
+{
+    if (!m_progressText)
+    {
+        m_progressText = std::make_unique<vn_TextBlit>(this);
+        m_progressText->faceName = face;
+        m_progressText->style = style;
+        m_progressText->height = height;
+    }
+    m_progressText->text = text;
+}
+
+void CSceneMgr::DropProgressText()
+{
+    m_progressText.reset();
+}
+
 void CSceneMgr::CountObject(int delta)
 {
     objectCount += delta;
-    objectBytes += int64_t(delta) * int64_t(sizeof(vn_Object));
-    peakObjectBytes = std::max(peakObjectBytes, objectBytes);
+    m_objectBytes += int64_t(delta) * int64_t(sizeof(vn_Object));
+    m_peakObjectBytes = std::max(m_peakObjectBytes, m_objectBytes);
 }
 
 // ---- Objects
@@ -244,6 +285,19 @@ bool CSceneMgr::AddObject(vn_Object* object, vn_Object* before)
     objects.insert(at, object);
     ResetNameIndex();
     InvalidateObjectLists();
+    return true;
+}
+
+bool CSceneMgr::HoldsAtTopLevel(const vn_Object* object) const
+{
+    return object && std::find(objects.begin(), objects.end(), object) != objects.end();
+}
+
+bool CSceneMgr::TakeFromTopLevel(const vn_Object* object)
+{
+    auto found = std::find(objects.begin(), objects.end(), object);
+    if (found == objects.end()) return false;
+    objects.erase(found);
     return true;
 }
 
@@ -601,7 +655,7 @@ void CSceneMgr::DeleteAllObjects()
     ResetNameIndex();
     InvalidateObjectLists();
     objectCount = 0;
-    objectBytes = peakObjectBytes = meshBytes = 0;
+    m_objectBytes = m_peakObjectBytes = 0;
 }
 
 void CSceneMgr::DeleteAllLights()
@@ -627,7 +681,7 @@ void CSceneMgr::ResetAllObjects(std::vector<vn_Object*>* list, bool raiseStart)
         transition.mode = 0;
         cameraState = 0;
         lastGroundObject = lastCollisionObject = 0;
-        physicsEnabled = 0;
+        m_physicsEnabled = false;
         InvalidateObjectLists();
         list = &objects;
     }
@@ -803,7 +857,7 @@ bool CSceneMgr::DeleteMaterial(vn_Material** slot, std::vector<vn_Object*>* list
                   });
     auto found = std::find(materials.begin(), materials.end(), material);
     if (found != materials.end()) materials.erase(found);
-    if (currentMaterial == material) currentMaterial = nullptr;
+    if (m_currentMaterial == material) m_currentMaterial = nullptr;
     if (defaultMaterial == material) defaultMaterial = nullptr;
     if (free)
     {
@@ -850,7 +904,7 @@ void CSceneMgr::DeleteAllMaterials(bool recreateDefault, bool viaDelete)
             delete material;
         }
     }
-    currentMaterial = nullptr;
+    m_currentMaterial = nullptr;
     defaultMaterial = nullptr;
     if (recreateDefault)
     {

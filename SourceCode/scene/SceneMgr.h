@@ -23,6 +23,7 @@
 class vn_ScenePhysics;
 class vn_PhysicsWorld;
 class CTextureMaker;
+class CImageMgr;
 struct vn_GlyphAtlas;
 struct vn_TextBlit;
 class vn_KindRegistry;
@@ -114,6 +115,13 @@ public:
     int ClearScene();
 
     // ---- Objects
+    // The top-level objects in list order (what the update pass, drawing and the walks start from).
+    const std::vector<vn_Object*>& Objects() const { return objects; }
+    // Whether the object is one of the top-level objects.
+    bool HoldsAtTopLevel(const vn_Object* object) const;
+    // Takes the object out of the top-level list without destroying it (moved under a parent);
+    // the caller drops the name index and cached lists when it is done. False when it was not there.
+    bool TakeFromTopLevel(const vn_Object* object);
     vn_Object* CreateObject(int kind, bool addToList);
     bool AddObject(vn_Object* object, vn_Object* before);
     bool AddObjectAtHead(vn_Object* object);
@@ -235,14 +243,15 @@ public:
     void MoveViewCamera(int type, bool collide, int dx, int dy, const D3DXVECTOR3* pan, float wallDistance,
                         float eyeHeight, float walkSpeed, float turnFactor, float runSpeed, int runKey,
                         float largestStep, float fallSpeed);
-    vn_NavigationTotals navigationTotals;
-    // The camera state this manager last sent to the network session (a manager rendering into
-    // an image keeps its own, so its sends never make the player's camera send again).
-    vn_CameraMessage lastSentCamera;
+    // What the navigation steps added up since the last reset.
+    const vn_NavigationTotals& NavigationTotals() const { return m_navigationTotals; }
+    // A frame of the Examine View Control starts its sums from zero.
+    void ResetNavigationTotals() { m_navigationTotals = {}; }
     bool SetCameraObjectFromView(vn_Object* camera, int view);
     bool SetOverlayCamera(int view);
     // The view of an index (-1: the current view); the current view for an index out of range.
-    vn_View& View(int view);
+    vn_View& View(int view) { return views[ViewIndex(view)]; }
+    const vn_View& View(int view) const { return views[ViewIndex(view)]; }
     // Builds the view's matrices from its camera and lens without touching the device; false
     // (matrices kept) when the camera or the lens is degenerate.
     bool BuildViewMatrices(vn_View& view);
@@ -283,7 +292,28 @@ public:
     int BuildObjects(std::vector<vn_Object*>* list = nullptr, vn_Object* parent = nullptr);
     // The read under way (null between loads): the file version, merge settings, the instance
     // whose values are read.
-    vn_ReadContext* readContext = nullptr;
+    vn_ReadContext* ReadContext() const { return m_readContext; }
+    // Records read outside a load (a saved state file) are read under a context of their own for
+    // the scope's length; the manager's previous read context comes back at its end.
+    class ReadContextScope
+    {
+    public:
+        ReadContextScope(CSceneMgr* scene, vn_ReadContext* context)
+            : m_scene(scene), m_previous(scene->m_readContext)
+        {
+            m_scene->m_readContext = context;
+        }
+        ~ReadContextScope() { m_scene->m_readContext = m_previous; }
+        ReadContextScope(const ReadContextScope&) = delete;
+        ReadContextScope& operator=(const ReadContextScope&) = delete;
+
+    private:
+        CSceneMgr* m_scene;
+        vn_ReadContext* m_previous;
+    };
+    // Set while LoadScene inserts a file into this manager's scene: another insert or a scene
+    // load asked for meanwhile (a timer's script while the load pumps messages) is refused.
+    bool InsertUnderWay() const { return m_inserting; }
     // REFOBJECT positions waiting for their objects (ResolveReferences).
     std::vector<vn_PendingReference> pendingReferences;
     // Set when the user (or a nesting too deep to follow) stopped the read under way.
@@ -332,12 +362,19 @@ public:
     bool DrawCursorObject();
     std::unique_ptr<std::vector<vn_InventoryEntry>> inventory;
     float ringAngle = 0.0f;
-    vn_Image* inventoryImage = nullptr;
+    // The screen shot the shown inventory is drawn over (null: none taken yet); the manager
+    // holds it until it is released.
+    vn_Image* InventoryBackdrop() const { return m_inventoryBackdrop; }
+    void SetInventoryBackdrop(vn_Image* image) { m_inventoryBackdrop = image; }
+    // The backdrop goes back to the image manager (nothing without either).
+    void ReleaseInventoryBackdrop(CImageMgr* images);
 
     // ---- Device states (RenderStates.cpp) and the render pass (RenderPass.cpp)
-    // Sets the world transform (kept in worldMatrix and the current view's last world); false
+    // Sets the world transform (kept as WorldMatrix() and the current view's last world); false
     // without a device.
     bool SetWorldTransform(const D3DXMATRIX& world);
+    // The world transform the device was last given.
+    const D3DXMATRIX& WorldMatrix() const { return m_worldMatrix; }
     void ResetRenderStates();
     bool ApplyViewRenderStates(int view);
     // The fixed states after the device is made or reset, then the current view's.
@@ -426,11 +463,20 @@ public:
     void ResetFrameStats() { frameStats = FrameStats(); }
 
     // 1. Scene content
-    std::string sceneFileName;
-    std::vector<vn_Object*> objects;
+    // The file the scene was loaded from (a load that does not merge names it; empty: none).
+    const std::string& SceneFileName() const { return m_sceneFileName; }
+    // Names the scene's file without loading it (tools and tests).
+    void NameSceneFile(const std::string& file) { m_sceneFileName = file; }
+    // The scene is cleared (ClearScene) and names no file any more.
+    int CloseScene();
     std::vector<vn_Material*> materials;
     vn_Material* defaultMaterial = nullptr;
-    vn_Material* currentMaterial = nullptr;
+    // The material last applied to the device: a draw of it again skips its application.
+    vn_Material* CurrentMaterial() const { return m_currentMaterial; }
+    void NoteMaterialApplied(vn_Material* material) { m_currentMaterial = material; }
+    // The device's material is not known any more (a reset, another drawer): the next draw
+    // applies its material again.
+    void ForgetCurrentMaterial() { m_currentMaterial = nullptr; }
     CTextureMaker* textureMaker = nullptr;
     // 2. Name index
     std::vector<vn_NameIndexEntry> nameIndex;
@@ -462,9 +508,10 @@ public:
     int objectsRead = 0, objectsBuilt = 0;
     // 6. Statistics
     int objectCount = 0;
-    int64_t objectBytes = 0, peakObjectBytes = 0, meshBytes = 0;
+    // The bytes of the object records alive, and the most they came to (CountObject keeps both).
+    int64_t ObjectBytes() const { return m_objectBytes; }
+    int64_t PeakObjectBytes() const { return m_peakObjectBytes; }
     // 7. Views
-    vn_View views[4];
     int currentView = 0;
     vn_ViewTransition transition;
     D3DXVECTOR3 retargetPoint{0, 0, 0};
@@ -489,14 +536,18 @@ public:
     {
         navigationMode = navigationMode == 0 ? 3 : navigationMode == 3 ? 0 : navigationMode;
     }
-    float walkSpeed = 50.0f;
+    // The walk speed of the player's navigation (the scene record's, or a script's).
+    float WalkSpeed() const { return m_walkSpeed; }
+    void SetWalkSpeed(float speed) { m_walkSpeed = speed; }
     float listenerDoppler = 1.0f, listenerRolloff = 1.0f, listenerDistance = 1.0f;
     int playSeconds = 0;
     int64_t playClockStart = 0;
     // Brings playSeconds up to date: the whole seconds since the play clock last started are
     // added, and the clock starts again now.
     void UpdatePlayTime();
-    D3DXVECTOR3 gravity{0, 0, 80};
+    // The scene's gravity (towards -z for positive z); a change reaches a physics world that runs.
+    const D3DXVECTOR3& Gravity() const { return m_gravity; }
+    void SetGravity(const D3DXVECTOR3& gravity);
     int maxContacts = 8;
     uint8_t sceneFlagD = 1;
     vn_Curve sceneCurve{3};
@@ -515,12 +566,13 @@ public:
     uint8_t cursorFromInventory = 0;
     // 10. Physics (null until the physics world exists)
     std::unique_ptr<vn_PhysicsWorld> physics;
-    uint8_t physicsEnabled = 0;
+    // Physics steps run once a physics behaviour has started in the scene; a reset stops them.
+    bool PhysicsEnabled() const { return m_physicsEnabled; }
+    void EnablePhysics(bool on = true) { m_physicsEnabled = on; }
     // 11. Trackers (weak handles)
     uint64_t lastGroundObject = 0, lastCollisionObject = 0;
     uint8_t cameraState = 0;
     // 12. Drawing state
-    D3DXMATRIX worldMatrix;
     uint64_t overlayObject = 0; // weak handle
     uint64_t dragObject = 0;    // weak handle
     std::vector<int> subSelection[2];
@@ -535,17 +587,37 @@ public:
     // texts (loading progress, marker labels).
     std::vector<std::unique_ptr<vn_GlyphAtlas>> glyphAtlases;
     std::unique_ptr<vn_TextBlit> screenText;
-    // The loading-progress text the player window draws with its progress bar.
-    std::unique_ptr<vn_TextBlit> progressText;
+    // The loading-progress text the player window draws with its progress bar (null before the
+    // first progress line): made in the given font on first use, then only its text changes.
+    void ShowProgressText(const std::string& text, const char* face, unsigned style, int height);
+    vn_TextBlit* ProgressText() const { return m_progressText.get(); }
+    // Dropped with the device's resources and the scene (the next progress line makes it again).
+    void DropProgressText();
     // 16. Working members
     int autoNameCounter = 0;
     // Runs of the light-ray passes (vertex shadows, light maps).
-    uint32_t lightRayPasses = 0;
+    void CountLightRayPass() { ++m_lightRayPasses; }
+    uint32_t LightRayPasses() const { return m_lightRayPasses; }
     // Set while light maps are made on request (vn_CreateLightMaps): the stack walk then bakes
     // every Light Map and keeps the cache files.
     uint8_t lightMapRequest = 0;
     vn_Object* boundsUpdateObject = nullptr;
-    uint8_t skipBoundsUpdate = 0, arraysGenerating = 0, booleanBake = 0;
+    uint8_t skipBoundsUpdate = 0, booleanBake = 0;
+    // Set while a generator grows an array's copies (their bounds wait for the array's end).
+    bool ArraysGenerating() const { return m_arraysGenerating; }
+    // Marks the generation of an array's copies for the scope's length (it nests).
+    class ArrayGenerationScope
+    {
+    public:
+        explicit ArrayGenerationScope(CSceneMgr* scene);
+        ~ArrayGenerationScope();
+        ArrayGenerationScope(const ArrayGenerationScope&) = delete;
+        ArrayGenerationScope& operator=(const ArrayGenerationScope&) = delete;
+
+    private:
+        CSceneMgr* m_scene;
+        bool m_saved = false;
+    };
     D3DXVECTOR3 lastRotation{0, 0, 0}, lastScale{1, 1, 1};
     uint64_t collisionMover = 0, lastCollidingObject = 0; // weak handles
     uint8_t collisionMovingOnly = 0;
@@ -639,7 +711,32 @@ public:
     void DeferAnimationDeletion(std::unique_ptr<vn_Animation> animation);
 
 private:
+    int ViewIndex(int view) const
+    {
+        return view >= 0 && view <= 3 ? view : currentView >= 0 && currentView <= 3 ? currentView : 0;
+    }
+    // The four views (View()): the current one draws, the others keep their settings.
+    vn_View views[4];
+    // The camera state this manager last sent to the network session (a manager rendering into
+    // an image keeps its own, so its sends never make the player's camera send again).
+    vn_CameraMessage lastSentCamera;
+    // The top-level objects (Objects()); the tree's operations and the loader change the list.
+    std::vector<vn_Object*> objects;
     int m_walks = 0;
+    vn_NavigationTotals m_navigationTotals;
+    int64_t m_objectBytes = 0, m_peakObjectBytes = 0;
+    float m_walkSpeed = 50.0f;
+    D3DXVECTOR3 m_gravity{0, 0, 80};
+    bool m_physicsEnabled = false;
+    uint32_t m_lightRayPasses = 0;
+    bool m_arraysGenerating = false;
+    vn_Image* m_inventoryBackdrop = nullptr;
+    D3DXMATRIX m_worldMatrix;
+    vn_Material* m_currentMaterial = nullptr;
+    std::unique_ptr<vn_TextBlit> m_progressText;
+    std::string m_sceneFileName;
+    vn_ReadContext* m_readContext = nullptr;
+    bool m_inserting = false;
     bool m_moverIsHitter = false;
     bool m_renderingIntoImage = false;
     bool m_updatePassRunning = false;

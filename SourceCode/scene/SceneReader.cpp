@@ -1232,7 +1232,7 @@ bool CSceneMgr::ReadSceneFile(vn_FileBuffer* file, vn_Object* parent, const vn_L
 {
     if (!file) return false;
     vn_ReadContext local;
-    vn_ReadContext* context = readContext;
+    vn_ReadContext* context = m_readContext;
     if (!context)
     {
         local.scene = this;
@@ -1248,8 +1248,8 @@ bool CSceneMgr::ReadSceneFile(vn_FileBuffer* file, vn_Object* parent, const vn_L
         context = &local;
     }
     // The records' readers ask the manager for the read under way.
-    vn_ReadContext* const previous = readContext;
-    readContext = context;
+    vn_ReadContext* const previous = m_readContext;
+    m_readContext = context;
     std::vector<char> line(kSceneLineBytes, '\0');
     ReadShared shared;
     shared.scene = this;
@@ -1260,7 +1260,7 @@ bool CSceneMgr::ReadSceneFile(vn_FileBuffer* file, vn_Object* parent, const vn_L
     const bool ok = level.Run();
     linesRead = shared.lineCounter;
     if (shared.stopped) loadStopped = 1;
-    readContext = previous;
+    m_readContext = previous;
     std::sort(shared.meshObjects.begin(), shared.meshObjects.end());
     shared.meshObjects.erase(std::unique(shared.meshObjects.begin(), shared.meshObjects.end()),
                              shared.meshObjects.end());

@@ -33,7 +33,7 @@ bool LineContinues(const vn_FieldReader& reader)
 int CSceneMgr::FileVersion() const
 {
     // Outside a read the records are the current format (the scene-state writer's).
-    return readContext ? readContext->fileVersion : 138;
+    return m_readContext ? m_readContext->fileVersion : 138;
 }
 
 void CSceneMgr::ReadSceneRecord(vn_FieldReader& reader)
@@ -68,8 +68,8 @@ void CSceneMgr::ReadSceneRecord(vn_FieldReader& reader)
     reader.ReadBool(&sceneOption11);
     reader.ReadInt(&sceneOption12);
     reader.ReadInt(&navigationMode);
-    reader.ReadFloat(&walkSpeed);
-    if (walkSpeed == 0.0f) walkSpeed = 0.0001f;
+    reader.ReadFloat(&m_walkSpeed);
+    if (m_walkSpeed == 0.0f) m_walkSpeed = 0.0001f;
     reader.ReadBool(&sceneOption13);
     if (version >= kListenerVersion)
     {
@@ -80,6 +80,7 @@ void CSceneMgr::ReadSceneRecord(vn_FieldReader& reader)
     else
         listenerDoppler = listenerRolloff = listenerDistance = 1.0f;
     reader.ReadInt(&playSeconds);
+    D3DXVECTOR3 gravity = m_gravity;
     if (version >= kGravityVersion)
     {
         reader.ReadFloat(&gravity.x);
@@ -89,6 +90,7 @@ void CSceneMgr::ReadSceneRecord(vn_FieldReader& reader)
     else
         gravity = D3DXVECTOR3(0, 0, 8);
     if (version < kGravityUnitVersion) gravity *= 12.0f;
+    SetGravity(gravity);
     if (version >= kContactsVersion)
     {
         reader.ReadInt(&maxContacts);

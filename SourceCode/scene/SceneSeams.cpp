@@ -24,7 +24,7 @@ class PlayerSceneSeam final : public vn_SceneSeam
 public:
     CSceneMgr* scene = nullptr;
 
-    D3DXMATRIX GetWorldMatrix() override { return scene->worldMatrix; }
+    D3DXMATRIX GetWorldMatrix() override { return scene->WorldMatrix(); }
     void SetWorldTransform(const D3DXMATRIX& world) override { scene->SetWorldTransform(world); }
     IDirect3DVertexBuffer9** DebugVertexBuffer(int shape) override { return scene->DebugVertexBuffer(shape); }
     IDirect3DVertexBuffer9** CanvasVertexBuffer(int which) override

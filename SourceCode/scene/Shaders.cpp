@@ -449,7 +449,7 @@ bool vn_MaterialEffect::Begin(UINT* passes, vn_Material* material, int view, vn_
     if (needsTangents && !(object->flags & VN_OF_TANGENT_FRAME)) object->AddTangentFrame();
     const vn_View& v = owner->View(view);
     const D3DXMATRIX& projection = v.Perspective ? v.perspectiveProjection : v.orthoProjection;
-    const D3DXMATRIX w = owner->worldMatrix, V = v.viewMatrix;
+    const D3DXMATRIX w = owner->WorldMatrix(), V = v.viewMatrix;
     cached[VN_FXM_PROJECTION] = projection;
     cached[VN_FXM_WORLDVIEW] = w * V;
     cached[VN_FXM_VIEWINVERSE] = InverseOrIdentity(V);

@@ -714,7 +714,7 @@ bool vn_Shadow::Draw(int view)
     if (qk_ObjectFromHandle(scene->overlayObject) == object) return true;
     if (lightDirection != lastDirection || lightPosition != lastPosition || lightType != lastType)
         FreeBuffers();
-    const D3DXMATRIX saved = scene->worldMatrix;
+    const D3DXMATRIX saved = scene->WorldMatrix();
     D3DXMATRIX identity;
     D3DXMatrixIdentity(&identity);
     scene->SetWorldTransform(identity);

@@ -304,7 +304,7 @@ bool qk_DrawMirror(vn_Object* o, int view)
                 s->mirrorPass = 0;
                 v.FrustumCull = frustumCull;
             }
-        } scope{s, device, v, view, v.FrustumCull, s->worldMatrix};
+        } scope{s, device, v, view, v.FrustumCull, s->WorldMatrix()};
         device->GetRenderState(D3DRS_CULLMODE, &scope.cull);
         s->mirrorPass = 1;
         v.FrustumCull = 0;
@@ -325,8 +325,8 @@ bool qk_DrawMirror(vn_Object* o, int view)
         }
         VN_DRAW_CHECK(device->SetRenderState(D3DRS_CLIPPLANEENABLE, 31));
         CSceneMgr::WalkGuard walk(s);
-        for (size_t i = 0; i < s->objects.size(); ++i)
-            if (s->objects[i]) s->objects[i]->Draw(view, false, false);
+        for (size_t i = 0; i < s->Objects().size(); ++i)
+            if (s->Objects()[i]) s->Objects()[i]->Draw(view, false, false);
     }
     if (qk_SceneBegun())
     {

@@ -36,7 +36,7 @@ struct SkinnedDeviceGuard
         D3DXMatrixIdentity(&identity);
         for (DWORD slot = 1; slot < slotsUsed; ++slot)
             device->SetTransform(D3DTS_WORLDMATRIX(slot), &identity);
-        scene->SetWorldTransform(scene->worldMatrix);
+        scene->SetWorldTransform(scene->WorldMatrix());
     }
 };
 
@@ -68,7 +68,7 @@ bool DrawCombination(vn_Object* object, vn_SkinData& skin, int32_t c, int view, 
     CSceneMgr* s = object->scene;
     IDirect3DDevice9* device = guard.device;
     const D3DXBONECOMBINATION& combination = skin.combinationTable[c];
-    const D3DXMATRIX world = s->worldMatrix;
+    const D3DXMATRIX world = s->WorldMatrix();
     const DWORD k = HighestSlot(skin, combination);
     bool anyBone = false;
     for (int32_t slot = 0; slot < skin.influenceCount; ++slot)
@@ -90,13 +90,13 @@ bool DrawCombination(vn_Object* object, vn_SkinData& skin, int32_t c, int view, 
     vn_Material* material = attribute < object->MaterialCount() ? object->materials[attribute] : nullptr;
     if (material)
     {
-        if (material != s->currentMaterial)
+        if (material != s->CurrentMaterial())
         {
             material->Apply(nullptr, nullptr, view);
-            s->currentMaterial = material;
+            s->NoteMaterialApplied(material);
         }
     }
-    else if (attribute >= object->MaterialCount() || s->currentMaterial)
+    else if (attribute >= object->MaterialCount() || s->CurrentMaterial())
         s->ResetRenderStates();
     return Check(skin.blendedMesh->DrawSubset(DWORD(c)), __LINE__);
 }

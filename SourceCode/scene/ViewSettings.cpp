@@ -42,7 +42,7 @@ vn_View* RecordView(CSceneMgr* scene, vn_FieldReader& reader)
 {
     int view = 0;
     reader.ReadInt(&view);
-    return view >= 0 && view <= 3 ? &scene->views[view] : nullptr;
+    return view >= 0 && view <= 3 ? &scene->View(view) : nullptr;
 }
 
 // A packed r | g<<8 | b<<16 colour as an opaque D3DCOLOR.

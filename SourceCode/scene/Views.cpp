@@ -154,12 +154,6 @@ vn_CameraMessage qk_CameraMessageOf(const vn_View& v, int viewIndex)
     return m;
 }
 
-vn_View& CSceneMgr::View(int view)
-{
-    if (view < 0 || view > 3) view = (currentView >= 0 && currentView <= 3) ? currentView : 0;
-    return views[view];
-}
-
 void CSceneMgr::InitView(int view)
 {
     if (view < 0 || view > 3) return;
@@ -753,5 +747,5 @@ void CSceneMgr::RestoreSceneState()
 {
     SetDeviceZEnable(View(-1).ZBufferMode);
     IDirect3DDevice9* device = Device();
-    if (device && currentMaterial) device->SetMaterial(&currentMaterial->deviceMaterial);
+    if (device && m_currentMaterial) device->SetMaterial(&m_currentMaterial->deviceMaterial);
 }

@@ -72,7 +72,7 @@ vn_Object* GetNextChildObject(vn_Object* parent, vn_Object* previous)
 {
     CSceneMgr* scene = vn_ApiScene();
     if (!scene || (parent && !vn_ApiObject(parent))) return nullptr;
-    const std::vector<vn_Object*>& list = parent ? parent->children : scene->objects;
+    const std::vector<vn_Object*>& list = parent ? parent->children : scene->Objects();
     auto next = list.begin();
     if (previous)
     {
@@ -162,9 +162,7 @@ vn_Object* CloneObject(vn_Object* object)
     vn_Object* copy = vn_Object::ConstructCopy(object, false);
     if (!copy) return nullptr;
     copy->parent = nullptr;
-    scene->objects.push_back(copy);
-    scene->ResetNameIndex();
-    scene->InvalidateObjectLists();
+    scene->AddObject(copy, nullptr);
     copy->MakeUniqueNamesRecursive();
     copy->RebuildGeometry(-1, true, 1.0f);
     return copy;
@@ -216,12 +214,10 @@ bool AddChildObject(vn_Object* parent, vn_Object* child)
             child->users.push_back(parent);
         return true;
     }
-    auto at = std::find(scene->objects.begin(), scene->objects.end(), child);
-    if (at == scene->objects.end() || child->parent) return false; // only top-level objects move
+    if (!scene->HoldsAtTopLevel(child) || child->parent) return false; // only top-level objects move
     if (!parent->AddChild(child, true, true, false, -1)) return false;
     // The child leaves the top-level list (unless taking it in did so already).
-    at = std::find(scene->objects.begin(), scene->objects.end(), child);
-    if (at != scene->objects.end()) scene->objects.erase(at);
+    scene->TakeFromTopLevel(child);
     scene->ResetNameIndex();
     scene->InvalidateObjectLists();
     return true;

@@ -237,8 +237,7 @@ bool ClearScene()
 {
     CSceneMgr* scene = PlayerScene();
     if (!scene) return true;
-    scene->ClearScene();
-    scene->sceneFileName.clear();
+    scene->CloseScene();
     vn_NetworkSession* session = qk_ScriptPlayer().NetworkSession();
     if (qk_HostsSession(session)) session->SendNetMessage(VN_NET_SCENE_CLEARED, nullptr, 0, nullptr, false);
     return true;
@@ -247,7 +246,7 @@ bool ClearScene()
 const char* GetCurrentSceneName()
 {
     CSceneMgr* scene = PlayerScene();
-    return scene ? scene->sceneFileName.c_str() : "";
+    return scene ? scene->SceneFileName().c_str() : "";
 }
 
 // The file part of a path (after its last '/' or '\'), up to its first '.'.
@@ -260,23 +259,12 @@ std::string BaseNameOf(const char* path)
     return dot ? std::string(name, size_t(dot - name)) : std::string(name);
 }
 
-// Set while an insert runs: a second one (from a timer's script during the load) is refused.
-bool g_inserting = false;
-
-// Marks an insert as running for its length.
-struct InsertingScope
-{
-    InsertingScope() { g_inserting = true; }
-    ~InsertingScope() { g_inserting = false; }
-    InsertingScope(const InsertingScope&) = delete;
-    InsertingScope& operator=(const InsertingScope&) = delete;
-};
-
 bool InsertScene(const char* path, float x, float y, float z, const char* group, const char* prefix)
 {
     vn_ScriptPlayer& player = qk_ScriptPlayer();
     CSceneMgr* scene = PlayerScene();
-    if (!scene || player.PlugInBusy() || g_inserting || !path || !path[0] || !qk_HasExtension(path, "tvs"))
+    if (!scene || player.PlugInBusy() || scene->InsertUnderWay() || !path || !path[0] ||
+        !qk_HasExtension(path, "tvs"))
         return false;
     // The group: the given name, else the file's base name made unique.
     char name[256] = {};
@@ -299,7 +287,6 @@ bool InsertScene(const char* path, float x, float y, float z, const char* group,
     // Inserted into the group, names compared byte for byte; false for a name the scene has.
     bool loaded = false;
     {
-        const InsertingScope inserting;
         char cleaned[256] = {};
         snprintf(cleaned, sizeof cleaned, "%s", prefix && prefix[0] ? prefix : BaseNameOf(path).c_str());
         qk_SanitizeName(cleaned, true);
@@ -353,7 +340,9 @@ bool ExitScene()
 
 bool LoadScene(const char* name)
 {
-    if (!name || !name[0] || g_inserting) return false;
+    if (!name || !name[0]) return false;
+    // An insert under way in the player's scene refuses a scene change until it ends.
+    if (const CSceneMgr* scene = PlayerScene(); scene && scene->InsertUnderWay()) return false;
     return qk_ScriptPlayer().LoadScene(name);
 }
 

@@ -34,7 +34,7 @@ enum VarKind : int
 enum VarHome : int
 {
     HOME_VIEW,    // a field of the current view
-    HOME_SCENE,   // a field of the scene manager
+    HOME_SCENE,   // the scene manager's walk speed
     HOME_APP,     // the application's switches and loading bar
     HOME_PAUSE,   // the application's pause flag ("ScenePaused")
     HOME_PLAYING, // whether the play state is 0 ("ScenePlaying", read-only)
@@ -136,7 +136,7 @@ const SceneVar kVars[] = {
     VIEW_VAR(MaxZPlane, KIND_FLOAT),
     VIEW_VAR(CameraHtFromGround, KIND_FLOAT),
     VIEW_VAR(CameraDistFromWall, KIND_FLOAT),
-    {"WalkSpeed", KIND_FLOAT, HOME_SCENE, [](const Holders& h) -> void* { return &h.scene->walkSpeed; }},
+    {"WalkSpeed", KIND_FLOAT, HOME_SCENE, nullptr},
     APP_VAR("ProgressBarWidth", KIND_FLOAT, progressBarWidth),
     APP_VAR("ProgressBarHeight", KIND_FLOAT, progressBarHeight),
     APP_VAR("ProgressBarXLocation", KIND_FLOAT, progressBarX),
@@ -281,10 +281,16 @@ bool GetSceneVar(const char* name, int* kind, void* value)
     switch (var->home)
     {
     case HOME_VIEW:
-    case HOME_SCENE:
         if (!h.view) return false;
         Load(*var, var->field(h), value);
         break;
+    case HOME_SCENE:
+    {
+        if (!h.view) return false;
+        const float speed = h.scene->WalkSpeed();
+        Load(*var, &speed, value);
+        break;
+    }
     case HOME_APP:
         h.switches = qk_ScriptPlayer().Switches();
         if (!h.switches || (var->needsScene && !h.view)) return false;
@@ -331,8 +337,14 @@ bool SetSceneVar(const char* name, int kind, const void* value)
     const Converted c = Convert(kind, value, var->kind == KIND_COLOR);
     switch (var->home)
     {
-    case HOME_VIEW:
-    case HOME_SCENE: Store(*var, var->field(h), c); return true;
+    case HOME_VIEW: Store(*var, var->field(h), c); return true;
+    case HOME_SCENE:
+    {
+        float speed = h.scene->WalkSpeed();
+        Store(*var, &speed, c);
+        h.scene->SetWalkSpeed(speed);
+        return true;
+    }
     case HOME_APP:
         h.switches = player.Switches();
         if (!h.switches) return false;
@@ -371,7 +383,7 @@ vn_View* vn_ApiCurrentView(CSceneMgr** scene)
     CSceneMgr* s = player.Scene();
     if (!s || s->currentView < 0 || s->currentView > 3) return nullptr;
     *scene = s;
-    return &s->views[s->currentView];
+    return &s->View(-1);
 }
 
 CSceneMgr* vn_ApiScene()

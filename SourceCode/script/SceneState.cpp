@@ -64,15 +64,15 @@ std::string SceneRecord(CSceneMgr* scene)
     i(scene->sceneOption11);
     i(scene->sceneOption12);
     i(scene->navigationMode);
-    f(scene->walkSpeed);
+    f(scene->WalkSpeed());
     i(scene->sceneOption13);
     f(scene->listenerDoppler);
     f(scene->listenerRolloff);
     f(scene->listenerDistance);
     i(scene->playSeconds);
-    f(scene->gravity.x);
-    f(scene->gravity.y);
-    f(scene->gravity.z);
+    f(scene->Gravity().x);
+    f(scene->Gravity().y);
+    f(scene->Gravity().z);
     i(scene->maxContacts);
     i(scene->sceneFlagD);
     std::string curve;
@@ -262,8 +262,7 @@ bool vn_ReadSceneState(CSceneMgr* scene, FILE* file)
     vn_ReadContext context;
     context.scene = scene;
     context.fileVersion = kStateVersion;
-    vn_ReadContext* previous = scene->readContext;
-    scene->readContext = &context;
+    const CSceneMgr::ReadContextScope reading(scene, &context);
     std::vector<char> line(kLineCapacity);
     vn_FieldReader reader;
     BehaviourCursor cursor;
@@ -292,7 +291,6 @@ bool vn_ReadSceneState(CSceneMgr* scene, FILE* file)
             ReadBehaviour(scene, reader, cursor);
     }
     FinishObject(cursor.object);
-    scene->readContext = previous;
     return std::ferror(file) == 0;
 }
 

@@ -71,7 +71,7 @@ protected:
     {
         scene->InitDeviceRenderStates();
         Clear();
-        for (vn_Object* o : scene->objects)
+        for (vn_Object* o : scene->Objects())
         {
             const bool drawn = !o || o->Draw(0, true, false);
             EXPECT_TRUE(drawn);

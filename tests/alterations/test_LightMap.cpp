@@ -28,7 +28,7 @@ protected:
     }
     void TearDown() override
     {
-        for (vn_Object* o : scene->objects)
+        for (vn_Object* o : scene->Objects())
             if (o) o->ReleaseLightMap();
         delete mgr;
         qk_App() = savedApp;
@@ -109,14 +109,14 @@ TEST_F(LightMapTest, CacheNamesComeOnlyFromLooseSceneFiles)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.scene + " / " + c.object);
-        scene->sceneFileName = c.scene;
+        scene->NameSceneFile(c.scene);
         vn_Object* o = MakeGrid(1, 1);
         o->SetName(c.object.c_str());
         std::string name;
         EXPECT_EQ(qk_GetLightMapCacheName(o, &name), !c.expected.empty());
         EXPECT_EQ(name, c.expected);
     }
-    scene->sceneFileName = tvs;
+    scene->NameSceneFile(tvs);
     vn_Object* o = MakeGrid(1, 1);
     o->SetName("Box");
     std::string name;
@@ -136,8 +136,8 @@ TEST_F(LightMapTest, TheRebuildBakesOnRequestAndKeepsTheCacheThen)
     namespace fs = std::filesystem;
     const fs::path folder = fs::temp_directory_path() / ("vn_lmp_walk_" + std::to_string(getpid()));
     fs::create_directories(folder);
-    scene->sceneFileName = (folder / "scene.tvs").string();
-    std::ofstream(scene->sceneFileName) << "x";
+    scene->NameSceneFile((folder / "scene.tvs").string());
+    std::ofstream(scene->SceneFileName()) << "x";
     vn_Object* box = scene->CreateObject(VN_OBJ_BOX, true);
     box->SetName("Box");
     box->flags |= VN_OF_VISIBLE;

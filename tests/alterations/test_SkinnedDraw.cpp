@@ -214,7 +214,7 @@ TEST_F(SkinnedDrawTest, ABentTubeDrawsAsItsCpuSkinningDrawnRigidly)
     ASSERT_TRUE(qk_ObjectConvertToBlendedMesh(skinned));
     ASSERT_LT(skinned->skin->hardwareCombinationCount, skinned->skin->combinationCount);
     EXPECT_EQ(Differences(DrawAlone(skinned), reference), 0);
-    ExpectDeviceRestored(scene->worldMatrix);
+    ExpectDeviceRestored(scene->WorldMatrix());
 }
 
 TEST_F(SkinnedDrawTest, AStoppedSceneDrawsTheBindPose)

@@ -164,8 +164,8 @@ TEST_F(FrameTest, ProgressTextThroughTheScenesTextBlit)
     // buffer. The device's creation lays out the views, so the view is emptied here.
     window_->scene->View(-1).viewport.Width = window_->scene->View(-1).viewport.Height = 0;
     window_->SetProgressText("Scene.scn", 1);
-    ASSERT_NE(window_->scene->progressText, nullptr);
-    const vn_TextBlit& t = *window_->scene->progressText;
+    ASSERT_NE(window_->scene->ProgressText(), nullptr);
+    const vn_TextBlit& t = *window_->scene->ProgressText();
     EXPECT_EQ(t.text, "Loading...    Scene.scn");
     EXPECT_EQ(t.faceName, "Arial");
     EXPECT_EQ(t.style, 5u); // bold, softened

@@ -79,13 +79,13 @@ TEST_F(NavigationShellTest, ArrowKeysWalkAndSpaceRunsInWalkMode)
     Key(SDL_SCANCODE_UP, true);
     window_->RenderFrame();
     // Up walks forward by r = 10 pixels: 10 / H x the walk speed.
-    const float step = 10.0f / H * scene->walkSpeed;
+    const float step = 10.0f / H * scene->WalkSpeed();
     ExpectNear(View().Eye, D3DXVECTOR3(0, -100 + step, 0));
     Key(SDL_SCANCODE_SPACE, true);
     window_->RenderFrame();
     // Space: r = 40 at the run speed (three times the walk speed), each step at most the view's
     // wall distance.
-    const float run = std::min(40.0f / H * scene->walkSpeed * 3.0f, View().CameraDistFromWall);
+    const float run = std::min(40.0f / H * scene->WalkSpeed() * 3.0f, View().CameraDistFromWall);
     ExpectNear(View().Eye, D3DXVECTOR3(0, -100 + step + run, 0));
     Key(SDL_SCANCODE_UP, false);
     Key(SDL_SCANCODE_SPACE, false);

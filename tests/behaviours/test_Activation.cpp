@@ -124,10 +124,10 @@ TEST_F(Activation, ActivationDistanceIsTheBoxCentresDistanceToTheEye)
     Set(rotate, "Act Dist Min", 50);
     D3DXVECTOR3 centre;
     door->GetPivotPoint(&centre, 5, true);
-    scene->views[scene->currentView].Eye = centre + D3DXVECTOR3(60, 0, 0);
+    scene->View(-1).Eye = centre + D3DXVECTOR3(60, 0, 0);
     Event(1);
     EXPECT_FALSE(rotate->Started);
-    scene->views[scene->currentView].Eye = centre + D3DXVECTOR3(0, 50, 0);
+    scene->View(-1).Eye = centre + D3DXVECTOR3(0, 50, 0);
     Event(1);
     EXPECT_TRUE(rotate->Started);
 }
@@ -137,7 +137,7 @@ TEST_F(Activation, HostBroadcastsEveryEventThatPassesTheSwitch)
     Mode(3);
     rotate->name = "Rotate";
     Set(rotate, "Act Dist Min", 1);
-    scene->views[scene->currentView].Eye = D3DXVECTOR3(1000, 0, 0);
+    scene->View(-1).Eye = D3DXVECTOR3(1000, 0, 0);
     player.net.connected = player.net.host = true;
     Event(3);
     ASSERT_EQ(player.net.sent.size(), 1u);

@@ -70,7 +70,7 @@ TEST_F(InventoryViewTest, TheModeKeyOpensTheRingOverACheckeredBackdropAndClosesI
     ASSERT_TRUE(window_->RenderFrame());
     ASSERT_TRUE(window_->RenderFrame()); // holding the key toggles once
     EXPECT_EQ(scene->inventoryMode, 1);
-    ASSERT_NE(scene->inventoryImage, nullptr);
+    ASSERT_NE(scene->InventoryBackdrop(), nullptr);
     std::vector<D3DCOLOR> p = BackBuffer(&w);
     // Every other pixel of the backdrop is black, in a checkerboard.
     EXPECT_EQ(At(p, w, 10, 10), backdrop);
@@ -90,7 +90,7 @@ TEST_F(InventoryViewTest, TheModeKeyOpensTheRingOverACheckeredBackdropAndClosesI
     Key(SDL_SCANCODE_I, true);
     ASSERT_TRUE(window_->RenderFrame());
     EXPECT_EQ(scene->inventoryMode, 0);
-    EXPECT_EQ(scene->inventoryImage, nullptr);
+    EXPECT_EQ(scene->InventoryBackdrop(), nullptr);
     p = BackBuffer(&w);
     EXPECT_EQ(At(p, w, 10, 11), backdrop) << "the scene again, no checkerboard";
     Key(SDL_SCANCODE_I, false);

@@ -292,10 +292,10 @@ TEST_F(Frames, AnimationCullSwitchesOffLaterBehavioursWhileTheViewerIsFar)
     D3DXMatrixTranslation(&later->transform, 2, 0, 0);
     D3DXVECTOR3 centre;
     o->GetPivotPoint(&centre, 5, true);
-    scene->views[scene->currentView].Eye = centre + D3DXVECTOR3(150, 0, 0);
+    scene->View(-1).Eye = centre + D3DXVECTOR3(150, 0, 0);
     o->EvaluateAnimations(false);
     EXPECT_EQ(o->animMatrix->_41, 0.0f);
-    scene->views[scene->currentView].Eye = centre + D3DXVECTOR3(50, 0, 0);
+    scene->View(-1).Eye = centre + D3DXVECTOR3(50, 0, 0);
     o->EvaluateAnimations(false);
     EXPECT_EQ(o->animMatrix->_41, 2.0f);
 }

@@ -36,7 +36,7 @@ protected:
         qk_InstallBehaviours();
         PhysicsTest::SetUp();
         qk_SetScriptPlayer(&typist);
-        scene->physicsEnabled = 0;
+        scene->EnablePhysics(false);
     }
     void TearDown() override
     {
@@ -89,7 +89,7 @@ TEST_F(PhysicsBehaviourTest, RigidBodyFallsUnderGravityAndLosesItsBodyWhenSwitch
     vn_Animation* a = Started(ball, VN_BEH_RIGID_BODY);
     for (int i = 0; i < 20; ++i)
         ASSERT_TRUE(Run(a, ball));
-    EXPECT_TRUE(scene->physicsEnabled);
+    EXPECT_TRUE(scene->PhysicsEnabled());
     ASSERT_NE(ball->body, nullptr);
     EXPECT_LT(dBodyGetPosition(ball->body)[2], 10.0);
     // The object follows: its rest centre goes down with the body.
@@ -143,7 +143,7 @@ TEST_F(PhysicsBehaviourTest, RigidBodyOnAPlaneDoesNothing)
     for (int i = 0; i < 5; ++i)
         Run(a, plane);
     EXPECT_EQ(plane->body, nullptr);
-    EXPECT_FALSE(scene->physicsEnabled);
+    EXPECT_FALSE(scene->PhysicsEnabled());
 }
 
 TEST_F(PhysicsBehaviourTest, AirFrictionOverALongStepAtMostStopsTheBody)

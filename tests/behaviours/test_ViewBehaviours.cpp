@@ -13,7 +13,7 @@ namespace
 class ViewKinds : public BehaviourTest
 {
 protected:
-    vn_View& View() { return scene->views[scene->currentView]; }
+    vn_View& View() { return scene->View(-1); }
     void Trigger(vn_Animation* a, vn_Object* o)
     {
         SetIndex(a, 1, 1);

@@ -24,7 +24,7 @@ protected:
         object = Make(VN_OBJ_BOX, "Sign");
         object->GetPivotPoint(&base, 0, true);
     }
-    vn_View& View() { return scene->views[scene->currentView]; }
+    vn_View& View() { return scene->View(-1); }
     void Look(const D3DXVECTOR3& eye, const D3DXVECTOR3& target, const D3DXVECTOR3& up)
     {
         View().Eye = eye;

@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         vn_ReadSceneState(&scene, file);
         std::fclose(file);
     }
-    if (scene.readContext) __builtin_trap();
+    if (scene.ReadContext()) __builtin_trap();
     qk_SetApplicationLisp(nullptr);
     return 0;
 }

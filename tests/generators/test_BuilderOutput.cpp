@@ -95,9 +95,8 @@ protected:
         }
         EXPECT_TRUE(loft->SetChild(1, circle, false, false));
         // The Loft goes first in the scene's list, so that it is destroyed before its sources.
-        auto& top = scene->objects;
-        std::rotate(top.begin(), std::find(top.begin(), top.end(), loft),
-                    std::find(top.begin(), top.end(), loft) + 1);
+        scene->TakeFromTopLevel(loft);
+        scene->AddObjectAtHead(loft);
         loft->AddUVWrap();
         loft->RebuildGeometry();
         return loft;

@@ -120,7 +120,7 @@ TEST_F(ExternalRefTest, LoadsTheFilesObjectsAsPrefixedChildrenOnceWithThePlaceme
     ASSERT_FALSE(door->materials.empty());
     EXPECT_EQ(door->materials[0], paint);
     // The scene's own file name is not the referenced one's.
-    EXPECT_NE(scene->sceneFileName, (dir / "inner" / "door.scn").string());
+    EXPECT_NE(scene->SceneFileName(), (dir / "inner" / "door.scn").string());
     // Rebuilding with the same name keeps the same children: no reload.
     house->RebuildGeometry();
     ASSERT_EQ(house->children.size(), 2u);

@@ -60,9 +60,8 @@ protected:
             EXPECT_TRUE(loft->SetChild(0, path, false, false));
         }
         EXPECT_TRUE(loft->SetChild(1, shape, false, false));
-        auto& top = scene->objects;
-        std::rotate(top.begin(), std::find(top.begin(), top.end(), loft),
-                    std::find(top.begin(), top.end(), loft) + 1);
+        scene->TakeFromTopLevel(loft);
+        scene->AddObjectAtHead(loft);
         return loft;
     }
     static double PolygonArea(double r, int n) { return 0.5 * n * r * r * std::sin(2 * kPi / n); }

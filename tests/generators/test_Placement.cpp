@@ -35,9 +35,8 @@ protected:
         EXPECT_TRUE(path->SetChild(1, box, false, false));
         SetInt(path, 1, type);
         Set(path, 2, distance);
-        auto& top = scene->objects;
-        auto at = std::find(top.begin(), top.end(), path);
-        std::rotate(top.begin(), at, at + 1);
+        scene->TakeFromTopLevel(path);
+        scene->AddObjectAtHead(path);
         return path;
     }
     static std::vector<vn_Object*> Copies(vn_Object* holder, size_t from)

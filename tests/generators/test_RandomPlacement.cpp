@@ -41,9 +41,8 @@ protected:
         EXPECT_TRUE(scatter->SetChild(0, outline, false, false));
         EXPECT_TRUE(scatter->SetChild(1, box, false, false));
         SetInt(scatter, 1, count);
-        auto& top = scene->objects;
-        auto at = std::find(top.begin(), top.end(), scatter);
-        std::rotate(top.begin(), at, at + 1);
+        scene->TakeFromTopLevel(scatter);
+        scene->AddObjectAtHead(scatter);
         return scatter;
     }
     static std::vector<vn_Object*> Copies(vn_Object* holder)
@@ -120,9 +119,8 @@ TEST_F(PlacementRandomTest, GlueNeverRebuildsARunningRebuild)
     vn_Object* group = Make(VN_OBJ_GROUP);
     group->SetName("Holder");
     ASSERT_TRUE(group->AddChild(scatter, true, false, false, -1));
-    auto& top = scene->objects;
-    auto at = std::find(top.begin(), top.end(), group);
-    std::rotate(top.begin(), at, at + 1);
+    scene->TakeFromTopLevel(group);
+    scene->AddObjectAtHead(group);
     qk_SetString(&scatter->params->GetItem(7)->text, "Holder");
     // Every rebuild counted, and any that starts while the same object's is still running.
     struct CountingRebuild : vn_SceneGenerators
@@ -207,8 +205,7 @@ TEST_F(PlacementRandomTest, SnapOntoTheChildrenOfATargetThatShowsOnlyThem)
         D3DXMatrixTranslation(&plane->local, at.x, at.y, at.z);
         plane->RebuildGeometry();
         plane->ComputeBounds(true);
-        auto& top = scene->objects;
-        top.erase(std::find(top.begin(), top.end(), plane));
+        scene->TakeFromTopLevel(plane);
         ASSERT_TRUE(holder->AddChild(plane, true, false, false, -1));
     }
     for (bool showsOnlyChildren : {false, true})

@@ -29,7 +29,7 @@ protected:
     D3DCOLOR Drawn(const D3DXVECTOR3& at)
     {
         Clear();
-        scene->currentMaterial = nullptr;
+        scene->ForgetCurrentMaterial();
         EXPECT_TRUE(scene->RenderView(0, true));
         const POINT p = Screen(at);
         return Pixel(p.x, p.y);

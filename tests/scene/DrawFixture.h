@@ -141,8 +141,7 @@ protected:
     // A top-level object made a child of parent instead (at the end of its children).
     bool Adopt(vn_Object* parent, vn_Object* child)
     {
-        auto at = std::find(scene->objects.begin(), scene->objects.end(), child);
-        if (at != scene->objects.end()) scene->objects.erase(at);
+        scene->TakeFromTopLevel(child);
         scene->InvalidateObjectLists();
         return parent->AddChild(child, true, true, false, -1);
     }

@@ -49,7 +49,7 @@ protected:
         world->hitDispatcher = [this](vn_Object* target, vn_Object* hitter) {
             hits.push_back({target, hitter});
         };
-        scene->physicsEnabled = 1;
+        scene->EnablePhysics();
     }
     void TearDown() override
     {

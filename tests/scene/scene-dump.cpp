@@ -447,10 +447,10 @@ void Options(Json& j, const CSceneMgr& s)
     for (long long o : options)
         j.Int(o);
     j.Close(']');
-    i("navigationMode", s.navigationMode), f("walkSpeed", s.walkSpeed);
+    i("navigationMode", s.navigationMode), f("walkSpeed", s.WalkSpeed());
     f("listenerDoppler", s.listenerDoppler), f("listenerRolloff", s.listenerRolloff);
     f("listenerDistance", s.listenerDistance), i("playSeconds", s.playSeconds);
-    Vector(j, "gravity", s.gravity);
+    Vector(j, "gravity", s.Gravity());
     i("maxContacts", s.maxContacts), i("sceneFlagD", s.sceneFlagD);
     std::string curve;
     s.sceneCurve.FormatText(curve);
@@ -481,7 +481,7 @@ int main(int argc, char** argv)
     j.Open('{');
     j.Key("objects");
     j.Open('[');
-    for (const vn_Object* o : scene->objects)
+    for (const vn_Object* o : scene->Objects())
         Object(j, o, 0);
     j.Close(']');
     j.Key("materials");
@@ -501,8 +501,8 @@ int main(int argc, char** argv)
     j.Close(']');
     j.Key("views");
     j.Open('[');
-    for (const vn_View& v : scene->views)
-        View(j, v);
+    for (int view = 0; view < 4; ++view)
+        View(j, scene->View(view));
     j.Close(']');
     j.Key("scene");
     Options(j, *scene);

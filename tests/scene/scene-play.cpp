@@ -251,7 +251,7 @@ std::string FrameLine(int frame, CMainApplication* window)
         "},\"objects\":[";
     bool first = true;
     if (window->scene)
-        for (vn_Object* o : window->scene->objects)
+        for (vn_Object* o : window->scene->Objects())
             if (o) WriteObject(o, &first, &out);
     return out + "]}";
 }

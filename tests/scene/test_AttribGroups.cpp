@@ -79,7 +79,7 @@ protected:
     {
         Clear();
         const uint64_t before = pl_D3D9DrawCount(device);
-        scene->currentMaterial = nullptr;
+        scene->ForgetCurrentMaterial();
         EXPECT_TRUE(scene->RenderView(0, true));
         return pl_D3D9DrawCount(device) - before;
     }

@@ -65,7 +65,7 @@ TEST_F(NavigationTest, DollyStepsFollowTheViewVolumeAtTheTarget)
     Move(0, 0, 48);
     ExpectNear(View().Eye, D3DXVECTOR3(0, -100 - step, 0));
     ExpectNear(View().Target, D3DXVECTOR3(0, 0, 0));
-    EXPECT_NEAR(scene->navigationTotals.zoom, -step, 1e-3f);
+    EXPECT_NEAR(scene->NavigationTotals().zoom, -step, 1e-3f);
 }
 
 TEST_F(NavigationTest, DollyingThroughTheTargetPushesItAhead)
@@ -75,7 +75,7 @@ TEST_F(NavigationTest, DollyingThroughTheTargetPushesItAhead)
     EXPECT_GT(v.Eye.y, 0.0f);
     EXPECT_NEAR(Distance(v.Eye, v.Target), 100.0f, 1e-2f);
     EXPECT_GT(v.Target.y, v.Eye.y); // still looking along +y
-    EXPECT_GT(scene->navigationTotals.zoom, 0.0f);
+    EXPECT_GT(scene->NavigationTotals().zoom, 0.0f);
 }
 
 TEST_F(NavigationTest, AnOrthographicDollyNeverReachesZeroHeight)
@@ -209,7 +209,7 @@ TEST_F(NavigationTest, PanMovesEyeAndTargetAndCountsTheDistance)
     Move(1, 0, 0, false, 50, 0, 0, &by);
     ExpectNear(View().Eye, D3DXVECTOR3(3, -96, 0));
     ExpectNear(View().Target, D3DXVECTOR3(3, 4, 0));
-    EXPECT_FLOAT_EQ(scene->navigationTotals.slide, 5.0f);
+    EXPECT_FLOAT_EQ(scene->NavigationTotals().slide, 5.0f);
     Move(1, 0, 0); // without a vector nothing moves
     ExpectNear(View().Eye, D3DXVECTOR3(3, -96, 0));
 }

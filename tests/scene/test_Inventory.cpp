@@ -36,7 +36,7 @@ protected:
         std::vector<DrawRecord> draws;
         std::optional<bool> DrawObject(vn_Object* object, int, bool) override
         {
-            DrawRecord r{object, scene->worldMatrix, object->flags, object->farDistance, 0, 0};
+            DrawRecord r{object, scene->WorldMatrix(), object->flags, object->farDistance, 0, 0};
             if ((object->fvf & D3DFVF_POSITION_MASK) == D3DFVF_XYZRHW && object->LockVertices())
             {
                 float z = 0, rhw = 0;
@@ -269,6 +269,6 @@ TEST_F(InventoryTest, ViewStatesAndDepthModes)
     device->GetRenderState(D3DRS_ZENABLE, &value);
     EXPECT_EQ(value, DWORD(D3DZB_TRUE));
     scene->ResetRenderStates();
-    EXPECT_EQ(scene->currentMaterial, scene->defaultMaterial);
+    EXPECT_EQ(scene->CurrentMaterial(), scene->defaultMaterial);
     EXPECT_EQ(scene->stagesInUse, 0);
 }

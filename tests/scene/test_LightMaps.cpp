@@ -59,7 +59,7 @@ protected:
     }
     void TearDown() override
     {
-        for (vn_Object* o : scene->objects)
+        for (vn_Object* o : scene->Objects())
             if (o) o->ReleaseLightMap();
         delete mgr;
         qk_App() = savedApp;
@@ -499,11 +499,11 @@ TEST_F(LightMapTest, ShowingTheMapsDrawsEveryGroupWithTheDefaultMaterial)
     ASSERT_TRUE(scene->defaultMaterial);
     Clear();
     ASSERT_TRUE(square->Draw(0, true, false));
-    EXPECT_EQ(scene->currentMaterial, own);
+    EXPECT_EQ(scene->CurrentMaterial(), own);
     scene->View(0).ShowLightMaps = 1;
     Clear();
     ASSERT_TRUE(square->Draw(0, true, false));
-    EXPECT_EQ(scene->currentMaterial, scene->defaultMaterial);
+    EXPECT_EQ(scene->CurrentMaterial(), scene->defaultMaterial);
     const POINT s = Screen({0.3f, 0, 0.3f});
     EXPECT_TRUE(scenetest::ColourNear(Pixel(s.x, s.y), 0xFFFFFF, 3)) << "the lit group adds its map";
 }
@@ -565,7 +565,7 @@ TEST_F(LightMapTest, CacheNamesFollowTheSceneFileAndTheObject)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.scene);
-        scene->sceneFileName = c.scene;
+        scene->NameSceneFile(c.scene);
         o->SetName(c.object);
         std::string name;
         EXPECT_EQ(o->GetLightMapCacheName(&name), c.expected != nullptr);
@@ -578,8 +578,8 @@ TEST_F(LightMapTest, ACachedMapReadsAsPillowDecodesIt)
     // scene_Quad.lmp beside scene.tvs: entry Quad0.jpg, an 8 x 8 JPEG; Quad0.rgb its pixels as
     // Pillow decodes them.
     const std::string folder = LightMapFixture("");
-    scene->sceneFileName = folder + "scene.tvs";
-    qk_App().player.sceneFileName = scene->sceneFileName;
+    scene->NameSceneFile(folder + "scene.tvs");
+    qk_App().player.sceneFileName = scene->SceneFileName();
     vn_Object* o = Floor(2.0f);
     o->SetName("Quad");
     AddLight(Directional({0, 0, -1}, {1, 1, 1, 1}));
@@ -616,8 +616,8 @@ TEST_F(LightMapTest, ADamagedOrShortCacheIsLoggedAndTheMapsComputed)
         {"an entry that is no JPEG", badEntry},
         {"empty", ""},
     };
-    scene->sceneFileName = (folder / "scene.tvs").string();
-    qk_App().player.sceneFileName = scene->sceneFileName;
+    scene->NameSceneFile((folder / "scene.tvs").string());
+    qk_App().player.sceneFileName = scene->SceneFileName();
     AddLight(Directional({0, 0, -1}, {1, 1, 1, 1}));
     for (const Case& c : cases)
     {

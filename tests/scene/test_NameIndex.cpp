@@ -47,7 +47,7 @@ protected:
         std::multiset<std::pair<std::string, const vn_Object*>> held, expected;
         for (const vn_NameIndexEntry& entry : scene->nameIndex)
             held.insert({std::string(scene->nameKeys.data() + entry.key), entry.object});
-        Expected(scene->objects, nullptr, expected);
+        Expected(scene->Objects(), nullptr, expected);
         EXPECT_EQ(held, expected);
         // Sorted by key, as the lookups and the index-order walks expect.
         const char* keys = scene->nameKeys.data();
@@ -201,7 +201,7 @@ TEST_F(NameIndexTest, DestroyedRecordsLeaveTheIndex)
     vn_Object* gone = scene->CreateObject(VN_OBJ_BOX, true);
     gone->SetName("Gone");
     EXPECT_EQ(scene->FindObjectByName("gone"), gone);
-    scene->objects.erase(std::find(scene->objects.begin(), scene->objects.end(), gone));
+    scene->TakeFromTopLevel(gone);
     delete gone;
     EXPECT_EQ(scene->FindObjectByName("gone"), nullptr);
     EXPECT_EQ(scene->FindObjectByName(keep->name.c_str()), keep);

@@ -132,7 +132,7 @@ TEST_F(TreeTest, ShapeSourcesDestroyedBeforeTheirHolder)
         }
         // The scene's list holds the sources before the holder: they are destroyed first.
         scene->DeleteAllObjects();
-        EXPECT_TRUE(scene->objects.empty());
+        EXPECT_TRUE(scene->Objects().empty());
     }
 }
 

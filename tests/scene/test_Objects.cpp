@@ -203,6 +203,6 @@ TEST_F(ObjectsTest, DeletionInsideAWalkWaits)
         vn_Object* groupSlot = group;
         scene->DeleteObject(&groupSlot, false);
     }
-    EXPECT_TRUE(scene->objects.empty());
+    EXPECT_TRUE(scene->Objects().empty());
     EXPECT_EQ(scene->objectCount, 0);
 }

@@ -49,7 +49,7 @@ protected:
     // Moves a top-level object under parent.
     void Adopt(vn_Object* parent, vn_Object* child)
     {
-        scene->objects.erase(std::find(scene->objects.begin(), scene->objects.end(), child));
+        scene->TakeFromTopLevel(child);
         parent->AddChild(child, true, true, false, -1);
         scene->InvalidateObjectLists();
     }

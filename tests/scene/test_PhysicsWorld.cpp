@@ -45,6 +45,24 @@ TEST_F(PhysicsClockTest, StepsOnceMoreThan14MsGathered)
     EXPECT_EQ(world->accumulatedMs, 0u);
 }
 
+// The scene's gravity changed while the world runs (a saved state read back, a scene record read
+// again) pulls the bodies from the next step on.
+TEST_F(PhysicsClockTest, AGravityChangeReachesTheRunningWorld)
+{
+    vn_Object* ball = Ball();
+    world->lastTime = player.clock;
+    scene->SetGravity(D3DXVECTOR3(0, 0, -20));
+    EXPECT_EQ(scene->Gravity(), D3DXVECTOR3(0, 0, -20));
+    Pass(15);
+    ASSERT_TRUE(scene->StepPhysics());
+    EXPECT_NEAR(VelocityZ(ball), 20.0 * 15 * kPhysicsSecondsPerMs, 1e-9);
+    // A world made afterwards starts with it too.
+    ASSERT_TRUE(scene->InitPhysics());
+    dVector3 pull;
+    dWorldGetGravity(world->world, pull);
+    EXPECT_EQ(pull[2], 20.0);
+}
+
 TEST_F(PhysicsClockTest, LongFrameStepsNothingThenAtMost200Ms)
 {
     vn_Object* ball = Ball();
@@ -63,13 +81,13 @@ TEST_F(PhysicsClockTest, DisabledWorldGathersAtMost200Ms)
 {
     vn_Object* ball = Ball();
     world->lastTime = player.clock;
-    scene->physicsEnabled = 0;
+    scene->EnablePhysics(false);
     for (int i = 0; i < 10; ++i)
     {
         Pass(50);
         EXPECT_FALSE(scene->StepPhysics());
     }
-    scene->physicsEnabled = 1;
+    scene->EnablePhysics();
     Pass(1);
     ASSERT_TRUE(scene->StepPhysics());
     EXPECT_NEAR(VelocityZ(ball), -80.0 * 200 * kPhysicsSecondsPerMs, 1e-9);
@@ -268,7 +286,7 @@ TEST_F(PhysicsTest, HandlerDeletingAnObjectDefersItsPhysics)
         EXPECT_EQ(dispatched, c.deleteFloor && c.deleteBall ? 1 : 2);
         world->Step(16);
         world->Step(16);
-        for (vn_Object* o : scene->objects)
+        for (vn_Object* o : scene->Objects())
             if (o) o->DestroyPhysics();
         world->hitDispatcher = nullptr;
     }

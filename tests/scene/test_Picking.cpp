@@ -169,7 +169,7 @@ TEST_F(PickTest, RandomScenesAgreeWithABruteForceCast)
             ++compared;
         }
     EXPECT_GT(compared, 100);
-    for (vn_Object* o : scene->objects)
+    for (vn_Object* o : scene->Objects())
         EXPECT_EQ(o->parent, nullptr) << "the walk leaves the tree as it was";
     for (Placed& p : placed)
         if (p.object->parent) ADD_FAILURE() << "a template got a parent";

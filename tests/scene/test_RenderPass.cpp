@@ -367,7 +367,7 @@ TEST_F(RenderPassTest, AReferenceDrawsItsHiddenTemplateWithItsOwnFirstMaterial)
         ASSERT_TRUE(reference->SetChild(0, templ, false, true));
         reference->SetMaterial(green, 0);
         D3DXMatrixTranslation(&reference->local, 2, 0, 0);
-        scene->currentMaterial = nullptr;
+        scene->ForgetCurrentMaterial();
         Clear();
         const DeviceStates before = ReadStates(device);
         scene->RenderView(0, true);

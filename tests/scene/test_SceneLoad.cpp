@@ -50,7 +50,7 @@ TEST_F(LoadTest, MissingSceneIsRetriedAsTvsOnlyForScn)
     const std::string scn = (dir / "level.SCN").string();
     ASSERT_TRUE(scene->DoLoadScene(scn.c_str()));
     EXPECT_NE(Object("FromTvs"), nullptr);
-    EXPECT_EQ(scene->sceneFileName, tvs);
+    EXPECT_EQ(scene->SceneFileName(), tvs);
     EXPECT_FALSE(scene->DoLoadScene((dir / "level.txt").string().c_str()));
     EXPECT_FALSE(scene->DoLoadScene((dir / "none.scn").string().c_str()));
 }
@@ -70,7 +70,7 @@ TEST_F(LoadTest, OneSceneInThreeVersionsDiffersOnlyAtTheGates)
         SCOPED_TRACE(g.file);
         scene->ClearScene();
         ASSERT_TRUE(scene->DoLoadScene(Fixture(g.file).c_str()));
-        const vn_View& v = scene->views[0];
+        const vn_View& v = scene->View(0);
         EXPECT_EQ(v.BackColor, 0xFF0A141Eu);
         EXPECT_EQ(v.FogColor, 0xFF808080u);
         EXPECT_EQ(v.FogFormula, 3);
@@ -80,7 +80,7 @@ TEST_F(LoadTest, OneSceneInThreeVersionsDiffersOnlyAtTheGates)
         EXPECT_EQ(v.keptFlags[7], g.keptFlag5);
         EXPECT_EQ(v.SmoothRetarget, g.smoothRetarget);
         EXPECT_EQ(scene->currentView, 1);
-        EXPECT_EQ(scene->gravity, D3DXVECTOR3(0, 0, 96));
+        EXPECT_EQ(scene->Gravity(), D3DXVECTOR3(0, 0, 96));
         EXPECT_EQ(scene->maxContacts, 6);
         EXPECT_EQ(scene->listenerDoppler, 1.0f);
         EXPECT_EQ(scene->playSeconds, 300);
@@ -104,7 +104,7 @@ TEST_F(LoadTest, EscapeMidLoadClearsTheScene)
     const std::string path = Write("big.scn", text);
     player.stopAfter = 10;
     ASSERT_TRUE(scene->DoLoadScene(path.c_str()));
-    EXPECT_TRUE(scene->objects.empty());
+    EXPECT_TRUE(scene->Objects().empty());
     EXPECT_TRUE(player.loadAborted);
     EXPECT_EQ(scene->loading, 0);
     EXPECT_EQ(scene->reading, 0);
@@ -116,8 +116,8 @@ TEST_F(LoadTest, ProgressTextsAndCameraNamesAfterTheBuild)
         "cams.scn", "VER,138\nK,2,1,64,64,64,128,128,128,1,3,25,25,25,25,0,0,0,1,1,1,1,1,0,0,0,0,0,1,1,1,1,1,"
                     "-1,1,Eye1\nH,28,Eye1\n");
     ASSERT_TRUE(scene->DoLoadScene(path.c_str()));
-    EXPECT_EQ(scene->views[2].ViewCameraObject, Object("Eye1"));
-    EXPECT_TRUE(scene->views[2].cameraName.empty());
+    EXPECT_EQ(scene->View(2).ViewCameraObject, Object("Eye1"));
+    EXPECT_TRUE(scene->View(2).cameraName.empty());
     ASSERT_GE(player.progressTexts.size(), 3u);
     EXPECT_EQ(player.progressTexts[0], "Reading 3D Scene.");
     EXPECT_EQ(player.progressTexts[1], "Creating 3D Textures.");

@@ -51,11 +51,12 @@ TEST_F(SceneMgrTest, NameIndexRules)
     vn_ReadContext inserting;
     inserting.scene = scene;
     inserting.request = &insert;
-    scene->readContext = &inserting;
-    EXPECT_EQ(scene->FindObjectByName("Twin"), upper);
-    EXPECT_EQ(scene->FindObjectByName("twin"), lower);
-    EXPECT_EQ(scene->FindObjectByName("TWIN"), nullptr);
-    scene->readContext = nullptr;
+    {
+        const CSceneMgr::ReadContextScope reading(scene, &inserting);
+        EXPECT_EQ(scene->FindObjectByName("Twin"), upper);
+        EXPECT_EQ(scene->FindObjectByName("twin"), lower);
+        EXPECT_EQ(scene->FindObjectByName("TWIN"), nullptr);
+    }
     vn_Object* either = scene->FindObjectByName("TWIN");
     EXPECT_TRUE(either == upper || either == lower);
 }
@@ -63,16 +64,16 @@ TEST_F(SceneMgrTest, NameIndexRules)
 TEST_F(SceneMgrTest, DeletingACameraRenamesItsView)
 {
     vn_Object* camera = scene->CreateObject(VN_OBJ_CAMERA, true);
-    scene->views[0].ViewCameraObject = camera;
-    scene->views[1].ViewCameraObject = camera;
+    scene->View(0).ViewCameraObject = camera;
+    scene->View(1).ViewCameraObject = camera;
     vn_Material* material = scene->CreateMaterial();
     material->light = camera;
     material->lightName = camera->name;
     vn_Object* slot = camera;
     scene->DeleteObject(&slot, false);
-    EXPECT_EQ(scene->views[0].ViewCameraObject, nullptr);
-    EXPECT_STREQ(scene->views[0].Name, "Perspective");
-    EXPECT_STREQ(scene->views[1].Name, "User");
+    EXPECT_EQ(scene->View(0).ViewCameraObject, nullptr);
+    EXPECT_STREQ(scene->View(0).Name, "Perspective");
+    EXPECT_STREQ(scene->View(1).Name, "User");
     EXPECT_EQ(material->light, nullptr);
     EXPECT_TRUE(material->lightName.empty());
 }
@@ -110,10 +111,10 @@ TEST_F(SceneMgrTest, ClearSceneNotifiesOnceAndKeepsADefault)
     EXPECT_EQ(player.sceneEnds, 1);
     EXPECT_EQ(scene->inventory, nullptr) << "the inventory is emptied";
     EXPECT_TRUE(scene->backgroundImageQueue.empty());
-    EXPECT_TRUE(scene->objects.empty());
+    EXPECT_TRUE(scene->Objects().empty());
     ASSERT_EQ(scene->materials.size(), 1u);
     EXPECT_EQ(scene->materials[0]->name, "<Default>");
-    EXPECT_STREQ(scene->views[0].Name, "Perspective");
+    EXPECT_STREQ(scene->View(0).Name, "Perspective");
 }
 
 TEST(ScenePhysicsLibrary, OpenedOnceAndNeverClosedByAManager)
@@ -184,7 +185,7 @@ TEST_F(SceneMgrTest, ArraysDropTheirGeneratedCopiesWhenDeleted)
     vn_Object* slot = array;
     scene->DeleteObject(&slot, false);
     EXPECT_EQ(scene->objectCount, before - 5);
-    EXPECT_TRUE(scene->objects.empty());
+    EXPECT_TRUE(scene->Objects().empty());
 }
 
 TEST_F(SceneMgrTest, RenderToImageBindingsLoseADeletedCamera)

@@ -31,7 +31,7 @@ std::string BlockRecord(const std::string& keyword, const std::string& fields,
 TEST_F(ReaderTest, LineRulesKeepCommentsBlanksAndCaseApart)
 {
     ASSERT_TRUE(Read("VER,138\r\n;H,12,Hidden\n H,12,Blank\nh,12,Small\nH,12,Real\x0cH,12,AfterFormFeed\n"));
-    EXPECT_EQ(scene->objects.size(), 2u);
+    EXPECT_EQ(scene->Objects().size(), 2u);
     EXPECT_NE(Object("Real"), nullptr);
     EXPECT_NE(Object("AfterFormFeed"), nullptr);
     EXPECT_EQ(Object("Hidden"), nullptr);
@@ -110,7 +110,7 @@ TEST_F(ReaderTest, ChildrenNestAndEndAtTheFileEnd)
     EXPECT_EQ(top->children[1]->name, "Second");
     ASSERT_NE(Object("Next"), nullptr);
     EXPECT_EQ(Object("Next")->children.size(), 1u);
-    EXPECT_EQ(scene->objects.size(), 2u);
+    EXPECT_EQ(scene->Objects().size(), 2u);
 }
 
 TEST_F(ReaderTest, NestingDeeperThanTheLimitEndsTheRead)
@@ -438,7 +438,7 @@ TEST_F(ReaderTest, InsertedDefaultMaterialIsForgotten)
 TEST_F(ReaderTest, UnknownObjectKindSkipsWhatHangsOnIt)
 {
     ASSERT_TRUE(Read("H,12,Before\nH,65,Bad\nJ,1\ns,a,b\nM,0,2,0\n1,1,1\n2,2,2\nH,12,After\n"));
-    EXPECT_EQ(scene->objects.size(), 2u);
+    EXPECT_EQ(scene->Objects().size(), 2u);
     EXPECT_TRUE(Object("Before")->alterations.empty());
     EXPECT_EQ(Object("Before")->FindVariable("a"), nullptr);
     EXPECT_NE(Object("After"), nullptr);

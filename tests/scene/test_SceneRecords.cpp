@@ -21,11 +21,10 @@ protected:
         vn_ReadContext context;
         context.scene = scene;
         context.fileVersion = version;
-        scene->readContext = &context;
+        const CSceneMgr::ReadContextScope reading(scene, &context);
         vn_FieldReader reader;
         reader.SetText(fields.c_str());
         read(reader);
-        scene->readContext = nullptr;
     }
     void Scene(int version, const std::string& fields)
     {
@@ -51,7 +50,7 @@ const std::string kOptions = ",1,2,3,1,5,6,7,8,1,0,1,12,2,0,1";
 
 TEST_F(RecordTest, SceneRecordWithSixFieldsLeavesTheRest)
 {
-    scene->walkSpeed = 7.0f;
+    scene->SetWalkSpeed(7.0f);
     scene->maxContacts = 9;
     Scene(138, "2,1,10,20,1,0");
     EXPECT_EQ(scene->currentView, 2);
@@ -60,7 +59,7 @@ TEST_F(RecordTest, SceneRecordWithSixFieldsLeavesTheRest)
     EXPECT_EQ(scene->windowOffsetY, 20);
     EXPECT_EQ(scene->sceneFlagB, 1);
     EXPECT_EQ(scene->sceneFlagC, 0);
-    EXPECT_EQ(scene->walkSpeed, 7.0f);
+    EXPECT_EQ(scene->WalkSpeed(), 7.0f);
     EXPECT_EQ(scene->maxContacts, 9);
 }
 
@@ -103,13 +102,13 @@ TEST_F(RecordTest, SceneRecordVersionGates)
     {
         SCOPED_TRACE(c.version);
         Scene(c.version, "0,0,0,0,0,1" + kOptions + c.tail);
-        EXPECT_EQ(scene->gravity, c.gravity);
+        EXPECT_EQ(scene->Gravity(), c.gravity);
         EXPECT_EQ(scene->maxContacts, c.contacts);
         EXPECT_EQ(scene->sceneFlagD, c.flagD);
         EXPECT_EQ(scene->listenerDoppler, c.doppler);
         EXPECT_EQ(scene->sceneOption12, 12);
         EXPECT_EQ(scene->navigationMode, 2);
-        EXPECT_EQ(scene->walkSpeed, 0.0001f);
+        EXPECT_EQ(scene->WalkSpeed(), 0.0001f);
     }
 }
 
@@ -118,38 +117,38 @@ TEST_F(RecordTest, WalkSpeedMarkerAndCurrentViewOutOfRange)
     scene->currentView = 1;
     Scene(138, "7,0,0,0,0,1,1,2,3,1,5,6,7,8,1,0,1,12,2,R,1");
     EXPECT_EQ(scene->currentView, 1);
-    EXPECT_EQ(scene->walkSpeed, VN_RANDOM_FLOAT);
+    EXPECT_EQ(scene->WalkSpeed(), VN_RANDOM_FLOAT);
 }
 
 TEST_F(RecordTest, SettingsVersionGates)
 {
     Settings(13, "0,1,10,20,30,3,2,1,1,2,3,1,1,1,0,0,2,1,0");
-    const vn_View& v = scene->views[0];
+    const vn_View& v = scene->View(0);
     EXPECT_EQ(v.BackColor, 0xFF0A141Eu);
     EXPECT_EQ(v.DefLighting, 0);
     EXPECT_EQ(v.AmbientColor, 0xFF010203u);
     Settings(12, "1,1,0,0,0,3,2,1,0,0,0,1,1,1,0,0,0,0,0,0,5");
-    EXPECT_EQ(scene->views[1].ZBufferMode, 1);
+    EXPECT_EQ(scene->View(1).ZBufferMode, 1);
 }
 
 TEST_F(RecordTest, ModesOutsideTheirSetsTakeTheDefaults)
 {
     Settings(138, "2,1,0,0,0,9,-1,1,0,0,0,1,1,1,0,0,7,0,0,1");
-    EXPECT_EQ(scene->views[2].FillMode, 2);
-    EXPECT_EQ(scene->views[2].ShadeMode, 2);
-    EXPECT_EQ(scene->views[2].ZBufferMode, 2);
+    EXPECT_EQ(scene->View(2).FillMode, 2);
+    EXPECT_EQ(scene->View(2).ShadeMode, 2);
+    EXPECT_EQ(scene->View(2).ZBufferMode, 2);
     Fog(138, "2,1,0,0,0,1,12,1,2,0.5,1");
-    EXPECT_EQ(scene->views[2].FogFormula, 3);
-    EXPECT_EQ(scene->views[2].FogType, 0);
+    EXPECT_EQ(scene->View(2).FogFormula, 3);
+    EXPECT_EQ(scene->View(2).FogType, 0);
 }
 
 TEST_F(RecordTest, RecordsForViewsOutsideTheFourChangeNothing)
 {
-    const D3DCOLOR before = scene->views[0].BackColor;
+    const D3DCOLOR before = scene->View(0).BackColor;
     Settings(138, "4,1,10,20,30");
     Settings(138, "-1,1,10,20,30");
     Viewport(138, "9,1,2,3,4");
-    EXPECT_EQ(scene->views[0].BackColor, before);
+    EXPECT_EQ(scene->View(0).BackColor, before);
 }
 
 TEST_F(RecordTest, ViewportGroupsByVersion)
@@ -158,7 +157,7 @@ TEST_F(RecordTest, ViewportGroupsByVersion)
     const std::string upTo48 =
         "0,1,64,64,64,128,128,128,1,3,25,25,25,25,0,0,0,1,1,10,10,10,0,0,0,0,0,1,1,1,1,1,0,1,"
         "Cam,40,0.785,0.2,500,0,1,2,3,0.5,0.5,0.5,0,1";
-    vn_View& v = scene->views[0];
+    vn_View& v = scene->View(0);
     v.CameraHtFromGround = 11.0f;
     v.CameraDistFromWall = 12.0f;
     v.keptFlags[6] = v.keptFlags[5] = 1;
@@ -181,7 +180,7 @@ TEST_F(RecordTest, EveryViewRecordWrittenReadsBack)
     for (int index = 0; index < 4; ++index)
     {
         SCOPED_TRACE(index);
-        vn_View& v = scene->views[index];
+        vn_View& v = scene->View(index);
         v.ClearBack = 0;
         v.BackColor = 0xFF102030u + index;
         v.FillMode = 1, v.ShadeMode = 3, v.Lighting = 0, v.AmbientColor = 0xFF405060u;

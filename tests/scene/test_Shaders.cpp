@@ -192,7 +192,7 @@ TEST_F(ShaderTest, AWorldViewProjectionEffectDrawsAsFixedFunction)
     ASSERT_TRUE(o->Draw(0, true, false));
     const std::vector<D3DCOLOR> fixed = Pixels();
     o->SetMaterial(fxMaterial, 0);
-    scene->currentMaterial = nullptr;
+    scene->ForgetCurrentMaterial();
     Clear();
     ASSERT_TRUE(o->Draw(0, true, false));
     vn_MaterialEffect* fx = qk_MaterialEffectOf(fxMaterial);

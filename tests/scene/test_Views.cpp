@@ -48,7 +48,7 @@ class ViewsTest : public SceneTest
 protected:
     vn_View& Setup(int index, D3DXVECTOR3 eye, D3DXVECTOR3 target, D3DXVECTOR3 up, bool perspective)
     {
-        vn_View& v = scene->views[index];
+        vn_View& v = scene->View(index);
         v.viewport = {0, 0, 640, 480, 0.0f, 1.0f};
         v.Eye = eye;
         v.Target = target;
@@ -82,7 +82,7 @@ TEST_F(ViewsTest, FreshManagerViews)
     for (int i = 0; i < 4; ++i)
     {
         SCOPED_TRACE(i);
-        const vn_View& v = scene->views[i];
+        const vn_View& v = scene->View(i);
         EXPECT_STREQ(v.Name, expected[i].name);
         EXPECT_EQ(bool(v.Perspective), expected[i].perspective);
         EXPECT_EQ(v.MinZPlane, expected[i].nearZ);
@@ -93,7 +93,7 @@ TEST_F(ViewsTest, FreshManagerViews)
             EXPECT_EQ(v.ViewHeight, 25.0f);
         }
     }
-    EXPECT_EQ(scene->views[0].Eye, D3DXVECTOR3(-15, -20, 25));
+    EXPECT_EQ(scene->View(0).Eye, D3DXVECTOR3(-15, -20, 25));
 }
 
 TEST_F(ViewsTest, MatricesAndFrustumAgainstGlm)
@@ -171,7 +171,7 @@ TEST_F(ViewsTest, PixelRoundingAndSaturation)
 
 TEST_F(ViewsTest, LensChecks)
 {
-    vn_View& v = scene->views[0];
+    vn_View& v = scene->View(0);
     v.FieldOfView = 4.0f;
     Setup(0, {-15, -20, 25}, {0, 0, 0}, {0, 0, 1}, true);
     EXPECT_FLOAT_EQ(v.FieldOfView, 3.1415927f);
@@ -295,7 +295,7 @@ TEST_F(ViewsTest, CameraMessageMatchesPythonStruct)
     // first one last sent alone: the first one's unchanged camera still sends nothing.
     {
         CSceneMgr other(false);
-        vn_View& v = other.views[0];
+        vn_View& v = other.View(0);
         v.viewport = {0, 0, 640, 480, 0.0f, 1.0f};
         v.Eye = {40, 0, 0};
         v.Target = {0, 0, 0};
@@ -365,7 +365,7 @@ TEST_F(ViewsTest, FrustumCullingAgreesWithAnExactSeparatingAxisTest)
     {
         const D3DXVECTOR3 eye(float(within(-20, 20)), float(within(-20, 20)), float(within(-5, 15)));
         const D3DXVECTOR3 target(float(within(-5, 5)), float(within(-5, 5)), float(within(-2, 2)));
-        vn_View& v = scene->views[0];
+        vn_View& v = scene->View(0);
         v.FieldOfView = float(within(0.3, 1.6));
         v.MinZPlane = float(within(0.2, 2.0));
         v.MaxZPlane = float(within(10.0, 60.0));
@@ -461,7 +461,7 @@ TEST_F(ViewsTest, FollowPathTransitionStepsAlongThePath)
         path->SetVertexPosition(i, &points[i]);
     path->UnlockVertices(true);
     player.playState = VN_PLAY_RUNNING;
-    vn_View& v = scene->views[scene->currentView];
+    vn_View& v = scene->View(-1);
     v.viewport = {0, 0, 640, 480, 0.0f, 1.0f};
     vn_Curve roll;
     roll.type = 0;

@@ -230,7 +230,7 @@ TEST_F(ApiPlacementTest, CombinedMatrixAndTheGridCentre)
     EXPECT_NEAR(m.m[3][0], 10.0f, kTolerance); // the parent's placement
     EXPECT_NEAR(m.m[0][1], 1.0f, kTolerance);
 
-    scene_.views[scene_.currentView].PlaneOrigin = D3DXVECTOR3(4, 5, 6);
+    scene_.View(-1).PlaneOrigin = D3DXVECTOR3(4, 5, 6);
     auto point = Entry<vn_PFN_GetObjectBoundsPoint>(VN_SLOT_GetObjectBoundsPoint);
     vn_Vector3 centre{};
     ASSERT_TRUE(point(&child_, &centre, 5));

@@ -67,13 +67,13 @@ TEST_F(ApiSceneObjectsTest, AddFindAndWalk)
     EXPECT_FALSE(addChild(mesh, box));
     ASSERT_TRUE(addChild(group, box));
     EXPECT_EQ(Entry<vn_PFN_GetObjectParent>(VN_SLOT_GetObjectParent)(box), group);
-    EXPECT_EQ(std::count(scene->objects.begin(), scene->objects.end(), box), 0);
+    EXPECT_EQ(std::count(scene->Objects().begin(), scene->Objects().end(), box), 0);
     EXPECT_EQ(next(group, nullptr), box);
     EXPECT_FALSE(addChild(box, group)); // no loops
     // A Loft keeps its template child where it is.
     vn_Object* loft = Add(VN_OBJ_LOFT, "Loft01");
     ASSERT_TRUE(addChild(loft, odd));
-    EXPECT_EQ(std::count(scene->objects.begin(), scene->objects.end(), odd), 1);
+    EXPECT_EQ(std::count(scene->Objects().begin(), scene->Objects().end(), odd), 1);
 
     // Deleting: the handle fails from then on.
     ASSERT_TRUE(Entry<vn_PFN_DeleteObjectFromScene>(VN_SLOT_DeleteObjectFromScene)(mesh));
@@ -89,9 +89,9 @@ TEST_F(ApiSceneObjectsTest, DeletionInsideAWalkWaitsButTheHandleFailsAtOnce)
         CSceneMgr::WalkGuard walk(scene);
         ASSERT_TRUE(Entry<vn_PFN_DeleteObjectFromScene>(VN_SLOT_DeleteObjectFromScene)(box));
         EXPECT_EQ(Entry<vn_PFN_GetObjectNumberVertexes>(VN_SLOT_GetObjectNumberVertexes)(box), -1);
-        EXPECT_EQ(std::count(scene->objects.begin(), scene->objects.end(), box), 1); // still there
+        EXPECT_EQ(std::count(scene->Objects().begin(), scene->Objects().end(), box), 1); // still there
     }
-    EXPECT_EQ(std::count(scene->objects.begin(), scene->objects.end(), box), 0);
+    EXPECT_EQ(std::count(scene->Objects().begin(), scene->Objects().end(), box), 0);
 }
 
 TEST_F(ApiSceneObjectsTest, UniqueNames)
@@ -165,7 +165,7 @@ TEST_F(ApiSceneObjectsTest, SceneBoundsMergeTheBoxesOfCountedKinds)
     ASSERT_TRUE(bounds(&lo, &hi));
     D3DXVECTOR3 afterLo(1e30f, 1e30f, 1e30f), afterHi(-1e30f, -1e30f, -1e30f);
     bool any = false;
-    for (vn_Object* o : scene->objects)
+    for (vn_Object* o : scene->Objects())
     {
         const int k = o->kind;
         if (k == VN_OBJ_LIGHT || k == 28 || k == 41 || k == 46 || k == 53 || k == 61 || k == 64) continue;

@@ -24,7 +24,7 @@ protected:
     vn_PFN_SetSceneVar set_ = VN_API_ENTRY(vn_PFN_SetSceneVar, vn_GetApiTable(), VN_SLOT_SetSceneVar);
     scenetest::FakePlayer player_;
     CSceneMgr scene_{false};
-    vn_View& View() { return scene_.views[scene_.currentView]; }
+    vn_View& View() { return scene_.View(-1); }
 };
 } // namespace
 
@@ -52,7 +52,7 @@ TEST_F(SceneVarsTest, ConversionsByKind)
     float walk;
     std::memcpy(&walk, value, 4);
     EXPECT_EQ(kind, VN_VALUE_FLOAT);
-    EXPECT_FLOAT_EQ(walk, scene_.walkSpeed);
+    EXPECT_FLOAT_EQ(walk, scene_.WalkSpeed());
 }
 
 TEST_F(SceneVarsTest, ColoursCrossAsBgrAndAreStoredAsDirect3D)

@@ -43,6 +43,12 @@ public:
         ++pumps;
         if (onPump) onPump();
     }
+    // A load's progress lines: where a timer's script runs while a load pumps messages.
+    void SetProgressText(const char* text, int phase) override
+    {
+        scenetest::ReaderPlayer::SetProgressText(text, phase);
+        if (text && onProgress) onProgress();
+    }
     void ButtonDownPosition(int* x, int* y) override
     {
         if (x) *x = 12;
@@ -64,6 +70,7 @@ public:
     std::string followUp;
     int pumps = 0;
     std::function<void()> onPump;
+    std::function<void()> onProgress;
 };
 
 class ServicesTest : public ::testing::Test
@@ -136,14 +143,14 @@ TEST_F(ServicesTest, InsertingAScene)
     EXPECT_EQ(scene->LoadUnderWay(), nullptr);
 
     // Refused with nothing changed: a taken group name, another extension, a plug-in loading.
-    const size_t objects = scene->objects.size();
+    const size_t objects = scene->Objects().size();
     EXPECT_FALSE(insert(room.c_str(), 0, 0, 0, "Room", ""));
     Write("Scenes/Hall.scn", "H,12,Hall\n");
     EXPECT_FALSE(insert("Hall.scn", 0, 0, 0, "", ""));
     player.busy = true;
     EXPECT_FALSE(insert(room.c_str(), 0, 0, 0, "Other", ""));
     player.busy = false;
-    EXPECT_EQ(scene->objects.size(), objects);
+    EXPECT_EQ(scene->Objects().size(), objects);
 
     // A material whose name is taken: the group, its objects and the file's materials all go.
     const auto materialsBefore = MaterialNames();
@@ -152,7 +159,35 @@ TEST_F(ServicesTest, InsertingAScene)
     EXPECT_EQ(scene->FindObjectByName("Clash"), nullptr);
     EXPECT_EQ(scene->FindObjectByName("Shelf"), nullptr);
     EXPECT_EQ(MaterialNames(), materialsBefore);
-    EXPECT_EQ(scene->objects.size(), objects);
+    EXPECT_EQ(scene->Objects().size(), objects);
+}
+
+// While an insert loads, a script asking for another insert or another scene is refused; the insert
+// under way is the player's scene's own: a second manager (a scene rendered into an image) is not
+// inserting, and once the insert ends both are taken again.
+TEST_F(ServicesTest, AnInsertUnderWayRefusesAnotherInsertAndASceneLoad)
+{
+    auto insert = Entry<vn_PFN_InsertScene>(VN_SLOT_InsertScene);
+    auto load = Entry<vn_PFN_LoadScene>(VN_SLOT_LoadScene);
+    Write("Scenes/Room.tvs", "H,12,Chair\n");
+    qk_App().settings.searchLists[VN_KIND_SCENES].push_back((dir / "Scenes").string() + "/");
+    CSceneMgr other(false);
+    std::vector<std::tuple<bool, bool, bool, bool>> during; // insert, load, this and the other inserting
+    player.onProgress = [&]
+    {
+        if (!during.empty()) return; // the first progress line only
+        during.emplace_back(insert("Room.tvs", 0, 0, 0, "Inner", ""), load("level2"), scene->InsertUnderWay(),
+                            other.InsertUnderWay());
+    };
+    ASSERT_TRUE(insert("Room.tvs", 0, 0, 0, "Outer", ""));
+    ASSERT_EQ(during.size(), 1u);
+    EXPECT_EQ(during[0], std::make_tuple(false, false, true, false));
+    EXPECT_EQ(scene->FindObjectByName("Inner"), nullptr);
+    EXPECT_TRUE(player.followUp.empty());
+    EXPECT_FALSE(scene->InsertUnderWay());
+    player.onProgress = nullptr;
+    EXPECT_TRUE(insert("Room.tvs", 0, 0, 0, "Again", "Again"));
+    EXPECT_TRUE(load("level2"));
 }
 
 TEST_F(ServicesTest, LoadingAnotherSceneGoesThroughThePlayer)

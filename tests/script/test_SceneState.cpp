@@ -92,7 +92,7 @@ TEST_F(SceneStateTest, SaveChangeAndLoadRoundTrips)
     vn_Animation* second = AddBehaviour(box, VN_BEH_ROTATE, nullptr);
     first->params.GetItem(0)->value.b = 0;
     second->params.GetItem(0)->value.b = 1;
-    scene->gravity = D3DXVECTOR3(0, 0, 12.5f);
+    scene->SetGravity(D3DXVECTOR3(0, 0, 12.5f));
     ASSERT_TRUE(Save());
 
     // The Python reader sees the records in the order written.
@@ -121,7 +121,7 @@ TEST_F(SceneStateTest, SaveChangeAndLoadRoundTrips)
     lisp_.SetStringVariable("greeting", "bye");
     first->params.GetItem(0)->value.b = 1;
     second->params.GetItem(0)->value.b = 0;
-    scene->gravity = D3DXVECTOR3(0, 0, 1);
+    scene->SetGravity(D3DXVECTOR3(0, 0, 1));
     ASSERT_TRUE(Load());
     EXPECT_EQ(lisp_.FindBinding("score")->value->value.integer, 42);
     EXPECT_STREQ(lisp_.FindBinding("greeting")->value->value.text, "hello there");
@@ -129,9 +129,9 @@ TEST_F(SceneStateTest, SaveChangeAndLoadRoundTrips)
     // Two behaviours of one display name both come back, each from its own line.
     EXPECT_EQ(first->params.GetItem(0)->value.b, 0);
     EXPECT_EQ(second->params.GetItem(0)->value.b, 1);
-    EXPECT_EQ(scene->gravity.z, 12.5f);
+    EXPECT_EQ(scene->Gravity().z, 12.5f);
     // The file's version does not outlive the load.
-    EXPECT_EQ(scene->readContext, nullptr);
+    EXPECT_EQ(scene->ReadContext(), nullptr);
 }
 
 TEST_F(SceneStateTest, FilesWrittenByThePythonWriterAreRead)
