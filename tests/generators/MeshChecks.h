@@ -11,6 +11,7 @@
 #include "generators/Rebuild.h"
 #include "scene/SceneMgr.h"
 #include "tests/scene/SceneFixture.h"
+#include "tests/support/Digest.h"
 
 namespace gentest
 {
@@ -173,25 +174,7 @@ inline void ExpectWindingFollowsNormals(const Mesh& m)
     }
 }
 
-// A 64-bit FNV-1a digest of bytes: pins an output to the bit.
-class Digest
-{
-public:
-    void Add(const void* data, size_t size)
-    {
-        const unsigned char* bytes = static_cast<const unsigned char*>(data);
-        for (size_t i = 0; i < size; ++i)
-        {
-            m_value ^= bytes[i];
-            m_value *= 1099511628211ull;
-        }
-    }
-    template <class T> void Add(const T& value) { Add(&value, sizeof value); }
-    uint64_t Value() const { return m_value; }
-
-private:
-    uint64_t m_value = 14695981039346656037ull;
-};
+using Digest = vntest::Digest;
 
 // Adds an object's counts, positions, normals, the coordinates of layer 0, indices and face
 // attributes.
