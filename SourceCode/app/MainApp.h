@@ -405,6 +405,23 @@ private:
     uint32_t m_uiClock = 0;
     bool TryCreateDevice(bool windowed, int width, int height, D3DFORMAT format, int antiAliasing,
                          int adapter, int deviceType, D3DFORMAT depth, HRESULT* result);
+    // The steps of InitializeDXEnvironment: what the device is made with, and how one try ended.
+    struct DeviceChoice
+    {
+        bool window = false;
+        int width = 0, height = 0, colorBits = 0, antiAliasing = 0, adapter = 0, deviceType = 1;
+        int refreshRate = 0, dualHeadStereo = 0;
+    };
+    enum class DeviceAttempt
+    {
+        kCreated,
+        kRetry,
+        kFailed,
+    };
+    bool ReleaseDeviceForGroupChange(bool wantWindow, int deviceType);
+    DeviceAttempt TryDisplayMode(DeviceChoice& c);
+    DeviceAttempt CreateDeviceWithFallbacks(DeviceChoice& c, D3DFORMAT display, D3DFORMAT depth);
+    void AdoptDevice(const DeviceChoice& c, bool modeChange);
     void FireChangeRenderDevice();
     bool PresentOnce(bool* lost);
     void WaitForDeviceReset();
