@@ -168,61 +168,51 @@ void vn_TextBlit::TakeAtlas(const vn_GlyphAtlas& entry)
     builtStyle = style;
 }
 
-bool vn_TextBlit::BuildAtlas()
+// The memory context the atlas is measured and drawn in, with the font and bitmap selected into
+// it; all go when it goes.
+struct vn_AtlasGdi
 {
-    ReleaseAtlas();
-    if (!scene) return false;
-    for (const auto& entry : scene->glyphAtlases)
-        if (entry->style == style && entry->height == height && SameFace(entry->face, faceName))
-        {
-            ++entry->useCount;
-            TakeAtlas(*entry);
-            return true;
-        }
-
-    HDC dc = CreateCompatibleDC(nullptr);
-    if (!dc) return false;
+    HDC dc = nullptr;
     HFONT font = nullptr;
     HBITMAP dib = nullptr;
     HGDIOBJ oldFont = nullptr, oldBitmap = nullptr;
-    struct Cleanup
+    ~vn_AtlasGdi()
     {
-        HDC& dc;
-        HFONT& font;
-        HBITMAP& dib;
-        HGDIOBJ& oldFont;
-        HGDIOBJ& oldBitmap;
-        ~Cleanup()
-        {
-            if (oldBitmap) SelectObject(dc, oldBitmap);
-            if (oldFont) SelectObject(dc, oldFont);
-            if (dib) DeleteObject(dib);
-            if (font) DeleteObject(font);
-            DeleteDC(dc);
-        }
-    } cleanup{dc, font, dib, oldFont, oldBitmap};
-    auto selectFont = [&]() -> bool
-    {
+        if (!dc) return;
+        if (oldBitmap) SelectObject(dc, oldBitmap);
         if (oldFont) SelectObject(dc, oldFont);
-        oldFont = nullptr;
+        if (dib) DeleteObject(dib);
         if (font) DeleteObject(font);
-        font = nullptr;
-        if (CreateAtlasFont(dc, &font) != D3D_OK) return false;
-        oldFont = SelectObject(dc, font);
-        return true;
-    };
+        DeleteDC(dc);
+    }
+};
 
+bool vn_TextBlit::SelectAtlasFont(vn_AtlasGdi& gdi)
+{
+    if (gdi.oldFont) SelectObject(gdi.dc, gdi.oldFont);
+    gdi.oldFont = nullptr;
+    if (gdi.font) DeleteObject(gdi.font);
+    gdi.font = nullptr;
+    if (CreateAtlasFont(gdi.dc, &gdi.font) != D3D_OK) return false;
+    gdi.oldFont = SelectObject(gdi.dc, gdi.font);
+    return true;
+}
+
+// The atlas's size: doubled (width, then height) until the glyphs fit; past the device's widest
+// texture the font shrinks instead.
+bool vn_TextBlit::FitAtlas(vn_AtlasGdi& gdi)
+{
     fontScale = 1.0f;
-    if (!selectFont()) return false;
+    if (!SelectAtlasFont(gdi)) return false;
     atlasWidth = atlasHeight = kFirstAtlasEdge;
-    HRESULT fit = LayoutGlyphs(dc, true);
+    HRESULT fit = LayoutGlyphs(gdi.dc, true);
     for (int step = 0; fit == D3DERR_MOREDATA && step < 2 * kMaxDoublings; ++step)
     {
         if (step % 2 == 0)
             atlasWidth *= 2;
         else
             atlasHeight *= 2;
-        fit = LayoutGlyphs(dc, true);
+        fit = LayoutGlyphs(gdi.dc, true);
     }
     if (fit != D3D_OK && fit != D3DERR_MOREDATA) return false;
     const unsigned maxWidth = MaxTextureWidth();
@@ -232,101 +222,88 @@ bool vn_TextBlit::BuildAtlas()
         atlasWidth = atlasHeight = maxWidth;
         for (int step = 0;; ++step)
         {
-            if (step >= kMaxShrinkSteps || !selectFont()) return false;
-            fit = LayoutGlyphs(dc, true);
+            if (step >= kMaxShrinkSteps || !SelectAtlasFont(gdi)) return false;
+            fit = LayoutGlyphs(gdi.dc, true);
             if (fit == D3D_OK) break;
             if (fit != D3DERR_MOREDATA) return false;
             fontScale *= 0.9f;
         }
     }
+    return true;
+}
 
-    vn_Image* image = qk_CreateBlankImage(int(atlasWidth), int(atlasHeight), "2D Text Blit Chars",
-                                          VN_IMAGE_TEXTURE, kAtlasFormat, 1);
-    if (!image) return false;
-    int pitch = 0;
-    void* bits = nullptr;
-    if (!image->Lock(nullptr, &pitch, &bits, 0, false, 0) || !bits || pitch < int(atlasWidth) * 2)
-    {
-        if (bits) image->Unlock(0, 0);
-        FreeAtlasImage(image);
-        return false;
-    }
-    const size_t bytes = size_t(atlasHeight) * size_t(pitch);
-    const vn_GlyphRect& tilde = glyphs['~' - VN_GLYPH_FIRST];
-    char key[160];
-    std::snprintf(key, sizeof key, "__2DTEXTBLIT_%.79s_%u_%i_%f_%f", faceName.c_str(), style, height,
-                  tilde.left, tilde.top);
+// The state package's copy of the atlas under key, when it has exactly the bytes; a copy of
+// another size goes.
+bool vn_TextBlit::ReadCachedAtlas(const char* key, void* bits, size_t bytes)
+{
+    CPackage* package = StatePackage();
+    if (!package || !package->FindEntry(key)) return false;
     bool cached = false;
-    if (CPackage* package = StatePackage(); package && package->FindEntry(key))
-    {
-        if (size_t(std::max(package->GetEntrySize(key), 0)) == bytes)
-            if (vn_FileBuffer* entry = package->ReadRecord(*package->FindEntry(key)))
-            {
-                if (entry->size == bytes)
-                {
-                    std::memcpy(bits, entry->data, bytes);
-                    cached = true;
-                }
-                qk_FreeFileBuffer(&entry);
-            }
-        if (!cached) package->DeleteEntry(key);
-    }
-    bool built = cached;
-    if (!cached)
-    {
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof info.bmiHeader;
-        info.bmiHeader.biWidth = LONG(atlasWidth);
-        info.bmiHeader.biHeight = -LONG(atlasHeight);
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        void* pixels = nullptr;
-        dib = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &pixels, nullptr, 0);
-        if (dib && pixels)
+    if (size_t(std::max(package->GetEntrySize(key), 0)) == bytes)
+        if (vn_FileBuffer* entry = package->ReadRecord(*package->FindEntry(key)))
         {
-            oldBitmap = SelectObject(dc, dib);
-            SetTextColor(dc, RGB(255, 255, 255));
-            SetBkColor(dc, RGB(0, 0, 0));
-            SetBkMode(dc, OPAQUE);
-            SetTextAlign(dc, TA_TOP);
-            if (LayoutGlyphs(dc, false) == D3D_OK)
+            if (entry->size == bytes)
             {
-                GdiFlush();
-                const auto* source = static_cast<const uint32_t*>(pixels);
-                for (unsigned row = 0; row < atlasHeight; ++row)
-                {
-                    auto* out =
-                        reinterpret_cast<uint16_t*>(static_cast<uint8_t*>(bits) + size_t(row) * pitch);
-                    for (unsigned col = 0; col < atlasWidth; ++col)
-                    {
-                        const unsigned n = (source[size_t(row) * atlasWidth + col] & 0xFF) >> 4;
-                        out[col] = n ? uint16_t((n << 12) | 0x0FFF) : 0;
-                    }
-                }
-                built = true;
+                std::memcpy(bits, entry->data, bytes);
+                cached = true;
             }
+            qk_FreeFileBuffer(&entry);
+        }
+    if (!cached) package->DeleteEntry(key);
+    return cached;
+}
+
+// The glyphs drawn white on black into a DIB and kept as 4-bit alpha over white.
+bool vn_TextBlit::DrawAtlasPixels(vn_AtlasGdi& gdi, void* bits, int pitch)
+{
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = LONG(atlasWidth);
+    info.bmiHeader.biHeight = -LONG(atlasHeight);
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* pixels = nullptr;
+    gdi.dib = CreateDIBSection(gdi.dc, &info, DIB_RGB_COLORS, &pixels, nullptr, 0);
+    if (!gdi.dib || !pixels) return false;
+    gdi.oldBitmap = SelectObject(gdi.dc, gdi.dib);
+    SetTextColor(gdi.dc, RGB(255, 255, 255));
+    SetBkColor(gdi.dc, RGB(0, 0, 0));
+    SetBkMode(gdi.dc, OPAQUE);
+    SetTextAlign(gdi.dc, TA_TOP);
+    if (LayoutGlyphs(gdi.dc, false) != D3D_OK) return false;
+    GdiFlush();
+    const auto* source = static_cast<const uint32_t*>(pixels);
+    for (unsigned row = 0; row < atlasHeight; ++row)
+    {
+        auto* out = reinterpret_cast<uint16_t*>(static_cast<uint8_t*>(bits) + size_t(row) * pitch);
+        for (unsigned col = 0; col < atlasWidth; ++col)
+        {
+            const unsigned n = (source[size_t(row) * atlasWidth + col] & 0xFF) >> 4;
+            out[col] = n ? uint16_t((n << 12) | 0x0FFF) : 0;
         }
     }
+    return true;
+}
+
+// A new atlas (soft: blurred) goes into the state package under key.
+void vn_TextBlit::StoreAtlas(vn_Image* image, const char* key, size_t bytes)
+{
+    if (style & 4) image->Blur(2, 2, 100, false, false);
+    CPackage* package = StatePackage();
+    int pitch = 0;
+    void* bits = nullptr;
+    if (!package || !image->Lock(nullptr, &pitch, &bits, 0, false, 0)) return;
+    if (bits && size_t(atlasHeight) * size_t(pitch) == bytes)
+    {
+        package->AddEntry(key, bits, int32_t(bytes), 0);
+        package->WriteDirectory();
+    }
     image->Unlock(0, 0);
-    if (!built)
-    {
-        FreeAtlasImage(image);
-        return false;
-    }
-    if (!cached)
-    {
-        if (style & 4) image->Blur(2, 2, 100, false, false);
-        if (CPackage* package = StatePackage())
-            if (image->Lock(nullptr, &pitch, &bits, 0, false, 0))
-            {
-                if (bits && size_t(atlasHeight) * size_t(pitch) == bytes)
-                {
-                    package->AddEntry(key, bits, int32_t(bytes), 0);
-                    package->WriteDirectory();
-                }
-                image->Unlock(0, 0);
-            }
-    }
+}
+
+// The atlas becomes this text's and the scene's, shared by the texts of the same font.
+void vn_TextBlit::ShareAtlas(vn_Image* image)
+{
     auto entry = std::make_unique<vn_GlyphAtlas>();
     entry->image = image;
     entry->useCount = 1;
@@ -343,6 +320,49 @@ bool vn_TextBlit::BuildAtlas()
     builtHeight = height;
     builtStyle = style;
     scene->glyphAtlases.push_back(std::move(entry));
+}
+
+bool vn_TextBlit::BuildAtlas()
+{
+    ReleaseAtlas();
+    if (!scene) return false;
+    for (const auto& entry : scene->glyphAtlases)
+        if (entry->style == style && entry->height == height && SameFace(entry->face, faceName))
+        {
+            ++entry->useCount;
+            TakeAtlas(*entry);
+            return true;
+        }
+
+    vn_AtlasGdi gdi;
+    gdi.dc = CreateCompatibleDC(nullptr);
+    if (!gdi.dc || !FitAtlas(gdi)) return false;
+    vn_Image* image = qk_CreateBlankImage(int(atlasWidth), int(atlasHeight), "2D Text Blit Chars",
+                                          VN_IMAGE_TEXTURE, kAtlasFormat, 1);
+    if (!image) return false;
+    int pitch = 0;
+    void* bits = nullptr;
+    if (!image->Lock(nullptr, &pitch, &bits, 0, false, 0) || !bits || pitch < int(atlasWidth) * 2)
+    {
+        if (bits) image->Unlock(0, 0);
+        FreeAtlasImage(image);
+        return false;
+    }
+    const size_t bytes = size_t(atlasHeight) * size_t(pitch);
+    const vn_GlyphRect& tilde = glyphs['~' - VN_GLYPH_FIRST];
+    char key[160];
+    std::snprintf(key, sizeof key, "__2DTEXTBLIT_%.79s_%u_%i_%f_%f", faceName.c_str(), style, height,
+                  tilde.left, tilde.top);
+    const bool cached = ReadCachedAtlas(key, bits, bytes);
+    const bool built = cached || DrawAtlasPixels(gdi, bits, pitch);
+    image->Unlock(0, 0);
+    if (!built)
+    {
+        FreeAtlasImage(image);
+        return false;
+    }
+    if (!cached) StoreAtlas(image, key, bytes);
+    ShareAtlas(image);
     return true;
 }
 
