@@ -28,6 +28,7 @@ class pl_UiWindow;
 struct pl_UiFileChooser;
 class CChangeDisplayDlg;
 
+class CPlenwickApp;
 class CSceneMgr;
 class CImageMgr;
 class CTextureMaker;
@@ -195,6 +196,11 @@ public:
 
     // ---- Frame (MainAppFrame.cpp)
     bool RenderFrame();
+    // The steps of RenderFrame.
+    void AdvanceSceneClock(CPlenwickApp* app);
+    bool HandleHotKeys(CPlenwickApp* app);
+    bool DrawSwapChain(CPlenwickApp* app, UINT i, uint32_t lispAtStart, bool* stop);
+    void RunQueuedSceneChange();
     void UpdateStatsOverlay();
     void LogFrameStats();
     // The frame's figures into stats: the scene's counts, the physics step's milliseconds and the
