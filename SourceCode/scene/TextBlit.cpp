@@ -425,6 +425,128 @@ bool IsAffine(const D3DXMATRIX& m)
 }
 } // namespace
 
+namespace
+{
+// The glyph quads of a draw go into the vertex buffer in batches, each drawn when it is full.
+class TextQuadWriter
+{
+public:
+    TextQuadWriter(IDirect3DDevice9* device, IDirect3DVertexBuffer9* buffer)
+        : m_device(device), m_buffer(buffer)
+    {
+    }
+    void Lock()
+    {
+        void* data = nullptr;
+        if (m_buffer->Lock(0, 0, &data, D3DLOCK_DISCARD) != D3D_OK) data = nullptr;
+        m_out = static_cast<vn_TextVertex*>(data);
+        m_inBuffer = 0;
+    }
+    void Flush()
+    {
+        m_buffer->Unlock();
+        m_out = nullptr;
+        if (m_inBuffer > 0)
+            qk_ReportDXError(m_device->DrawPrimitive(D3DPT_TRIANGLELIST, 0, UINT(m_inBuffer) * 2), "TextBlit",
+                             639);
+        m_inBuffer = 0;
+    }
+    // The draw's end: the last batch drawn, or the buffer a failed lock left unlocked.
+    void Finish()
+    {
+        if (m_out)
+            Flush();
+        else
+            m_buffer->Unlock();
+    }
+    bool Locked() const { return m_out != nullptr; }
+    // Corners 0..3: left bottom, left top, right bottom, right top; the two triangles' fifth and
+    // sixth vertices repeat the third and second. Written from the corners held here: the buffer
+    // is never read back.
+    void Write(const D3DXVECTOR3 corner[4], D3DCOLOR colour, float u0, float v0, float u1, float v1)
+    {
+        const vn_TextVertex v[4] = {{corner[0].x, corner[0].y, corner[0].z, 1.0f, colour, u0, v1},
+                                    {corner[1].x, corner[1].y, corner[1].z, 1.0f, colour, u0, v0},
+                                    {corner[2].x, corner[2].y, corner[2].z, 1.0f, colour, u1, v1},
+                                    {corner[3].x, corner[3].y, corner[3].z, 1.0f, colour, u1, v0}};
+        vn_TextVertex* q = m_out + size_t(m_inBuffer) * 6;
+        q[0] = v[0];
+        q[1] = v[1];
+        q[2] = v[2];
+        q[3] = v[3];
+        q[4] = v[2];
+        q[5] = v[1];
+        if (++m_inBuffer == VN_TEXT_BATCH_GLYPHS)
+        {
+            Flush();
+            Lock();
+        }
+    }
+
+private:
+    IDirect3DDevice9* m_device;
+    IDirect3DVertexBuffer9* m_buffer;
+    vn_TextVertex* m_out = nullptr;
+    int m_inBuffer = 0;
+};
+
+// Each character's quad size, pen advance and texture corners, worked out once per draw.
+struct GlyphQuad
+{
+    float w, h, advance;
+    float u0, v0, u1, v1;
+};
+
+// The bounds of the quads placed, for a measured size.
+struct QuadBounds
+{
+    float minX = 0, minY = 0, maxX = 0, maxY = 0;
+    bool any = false;
+    void Add(float left, float right, float top, float bottom)
+    {
+        const float lowX = std::min(left, right), highX = std::max(left, right);
+        const float lowY = std::min(top, bottom), highY = std::max(top, bottom);
+        if (!any)
+        {
+            minX = lowX, maxX = highX, minY = lowY, maxY = highY;
+            any = true;
+        }
+        minX = std::min(minX, lowX);
+        maxX = std::max(maxX, highX);
+        minY = std::min(minY, lowY);
+        maxY = std::max(maxY, highY);
+    }
+};
+} // namespace
+
+// The states of the glyph quads: blended and alpha-tested, the atlas modulated by the vertex
+// colour, in screen space.
+void vn_TextBlit::ApplyTextStates(IDirect3DDevice9* device)
+{
+    scene->ResetRenderStates();
+    qk_ReportDXError(device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE), "TextBlit", 440);
+    qk_ReportDXError(device->SetRenderState(D3DRS_ALPHATESTENABLE, TRUE), "TextBlit", 441);
+    qk_ReportDXError(device->SetRenderState(D3DRS_ALPHAREF, 8), "TextBlit", 442);
+    qk_ReportDXError(device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW), "TextBlit", 443);
+    qk_ReportDXError(device->SetRenderState(D3DRS_FOGENABLE, FALSE), "TextBlit", 444);
+    qk_ReportDXError(device->SetRenderState(D3DRS_FILLMODE, D3DFILL_SOLID), "TextBlit", 445);
+    atlas->lastUse = int(qk_ScenePlayer().SceneClock());
+    qk_ReportDXError(device->SetTexture(0, atlas->texture), "TextBlit", 450);
+    qk_ReportDXError(device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE), "TextBlit", 451);
+    qk_ReportDXError(device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE), "TextBlit", 452);
+    qk_ReportDXError(device->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE), "TextBlit", 453);
+    qk_ReportDXError(device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE), "TextBlit", 454);
+    qk_ReportDXError(device->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE), "TextBlit", 455);
+    qk_ReportDXError(device->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE), "TextBlit", 456);
+    qk_ReportDXError(device->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE), "TextBlit", 457);
+    qk_ReportDXError(device->SetTextureStageState(1, D3DTSS_ALPHAOP, D3DTOP_DISABLE), "TextBlit", 457);
+    qk_ReportDXError(device->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_LINEAR), "TextBlit", 460);
+    qk_ReportDXError(device->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR), "TextBlit", 461);
+    qk_ReportDXError(device->SetFVF(VN_TEXT_FVF), "TextBlit", 468);
+    qk_ReportDXError(device->SetPixelShader(nullptr), "TextBlit", 469);
+    qk_ReportDXError(device->SetStreamSource(0, vertexBuffer, 0, sizeof(vn_TextVertex)), "TextBlit", 470);
+}
+
 bool vn_TextBlit::DrawAt(vn_Object* object, float opacity, int view, SIZE* size, int* caretX)
 {
     if (text.empty() || !scene) return false;
@@ -466,59 +588,10 @@ bool vn_TextBlit::DrawAt(vn_Object* object, float opacity, int view, SIZE* size,
     DWORD alpha = DWORD(std::clamp(opacity * 0.01f * 255.0f, 0.0f, 255.0f));
     if (alpha == 0) alpha = 255;
     const D3DCOLOR vertexColour = (alpha << 24) | (colour & 0x00FFFFFF);
+    if (!measuring) ApplyTextStates(device);
+    TextQuadWriter writer(device, vertexBuffer);
+    if (!measuring) writer.Lock();
 
-    if (!measuring)
-    {
-        scene->ResetRenderStates();
-        qk_ReportDXError(device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE), "TextBlit", 440);
-        qk_ReportDXError(device->SetRenderState(D3DRS_ALPHATESTENABLE, TRUE), "TextBlit", 441);
-        qk_ReportDXError(device->SetRenderState(D3DRS_ALPHAREF, 8), "TextBlit", 442);
-        qk_ReportDXError(device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW), "TextBlit", 443);
-        qk_ReportDXError(device->SetRenderState(D3DRS_FOGENABLE, FALSE), "TextBlit", 444);
-        qk_ReportDXError(device->SetRenderState(D3DRS_FILLMODE, D3DFILL_SOLID), "TextBlit", 445);
-        atlas->lastUse = int(player.SceneClock());
-        qk_ReportDXError(device->SetTexture(0, atlas->texture), "TextBlit", 450);
-        qk_ReportDXError(device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE), "TextBlit", 451);
-        qk_ReportDXError(device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE), "TextBlit", 452);
-        qk_ReportDXError(device->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE), "TextBlit", 453);
-        qk_ReportDXError(device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE), "TextBlit", 454);
-        qk_ReportDXError(device->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE), "TextBlit", 455);
-        qk_ReportDXError(device->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE), "TextBlit", 456);
-        qk_ReportDXError(device->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE), "TextBlit", 457);
-        qk_ReportDXError(device->SetTextureStageState(1, D3DTSS_ALPHAOP, D3DTOP_DISABLE), "TextBlit", 457);
-        qk_ReportDXError(device->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_LINEAR), "TextBlit", 460);
-        qk_ReportDXError(device->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR), "TextBlit", 461);
-        qk_ReportDXError(device->SetFVF(VN_TEXT_FVF), "TextBlit", 468);
-        qk_ReportDXError(device->SetPixelShader(nullptr), "TextBlit", 469);
-        qk_ReportDXError(device->SetStreamSource(0, vertexBuffer, 0, sizeof(vn_TextVertex)), "TextBlit", 470);
-    }
-
-    vn_TextVertex* out = nullptr;
-    int inBuffer = 0;
-    auto lock = [&]
-    {
-        void* data = nullptr;
-        if (vertexBuffer->Lock(0, 0, &data, D3DLOCK_DISCARD) != D3D_OK) data = nullptr;
-        out = static_cast<vn_TextVertex*>(data);
-        inBuffer = 0;
-    };
-    auto flush = [&]
-    {
-        vertexBuffer->Unlock();
-        out = nullptr;
-        if (inBuffer > 0)
-            qk_ReportDXError(device->DrawPrimitive(D3DPT_TRIANGLELIST, 0, UINT(inBuffer) * 2), "TextBlit",
-                             639);
-        inBuffer = 0;
-    };
-    if (!measuring) lock();
-
-    // Each character's quad size, pen advance and texture corners, worked out once per draw.
-    struct GlyphQuad
-    {
-        float w, h, advance;
-        float u0, v0, u1, v1;
-    };
     GlyphQuad quads[VN_GLYPH_COUNT];
     for (int i = 0; i < VN_GLYPH_COUNT; ++i)
     {
@@ -536,8 +609,7 @@ bool vn_TextBlit::DrawAt(vn_Object* object, float opacity, int view, SIZE* size,
     const float scale11 = scale._11, scale41 = scale._41;
     // Without a text matrix or an animation the scaled corners are the vertices.
     const bool placedOnly = !anim && std::memcmp(&matrix, &kIdentity, sizeof matrix) == 0;
-    float minX = 0, minY = 0, maxX = 0, maxY = 0;
-    bool anyCorner = false;
+    QuadBounds bounds;
     float penX = xs, penY = ys;
     for (unsigned char ch : text)
     {
@@ -551,23 +623,11 @@ bool vn_TextBlit::DrawAt(vn_Object* object, float opacity, int view, SIZE* size,
         const GlyphQuad& g = quads[ch - VN_GLYPH_FIRST];
         if (ch != ' ')
         {
-            // Corners 0..3: left bottom, left top, right bottom, right top; the two triangles'
-            // fifth and sixth vertices repeat the third and second.
             const float penLeft = X0 + penX, penTop = Y0 + penY;
             const float left = (penLeft - 0.5f) * scale11 + scale41;
             const float right = (penLeft + g.w - 0.5f) * scale11 + scale41;
             const float top = penTop - 0.5f, bottom = penTop + g.h - 0.5f;
-            const float lowX = std::min(left, right), highX = std::max(left, right);
-            const float lowY = std::min(top, bottom), highY = std::max(top, bottom);
-            if (!anyCorner)
-            {
-                minX = lowX, maxX = highX, minY = lowY, maxY = highY;
-                anyCorner = true;
-            }
-            minX = std::min(minX, lowX);
-            maxX = std::max(maxX, highX);
-            minY = std::min(minY, lowY);
-            maxY = std::max(maxY, highY);
+            bounds.Add(left, right, top, bottom);
             D3DXVECTOR3 corner[4] = {{left, bottom, 0}, {left, top, 0}, {right, bottom, 0}, {right, top, 0}};
             if (!placedOnly)
                 for (D3DXVECTOR3& p : corner)
@@ -576,27 +636,7 @@ bool vn_TextBlit::DrawAt(vn_Object* object, float opacity, int view, SIZE* size,
                     if (anim) TransformPoint(p, *anim, animAffine);
                 }
             if (caretX) *caretX = int(corner[2].x - VW * sizeX / 3.0f);
-            if (!measuring && out)
-            {
-                // Written from the corners held here: the buffer is never read back.
-                const vn_TextVertex v[4] = {
-                    {corner[0].x, corner[0].y, corner[0].z, 1.0f, vertexColour, g.u0, g.v1},
-                    {corner[1].x, corner[1].y, corner[1].z, 1.0f, vertexColour, g.u0, g.v0},
-                    {corner[2].x, corner[2].y, corner[2].z, 1.0f, vertexColour, g.u1, g.v1},
-                    {corner[3].x, corner[3].y, corner[3].z, 1.0f, vertexColour, g.u1, g.v0}};
-                vn_TextVertex* q = out + size_t(inBuffer) * 6;
-                q[0] = v[0];
-                q[1] = v[1];
-                q[2] = v[2];
-                q[3] = v[3];
-                q[4] = v[2];
-                q[5] = v[1];
-                if (++inBuffer == VN_TEXT_BATCH_GLYPHS)
-                {
-                    flush();
-                    lock();
-                }
-            }
+            if (!measuring && writer.Locked()) writer.Write(corner, vertexColour, g.u0, g.v0, g.u1, g.v1);
         }
         else if (caretX)
             *caretX = qk_TruncToInt32(double(*caretX) + g.advance);
@@ -604,14 +644,11 @@ bool vn_TextBlit::DrawAt(vn_Object* object, float opacity, int view, SIZE* size,
     }
     if (measuring)
     {
-        size->cx = anyCorner ? LONG(qk_TruncToInt32(double(maxX) - minX)) : 0;
-        size->cy = anyCorner ? LONG(qk_TruncToInt32(double(maxY) - minY)) : 0;
+        size->cx = bounds.any ? LONG(qk_TruncToInt32(double(bounds.maxX) - bounds.minX)) : 0;
+        size->cy = bounds.any ? LONG(qk_TruncToInt32(double(bounds.maxY) - bounds.minY)) : 0;
         return true;
     }
-    if (out)
-        flush();
-    else
-        vertexBuffer->Unlock();
+    writer.Finish();
     qk_ReportDXError(device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE), "TextBlit", 645);
     qk_ReportDXError(device->SetRenderState(D3DRS_ALPHATESTENABLE, FALSE), "TextBlit", 646);
     qk_ReportDXError(device->SetRenderState(D3DRS_ALPHAREF, 1), "TextBlit", 647);

@@ -103,6 +103,7 @@ struct vn_TextBlit : vn_KindData
 
 private:
     bool DrawAt(vn_Object* object, float opacity, int view, SIZE* size, int* caretX);
+    void ApplyTextStates(IDirect3DDevice9* device);
     HRESULT CreateAtlasFont(HDC dc, HFONT* font);
     HRESULT LayoutGlyphs(HDC dc, bool measureOnly);
     void TakeAtlas(const vn_GlyphAtlas& entry);
