@@ -497,6 +497,23 @@ struct GlyphQuad
     float u0, v0, u1, v1;
 };
 
+// Each glyph's quad: k pixels a texel across, heightScale down, the margins left out of the advance.
+void MeasureGlyphQuads(const vn_TextBlit& blit, float k, float heightScale, GlyphQuad* quads)
+{
+    for (int i = 0; i < VN_GLYPH_COUNT; ++i)
+    {
+        const vn_GlyphRect& g = blit.glyphs[i];
+        GlyphQuad& q = quads[i];
+        q.w = k * (g.right - g.left) * float(blit.atlasWidth);
+        q.h = heightScale * (g.bottom - g.top) * float(blit.atlasHeight);
+        q.advance = q.w - k * 2.0f * float(blit.glyphMargin);
+        q.u0 = g.left;
+        q.v0 = g.top;
+        q.u1 = g.right;
+        q.v1 = g.bottom;
+    }
+}
+
 // The bounds of the quads placed, for a measured size.
 struct QuadBounds
 {
@@ -593,18 +610,7 @@ bool vn_TextBlit::DrawAt(vn_Object* object, float opacity, int view, SIZE* size,
     if (!measuring) writer.Lock();
 
     GlyphQuad quads[VN_GLYPH_COUNT];
-    for (int i = 0; i < VN_GLYPH_COUNT; ++i)
-    {
-        const vn_GlyphRect& g = glyphs[i];
-        GlyphQuad& q = quads[i];
-        q.w = k * (g.right - g.left) * float(atlasWidth);
-        q.h = VH * sizeY / cell * (g.bottom - g.top) * float(atlasHeight);
-        q.advance = q.w - k * 2.0f * float(glyphMargin);
-        q.u0 = g.left;
-        q.v0 = g.top;
-        q.u1 = g.right;
-        q.v1 = g.bottom;
-    }
+    MeasureGlyphQuads(*this, k, VH * sizeY / cell, quads);
     // The aspect scale about (xs, ys) moves x only: x' = x * _11 + _41 (its y and z terms are 0).
     const float scale11 = scale._11, scale41 = scale._41;
     // Without a text matrix or an animation the scaled corners are the vertices.
