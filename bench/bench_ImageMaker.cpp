@@ -577,12 +577,14 @@ void BM_CellPatternReference(benchmark::State& state)
     state.SetItemsProcessed(int64_t(state.iterations()) * kSide * kSide);
 }
 
-// Argument: 0 the preset text, 1 the same formula respaced (evaluated by the formula Lisp).
+// Argument: 0 the preset text, 1 the same formula respaced (evaluated by the formula Lisp, which
+// compiles it), 2 the same value through a let (outside the compiled forms: the tree is walked).
 void BM_FormulaImage(benchmark::State& state)
 {
+    static const char* const kTexts[] = {"(sin (* x y))", "( sin ( * x y))", "(let ((p (* x y))) (sin p))"};
     vn_ImageLayerItem* item = nullptr;
     vn_ProcImage* img = OneItem(state.range(0) ? "FormulaLisp" : "FormulaPreset", 106, &item);
-    item->params.GetItem(2)->SetFromText(state.range(0) ? "( sin ( * x y))" : "(sin (* x y))", 1.0f);
+    item->params.GetItem(2)->SetFromText(kTexts[state.range(0)], 1.0f);
     RenderLoop(state, img);
 }
 
@@ -754,7 +756,7 @@ BENCHMARK(BM_Median)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MedianReference)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CellPattern)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CellPatternReference)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FormulaImage)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FormulaImage)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FormulaImageReference)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NoiseDisplace)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NoiseDisplaceReference)->Unit(benchmark::kMillisecond);

@@ -28,6 +28,7 @@ class pl_UiWindow;
 struct pl_UiFileChooser;
 class CChangeDisplayDlg;
 
+class CPlenwickApp;
 class CSceneMgr;
 class CImageMgr;
 class CTextureMaker;
@@ -195,6 +196,11 @@ public:
 
     // ---- Frame (MainAppFrame.cpp)
     bool RenderFrame();
+    // The steps of RenderFrame.
+    void AdvanceSceneClock(CPlenwickApp* app);
+    bool HandleHotKeys(CPlenwickApp* app);
+    bool DrawSwapChain(CPlenwickApp* app, UINT i, uint32_t lispAtStart, bool* stop);
+    void RunQueuedSceneChange();
     void UpdateStatsOverlay();
     void LogFrameStats();
     // The frame's figures into stats: the scene's counts, the physics step's milliseconds and the
@@ -407,6 +413,23 @@ private:
     uint32_t m_uiClock = 0;
     bool TryCreateDevice(bool windowed, int width, int height, D3DFORMAT format, int antiAliasing,
                          int adapter, int deviceType, D3DFORMAT depth, HRESULT* result);
+    // The steps of InitializeDXEnvironment: what the device is made with, and how one try ended.
+    struct DeviceChoice
+    {
+        bool window = false;
+        int width = 0, height = 0, colorBits = 0, antiAliasing = 0, adapter = 0, deviceType = 1;
+        int refreshRate = 0, dualHeadStereo = 0;
+    };
+    enum class DeviceAttempt
+    {
+        kCreated,
+        kRetry,
+        kFailed,
+    };
+    bool ReleaseDeviceForGroupChange(bool wantWindow, int deviceType);
+    DeviceAttempt TryDisplayMode(DeviceChoice& c);
+    DeviceAttempt CreateDeviceWithFallbacks(DeviceChoice& c, D3DFORMAT display, D3DFORMAT depth);
+    void AdoptDevice(const DeviceChoice& c, bool modeChange);
     void FireChangeRenderDevice();
     bool PresentOnce(bool* lost);
     void WaitForDeviceReset();

@@ -201,152 +201,182 @@ bool CMainApplication::InitializeDXEnvironment(int windowed, int width, int heig
     if (!app || !gv || !d3d) return false;
     app->CloseSplash();
     vn_Settings& s = qk_App().settings;
-    bool wantWindow = windowed < 0 ? s.windowed : windowed != 0;
+    DeviceChoice c;
+    c.window = windowed < 0 ? s.windowed : windowed != 0;
     if (deviceType <= 0) deviceType = gv->deviceType;
     if (app->softwareDevice) deviceType = 2;
     if (deviceType != 1 && deviceType != 2) deviceType = 1;
-    bool modeChange = false;
-    // Full screen on a machine of several displays drives them all as one adapter group; a
-    // window or another device type makes the device again.
-    const bool severalAdapters = d3d->GetAdapterCount() > 1;
-    if ((m_device && deviceType != gv->deviceType) ||
-        (!wantWindow && severalAdapters && !app->adapterGroup) ||
-        (wantWindow && severalAdapters && app->adapterGroup))
-    {
-        app->adapterGroup = !wantWindow && severalAdapters;
-        // The scene's meshes, buffers and effects live on the device: kept aside, made again below.
-        if (m_device)
-        {
-            if (scene) qk_ReleaseDeviceResources(scene);
-            ReleaseDevice();
-            modeChange = true;
-        }
-    }
+    c.deviceType = deviceType;
+    const bool modeChange = ReleaseDeviceForGroupChange(c.window, c.deviceType);
     delete backBufferImage;
     backBufferImage = nullptr;
     vn_LogMessage("Func Start: InitializeDXEnvironment");
     RememberPlacement();
 
-    if (colorBits < 0) colorBits = gv->colorBits;
-    if (antiAliasing < 0) antiAliasing = gv->antiAliasing;
-    if (adapter < 0) adapter = gv->adapter;
-    if (refreshRate < 0) refreshRate = gv->refreshRate;
-    if (dualHeadStereo < 0) dualHeadStereo = gv->dualHeadStereo ? 1 : 0;
-    if (wantWindow)
-        width = gv->windowWidth, height = gv->windowHeight;
-    else if (width < 0 || height < 0)
-        width = gv->fullScreenWidth, height = gv->fullScreenHeight;
+    c.colorBits = colorBits < 0 ? gv->colorBits : colorBits;
+    c.antiAliasing = antiAliasing < 0 ? gv->antiAliasing : antiAliasing;
+    c.adapter = adapter < 0 ? gv->adapter : adapter;
+    c.refreshRate = refreshRate < 0 ? gv->refreshRate : refreshRate;
+    c.dualHeadStereo = dualHeadStereo < 0 ? (gv->dualHeadStereo ? 1 : 0) : dualHeadStereo;
+    c.width = width, c.height = height;
+    if (c.window)
+        c.width = gv->windowWidth, c.height = gv->windowHeight;
+    else if (c.width < 0 || c.height < 0)
+        c.width = gv->fullScreenWidth, c.height = gv->fullScreenHeight;
     vn_LogMessage("Screen: %s   Width: %i   Height: %i   Color Bits: %i   AA: %i   Adapter: %i   Device: %s",
-                  wantWindow ? "Windowed" : "Fullscreen", width, height, colorBits, antiAliasing, adapter,
-                  deviceType == 1 ? "HAL" : "REF");
-    if (height <= 0 || width <= 0) return false;
+                  c.window ? "Windowed" : "Fullscreen", c.width, c.height, c.colorBits, c.antiAliasing,
+                  c.adapter, c.deviceType == 1 ? "HAL" : "REF");
+    if (c.height <= 0 || c.width <= 0) return false;
     const int adapters = int(d3d->GetAdapterCount());
-    adapter = std::clamp(adapter, 0, std::max(adapters - 1, 0));
+    c.adapter = std::clamp(c.adapter, 0, std::max(adapters - 1, 0));
 
     // Full screen shows the back buffer whole: the window takes its size first, so that a desktop
     // that cannot make it cover the screen (no window manager) still shows the whole picture.
-    if (m_window && !wantWindow) SDL_SetWindowSize(m_window, width, height);
-    D3DFORMAT display = D3DFMT_UNKNOWN;
+    if (m_window && !c.window) SDL_SetWindowSize(m_window, c.width, c.height);
     for (;;) // once more after a fallback changes the window mode or the device type
     {
-        D3DDISPLAYMODE desktop{};
-        d3d->GetAdapterDisplayMode(UINT(adapter), &desktop);
-        if (wantWindow && !IsWindowFormat(desktop.Format))
-        {
-            Tell("Can't use windowed mode with the current color setting.\nPlease change your desktop "
-                 "settings "
-                 "to a\n16- or 32-bit color mode and re-run.\n");
-            return false;
-        }
-        display = qk_FindDisplayModeFormat(adapter, wantWindow, width, height, colorBits);
-        if (!wantWindow)
-        {
-            if (display == D3DFMT_UNKNOWN) display = D3DFMT_R5G6B5;
-            if (!qk_IsDisplayModeSupported(adapter, width, height)) width = 640, height = 480;
-        }
-        else if (display == D3DFMT_UNKNOWN)
-            display = desktop.Format;
-
-        D3DFORMAT depth = ChooseDepthFormat(display, wantedDepthBits, wantedStencilBits);
-        if (depth == D3DFMT_UNKNOWN)
-        {
-            wantedStencilBits = 0;
-            depth = ChooseDepthFormat(display, wantedDepthBits, wantedStencilBits);
-        }
-        vn_LogMessage(wantedStencilBits > 0 && depth != D3DFMT_UNKNOWN ? "CAN do a Stencil Buffer"
-                                                                       : "CAN NOT do a Stencil Buffer");
-        const D3DDEVTYPE type = deviceType == 2 ? D3DDEVTYPE_REF : D3DDEVTYPE_HAL;
-        auto supported = [&](int level)
-        {
-            return level == 0 ||
-                   SUCCEEDED(d3d->CheckDeviceMultiSampleType(UINT(adapter), type, display, wantWindow,
-                                                             D3DMULTISAMPLE_TYPE(level), nullptr));
-        };
-        while (!supported(antiAliasing))
-            antiAliasing = antiAliasing <= 2 ? 0 : antiAliasing - 1;
-
-        bool created = false, restart = false;
-        while (!created && !restart)
-        {
-            HRESULT hr = D3D_OK;
-            created = TryCreateDevice(wantWindow, width, height, display, antiAliasing, adapter, deviceType,
-                                      depth, &hr);
-            if (created) break;
-            if (antiAliasing != 0)
-            {
-                antiAliasing = antiAliasing <= 2 ? 0 : antiAliasing - 1;
-                while (!supported(antiAliasing))
-                    antiAliasing = antiAliasing <= 2 ? 0 : antiAliasing - 1;
-                vn_LogMessage("Turning AA mode down to (%i)", antiAliasing);
-                continue;
-            }
-            if (wantWindow)
-            {
-                if (!Yes("Unable to create a rendering device to render to window.\nTry a lower desktop "
-                         "resolution and/or less desktop colors.\nWould you like to run this program in full "
-                         "screen mode?"))
-                    return false;
-                wantWindow = false;
-                width = gv->fullScreenWidth;
-                height = gv->fullScreenHeight;
-                restart = true;
-                break;
-            }
-            if (hr == D3DERR_OUTOFVIDEOMEMORY)
-            {
-                Tell(
-                    "Not enough memory to change to the selected video mode.\nTry a lower desktop resolution "
-                    "and/or less desktop colors.\n");
-                return false;
-            }
-            VN_MAINAPP_DXERR(hr);
-            if (deviceType == 2)
-            {
-                Tell(app->softwareDevice || gv->deviceType == 2
-                         ? "Software rendering failed, program must exit."
-                         : "Software rendering failed, program must exit.");
-                return false;
-            }
-            Tell(hr == D3DERR_DRIVERINTERNALERROR
-                     ? "Failed to create DirectX 3D Device, got an internal driver error.\nTry changing the "
-                       "number "
-                       "of colors of your windows settings,\ntry selecting another mode and/or make sure the "
-                       "drivers for\nyour video board is up-to-date."
-                     : "Failed to create DirectX 3D Device, for an unknown reason.\nTry changing the number "
-                       "of "
-                       "colors of your windows settings,\ntry selecting another mode and/or make sure the "
-                       "drivers "
-                       "for\nyour video board are up-to-date.");
-            if (!Yes("Will attempt to switch to software rendering,\nbut this will cause this program to run "
-                     "VERY "
-                     "SLOWLY.\nAre you SURE you want to try software?"))
-                return false;
-            deviceType = 2;
-            restart = true;
-        }
-        if (created) break;
+        const DeviceAttempt attempt = TryDisplayMode(c);
+        if (attempt == DeviceAttempt::kFailed) return false;
+        if (attempt == DeviceAttempt::kCreated) break;
     }
+    AdoptDevice(c, modeChange);
+    return true;
+}
 
+// Full screen on a machine of several displays drives them all as one adapter group; a window or
+// another device type makes the device again. True when the device went (the scene's device
+// resources kept aside, to be made again).
+bool CMainApplication::ReleaseDeviceForGroupChange(bool wantWindow, int deviceType)
+{
+    CPlenwickApp* app = qk_TheApp();
+    const bool severalAdapters = Direct3D()->GetAdapterCount() > 1;
+    if (!((m_device && deviceType != qk_GameVariables()->deviceType) ||
+          (!wantWindow && severalAdapters && !app->adapterGroup) ||
+          (wantWindow && severalAdapters && app->adapterGroup)))
+        return false;
+    app->adapterGroup = !wantWindow && severalAdapters;
+    // The scene's meshes, buffers and effects live on the device: kept aside, made again below.
+    if (!m_device) return false;
+    if (scene) qk_ReleaseDeviceResources(scene);
+    ReleaseDevice();
+    return true;
+}
+
+// The display and depth formats for the choice, then the device with its fallbacks.
+CMainApplication::DeviceAttempt CMainApplication::TryDisplayMode(DeviceChoice& c)
+{
+    IDirect3D9* d3d = Direct3D();
+    D3DDISPLAYMODE desktop{};
+    d3d->GetAdapterDisplayMode(UINT(c.adapter), &desktop);
+    if (c.window && !IsWindowFormat(desktop.Format))
+    {
+        Tell("Can't use windowed mode with the current color setting.\nPlease change your desktop "
+             "settings "
+             "to a\n16- or 32-bit color mode and re-run.\n");
+        return DeviceAttempt::kFailed;
+    }
+    D3DFORMAT display = qk_FindDisplayModeFormat(c.adapter, c.window, c.width, c.height, c.colorBits);
+    if (!c.window)
+    {
+        if (display == D3DFMT_UNKNOWN) display = D3DFMT_R5G6B5;
+        if (!qk_IsDisplayModeSupported(c.adapter, c.width, c.height)) c.width = 640, c.height = 480;
+    }
+    else if (display == D3DFMT_UNKNOWN)
+        display = desktop.Format;
+
+    D3DFORMAT depth = ChooseDepthFormat(display, wantedDepthBits, wantedStencilBits);
+    if (depth == D3DFMT_UNKNOWN)
+    {
+        wantedStencilBits = 0;
+        depth = ChooseDepthFormat(display, wantedDepthBits, wantedStencilBits);
+    }
+    vn_LogMessage(wantedStencilBits > 0 && depth != D3DFMT_UNKNOWN ? "CAN do a Stencil Buffer"
+                                                                   : "CAN NOT do a Stencil Buffer");
+    return CreateDeviceWithFallbacks(c, display, depth);
+}
+
+// Tries the device, turning antialiasing down first; then a window may go full screen, and a
+// hardware device may go to software, each with the user's agreement (kRetry: the mode again).
+CMainApplication::DeviceAttempt
+CMainApplication::CreateDeviceWithFallbacks(DeviceChoice& c, D3DFORMAT display, D3DFORMAT depth)
+{
+    CPlenwickApp* app = qk_TheApp();
+    CGameVariables* gv = qk_GameVariables();
+    IDirect3D9* d3d = Direct3D();
+    auto supported = [&](int level)
+    {
+        const D3DDEVTYPE type = c.deviceType == 2 ? D3DDEVTYPE_REF : D3DDEVTYPE_HAL;
+        return level == 0 ||
+               SUCCEEDED(d3d->CheckDeviceMultiSampleType(UINT(c.adapter), type, display, c.window,
+                                                         D3DMULTISAMPLE_TYPE(level), nullptr));
+    };
+    while (!supported(c.antiAliasing))
+        c.antiAliasing = c.antiAliasing <= 2 ? 0 : c.antiAliasing - 1;
+    for (;;)
+    {
+        HRESULT hr = D3D_OK;
+        if (TryCreateDevice(c.window, c.width, c.height, display, c.antiAliasing, c.adapter, c.deviceType,
+                            depth, &hr))
+            return DeviceAttempt::kCreated;
+        if (c.antiAliasing != 0)
+        {
+            c.antiAliasing = c.antiAliasing <= 2 ? 0 : c.antiAliasing - 1;
+            while (!supported(c.antiAliasing))
+                c.antiAliasing = c.antiAliasing <= 2 ? 0 : c.antiAliasing - 1;
+            vn_LogMessage("Turning AA mode down to (%i)", c.antiAliasing);
+            continue;
+        }
+        if (c.window)
+        {
+            if (!Yes("Unable to create a rendering device to render to window.\nTry a lower desktop "
+                     "resolution and/or less desktop colors.\nWould you like to run this program in full "
+                     "screen mode?"))
+                return DeviceAttempt::kFailed;
+            c.window = false;
+            c.width = gv->fullScreenWidth;
+            c.height = gv->fullScreenHeight;
+            return DeviceAttempt::kRetry;
+        }
+        if (hr == D3DERR_OUTOFVIDEOMEMORY)
+        {
+            Tell("Not enough memory to change to the selected video mode.\nTry a lower desktop resolution "
+                 "and/or less desktop colors.\n");
+            return DeviceAttempt::kFailed;
+        }
+        VN_MAINAPP_DXERR(hr);
+        if (c.deviceType == 2)
+        {
+            Tell(app->softwareDevice || gv->deviceType == 2
+                     ? "Software rendering failed, program must exit."
+                     : "Software rendering failed, program must exit.");
+            return DeviceAttempt::kFailed;
+        }
+        Tell(hr == D3DERR_DRIVERINTERNALERROR
+                 ? "Failed to create DirectX 3D Device, got an internal driver error.\nTry changing the "
+                   "number "
+                   "of colors of your windows settings,\ntry selecting another mode and/or make sure the "
+                   "drivers for\nyour video board is up-to-date."
+                 : "Failed to create DirectX 3D Device, for an unknown reason.\nTry changing the number "
+                   "of "
+                   "colors of your windows settings,\ntry selecting another mode and/or make sure the "
+                   "drivers "
+                   "for\nyour video board are up-to-date.");
+        if (!Yes("Will attempt to switch to software rendering,\nbut this will cause this program to run "
+                 "VERY "
+                 "SLOWLY.\nAre you SURE you want to try software?"))
+            return DeviceAttempt::kFailed;
+        c.deviceType = 2;
+        return DeviceAttempt::kRetry;
+    }
+}
+
+// The device made: its facts, the window it shows in, the choice kept, the images and scene
+// resources made again after a mode change, the first flip.
+void CMainApplication::AdoptDevice(const DeviceChoice& c, bool modeChange)
+{
+    CPlenwickApp* app = qk_TheApp();
+    CGameVariables* gv = qk_GameVariables();
+    vn_Settings& s = qk_App().settings;
     // The device exists: what it can do, and the window it shows in.
     vn_DeviceFacts& facts = qk_App().deviceFacts;
     facts.device = m_device;
@@ -368,23 +398,23 @@ bool CMainApplication::InitializeDXEnvironment(int windowed, int width, int heig
     {
         SDL_ShowWindow(m_window);
         // Back in a window (after full screen too): the window's place and the back buffer's size.
-        if (wantWindow)
+        if (c.window)
         {
-            SDL_SetWindowSize(m_window, width, height);
+            SDL_SetWindowSize(m_window, c.width, c.height);
             SDL_SetWindowPosition(m_window, s.windowX, s.windowY);
         }
     }
-    s.windowed = wantWindow;
-    if (wantWindow)
-        gv->windowWidth = width, gv->windowHeight = height;
+    s.windowed = c.window;
+    if (c.window)
+        gv->windowWidth = c.width, gv->windowHeight = c.height;
     else
-        gv->fullScreenWidth = width, gv->fullScreenHeight = height;
-    gv->colorBits = colorBits;
-    gv->antiAliasing = antiAliasing;
-    gv->adapter = adapter;
-    gv->deviceType = deviceType;
-    gv->refreshRate = refreshRate;
-    gv->dualHeadStereo = dualHeadStereo != 0;
+        gv->fullScreenWidth = c.width, gv->fullScreenHeight = c.height;
+    gv->colorBits = c.colorBits;
+    gv->antiAliasing = c.antiAliasing;
+    gv->adapter = c.adapter;
+    gv->deviceType = c.deviceType;
+    gv->refreshRate = c.refreshRate;
+    gv->dualHeadStereo = c.dualHeadStereo != 0;
     if (m_presentation.EnableAutoDepthStencil && (deviceDescription.find("SF:") == std::string::npos))
         deviceDescription += std::string("  SF: ") + DepthName(m_presentation.AutoDepthStencilFormat);
     vn_LogMessage("%s", deviceDescription.c_str());
@@ -409,7 +439,6 @@ bool CMainApplication::InitializeDXEnvironment(int windowed, int width, int heig
     sizeChanged = false;
     statsLogged = false;
     FireChangeRenderDevice();
-    return true;
 }
 
 void CMainApplication::FireChangeRenderDevice()

@@ -60,7 +60,75 @@ bool CMainApplication::RenderFrame()
     if (player.playState == VN_PLAY_STOPPED || !app) return true;
     app->buttonUpHoldBack = true;
     progressShown = false;
+    AdvanceSceneClock(app);
 
+    for (int& s : stats)
+        s = 0;
+    if (scene && player.playState == VN_PLAY_RUNNING &&
+        !(app->gameVariables && app->gameVariables->statsKeepMode == 2))
+        scene->ResetFrameStats();
+    const uint32_t lispAtStart = qk_ScriptEvaluations();
+    vn_PhaseScope events(VN_PHASE_EVENTS);
+    if (app->controls) app->controls->Poll(this);
+    if (qk_ScenePackageIsPopup() && app->controls)
+        for (uint8_t k : app->controls->m_KeyState)
+            if (k & 0x80)
+            {
+                app->RequestQuit();
+                break;
+            }
+
+    if (player.playState == VN_PLAY_RUNNING && !EditBoxActive() && !uiTextEntry && !displayDialog &&
+        app->controls && !HandleHotKeys(app))
+        return false;
+    if (player.playState == VN_PLAY_QUIT) return false;
+    if (player.playState != VN_PLAY_RUNNING) return true;
+
+    scene->SetRenderingIntoImage(false);
+    if (!app->clockPause)
+    {
+        FireSceneEvent(VN_EVENT_SCENE_LOOP, nullptr, nullptr);
+        plugIns.SceneLoop(int(frameDelta));
+    }
+    events.End();
+    if (!m_device) return false;
+    // The frame's physics step (its own clock decides whether one runs); "Phy" shows how long
+    // the last one took.
+    {
+        vn_PhaseScope physics(VN_PHASE_PHYSICS);
+        scene->StepPhysics();
+    }
+    if (scene->physics) stats[3] = scene->physics->lastStepMs;
+    vn_PhaseScope drawing(VN_PHASE_DRAWING);
+    imageMgr->UpdateRenderToImages(true);
+    const UINT chains = m_device->GetNumberOfSwapChains();
+    for (UINT i = 0; i < chains; ++i)
+    {
+        bool stop = false;
+        if (!DrawSwapChain(app, i, lispAtStart, &stop)) return false;
+        if (stop) break;
+    }
+    app->swapChainIndex = 0; // drawing outside the frame is the first head's
+    imageMgr->UpdateRenderToImages(false);
+    drawing.End();
+    if (!progressShown) Present();
+    RunQueuedSceneChange();
+    previousFrameTime = frameTime;
+    if (app->stepRequest)
+    {
+        app->stepRequest = false;
+        app->clockPause = true;
+    }
+    if (displayDialogPending)
+    {
+        displayDialogPending = false;
+        return ShowDisplayDialog();
+    }
+    return true;
+}
+
+void CMainApplication::AdvanceSceneClock(CPlenwickApp* app)
+{
     // The scene clock: paused time is left out, and a stall moves nothing. A step request runs
     // its frame with the real step.
     if (app->stepRequest) app->clockPause = false;
@@ -91,140 +159,111 @@ bool CMainApplication::RenderFrame()
             app->LeavePumpingWait();
         }
     }
+}
 
-    for (int& s : stats)
-        s = 0;
-    if (scene && player.playState == VN_PLAY_RUNNING &&
-        !(app->gameVariables && app->gameVariables->statsKeepMode == 2))
-        scene->ResetFrameStats();
-    const uint32_t lispAtStart = qk_ScriptEvaluations();
-    vn_PhaseScope events(VN_PHASE_EVENTS);
-    if (app->controls) app->controls->Poll(this);
-    if (qk_ScenePackageIsPopup() && app->controls)
-        for (uint8_t k : app->controls->m_KeyState)
-            if (k & 0x80)
-            {
-                app->RequestQuit();
-                break;
-            }
-
-    if (player.playState == VN_PLAY_RUNNING && !EditBoxActive() && !uiTextEntry && !displayDialog &&
-        app->controls)
+// The hot keys (one a press: the latch holds until every key is up), the camera-view keys of an
+// adapter group and the keyboard navigation; false when the device could not be made again.
+bool CMainApplication::HandleHotKeys(CPlenwickApp* app)
+{
+    CControls& c = *app->controls;
+    bool matched = true;
+    const bool act = c.m_HotKeyLatch == 0;
+    if (c.IsKeyDown(kKeyEscape) && app->switches.exitOnEscapeKey &&
+        (!app->options.embedded || !qk_App().settings.windowed))
     {
-        CControls& c = *app->controls;
-        bool matched = true;
-        const bool act = c.m_HotKeyLatch == 0;
-        if (c.IsKeyDown(kKeyEscape) && app->switches.exitOnEscapeKey &&
-            (!app->options.embedded || !qk_App().settings.windowed))
-        {
-            if (act) vn_ExitScene();
-        }
-        else if (c.IsKeyDown(kKeyX))
-        {
-            if (act) mouseLook = !mouseLook;
-        }
-        else if (c.IsKeyDown(kKeyF2) && app->switches.statOnF2Key)
-        {
-            if (act && app->gameVariables)
-                app->gameVariables->statsOverlay = !app->gameVariables->statsOverlay;
-        }
-        else if (c.IsKeyDown(kKeyF3) && app->switches.modeOnF3Key)
-        {
-            if (act)
-            {
-                if (!InitializeDXEnvironment(qk_App().settings.windowed ? 0 : 1, -1, -1, -1, -1, -1, -1, -1,
-                                             -1))
-                    return false;
-                mouseLook = false;
-            }
-        }
-        else if (c.IsKeyDown(kKeyF4) && app->switches.modeDlgOnF4Key)
-        {
-            // Shown at the frame's end, once this frame is out.
-            if (act && !displayDialog) displayDialogPending = true;
-        }
-        else if (c.IsKeyDown(kKeyF9) && c.IsKeyDown(kKeyF10))
-        {
-            if (act) scene->ToggleStrafeNavigation();
-        }
-        else
-            matched = false;
-        c.m_HotKeyLatch = matched ? 1 : 0;
-        if (app->adapterGroup) CameraViewKeys();
-        KeyboardNavigation();
+        if (act) vn_ExitScene();
     }
-    if (player.playState == VN_PLAY_QUIT) return false;
-    if (player.playState != VN_PLAY_RUNNING) return true;
+    else if (c.IsKeyDown(kKeyX))
+    {
+        if (act) mouseLook = !mouseLook;
+    }
+    else if (c.IsKeyDown(kKeyF2) && app->switches.statOnF2Key)
+    {
+        if (act && app->gameVariables) app->gameVariables->statsOverlay = !app->gameVariables->statsOverlay;
+    }
+    else if (c.IsKeyDown(kKeyF3) && app->switches.modeOnF3Key)
+    {
+        if (act)
+        {
+            if (!InitializeDXEnvironment(qk_App().settings.windowed ? 0 : 1, -1, -1, -1, -1, -1, -1, -1, -1))
+                return false;
+            mouseLook = false;
+        }
+    }
+    else if (c.IsKeyDown(kKeyF4) && app->switches.modeDlgOnF4Key)
+    {
+        // Shown at the frame's end, once this frame is out.
+        if (act && !displayDialog) displayDialogPending = true;
+    }
+    else if (c.IsKeyDown(kKeyF9) && c.IsKeyDown(kKeyF10))
+    {
+        if (act) scene->ToggleStrafeNavigation();
+    }
+    else
+        matched = false;
+    c.m_HotKeyLatch = matched ? 1 : 0;
+    if (app->adapterGroup) CameraViewKeys();
+    KeyboardNavigation();
+    return true;
+}
 
-    scene->SetRenderingIntoImage(false);
+// Draws swap chain i: the scene's view (or the test pattern), the cursor, the pre-flip event,
+// the status and statistics and, on the first head, the dialogs. stop: the loading progress took
+// the frame.
+bool CMainApplication::DrawSwapChain(CPlenwickApp* app, UINT i, uint32_t lispAtStart, bool* stop)
+{
+    VN_ComPtr<IDirect3DSurface9> back;
+    HRESULT hr = m_device->GetBackBuffer(i, 0, D3DBACKBUFFER_TYPE_MONO, back.Out());
+    if (VN_MAINAPP_DXERR(hr)) return false;
+    hr = m_device->SetRenderTarget(0, back.Get());
+    if (VN_MAINAPP_DXERR(hr)) return false;
+    app->swapChainIndex = int(i);
+    BeginScene();
+    const DWORD clear = D3DCLEAR_TARGET | (m_presentation.EnableAutoDepthStencil ? D3DCLEAR_ZBUFFER : 0);
+    if (app->ownCameraView && app->ownCameraView->testPattern != VN_PATTERN_NONE)
+    {
+        m_device->Clear(0, nullptr, clear, 0, 1.0f, 0);
+        if (app->ownCameraView->testPattern == VN_PATTERN_GRID) DrawTestPattern(int(i));
+    }
+    else
+    {
+        // A view clears to black before the scene draws into it; the depth buffer only when
+        // there is something to draw.
+        const bool drawn = !scene->Objects().empty();
+        m_device->Clear(0, nullptr, drawn ? clear : D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+        if (drawn)
+        {
+            scene->SetupViewTransforms(scene->currentView);
+            scene->ApplyViewRenderStates(scene->currentView);
+            scene->RenderView(scene->currentView, false);
+        }
+        DrawInventoryView();
+    }
+    if (progressShown)
+    {
+        *stop = true;
+        return true;
+    }
+    // A screen-saver package shows no cursor object.
+    if (scene->cursorObject && !qk_ScenePackageIsPopup()) scene->DrawCursorObject();
     if (!app->clockPause)
     {
-        FireSceneEvent(VN_EVENT_SCENE_LOOP, nullptr, nullptr);
-        plugIns.SceneLoop(int(frameDelta));
+        vn_PhaseScope preFlip(VN_PHASE_EVENTS);
+        FireSceneEvent(VN_EVENT_SCENE_PRE_FLIP, nullptr, nullptr);
+        plugIns.ScenePreFlip();
     }
-    events.End();
-    if (!m_device) return false;
-    // The frame's physics step (its own clock decides whether one runs); "Phy" shows how long
-    // the last one took.
-    {
-        vn_PhaseScope physics(VN_PHASE_PHYSICS);
-        scene->StepPhysics();
-    }
-    if (scene->physics) stats[3] = scene->physics->lastStepMs;
-    vn_PhaseScope drawing(VN_PHASE_DRAWING);
-    imageMgr->UpdateRenderToImages(true);
+    DrawStatusText();
+    CollectFrameStats(lispAtStart);
+    if (app->gameVariables && app->gameVariables->statsOverlay) UpdateStatsOverlay();
+    if (!statsLogged) LogFrameStats();
+    if (i == 0) DrawDialogs();
+    EndScene();
+    return true;
+}
 
-    const UINT chains = m_device->GetNumberOfSwapChains();
-    for (UINT i = 0; i < chains; ++i)
-    {
-        VN_ComPtr<IDirect3DSurface9> back;
-        HRESULT hr = m_device->GetBackBuffer(i, 0, D3DBACKBUFFER_TYPE_MONO, back.Out());
-        if (VN_MAINAPP_DXERR(hr)) return false;
-        hr = m_device->SetRenderTarget(0, back.Get());
-        if (VN_MAINAPP_DXERR(hr)) return false;
-        app->swapChainIndex = int(i);
-        BeginScene();
-        const DWORD clear = D3DCLEAR_TARGET | (m_presentation.EnableAutoDepthStencil ? D3DCLEAR_ZBUFFER : 0);
-        if (app->ownCameraView && app->ownCameraView->testPattern != VN_PATTERN_NONE)
-        {
-            m_device->Clear(0, nullptr, clear, 0, 1.0f, 0);
-            if (app->ownCameraView->testPattern == VN_PATTERN_GRID) DrawTestPattern(int(i));
-        }
-        else
-        {
-            // A view clears to black before the scene draws into it; the depth buffer only when
-            // there is something to draw.
-            const bool drawn = !scene->Objects().empty();
-            m_device->Clear(0, nullptr, drawn ? clear : D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
-            if (drawn)
-            {
-                scene->SetupViewTransforms(scene->currentView);
-                scene->ApplyViewRenderStates(scene->currentView);
-                scene->RenderView(scene->currentView, false);
-            }
-            DrawInventoryView();
-        }
-        if (progressShown) break;
-        // A screen-saver package shows no cursor object.
-        if (scene->cursorObject && !qk_ScenePackageIsPopup()) scene->DrawCursorObject();
-        if (!app->clockPause)
-        {
-            vn_PhaseScope preFlip(VN_PHASE_EVENTS);
-            FireSceneEvent(VN_EVENT_SCENE_PRE_FLIP, nullptr, nullptr);
-            plugIns.ScenePreFlip();
-        }
-        DrawStatusText();
-        CollectFrameStats(lispAtStart);
-        if (app->gameVariables && app->gameVariables->statsOverlay) UpdateStatsOverlay();
-        if (!statsLogged) LogFrameStats();
-        if (i == 0) DrawDialogs();
-        EndScene();
-    }
-    app->swapChainIndex = 0; // drawing outside the frame is the first head's
-    imageMgr->UpdateRenderToImages(false);
-    drawing.End();
-    if (!progressShown) Present();
-
+// A restart or a scene change queued during the frame.
+void CMainApplication::RunQueuedSceneChange()
+{
     if (restartQueued)
     {
         restartQueued = false;
@@ -239,18 +278,6 @@ bool CMainApplication::RenderFrame()
         lastPicked = 0;
         if (scene->LoadScene(name.c_str(), false)) StartScene();
     }
-    previousFrameTime = frameTime;
-    if (app->stepRequest)
-    {
-        app->stepRequest = false;
-        app->clockPause = true;
-    }
-    if (displayDialogPending)
-    {
-        displayDialogPending = false;
-        return ShowDisplayDialog();
-    }
-    return true;
 }
 
 void CMainApplication::DrawInventoryView()

@@ -323,210 +323,235 @@ std::string ReceivedFileName(const std::string& given)
 }
 } // namespace
 
+// The network messages by kind: a player joining or leaving, chat, data for the scripts and
+// plug-ins, the host moving or the session ending, host Lisp, a scene transfer in three parts, an
+// activation, and the guarded group (scene records, camera states and views).
 void CPlenwickApp::HandleNetworkMessage(MSG& msg)
 {
-    CMainApplication* window = qk_PlayerWindow();
     const vn_NetPayload* first = Payload(msg.wParam);
     const std::string sender = TextOf(uintptr_t(msg.lParam));
-    const bool fromHost = first && (first->flags & kFromSessionHost);
     switch (msg.message)
     {
     case kMsgNetPlayerJoined:
-    case kMsgNetPlayerLeft:
-    {
-        const bool joined = msg.message == kMsgNetPlayerJoined;
-        if (webConnect)
-        {
-            // Who joins and from where (the session carries no password: the user sees it here).
-            const std::string from = first ? first->Text() : std::string();
-            webConnect->AddChatLine(sender, !joined        ? "[DISCONNECTED]"
-                                            : from.empty() ? "[CONNECTED]"
-                                                           : "[CONNECTED from " + from + "]");
-            if (joined && internet) internet->StartSceneTransfer(sender.c_str());
-        }
-        // The stored camera views of a joining player go to it from here alone, once.
-        if (joined && internet && internet->cameraViews)
-            for (const vn_CameraView& view : *internet->cameraViews)
-                if (pl_CompareNoCase(view.name, sender.c_str()) == 0)
-                    internet->SendNetMessage(VN_NET_CAMERA_VIEW, &view, sizeof view, sender.c_str(), true);
-        if (!window) break;
-        const int event = joined ? VN_EVENT_NET_PLAYER_CONNECT : VN_EVENT_NET_PLAYER_DISCONNECT;
-        if (window->HasEventCode(event))
-        {
-            qk_SetScriptString("vPlayerName", sender.c_str());
-            window->FireSceneEvent(event, nullptr, nullptr);
-        }
-        if (joined)
-            window->plugIns.NetworkPlayerConnect(sender.c_str());
-        else
-            window->plugIns.NetworkPlayerDisconnect(sender.c_str());
-        break;
-    }
-    case kMsgNetChat:
-        if (webConnect) webConnect->AddChatLine(sender, TextOf(msg.wParam));
-        if (!window) break;
-        if (window->HasEventCode(VN_EVENT_NET_CHAT_MESSAGE))
-        {
-            qk_SetScriptString("vPlayerName", sender.c_str());
-            qk_SetScriptString("vChatString", TextOf(msg.wParam).c_str());
-            window->FireSceneEvent(VN_EVENT_NET_CHAT_MESSAGE, nullptr, nullptr);
-        }
-        window->plugIns.NetworkChatMessage(sender.c_str(), TextOf(msg.wParam).c_str());
-        break;
-    case kMsgNetData:
-    {
-        if (!window || !first) break;
-        // The block: n, then n bytes (the message id and n - 4 data bytes).
-        const size_t held = first->bytes.size();
-        const uint32_t n = held >= 4 ? pl_Le32(first->bytes.data()) : 0;
-        if (held < 8 || n < 4 || n > held - 4)
-        {
-            vn_LogMessage(
-                "Network data message from (%s) dropped: its length (%u) does not fit its %zu bytes",
-                sender.c_str(), n, held);
-            break;
-        }
-        const int32_t id = int32_t(pl_Le32(first->bytes.data() + 4));
-        std::vector<uint8_t> data(first->bytes.begin() + 8, first->bytes.begin() + 4 + n);
-        if (window->HasEventCode(VN_EVENT_NET_DATA_MESSAGE))
-        {
-            const auto zero = std::find(data.begin(), data.end(), uint8_t(0));
-            qk_SetScriptString("vPlayerName", sender.c_str());
-            qk_SetScriptString("vNetData", std::string(data.begin(), zero).c_str());
-            qk_SetScriptInt("vMessageID", id);
-            window->FireSceneEvent(VN_EVENT_NET_DATA_MESSAGE, nullptr, nullptr);
-        }
-        window->plugIns.NetworkDataMessage(sender.c_str(), id, data.data(), int(data.size()));
-        break;
-    }
+    case kMsgNetPlayerLeft: OnNetPlayerJoinedOrLeft(msg.message == kMsgNetPlayerJoined, first, sender); break;
+    case kMsgNetChat: OnNetChat(TextOf(msg.wParam), sender); break;
+    case kMsgNetData: OnNetData(first, sender); break;
     case kMsgNetHostMigrated:
-    case kMsgNetSessionLost:
-    {
-        const bool migrated = msg.message == kMsgNetHostMigrated;
-        // A transfer the lost session cut off leaves no half-written file behind.
-        if (!migrated) DropReceivedPart(receiveFile, receiveFileName);
-        // A player joined to a fixed host seeks it again every 5 seconds.
-        if (!migrated && options.joinHost && window && window->Window())
-        {
-            options.reconnectPending = true;
-            SetTimer(window->Window(), kTimerReconnect, 5000, nullptr);
-        }
-        if (!window) break;
-        const int event = migrated ? VN_EVENT_NET_HOST_MIGRATED : VN_EVENT_NET_SESSION_LOST;
-        if (window->HasEventCode(event)) window->FireSceneEvent(event, nullptr, nullptr);
-        if (migrated)
-            window->plugIns.NetworkHostMigrated();
-        else
-            window->plugIns.NetworkSessionLost();
-        break;
+    case kMsgNetSessionLost: OnNetSessionChange(msg.message == kMsgNetHostMigrated); break;
+    case kMsgNetLisp: OnNetLisp(first, sender); break;
+    case kMsgNetSceneName: OnNetSceneName(TextOf(msg.wParam)); break;
+    case kMsgNetSceneChunk: OnNetSceneChunk(first, sender); break;
+    case kMsgNetSceneEnd: OnNetSceneEnd(); break;
+    case kMsgNetActivation: OnNetActivation(first); break;
+    default: OnNetGuarded(msg.message, first, sender); break;
     }
-    case kMsgNetLisp:
-        // Code from the network runs only when the session host sent it and the user agreed to
-        // the open scene's code; this player's own Lisp sent to all comes back and runs.
-        if (!first || !(first->flags & kFromThisPlayer))
-        {
-            const char* why =
-                !fromHost ? "not sent by the session host"
-                          : (SceneCodeAgreed() ? nullptr : "the user did not agree to this scene's code");
-            if (why)
-            {
-                RefusePeerCode(internet, sender, "Lisp text", why);
-                break;
-            }
-        }
-        qk_EvaluateScript(reinterpret_cast<const char*>(first->bytes.data()), uint32_t(first->bytes.size()),
-                          "Server API Command");
-        break;
-    case kMsgNetSceneName:
+}
+
+void CPlenwickApp::OnNetPlayerJoinedOrLeft(bool joined, const vn_NetPayload* first, const std::string& sender)
+{
+    CMainApplication* window = qk_PlayerWindow();
+    if (webConnect)
     {
-        // A transfer that a new one replaces leaves no half-written file behind.
-        DropReceivedPart(receiveFile, receiveFileName);
-        const std::string name = ReceivedFileName(TextOf(msg.wParam));
-        const std::string& folder = qk_RunFolder();
-        if (name.empty() || folder.empty())
-        {
-            vn_LogMessage("Received scene name (%s) refused", TextOf(msg.wParam).c_str());
-            break;
-        }
-        const std::string path = folder + name;
-        const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd < 0 || !(receiveFile = fdopen(fd, "wb")))
-        {
-            if (fd >= 0) close(fd);
-            vn_LogMessage("Received scene (%s) could not be created", path.c_str());
-            break;
-        }
-        receiveFileName = path;
-        if (webConnect)
-        {
-            const std::string given = TextOf(msg.wParam);
-            webConnect->AddStatusLine("[Receiving scene (" + given.substr(given.find_last_of('\\') + 1) +
-                                      ") from host, please wait...]");
-        }
-        break;
+        // Who joins and from where (the session carries no password: the user sees it here).
+        const std::string from = first ? first->Text() : std::string();
+        webConnect->AddChatLine(sender, !joined        ? "[DISCONNECTED]"
+                                        : from.empty() ? "[CONNECTED]"
+                                                       : "[CONNECTED from " + from + "]");
+        if (joined && internet) internet->StartSceneTransfer(sender.c_str());
     }
-    case kMsgNetSceneChunk:
+    // The stored camera views of a joining player go to it from here alone, once.
+    if (joined && internet && internet->cameraViews)
+        for (const vn_CameraView& view : *internet->cameraViews)
+            if (pl_CompareNoCase(view.name, sender.c_str()) == 0)
+                internet->SendNetMessage(VN_NET_CAMERA_VIEW, &view, sizeof view, sender.c_str(), true);
+    if (!window) return;
+    const int event = joined ? VN_EVENT_NET_PLAYER_CONNECT : VN_EVENT_NET_PLAYER_DISCONNECT;
+    if (window->HasEventCode(event))
     {
-        if (!receiveFile || receiveFileName.empty() || !first) break;
-        const size_t held = first->bytes.size();
-        const uint32_t n = held >= 4 ? pl_Le32(first->bytes.data()) : 0;
-        if (held < 4 || n > held - 4)
-        {
-            vn_LogMessage("Scene chunk from (%s) dropped: its length (%u) is past its %zu bytes",
-                          sender.c_str(), n, held);
-            break;
-        }
-        if (fwrite(first->bytes.data() + 4, 1, n, receiveFile) != n)
-        {
-            fclose(receiveFile);
-            receiveFile = nullptr;
-            receiveFileName.clear();
-        }
-        break;
+        qk_SetScriptString("vPlayerName", sender.c_str());
+        window->FireSceneEvent(event, nullptr, nullptr);
     }
-    case kMsgNetSceneEnd:
-        if (!receiveFile || receiveFileName.empty()) break;
+    if (joined)
+        window->plugIns.NetworkPlayerConnect(sender.c_str());
+    else
+        window->plugIns.NetworkPlayerDisconnect(sender.c_str());
+}
+
+void CPlenwickApp::OnNetChat(const std::string& text, const std::string& sender)
+{
+    CMainApplication* window = qk_PlayerWindow();
+    if (webConnect) webConnect->AddChatLine(sender, text);
+    if (!window) return;
+    if (window->HasEventCode(VN_EVENT_NET_CHAT_MESSAGE))
+    {
+        qk_SetScriptString("vPlayerName", sender.c_str());
+        qk_SetScriptString("vChatString", text.c_str());
+        window->FireSceneEvent(VN_EVENT_NET_CHAT_MESSAGE, nullptr, nullptr);
+    }
+    window->plugIns.NetworkChatMessage(sender.c_str(), text.c_str());
+}
+
+void CPlenwickApp::OnNetData(const vn_NetPayload* first, const std::string& sender)
+{
+    CMainApplication* window = qk_PlayerWindow();
+    if (!window || !first) return;
+    // The block: n, then n bytes (the message id and n - 4 data bytes).
+    const size_t held = first->bytes.size();
+    const uint32_t n = held >= 4 ? pl_Le32(first->bytes.data()) : 0;
+    if (held < 8 || n < 4 || n > held - 4)
+    {
+        vn_LogMessage("Network data message from (%s) dropped: its length (%u) does not fit its %zu bytes",
+                      sender.c_str(), n, held);
+        return;
+    }
+    const int32_t id = int32_t(pl_Le32(first->bytes.data() + 4));
+    std::vector<uint8_t> data(first->bytes.begin() + 8, first->bytes.begin() + 4 + n);
+    if (window->HasEventCode(VN_EVENT_NET_DATA_MESSAGE))
+    {
+        const auto zero = std::find(data.begin(), data.end(), uint8_t(0));
+        qk_SetScriptString("vPlayerName", sender.c_str());
+        qk_SetScriptString("vNetData", std::string(data.begin(), zero).c_str());
+        qk_SetScriptInt("vMessageID", id);
+        window->FireSceneEvent(VN_EVENT_NET_DATA_MESSAGE, nullptr, nullptr);
+    }
+    window->plugIns.NetworkDataMessage(sender.c_str(), id, data.data(), int(data.size()));
+}
+
+void CPlenwickApp::OnNetSessionChange(bool migrated)
+{
+    CMainApplication* window = qk_PlayerWindow();
+    // A transfer the lost session cut off leaves no half-written file behind.
+    if (!migrated) DropReceivedPart(receiveFile, receiveFileName);
+    // A player joined to a fixed host seeks it again every 5 seconds.
+    if (!migrated && options.joinHost && window && window->Window())
+    {
+        options.reconnectPending = true;
+        SetTimer(window->Window(), kTimerReconnect, 5000, nullptr);
+    }
+    if (!window) return;
+    const int event = migrated ? VN_EVENT_NET_HOST_MIGRATED : VN_EVENT_NET_SESSION_LOST;
+    if (window->HasEventCode(event)) window->FireSceneEvent(event, nullptr, nullptr);
+    if (migrated)
+        window->plugIns.NetworkHostMigrated();
+    else
+        window->plugIns.NetworkSessionLost();
+}
+
+// Code from the network runs only when the session host sent it and the user agreed to the open
+// scene's code; this player's own Lisp sent to all comes back and runs.
+void CPlenwickApp::OnNetLisp(const vn_NetPayload* first, const std::string& sender)
+{
+    const bool fromHost = first && (first->flags & kFromSessionHost);
+    if (!first || !(first->flags & kFromThisPlayer))
+    {
+        const char* why = !fromHost
+                              ? "not sent by the session host"
+                              : (SceneCodeAgreed() ? nullptr : "the user did not agree to this scene's code");
+        if (why)
+        {
+            RefusePeerCode(internet, sender, "Lisp text", why);
+            return;
+        }
+    }
+    qk_EvaluateScript(reinterpret_cast<const char*>(first->bytes.data()), uint32_t(first->bytes.size()),
+                      "Server API Command");
+}
+
+// A scene transfer begins: a new file of the private folder, never one that exists.
+void CPlenwickApp::OnNetSceneName(const std::string& given)
+{
+    // A transfer that a new one replaces leaves no half-written file behind.
+    DropReceivedPart(receiveFile, receiveFileName);
+    const std::string name = ReceivedFileName(given);
+    const std::string& folder = qk_RunFolder();
+    if (name.empty() || folder.empty())
+    {
+        vn_LogMessage("Received scene name (%s) refused", given.c_str());
+        return;
+    }
+    const std::string path = folder + name;
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0 || !(receiveFile = fdopen(fd, "wb")))
+    {
+        if (fd >= 0) close(fd);
+        vn_LogMessage("Received scene (%s) could not be created", path.c_str());
+        return;
+    }
+    receiveFileName = path;
+    if (webConnect)
+        webConnect->AddStatusLine("[Receiving scene (" + given.substr(given.find_last_of('\\') + 1) +
+                                  ") from host, please wait...]");
+}
+
+void CPlenwickApp::OnNetSceneChunk(const vn_NetPayload* first, const std::string& sender)
+{
+    if (!receiveFile || receiveFileName.empty() || !first) return;
+    const size_t held = first->bytes.size();
+    const uint32_t n = held >= 4 ? pl_Le32(first->bytes.data()) : 0;
+    if (held < 4 || n > held - 4)
+    {
+        vn_LogMessage("Scene chunk from (%s) dropped: its length (%u) is past its %zu bytes", sender.c_str(),
+                      n, held);
+        return;
+    }
+    if (fwrite(first->bytes.data() + 4, 1, n, receiveFile) != n)
+    {
         fclose(receiveFile);
         receiveFile = nullptr;
-        vn_LogMessage("Scene received from host (%s): SHA-256 %s", receiveFileName.c_str(),
-                      qk_FileSha256(receiveFileName.c_str()).c_str());
-        if (webConnect)
-            webConnect->AddStatusLine("[Opening scene (" +
-                                      receiveFileName.substr(receiveFileName.rfind('/') + 1) +
-                                      ") from host, please wait...]");
-        // The opening asks the code question of the received package as of any other.
-        RequestLoadScene(receiveFileName.c_str());
         receiveFileName.clear();
-        break;
-    case kMsgNetActivation:
-        // Only the session host's activations are applied (a joined player never sends any).
-        if (fromHost && first && window && window->scene)
-            qk_BehaviourHooks().ApplyNetActivation(window->scene, first->bytes.data(), first->bytes.size());
-        break;
-    default:
-        // The guarded group: camera states and views, byte arrays, scene records, texts.
-        if (networkBusy) break;
-        networkBusy = true;
-        if (msg.message == kMsgNetSceneRecords)
-        {
-            // Records that carry a Lisp block are code: read only with the user's agreement.
-            if (!fromHost)
-                RefusePeerCode(internet, sender, "Scene records", "not sent by the session host");
-            else if (first && window &&
-                     !qk_ReadPeerSceneRecords(window->scene, first->bytes.data(), first->bytes.size(),
-                                              SceneCodeAgreed()))
-                RefusePeerCode(internet, sender, "Scene records",
-                               "the user did not agree to this scene's code");
-        }
-        else if (msg.message == kMsgNetCameraState && first && switches.netRecvViewChange && window)
-            qk_ApplyCameraState(window->scene, ownCameraView.get(), first->bytes.data(), first->bytes.size());
-        else if ((msg.message == kMsgNetCameraView || msg.message == kMsgNetCameraViewToo) && first &&
-                 first->bytes.size() == sizeof(vn_CameraView))
-        {
-            if (!ownCameraView) ownCameraView = std::make_unique<vn_CameraView>();
-            ownCameraView->FromBytes(first->bytes.data());
-        }
-        networkBusy = false;
-        break;
     }
+}
+
+void CPlenwickApp::OnNetSceneEnd()
+{
+    if (!receiveFile || receiveFileName.empty()) return;
+    fclose(receiveFile);
+    receiveFile = nullptr;
+    vn_LogMessage("Scene received from host (%s): SHA-256 %s", receiveFileName.c_str(),
+                  qk_FileSha256(receiveFileName.c_str()).c_str());
+    if (webConnect)
+        webConnect->AddStatusLine("[Opening scene (" +
+                                  receiveFileName.substr(receiveFileName.rfind('/') + 1) +
+                                  ") from host, please wait...]");
+    // The opening asks the code question of the received package as of any other.
+    RequestLoadScene(receiveFileName.c_str());
+    receiveFileName.clear();
+}
+
+// Only the session host's activations are applied (a joined player never sends any).
+void CPlenwickApp::OnNetActivation(const vn_NetPayload* first)
+{
+    CMainApplication* window = qk_PlayerWindow();
+    const bool fromHost = first && (first->flags & kFromSessionHost);
+    if (fromHost && first && window && window->scene)
+        qk_BehaviourHooks().ApplyNetActivation(window->scene, first->bytes.data(), first->bytes.size());
+}
+
+// The guarded group: camera states and views, byte arrays, scene records, texts; none is handled
+// inside another.
+void CPlenwickApp::OnNetGuarded(UINT message, const vn_NetPayload* first, const std::string& sender)
+{
+    CMainApplication* window = qk_PlayerWindow();
+    const bool fromHost = first && (first->flags & kFromSessionHost);
+    if (networkBusy) return;
+    networkBusy = true;
+    if (message == kMsgNetSceneRecords)
+    {
+        // Records that carry a Lisp block are code: read only with the user's agreement.
+        if (!fromHost)
+            RefusePeerCode(internet, sender, "Scene records", "not sent by the session host");
+        else if (first && window &&
+                 !qk_ReadPeerSceneRecords(window->scene, first->bytes.data(), first->bytes.size(),
+                                          SceneCodeAgreed()))
+            RefusePeerCode(internet, sender, "Scene records", "the user did not agree to this scene's code");
+    }
+    else if (message == kMsgNetCameraState && first && switches.netRecvViewChange && window)
+        qk_ApplyCameraState(window->scene, ownCameraView.get(), first->bytes.data(), first->bytes.size());
+    else if ((message == kMsgNetCameraView || message == kMsgNetCameraViewToo) && first &&
+             first->bytes.size() == sizeof(vn_CameraView))
+    {
+        if (!ownCameraView) ownCameraView = std::make_unique<vn_CameraView>();
+        ownCameraView->FromBytes(first->bytes.data());
+    }
+    networkBusy = false;
 }

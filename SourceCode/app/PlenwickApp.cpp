@@ -293,16 +293,7 @@ int CPlenwickApp::InitInstance()
         cfgContext.embedded = false;
     }
     FindAppendedScene();
-    // The splash, on a desktop only: a user file's package shows it only when it asks for it.
-    bool splashPlanned = qk_HasDesktop();
-    if (splashPlanned && !userFile.empty())
-    {
-        CPackage probe;
-        splashPlanned = probe.Open(userFile.c_str(), false) && (probe.packageFlags & VN_PACKAGE_SPLASH) != 0;
-        probe.Close();
-    }
-    if (splashPlanned) splash = CSplashScreen::Show(kSplashPicture);
-
+    ShowSplashIfAsked();
     vn_LogMessage("Program: Viewer");
     const time_t now = time(nullptr);
     char stamp[64] = "";
@@ -313,6 +304,38 @@ int CPlenwickApp::InitInstance()
     NoteInstalledBuild(int(qk_VersionPart(qk_VersionText(), 4)));
     if (!FolderHolds("qkd") && !FolderHolds("tvx") && userFile.empty()) qk_SetCurrentDirToExe();
 
+    CreateServices();
+    if (!OpenDirect3D() || !FindRenderingDevice()) return VN_EXIT_FAILED;
+    ReadCommandLine();
+    if (m_embeddedOff) options.embedded = false;
+    qk_RegisterFileType("tvx", kViewerBase, "Vantrel User File", 1);
+    qk_RegisterFileType("qkd", kViewerBase, "Vantrel User File", 1);
+    vn_LogMessage("CPlenwickApp: qk_IsDirectXDebugInstalled");
+    if (qk_IsDirectXDebugInstalled())
+        ShowStartupMessage(
+            "Warning, the debug version of DirectX DLL's are installed.\nThis program may run "
+            "slowly, and could have un-expected problems.\nYou should install the retail version "
+            "of DirectX.");
+    rememberPlacement = true;
+    return ChooseUserFileAndRun();
+}
+
+void CPlenwickApp::ShowSplashIfAsked()
+{
+    // The splash, on a desktop only: a user file's package shows it only when it asks for it.
+    bool splashPlanned = qk_HasDesktop();
+    if (splashPlanned && !userFile.empty())
+    {
+        CPackage probe;
+        splashPlanned = probe.Open(userFile.c_str(), false) && (probe.packageFlags & VN_PACKAGE_SPLASH) != 0;
+        probe.Close();
+    }
+    if (splashPlanned) splash = CSplashScreen::Show(kSplashPicture);
+}
+
+// The game variables, the evaluator, the network session and the files of the folder.
+void CPlenwickApp::CreateServices()
+{
     vn_LogMessage("Creating: Game Variables Class");
     cfgContext.ownView = &ownCameraView;
     gameVariables = std::make_unique<CGameVariables>(&cfgContext);
@@ -333,7 +356,11 @@ int CPlenwickApp::InitInstance()
     if (options.joinHost) gameVariables->ReadCfg(qk_MakeAppFileName("cfg"));
     vn_LogMessage("CPlenwickApp: OpenFiles");
     OpenFiles();
+}
 
+// Direct3D and the desktop's mode; false (after telling the user) without either.
+bool CPlenwickApp::OpenDirect3D()
+{
     vn_LogMessage("Checking Version");
     vn_LogMessage("Found DirectX Version: (%x)", GetDirectXVersion());
     vn_LogMessage("CPlenwickApp: Direct3DCreateX");
@@ -346,7 +373,7 @@ int CPlenwickApp::InitInstance()
                          "latest DirectX check:\n") +
              kDownloadLine)
                 .c_str());
-        return VN_EXIT_FAILED;
+        return false;
     }
     qk_App().deviceFacts.direct3d = direct3d;
 
@@ -373,9 +400,16 @@ int CPlenwickApp::InitInstance()
         ShowStartupMessage(
             "This program cannot run in the current color setting.\nPlease change your desktop "
             "settings to a 16- or 32-bit color mode and re-run.\n");
-        return VN_EXIT_FAILED;
+        return false;
     }
 
+    return true;
+}
+
+// A hardware device, or the software one with a warning; false (after telling the user) with
+// neither.
+bool CPlenwickApp::FindRenderingDevice()
+{
     vn_LogMessage("CPlenwickApp: GetDeviceCaps");
     const bool reference = SUCCEEDED(direct3d->GetDeviceCaps(0, D3DDEVTYPE_REF, &caps));
     const bool hardware = SUCCEEDED(direct3d->GetDeviceCaps(0, D3DDEVTYPE_HAL, &caps));
@@ -389,7 +423,7 @@ int CPlenwickApp::InitInstance()
              "This problem could also mean your video card does\nhave support for DirectX, or "
              "needs updated drivers.")
                 .c_str());
-        return VN_EXIT_FAILED;
+        return false;
     }
     if (!hardware)
     {
@@ -400,17 +434,13 @@ int CPlenwickApp::InitInstance()
         gameVariables->deviceType = 2;
         softwareDevice = true;
     }
-    ReadCommandLine();
-    if (m_embeddedOff) options.embedded = false;
-    qk_RegisterFileType("tvx", kViewerBase, "Vantrel User File", 1);
-    qk_RegisterFileType("qkd", kViewerBase, "Vantrel User File", 1);
-    vn_LogMessage("CPlenwickApp: qk_IsDirectXDebugInstalled");
-    if (qk_IsDirectXDebugInstalled())
-        ShowStartupMessage(
-            "Warning, the debug version of DirectX DLL's are installed.\nThis program may run "
-            "slowly, and could have un-expected problems.\nYou should install the retail version "
-            "of DirectX.");
+    return true;
+}
 
+// The user file given, chosen in the open-file dialog or by the launcher for every pass; the usage
+// when none can be, then the session.
+int CPlenwickApp::ChooseUserFileAndRun()
+{
     rememberPlacement = true;
     if (userFile.empty() && !options.joinHost && !options.notUserFile.empty())
     {

@@ -23,6 +23,7 @@ class CWebConnectDlg;
 class CViewerDlg;
 class CSplashScreen;
 struct vn_FileBuffer;
+struct vn_NetPayload;
 class CControls;
 class CSound;
 
@@ -256,9 +257,25 @@ public:
 
 private:
     void ApplySizeOption();
+    // The steps of InitInstance.
+    void ShowSplashIfAsked();
+    void CreateServices();
+    bool OpenDirect3D();
+    bool FindRenderingDevice();
+    int ChooseUserFileAndRun();
     void ShowStartupMessage(const char* text);
     std::string UsageLine() const;
     void HandleNetworkMessage(MSG& msg);
+    void OnNetPlayerJoinedOrLeft(bool joined, const vn_NetPayload* first, const std::string& sender);
+    void OnNetChat(const std::string& text, const std::string& sender);
+    void OnNetData(const vn_NetPayload* first, const std::string& sender);
+    void OnNetSessionChange(bool migrated);
+    void OnNetLisp(const vn_NetPayload* first, const std::string& sender);
+    void OnNetSceneName(const std::string& given);
+    void OnNetSceneChunk(const vn_NetPayload* first, const std::string& sender);
+    void OnNetSceneEnd();
+    void OnNetActivation(const vn_NetPayload* first);
+    void OnNetGuarded(UINT message, const vn_NetPayload* first, const std::string& sender);
     void HandleHostMessage(MSG& msg);
     // True when the run ends after this pass whatever the launcher would do: the frame limit of
     // a test run was reached, or a termination signal came.

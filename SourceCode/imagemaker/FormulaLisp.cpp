@@ -481,6 +481,25 @@ bool vn_FormulaLisp::EvalNumber(const Node& node, double* out, bool* real)
     return true;
 }
 
+namespace
+{
+bool Truth(const vn_FormulaLisp::Value& v)
+{
+    return v.kind != vn_FormulaLisp::Value::NIL;
+}
+
+bool SetBoolean(vn_FormulaLisp::Value* out, bool t)
+{
+    out->kind = t ? vn_FormulaLisp::Value::TRUE : vn_FormulaLisp::Value::NIL;
+    return true;
+}
+
+size_t ArgCount(const vn_FormulaLisp::Node& node)
+{
+    return node.children.size() - 1;
+}
+} // namespace
+
 bool vn_FormulaLisp::Eval(const Node& node, Value* out)
 {
     if (++m_Steps > stepBudget) return false;
@@ -502,231 +521,258 @@ bool vn_FormulaLisp::Eval(const Node& node, Value* out)
     const Node& head = node.children[0];
     if (head.kind != Node::SYMBOL) return false;
     const Builtin b = Builtin(head.builtin);
-    const size_t argc = node.children.size() - 1;
-    auto arg = [&](size_t i) -> const Node& { return node.children[i + 1]; };
-    auto truth = [](const Value& v) { return v.kind != Value::NIL; };
-    auto boolean = [&](bool t)
-    {
-        out->kind = t ? Value::TRUE : Value::NIL;
-        return true;
-    };
     switch (b)
     {
     case B_NONE: return false;
-    case B_QUOTE:
-        if (argc != 1) return false;
-        if (arg(0).kind == Node::NUMBER)
-            out->kind = Value::NUMBER, out->number = arg(0).number, out->real = arg(0).real;
-        else
-            out->kind = Value::SYMBOL;
-        return true;
-    case B_IF:
-    {
-        if (argc < 2) return false;
-        Value c;
-        if (!Eval(arg(0), &c)) return false;
-        if (truth(c)) return Eval(arg(1), out);
-        if (argc > 2) return Eval(arg(2), out);
-        return out->kind = Value::NIL, true;
-    }
-    case B_COND:
-        for (size_t i = 0; i < argc; ++i)
-        {
-            const Node& clause = arg(i);
-            if (clause.kind != Node::LIST || clause.children.empty()) return false;
-            Value c;
-            if (!Eval(clause.children[0], &c)) return false;
-            if (!truth(c)) continue;
-            *out = c;
-            for (size_t j = 1; j < clause.children.size(); ++j)
-                if (!Eval(clause.children[j], out)) return false;
-            return true;
-        }
-        return out->kind = Value::NIL, true;
-    case B_PROGN:
-        out->kind = Value::NIL;
-        for (size_t i = 0; i < argc; ++i)
-            if (!Eval(arg(i), out)) return false;
-        return true;
-    case B_LET:
-    {
-        if (argc < 1 || arg(0).kind != Node::LIST) return false;
-        // Values are computed first, then bound; the old bindings come back afterwards.
-        struct Saved
-        {
-            int slot;
-            double value;
-            uint8_t real, bound;
-        };
-        std::vector<Saved> saved;
-        std::vector<std::pair<int, Value>> fresh;
-        for (const Node& binding : arg(0).children)
-        {
-            const Node* name = &binding;
-            const Node* init = nullptr;
-            if (binding.kind == Node::LIST)
-            {
-                if (binding.children.empty() || binding.children.size() > 2) return false;
-                name = &binding.children[0];
-                if (binding.children.size() == 2) init = &binding.children[1];
-            }
-            if (name->kind != Node::SYMBOL || name->slot < 0) return false;
-            Value v;
-            if (init && !Eval(*init, &v)) return false;
-            fresh.emplace_back(name->slot, v);
-        }
-        for (const auto& [slot, v] : fresh)
-        {
-            const size_t s = size_t(slot);
-            saved.push_back(Saved{slot, m_Values[s], m_Real[s], m_Bound[s]});
-            m_Values[s] = v.number, m_Real[s] = v.real, m_Bound[s] = v.kind == Value::NUMBER;
-        }
-        bool ok = true;
-        out->kind = Value::NIL;
-        for (size_t i = 1; i < argc && ok; ++i)
-            ok = Eval(arg(i), out);
-        for (auto it = saved.rbegin(); it != saved.rend(); ++it)
-        {
-            const size_t s = size_t(it->slot);
-            m_Values[s] = it->value, m_Real[s] = it->real, m_Bound[s] = it->bound;
-        }
-        return ok;
-    }
-    case B_AND:
-        out->kind = Value::TRUE;
-        for (size_t i = 0; i < argc; ++i)
-        {
-            if (!Eval(arg(i), out)) return false;
-            if (!truth(*out)) return true;
-        }
-        return true;
-    case B_OR:
-        out->kind = Value::NIL;
-        for (size_t i = 0; i < argc; ++i)
-        {
-            if (!Eval(arg(i), out)) return false;
-            if (truth(*out)) return true;
-        }
-        return true;
-    case B_NOT:
-    {
-        if (argc != 1) return false;
-        Value v;
-        if (!Eval(arg(0), &v)) return false;
-        return boolean(!truth(v));
-    }
+    case B_QUOTE: return EvalQuote(node, out);
+    case B_IF: return EvalIf(node, out);
+    case B_COND: return EvalCond(node, out);
+    case B_PROGN: return EvalProgn(node, out);
+    case B_LET: return EvalLet(node, out);
+    case B_AND: return EvalAndOr(node, true, out);
+    case B_OR: return EvalAndOr(node, false, out);
+    case B_NOT: return EvalNot(node, out);
     case B_PLUS:
     case B_MINUS:
     case B_TIMES:
-    case B_DIVIDE:
-    {
-        if (argc == 0) return false;
-        bool real = false;
-        double acc = 0.0;
-        for (size_t i = 0; i < argc; ++i)
-        {
-            double v = 0.0;
-            if (!EvalNumber(arg(i), &v, &real)) return false;
-            if (i == 0)
-            {
-                // One argument: -x negates, / x is 1 / x; otherwise the first is the start.
-                acc = argc == 1 && b == B_MINUS    ? -v
-                      : argc == 1 && b == B_DIVIDE ? (v == 0.0 ? NAN : 1.0 / v)
-                                                   : v;
-                if (argc == 1 && b == B_DIVIDE && v == 0.0) return false;
-                continue;
-            }
-            switch (b)
-            {
-            case B_PLUS: acc += v; break;
-            case B_MINUS: acc -= v; break;
-            case B_TIMES: acc *= v; break;
-            default:
-                if (v == 0.0) return false; // division by zero: no result
-                acc /= v;
-                break;
-            }
-        }
-        out->kind = Value::NUMBER, out->real = real;
-        out->number = real ? acc : double(qk_TruncToInt32(acc));
-        return true;
-    }
+    case B_DIVIDE: return EvalArithmetic(node, b, out);
     case B_LESS:
     case B_GREATER:
     case B_LESS_EQUAL:
     case B_GREATER_EQUAL:
     case B_EQUAL:
-    case B_NOT_EQUAL:
-    {
-        if (argc != 2) return false;
-        double x = 0.0, y = 0.0;
-        if (!EvalNumber(arg(0), &x, nullptr) || !EvalNumber(arg(1), &y, nullptr)) return false;
-        const bool r = b == B_LESS            ? x < y
-                       : b == B_GREATER       ? x > y
-                       : b == B_LESS_EQUAL    ? x <= y
-                       : b == B_GREATER_EQUAL ? x >= y
-                       : b == B_EQUAL         ? x == y
-                                              : x != y;
-        return boolean(r);
-    }
+    case B_NOT_EQUAL: return EvalComparison(node, b, out);
     case B_SIN:
     case B_COS:
     case B_SQRT:
-    case B_ABS:
-    {
-        if (argc != 1) return false;
-        bool real = false;
-        double x = 0.0;
-        if (!EvalNumber(arg(0), &x, &real)) return false;
-        out->kind = Value::NUMBER;
-        if (b == B_ABS)
-            out->number = std::fabs(x), out->real = real;
-        else
-            out->number = b == B_SIN   ? std::sin(x)
-                          : b == B_COS ? std::cos(x)
-                                       : std::sqrt(x),
-            out->real = true;
-        return true;
-    }
-    case B_POW:
-    {
-        if (argc != 2) return false;
-        bool real = false;
-        double x = 0.0, y = 0.0;
-        if (!EvalNumber(arg(0), &x, &real) || !EvalNumber(arg(1), &y, &real)) return false;
-        const double r = std::pow(x, y);
-        out->kind = Value::NUMBER, out->real = real, out->number = real ? r : double(qk_TruncToInt32(r));
-        return true;
-    }
-    case B_NOISE:
-    {
-        if (argc < 2 || argc > 4 || !noise) return false;
-        double v[4] = {};
-        for (size_t i = 0; i < argc; ++i)
-            if (!EvalNumber(arg(i), &v[i], nullptr)) return false;
-        noise->basisType = qk_TruncToInt32(v[0]);
-        out->kind = Value::NUMBER, out->real = true;
-        out->number = argc == 4   ? noise->Noise3D(float(v[1]), float(v[2]), float(v[3]))
-                      : argc == 3 ? noise->Noise2D(float(v[1]), float(v[2]))
-                                  : noise->Noise1D(float(v[1]));
-        return true;
-    }
-    case B_RAND:
-    {
-        // (rand), (rand low), (rand low high): an integer from low up to high, -32768..32768 unless
-        // given, as the application's builtin draws it.
-        if (argc > 2) return false;
-        double lohi[2] = {-32768.0, 32768.0};
-        for (size_t i = 0; i < argc; ++i)
-            if (!EvalNumber(arg(i), &lohi[i], nullptr)) return false;
-        const float low = float(lohi[0]), high = float(lohi[1]);
-        out->kind = Value::NUMBER, out->real = false;
-        if (!(low < high))
-            out->number = qk_TruncToInt32(low);
-        else
-            out->number = qk_TruncToInt32(low + float(crt_rand()) * kRandScale * (high - low));
-        return true;
-    }
+    case B_ABS: return EvalUnary(node, b, out);
+    case B_POW: return EvalPow(node, out);
+    case B_NOISE: return EvalNoise(node, out);
+    case B_RAND: return EvalRand(node, out);
     }
     return false;
+}
+
+bool vn_FormulaLisp::EvalQuote(const Node& node, Value* out)
+{
+    if (ArgCount(node) != 1) return false;
+    const Node& arg = node.children[1];
+    if (arg.kind == Node::NUMBER)
+        out->kind = Value::NUMBER, out->number = arg.number, out->real = arg.real;
+    else
+        out->kind = Value::SYMBOL;
+    return true;
+}
+
+bool vn_FormulaLisp::EvalIf(const Node& node, Value* out)
+{
+    const size_t argc = ArgCount(node);
+    if (argc < 2) return false;
+    Value c;
+    if (!Eval(node.children[1], &c)) return false;
+    if (Truth(c)) return Eval(node.children[2], out);
+    if (argc > 2) return Eval(node.children[3], out);
+    return out->kind = Value::NIL, true;
+}
+
+// The first clause whose test holds gives its last form's value (its test's, with no forms).
+bool vn_FormulaLisp::EvalCond(const Node& node, Value* out)
+{
+    for (size_t i = 1; i < node.children.size(); ++i)
+    {
+        const Node& clause = node.children[i];
+        if (clause.kind != Node::LIST || clause.children.empty()) return false;
+        Value c;
+        if (!Eval(clause.children[0], &c)) return false;
+        if (!Truth(c)) continue;
+        *out = c;
+        for (size_t j = 1; j < clause.children.size(); ++j)
+            if (!Eval(clause.children[j], out)) return false;
+        return true;
+    }
+    return out->kind = Value::NIL, true;
+}
+
+bool vn_FormulaLisp::EvalProgn(const Node& node, Value* out)
+{
+    out->kind = Value::NIL;
+    for (size_t i = 1; i < node.children.size(); ++i)
+        if (!Eval(node.children[i], out)) return false;
+    return true;
+}
+
+// Values are computed first, then bound; the old bindings come back afterwards.
+bool vn_FormulaLisp::EvalLet(const Node& node, Value* out)
+{
+    const size_t argc = ArgCount(node);
+    if (argc < 1 || node.children[1].kind != Node::LIST) return false;
+    struct Saved
+    {
+        int slot;
+        double value;
+        uint8_t real, bound;
+    };
+    std::vector<Saved> saved;
+    std::vector<std::pair<int, Value>> fresh;
+    for (const Node& binding : node.children[1].children)
+    {
+        const Node* name = &binding;
+        const Node* init = nullptr;
+        if (binding.kind == Node::LIST)
+        {
+            if (binding.children.empty() || binding.children.size() > 2) return false;
+            name = &binding.children[0];
+            if (binding.children.size() == 2) init = &binding.children[1];
+        }
+        if (name->kind != Node::SYMBOL || name->slot < 0) return false;
+        Value v;
+        if (init && !Eval(*init, &v)) return false;
+        fresh.emplace_back(name->slot, v);
+    }
+    for (const auto& [slot, v] : fresh)
+    {
+        const size_t s = size_t(slot);
+        saved.push_back(Saved{slot, m_Values[s], m_Real[s], m_Bound[s]});
+        m_Values[s] = v.number, m_Real[s] = v.real, m_Bound[s] = v.kind == Value::NUMBER;
+    }
+    bool ok = true;
+    out->kind = Value::NIL;
+    for (size_t i = 1; i < argc && ok; ++i)
+        ok = Eval(node.children[i + 1], out);
+    for (auto it = saved.rbegin(); it != saved.rend(); ++it)
+    {
+        const size_t s = size_t(it->slot);
+        m_Values[s] = it->value, m_Real[s] = it->real, m_Bound[s] = it->bound;
+    }
+    return ok;
+}
+
+// And stops at the first false value, or with T; or at the first true value, or with NIL.
+bool vn_FormulaLisp::EvalAndOr(const Node& node, bool isAnd, Value* out)
+{
+    out->kind = isAnd ? Value::TRUE : Value::NIL;
+    for (size_t i = 1; i < node.children.size(); ++i)
+    {
+        if (!Eval(node.children[i], out)) return false;
+        if (Truth(*out) != isAnd) return true;
+    }
+    return true;
+}
+
+bool vn_FormulaLisp::EvalNot(const Node& node, Value* out)
+{
+    if (ArgCount(node) != 1) return false;
+    Value v;
+    if (!Eval(node.children[1], &v)) return false;
+    return SetBoolean(out, !Truth(v));
+}
+
+bool vn_FormulaLisp::EvalArithmetic(const Node& node, int b, Value* out)
+{
+    const size_t argc = ArgCount(node);
+    if (argc == 0) return false;
+    bool real = false;
+    double acc = 0.0;
+    for (size_t i = 0; i < argc; ++i)
+    {
+        double v = 0.0;
+        if (!EvalNumber(node.children[i + 1], &v, &real)) return false;
+        if (i == 0)
+        {
+            // One argument: -x negates, / x is 1 / x; otherwise the first is the start.
+            acc = argc == 1 && b == B_MINUS    ? -v
+                  : argc == 1 && b == B_DIVIDE ? (v == 0.0 ? NAN : 1.0 / v)
+                                               : v;
+            if (argc == 1 && b == B_DIVIDE && v == 0.0) return false;
+            continue;
+        }
+        switch (b)
+        {
+        case B_PLUS: acc += v; break;
+        case B_MINUS: acc -= v; break;
+        case B_TIMES: acc *= v; break;
+        default:
+            if (v == 0.0) return false; // division by zero: no result
+            acc /= v;
+            break;
+        }
+    }
+    out->kind = Value::NUMBER, out->real = real;
+    out->number = real ? acc : double(qk_TruncToInt32(acc));
+    return true;
+}
+
+bool vn_FormulaLisp::EvalComparison(const Node& node, int b, Value* out)
+{
+    if (ArgCount(node) != 2) return false;
+    double x = 0.0, y = 0.0;
+    if (!EvalNumber(node.children[1], &x, nullptr) || !EvalNumber(node.children[2], &y, nullptr))
+        return false;
+    const bool r = b == B_LESS            ? x < y
+                   : b == B_GREATER       ? x > y
+                   : b == B_LESS_EQUAL    ? x <= y
+                   : b == B_GREATER_EQUAL ? x >= y
+                   : b == B_EQUAL         ? x == y
+                                          : x != y;
+    return SetBoolean(out, r);
+}
+
+// sin, cos and sqrt give reals; abs keeps its argument's type.
+bool vn_FormulaLisp::EvalUnary(const Node& node, int b, Value* out)
+{
+    if (ArgCount(node) != 1) return false;
+    bool real = false;
+    double x = 0.0;
+    if (!EvalNumber(node.children[1], &x, &real)) return false;
+    out->kind = Value::NUMBER;
+    if (b == B_ABS)
+        out->number = std::fabs(x), out->real = real;
+    else
+        out->number = b == B_SIN ? std::sin(x) : b == B_COS ? std::cos(x) : std::sqrt(x), out->real = true;
+    return true;
+}
+
+bool vn_FormulaLisp::EvalPow(const Node& node, Value* out)
+{
+    if (ArgCount(node) != 2) return false;
+    bool real = false;
+    double x = 0.0, y = 0.0;
+    if (!EvalNumber(node.children[1], &x, &real) || !EvalNumber(node.children[2], &y, &real)) return false;
+    const double r = std::pow(x, y);
+    out->kind = Value::NUMBER, out->real = real, out->number = real ? r : double(qk_TruncToInt32(r));
+    return true;
+}
+
+// (noise basis x), (noise basis x y), (noise basis x y z).
+bool vn_FormulaLisp::EvalNoise(const Node& node, Value* out)
+{
+    const size_t argc = ArgCount(node);
+    if (argc < 2 || argc > 4 || !noise) return false;
+    double v[4] = {};
+    for (size_t i = 0; i < argc; ++i)
+        if (!EvalNumber(node.children[i + 1], &v[i], nullptr)) return false;
+    noise->basisType = qk_TruncToInt32(v[0]);
+    out->kind = Value::NUMBER, out->real = true;
+    out->number = argc == 4   ? noise->Noise3D(float(v[1]), float(v[2]), float(v[3]))
+                  : argc == 3 ? noise->Noise2D(float(v[1]), float(v[2]))
+                              : noise->Noise1D(float(v[1]));
+    return true;
+}
+
+// (rand), (rand low), (rand low high): an integer from low up to high, -32768..32768 unless
+// given, as the application's builtin draws it.
+bool vn_FormulaLisp::EvalRand(const Node& node, Value* out)
+{
+    const size_t argc = ArgCount(node);
+    if (argc > 2) return false;
+    double lohi[2] = {-32768.0, 32768.0};
+    for (size_t i = 0; i < argc; ++i)
+        if (!EvalNumber(node.children[i + 1], &lohi[i], nullptr)) return false;
+    const float low = float(lohi[0]), high = float(lohi[1]);
+    out->kind = Value::NUMBER, out->real = false;
+    if (!(low < high))
+        out->number = qk_TruncToInt32(low);
+    else
+        out->number = qk_TruncToInt32(low + float(crt_rand()) * kRandScale * (high - low));
+    return true;
 }

@@ -55,6 +55,20 @@ private:
     int Slot(const std::string& upperName);
     bool Eval(const Node& node, Value* out);
     bool EvalNumber(const Node& node, double* out, bool* real);
+    // The tree walk's forms, each over a list whose head names it; `b` is the builtin.
+    bool EvalQuote(const Node& node, Value* out);
+    bool EvalIf(const Node& node, Value* out);
+    bool EvalCond(const Node& node, Value* out);
+    bool EvalProgn(const Node& node, Value* out);
+    bool EvalLet(const Node& node, Value* out);
+    bool EvalAndOr(const Node& node, bool isAnd, Value* out);
+    bool EvalNot(const Node& node, Value* out);
+    bool EvalArithmetic(const Node& node, int b, Value* out);
+    bool EvalComparison(const Node& node, int b, Value* out);
+    bool EvalUnary(const Node& node, int b, Value* out);
+    bool EvalPow(const Node& node, Value* out);
+    bool EvalNoise(const Node& node, Value* out);
+    bool EvalRand(const Node& node, Value* out);
     // A formula of numbers, bound variables and the arithmetic and numeric builtins (no branches,
     // no binding) is translated into a flat program on first evaluation and run from then on; it
     // counts the same steps and gives the same value as the tree walk. Anything else, or a change

@@ -157,7 +157,10 @@ void qk_NearestCellDistances(const std::vector<vn_CellPoint>& points, int metric
     NearestFor(metric, 4, false)(points.data(), points.size(), x, y, f, cell);
 }
 
-bool qk_CellularOperation(int mode, vn_ProcImage* image, vn_ImageLayerItem* item)
+namespace
+{
+// A cellular operation's values, as its mode registers them.
+struct CellSettings
 {
     int seed = 0, count = 10, spacing = 0, kind = 4, metric = 0, opacity = 100, columns = 1, rows = 1;
     int widthPercent = 10;
@@ -167,89 +170,87 @@ bool qk_CellularOperation(int mode, vn_ProcImage* image, vn_ImageLayerItem* item
     vn_ProcImage* nestedB = nullptr;
     vn_ProcImage* lineColour = nullptr;
     const char* pen = nullptr;
+};
+
+bool ReadCellSettings(int mode, vn_ImageLayerItem* item, CellSettings* s)
+{
     switch (mode)
     {
     case CELL_PATTERN:
-        seed = item->NextInt();
-        ramp = item->NextRamp();
-        coloured = item->NextBool();
-        count = item->NextInt();
-        spacing = item->NextInt();
-        kind = item->NextInt();
-        metric = item->NextInt();
-        tiling = item->NextBool();
-        opacity = item->NextInt();
+        s->seed = item->NextInt();
+        s->ramp = item->NextRamp();
+        s->coloured = item->NextBool();
+        s->count = item->NextInt();
+        s->spacing = item->NextInt();
+        s->kind = item->NextInt();
+        s->metric = item->NextInt();
+        s->tiling = item->NextBool();
+        s->opacity = item->NextInt();
         break;
     case CELL_GRID:
-        ramp = item->NextRamp();
-        columns = item->NextInt();
-        rows = item->NextInt();
-        kind = item->NextInt();
-        metric = item->NextInt();
+        s->ramp = item->NextRamp();
+        s->columns = item->NextInt();
+        s->rows = item->NextInt();
+        s->kind = item->NextInt();
+        s->metric = item->NextInt();
         item->NextBool(); // tiling: the grid needs no copies
-        opacity = item->NextInt();
+        s->opacity = item->NextInt();
         break;
     case CELL_STONES:
-        seed = item->NextInt();
-        count = item->NextInt();
-        nestedA = item->NextImage();
-        nestedB = item->NextImage();
-        widthPercent = item->NextInt();
-        tiling = item->NextBool();
-        opacity = item->NextInt();
+        s->seed = item->NextInt();
+        s->count = item->NextInt();
+        s->nestedA = item->NextImage();
+        s->nestedB = item->NextImage();
+        s->widthPercent = item->NextInt();
+        s->tiling = item->NextBool();
+        s->opacity = item->NextInt();
         break;
     case CELL_GLASS:
-        seed = item->NextInt();
-        count = item->NextInt();
-        ramp = item->NextRamp();
-        nestedA = item->NextImage();
-        nestedB = item->NextImage();
-        widthPercent = item->NextInt();
-        tiling = item->NextBool();
-        opacity = item->NextInt();
-        coloured = true;
+        s->seed = item->NextInt();
+        s->count = item->NextInt();
+        s->ramp = item->NextRamp();
+        s->nestedA = item->NextImage();
+        s->nestedB = item->NextImage();
+        s->widthPercent = item->NextInt();
+        s->tiling = item->NextBool();
+        s->opacity = item->NextInt();
+        s->coloured = true;
         break;
     case CELL_OUTLINES:
-        seed = item->NextInt();
-        lineColour = item->NextImage();
-        pen = item->NextText();
-        count = item->NextInt();
-        spacing = item->NextInt();
-        kind = item->NextInt();
-        metric = item->NextInt();
-        tiling = item->NextBool();
-        opacity = item->NextInt();
+        s->seed = item->NextInt();
+        s->lineColour = item->NextImage();
+        s->pen = item->NextText();
+        s->count = item->NextInt();
+        s->spacing = item->NextInt();
+        s->kind = item->NextInt();
+        s->metric = item->NextInt();
+        s->tiling = item->NextBool();
+        s->opacity = item->NextInt();
         break;
     default: return false;
     }
-    if (mode != CELL_GRID) crt_srand(uint32_t(seed));
-    if (metric < 0 || metric > 4) metric = 0;
-    vn_Image* out = image->EnsureOutput();
-    if (!out) return false;
-    const int W = image->width, H = image->height;
-    vn_OpCanvas canvas(out, opacity);
-    vn_Image* lineImage = nullptr;
-    if (mode == CELL_OUTLINES)
-    {
-        canvas.SetPenFromText(pen ? pen : "");
-        lineImage = qk_NestedOutput(lineColour);
-        canvas.SetPenPattern(lineImage);
-    }
-    vn_Image* imageA = nestedA ? qk_NestedOutput(nestedA) : nullptr;
-    vn_Image* imageB = nestedB ? qk_NestedOutput(nestedB) : nullptr;
-    vn_OpCanvas canvasA(imageA), canvasB(imageB);
+    return true;
+}
 
-    std::vector<vn_CellPoint> points;
-    if (mode == CELL_GRID)
-        qk_GridCellPoints(points, columns, rows, W, H);
-    else
-        qk_ScatterCellPoints(points, std::max(count, 0), spacing, tiling, coloured, ramp, W, H);
-
+// The value of every pixel in the region (Fk of the kind, or F2 - F1), column by column, with its
+// smallest and largest; coloured modes blend each pixel's cell colour (stained glass adds image A).
+struct CellField
+{
+    std::vector<float> values;
     float minimum = 0.0f, maximum = 0.0f;
-    std::vector<float> field = image->MakeBrightnessField(nullptr, nullptr, false);
+};
+
+CellField ComputeCellField(int mode, const CellSettings& st, vn_ProcImage* image,
+                           const std::vector<vn_CellPoint>& points, vn_OpCanvas& canvas, vn_OpCanvas& canvasA)
+{
+    const int W = image->width, H = image->height;
+    const int kind = st.kind;
+    CellField out;
+    out.values = image->MakeBrightnessField(nullptr, nullptr, false);
+    std::vector<float>& field = out.values;
+    float &minimum = out.minimum, &maximum = out.maximum;
     size_t place = 0;
     bool first = true;
-    const bool painted = mode == CELL_PATTERN || mode == CELL_GRID;
     // The value needs Fk of its kind (F1 and F2 for kind 4); coordinates of the usual sizes need
     // no saturating squares.
     const int needed = kind >= 0 && kind <= 3 ? kind + 1 : 2;
@@ -260,7 +261,7 @@ bool qk_CellularOperation(int mode, vn_ProcImage* image, vn_ImageLayerItem* item
                                        return p.x > -kSmallCoordinate && p.x < kSmallCoordinate &&
                                               p.y > -kSmallCoordinate && p.y < kSmallCoordinate;
                                    });
-    const NearestFunction nearest = NearestFor(metric, needed, small);
+    const NearestFunction nearest = NearestFor(st.metric, needed, small);
     for (int x = 0; x < W; ++x)
     {
         if (!qk_ImageProgress(W, x)) break;
@@ -275,7 +276,7 @@ bool qk_CellularOperation(int mode, vn_ProcImage* image, vn_ImageLayerItem* item
             if (first || v < minimum) minimum = v;
             if (first || v > maximum) maximum = v;
             first = false;
-            if (!coloured) continue;
+            if (!st.coloured) continue;
             const int owner = kind >= 0 && kind <= 3 ? cell[kind] : cell[0];
             const uint32_t c = owner >= 0 ? points[size_t(owner)].colour : 0;
             int r = int(c & 0xFF), g = int(c >> 8 & 0xFF), b = int(c >> 16 & 0xFF);
@@ -288,21 +289,22 @@ bool qk_CellularOperation(int mode, vn_ProcImage* image, vn_ImageLayerItem* item
             canvas.BlendPixel(x, y, r, g, b, 255);
         }
     }
+    return out;
+}
 
-    if (painted)
-    {
-        canvas.Unlock(); // the painting locks the output itself
-        if (!coloured) image->PaintFieldThroughRamp(ramp, field.data(), minimum, maximum, opacity);
-        return true;
-    }
-    const float span = maximum - minimum;
-    const float width = float(widthPercent) * 0.01f;
+// Outlines, mortar and leading: near the cell edges (the field's low end) the pen dots or image B
+// goes down; stones fill the rest with image A.
+void PaintCellEdges(int mode, const CellSettings& st, int W, int H, const CellField& cells,
+                    vn_OpCanvas& canvas, vn_OpCanvas& canvasA, vn_OpCanvas& canvasB)
+{
+    const float span = cells.maximum - cells.minimum;
+    const float width = float(st.widthPercent) * 0.01f;
     size_t index = 0;
     for (int x = 0; x < W; ++x)
         for (int y = 0; y < H; ++y, ++index)
         {
             // An even field (span 0) counts as t = 0 everywhere.
-            const float t = span != 0.0f ? (field[index] - minimum) / span : 0.0f;
+            const float t = span != 0.0f ? (cells.values[index] - cells.minimum) / span : 0.0f;
             int r = 0, g = 0, b = 0;
             if (mode == CELL_OUTLINES)
             {
@@ -319,5 +321,45 @@ bool qk_CellularOperation(int mode, vn_ProcImage* image, vn_ImageLayerItem* item
                 canvas.BlendPixel(x, y, r, g, b, 255);
             }
         }
+}
+} // namespace
+
+bool qk_CellularOperation(int mode, vn_ProcImage* image, vn_ImageLayerItem* item)
+{
+    CellSettings st;
+    if (!ReadCellSettings(mode, item, &st)) return false;
+    if (mode != CELL_GRID) crt_srand(uint32_t(st.seed));
+    if (st.metric < 0 || st.metric > 4) st.metric = 0;
+    vn_Image* out = image->EnsureOutput();
+    if (!out) return false;
+    const int W = image->width, H = image->height;
+    vn_OpCanvas canvas(out, st.opacity);
+    vn_Image* lineImage = nullptr;
+    if (mode == CELL_OUTLINES)
+    {
+        canvas.SetPenFromText(st.pen ? st.pen : "");
+        lineImage = qk_NestedOutput(st.lineColour);
+        canvas.SetPenPattern(lineImage);
+    }
+    vn_Image* imageA = st.nestedA ? qk_NestedOutput(st.nestedA) : nullptr;
+    vn_Image* imageB = st.nestedB ? qk_NestedOutput(st.nestedB) : nullptr;
+    vn_OpCanvas canvasA(imageA), canvasB(imageB);
+
+    std::vector<vn_CellPoint> points;
+    if (mode == CELL_GRID)
+        qk_GridCellPoints(points, st.columns, st.rows, W, H);
+    else
+        qk_ScatterCellPoints(points, std::max(st.count, 0), st.spacing, st.tiling, st.coloured, st.ramp, W,
+                             H);
+    const CellField cells = ComputeCellField(mode, st, image, points, canvas, canvasA);
+    if (mode == CELL_PATTERN || mode == CELL_GRID)
+    {
+        canvas.Unlock(); // the painting locks the output itself
+        if (!st.coloured)
+            image->PaintFieldThroughRamp(st.ramp, cells.values.data(), cells.minimum, cells.maximum,
+                                         st.opacity);
+        return true;
+    }
+    PaintCellEdges(mode, st, W, H, cells, canvas, canvasA, canvasB);
     return true;
 }

@@ -105,27 +105,33 @@ void RegularVertices(std::vector<POINT>& out, int cx, int cy, int count, float a
 }
 } // namespace
 
-bool qk_ShapeOperation(int mode, bool alphaOnly, vn_ProcImage* image, vn_ImageLayerItem* item)
+namespace
 {
-    crt_srand(uint32_t(item->NextInt()));
-    // Geometry.
+// The stored geometry of a shape: points, sizes, counts and angles, as the mode registers them.
+struct ShapeGeometry
+{
     Stored p[3], radius, cornerW, cornerH, sides, tips, inner, angle, angle2, rFrom, rTo, aFrom, aTo;
     std::vector<POINT> list;
+};
+
+bool ReadShapeGeometry(int mode, vn_ImageLayerItem* item, ShapeGeometry* g)
+{
+    Stored* p = g->p;
     auto readList = [&]
     {
         if (const vn_IntPointList* pts = item->NextPoints())
             for (const vn_IntPoint& q : *pts)
-                list.push_back(POINT{LONG(q.x), LONG(q.y)});
+                g->list.push_back(POINT{LONG(q.x), LONG(q.y)});
     };
     switch (mode)
     {
     case SHAPE_RECT:
     case SHAPE_ELLIPSE:
     case SHAPE_LINE: p[0] = ReadPoint(item), p[1] = ReadPoint(item); break;
-    case SHAPE_CIRCLE: p[0] = ReadPoint(item), radius = ReadInt(item); break;
+    case SHAPE_CIRCLE: p[0] = ReadPoint(item), g->radius = ReadInt(item); break;
     case SHAPE_ROUNDED:
         p[0] = ReadPoint(item), p[1] = ReadPoint(item);
-        cornerW = ReadInt(item), cornerH = ReadInt(item);
+        g->cornerW = ReadInt(item), g->cornerH = ReadInt(item);
         break;
     case SHAPE_TRIANGLE: p[0] = ReadPoint(item), p[1] = ReadPoint(item), p[2] = ReadPoint(item); break;
     case SHAPE_POLYGON:
@@ -134,25 +140,32 @@ bool qk_ShapeOperation(int mode, bool alphaOnly, vn_ProcImage* image, vn_ImageLa
     case SHAPE_ALPHA_POLYLINE:
     case SHAPE_ALPHA_SPLINE_LINE: readList(); break;
     case SHAPE_REGULAR:
-        p[0] = ReadPoint(item), radius = ReadInt(item), sides = ReadInt(item), angle = ReadAngle(item);
+        p[0] = ReadPoint(item), g->radius = ReadInt(item), g->sides = ReadInt(item),
+        g->angle = ReadAngle(item);
         break;
     case SHAPE_STAR:
-        p[0] = ReadPoint(item), inner = ReadInt(item), radius = ReadInt(item), tips = ReadInt(item);
-        angle = ReadAngle(item);
+        p[0] = ReadPoint(item), g->inner = ReadInt(item), g->radius = ReadInt(item), g->tips = ReadInt(item);
+        g->angle = ReadAngle(item);
         break;
     case SHAPE_ARC:
-        p[0] = ReadPoint(item), radius = ReadInt(item), angle = ReadAngle(item), angle2 = ReadAngle(item);
+        p[0] = ReadPoint(item), g->radius = ReadInt(item), g->angle = ReadAngle(item),
+        g->angle2 = ReadAngle(item);
         break;
     case SHAPE_RADIAL:
-        p[0] = ReadPoint(item), radius = ReadInt(item);
-        rFrom = ReadInt(item), rTo = ReadInt(item);
-        angle = ReadAngle(item);
-        aFrom = ReadInt(item), aTo = ReadInt(item);
+        p[0] = ReadPoint(item), g->radius = ReadInt(item);
+        g->rFrom = ReadInt(item), g->rTo = ReadInt(item);
+        g->angle = ReadAngle(item);
+        g->aFrom = ReadInt(item), g->aTo = ReadInt(item);
         break;
     default: return false;
     }
+    return true;
+}
 
-    // Drawing tail.
+// How a shape is drawn: the line and fill images (or colours picked from them), pen, closing,
+// fill and outline, tiling, opacity, repetitions and alpha.
+struct ShapeStyle
+{
     vn_ProcImage* lineImage = nullptr;
     vn_ProcImage* fillImage = nullptr;
     bool pickLine = false, pickFill = false, closed = true, fill = true, outline = false;
@@ -160,141 +173,183 @@ bool qk_ShapeOperation(int mode, bool alphaOnly, vn_ProcImage* image, vn_ImageLa
     bool tile = false;
     Stored opacity;
     int repetitions = 1, alpha = 255;
+};
+
+ShapeStyle ReadShapeStyle(int mode, bool alphaOnly, vn_ImageLayerItem* item)
+{
+    ShapeStyle st;
     if (!alphaOnly)
     {
-        lineImage = item->NextImage();
-        if (HasPickLine(mode)) pickLine = item->NextBool();
-        if (HasFillColour(mode)) fillImage = item->NextImage();
-        if (HasPickFill(mode)) pickFill = item->NextBool();
-        pen = item->NextText();
-        if (mode == SHAPE_POLYLINE || mode == SHAPE_SPLINE) closed = item->NextBool();
-        if (HasFillColour(mode)) fill = item->NextBool(), outline = item->NextBool();
-        tile = item->NextBool();
-        opacity = ReadInt(item);
-        if (HasRepetitions(mode)) repetitions = item->NextInt();
-        alpha = std::clamp(item->NextInt(), 0, 255);
+        st.lineImage = item->NextImage();
+        if (HasPickLine(mode)) st.pickLine = item->NextBool();
+        if (HasFillColour(mode)) st.fillImage = item->NextImage();
+        if (HasPickFill(mode)) st.pickFill = item->NextBool();
+        st.pen = item->NextText();
+        if (mode == SHAPE_POLYLINE || mode == SHAPE_SPLINE) st.closed = item->NextBool();
+        if (HasFillColour(mode)) st.fill = item->NextBool(), st.outline = item->NextBool();
+        st.tile = item->NextBool();
+        st.opacity = ReadInt(item);
+        if (HasRepetitions(mode)) st.repetitions = item->NextInt();
+        st.alpha = std::clamp(item->NextInt(), 0, 255);
     }
     else
     {
-        if (mode == SHAPE_ALPHA_POLYLINE || mode == SHAPE_ALPHA_SPLINE_LINE) pen = item->NextText();
-        tile = item->NextBool();
-        opacity = ReadInt(item);
-        if (mode == SHAPE_RECT || mode == SHAPE_CIRCLE) repetitions = item->NextInt();
-        if (mode == SHAPE_ALPHA_SPLINE_LINE) fill = false, outline = true;
+        if (mode == SHAPE_ALPHA_POLYLINE || mode == SHAPE_ALPHA_SPLINE_LINE) st.pen = item->NextText();
+        st.tile = item->NextBool();
+        st.opacity = ReadInt(item);
+        if (mode == SHAPE_RECT || mode == SHAPE_CIRCLE) st.repetitions = item->NextInt();
+        if (mode == SHAPE_ALPHA_SPLINE_LINE) st.fill = false, st.outline = true;
     }
+    return st;
+}
+
+// One repetition's shape: points and values with their random markers drawn.
+struct DrawnShape
+{
+    Stored q[3];
+    int r = 0, cw = 0, ch = 0, n = 0, t = 0, in = 0;
+    float a = 0, a2 = 0;
+};
+
+DrawnShape DrawShapeValues(int mode, const ShapeGeometry& g, vn_ProcImage* image, bool tile)
+{
+    DrawnShape s;
+    for (int k = 0; k < 3; ++k)
+    {
+        s.q[k] = g.p[k];
+        qk_RandomPointParam(&s.q[k].x, &s.q[k].y, image, tile);
+    }
+    s.r = g.radius.x, s.cw = g.cornerW.x, s.ch = g.cornerH.x, s.n = g.sides.x, s.t = g.tips.x,
+    s.in = g.inner.x;
+    s.a = g.angle.f, s.a2 = g.angle2.f;
+    if (mode == SHAPE_RADIAL)
+    {
+        if (s.r == VN_RANDOM_INT) s.r = RandomInRange(g.rFrom.x, g.rTo.x);
+        if (s.a == VN_RANDOM_FLOAT) s.a = float(RandomInRange(g.aFrom.x, g.aTo.x));
+    }
+    else
+    {
+        // Integers in registration order (a star's inner radius comes before its outer one).
+        s.in = RandomInt(g.inner), s.r = RandomInt(g.radius), s.cw = RandomInt(g.cornerW),
+        s.ch = RandomInt(g.cornerH);
+        s.n = RandomInt(g.sides), s.t = RandomInt(g.tips);
+        qk_RandomFloatParam(&s.a, g.angle.param);
+        qk_RandomFloatParam(&s.a2, g.angle2.param);
+    }
+    return s;
+}
+
+// Draws one repetition's shape with the canvas's pen and fill as they are set.
+void DrawShape(int mode, vn_OpCanvas& c, const DrawnShape& s, const ShapeGeometry& g, const ShapeStyle& st,
+               std::vector<POINT>& vertices)
+{
+    const int x0 = s.q[0].x, y0 = s.q[0].y, x1 = s.q[1].x, y1 = s.q[1].y;
+    const bool fill = st.fill, outline = st.outline;
+    const std::vector<POINT>& list = g.list;
+    auto polygon = [&](const std::vector<POINT>& pts)
+    {
+        if (pts.empty()) return;
+        if (fill) c.DrawPolygon(pts.data(), int(pts.size()));
+        if (outline) c.DrawPolyline(pts.data(), int(pts.size()), true);
+    };
+    switch (mode)
+    {
+    case SHAPE_RECT:
+        if (fill) c.FillRect(x0, y0, x1, y1);
+        if (outline) c.DrawRect(x0, y0, x1, y1);
+        break;
+    case SHAPE_ELLIPSE:
+        if (fill) c.FillEllipse(x0, y0, x1, y1);
+        if (outline) c.DrawEllipse(x0, y0, x1, y1);
+        break;
+    case SHAPE_CIRCLE:
+        if (fill) c.FillCircle(x0, y0, s.r);
+        if (outline) c.DrawCircle(x0, y0, s.r);
+        break;
+    case SHAPE_LINE: c.DrawLine(x0, y0, x1, y1, true); break;
+    case SHAPE_ROUNDED:
+        if (fill) c.FillRoundedRect(x0, y0, x1, y1, s.cw, s.ch);
+        if (outline) c.DrawRoundedRect(x0, y0, x1, y1, s.cw, s.ch);
+        break;
+    case SHAPE_TRIANGLE:
+        vertices = {POINT{LONG(x0), LONG(y0)}, POINT{LONG(x1), LONG(y1)},
+                    POINT{LONG(s.q[2].x), LONG(s.q[2].y)}};
+        polygon(vertices);
+        break;
+    case SHAPE_POLYGON: polygon(list); break;
+    case SHAPE_REGULAR:
+        if (s.n < 1) break;
+        RegularVertices(vertices, x0, y0, s.n, s.a, s.r, -1);
+        polygon(vertices);
+        break;
+    case SHAPE_STAR:
+        if (s.t < 1) break;
+        RegularVertices(vertices, x0, y0, 2 * s.t, s.a, s.r, s.in);
+        polygon(vertices);
+        break;
+    case SHAPE_ARC: c.DrawArc(x0, y0, s.r, s.r, s.a, s.a2); break;
+    case SHAPE_POLYLINE:
+    case SHAPE_ALPHA_POLYLINE:
+        if (!list.empty()) c.DrawPolyline(list.data(), int(list.size()), st.closed);
+        break;
+    case SHAPE_SPLINE:
+    case SHAPE_ALPHA_SPLINE_LINE:
+        if (list.empty()) break;
+        if (fill) c.FillSpline(list.data(), int(list.size()), st.closed);
+        if (outline) c.DrawSpline(list.data(), int(list.size()), st.closed);
+        break;
+    case SHAPE_RADIAL:
+    {
+        int ex = 0, ey = 0;
+        qk_PolarToPoint(x0, y0, 6.2831855f - s.a * 0.017453292522222223f, float(s.r), &ex, &ey);
+        c.DrawLine(x0, y0, ex, ey, true);
+        break;
+    }
+    default: break;
+    }
+}
+} // namespace
+
+bool qk_ShapeOperation(int mode, bool alphaOnly, vn_ProcImage* image, vn_ImageLayerItem* item)
+{
+    crt_srand(uint32_t(item->NextInt()));
+    ShapeGeometry g;
+    if (!ReadShapeGeometry(mode, item, &g)) return false;
+    const ShapeStyle st = ReadShapeStyle(mode, alphaOnly, item);
 
     vn_Image* out = image->EnsureOutput();
     if (!out) return false;
     vn_OpCanvas c(out);
-    c.SetPenFromText(pen ? pen : "");
+    c.SetPenFromText(st.pen ? st.pen : "");
     c.ClipTo(image);
-    c.wrap = tile;
+    c.wrap = st.tile;
     c.alphaOnly = alphaOnly;
-    vn_Image* lineOut = lineImage ? qk_NestedOutput(lineImage) : nullptr;
-    vn_Image* fillOut = fillImage ? qk_NestedOutput(fillImage) : nullptr;
-    if (lineOut && !pickLine) c.SetPenPattern(lineOut);
-    if (fillOut && !pickFill) c.SetFillPattern(fillOut);
-    vn_Canvas lineSource(pickLine ? lineOut : nullptr), fillSource(pickFill ? fillOut : nullptr);
+    vn_Image* lineOut = st.lineImage ? qk_NestedOutput(st.lineImage) : nullptr;
+    vn_Image* fillOut = st.fillImage ? qk_NestedOutput(st.fillImage) : nullptr;
+    if (lineOut && !st.pickLine) c.SetPenPattern(lineOut);
+    if (fillOut && !st.pickFill) c.SetFillPattern(fillOut);
+    vn_Canvas lineSource(st.pickLine ? lineOut : nullptr), fillSource(st.pickFill ? fillOut : nullptr);
     const int W = image->width, H = image->height;
     std::vector<POINT> vertices;
 
-    for (int i = 0; i < repetitions; ++i)
+    for (int i = 0; i < st.repetitions; ++i)
     {
-        if (!qk_ImageProgress(repetitions, i)) break;
-        Stored q[3] = {p[0], p[1], p[2]};
-        for (Stored& s : q)
-            qk_RandomPointParam(&s.x, &s.y, image, tile);
-        int r = radius.x, cw = cornerW.x, ch = cornerH.x, n = sides.x, t = tips.x, in = inner.x;
-        float a = angle.f, a2 = angle2.f;
-        if (mode == SHAPE_RADIAL)
-        {
-            if (r == VN_RANDOM_INT) r = RandomInRange(rFrom.x, rTo.x);
-            if (a == VN_RANDOM_FLOAT) a = float(RandomInRange(aFrom.x, aTo.x));
-        }
-        else
-        {
-            // Integers in registration order (a star's inner radius comes before its outer one).
-            in = RandomInt(inner), r = RandomInt(radius), cw = RandomInt(cornerW), ch = RandomInt(cornerH);
-            n = RandomInt(sides), t = RandomInt(tips);
-            qk_RandomFloatParam(&a, angle.param);
-            qk_RandomFloatParam(&a2, angle2.param);
-        }
-        c.SetOpacity(std::clamp(RandomInt(opacity), 1, 100));
-        if (pickLine && lineOut)
+        if (!qk_ImageProgress(st.repetitions, i)) break;
+        const DrawnShape s = DrawShapeValues(mode, g, image, st.tile);
+        c.SetOpacity(std::clamp(RandomInt(st.opacity), 1, 100));
+        if (st.pickLine && lineOut)
         {
             const int y = qk_RandMod(H), x = qk_RandMod(W);
             c.SetPenColorRef(lineSource.GetPixelColorRef(x, y));
         }
-        if (pickFill && fillOut)
+        if (st.pickFill && fillOut)
         {
             const int y = qk_RandMod(H), x = qk_RandMod(W);
             c.SetFillColorRef(fillSource.GetPixelColorRef(x, y));
         }
-        c.SetPenColor(c.penR, c.penG, c.penB, alpha);
-        c.SetFillColor(c.fillR, c.fillG, c.fillB, alpha);
-
-        const int x0 = q[0].x, y0 = q[0].y, x1 = q[1].x, y1 = q[1].y;
-        auto polygon = [&](const std::vector<POINT>& pts)
-        {
-            if (pts.empty()) return;
-            if (fill) c.DrawPolygon(pts.data(), int(pts.size()));
-            if (outline) c.DrawPolyline(pts.data(), int(pts.size()), true);
-        };
-        switch (mode)
-        {
-        case SHAPE_RECT:
-            if (fill) c.FillRect(x0, y0, x1, y1);
-            if (outline) c.DrawRect(x0, y0, x1, y1);
-            break;
-        case SHAPE_ELLIPSE:
-            if (fill) c.FillEllipse(x0, y0, x1, y1);
-            if (outline) c.DrawEllipse(x0, y0, x1, y1);
-            break;
-        case SHAPE_CIRCLE:
-            if (fill) c.FillCircle(x0, y0, r);
-            if (outline) c.DrawCircle(x0, y0, r);
-            break;
-        case SHAPE_LINE: c.DrawLine(x0, y0, x1, y1, true); break;
-        case SHAPE_ROUNDED:
-            if (fill) c.FillRoundedRect(x0, y0, x1, y1, cw, ch);
-            if (outline) c.DrawRoundedRect(x0, y0, x1, y1, cw, ch);
-            break;
-        case SHAPE_TRIANGLE:
-            vertices = {POINT{LONG(x0), LONG(y0)}, POINT{LONG(x1), LONG(y1)},
-                        POINT{LONG(q[2].x), LONG(q[2].y)}};
-            polygon(vertices);
-            break;
-        case SHAPE_POLYGON: polygon(list); break;
-        case SHAPE_REGULAR:
-            if (n < 1) break;
-            RegularVertices(vertices, x0, y0, n, a, r, -1);
-            polygon(vertices);
-            break;
-        case SHAPE_STAR:
-            if (t < 1) break;
-            RegularVertices(vertices, x0, y0, 2 * t, a, r, in);
-            polygon(vertices);
-            break;
-        case SHAPE_ARC: c.DrawArc(x0, y0, r, r, a, a2); break;
-        case SHAPE_POLYLINE:
-        case SHAPE_ALPHA_POLYLINE:
-            if (!list.empty()) c.DrawPolyline(list.data(), int(list.size()), closed);
-            break;
-        case SHAPE_SPLINE:
-        case SHAPE_ALPHA_SPLINE_LINE:
-            if (list.empty()) break;
-            if (fill) c.FillSpline(list.data(), int(list.size()), closed);
-            if (outline) c.DrawSpline(list.data(), int(list.size()), closed);
-            break;
-        case SHAPE_RADIAL:
-        {
-            int ex = 0, ey = 0;
-            qk_PolarToPoint(x0, y0, 6.2831855f - a * 0.017453292522222223f, float(r), &ex, &ey);
-            c.DrawLine(x0, y0, ex, ey, true);
-            break;
-        }
-        default: break;
-        }
+        c.SetPenColor(c.penR, c.penG, c.penB, st.alpha);
+        c.SetFillColor(c.fillR, c.fillG, c.fillB, st.alpha);
+        DrawShape(mode, c, s, g, st, vertices);
     }
     return true;
 }

@@ -291,6 +291,174 @@ bool vn_Image::ReleaseDC(HDC dc)
     return true;
 }
 
+namespace
+{
+// Where a copy lands (target position and size) and what of the source it takes (edges, the right
+// and bottom ones inclusive).
+struct BlitArea
+{
+    int x = 0, y = 0, tw = 0, th = 0;
+    int left = 0, top = 0, right = 0, bottom = 0;
+};
+
+// The rectangles given (or the whole images), clipped to both images unless the copy wraps.
+BlitArea PlaceCopy(const vn_Image* T, const vn_Image* S, const RECT* targetRect, const RECT* sourceRect,
+                   bool wrapCopy)
+{
+    BlitArea a;
+    a.tw = T->width, a.th = T->height;
+    if (targetRect)
+        a.x = targetRect->left, a.y = targetRect->top, a.tw = targetRect->right - targetRect->left,
+        a.th = targetRect->bottom - targetRect->top;
+    a.right = S->width - 1, a.bottom = S->height - 1;
+    if (sourceRect)
+        a.left = sourceRect->left, a.top = sourceRect->top, a.right = sourceRect->right,
+        a.bottom = sourceRect->bottom;
+    if (!wrapCopy)
+    {
+        if (a.x < 0) a.left -= a.x, a.tw += a.x, a.x = 0;
+        if (a.y < 0) a.top -= a.y, a.th += a.y, a.y = 0;
+        if (a.left < 0) a.x -= a.left, a.left = 0;
+        if (a.top < 0) a.y -= a.top, a.top = 0;
+        a.right = std::min(a.right, S->width - 1);
+        a.bottom = std::min(a.bottom, S->height - 1);
+    }
+    return a;
+}
+
+// The whole source rectangle, last row and column included, onto the target rectangle.
+bool StretchCopy(vn_Image* T, vn_Image* S, const BlitArea& a)
+{
+    if (a.right < a.left || a.bottom < a.top || a.tw <= 0 || a.th <= 0) return false;
+    HDC tdc = nullptr, sdc = nullptr;
+    if (!T->GetDC(&tdc, true)) return false;
+    if (!S->GetDC(&sdc, false))
+    {
+        T->ReleaseDC(tdc);
+        return false;
+    }
+    SetStretchBltMode(tdc, HALFTONE);
+    StretchBlt(tdc, a.x, a.y, a.tw, a.th, sdc, a.left, a.top, a.right - a.left + 1, a.bottom - a.top + 1,
+               SRCCOPY);
+    S->ReleaseDC(sdc);
+    T->ReleaseDC(tdc);
+    return true;
+}
+
+// The copies between two locked canvases, pixel by pixel or by rows of bytes; the source's colour
+// key is read once as the source's format stores it.
+class PixelCopy
+{
+public:
+    PixelCopy(vn_Canvas& tc, vn_Canvas& sc, const vn_Image* S, unsigned flags, const BlitArea& a)
+        : m_tc(tc), m_sc(sc), m_flags(flags), m_a(a), m_spanW(a.right - a.left), m_spanH(a.bottom - a.top)
+    {
+        m_useKey = (flags & VN_BLIT_COLORKEY) && S->colorKeyOn;
+        if (m_useKey && sc.Inside(0, 0))
+        {
+            uint8_t saved[4] = {};
+            memcpy(saved, sc.PixelAddress(0, 0), size_t(vn_CanvasPixelBytes(S->format)));
+            sc.SetPixelColorRef(0, 0, S->colorKey);
+            sc.ReadPixelRGB(0, 0, &m_keyR, &m_keyG, &m_keyB);
+            memcpy(sc.PixelAddress(0, 0), saved, size_t(vn_CanvasPixelBytes(S->format)));
+        }
+    }
+
+    // Wrapping on both images; both axes mirror alike: the span's far edge less the position.
+    void Wrapping(int percent)
+    {
+        m_tc.wrap = m_sc.wrap = true;
+        m_tc.SetOpacity(percent);
+        for (int row = 0; row <= m_spanH; ++row)
+            for (int k = 0; k <= m_spanW; ++k)
+            {
+                int r, g, b, a;
+                Read(m_a.left + k, m_a.top + row, &r, &g, &b, &a, true);
+                if (Skipped(r, g, b, a)) continue;
+                const int px = (m_flags & VN_BLIT_MIRROR_X) ? m_spanW - (m_a.x + k) : m_a.x + k;
+                const int py = (m_flags & VN_BLIT_MIRROR_Y) ? m_spanH - (m_a.y + row) : m_a.y + row;
+                Dot(px, py, r, g, b, a);
+            }
+    }
+
+    // Through the pen at the given opacity, mirrored within the target rectangle.
+    void Placed(int percent)
+    {
+        m_tc.SetOpacity(percent);
+        for (int row = 0; row <= m_spanH; ++row)
+            for (int k = 0; k <= m_spanW; ++k)
+            {
+                int r, g, b, a;
+                Read(m_a.left + k, m_a.top + row, &r, &g, &b, &a, false);
+                if (Skipped(r, g, b, a)) continue;
+                const int px = (m_flags & VN_BLIT_MIRROR_X) ? m_a.x + m_spanW - k : m_a.x + k;
+                const int py = (m_flags & VN_BLIT_MIRROR_Y) ? m_a.y + m_spanH - row : m_a.y + row;
+                Dot(px, py, r, g, b, a);
+            }
+    }
+
+    // Pixel by pixel between formats or with flags; a mirrored copy goes to the target's corner.
+    void Converting()
+    {
+        const bool mirror = m_flags & (VN_BLIT_MIRROR_X | VN_BLIT_MIRROR_Y);
+        for (int row = 0; row <= m_spanH; ++row)
+            for (int k = 0; k <= m_spanW; ++k)
+            {
+                int r, g, b, a;
+                Read(m_a.left + k, m_a.top + row, &r, &g, &b, &a, false);
+                if (Skipped(r, g, b, a)) continue;
+                if (mirror)
+                    Dot((m_flags & VN_BLIT_MIRROR_X) ? m_spanW - k : k,
+                        (m_flags & VN_BLIT_MIRROR_Y) ? m_spanH - row : row, r, g, b, a);
+                else
+                    m_tc.SetPixelRGBA(m_a.x + k, m_a.y + row, r, g, b, a);
+            }
+    }
+
+    // Same format, no flags, no rectangles: bytes, in one block where the images match.
+    void Bytes(const vn_Image* T, const vn_Image* S)
+    {
+        const int bpp = vn_CanvasPixelBytes(T->format);
+        if (!bpp) return;
+        if (T->width == S->width && T->height == S->height && m_a.x == 0 && m_a.y == 0 && m_a.left == 0 &&
+            m_a.top == 0 && m_tc.pitch == m_sc.pitch && m_spanW == S->width - 1 && m_spanH == S->height - 1)
+            memcpy(m_tc.bits, m_sc.bits, size_t(m_sc.pitch) * S->height);
+        else
+            for (int row = 0; row <= m_spanH; ++row)
+                memcpy(m_tc.PixelAddress(m_a.x, m_a.y + row), m_sc.PixelAddress(m_a.left, m_a.top + row),
+                       size_t(m_spanW + 1) * bpp);
+    }
+
+private:
+    bool Skipped(int r, int g, int b, int a) const
+    {
+        return (m_useKey && r == m_keyR && g == m_keyG && b == m_keyB) ||
+               ((m_flags & VN_BLIT_ALPHAMASK) && a == 0);
+    }
+    void Read(int sx, int sy, int* r, int* g, int* b, int* a, bool wrapping)
+    {
+        *r = *g = *b = *a = 0;
+        if (wrapping)
+            m_sc.GetPixelRGBA(sx, sy, r, g, b, a);
+        else
+            m_sc.ReadPixelRGBA(sx, sy, r, g, b, a);
+    }
+    void Dot(int px, int py, int r, int g, int b, int a)
+    {
+        m_tc.SetPenColor(r, g, b, a);
+        m_tc.PlotPenPixel(px, py);
+    }
+
+    vn_Canvas& m_tc;
+    vn_Canvas& m_sc;
+    const unsigned m_flags;
+    const BlitArea m_a;
+    const int m_spanW, m_spanH;
+    bool m_useKey = false;
+    int m_keyR = -1, m_keyG = -1, m_keyB = -1;
+};
+} // namespace
+
 bool vn_Image::BlitFrom(const RECT* targetRect, vn_Image* S, const RECT* sourceRect, unsigned flags,
                         int percent)
 {
@@ -298,143 +466,37 @@ bool vn_Image::BlitFrom(const RECT* targetRect, vn_Image* S, const RECT* sourceR
     if ((!T->HasResource() && T->kind != VN_IMAGE_BACKBUFFER) || !S || S->kind == VN_IMAGE_BACKBUFFER)
         return false;
     percent = std::clamp(percent, 1, 100);
-    int x = 0, y = 0, tw = T->width, th = T->height;
-    if (targetRect)
-        x = targetRect->left, y = targetRect->top, tw = targetRect->right - targetRect->left,
-        th = targetRect->bottom - targetRect->top;
-    int left = 0, top = 0, right = S->width - 1, bottom = S->height - 1;
-    if (sourceRect)
-        left = sourceRect->left, top = sourceRect->top, right = sourceRect->right,
-        bottom = sourceRect->bottom;
     const bool wrapCopy = flags & VN_BLIT_WRAP;
-    if (!wrapCopy)
-    {
-        if (x < 0) left -= x, tw += x, x = 0;
-        if (y < 0) top -= y, th += y, y = 0;
-        if (left < 0) x -= left, left = 0;
-        if (top < 0) y -= top, top = 0;
-        right = std::min(right, S->width - 1);
-        bottom = std::min(bottom, S->height - 1);
-    }
+    BlitArea a = PlaceCopy(T, S, targetRect, sourceRect, wrapCopy);
     if (T->kind == VN_IMAGE_BACKBUFFER)
     {
         const vn_DeviceFacts& facts = qk_App().deviceFacts;
         if (!facts.device || (flags & (VN_BLIT_STRETCH | VN_BLIT_WRAP)) || facts.deviceScenes <= 0)
             return false;
-        return DrawBackBufferQuad(S, x, y, tw, th, left, top, right, bottom, flags, percent);
+        return DrawBackBufferQuad(S, a.x, a.y, a.tw, a.th, a.left, a.top, a.right, a.bottom, flags, percent);
     }
-    if (flags & VN_BLIT_STRETCH)
-    {
-        // The whole source rectangle, last row and column included, onto the target rectangle.
-        if (right < left || bottom < top || tw <= 0 || th <= 0) return false;
-        HDC tdc = nullptr, sdc = nullptr;
-        if (!T->GetDC(&tdc, true)) return false;
-        if (!S->GetDC(&sdc, false))
-        {
-            T->ReleaseDC(tdc);
-            return false;
-        }
-        SetStretchBltMode(tdc, HALFTONE);
-        StretchBlt(tdc, x, y, tw, th, sdc, left, top, right - left + 1, bottom - top + 1, SRCCOPY);
-        S->ReleaseDC(sdc);
-        T->ReleaseDC(tdc);
-        return true;
-    }
-    if (x >= T->width || y >= T->height) return false;
+    if (flags & VN_BLIT_STRETCH) return StretchCopy(T, S, a);
+    if (a.x >= T->width || a.y >= T->height) return false;
     if (!wrapCopy)
     {
-        right = std::min(right, left + (T->width - x) - 1);
-        bottom = std::min(bottom, top + (T->height - y) - 1);
+        a.right = std::min(a.right, a.left + (T->width - a.x) - 1);
+        a.bottom = std::min(a.bottom, a.top + (T->height - a.y) - 1);
     }
-    if (right < left || bottom < top) return true; // nothing of the source lands in the target
+    if (a.right < a.left || a.bottom < a.top) return true; // nothing of the source lands in the target
     const int originalTargetFormat = T->format, originalSourceFormat = S->format;
     vn_Canvas tc(T), sc(S);
     if (!tc.Lock() || !sc.Lock()) return false;
-
-    // The colour key as the source's format stores it.
-    int keyR = -1, keyG = -1, keyB = -1;
-    const bool useKey = (flags & VN_BLIT_COLORKEY) && S->colorKeyOn;
-    if (useKey && sc.Inside(0, 0))
-    {
-        uint8_t saved[4] = {};
-        memcpy(saved, sc.PixelAddress(0, 0), size_t(vn_CanvasPixelBytes(S->format)));
-        sc.SetPixelColorRef(0, 0, S->colorKey);
-        sc.ReadPixelRGB(0, 0, &keyR, &keyG, &keyB);
-        memcpy(sc.PixelAddress(0, 0), saved, size_t(vn_CanvasPixelBytes(S->format)));
-    }
-    auto skipped = [&](int r, int g, int b, int a)
-    { return (useKey && r == keyR && g == keyG && b == keyB) || ((flags & VN_BLIT_ALPHAMASK) && a == 0); };
-    const int spanW = right - left, spanH = bottom - top;
-    auto read = [&](int sx, int sy, int* r, int* g, int* b, int* a)
-    {
-        *r = *g = *b = *a = 0;
-        if (wrapCopy)
-            sc.GetPixelRGBA(sx, sy, r, g, b, a);
-        else
-            sc.ReadPixelRGBA(sx, sy, r, g, b, a);
-    };
-    auto dot = [&](int px, int py, int r, int g, int b, int a)
-    {
-        tc.SetPenColor(r, g, b, a);
-        tc.PlotPenPixel(px, py);
-    };
-    // Every source pixel of the span that the key and the mask keep, handed to put with its
-    // offset in the span.
-    auto eachKept = [&](auto put)
-    {
-        for (int row = 0; row <= spanH; ++row)
-            for (int k = 0; k <= spanW; ++k)
-            {
-                int r, g, b, a;
-                read(left + k, top + row, &r, &g, &b, &a);
-                if (!skipped(r, g, b, a)) put(k, row, r, g, b, a);
-            }
-    };
-    const bool mirrorX = flags & VN_BLIT_MIRROR_X, mirrorY = flags & VN_BLIT_MIRROR_Y;
-
+    PixelCopy copy(tc, sc, S, flags, a);
     if (wrapCopy)
-    {
-        tc.wrap = sc.wrap = true;
-        tc.SetOpacity(percent);
-        // Both axes mirror alike: the span's far edge less the position, wrapped.
-        eachKept(
-            [&](int k, int row, int r, int g, int b, int a)
-            { dot(mirrorX ? spanW - (x + k) : x + k, mirrorY ? spanH - (y + row) : y + row, r, g, b, a); });
-    }
+        copy.Wrapping(percent);
     else if (percent < 100 || targetRect || sourceRect)
-    {
-        tc.SetOpacity(percent);
-        eachKept([&](int k, int row, int r, int g, int b, int a)
-                 { dot(mirrorX ? x + spanW - k : x + k, mirrorY ? y + spanH - row : y + row, r, g, b, a); });
-    }
+        copy.Placed(percent);
     else if ((flags & (VN_BLIT_PERPIXEL | VN_BLIT_COLORKEY | VN_BLIT_MIRROR_X | VN_BLIT_MIRROR_Y |
                        VN_BLIT_ALPHAMASK)) ||
              originalTargetFormat != originalSourceFormat || T->format != S->format)
-    {
-        eachKept(
-            [&](int k, int row, int r, int g, int b, int a)
-            {
-                if (mirrorX || mirrorY)
-                    dot(mirrorX ? spanW - k : k, mirrorY ? spanH - row : row, r, g, b, a);
-                else
-                    tc.SetPixelRGBA(x + k, y + row, r, g, b, a);
-            });
-    }
+        copy.Converting();
     else
-    {
-        // Same format, no flags, no rectangles: bytes.
-        const int bpp = vn_CanvasPixelBytes(T->format);
-        if (bpp)
-        {
-            if (T->width == S->width && T->height == S->height && x == 0 && y == 0 && left == 0 && top == 0 &&
-                tc.pitch == sc.pitch && spanW == S->width - 1 && spanH == S->height - 1)
-                memcpy(tc.bits, sc.bits, size_t(sc.pitch) * S->height);
-            else
-                for (int row = 0; row <= spanH; ++row)
-                    memcpy(tc.PixelAddress(x, y + row), sc.PixelAddress(left, top + row),
-                           size_t(spanW + 1) * bpp);
-        }
-    }
+        copy.Bytes(T, S);
     tc.Unlock();
     sc.Unlock();
     return true;

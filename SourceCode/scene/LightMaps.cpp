@@ -477,6 +477,120 @@ void vn_Object::ReleaseLightMap()
 
 // ---- Bake
 
+namespace
+{
+// A chart's box (the object's in single-map mode) and the centre of its corners; its plane still
+// passes through the chart's own corners.
+void ChartBox(const vn_Object* o, const std::vector<uint32_t>& faces, bool singleMap, D3DXVECTOR3* lo,
+              D3DXVECTOR3* hi, D3DXVECTOR3* centre)
+{
+    *lo = D3DXVECTOR3(FLT_MAX, FLT_MAX, FLT_MAX), *hi = D3DXVECTOR3(-FLT_MAX, -FLT_MAX, -FLT_MAX);
+    D3DXVECTOR3 sum(0, 0, 0);
+    for (uint32_t f : faces)
+    {
+        D3DXVECTOR3 c[3];
+        if (!o->GetFacePositions(f, &c[0], &c[1], &c[2])) continue;
+        for (const D3DXVECTOR3& p : c)
+        {
+            D3DXVec3Minimize(lo, lo, &p);
+            D3DXVec3Maximize(hi, hi, &p);
+            sum += p;
+        }
+    }
+    *centre = sum / float(3 * faces.size());
+    if (singleMap) *lo = o->boxMin, *hi = o->boxMax;
+}
+
+// The texels a bake may still take, and what it has taken.
+struct TexelBudget
+{
+    uint64_t total = 0, left = VN_LIGHTMAP_TEXEL_BUDGET;
+    bool over = false;
+};
+
+// Chart k's image, cleared to the ambient: the first chart's in single-map mode, null (with a log
+// line) where no texture fits or the object's texels are spent.
+vn_Image* MakeChartImage(const vn_Object* o, vn_LightMap* map, int k, UINT W, UINT H, uint32_t ambient,
+                         int alphaMode, bool wide, TexelBudget* budget)
+{
+    D3DFORMAT format = alphaMode != VN_LIGHTMAP_ALPHA_NONE ? D3DFMT_A8R8G8B8
+                       : wide                              ? D3DFMT_X8R8G8B8
+                                                           : D3DFMT_R5G6B5;
+    if (map->singleMap && k > 0) return map->images[0];
+    if (!qk_FitTextureSize(&W, &H, &format))
+    {
+        vn_LogMessage("Light maps: chart %i of \"%s\" (%u x %u) fits no texture; it gets no light map", k,
+                      o->Name(), W, H);
+        return nullptr;
+    }
+    if (uint64_t(W) * H > budget->left)
+    {
+        if (!budget->over)
+            vn_LogMessage("Light maps: \"%s\" passes its %llu texels; its further charts get no light map",
+                          o->Name(), static_cast<unsigned long long>(VN_LIGHTMAP_TEXEL_BUDGET));
+        budget->over = true;
+        return nullptr;
+    }
+    char imageName[600];
+    std::snprintf(imageName, sizeof imageName, "ShadowMap%i_%s", k, o->Name());
+    vn_Image* image = qk_CreateBlankImage(int(W), int(H), imageName, VN_IMAGE_TEXTURE, int(format), 1);
+    if (image)
+    {
+        vn_Canvas canvas(image);
+        canvas.ClearToColorRef(ambient);
+        canvas.Unlock();
+        budget->total += uint64_t(W) * H;
+        budget->left -= uint64_t(W) * H;
+    }
+    return image;
+}
+
+// The chart's faces go to group k; each corner's coordinates in the light-map set are its place in
+// the chart's box, moved to texel centres.
+void MapChartCorners(vn_Object* o, const std::vector<uint32_t>& faces, const vn_Image* image, int set, int k,
+                     const D3DXVECTOR3& lo, const D3DXVECTOR3& extent, int u, int v,
+                     std::vector<uint8_t>* charted)
+{
+    const UINT W = UINT(image->width), H = UINT(image->height);
+    const float eu = qk_AxisComponent(extent, u), ev = qk_AxisComponent(extent, v);
+    for (uint32_t f : faces)
+    {
+        uint32_t corner[3];
+        if (!o->GetFaceIndices(f, &corner[0], &corner[1], &corner[2])) continue;
+        for (uint32_t i : corner)
+        {
+            D3DXVECTOR3 p;
+            if (!o->GetVertexPosition(i, &p)) continue;
+            const D3DXVECTOR3 local = p - lo;
+            float tu = eu > 0.0f ? qk_AxisComponent(local, u) / eu : 0.0f;
+            float tv = ev > 0.0f ? qk_AxisComponent(local, v) / ev : 0.0f;
+            if (W > 1) tu = 1.0f / (2.0f * float(W)) + float(W - 1) * tu / float(W);
+            if (H > 1) tv = 1.0f / (2.0f * float(H)) + float(H - 1) * tv / float(H);
+            o->SetVertexTexCoord(set, i, &tu, &tv);
+        }
+        o->SetFaceAttribute(f, uint32_t(k));
+        (*charted)[f] = 1;
+    }
+}
+
+// The faces in no chart keep their material slot after the charts; the groups reach no further
+// than the slots the object has.
+void PlaceUnchartedFaces(vn_Object* o, vn_LightMap* map, const std::vector<uint8_t>& charted)
+{
+    const uint32_t charts = uint32_t(map->chartCount);
+    const uint32_t slots = std::max<uint32_t>(o->MaterialCount(), 1);
+    uint32_t groups = charts;
+    for (uint32_t f = 0; f < o->faceCount; ++f)
+    {
+        if (charted[f]) continue;
+        const uint32_t attribute = map->bakeAttributes[f];
+        o->SetFaceAttribute(f, attribute + charts);
+        if (attribute < slots) groups = std::max(groups, attribute + charts + 1);
+    }
+    map->subsetCount = int(std::min<uint32_t>(groups, INT_MAX));
+}
+} // namespace
+
 void vn_Object::ComputeLightMap(uint32_t ambient, float texelSize, int maxWidth, int maxHeight, int blurU,
                                 int blurV, int lmpQuality, bool singleMap, int alphaMode, bool wide,
                                 bool unshared)
@@ -521,42 +635,28 @@ void vn_Object::ComputeLightMap(uint32_t ambient, float texelSize, int maxWidth,
     for (uint32_t f = 0; f < faceCount; ++f)
         map->bakeAttributes[f] = GetFaceAttribute(f);
 
+    // 3. One chart per planar group of faces of one material, each with its image and coordinates.
     vn_ChartFaces table;
     table.Measure(this);
     std::vector<uint8_t> taken(faceCount, 0), charted(faceCount, 0);
-    uint64_t totalTexels = 0, budgetLeft = VN_LIGHTMAP_TEXEL_BUDGET;
-    bool overBudget = false;
-    const int set = map->texCoordSet;
+    TexelBudget budget;
     for (uint32_t seed : table.order)
     {
         if (taken[seed]) continue;
         std::vector<uint32_t> faces;
         D3DXVECTOR3 normal;
         if (CollectPlanarChart(seed, taken, &normal, &faces, &table) == 0) continue;
-        // Box and centre of the chart's corners (the object's box in single-map mode).
-        D3DXVECTOR3 lo(FLT_MAX, FLT_MAX, FLT_MAX), hi(-FLT_MAX, -FLT_MAX, -FLT_MAX), sum(0, 0, 0);
-        for (uint32_t f : faces)
-        {
-            D3DXVECTOR3 c[3];
-            if (!GetFacePositions(f, &c[0], &c[1], &c[2])) continue;
-            for (const D3DXVECTOR3& p : c)
-            {
-                D3DXVec3Minimize(&lo, &lo, &p);
-                D3DXVec3Maximize(&hi, &hi, &p);
-                sum += p;
-            }
-        }
-        // In single-map mode the box is the object's; the plane the texels are found on still
-        // passes through the chart's own corners.
-        const D3DXVECTOR3 centre = sum / float(3 * faces.size());
-        if (singleMap) lo = boxMin, hi = boxMax;
+        D3DXVECTOR3 lo, hi, centre;
+        ChartBox(this, faces, singleMap, &lo, &hi, &centre);
         const D3DXVECTOR3 extent = hi - lo;
         int u = 0, v = 1;
         qk_ChartAxes(normal, &u, &v);
         const double wantW = double(qk_AxisComponent(extent, u)) / texelSize;
         const double wantH = double(qk_AxisComponent(extent, v)) / texelSize;
-        UINT W = UINT(std::clamp(std::isfinite(wantW) ? std::floor(wantW) : 1.0, 1.0, double(maxWidth)));
-        UINT H = UINT(std::clamp(std::isfinite(wantH) ? std::floor(wantH) : 1.0, 1.0, double(maxHeight)));
+        const UINT W =
+            UINT(std::clamp(std::isfinite(wantW) ? std::floor(wantW) : 1.0, 1.0, double(maxWidth)));
+        const UINT H =
+            UINT(std::clamp(std::isfinite(wantH) ? std::floor(wantH) : 1.0, 1.0, double(maxHeight)));
 
         const int k = map->chartCount++;
         map->images.push_back(nullptr);
@@ -569,80 +669,17 @@ void vn_Object::ComputeLightMap(uint32_t ambient, float texelSize, int maxWidth,
         map->materials.push_back(int(std::min<uint32_t>(table.materials[seed], INT_MAX)));
         map->faceLists.emplace_back();
 
-        D3DFORMAT format = alphaMode != VN_LIGHTMAP_ALPHA_NONE ? D3DFMT_A8R8G8B8
-                           : wide                              ? D3DFMT_X8R8G8B8
-                                                               : D3DFMT_R5G6B5;
-        vn_Image* image = nullptr;
-        if (singleMap && k > 0)
-            image = map->images[0];
-        else if (!qk_FitTextureSize(&W, &H, &format))
-            vn_LogMessage("Light maps: chart %i of \"%s\" (%u x %u) fits no texture; it gets no light map", k,
-                          Name(), W, H);
-        else if (uint64_t(W) * H > budgetLeft)
-        {
-            if (!overBudget)
-                vn_LogMessage(
-                    "Light maps: \"%s\" passes its %llu texels; its further charts get no light map", Name(),
-                    static_cast<unsigned long long>(VN_LIGHTMAP_TEXEL_BUDGET));
-            overBudget = true;
-        }
-        else
-        {
-            char imageName[600];
-            std::snprintf(imageName, sizeof imageName, "ShadowMap%i_%s", k, Name());
-            image = qk_CreateBlankImage(int(W), int(H), imageName, VN_IMAGE_TEXTURE, int(format), 1);
-            if (image)
-            {
-                vn_Canvas canvas(image);
-                canvas.ClearToColorRef(ambient);
-                canvas.Unlock();
-                totalTexels += uint64_t(W) * H;
-                budgetLeft -= uint64_t(W) * H;
-            }
-        }
+        vn_Image* image = MakeChartImage(this, map, k, W, H, ambient, alphaMode, wide, &budget);
         map->images[size_t(k)] = image;
         if (!image) continue;
         map->faceLists[size_t(k)] = faces;
-        // Coordinates: each corner by its place in the chart's box, moved to texel centres.
-        W = UINT(image->width);
-        H = UINT(image->height);
-        const float eu = qk_AxisComponent(extent, u), ev = qk_AxisComponent(extent, v);
-        for (uint32_t f : faces)
-        {
-            uint32_t corner[3];
-            if (!GetFaceIndices(f, &corner[0], &corner[1], &corner[2])) continue;
-            for (uint32_t i : corner)
-            {
-                D3DXVECTOR3 p;
-                if (!GetVertexPosition(i, &p)) continue;
-                const D3DXVECTOR3 local = p - lo;
-                float tu = eu > 0.0f ? qk_AxisComponent(local, u) / eu : 0.0f;
-                float tv = ev > 0.0f ? qk_AxisComponent(local, v) / ev : 0.0f;
-                if (W > 1) tu = 1.0f / (2.0f * float(W)) + float(W - 1) * tu / float(W);
-                if (H > 1) tv = 1.0f / (2.0f * float(H)) + float(H - 1) * tv / float(H);
-                SetVertexTexCoord(set, i, &tu, &tv);
-            }
-            SetFaceAttribute(f, uint32_t(k));
-            charted[f] = 1;
-        }
+        MapChartCorners(this, faces, image, map->texCoordSet, k, lo, extent, u, v, &charted);
     }
 
     // 4.
-    BakeLightMapTexels(totalTexels, blurU, blurV, alphaMode);
-
-    // 5. The faces in no chart keep their material slot after the charts. The groups reach no
-    // further than the slots the object has.
-    const uint32_t charts = uint32_t(map->chartCount);
-    const uint32_t slots = std::max<uint32_t>(MaterialCount(), 1);
-    uint32_t groups = charts;
-    for (uint32_t f = 0; f < faceCount; ++f)
-    {
-        if (charted[f]) continue;
-        const uint32_t attribute = map->bakeAttributes[f];
-        SetFaceAttribute(f, attribute + charts);
-        if (attribute < slots) groups = std::max(groups, attribute + charts + 1);
-    }
-    map->subsetCount = int(std::min<uint32_t>(groups, INT_MAX));
+    BakeLightMapTexels(budget.total, blurU, blurV, alphaMode);
+    // 5.
+    PlaceUnchartedFaces(this, map, charted);
     // 6. Only the per-chart records the drawing reads stay.
     map->normals = {};
     map->mins = {};

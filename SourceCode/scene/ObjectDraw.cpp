@@ -189,6 +189,136 @@ bool qk_ApplyObjectVars(IDirect3DDevice9* device, const vn_ObjectVars& ov)
     return ov.ZBuffer || VN_DRAW_CHECK(device->SetRenderState(D3DRS_ZENABLE, FALSE));
 }
 
+namespace
+{
+// How an object's own drawing ended: drawn (its children follow), culled (nor are its children
+// drawn) or failed.
+enum class OwnDraw
+{
+    kDrawn,
+    kCulled,
+    kFailed,
+};
+
+// The object's own geometry in the view: distance and frustum culling, its display settings,
+// depth bias and vertex blending (each undone by the restore), the geometry and its shadows.
+OwnDraw DrawOwnGeometry(vn_Object* o, int view, bool force, DrawRestore& restore)
+{
+    CSceneMgr* s = o->scene;
+    IDirect3DDevice9* device = restore.device;
+    vn_View& v = s->View(view);
+    // 6. Distance culling hides the children too.
+    if (qk_ObjectOutsideDistance(o, v)) return OwnDraw::kCulled;
+    // 7. Frustum culling.
+    if (v.FrustumCull && !force && !qk_KindHas(o->kind, VN_KT_NO_FRUSTUM_CULL) && !InsideArray(o) &&
+        !(o->objectVars && o->objectVars->NeverCull) && !o->IsInViewFrustum(view))
+        return OwnDraw::kCulled;
+    // 8. The object's own display settings.
+    bool lighting = v.Lighting != 0;
+    if (o->objectVars)
+    {
+        restore.viewStates = true;
+        if (!qk_ApplyObjectVars(device, *o->objectVars)) return OwnDraw::kFailed;
+        lighting = o->objectVars->Lighting != 0;
+    }
+    // 9. Depth bias moves the projection's far plane out.
+    if (o->zBias != 0)
+    {
+        qk_SetViewProjection(float(o->zBias), view);
+        restore.depthBias = true;
+    }
+    // 10. Vertex blending.
+    if (o->flags & VN_OF_BLEND_WEIGHTS)
+    {
+        if (qk_SetupVertexBlending(o))
+        {
+            restore.blending = true;
+            if (!restore.normalizeSet)
+            {
+                restore.savedNormalize = s->normalizeNormalsState;
+                restore.normalizeSet = true;
+                s->normalizeNormalsState = 1;
+                if (!VN_DRAW_CHECK(device->SetRenderState(D3DRS_NORMALIZENORMALS, TRUE)))
+                    return OwnDraw::kFailed;
+            }
+        }
+    }
+    // 11. By kind and storage.
+    if (!qk_DrawObjectGeometry(o, view, lighting)) return OwnDraw::kFailed;
+    ++s->frameStats.rendered;
+    // 12. Shadows.
+    if (o->flags & VN_OF_SHADOW)
+        for (const auto& alteration : o->alterations)
+            if (alteration && alteration->kind == kShadowAlteration)
+                if (auto* shadow = dynamic_cast<vn_Shadow*>(alteration->kindData.get()))
+                {
+                    s->ResetRenderStates();
+                    shadow->Draw(view);
+                }
+    return OwnDraw::kDrawn;
+}
+
+// The children in their order (sorted by depth when the object asks), past the template slots of
+// the kinds that hold them; an array's references draw as instances.
+void DrawChildren(vn_Object* o, int view, bool force, bool arrayInstance)
+{
+    vn_Object* source = o->kind == VN_OBJ_REFERENCE ? o->GetChild(0) : nullptr;
+    WindingFlip flip(source && (o->flags & VN_OF_MIRRORED) ? source : nullptr);
+    if (o->flags & (VN_OF_SORT_FRONT_TO_BACK | VN_OF_SORT_BACK_TO_FRONT))
+    {
+        if (o->flags & VN_OF_SORT_FRONT_TO_BACK) o->SortChildrenByDepth(1, view);
+        if (o->flags & VN_OF_SORT_BACK_TO_FRONT) o->SortChildrenByDepth(2, view);
+        if (o->childCentres)
+        {
+            // The sorted list is copied: a child's draw may drop it.
+            std::vector<vn_Object*> order;
+            for (const auto& entry : o->childCentres->entries)
+                order.push_back(entry.object);
+            for (vn_Object* child : order)
+                if (child) child->Draw(view, force, arrayInstance);
+        }
+    }
+    else
+    {
+        const bool hideBase = qk_KindHas(o->kind, VN_KT_ARRAY) && ParamBoolByName(o, "Hide Base Objects");
+        for (size_t i = 0; i < o->children.size(); ++i)
+        {
+            vn_Object* child = o->children[i];
+            if (!child) continue;
+            bool instance = arrayInstance;
+            switch (o->kind)
+            {
+            case VN_OBJ_LOFT:
+            case VN_OBJ_PATH:
+            case VN_OBJ_RANDOM_PLACEMENT:
+            case VN_OBJ_PARTICLE_SYSTEM:
+            case VN_OBJ_PLANE_PARTICLES:
+            case VN_OBJ_FLOCK:
+            case VN_OBJ_PROJECTILE:
+                if (i < 2) continue;
+                break;
+            default: break;
+            }
+            if (qk_KindHas(o->kind, VN_KT_ARRAY))
+            {
+                if (child->kind == VN_OBJ_REFERENCE)
+                    instance = true;
+                else if (hideBase)
+                    continue;
+            }
+            if (o->kind == VN_OBJ_REFERENCE && i == 0)
+            {
+                TemplateLoan loan(o, child);
+                child->Draw(view, force, instance);
+            }
+            else
+                child->Draw(view, force, instance);
+            arrayInstance = false;
+        }
+    }
+}
+} // namespace
+
 bool vn_Object::Draw(int view, bool force, bool arrayInstance)
 {
     if (const std::optional<bool> observed = qk_FrameObserver().DrawObject(this, view, force))
@@ -285,116 +415,16 @@ bool vn_Object::Draw(int view, bool force, bool arrayInstance)
         ownDraw = false;
     }
 
-    vn_View& v = s->View(view);
     if (ownDraw)
     {
-        // 6. Distance culling hides the children too.
-        if (qk_ObjectOutsideDistance(this, v)) return !normalizeFailed;
-        // 7. Frustum culling.
-        if (v.FrustumCull && !force && !qk_KindHas(kind, VN_KT_NO_FRUSTUM_CULL) && !InsideArray(this) &&
-            !(objectVars && objectVars->NeverCull) && !IsInViewFrustum(view))
-            return !normalizeFailed;
-        // 8. The object's own display settings.
-        bool lighting = v.Lighting != 0;
-        if (objectVars)
-        {
-            restore.viewStates = true;
-            if (!qk_ApplyObjectVars(device, *objectVars)) return false;
-            lighting = objectVars->Lighting != 0;
-        }
-        // 9. Depth bias moves the projection's far plane out.
-        if (zBias != 0)
-        {
-            qk_SetViewProjection(float(zBias), view);
-            restore.depthBias = true;
-        }
-        // 10. Vertex blending.
-        if (flags & VN_OF_BLEND_WEIGHTS)
-        {
-            if (qk_SetupVertexBlending(this))
-            {
-                restore.blending = true;
-                if (!restore.normalizeSet)
-                {
-                    restore.savedNormalize = s->normalizeNormalsState;
-                    restore.normalizeSet = true;
-                    s->normalizeNormalsState = 1;
-                    if (!VN_DRAW_CHECK(device->SetRenderState(D3DRS_NORMALIZENORMALS, TRUE))) return false;
-                }
-            }
-        }
-        // 11. By kind and storage.
-        if (!qk_DrawObjectGeometry(this, view, lighting)) return false;
-        ++s->frameStats.rendered;
-        // 12. Shadows.
-        if (flags & VN_OF_SHADOW)
-            for (const auto& alteration : alterations)
-                if (alteration && alteration->kind == kShadowAlteration)
-                    if (auto* shadow = dynamic_cast<vn_Shadow*>(alteration->kindData.get()))
-                    {
-                        s->ResetRenderStates();
-                        shadow->Draw(view);
-                    }
+        const OwnDraw drawn = DrawOwnGeometry(this, view, force, restore);
+        if (drawn == OwnDraw::kFailed) return false;
+        if (drawn == OwnDraw::kCulled) return !normalizeFailed;
     }
 
     // 13. Children.
     if (!children.empty() && !(kind == VN_OBJ_BOOLEAN && !(flags & VN_OF_CHILDREN_ONLY)))
-    {
-        vn_Object* source = kind == VN_OBJ_REFERENCE ? GetChild(0) : nullptr;
-        WindingFlip flip(source && (flags & VN_OF_MIRRORED) ? source : nullptr);
-        if (flags & (VN_OF_SORT_FRONT_TO_BACK | VN_OF_SORT_BACK_TO_FRONT))
-        {
-            if (flags & VN_OF_SORT_FRONT_TO_BACK) SortChildrenByDepth(1, view);
-            if (flags & VN_OF_SORT_BACK_TO_FRONT) SortChildrenByDepth(2, view);
-            if (childCentres)
-            {
-                // The sorted list is copied: a child's draw may drop it.
-                std::vector<vn_Object*> order;
-                for (const auto& entry : childCentres->entries)
-                    order.push_back(entry.object);
-                for (vn_Object* child : order)
-                    if (child) child->Draw(view, force, arrayInstance);
-            }
-        }
-        else
-        {
-            const bool hideBase = qk_KindHas(kind, VN_KT_ARRAY) && ParamBoolByName(this, "Hide Base Objects");
-            for (size_t i = 0; i < children.size(); ++i)
-            {
-                vn_Object* child = children[i];
-                if (!child) continue;
-                bool instance = arrayInstance;
-                switch (kind)
-                {
-                case VN_OBJ_LOFT:
-                case VN_OBJ_PATH:
-                case VN_OBJ_RANDOM_PLACEMENT:
-                case VN_OBJ_PARTICLE_SYSTEM:
-                case VN_OBJ_PLANE_PARTICLES:
-                case VN_OBJ_FLOCK:
-                case VN_OBJ_PROJECTILE:
-                    if (i < 2) continue;
-                    break;
-                default: break;
-                }
-                if (qk_KindHas(kind, VN_KT_ARRAY))
-                {
-                    if (child->kind == VN_OBJ_REFERENCE)
-                        instance = true;
-                    else if (hideBase)
-                        continue;
-                }
-                if (kind == VN_OBJ_REFERENCE && i == 0)
-                {
-                    TemplateLoan loan(this, child);
-                    child->Draw(view, force, instance);
-                }
-                else
-                    child->Draw(view, force, instance);
-                arrayInstance = false;
-            }
-        }
-    }
+        DrawChildren(this, view, force, arrayInstance);
     return !normalizeFailed;
 }
 

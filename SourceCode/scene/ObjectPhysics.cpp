@@ -476,67 +476,76 @@ void vn_Object::DestroyPhysics()
     body = nullptr;
 }
 
-bool vn_Object::UpdateJoint()
+namespace
 {
-    dWorldID world = SceneWorld(scene);
-    if (!world || kind != VN_OBJ_JOINT || !params) return false;
-    vn_JointData* data = qk_JointData(this, true);
-    if (!(flags & VN_OF_VISIBLE))
-    {
-        // Hidden: the joint and its motor go; showing it again makes a new one.
-        DestroyJoint(data->joint, true);
-        DestroyJoint(data->motor, true);
-        return false;
-    }
-    params->m_Cursor = 0;
-    params->ReadNextBool(); // the icon switch
-    const std::string name1 = params->ReadNextText();
-    const std::string name2 = params->ReadNextText();
-    const int type = params->ReadNextInt();
-    const bool useLow = params->ReadNextBool();
-    const double low = params->ReadNextFloat() * kDegreesToRadians;
-    const bool useHigh = params->ReadNextBool();
-    const double high = params->ReadNextFloat() * kDegreesToRadians;
-    const float slider1 = params->ReadNextFloat();
-    const float slider2 = params->ReadNextFloat();
-    if (type < VN_JOINT_BALL || type > VN_JOINT_FIXED)
-    {
-        vn_LogMessage("UpdateJoint: \"%s\" has no joint type %d", Name(), type);
-        return false;
-    }
-    vn_Object* object1 = name1.empty() ? nullptr : scene->FindObjectByName(name1.c_str());
-    vn_Object* object2 = name2.empty() ? nullptr : scene->FindObjectByName(name2.c_str());
-    if (!object1 && !object2) return false;
-    for (vn_Object* o : {object1, object2})
-        if (o && !o->body && o->HasActiveRigidBody()) o->CreatePhysicsBody();
-    dBodyID body1 = object1 ? object1->body : nullptr;
-    dBodyID body2 = object2 ? object2->body : nullptr;
-    if (!body1 && !body2) return false;
-    if (body1 == body2)
-    {
-        vn_LogMessage("UpdateJoint: \"%s\" joins a body to itself", Name());
-        return false;
-    }
-    D3DXVECTOR3 anchor;
-    GetPivotPoint(&anchor, 0, true);
-    D3DXVECTOR3 xAxis, yAxis, zAxis;
-    if (!FiniteVector(anchor) || !LocalAxis(this, {1, 0, 0}, &xAxis) || !LocalAxis(this, {0, 1, 0}, &yAxis) ||
-        !LocalAxis(this, {0, 0, 1}, &zAxis))
-    {
-        vn_LogMessage("UpdateJoint: \"%s\" has a degenerate placement", Name());
-        return false;
-    }
-    // A joint of another type (the Type changed since it was made) goes: ODE's calls of one joint
-    // type must never reach another.
-    static constexpr int kOdeType[] = {dJointTypeBall,      dJointTypeHinge,  dJointTypeSlider,
-                                       dJointTypeUniversal, dJointTypeHinge2, dJointTypeFixed};
-    if (data->joint && dJointGetType(data->joint) != kOdeType[type])
-    {
-        DestroyJoint(data->joint, true);
-        DestroyJoint(data->motor, true);
-    }
-    const bool created = data->joint == nullptr;
-    switch (type)
+// A joint's record: the two objects it joins, its type, the hinge's angle stops (radians) and the
+// slider's stops.
+struct JointSettings
+{
+    std::string name1, name2;
+    int type = 0;
+    bool useLow = false, useHigh = false;
+    double low = 0, high = 0;
+    float slider1 = 0, slider2 = 0;
+};
+
+JointSettings ReadJointSettings(vn_ParamList& params)
+{
+    JointSettings s;
+    params.m_Cursor = 0;
+    params.ReadNextBool(); // the icon switch
+    s.name1 = params.ReadNextText();
+    s.name2 = params.ReadNextText();
+    s.type = params.ReadNextInt();
+    s.useLow = params.ReadNextBool();
+    s.low = params.ReadNextFloat() * kDegreesToRadians;
+    s.useHigh = params.ReadNextBool();
+    s.high = params.ReadNextFloat() * kDegreesToRadians;
+    s.slider1 = params.ReadNextFloat();
+    s.slider2 = params.ReadNextFloat();
+    return s;
+}
+
+// What a joint connects: the objects and their bodies, and the joint's anchor and axes in world
+// space.
+struct JointFrame
+{
+    vn_Object* object1 = nullptr;
+    vn_Object* object2 = nullptr;
+    dBodyID body1 = nullptr, body2 = nullptr;
+    D3DXVECTOR3 anchor{}, xAxis{}, yAxis{}, zAxis{};
+};
+
+// The ball's motor holding the cone and twist limits, between two bodies.
+dJointID CreateBallMotor(dWorldID world, dBodyID body1, dBodyID body2)
+{
+    dJointID motor = dJointCreateAMotor(world, nullptr);
+    dJointAttach(motor, body1, body2);
+    dJointSetAMotorNumAxes(motor, 2);
+    dJointSetAMotorAxis(motor, 0, 1, 1, 0, 0);
+    dJointSetAMotorAxis(motor, 1, 1, 0, 0, 1);
+    dJointSetAMotorAxis(motor, 2, 2, 0, 1, 0);
+    dJointSetAMotorParam(motor, dParamLoStop, -kBallConeLimit);
+    dJointSetAMotorParam(motor, dParamHiStop, kBallConeLimit);
+    dJointSetAMotorParam(motor, dParamLoStop2, -kBallTwistLimit);
+    dJointSetAMotorParam(motor, dParamHiStop2, kBallTwistLimit);
+    dJointSetAMotorParam(motor, dParamLoStop3, -kBallConeLimit);
+    dJointSetAMotorParam(motor, dParamHiStop3, kBallConeLimit);
+    dJointSetAMotorParam(motor, dParamFudgeFactor, 0.01);
+    dJointSetAMotorParam(motor, dParamFudgeFactor2, 0.01);
+    dJointSetAMotorParam(motor, dParamFudgeFactor3, 0.01);
+    dJointSetAMotorMode(motor, dAMotorEuler);
+    return motor;
+}
+
+// Makes the joint of the type (when `created`) and sets what is set on every update; false (with
+// a log line naming `name`) where the axes cannot make the type.
+bool ConnectJoint(dWorldID world, vn_JointData* data, const JointSettings& s, const JointFrame& f,
+                  bool created, const char* name)
+{
+    dBodyID body1 = f.body1, body2 = f.body2;
+    const D3DXVECTOR3 &anchor = f.anchor, &xAxis = f.xAxis, &yAxis = f.yAxis, &zAxis = f.zAxis;
+    switch (s.type)
     {
     case VN_JOINT_BALL:
         if (created)
@@ -545,26 +554,7 @@ bool vn_Object::UpdateJoint()
             dJointAttach(data->joint, body1, body2);
             dJointSetBallAnchor(data->joint, anchor.x, anchor.y, anchor.z);
         }
-        if (body1 && body2 && !data->motor)
-        {
-            dJointID motor = dJointCreateAMotor(world, nullptr);
-            dJointAttach(motor, body1, body2);
-            dJointSetAMotorNumAxes(motor, 2);
-            dJointSetAMotorAxis(motor, 0, 1, 1, 0, 0);
-            dJointSetAMotorAxis(motor, 1, 1, 0, 0, 1);
-            dJointSetAMotorAxis(motor, 2, 2, 0, 1, 0);
-            dJointSetAMotorParam(motor, dParamLoStop, -kBallConeLimit);
-            dJointSetAMotorParam(motor, dParamHiStop, kBallConeLimit);
-            dJointSetAMotorParam(motor, dParamLoStop2, -kBallTwistLimit);
-            dJointSetAMotorParam(motor, dParamHiStop2, kBallTwistLimit);
-            dJointSetAMotorParam(motor, dParamLoStop3, -kBallConeLimit);
-            dJointSetAMotorParam(motor, dParamHiStop3, kBallConeLimit);
-            dJointSetAMotorParam(motor, dParamFudgeFactor, 0.01);
-            dJointSetAMotorParam(motor, dParamFudgeFactor2, 0.01);
-            dJointSetAMotorParam(motor, dParamFudgeFactor3, 0.01);
-            dJointSetAMotorMode(motor, dAMotorEuler);
-            data->motor = motor;
-        }
+        if (body1 && body2 && !data->motor) data->motor = CreateBallMotor(world, body1, body2);
         break;
     case VN_JOINT_HINGE:
         if (created)
@@ -574,8 +564,8 @@ bool vn_Object::UpdateJoint()
             dJointSetHingeAnchor(data->joint, anchor.x, anchor.y, anchor.z);
             dJointSetHingeAxis(data->joint, zAxis.x, zAxis.y, zAxis.z);
         }
-        dJointSetHingeParam(data->joint, dParamLoStop, useLow ? low : -double(FLT_MAX));
-        dJointSetHingeParam(data->joint, dParamHiStop, useHigh ? high : double(FLT_MAX));
+        dJointSetHingeParam(data->joint, dParamLoStop, s.useLow ? s.low : -double(FLT_MAX));
+        dJointSetHingeParam(data->joint, dParamHiStop, s.useHigh ? s.high : double(FLT_MAX));
         break;
     case VN_JOINT_SLIDER:
         if (created)
@@ -584,15 +574,16 @@ bool vn_Object::UpdateJoint()
             dJointAttach(data->joint, body1, body2);
             dJointSetSliderAxis(data->joint, zAxis.x, zAxis.y, zAxis.z);
         }
-        dJointSetSliderParam(data->joint, dParamLoStop, slider1 != 0 ? double(slider1) : -double(FLT_MAX));
-        dJointSetSliderParam(data->joint, dParamHiStop, slider2 != 0 ? double(slider2) : double(FLT_MAX));
+        dJointSetSliderParam(data->joint, dParamLoStop,
+                             s.slider1 != 0 ? double(s.slider1) : -double(FLT_MAX));
+        dJointSetSliderParam(data->joint, dParamHiStop, s.slider2 != 0 ? double(s.slider2) : double(FLT_MAX));
         break;
     case VN_JOINT_UNIVERSAL:
         if (created)
         {
             if (Parallel(zAxis, yAxis))
             {
-                vn_LogMessage("UpdateJoint: \"%s\" has parallel universal axes", Name());
+                vn_LogMessage("UpdateJoint: \"%s\" has parallel universal axes", name);
                 return false;
             }
             data->joint = dJointCreateUniversal(world, nullptr);
@@ -604,17 +595,17 @@ bool vn_Object::UpdateJoint()
         break;
     case VN_JOINT_WHEEL_AXLE:
         if (!body1 || !body2) break;
-        object2->ignoreContactsWith = object1->serial;
-        object1->flags |= VN_OF_WHEEL_AXLE_BODY;
+        f.object2->ignoreContactsWith = f.object1->serial;
+        f.object1->flags |= VN_OF_WHEEL_AXLE_BODY;
         if (created)
         {
             if (Parallel(zAxis, xAxis))
             {
-                vn_LogMessage("UpdateJoint: \"%s\" has parallel axle axes", Name());
+                vn_LogMessage("UpdateJoint: \"%s\" has parallel axle axes", name);
                 return false;
             }
-            dBodySetData(body1, object1);
-            dBodySetData(body2, object2);
+            dBodySetData(body1, f.object1);
+            dBodySetData(body2, f.object2);
             data->joint = dJointCreateHinge2(world, nullptr);
             dJointAttach(data->joint, body1, body2);
             dJointSetHinge2Anchor(data->joint, anchor.x, anchor.y, anchor.z);
@@ -633,6 +624,68 @@ bool vn_Object::UpdateJoint()
         break;
     default: break;
     }
+    return true;
+}
+
+// The joined objects (their bodies made where they have none yet) and the joint's frame; false
+// (with a log line) where there is no body to join or the placement is degenerate.
+bool FindJointFrame(vn_Object* joint, const std::string& name1, const std::string& name2, JointFrame* f)
+{
+    f->object1 = name1.empty() ? nullptr : joint->scene->FindObjectByName(name1.c_str());
+    f->object2 = name2.empty() ? nullptr : joint->scene->FindObjectByName(name2.c_str());
+    if (!f->object1 && !f->object2) return false;
+    for (vn_Object* o : {f->object1, f->object2})
+        if (o && !o->body && o->HasActiveRigidBody()) o->CreatePhysicsBody();
+    f->body1 = f->object1 ? f->object1->body : nullptr;
+    f->body2 = f->object2 ? f->object2->body : nullptr;
+    if (!f->body1 && !f->body2) return false;
+    if (f->body1 == f->body2)
+    {
+        vn_LogMessage("UpdateJoint: \"%s\" joins a body to itself", joint->Name());
+        return false;
+    }
+    joint->GetPivotPoint(&f->anchor, 0, true);
+    if (!FiniteVector(f->anchor) || !LocalAxis(joint, {1, 0, 0}, &f->xAxis) ||
+        !LocalAxis(joint, {0, 1, 0}, &f->yAxis) || !LocalAxis(joint, {0, 0, 1}, &f->zAxis))
+    {
+        vn_LogMessage("UpdateJoint: \"%s\" has a degenerate placement", joint->Name());
+        return false;
+    }
+    return true;
+}
+} // namespace
+
+bool vn_Object::UpdateJoint()
+{
+    dWorldID world = SceneWorld(scene);
+    if (!world || kind != VN_OBJ_JOINT || !params) return false;
+    vn_JointData* data = qk_JointData(this, true);
+    if (!(flags & VN_OF_VISIBLE))
+    {
+        // Hidden: the joint and its motor go; showing it again makes a new one.
+        DestroyJoint(data->joint, true);
+        DestroyJoint(data->motor, true);
+        return false;
+    }
+    const JointSettings settings = ReadJointSettings(*params);
+    if (settings.type < VN_JOINT_BALL || settings.type > VN_JOINT_FIXED)
+    {
+        vn_LogMessage("UpdateJoint: \"%s\" has no joint type %d", Name(), settings.type);
+        return false;
+    }
+    JointFrame frame;
+    if (!FindJointFrame(this, settings.name1, settings.name2, &frame)) return false;
+    // A joint of another type (the Type changed since it was made) goes: ODE's calls of one joint
+    // type must never reach another.
+    static constexpr int kOdeType[] = {dJointTypeBall,      dJointTypeHinge,  dJointTypeSlider,
+                                       dJointTypeUniversal, dJointTypeHinge2, dJointTypeFixed};
+    if (data->joint && dJointGetType(data->joint) != kOdeType[settings.type])
+    {
+        DestroyJoint(data->joint, true);
+        DestroyJoint(data->motor, true);
+    }
+    const bool created = data->joint == nullptr;
+    if (!ConnectJoint(world, data, settings, frame, created, Name())) return false;
     if (!data->joint) return false;
     dJointSetData(data->joint, this);
     return true;

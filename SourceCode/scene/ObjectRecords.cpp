@@ -95,26 +95,16 @@ void ZeroParam(vn_ParamList& params, int index)
 }
 } // namespace
 
-bool vn_Object::Read(vn_FieldReader& reader, const vn_ReadContext& context)
+namespace
 {
-    const int version = context.fileVersion;
-    int newKind = 0;
-    reader.ReadInt(&newKind);
-    const vn_KindDef* definition = scene ? scene->ObjectKind(newKind) : nullptr;
-    if (!definition)
-    {
-        vn_LogMessage("OBJECT: kind %d outside the object kinds, record skipped", newKind);
-        return false;
-    }
-    kind = newKind;
-    params = std::make_unique<vn_ParamList>();
-    definition->InitValues(*params);
-    const std::string kindName = KindName();
-
-    // 2. Name: "/" stands for the kind's name; sanitised; then the merge prefix. The prefix is
-    // clean already (an inserted scene's is sanitised when it is set, an External Ref's is its
-    // object's name): only its leading '@' would change, which marks what an External Ref loaded
-    // and is the form the names that refer to those objects take.
+// The name field: "/" stands for the kind's name; sanitised; then the merge prefix. The prefix is
+// clean already (an inserted scene's is sanitised when it is set, an External Ref's is its
+// object's name): only its leading '@' would change, which marks what an External Ref loaded and
+// is the form the names that refer to those objects take. An insert meeting the name in the scene
+// marks the clash.
+std::string ReadObjectName(vn_FieldReader& reader, const vn_ReadContext& context, CSceneMgr* scene,
+                           const std::string& kindName)
+{
     const char* field = reader.ReadField();
     std::string text;
     for (const char* p = field ? field : ""; *p; ++p)
@@ -133,26 +123,156 @@ bool vn_Object::Read(vn_FieldReader& reader, const vn_ReadContext& context)
         vn_LogMessage("OBJECT: an object named %s is already in the scene", text.c_str());
         context.insertClash = true;
     }
-    SetName(text.c_str());
+    return text;
+}
 
-    // 3-5. Flags with the corrections of old files.
-    reader.ReadUInt(&flags);
+// The flags with the corrections of old files.
+void ReadObjectFlags(vn_FieldReader& reader, int version, uint32_t* flags, uint32_t* flags2)
+{
+    reader.ReadUInt(flags);
     if (version >= 137)
     {
-        reader.ReadUInt(&flags2);
-        flags2 &= ~uint32_t(VN_OF2_NOT_PICKABLE);
+        reader.ReadUInt(flags2);
+        *flags2 &= ~uint32_t(VN_OF2_NOT_PICKABLE);
     }
-    if (version < 78) flags &= ~0x20000u;
+    if (version < 78) *flags &= ~0x20000u;
     if (version < 5)
     {
-        flags &= ~uint32_t(0x1000 | 0x2000 | 0x4000 | 0x8000 | 0x10000 | 0x40000 | 0x80000 | 0x800000);
-        MoveFlag(flags, 0x100000, 0x1000);
-        MoveFlag(flags, 0x200000, 0x2000);
-        MoveFlag(flags, 0x1000000, 0x8000);
-        MoveFlag(flags, 0x2000000, 0x10000);
+        *flags &= ~uint32_t(0x1000 | 0x2000 | 0x4000 | 0x8000 | 0x10000 | 0x40000 | 0x80000 | 0x800000);
+        MoveFlag(*flags, 0x100000, 0x1000);
+        MoveFlag(*flags, 0x200000, 0x2000);
+        MoveFlag(*flags, 0x1000000, 0x8000);
+        MoveFlag(*flags, 0x2000000, 0x10000);
     }
-    flags &= kStoredFlagMask;
-    if (version < 75) flags &= ~uint32_t(VN_OF_MIRRORED);
+    *flags &= kStoredFlagMask;
+    if (version < 75) *flags &= ~uint32_t(VN_OF_MIRRORED);
+}
+
+// The far distance (the editor's "no limit" text and 0 mean none) and the near one.
+void ReadObjectDistances(vn_FieldReader& reader, int version, vn_Object& o)
+{
+    o.farDistance = o.nearDistance = 0.0f;
+    if (version >= 2)
+    {
+        const char* far = reader.ReadField();
+        if (far && std::strncmp(far, kNoFarLimitText, sizeof kNoFarLimitText - 1) == 0)
+            o.farDistance = kNoFarLimit;
+        else if (far)
+        {
+            vn_FieldReader one;
+            if (one.SetText(far)) one.ReadFloat(&o.farDistance);
+        }
+        if (NearZero(o.farDistance)) o.farDistance = kNoFarLimit;
+    }
+    if (version >= 27) reader.ReadFloat(&o.nearDistance);
+}
+
+// The physics values and the collision volume.
+void ReadObjectPhysics(vn_FieldReader& reader, int version, vn_Object& o)
+{
+    if (version >= 82)
+    {
+        reader.ReadInt(&o.collisionShape);
+        reader.ReadFloat(&o.friction);
+        reader.ReadFloat(&o.bounce);
+        reader.ReadFloat(&o.bounceVelocity);
+    }
+    else
+        o.collisionShape = VN_SHAPE_MESH;
+    if (version >= 113)
+    {
+        uint8_t hasVolume = 0;
+        reader.ReadBool(&hasVolume);
+        if (hasVolume)
+        {
+            o.collisionVolume = std::make_unique<vn_CollisionVolume>();
+            vn_CollisionVolume& v = *o.collisionVolume;
+            for (float* f : {&v.offset.x, &v.offset.y, &v.offset.z, &v.scale.x, &v.scale.y, &v.scale.z,
+                             &v.rotation.x, &v.rotation.y, &v.rotation.z, &v.rotation.w})
+                reader.ReadFloat(f);
+        }
+    }
+}
+
+// As many material names as the count says and the line holds, each with the merge prefix unless
+// an External Ref matches the scene's own material.
+void ReadMaterialSlots(vn_FieldReader& reader, const vn_ReadContext& context, vn_Object& o)
+{
+    CSceneMgr* scene = o.scene;
+    int count = 0;
+    reader.ReadInt(&count);
+    o.materials.clear();
+    for (int i = 0; i < count && i < VN_MAX_MATERIAL_SLOTS; ++i)
+    {
+        const char* slotName = reader.ReadField();
+        if (!slotName) break;
+        std::string materialName = slotName;
+        const bool matchPlain = scene && context.request && context.request->externalRef &&
+                                context.request->matchMaterials &&
+                                scene->FindMaterialByName(materialName.c_str());
+        if (!materialName.empty() && MergePrefixApplies(context) && !matchPlain)
+            materialName = context.mergePrefix + "-" + materialName;
+        o.materials.resize(size_t(i) + 1, nullptr);
+        o.materials[size_t(i)] = scene ? scene->FindMaterialByName(materialName.c_str()) : nullptr;
+    }
+    if (count > VN_MAX_MATERIAL_SLOTS)
+    {
+        vn_LogMessage("OBJECT %s: %d material slots, the first %d kept", o.name.c_str(), count,
+                      VN_MAX_MATERIAL_SLOTS);
+        for (int i = VN_MAX_MATERIAL_SLOTS; i < count && reader.ReadField(); ++i)
+        {
+        }
+    }
+}
+
+// The parameter values, read with the object as the context's and the scene's owner of them.
+void ReadObjectParams(vn_FieldReader& reader, const vn_ReadContext& context, vn_Object& o)
+{
+    CSceneMgr* scene = o.scene;
+    vn_ReadContext values = context;
+    values.object = &o;
+    values.alteration = nullptr;
+    values.animation = nullptr;
+    values.kind = o.kind;
+    vn_Object* owner = scene ? scene->paramOwner : nullptr;
+    if (scene) scene->paramOwner = &o;
+    o.params->ReadValues(reader, values);
+    if (scene) scene->paramOwner = owner;
+}
+
+// The parameter and flag fixes of old files and kinds.
+void FixObjectValues(int version, vn_Object& o)
+{
+    vn_ParamList& params = *o.params;
+    const int kind = o.kind;
+    if (version == 0 && (kind == VN_OBJ_CYLINDER || kind == VN_OBJ_PYRAMID || kind == VN_OBJ_GENGON ||
+                         kind == VN_OBJ_CONE || kind == VN_OBJ_SPINDLE))
+        ZeroParam(params, 8);
+    if (kind == VN_OBJ_CAMERA && ParamFloat(params, 5) == 0.0f && ParamFloat(params, 6) == 0.0f &&
+        ParamFloat(params, 7) == 0.0f)
+        SetParamFloat(params, 7, 1.0f);
+    if (kind == VN_OBJ_GROUP) o.flags &= ~uint32_t(VN_OF_COLLISION | VN_OF_GROUND);
+}
+} // namespace
+
+bool vn_Object::Read(vn_FieldReader& reader, const vn_ReadContext& context)
+{
+    const int version = context.fileVersion;
+    int newKind = 0;
+    reader.ReadInt(&newKind);
+    const vn_KindDef* definition = scene ? scene->ObjectKind(newKind) : nullptr;
+    if (!definition)
+    {
+        vn_LogMessage("OBJECT: kind %d outside the object kinds, record skipped", newKind);
+        return false;
+    }
+    kind = newKind;
+    params = std::make_unique<vn_ParamList>();
+    definition->InitValues(*params);
+
+    // 2-5. Name and flags.
+    SetName(ReadObjectName(reader, context, scene, KindName()).c_str());
+    ReadObjectFlags(reader, version, &flags, &flags2);
 
     // 6. Vertex format: one the store cannot hold gives the kind's own.
     unsigned format = 0;
@@ -178,45 +298,9 @@ bool vn_Object::Read(vn_FieldReader& reader, const vn_ReadContext& context)
         reader.ReadFloat(&rotation.w);
     }
 
-    // 11-12. Distances.
-    farDistance = nearDistance = 0.0f;
-    if (version >= 2)
-    {
-        const char* far = reader.ReadField();
-        if (far && std::strncmp(far, kNoFarLimitText, sizeof kNoFarLimitText - 1) == 0)
-            farDistance = kNoFarLimit;
-        else if (far)
-        {
-            vn_FieldReader one;
-            if (one.SetText(far)) one.ReadFloat(&farDistance);
-        }
-        if (NearZero(farDistance)) farDistance = kNoFarLimit;
-    }
-    if (version >= 27) reader.ReadFloat(&nearDistance);
-
-    // 13-14. Physics values and the collision volume.
-    if (version >= 82)
-    {
-        reader.ReadInt(&collisionShape);
-        reader.ReadFloat(&friction);
-        reader.ReadFloat(&bounce);
-        reader.ReadFloat(&bounceVelocity);
-    }
-    else
-        collisionShape = VN_SHAPE_MESH;
-    if (version >= 113)
-    {
-        uint8_t hasVolume = 0;
-        reader.ReadBool(&hasVolume);
-        if (hasVolume)
-        {
-            collisionVolume = std::make_unique<vn_CollisionVolume>();
-            vn_CollisionVolume& v = *collisionVolume;
-            for (float* f : {&v.offset.x, &v.offset.y, &v.offset.z, &v.scale.x, &v.scale.y, &v.scale.z,
-                             &v.rotation.x, &v.rotation.y, &v.rotation.z, &v.rotation.w})
-                reader.ReadFloat(f);
-        }
-    }
+    // 11-14. Distances, physics values and the collision volume.
+    ReadObjectDistances(reader, version, *this);
+    ReadObjectPhysics(reader, version, *this);
     if (NearZero(farDistance) && NearZero(nearDistance)) farDistance = kNoFarLimit;
 
     // 16-17. Inventory sizes; the ignored groups of old files.
@@ -230,52 +314,11 @@ bool vn_Object::Read(vn_FieldReader& reader, const vn_ReadContext& context)
         for (int i = 0; i < 12; ++i)
             reader.ReadInt(nullptr);
 
-    // 18. Material slots: as many names as the count says and the line holds.
-    int count = 0;
-    reader.ReadInt(&count);
-    materials.clear();
-    for (int i = 0; i < count && i < VN_MAX_MATERIAL_SLOTS; ++i)
-    {
-        const char* slotName = reader.ReadField();
-        if (!slotName) break;
-        std::string materialName = slotName;
-        const bool matchPlain = scene && context.request && context.request->externalRef &&
-                                context.request->matchMaterials &&
-                                scene->FindMaterialByName(materialName.c_str());
-        if (!materialName.empty() && MergePrefixApplies(context) && !matchPlain)
-            materialName = context.mergePrefix + "-" + materialName;
-        materials.resize(size_t(i) + 1, nullptr);
-        materials[size_t(i)] = scene ? scene->FindMaterialByName(materialName.c_str()) : nullptr;
-    }
-    if (count > VN_MAX_MATERIAL_SLOTS)
-    {
-        vn_LogMessage("OBJECT %s: %d material slots, the first %d kept", name.c_str(), count,
-                      VN_MAX_MATERIAL_SLOTS);
-        for (int i = VN_MAX_MATERIAL_SLOTS; i < count && reader.ReadField(); ++i)
-        {
-        }
-    }
-
-    // 19-20. Matrix and parameter values.
+    // 18-21. Material slots, matrix, parameter values and the version fixes.
+    ReadMaterialSlots(reader, context, *this);
     qk_ReadMatrixFields(&reader, &local);
-    vn_ReadContext values = context;
-    values.object = this;
-    values.alteration = nullptr;
-    values.animation = nullptr;
-    values.kind = kind;
-    vn_Object* owner = scene ? scene->paramOwner : nullptr;
-    if (scene) scene->paramOwner = this;
-    params->ReadValues(reader, values);
-    if (scene) scene->paramOwner = owner;
-
-    // 21. Version fixes.
-    if (version == 0 && (kind == VN_OBJ_CYLINDER || kind == VN_OBJ_PYRAMID || kind == VN_OBJ_GENGON ||
-                         kind == VN_OBJ_CONE || kind == VN_OBJ_SPINDLE))
-        ZeroParam(*params, 8);
-    if (kind == VN_OBJ_CAMERA && ParamFloat(*params, 5) == 0.0f && ParamFloat(*params, 6) == 0.0f &&
-        ParamFloat(*params, 7) == 0.0f)
-        SetParamFloat(*params, 7, 1.0f);
-    if (kind == VN_OBJ_GROUP) flags &= ~uint32_t(VN_OF_COLLISION | VN_OF_GROUND);
+    ReadObjectParams(reader, context, *this);
+    FixObjectValues(version, *this);
     ComputeVertexLayout();
     return true;
 }

@@ -461,117 +461,100 @@ bool vn_ParticleSystem::Draw(vn_Object* e, int view)
     return true;
 }
 
-bool vn_ParticleSystem::DrawPass(vn_Object* e, int view, vn_Object* t, int pass)
+namespace
 {
-    IDirect3DDevice9* device = qk_SceneDevice();
-    if (!device || !scene) return true;
-    const uint32_t now = qk_ScenePlayer().SceneClock();
-    const uint32_t most = std::min<uint32_t>(maxParticles, kMostParticles);
+// The template object drawn once at each particle of the pass, newest first, with its own
+// animation about the particle; a template that goes while drawing ends the pass.
+void DrawTemplateCopies(vn_ParticleSystem& ps, vn_Object* t, int view, int pass, uint32_t most)
+{
+    CSceneMgr* scene = ps.scene;
     const uint64_t templSerial = qk_HandleOf(t);
-    if (t)
+    const D3DXMATRIX kept = scene->WorldMatrix();
+    const uint32_t flags = t->flags;
+    t->flags |= VN_OF_VISIBLE;
+    D3DXVECTOR3 pivot;
+    t->GetPivotPoint(&pivot, 5, false);
+    uint32_t drawn = 0;
+    for (size_t i = ps.live.size(); i-- > 0;)
     {
-        t->ResetAnimations(nullptr, false, true);
-        if (qk_ObjectFromHandle(templSerial) != t) t = nullptr;
-    }
-    if (t && t->kind != VN_OBJ_POINT)
-    {
-        const D3DXMATRIX kept = scene->WorldMatrix();
-        const uint32_t flags = t->flags;
-        t->flags |= VN_OF_VISIBLE;
-        D3DXVECTOR3 pivot;
-        t->GetPivotPoint(&pivot, 5, false);
-        uint32_t drawn = 0;
-        for (size_t i = live.size(); i-- > 0;)
+        const vn_Particle& p = ps.live[i];
+        if (drawn >= most || qk_ObjectFromHandle(templSerial) != t) break;
+        if (p.trailing != pass || p.released) continue;
+        D3DXMATRIX world;
+        const D3DXVECTOR3 to = p.position - pivot;
+        D3DXMatrixTranslation(&world, to.x, to.y, to.z);
+        if (t->animMatrix)
         {
-            const vn_Particle& p = live[i];
-            if (drawn >= most || qk_ObjectFromHandle(templSerial) != t) break;
-            if (p.trailing != pass || p.released) continue;
-            D3DXMATRIX world;
-            const D3DXVECTOR3 to = p.position - pivot;
-            D3DXMatrixTranslation(&world, to.x, to.y, to.z);
-            if (t->animMatrix)
-            {
-                D3DXMatrixIdentity(t->animMatrix.get());
-                const D3DXVECTOR3 centre = t->centre, base = t->basePoint;
-                t->centre = t->basePoint = p.position;
-                t->EvaluateAnimations(false);
-                if (qk_ObjectFromHandle(templSerial) != t) break;
-                t->centre = centre;
-                t->basePoint = base;
-                if (t->animMatrix) D3DXMatrixMultiply(&world, &world, t->animMatrix.get());
-            }
-            scene->SetWorldTransform(world);
-            t->Draw(view, false);
-            ++drawn;
+            D3DXMatrixIdentity(t->animMatrix.get());
+            const D3DXVECTOR3 centre = t->centre, base = t->basePoint;
+            t->centre = t->basePoint = p.position;
+            t->EvaluateAnimations(false);
+            if (qk_ObjectFromHandle(templSerial) != t) break;
+            t->centre = centre;
+            t->basePoint = base;
+            if (t->animMatrix) D3DXMatrixMultiply(&world, &world, t->animMatrix.get());
         }
-        if (qk_ObjectFromHandle(templSerial) == t) t->flags = flags;
-        scene->SetWorldTransform(kept);
-        return true;
+        scene->SetWorldTransform(world);
+        t->Draw(view, false);
+        ++drawn;
     }
+    if (qk_ObjectFromHandle(templSerial) == t) t->flags = flags;
+    scene->SetWorldTransform(kept);
+}
 
-    // Points: the layout by per-vertex colour and size.
-    if (!vertexBuffer)
+struct PointVertex
+{
+    D3DXVECTOR3 position;
+    float size;
+    D3DCOLOR colour;
+    float depth;
+};
+
+// The pass's points, newest first: colour, opacity and size over each particle's life; sorted far
+// first when the system sorts by depth (equal depths keep their list order).
+std::vector<PointVertex> CollectPoints(vn_ParticleSystem& ps, const vn_Object* t, int view, int pass,
+                                       uint32_t most, bool sized)
+{
+    const uint32_t now = qk_ScenePlayer().SceneClock();
+    std::vector<PointVertex> vertices;
+    vertices.reserve(std::min<size_t>(ps.liveCount, most));
+    const D3DCOLOR base = t && (t->fvf & D3DFVF_DIFFUSE) ? t->diffuseColour : ps.pointColour;
+    for (size_t i = ps.live.size(); i-- > 0;)
     {
-        const bool noMaterial = !t || t->materials.empty() || !t->materials[0];
-        perVertexColour = !t || noMaterial || (t->fvf & D3DFVF_DIFFUSE) || gradientOverTime;
-    }
-    const bool sized = sizeOverTime != 0;
-    const uint32_t stride = 12 + (sized ? 4 : 0) + (perVertexColour ? 4 : 0);
-    const DWORD fvf = D3DFVF_XYZ | (sized ? D3DFVF_PSIZE : 0) | (perVertexColour ? D3DFVF_DIFFUSE : 0);
-    if (!vertexBuffer || vertexCapacity < most)
-    {
-        ReleaseBuffers();
-        if (most == 0) return true;
-        if (FAILED(qk_ScenePlayer().DeviceCreateVertexBuffer(UINT(uint64_t(most) * stride),
-                                                             D3DUSAGE_WRITEONLY, fvf, &vertexBuffer)) ||
-            !vertexBuffer)
-        {
-            vertexBuffer = nullptr;
-            return true;
-        }
-        vertexCapacity = most;
-    }
-    struct Vertex
-    {
-        D3DXVECTOR3 position;
-        float size;
-        D3DCOLOR colour;
-        float depth;
-    };
-    std::vector<Vertex> vertices;
-    vertices.reserve(std::min<size_t>(liveCount, most));
-    const D3DCOLOR base = t && (t->fvf & D3DFVF_DIFFUSE) ? t->diffuseColour : pointColour;
-    for (size_t i = live.size(); i-- > 0;)
-    {
-        const vn_Particle& p = live[i];
+        const vn_Particle& p = ps.live[i];
         if (vertices.size() >= most) break;
         if (p.trailing != pass || p.released) continue;
-        const float a = LifeFraction(now - p.birth, p.trailing ? trailTime : particleTime);
-        Vertex v{p.position, 0.0f, base, 0.0f};
-        if (gradientOverTime && colourRamp) v.colour = colourRamp->LookupArgb(a);
-        if (opacityOverTime && opacityCurve)
+        const float a = LifeFraction(now - p.birth, p.trailing ? ps.trailTime : ps.particleTime);
+        PointVertex v{p.position, 0.0f, base, 0.0f};
+        if (ps.gradientOverTime && ps.colourRamp) v.colour = ps.colourRamp->LookupArgb(a);
+        if (ps.opacityOverTime && ps.opacityCurve)
         {
-            const float alpha = std::clamp(opacityCurve->Evaluate(a, 1.0f) * 255.0f, 0.0f, 255.0f);
+            const float alpha = std::clamp(ps.opacityCurve->Evaluate(a, 1.0f) * 255.0f, 0.0f, 255.0f);
             v.colour = (v.colour & 0x00FFFFFF) | (uint32_t(alpha) << 24);
         }
-        if (sized && sizeCurve) v.size = sizeCurve->Evaluate(a, 1.0f) * 64.0f;
+        if (sized && ps.sizeCurve) v.size = ps.sizeCurve->Evaluate(a, 1.0f) * 64.0f;
         vertices.push_back(v);
     }
-    if (zSort)
+    if (ps.zSort)
     {
-        vn_View& v = scene->View(view);
+        vn_View& v = ps.scene->View(view);
         v.viewDirection = v.Target - v.Eye;
-        for (Vertex& x : vertices)
+        for (PointVertex& x : vertices)
             x.depth = D3DXVec3Dot(&x.position, &v.viewDirection);
-        // Far first; equal depths keep their list order.
         std::stable_sort(vertices.begin(), vertices.end(),
-                         [](const Vertex& a, const Vertex& b) { return a.depth > b.depth; });
+                         [](const PointVertex& a, const PointVertex& b) { return a.depth > b.depth; });
     }
+    return vertices;
+}
+
+// The points into the vertex buffer: position, then size and colour where the layout has them.
+bool UploadPoints(IDirect3DVertexBuffer9* buffer, const std::vector<PointVertex>& vertices, bool sized,
+                  bool colour)
+{
     void* data = nullptr;
-    if (qk_ReportDXError(vertexBuffer->Lock(0, 0, &data, 0), "ParticleSystem", __LINE__) || !data)
-        return false;
+    if (qk_ReportDXError(buffer->Lock(0, 0, &data, 0), "ParticleSystem", __LINE__) || !data) return false;
     auto* out = static_cast<uint8_t*>(data);
-    for (const Vertex& v : vertices)
+    for (const PointVertex& v : vertices)
     {
         std::memcpy(out, &v.position, 12);
         out += 12;
@@ -580,31 +563,19 @@ bool vn_ParticleSystem::DrawPass(vn_Object* e, int view, vn_Object* t, int pass)
             std::memcpy(out, &v.size, 4);
             out += 4;
         }
-        if (perVertexColour)
+        if (colour)
         {
             std::memcpy(out, &v.colour, 4);
             out += 4;
         }
     }
-    if (qk_ReportDXError(vertexBuffer->Unlock(), "ParticleSystem", __LINE__)) return false;
+    return !qk_ReportDXError(buffer->Unlock(), "ParticleSystem", __LINE__);
+}
 
-    const vn_View& v = scene->View(view);
-    const bool material = t && !t->materials.empty() && t->materials[0];
-    if (material)
-    {
-        int stage = 0;
-        bool bump = false;
-        t->materials[0]->Apply(&stage, &bump, view);
-        VN_DRAW_CHECK(device->SetRenderState(D3DRS_AMBIENT, 0xFFFFFFFF));
-    }
-    else
-    {
-        scene->ResetRenderStates();
-        VN_DRAW_CHECK(device->SetRenderState(D3DRS_LIGHTING, FALSE));
-    }
-    // The template's own display settings hold for its particles as for the template itself.
-    const bool displaySettings = t && t->objectVars;
-    if (displaySettings) qk_ApplyObjectVars(device, *t->objectVars);
+// Point sprites: a Point template's own sizes, or the sizes over life (1 to 64 pixels); true when
+// sprites are on.
+bool SetSpriteStates(IDirect3DDevice9* device, vn_Object* t, bool sized)
+{
     bool sprites = false;
     if (t && t->kind == VN_OBJ_POINT && qk_ObjectParamFloat(t, 3) != 0.0f && !sized)
     {
@@ -630,6 +601,82 @@ bool vn_ParticleSystem::DrawPass(vn_Object* e, int view, vn_Object* t, int pass)
         VN_DRAW_CHECK(device->SetRenderState(D3DRS_POINTSCALE_B, pl_FloatBits(0.0f)));
         VN_DRAW_CHECK(device->SetRenderState(D3DRS_POINTSCALE_C, pl_FloatBits(1.0f)));
     }
+    return sprites;
+}
+
+void ResetSpriteStates(IDirect3DDevice9* device)
+{
+    VN_DRAW_CHECK(device->SetRenderState(D3DRS_POINTSPRITEENABLE, FALSE));
+    VN_DRAW_CHECK(device->SetRenderState(D3DRS_POINTSCALEENABLE, FALSE));
+    VN_DRAW_CHECK(device->SetRenderState(D3DRS_POINTSIZE, pl_FloatBits(1.0f)));
+    VN_DRAW_CHECK(device->SetRenderState(D3DRS_POINTSIZE_MAX, pl_FloatBits(64.0f)));
+    VN_DRAW_CHECK(device->SetRenderState(D3DRS_POINTSIZE_MIN, pl_FloatBits(1.0f)));
+    VN_DRAW_CHECK(device->SetRenderState(D3DRS_POINTSCALE_A, pl_FloatBits(1.0f)));
+    VN_DRAW_CHECK(device->SetRenderState(D3DRS_POINTSCALE_B, pl_FloatBits(0.0f)));
+    VN_DRAW_CHECK(device->SetRenderState(D3DRS_POINTSCALE_C, pl_FloatBits(0.0f)));
+}
+} // namespace
+
+bool vn_ParticleSystem::DrawPass(vn_Object* e, int view, vn_Object* t, int pass)
+{
+    IDirect3DDevice9* device = qk_SceneDevice();
+    if (!device || !scene) return true;
+    const uint32_t most = std::min<uint32_t>(maxParticles, kMostParticles);
+    const uint64_t templSerial = qk_HandleOf(t);
+    if (t)
+    {
+        t->ResetAnimations(nullptr, false, true);
+        if (qk_ObjectFromHandle(templSerial) != t) t = nullptr;
+    }
+    if (t && t->kind != VN_OBJ_POINT)
+    {
+        DrawTemplateCopies(*this, t, view, pass, most);
+        return true;
+    }
+
+    // Points: the layout by per-vertex colour and size.
+    if (!vertexBuffer)
+    {
+        const bool noMaterial = !t || t->materials.empty() || !t->materials[0];
+        perVertexColour = !t || noMaterial || (t->fvf & D3DFVF_DIFFUSE) || gradientOverTime;
+    }
+    const bool sized = sizeOverTime != 0;
+    const uint32_t stride = 12 + (sized ? 4 : 0) + (perVertexColour ? 4 : 0);
+    const DWORD fvf = D3DFVF_XYZ | (sized ? D3DFVF_PSIZE : 0) | (perVertexColour ? D3DFVF_DIFFUSE : 0);
+    if (!vertexBuffer || vertexCapacity < most)
+    {
+        ReleaseBuffers();
+        if (most == 0) return true;
+        if (FAILED(qk_ScenePlayer().DeviceCreateVertexBuffer(UINT(uint64_t(most) * stride),
+                                                             D3DUSAGE_WRITEONLY, fvf, &vertexBuffer)) ||
+            !vertexBuffer)
+        {
+            vertexBuffer = nullptr;
+            return true;
+        }
+        vertexCapacity = most;
+    }
+    const std::vector<PointVertex> vertices = CollectPoints(*this, t, view, pass, most, sized);
+    if (!UploadPoints(vertexBuffer, vertices, sized, perVertexColour)) return false;
+
+    const vn_View& v = scene->View(view);
+    const bool material = t && !t->materials.empty() && t->materials[0];
+    if (material)
+    {
+        int stage = 0;
+        bool bump = false;
+        t->materials[0]->Apply(&stage, &bump, view);
+        VN_DRAW_CHECK(device->SetRenderState(D3DRS_AMBIENT, 0xFFFFFFFF));
+    }
+    else
+    {
+        scene->ResetRenderStates();
+        VN_DRAW_CHECK(device->SetRenderState(D3DRS_LIGHTING, FALSE));
+    }
+    // The template's own display settings hold for its particles as for the template itself.
+    const bool displaySettings = t && t->objectVars;
+    if (displaySettings) qk_ApplyObjectVars(device, *t->objectVars);
+    const bool sprites = SetSpriteStates(device, t, sized);
     VN_DRAW_CHECK(device->SetFVF(fvf));
     VN_DRAW_CHECK(device->SetStreamSource(0, vertexBuffer, 0, stride));
     if (!vertices.empty())
@@ -638,17 +685,7 @@ bool vn_ParticleSystem::DrawPass(vn_Object* e, int view, vn_Object* t, int pass)
         VN_DRAW_CHECK(device->DrawPrimitive(D3DPT_POINTLIST, 0, UINT(vertices.size())));
         if (opacityOverTime) VN_DRAW_CHECK(device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE));
     }
-    if (sprites)
-    {
-        VN_DRAW_CHECK(device->SetRenderState(D3DRS_POINTSPRITEENABLE, FALSE));
-        VN_DRAW_CHECK(device->SetRenderState(D3DRS_POINTSCALEENABLE, FALSE));
-        VN_DRAW_CHECK(device->SetRenderState(D3DRS_POINTSIZE, pl_FloatBits(1.0f)));
-        VN_DRAW_CHECK(device->SetRenderState(D3DRS_POINTSIZE_MAX, pl_FloatBits(64.0f)));
-        VN_DRAW_CHECK(device->SetRenderState(D3DRS_POINTSIZE_MIN, pl_FloatBits(1.0f)));
-        VN_DRAW_CHECK(device->SetRenderState(D3DRS_POINTSCALE_A, pl_FloatBits(1.0f)));
-        VN_DRAW_CHECK(device->SetRenderState(D3DRS_POINTSCALE_B, pl_FloatBits(0.0f)));
-        VN_DRAW_CHECK(device->SetRenderState(D3DRS_POINTSCALE_C, pl_FloatBits(0.0f)));
-    }
+    if (sprites) ResetSpriteStates(device);
     if (material)
         VN_DRAW_CHECK(device->SetRenderState(D3DRS_AMBIENT, v.AmbientColor));
     else

@@ -235,6 +235,44 @@ struct ReadShared
 };
 
 // One call of the reader: the top of the file, or one CHILDSTART block.
+// A binary block: its bytes (the tokenizer has taken them with the record line) and the
+// quantisation frame (origins, then scales) its record line gives.
+struct BinaryBlock
+{
+    const uint8_t* data = nullptr;
+    uint32_t size = 0;
+    float o[3] = {0, 0, 0}, s[3] = {0, 0, 0};
+
+    // Checks that the block holds at least need bytes.
+    bool Holds(uint64_t need) const
+    {
+        if (need <= size) return true;
+        vn_LogMessage(
+            "Scene file: a block of %u bytes is shorter than its %llu bytes of elements; record skipped",
+            size, static_cast<unsigned long long>(need));
+        return false;
+    }
+    void ReadFrame(vn_FieldReader& reader, int n)
+    {
+        for (int i = 0; i < n; ++i)
+            reader.ReadFloat(&o[i]);
+        for (int i = 0; i < n; ++i)
+            reader.ReadFloat(&s[i]);
+    }
+    // count vectors of three 16-bit quantised values.
+    void Decode16(std::vector<D3DXVECTOR3>& out, uint32_t count) const
+    {
+        out.assign(count, D3DXVECTOR3(0, 0, 0));
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            const uint8_t* p = data + size_t(i) * 6;
+            out[i] = D3DXVECTOR3(qk_Dequantise16(pl_Le16(p), o[0], s[0]),
+                                 qk_Dequantise16(pl_Le16(p + 2), o[1], s[1]),
+                                 qk_Dequantise16(pl_Le16(p + 4), o[2], s[2]));
+        }
+    }
+};
+
 class LevelReader
 {
 public:
@@ -276,6 +314,13 @@ private:
     void ReadTextAttributes(vn_FieldReader& reader);
     // Binary blocks.
     void ReadBinary(Key key, vn_FieldReader& reader, const uint8_t* data, uint32_t size);
+    void ReadBinPositions(vn_FieldReader& reader, BinaryBlock& block, uint32_t left);
+    void ReadBinLinePoints(vn_FieldReader& reader, BinaryBlock& block);
+    void ReadBinFaces(vn_FieldReader& reader, const BinaryBlock& block);
+    void ReadBinAttributes(vn_FieldReader& reader, const BinaryBlock& block);
+    void ReadBinColours(vn_FieldReader& reader, const BinaryBlock& block, bool diffuse);
+    void ReadBinNormals(vn_FieldReader& reader, BinaryBlock& block);
+    void ReadBinTexCoords(vn_FieldReader& reader, BinaryBlock& block, bool wide);
     // Skips n lines of a record that cannot be used, keeping the line count exact.
     void SkipLines(uint64_t n);
     // A text record's count: non-negative and no more lines than the file still holds.
@@ -996,177 +1041,152 @@ void LevelReader::ReadTextAttributes(vn_FieldReader& reader)
 
 // ---- Binary blocks
 
-// The block's bytes follow the record line; consumed is how many the reader moves past.
-struct Block
+void LevelReader::ReadBinPositions(vn_FieldReader& reader, BinaryBlock& block, uint32_t left)
 {
-    const uint8_t* data = nullptr;
-    uint32_t size = 0;
-};
+    int faces = 0, vertices = 0;
+    reader.ReadInt(&faces);
+    reader.ReadInt(&vertices);
+    block.ReadFrame(reader, 3);
+    if (vertices == 0) return; // nothing follows
+    if (faces < 0 || vertices < 0 || uint64_t(faces) * 3 > left)
+    {
+        vn_LogMessage("Scene file: mesh counts %d faces, %d vertices do not fit the file; record skipped",
+                      faces, vertices);
+        return;
+    }
+    if (!block.Holds(uint64_t(vertices) * 6)) return;
+    object_->sourceFaceCount = uint32_t(faces);
+    object_->sourceVertexCount = uint32_t(vertices);
+    block.Decode16(object_->sourcePositions, uint32_t(vertices));
+    MarkMesh();
+}
+
+void LevelReader::ReadBinLinePoints(vn_FieldReader& reader, BinaryBlock& block)
+{
+    int count = 0;
+    reader.ReadInt(&count);
+    block.ReadFrame(reader, 3);
+    if (count == 0) return;
+    if (count < 0 || !block.Holds(uint64_t(count) * 6)) return;
+    if (object_->kind != VN_OBJ_LINE) return; // only a Line has points; the block is passed over
+    if (!object_->HasStore()) object_->vertexCount = uint32_t(count);
+    block.Decode16(object_->linePoints, uint32_t(count));
+}
+
+// Each index as wide as the largest needs: one, two or four bytes.
+void LevelReader::ReadBinFaces(vn_FieldReader& reader, const BinaryBlock& block)
+{
+    int largest = 0;
+    reader.ReadInt(nullptr);
+    reader.ReadInt(&largest);
+    const uint64_t n = uint64_t(object_->sourceFaceCount) * 3;
+    if (n == 0) return;
+    const uint32_t width = uint32_t(largest) <= 0xFF ? 1 : uint32_t(largest) <= 0xFFFF ? 2 : 4;
+    if (!block.Holds(n * width)) return;
+    std::vector<uint32_t> faces(n);
+    for (uint64_t i = 0; i < n; ++i)
+    {
+        const uint8_t* p = block.data + i * width;
+        faces[i] = width == 1 ? p[0] : width == 2 ? pl_Le16(p) : pl_Le32(p);
+    }
+    object_->sourceFaces = std::move(faces);
+    MarkMesh();
+}
+
+void LevelReader::ReadBinAttributes(vn_FieldReader& reader, const BinaryBlock& block)
+{
+    int count = 0;
+    reader.ReadInt(&count);
+    if (object_->sourceFaceCount == 0) return;
+    if (count < 0 || !block.Holds(uint64_t(count))) return;
+    FillAttributes(object_, uint32_t(count), [&](uint32_t i) { return uint32_t(block.data[i]); });
+    MarkMesh();
+}
+
+void LevelReader::ReadBinColours(vn_FieldReader& reader, const BinaryBlock& block, bool diffuse)
+{
+    int count = 0;
+    reader.ReadInt(&count);
+    if (count == 0) return;
+    if (count < 0 || !block.Holds(uint64_t(count) * 3)) return;
+    std::vector<D3DCOLOR> colours(static_cast<size_t>(count), 0u);
+    for (int i = 0; i < count; ++i)
+    {
+        const uint8_t* p = block.data + size_t(i) * 3;
+        colours[size_t(i)] = OpaqueFromComponents(p[0], p[1], p[2]);
+    }
+    (diffuse ? object_->sourceDiffuseCount : object_->sourceSpecularCount) = uint32_t(count);
+    (diffuse ? object_->sourceDiffuse : object_->sourceSpecular) = std::move(colours);
+    MarkMesh();
+}
+
+// One normal per stored vertex; an empty block removes them.
+void LevelReader::ReadBinNormals(vn_FieldReader& reader, BinaryBlock& block)
+{
+    reader.ReadInt(nullptr);
+    reader.ReadInt(nullptr);
+    block.ReadFrame(reader, 3);
+    const uint32_t n = object_->sourceVertexCount;
+    if (n == 0) return;
+    if (block.size == 0)
+    {
+        object_->sourceNormals.clear();
+        return;
+    }
+    if (!block.Holds(uint64_t(n) * 6)) return;
+    block.Decode16(object_->sourceNormals, n);
+    MarkMesh();
+}
+
+// One set's coordinates, 16 or 32 bits a value.
+void LevelReader::ReadBinTexCoords(vn_FieldReader& reader, BinaryBlock& block, bool wide)
+{
+    int set = 0, count = 0;
+    reader.ReadInt(&set);
+    reader.ReadInt(&count);
+    block.ReadFrame(reader, 2);
+    if (count == 0) return;
+    const uint32_t entry = wide ? 8 : 4;
+    if (count < 0 || !block.Holds(uint64_t(count) * entry)) return;
+    if (set < 0 || set > 7)
+    {
+        vn_LogMessage("Scene file: texture coordinate set %d is not one of 0..7; block skipped", set);
+        return;
+    }
+    const float *o = block.o, *s = block.s;
+    std::vector<D3DXVECTOR4> coords(static_cast<size_t>(count), D3DXVECTOR4(0, 0, 0, 0));
+    for (int i = 0; i < count; ++i)
+    {
+        const uint8_t* p = block.data + size_t(i) * entry;
+        const float u =
+            wide ? qk_Dequantise32(pl_Le32(p), o[0], s[0]) : qk_Dequantise16(pl_Le16(p), o[0], s[0]);
+        const float v =
+            wide ? qk_Dequantise32(pl_Le32(p + 4), o[1], s[1]) : qk_Dequantise16(pl_Le16(p + 2), o[1], s[1]);
+        coords[size_t(i)] = D3DXVECTOR4(u, v, 0, 0);
+    }
+    object_->sourceTexCoordCount = uint32_t(count);
+    object_->sourceTexCoords[set] = std::move(coords);
+    MarkMesh();
+}
 
 void LevelReader::ReadBinary(Key key, vn_FieldReader& reader, const uint8_t* data, uint32_t size)
 {
     // The tokenizer has taken the block already: the records only check it holds what they need.
     const uint32_t left = BytesLeft() + size;
-    const Block block{data, size};
-    vn_Object* object = object_;
-    // Checks that the block holds at least need bytes.
-    auto take = [&](uint64_t need) -> bool
-    {
-        if (need <= block.size) return true;
-        vn_LogMessage(
-            "Scene file: a block of %u bytes is shorter than its %llu bytes of elements; record skipped",
-            block.size, static_cast<unsigned long long>(need));
-        return false;
-    };
-    float o[3] = {0, 0, 0}, s[3] = {0, 0, 0};
-    auto readFrame = [&](int n)
-    {
-        for (int i = 0; i < n; ++i)
-            reader.ReadFloat(&o[i]);
-        for (int i = 0; i < n; ++i)
-            reader.ReadFloat(&s[i]);
-    };
-    auto decode16 = [&](std::vector<D3DXVECTOR3>& out, uint32_t count)
-    {
-        out.assign(count, D3DXVECTOR3(0, 0, 0));
-        for (uint32_t i = 0; i < count; ++i)
-        {
-            const uint8_t* p = block.data + size_t(i) * 6;
-            out[i] = D3DXVECTOR3(qk_Dequantise16(pl_Le16(p), o[0], s[0]),
-                                 qk_Dequantise16(pl_Le16(p + 2), o[1], s[1]),
-                                 qk_Dequantise16(pl_Le16(p + 4), o[2], s[2]));
-        }
-    };
+    BinaryBlock block;
+    block.data = data;
+    block.size = size;
     switch (key)
     {
-    case Key::BinPositions:
-    {
-        int faces = 0, vertices = 0;
-        reader.ReadInt(&faces);
-        reader.ReadInt(&vertices);
-        readFrame(3);
-        if (vertices == 0) return; // nothing follows
-        if (faces < 0 || vertices < 0 || uint64_t(faces) * 3 > left)
-        {
-            vn_LogMessage("Scene file: mesh counts %d faces, %d vertices do not fit the file; record skipped",
-                          faces, vertices);
-            return;
-        }
-        if (!take(uint64_t(vertices) * 6)) return;
-        object->sourceFaceCount = uint32_t(faces);
-        object->sourceVertexCount = uint32_t(vertices);
-        decode16(object->sourcePositions, uint32_t(vertices));
-        MarkMesh();
-        return;
-    }
-    case Key::BinLinePoints:
-    {
-        int count = 0;
-        reader.ReadInt(&count);
-        readFrame(3);
-        if (count == 0) return;
-        if (count < 0 || !take(uint64_t(count) * 6)) return;
-        if (object->kind != VN_OBJ_LINE) return; // only a Line has points; the block is passed over
-        if (!object->HasStore()) object->vertexCount = uint32_t(count);
-        decode16(object->linePoints, uint32_t(count));
-        return;
-    }
-    case Key::BinFaces:
-    {
-        int largest = 0;
-        reader.ReadInt(nullptr);
-        reader.ReadInt(&largest);
-        const uint64_t n = uint64_t(object->sourceFaceCount) * 3;
-        if (n == 0) return;
-        const uint32_t width = uint32_t(largest) <= 0xFF ? 1 : uint32_t(largest) <= 0xFFFF ? 2 : 4;
-        if (!take(n * width)) return;
-        std::vector<uint32_t> faces(n);
-        for (uint64_t i = 0; i < n; ++i)
-        {
-            const uint8_t* p = block.data + i * width;
-            faces[i] = width == 1 ? p[0] : width == 2 ? pl_Le16(p) : pl_Le32(p);
-        }
-        object->sourceFaces = std::move(faces);
-        MarkMesh();
-        return;
-    }
-    case Key::BinAttributes:
-    {
-        int count = 0;
-        reader.ReadInt(&count);
-        if (object->sourceFaceCount == 0) return;
-        if (count < 0 || !take(uint64_t(count))) return;
-        FillAttributes(object, uint32_t(count), [&](uint32_t i) { return uint32_t(block.data[i]); });
-        MarkMesh();
-        return;
-    }
+    case Key::BinPositions: ReadBinPositions(reader, block, left); return;
+    case Key::BinLinePoints: ReadBinLinePoints(reader, block); return;
+    case Key::BinFaces: ReadBinFaces(reader, block); return;
+    case Key::BinAttributes: ReadBinAttributes(reader, block); return;
     case Key::BinDiffuse:
-    case Key::BinSpecular:
-    {
-        int count = 0;
-        reader.ReadInt(&count);
-        if (count == 0) return;
-        if (count < 0 || !take(uint64_t(count) * 3)) return;
-        std::vector<D3DCOLOR> colours(static_cast<size_t>(count), 0u);
-        for (int i = 0; i < count; ++i)
-        {
-            const uint8_t* p = block.data + size_t(i) * 3;
-            colours[size_t(i)] = OpaqueFromComponents(p[0], p[1], p[2]);
-        }
-        const bool diffuse = key == Key::BinDiffuse;
-        (diffuse ? object->sourceDiffuseCount : object->sourceSpecularCount) = uint32_t(count);
-        (diffuse ? object->sourceDiffuse : object->sourceSpecular) = std::move(colours);
-        MarkMesh();
-        return;
-    }
-    case Key::BinNormals:
-    {
-        reader.ReadInt(nullptr);
-        reader.ReadInt(nullptr);
-        readFrame(3);
-        const uint32_t n = object->sourceVertexCount;
-        if (n == 0) return;
-        if (block.size == 0)
-        {
-            object->sourceNormals.clear();
-            return;
-        }
-        if (!take(uint64_t(n) * 6)) return;
-        decode16(object->sourceNormals, n);
-        MarkMesh();
-        return;
-    }
+    case Key::BinSpecular: ReadBinColours(reader, block, key == Key::BinDiffuse); return;
+    case Key::BinNormals: ReadBinNormals(reader, block); return;
     case Key::BinTexCoords16:
-    case Key::BinTexCoords32:
-    {
-        int set = 0, count = 0;
-        reader.ReadInt(&set);
-        reader.ReadInt(&count);
-        readFrame(2);
-        if (count == 0) return;
-        const bool wide = key == Key::BinTexCoords32;
-        const uint32_t entry = wide ? 8 : 4;
-        if (count < 0 || !take(uint64_t(count) * entry)) return;
-        if (set < 0 || set > 7)
-        {
-            vn_LogMessage("Scene file: texture coordinate set %d is not one of 0..7; block skipped", set);
-            return;
-        }
-        std::vector<D3DXVECTOR4> coords(static_cast<size_t>(count), D3DXVECTOR4(0, 0, 0, 0));
-        for (int i = 0; i < count; ++i)
-        {
-            const uint8_t* p = block.data + size_t(i) * entry;
-            const float u =
-                wide ? qk_Dequantise32(pl_Le32(p), o[0], s[0]) : qk_Dequantise16(pl_Le16(p), o[0], s[0]);
-            const float v = wide ? qk_Dequantise32(pl_Le32(p + 4), o[1], s[1])
-                                 : qk_Dequantise16(pl_Le16(p + 2), o[1], s[1]);
-            coords[size_t(i)] = D3DXVECTOR4(u, v, 0, 0);
-        }
-        object->sourceTexCoordCount = uint32_t(count);
-        object->sourceTexCoords[set] = std::move(coords);
-        MarkMesh();
-        return;
-    }
+    case Key::BinTexCoords32: ReadBinTexCoords(reader, block, key == Key::BinTexCoords32); return;
     default: return;
     }
 }

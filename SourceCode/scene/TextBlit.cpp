@@ -168,61 +168,51 @@ void vn_TextBlit::TakeAtlas(const vn_GlyphAtlas& entry)
     builtStyle = style;
 }
 
-bool vn_TextBlit::BuildAtlas()
+// The memory context the atlas is measured and drawn in, with the font and bitmap selected into
+// it; all go when it goes.
+struct vn_AtlasGdi
 {
-    ReleaseAtlas();
-    if (!scene) return false;
-    for (const auto& entry : scene->glyphAtlases)
-        if (entry->style == style && entry->height == height && SameFace(entry->face, faceName))
-        {
-            ++entry->useCount;
-            TakeAtlas(*entry);
-            return true;
-        }
-
-    HDC dc = CreateCompatibleDC(nullptr);
-    if (!dc) return false;
+    HDC dc = nullptr;
     HFONT font = nullptr;
     HBITMAP dib = nullptr;
     HGDIOBJ oldFont = nullptr, oldBitmap = nullptr;
-    struct Cleanup
+    ~vn_AtlasGdi()
     {
-        HDC& dc;
-        HFONT& font;
-        HBITMAP& dib;
-        HGDIOBJ& oldFont;
-        HGDIOBJ& oldBitmap;
-        ~Cleanup()
-        {
-            if (oldBitmap) SelectObject(dc, oldBitmap);
-            if (oldFont) SelectObject(dc, oldFont);
-            if (dib) DeleteObject(dib);
-            if (font) DeleteObject(font);
-            DeleteDC(dc);
-        }
-    } cleanup{dc, font, dib, oldFont, oldBitmap};
-    auto selectFont = [&]() -> bool
-    {
+        if (!dc) return;
+        if (oldBitmap) SelectObject(dc, oldBitmap);
         if (oldFont) SelectObject(dc, oldFont);
-        oldFont = nullptr;
+        if (dib) DeleteObject(dib);
         if (font) DeleteObject(font);
-        font = nullptr;
-        if (CreateAtlasFont(dc, &font) != D3D_OK) return false;
-        oldFont = SelectObject(dc, font);
-        return true;
-    };
+        DeleteDC(dc);
+    }
+};
 
+bool vn_TextBlit::SelectAtlasFont(vn_AtlasGdi& gdi)
+{
+    if (gdi.oldFont) SelectObject(gdi.dc, gdi.oldFont);
+    gdi.oldFont = nullptr;
+    if (gdi.font) DeleteObject(gdi.font);
+    gdi.font = nullptr;
+    if (CreateAtlasFont(gdi.dc, &gdi.font) != D3D_OK) return false;
+    gdi.oldFont = SelectObject(gdi.dc, gdi.font);
+    return true;
+}
+
+// The atlas's size: doubled (width, then height) until the glyphs fit; past the device's widest
+// texture the font shrinks instead.
+bool vn_TextBlit::FitAtlas(vn_AtlasGdi& gdi)
+{
     fontScale = 1.0f;
-    if (!selectFont()) return false;
+    if (!SelectAtlasFont(gdi)) return false;
     atlasWidth = atlasHeight = kFirstAtlasEdge;
-    HRESULT fit = LayoutGlyphs(dc, true);
+    HRESULT fit = LayoutGlyphs(gdi.dc, true);
     for (int step = 0; fit == D3DERR_MOREDATA && step < 2 * kMaxDoublings; ++step)
     {
         if (step % 2 == 0)
             atlasWidth *= 2;
         else
             atlasHeight *= 2;
-        fit = LayoutGlyphs(dc, true);
+        fit = LayoutGlyphs(gdi.dc, true);
     }
     if (fit != D3D_OK && fit != D3DERR_MOREDATA) return false;
     const unsigned maxWidth = MaxTextureWidth();
@@ -232,101 +222,88 @@ bool vn_TextBlit::BuildAtlas()
         atlasWidth = atlasHeight = maxWidth;
         for (int step = 0;; ++step)
         {
-            if (step >= kMaxShrinkSteps || !selectFont()) return false;
-            fit = LayoutGlyphs(dc, true);
+            if (step >= kMaxShrinkSteps || !SelectAtlasFont(gdi)) return false;
+            fit = LayoutGlyphs(gdi.dc, true);
             if (fit == D3D_OK) break;
             if (fit != D3DERR_MOREDATA) return false;
             fontScale *= 0.9f;
         }
     }
+    return true;
+}
 
-    vn_Image* image = qk_CreateBlankImage(int(atlasWidth), int(atlasHeight), "2D Text Blit Chars",
-                                          VN_IMAGE_TEXTURE, kAtlasFormat, 1);
-    if (!image) return false;
-    int pitch = 0;
-    void* bits = nullptr;
-    if (!image->Lock(nullptr, &pitch, &bits, 0, false, 0) || !bits || pitch < int(atlasWidth) * 2)
-    {
-        if (bits) image->Unlock(0, 0);
-        FreeAtlasImage(image);
-        return false;
-    }
-    const size_t bytes = size_t(atlasHeight) * size_t(pitch);
-    const vn_GlyphRect& tilde = glyphs['~' - VN_GLYPH_FIRST];
-    char key[160];
-    std::snprintf(key, sizeof key, "__2DTEXTBLIT_%.79s_%u_%i_%f_%f", faceName.c_str(), style, height,
-                  tilde.left, tilde.top);
+// The state package's copy of the atlas under key, when it has exactly the bytes; a copy of
+// another size goes.
+bool vn_TextBlit::ReadCachedAtlas(const char* key, void* bits, size_t bytes)
+{
+    CPackage* package = StatePackage();
+    if (!package || !package->FindEntry(key)) return false;
     bool cached = false;
-    if (CPackage* package = StatePackage(); package && package->FindEntry(key))
-    {
-        if (size_t(std::max(package->GetEntrySize(key), 0)) == bytes)
-            if (vn_FileBuffer* entry = package->ReadRecord(*package->FindEntry(key)))
-            {
-                if (entry->size == bytes)
-                {
-                    std::memcpy(bits, entry->data, bytes);
-                    cached = true;
-                }
-                qk_FreeFileBuffer(&entry);
-            }
-        if (!cached) package->DeleteEntry(key);
-    }
-    bool built = cached;
-    if (!cached)
-    {
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof info.bmiHeader;
-        info.bmiHeader.biWidth = LONG(atlasWidth);
-        info.bmiHeader.biHeight = -LONG(atlasHeight);
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        void* pixels = nullptr;
-        dib = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &pixels, nullptr, 0);
-        if (dib && pixels)
+    if (size_t(std::max(package->GetEntrySize(key), 0)) == bytes)
+        if (vn_FileBuffer* entry = package->ReadRecord(*package->FindEntry(key)))
         {
-            oldBitmap = SelectObject(dc, dib);
-            SetTextColor(dc, RGB(255, 255, 255));
-            SetBkColor(dc, RGB(0, 0, 0));
-            SetBkMode(dc, OPAQUE);
-            SetTextAlign(dc, TA_TOP);
-            if (LayoutGlyphs(dc, false) == D3D_OK)
+            if (entry->size == bytes)
             {
-                GdiFlush();
-                const auto* source = static_cast<const uint32_t*>(pixels);
-                for (unsigned row = 0; row < atlasHeight; ++row)
-                {
-                    auto* out =
-                        reinterpret_cast<uint16_t*>(static_cast<uint8_t*>(bits) + size_t(row) * pitch);
-                    for (unsigned col = 0; col < atlasWidth; ++col)
-                    {
-                        const unsigned n = (source[size_t(row) * atlasWidth + col] & 0xFF) >> 4;
-                        out[col] = n ? uint16_t((n << 12) | 0x0FFF) : 0;
-                    }
-                }
-                built = true;
+                std::memcpy(bits, entry->data, bytes);
+                cached = true;
             }
+            qk_FreeFileBuffer(&entry);
+        }
+    if (!cached) package->DeleteEntry(key);
+    return cached;
+}
+
+// The glyphs drawn white on black into a DIB and kept as 4-bit alpha over white.
+bool vn_TextBlit::DrawAtlasPixels(vn_AtlasGdi& gdi, void* bits, int pitch)
+{
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = LONG(atlasWidth);
+    info.bmiHeader.biHeight = -LONG(atlasHeight);
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* pixels = nullptr;
+    gdi.dib = CreateDIBSection(gdi.dc, &info, DIB_RGB_COLORS, &pixels, nullptr, 0);
+    if (!gdi.dib || !pixels) return false;
+    gdi.oldBitmap = SelectObject(gdi.dc, gdi.dib);
+    SetTextColor(gdi.dc, RGB(255, 255, 255));
+    SetBkColor(gdi.dc, RGB(0, 0, 0));
+    SetBkMode(gdi.dc, OPAQUE);
+    SetTextAlign(gdi.dc, TA_TOP);
+    if (LayoutGlyphs(gdi.dc, false) != D3D_OK) return false;
+    GdiFlush();
+    const auto* source = static_cast<const uint32_t*>(pixels);
+    for (unsigned row = 0; row < atlasHeight; ++row)
+    {
+        auto* out = reinterpret_cast<uint16_t*>(static_cast<uint8_t*>(bits) + size_t(row) * pitch);
+        for (unsigned col = 0; col < atlasWidth; ++col)
+        {
+            const unsigned n = (source[size_t(row) * atlasWidth + col] & 0xFF) >> 4;
+            out[col] = n ? uint16_t((n << 12) | 0x0FFF) : 0;
         }
     }
+    return true;
+}
+
+// A new atlas (soft: blurred) goes into the state package under key.
+void vn_TextBlit::StoreAtlas(vn_Image* image, const char* key, size_t bytes)
+{
+    if (style & 4) image->Blur(2, 2, 100, false, false);
+    CPackage* package = StatePackage();
+    int pitch = 0;
+    void* bits = nullptr;
+    if (!package || !image->Lock(nullptr, &pitch, &bits, 0, false, 0)) return;
+    if (bits && size_t(atlasHeight) * size_t(pitch) == bytes)
+    {
+        package->AddEntry(key, bits, int32_t(bytes), 0);
+        package->WriteDirectory();
+    }
     image->Unlock(0, 0);
-    if (!built)
-    {
-        FreeAtlasImage(image);
-        return false;
-    }
-    if (!cached)
-    {
-        if (style & 4) image->Blur(2, 2, 100, false, false);
-        if (CPackage* package = StatePackage())
-            if (image->Lock(nullptr, &pitch, &bits, 0, false, 0))
-            {
-                if (bits && size_t(atlasHeight) * size_t(pitch) == bytes)
-                {
-                    package->AddEntry(key, bits, int32_t(bytes), 0);
-                    package->WriteDirectory();
-                }
-                image->Unlock(0, 0);
-            }
-    }
+}
+
+// The atlas becomes this text's and the scene's, shared by the texts of the same font.
+void vn_TextBlit::ShareAtlas(vn_Image* image)
+{
     auto entry = std::make_unique<vn_GlyphAtlas>();
     entry->image = image;
     entry->useCount = 1;
@@ -343,6 +320,49 @@ bool vn_TextBlit::BuildAtlas()
     builtHeight = height;
     builtStyle = style;
     scene->glyphAtlases.push_back(std::move(entry));
+}
+
+bool vn_TextBlit::BuildAtlas()
+{
+    ReleaseAtlas();
+    if (!scene) return false;
+    for (const auto& entry : scene->glyphAtlases)
+        if (entry->style == style && entry->height == height && SameFace(entry->face, faceName))
+        {
+            ++entry->useCount;
+            TakeAtlas(*entry);
+            return true;
+        }
+
+    vn_AtlasGdi gdi;
+    gdi.dc = CreateCompatibleDC(nullptr);
+    if (!gdi.dc || !FitAtlas(gdi)) return false;
+    vn_Image* image = qk_CreateBlankImage(int(atlasWidth), int(atlasHeight), "2D Text Blit Chars",
+                                          VN_IMAGE_TEXTURE, kAtlasFormat, 1);
+    if (!image) return false;
+    int pitch = 0;
+    void* bits = nullptr;
+    if (!image->Lock(nullptr, &pitch, &bits, 0, false, 0) || !bits || pitch < int(atlasWidth) * 2)
+    {
+        if (bits) image->Unlock(0, 0);
+        FreeAtlasImage(image);
+        return false;
+    }
+    const size_t bytes = size_t(atlasHeight) * size_t(pitch);
+    const vn_GlyphRect& tilde = glyphs['~' - VN_GLYPH_FIRST];
+    char key[160];
+    std::snprintf(key, sizeof key, "__2DTEXTBLIT_%.79s_%u_%i_%f_%f", faceName.c_str(), style, height,
+                  tilde.left, tilde.top);
+    const bool cached = ReadCachedAtlas(key, bits, bytes);
+    const bool built = cached || DrawAtlasPixels(gdi, bits, pitch);
+    image->Unlock(0, 0);
+    if (!built)
+    {
+        FreeAtlasImage(image);
+        return false;
+    }
+    if (!cached) StoreAtlas(image, key, bytes);
+    ShareAtlas(image);
     return true;
 }
 
@@ -409,6 +429,145 @@ bool IsAffine(const D3DXMATRIX& m)
 }
 } // namespace
 
+namespace
+{
+// The glyph quads of a draw go into the vertex buffer in batches, each drawn when it is full.
+class TextQuadWriter
+{
+public:
+    TextQuadWriter(IDirect3DDevice9* device, IDirect3DVertexBuffer9* buffer)
+        : m_device(device), m_buffer(buffer)
+    {
+    }
+    void Lock()
+    {
+        void* data = nullptr;
+        if (m_buffer->Lock(0, 0, &data, D3DLOCK_DISCARD) != D3D_OK) data = nullptr;
+        m_out = static_cast<vn_TextVertex*>(data);
+        m_inBuffer = 0;
+    }
+    void Flush()
+    {
+        m_buffer->Unlock();
+        m_out = nullptr;
+        if (m_inBuffer > 0)
+            qk_ReportDXError(m_device->DrawPrimitive(D3DPT_TRIANGLELIST, 0, UINT(m_inBuffer) * 2), "TextBlit",
+                             639);
+        m_inBuffer = 0;
+    }
+    // The draw's end: the last batch drawn, or the buffer a failed lock left unlocked.
+    void Finish()
+    {
+        if (m_out)
+            Flush();
+        else
+            m_buffer->Unlock();
+    }
+    bool Locked() const { return m_out != nullptr; }
+    // Corners 0..3: left bottom, left top, right bottom, right top; the two triangles' fifth and
+    // sixth vertices repeat the third and second. Written from the corners held here: the buffer
+    // is never read back.
+    void Write(const D3DXVECTOR3 corner[4], D3DCOLOR colour, float u0, float v0, float u1, float v1)
+    {
+        const vn_TextVertex v[4] = {{corner[0].x, corner[0].y, corner[0].z, 1.0f, colour, u0, v1},
+                                    {corner[1].x, corner[1].y, corner[1].z, 1.0f, colour, u0, v0},
+                                    {corner[2].x, corner[2].y, corner[2].z, 1.0f, colour, u1, v1},
+                                    {corner[3].x, corner[3].y, corner[3].z, 1.0f, colour, u1, v0}};
+        vn_TextVertex* q = m_out + size_t(m_inBuffer) * 6;
+        q[0] = v[0];
+        q[1] = v[1];
+        q[2] = v[2];
+        q[3] = v[3];
+        q[4] = v[2];
+        q[5] = v[1];
+        if (++m_inBuffer == VN_TEXT_BATCH_GLYPHS)
+        {
+            Flush();
+            Lock();
+        }
+    }
+
+private:
+    IDirect3DDevice9* m_device;
+    IDirect3DVertexBuffer9* m_buffer;
+    vn_TextVertex* m_out = nullptr;
+    int m_inBuffer = 0;
+};
+
+// Each character's quad size, pen advance and texture corners, worked out once per draw.
+struct GlyphQuad
+{
+    float w, h, advance;
+    float u0, v0, u1, v1;
+};
+
+// Each glyph's quad: k pixels a texel across, heightScale down, the margins left out of the advance.
+void MeasureGlyphQuads(const vn_TextBlit& blit, float k, float heightScale, GlyphQuad* quads)
+{
+    for (int i = 0; i < VN_GLYPH_COUNT; ++i)
+    {
+        const vn_GlyphRect& g = blit.glyphs[i];
+        GlyphQuad& q = quads[i];
+        q.w = k * (g.right - g.left) * float(blit.atlasWidth);
+        q.h = heightScale * (g.bottom - g.top) * float(blit.atlasHeight);
+        q.advance = q.w - k * 2.0f * float(blit.glyphMargin);
+        q.u0 = g.left;
+        q.v0 = g.top;
+        q.u1 = g.right;
+        q.v1 = g.bottom;
+    }
+}
+
+// The bounds of the quads placed, for a measured size.
+struct QuadBounds
+{
+    float minX = 0, minY = 0, maxX = 0, maxY = 0;
+    bool any = false;
+    void Add(float left, float right, float top, float bottom)
+    {
+        const float lowX = std::min(left, right), highX = std::max(left, right);
+        const float lowY = std::min(top, bottom), highY = std::max(top, bottom);
+        if (!any)
+        {
+            minX = lowX, maxX = highX, minY = lowY, maxY = highY;
+            any = true;
+        }
+        minX = std::min(minX, lowX);
+        maxX = std::max(maxX, highX);
+        minY = std::min(minY, lowY);
+        maxY = std::max(maxY, highY);
+    }
+};
+} // namespace
+
+// The states of the glyph quads: blended and alpha-tested, the atlas modulated by the vertex
+// colour, in screen space.
+void vn_TextBlit::ApplyTextStates(IDirect3DDevice9* device)
+{
+    scene->ResetRenderStates();
+    qk_ReportDXError(device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE), "TextBlit", 440);
+    qk_ReportDXError(device->SetRenderState(D3DRS_ALPHATESTENABLE, TRUE), "TextBlit", 441);
+    qk_ReportDXError(device->SetRenderState(D3DRS_ALPHAREF, 8), "TextBlit", 442);
+    qk_ReportDXError(device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW), "TextBlit", 443);
+    qk_ReportDXError(device->SetRenderState(D3DRS_FOGENABLE, FALSE), "TextBlit", 444);
+    qk_ReportDXError(device->SetRenderState(D3DRS_FILLMODE, D3DFILL_SOLID), "TextBlit", 445);
+    atlas->lastUse = int(qk_ScenePlayer().SceneClock());
+    qk_ReportDXError(device->SetTexture(0, atlas->texture), "TextBlit", 450);
+    qk_ReportDXError(device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE), "TextBlit", 451);
+    qk_ReportDXError(device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE), "TextBlit", 452);
+    qk_ReportDXError(device->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE), "TextBlit", 453);
+    qk_ReportDXError(device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE), "TextBlit", 454);
+    qk_ReportDXError(device->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE), "TextBlit", 455);
+    qk_ReportDXError(device->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE), "TextBlit", 456);
+    qk_ReportDXError(device->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE), "TextBlit", 457);
+    qk_ReportDXError(device->SetTextureStageState(1, D3DTSS_ALPHAOP, D3DTOP_DISABLE), "TextBlit", 457);
+    qk_ReportDXError(device->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_LINEAR), "TextBlit", 460);
+    qk_ReportDXError(device->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR), "TextBlit", 461);
+    qk_ReportDXError(device->SetFVF(VN_TEXT_FVF), "TextBlit", 468);
+    qk_ReportDXError(device->SetPixelShader(nullptr), "TextBlit", 469);
+    qk_ReportDXError(device->SetStreamSource(0, vertexBuffer, 0, sizeof(vn_TextVertex)), "TextBlit", 470);
+}
+
 bool vn_TextBlit::DrawAt(vn_Object* object, float opacity, int view, SIZE* size, int* caretX)
 {
     if (text.empty() || !scene) return false;
@@ -450,78 +609,17 @@ bool vn_TextBlit::DrawAt(vn_Object* object, float opacity, int view, SIZE* size,
     DWORD alpha = DWORD(std::clamp(opacity * 0.01f * 255.0f, 0.0f, 255.0f));
     if (alpha == 0) alpha = 255;
     const D3DCOLOR vertexColour = (alpha << 24) | (colour & 0x00FFFFFF);
+    if (!measuring) ApplyTextStates(device);
+    TextQuadWriter writer(device, vertexBuffer);
+    if (!measuring) writer.Lock();
 
-    if (!measuring)
-    {
-        scene->ResetRenderStates();
-        qk_ReportDXError(device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE), "TextBlit", 440);
-        qk_ReportDXError(device->SetRenderState(D3DRS_ALPHATESTENABLE, TRUE), "TextBlit", 441);
-        qk_ReportDXError(device->SetRenderState(D3DRS_ALPHAREF, 8), "TextBlit", 442);
-        qk_ReportDXError(device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW), "TextBlit", 443);
-        qk_ReportDXError(device->SetRenderState(D3DRS_FOGENABLE, FALSE), "TextBlit", 444);
-        qk_ReportDXError(device->SetRenderState(D3DRS_FILLMODE, D3DFILL_SOLID), "TextBlit", 445);
-        atlas->lastUse = int(player.SceneClock());
-        qk_ReportDXError(device->SetTexture(0, atlas->texture), "TextBlit", 450);
-        qk_ReportDXError(device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE), "TextBlit", 451);
-        qk_ReportDXError(device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE), "TextBlit", 452);
-        qk_ReportDXError(device->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE), "TextBlit", 453);
-        qk_ReportDXError(device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE), "TextBlit", 454);
-        qk_ReportDXError(device->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE), "TextBlit", 455);
-        qk_ReportDXError(device->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE), "TextBlit", 456);
-        qk_ReportDXError(device->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE), "TextBlit", 457);
-        qk_ReportDXError(device->SetTextureStageState(1, D3DTSS_ALPHAOP, D3DTOP_DISABLE), "TextBlit", 457);
-        qk_ReportDXError(device->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_LINEAR), "TextBlit", 460);
-        qk_ReportDXError(device->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR), "TextBlit", 461);
-        qk_ReportDXError(device->SetFVF(VN_TEXT_FVF), "TextBlit", 468);
-        qk_ReportDXError(device->SetPixelShader(nullptr), "TextBlit", 469);
-        qk_ReportDXError(device->SetStreamSource(0, vertexBuffer, 0, sizeof(vn_TextVertex)), "TextBlit", 470);
-    }
-
-    vn_TextVertex* out = nullptr;
-    int inBuffer = 0;
-    auto lock = [&]
-    {
-        void* data = nullptr;
-        if (vertexBuffer->Lock(0, 0, &data, D3DLOCK_DISCARD) != D3D_OK) data = nullptr;
-        out = static_cast<vn_TextVertex*>(data);
-        inBuffer = 0;
-    };
-    auto flush = [&]
-    {
-        vertexBuffer->Unlock();
-        out = nullptr;
-        if (inBuffer > 0)
-            qk_ReportDXError(device->DrawPrimitive(D3DPT_TRIANGLELIST, 0, UINT(inBuffer) * 2), "TextBlit",
-                             639);
-        inBuffer = 0;
-    };
-    if (!measuring) lock();
-
-    // Each character's quad size, pen advance and texture corners, worked out once per draw.
-    struct GlyphQuad
-    {
-        float w, h, advance;
-        float u0, v0, u1, v1;
-    };
     GlyphQuad quads[VN_GLYPH_COUNT];
-    for (int i = 0; i < VN_GLYPH_COUNT; ++i)
-    {
-        const vn_GlyphRect& g = glyphs[i];
-        GlyphQuad& q = quads[i];
-        q.w = k * (g.right - g.left) * float(atlasWidth);
-        q.h = VH * sizeY / cell * (g.bottom - g.top) * float(atlasHeight);
-        q.advance = q.w - k * 2.0f * float(glyphMargin);
-        q.u0 = g.left;
-        q.v0 = g.top;
-        q.u1 = g.right;
-        q.v1 = g.bottom;
-    }
+    MeasureGlyphQuads(*this, k, VH * sizeY / cell, quads);
     // The aspect scale about (xs, ys) moves x only: x' = x * _11 + _41 (its y and z terms are 0).
     const float scale11 = scale._11, scale41 = scale._41;
     // Without a text matrix or an animation the scaled corners are the vertices.
     const bool placedOnly = !anim && std::memcmp(&matrix, &kIdentity, sizeof matrix) == 0;
-    float minX = 0, minY = 0, maxX = 0, maxY = 0;
-    bool anyCorner = false;
+    QuadBounds bounds;
     float penX = xs, penY = ys;
     for (unsigned char ch : text)
     {
@@ -535,23 +633,11 @@ bool vn_TextBlit::DrawAt(vn_Object* object, float opacity, int view, SIZE* size,
         const GlyphQuad& g = quads[ch - VN_GLYPH_FIRST];
         if (ch != ' ')
         {
-            // Corners 0..3: left bottom, left top, right bottom, right top; the two triangles'
-            // fifth and sixth vertices repeat the third and second.
             const float penLeft = X0 + penX, penTop = Y0 + penY;
             const float left = (penLeft - 0.5f) * scale11 + scale41;
             const float right = (penLeft + g.w - 0.5f) * scale11 + scale41;
             const float top = penTop - 0.5f, bottom = penTop + g.h - 0.5f;
-            const float lowX = std::min(left, right), highX = std::max(left, right);
-            const float lowY = std::min(top, bottom), highY = std::max(top, bottom);
-            if (!anyCorner)
-            {
-                minX = lowX, maxX = highX, minY = lowY, maxY = highY;
-                anyCorner = true;
-            }
-            minX = std::min(minX, lowX);
-            maxX = std::max(maxX, highX);
-            minY = std::min(minY, lowY);
-            maxY = std::max(maxY, highY);
+            bounds.Add(left, right, top, bottom);
             D3DXVECTOR3 corner[4] = {{left, bottom, 0}, {left, top, 0}, {right, bottom, 0}, {right, top, 0}};
             if (!placedOnly)
                 for (D3DXVECTOR3& p : corner)
@@ -560,27 +646,7 @@ bool vn_TextBlit::DrawAt(vn_Object* object, float opacity, int view, SIZE* size,
                     if (anim) TransformPoint(p, *anim, animAffine);
                 }
             if (caretX) *caretX = int(corner[2].x - VW * sizeX / 3.0f);
-            if (!measuring && out)
-            {
-                // Written from the corners held here: the buffer is never read back.
-                const vn_TextVertex v[4] = {
-                    {corner[0].x, corner[0].y, corner[0].z, 1.0f, vertexColour, g.u0, g.v1},
-                    {corner[1].x, corner[1].y, corner[1].z, 1.0f, vertexColour, g.u0, g.v0},
-                    {corner[2].x, corner[2].y, corner[2].z, 1.0f, vertexColour, g.u1, g.v1},
-                    {corner[3].x, corner[3].y, corner[3].z, 1.0f, vertexColour, g.u1, g.v0}};
-                vn_TextVertex* q = out + size_t(inBuffer) * 6;
-                q[0] = v[0];
-                q[1] = v[1];
-                q[2] = v[2];
-                q[3] = v[3];
-                q[4] = v[2];
-                q[5] = v[1];
-                if (++inBuffer == VN_TEXT_BATCH_GLYPHS)
-                {
-                    flush();
-                    lock();
-                }
-            }
+            if (!measuring && writer.Locked()) writer.Write(corner, vertexColour, g.u0, g.v0, g.u1, g.v1);
         }
         else if (caretX)
             *caretX = qk_TruncToInt32(double(*caretX) + g.advance);
@@ -588,14 +654,11 @@ bool vn_TextBlit::DrawAt(vn_Object* object, float opacity, int view, SIZE* size,
     }
     if (measuring)
     {
-        size->cx = anyCorner ? LONG(qk_TruncToInt32(double(maxX) - minX)) : 0;
-        size->cy = anyCorner ? LONG(qk_TruncToInt32(double(maxY) - minY)) : 0;
+        size->cx = bounds.any ? LONG(qk_TruncToInt32(double(bounds.maxX) - bounds.minX)) : 0;
+        size->cy = bounds.any ? LONG(qk_TruncToInt32(double(bounds.maxY) - bounds.minY)) : 0;
         return true;
     }
-    if (out)
-        flush();
-    else
-        vertexBuffer->Unlock();
+    writer.Finish();
     qk_ReportDXError(device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE), "TextBlit", 645);
     qk_ReportDXError(device->SetRenderState(D3DRS_ALPHATESTENABLE, FALSE), "TextBlit", 646);
     qk_ReportDXError(device->SetRenderState(D3DRS_ALPHAREF, 1), "TextBlit", 647);

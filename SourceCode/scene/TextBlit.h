@@ -13,6 +13,7 @@
 
 class CSceneMgr;
 struct vn_Image;
+struct vn_AtlasGdi;
 
 // Longest face name kept (the font description's face field is cut to it).
 constexpr size_t VN_FACE_CHARS = 79;
@@ -104,7 +105,15 @@ struct vn_TextBlit : vn_KindData
 
 private:
     bool DrawAt(vn_Object* object, float opacity, int view, SIZE* size, int* caretX);
+    void ApplyTextStates(IDirect3DDevice9* device);
     HRESULT CreateAtlasFont(HDC dc, HFONT* font);
     HRESULT LayoutGlyphs(HDC dc, bool measureOnly);
     void TakeAtlas(const vn_GlyphAtlas& entry);
+    // The steps of BuildAtlas.
+    bool SelectAtlasFont(vn_AtlasGdi& gdi);
+    bool FitAtlas(vn_AtlasGdi& gdi);
+    bool ReadCachedAtlas(const char* key, void* bits, size_t bytes);
+    bool DrawAtlasPixels(vn_AtlasGdi& gdi, void* bits, int pitch);
+    void StoreAtlas(vn_Image* image, const char* key, size_t bytes);
+    void ShareAtlas(vn_Image* image);
 };

@@ -326,4 +326,73 @@ TEST_F(FormulaTest, CompiledFormulasMatchTheTreeWalk)
     compiled.noise = &noiseA;
     EXPECT_TRUE(compiled.Evaluate(&v));
 }
+
+// The tree walk's own forms (branches, binding, logic, comparison, quote), each with its value or
+// no result, and the steps each spends (the smallest budget that still gives the result).
+TEST_F(FormulaTest, TheTreeWalksFormsKeepTheirValuesAndSteps)
+{
+    struct Case
+    {
+        const char* text;
+        bool ok;
+        double value;
+        int steps;
+    };
+    const Case cases[] = {
+        {"(if (< x 1) 2 3)", true, 2, 5},
+        {"(if (> x 1) 2)", false, 0, 0},
+        {"(if nil 2 (+ x 4))", true, 4.5, 5},
+        {"(cond ((> x 1) 1) ((= 1 1)) (t 3))", false, 0, 0},
+        {"(cond ((> x 1) 1) ((< x 1) 5 6) (t 3))", true, 6, 9},
+        {"(cond (nil 1))", false, 0, 0},
+        {"(cond 1)", false, 0, 0},
+        {"(progn 1 2 (* x 2))", true, 1, 6},
+        {"(progn)", false, 0, 0},
+        {"(let ((k 2) (j (* k 3))) (+ k j))", false, 0, 0},
+        {"(let ((k 2) m) (+ k 1) (* k x))", true, 1, 8},
+        {"(progn (let ((x 3)) x) x)", true, 0.5, 5},
+        {"(let (((k) 2)) k)", false, 0, 0},
+        {"(let 1 2)", false, 0, 0},
+        {"(if (and 1 (> x 0) t) 7 8)", true, 7, 8},
+        {"(if (and 1 nil (/ 1 0)) 7 8)", true, 8, 5},
+        {"(and 1 2 x)", true, 0.5, 4},
+        {"(if (or nil (< x 0) nil) 7 8)", true, 8, 8},
+        {"(or nil 4 (/ 1 0))", true, 4, 3},
+        {"(if (or) 1 2)", true, 2, 3},
+        {"(if (and) 1 2)", true, 1, 3},
+        {"(if (not nil) 1 2)", true, 1, 4},
+        {"(if (not 0) 1 2)", true, 2, 4},
+        {"(not 1 2)", false, 0, 0},
+        {"(if (<= x 0.5) (if (>= x 0.5) (if (/= x 0.5) 1 2) 3) 4)", true, 2, 13},
+        {"(if (= x 1 2) 1 2)", false, 0, 0},
+        {"(quote 2.5)", true, 2.5, 1},
+        {"(quote a)", false, 0, 0},
+        {"(progn (- 7) (/ 4) (/ 4.0))", true, 0.25, 7},
+        {"(progn (/ 0))", false, 0, 0},
+        {"(progn (abs -3) (sqrt 16))", true, 4, 5},
+        {"(progn (pow 2.0 0.5))", true, 1.4142135623730951, 4},
+        {"(progn (rand 4 4))", true, 4, 4},
+        {"(progn (+))", false, 0, 0},
+        {"(progn ())", false, 0, 0},
+        {"(progn (1 2))", false, 0, 0},
+    };
+    CNoise noise(5, 0);
+    vn_FormulaLisp lisp;
+    lisp.noise = &noise;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        ASSERT_TRUE(lisp.Read(c.text));
+        lisp.SetRealSlot(lisp.VariableSlot("X"), 0.5);
+        lisp.stepBudget = vn_FormulaLisp::kDefaultStepBudget;
+        double v = -1.0;
+        ASSERT_EQ(lisp.Evaluate(&v), c.ok);
+        if (!c.ok) continue;
+        EXPECT_EQ(v, c.value);
+        int steps = 1;
+        for (lisp.stepBudget = 1; !lisp.Evaluate(nullptr); ++lisp.stepBudget)
+            ++steps;
+        EXPECT_EQ(steps, c.steps);
+    }
+}
 } // namespace

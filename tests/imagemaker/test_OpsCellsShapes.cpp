@@ -9,7 +9,9 @@
 #include "foundation/FieldReader.h"
 #include "gdi/RegionShapes.h"
 #include "imagemaker/Cellular.h"
+#include "imagemaker/OpNumbers.h"
 #include "tests/imagemaker/OpsFixture.h"
+#include "tests/support/Digest.h"
 #include "win32/CRuntime.h"
 
 namespace
@@ -231,6 +233,60 @@ TEST_F(CellsTest, StonesMortarAndStainedGlass)
 }
 
 using ShapesTest = OpsFixture;
+
+// Every shape and cellular operation over a random background, with its defaults and again with
+// its nested images solid, its switches flipped and a seed of its own, pinned to the bit.
+TEST_F(ShapesTest, ShapesAndCellsKeepTheirOutput)
+{
+    const int ops[] = {
+        VN_IMGOP_RECTANGLE_SHAPE,
+        VN_IMGOP_ELLIPSE,
+        VN_IMGOP_CIRCLE_SHAPE,
+        VN_IMGOP_LINE_SHAPE,
+        VN_IMGOP_ROUNDED_RECTANGLE,
+        VN_IMGOP_TRIANGLE,
+        VN_IMGOP_POLYGON_SHAPE,
+        VN_IMGOP_REGULAR_POLYGON,
+        VN_IMGOP_STARS,
+        VN_IMGOP_ARC_SHAPE,
+        VN_IMGOP_POLYLINE,
+        VN_IMGOP_SPLINE_SHAPE,
+        VN_IMGOP_RADIAL_LINE,
+        VN_IMGOP_ALPHA_RECTANGLE,
+        VN_IMGOP_ALPHA_CIRCLE,
+        VN_IMGOP_ALPHA_POLYGON,
+        VN_IMGOP_ALPHA_SPLINE_SHAPE,
+        VN_IMGOP_ALPHA_POLYLINE,
+        VN_IMGOP_ALPHA_SPLINE_LINE,
+        VN_IMGOP_CELL_PATTERN,
+        VN_IMGOP_GRID_CELLS,
+        VN_IMGOP_STONES,
+        VN_IMGOP_STAINED_GLASS,
+        VN_IMGOP_CELL_OUTLINES,
+    };
+    vn_test::Digest d;
+    for (int op : ops)
+        for (int variant = 0; variant < 2; ++variant)
+        {
+            SCOPED_TRACE(op * 10 + variant);
+            vn_ProcImage* img = Noisy("Pinned", 48, 40, 7);
+            vn_ImageLayerItem* item = Add(img, op);
+            ASSERT_NE(item, nullptr);
+            if (variant == 1)
+                for (int i = 0; i < item->params.Count(); ++i)
+                {
+                    vn_Param* p = item->params.GetItem(i);
+                    if (p->valueType == VN_PT_BOOL) p->value.b = !p->value.b;
+                    if (p->valueType == VN_PT_PROCIMAGE && p->image)
+                        SolidNested(item, i, Rgb(10 * i, 200, 77));
+                    if (i == 0 && p->valueType == VN_PT_INT) p->value.i = 12345;
+                }
+            ASSERT_TRUE(RenderIt(img));
+            const Pixels px = Read(img);
+            d.Add(px.rgba.data(), px.rgba.size());
+        }
+    EXPECT_EQ(d.Value(), 0xde0a9b9d6deff03cull) << std::hex << d.Value();
+}
 
 TEST_F(ShapesTest, RegularPolygonAndStarPointDown)
 {

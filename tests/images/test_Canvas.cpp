@@ -1,6 +1,7 @@
 // test_Canvas.cpp - canvas pixel access in every format, wrapping, blending, and the image lock,
 // GDI view and copies built on it.
 #include "tests/images/ImageFixture.h"
+#include "tests/support/Digest.h"
 
 #include <cstring>
 
@@ -221,6 +222,75 @@ TEST_F(ImageTest, CopiesClipMirrorAndKey)
     vn_Image back;
     back.InitAsBackBuffer();
     EXPECT_FALSE(dst->BlitFrom(nullptr, &back, nullptr, 0, 100));
+}
+
+// Every copy path (bytes, pixel by pixel, mirrored, keyed, alpha-masked, blended, wrapping,
+// stretched) over formats, rectangles and opacities, pinned to the bit by one digest.
+TEST_F(ImageTest, CopiesKeepTheirOutputOverATableOfFlagsRectanglesAndFormats)
+{
+    const int formatPairs[][2] = {{21, 21}, {22, 22}, {23, 23}, {21, 23}, {25, 21}};
+    const unsigned flagSets[] = {0,
+                                 VN_BLIT_PERPIXEL,
+                                 VN_BLIT_COLORKEY,
+                                 VN_BLIT_MIRROR_X,
+                                 VN_BLIT_MIRROR_Y | VN_BLIT_ALPHAMASK,
+                                 VN_BLIT_MIRROR_X | VN_BLIT_MIRROR_Y | VN_BLIT_COLORKEY,
+                                 VN_BLIT_ALPHAMASK,
+                                 VN_BLIT_WRAP,
+                                 VN_BLIT_WRAP | VN_BLIT_MIRROR_X | VN_BLIT_COLORKEY,
+                                 VN_BLIT_STRETCH};
+    const RECT targets[] = {{0, 0, 0, 0}, {-3, 2, 6, 9}, {4, -2, 20, 12}, {11, 0, 14, 3}};
+    const RECT sources[] = {{0, 0, 0, 0}, {1, 1, 6, 4}, {-2, 0, 8, 7}};
+    const int percents[] = {100, 40};
+    vn_test::Digest d;
+    int n = 0;
+    for (const auto& fp : formatPairs)
+    {
+        vn_Image* src = mgr->CreateImage(VN_IMAGE_SURFACE, 9, 7, "s", fp[1], 1);
+        ASSERT_TRUE(src);
+        {
+            vn_Canvas c(src);
+            ASSERT_TRUE(c.Lock());
+            for (int y = 0; y < 7; ++y)
+                for (int x = 0; x < 9; ++x)
+                    c.SetPixelRGBA(x, y, (x * 37 + 5) & 255, (y * 53 + 9) & 255, (x * y * 11) & 255,
+                                   (x + y) % 3 ? 255 : 0);
+            c.SetPixelColorRef(2, 3, 0x00102030);
+        }
+        src->SetColorKey(0x00102030);
+        for (unsigned flags : flagSets)
+            for (size_t ti = 0; ti < std::size(targets); ++ti)
+                for (size_t si = 0; si < std::size(sources); ++si)
+                    for (int percent : percents)
+                    {
+                        vn_Image* dst = mgr->CreateImage(VN_IMAGE_SURFACE, 12, 10, "d", fp[0], 1);
+                        ASSERT_TRUE(dst);
+                        {
+                            vn_Canvas c(dst);
+                            ASSERT_TRUE(c.Lock());
+                            for (int y = 0; y < 10; ++y)
+                                for (int x = 0; x < 12; ++x)
+                                    c.SetPixelRGBA(x, y, 90, (x * 20) & 255, (y * 25) & 255, 200);
+                        }
+                        const bool ok = dst->BlitFrom(ti ? &targets[ti] : nullptr, src,
+                                                      si ? &sources[si] : nullptr, flags, percent);
+                        d.Add(ok);
+                        vn_Canvas c(dst);
+                        ASSERT_TRUE(c.Lock());
+                        for (int y = 0; y < 10; ++y)
+                            for (int x = 0; x < 12; ++x)
+                            {
+                                const Rgba p = Read(c, x, y);
+                                d.Add(p);
+                            }
+                        c.Unlock();
+                        mgr->ReleaseImage(&dst, true);
+                        ++n;
+                    }
+        mgr->ReleaseImage(&src, true);
+    }
+    EXPECT_EQ(n, 1200);
+    EXPECT_EQ(d.Value(), 0xddce66e7bc1e38dbull) << std::hex << d.Value();
 }
 
 TEST_F(ImageTest, StretchCoversTheWholeSource)
