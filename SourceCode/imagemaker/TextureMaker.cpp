@@ -559,6 +559,13 @@ public:
         CTextureMaker* maker = qk_SceneImageLibrary(scene);
         return maker ? maker->RemoveUnusedImages(onlyAtNames) : 0;
     }
+    // A scene's own definition that snapshots or views a scene waits for the scene's objects.
+    bool ImageRendersScene(CSceneMgr* scene, const char* name) override
+    {
+        if (!scene || !name || !*name) return false;
+        const vn_ProcImage* definition = FindDefinition(scene, name, 1);
+        return definition && definition->HasSceneRenderItem();
+    }
 };
 } // namespace
 

@@ -1,5 +1,6 @@
 // Scene snapshots and camera views: which scene is current while another scene file is loaded for
-// a snapshot, and that the player's scene is current again on every way out.
+// a snapshot, that the player's scene is current again on every way out, and that a scene file's own
+// snapshot image is made after the file's objects are built.
 #include <algorithm>
 #include <cmath>
 #include <fstream>
@@ -361,4 +362,88 @@ TEST_F(OtherFilePixelsTest, ASnapshotOfAnotherFileUsesThatFilesCamera)
     vn_ProcImage* running = Viewing(VN_IMGOP_SCENE_SNAPSHOT, away);
     ASSERT_TRUE(RenderIt(running));
     EXPECT_EQ(At(running, 16, 16), Rgb(0, 0, 250));
+}
+
+namespace
+{
+// A scene file whose material stages name the file's own image definitions: "Seen", a snapshot
+// of the scene from its camera "Eye", and "Plain", a solid fill; the camera at (30, 0, 0) faces
+// a white unlit box at x = 40 along +x.
+class OwnImagesTest : public OtherFilePixelsTest
+{
+protected:
+    std::string OwnImagesScene()
+    {
+        const std::string name = ::testing::TempDir() + std::to_string(getpid()) + "_own_images.scn";
+        std::ofstream(scratch.Add(name))
+            << "VER,138\n"
+               "BT\n"
+               "a,Seen,32,32,250,0,0,0,0,0,21,1,0,0,1,0\n"
+               "e,137,,1,,Eye,100\n"
+               "a,Plain,8,8,0,0,0,0,0,0,21,1,0,0,1,0\n"
+               "e,4,,1,0,0,255,100\n"
+               "ET\n"
+               "D,Screen,1,1,1,1,1,1,1,1,0,0,0,1,0,0,0,1,10,100,0\n"
+               "E,S1,Seen,0,0,4,0,0,0,2,0,0,0,0,0,0,0,0,0,0,0.5,0.5,1,1,0,0,2,2,2,0,0,1,0,0,0,1\n"
+               "E,S2,Plain,0,0,4,0,0,0,2,0,0,0,0,0,0,0,0,0,0,0.5,0.5,1,1,0,0,2,2,2,0,0,1,0,0,0,1\n"
+               "B,0,1,0,0,0,3,2,0,255,255,255,0,0,0,0,0,1,0,0,0\n"
+               "K,0,1,64,64,64,128,128,128,1,3,25,25,25,25,0,0,0,1,1,0,-30,0,0,0,0,0,0,1,0,0,1,1,-1,1,,10,"
+               "0.785398185,1,200,0,0,0,0,0.5,0.5,0.5,Main\n"
+               "H,2,Target,1,0,274,255,255,255,255,255,255,0,0,0,0,0,0,1,0,0,0,0,0,0,0,0,"
+               "1,0,0,0,0,1,0,0,0,0,1,0,40,0,-1,1,2,2,2\n"
+               "H,28,Eye,0,0,274,255,255,255,255,255,255,0,0,0,0,0,0,1,0,0,0,0,0,0,0,0,"
+               "0,1,0,0,-1,0,0,0,0,0,1,0,30,0,0,1,1,0.785398185,10,0.5,200,0,0,1,10\n";
+        return name;
+    }
+    vn_TextureStage* Stage(const char* imageName)
+    {
+        for (vn_Material* m : scene->materials)
+            for (auto& stage : m->stages)
+                if (stage && stage->imageName == imageName) return stage.get();
+        return nullptr;
+    }
+};
+} // namespace
+
+TEST_F(OwnImagesTest, ASnapshotOfTheScenesOwnObjectsIsMadeAfterTheyAreBuilt)
+{
+    ASSERT_TRUE(scene->DoLoadScene(OwnImagesScene().c_str()));
+    ASSERT_NE(scene->FindObjectByName("Eye"), nullptr);
+    // The snapshot's definition renders the scene; the solid fill's does not.
+    EXPECT_TRUE(qk_SceneImageMaker().ImageRendersScene(scene.get(), "Seen"));
+    EXPECT_FALSE(qk_SceneImageMaker().ImageRendersScene(scene.get(), "Plain"));
+    EXPECT_FALSE(qk_SceneImageMaker().ImageRendersScene(scene.get(), "Missing"));
+
+    vn_TextureStage* seen = Stage("Seen");
+    ASSERT_NE(seen, nullptr);
+    ASSERT_NE(seen->image, nullptr);
+    const Pixels shot = Read(seen->image);
+    ASSERT_EQ(shot.w, 32);
+    // The box, seen from the camera 10 units away, fills the middle of the picture; the corners
+    // keep the definition's background, the clear colour.
+    int white = 0, square = 0;
+    for (int y = 0; y < shot.h; ++y)
+        for (int x = 0; x < shot.w; ++x)
+        {
+            const uint8_t* p = shot.At(x, y);
+            if (p[0] == 255 && p[1] == 255 && p[2] == 255)
+            {
+                ++white;
+                square += std::abs(x - 16) <= 5 && std::abs(y - 16) <= 5;
+            }
+        }
+    EXPECT_GE(square, 60) << "the box is in the snapshot";
+    EXPECT_LE(white, square + 8);
+    const uint8_t* corner = shot.At(0, 0);
+    EXPECT_EQ(corner[0], 250);
+    EXPECT_EQ(corner[1], 0);
+    EXPECT_EQ(corner[2], 0);
+
+    // The plain image is loaded as before.
+    vn_TextureStage* plain = Stage("Plain");
+    ASSERT_NE(plain, nullptr);
+    ASSERT_NE(plain->image, nullptr);
+    const Pixels fill = Read(plain->image);
+    const uint8_t* middle = fill.At(4, 4);
+    EXPECT_EQ(middle[2], 255);
 }
