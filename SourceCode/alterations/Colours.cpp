@@ -147,8 +147,7 @@ bool qk_AlterOpacity(vn_Object* object, vn_Alteration* alteration)
     vn_ParamList& p = alteration->params;
     if (!p.ReadNextBool()) return false;
     const float percent = p.ReadNextFloat();
-    object->opacity = percent;
-    object->flags |= VN_OF_OWN_OPACITY;
+    object->SetOwnOpacity(percent);
     if (object->diffuseOffset < 0) return false;
     // Past 0..100 the alpha byte stays in 0..255 rather than wrapping.
     const double scaled = double(percent) * 0.01 * 255.0;

@@ -68,9 +68,7 @@ template <class Fn> void ForSelected(vn_Object* object, Fn&& f)
             std::memcpy(at, &p, 12);
         }
         // Where the iterator would have left its cursor.
-        object->selectionIndex = int(count);
-        object->selectionPosition = 0;
-        object->selectionWork.reset();
+        object->LeaveVertexWalkAt(int(count));
         return;
     }
     for (int i = qk_NextSelectedVertex(object, true); i >= 0; i = qk_NextSelectedVertex(object, false))

@@ -342,7 +342,7 @@ bool qk_ReplaceGeometry(vn_Object* object, const vn_MeshSnapshot& snapshot,
     const bool wasLocked = object->rebuilding;
     vn_Alteration* selection = object->selectionAlteration;
     object->TakeGeometryFrom(&work);
-    object->selectionAlteration = selection;
+    object->SetSelectionAlteration(selection);
     work.materials.clear();
     if (wasLocked)
     {
@@ -472,7 +472,7 @@ void vn_StorageReplacement::Commit()
     vn_Alteration* selection = m_object->selectionAlteration;
     const bool relock = m_object->rebuilding != 0;
     m_object->TakeGeometryFrom(m_work.get());
-    m_object->selectionAlteration = selection;
+    m_object->SetSelectionAlteration(selection);
     if (relock)
     {
         m_object->LockVertices();

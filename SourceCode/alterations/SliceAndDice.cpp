@@ -81,8 +81,7 @@ vn_Object* MakePiece(vn_Object* object)
     }
     for (const std::unique_ptr<vn_UVWrap>& wrap : object->uvWraps)
         piece->uvWraps.push_back(wrap ? std::make_unique<vn_UVWrap>(*wrap) : nullptr);
-    piece->flags &= ~uint32_t(VN_OF_REBUILD_REQUEST);
-    piece->flags |= VN_OF_GENERATED;
+    piece->MarkGenerated();
     return piece;
 }
 } // namespace
@@ -92,7 +91,7 @@ namespace
 // The split with cells numbered ix + X (iy + Y iz) in Cell, an unsigned type that holds X Y Z.
 template <class Cell> bool Dice(vn_Object* object, int64_t X, int64_t Y, int64_t Z)
 {
-    object->flags |= VN_OF_REBUILD_REQUEST;
+    object->SetFlag(VN_OF_REBUILD_REQUEST);
     object->ComputeBounds(true);
     const D3DXVECTOR3 extent = object->boxMax - object->boxMin;
     const D3DXVECTOR3 lo = object->boxMin - extent * 0.01f, hi = object->boxMax + extent * 0.01f;

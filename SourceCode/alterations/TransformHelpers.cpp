@@ -143,7 +143,7 @@ bool qk_CopySelectedFaces(vn_Object* object, const D3DXMATRIX& m)
         ++face;
     }
     replacement.Commit();
-    object->selection = std::move(list);
+    object->SetOwnSelection(std::move(list));
     return true;
 }
 
@@ -233,7 +233,7 @@ bool qk_ObjectApplyBlendWeight(vn_Object* object, vn_Curve* weight, float distan
                                const D3DXVECTOR3& centre)
 {
     if (!object || (!object->mesh && !object->softwareMesh)) return false;
-    object->flags |= VN_OF_BLEND_WEIGHTS;
+    object->SetFlag(VN_OF_BLEND_WEIGHTS);
     if (!object->LockVertices()) return false;
     for (int i = qk_NextSelectedVertex(object, true); i >= 0; i = qk_NextSelectedVertex(object, false))
     {

@@ -141,7 +141,7 @@ bool qk_BuildPolarArray(vn_Object* object, const vn_BuildArgs&)
     const int seed = p.ReadNextInt();
     const float amount[3] = {p.ReadNextFloat(), p.ReadNextFloat(), p.ReadNextFloat()};
     const float scale[3] = {p.ReadNextFloat(), p.ReadNextFloat(), p.ReadNextFloat()};
-    qk_SetSortFlags(object, sort);
+    object->AddChildSortOrder(sort);
     object->DropGeneratedReferences(0);
     vn_ChildGenerationScope generating(object->scene);
     if (N == 1) return true;
@@ -201,7 +201,7 @@ bool qk_BuildRectArray(vn_Object* object, const vn_BuildArgs&)
     const float amount[3] = {p.ReadNextFloat(), p.ReadNextFloat(), p.ReadNextFloat()};
     const float scale[3] = {p.ReadNextFloat(), p.ReadNextFloat(), p.ReadNextFloat()};
     const D3DXVECTOR3 shift{p.ReadNextFloat(), p.ReadNextFloat(), p.ReadNextFloat()};
-    qk_SetSortFlags(object, sort);
+    object->AddChildSortOrder(sort);
     object->DropGeneratedReferences(0);
     vn_ChildGenerationScope generating(object->scene);
     if (nx <= 1 && ny <= 1 && nz <= 1) return true;
@@ -342,7 +342,7 @@ bool qk_BuildClumpArray(vn_Object* object, const vn_BuildArgs&)
     const float extra = p.ReadNextFloat();
     const bool randomize = p.ReadNextBool();
     const int seed = p.ReadNextInt();
-    qk_SetSortFlags(object, sort);
+    object->AddChildSortOrder(sort);
     object->DropGeneratedReferences(0);
     crt_srand(uint32_t(seed));
     if (M < 1) return false;

@@ -623,10 +623,7 @@ bool qk_BuildBoolean(vn_Object* object, const vn_BuildArgs&)
     const bool keepMaterials = p.ReadNextBool();
     const bool deleteFirst = p.ReadNextBool();
     const bool deleteSecond = p.ReadNextBool();
-    if (showParts)
-        object->flags |= VN_OF_CHILDREN_ONLY;
-    else
-        object->flags &= ~uint32_t(VN_OF_CHILDREN_ONLY);
+    object->SetFlag(VN_OF_CHILDREN_ONLY, showParts);
     object->ReleaseGeometry();
     std::vector<vn_Object*> children;
     for (vn_Object* child : object->children)
@@ -645,7 +642,7 @@ bool qk_BuildBoolean(vn_Object* object, const vn_BuildArgs&)
     }
     if (children.size() == 1)
     {
-        object->flags |= VN_OF_CHILDREN_ONLY;
+        object->SetFlag(VN_OF_CHILDREN_ONLY);
         vn_LogMessage("Boolean \"%s\" has one operand: its part is shown", object->Name());
         return true;
     }

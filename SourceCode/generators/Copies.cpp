@@ -29,7 +29,7 @@ vn_Object* qk_MakeGeneratedReference(vn_Object* holder, vn_Object* source)
 
 void qk_MarkGeneratedCopy(vn_Object* copy)
 {
-    if (copy) copy->flags |= VN_OF_GENERATED;
+    if (copy) copy->SetFlag(VN_OF_GENERATED);
 }
 
 bool qk_TakesTemplateOffset(int kind)
@@ -63,10 +63,4 @@ vn_ChildGenerationScope::~vn_ChildGenerationScope()
 float qk_UnitRand()
 {
     return float(crt_rand()) * (1.0f / 32767.0f);
-}
-
-void qk_SetSortFlags(vn_Object* object, int sort)
-{
-    if (sort == 1) object->flags |= VN_OF_SORT_FRONT_TO_BACK;
-    if (sort == 2) object->flags |= VN_OF_SORT_BACK_TO_FRONT;
 }

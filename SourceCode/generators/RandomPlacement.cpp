@@ -103,7 +103,7 @@ bool qk_BuildRandomPlacement(vn_Object* object, const vn_BuildArgs&)
         if (glue && !glue->HasStore() && !InRebuild(glue)) glue->RebuildGeometry();
     }
     if (!outline || !source || !outline->HasStore()) return false;
-    qk_SetSortFlags(object, sort);
+    object->AddChildSortOrder(sort);
     if (!outline->LockVertices()) return false;
     std::vector<D3DXVECTOR3> points(outline->vertexCount);
     for (uint32_t i = 0; i < outline->vertexCount; ++i)

@@ -309,7 +309,7 @@ void RunRecordedPasses(vn_Object* object)
     const std::vector<std::unique_ptr<vn_Alteration>>& list = object->alterations;
     if (slots.conformMark)
     {
-        object->selectionAlteration = nullptr;
+        object->SetSelectionAlteration(nullptr);
         bool afterConform = false;
         for (const std::unique_ptr<vn_Alteration>& held : list)
         {
@@ -331,8 +331,8 @@ void RunRecordedPasses(vn_Object* object)
     }
     if (slots.lightMap || slots.shadowVertex)
     {
-        object->selectionAlteration = nullptr;
-        object->selection.reset();
+        object->SetSelectionAlteration(nullptr);
+        object->ClearOwnSelection();
         for (const std::unique_ptr<vn_Alteration>& held : list)
         {
             vn_Alteration* a = held.get();
@@ -350,8 +350,8 @@ void RunRecordedPasses(vn_Object* object)
     {
         qk_CreateSkinInfo(object, int(slots.boneNames->size()));
         slots.boneNames.reset();
-        object->selectionAlteration = nullptr;
-        object->selection.reset();
+        object->SetSelectionAlteration(nullptr);
+        object->ClearOwnSelection();
         for (const std::unique_ptr<vn_Alteration>& held : list)
         {
             vn_Alteration* a = held.get();
@@ -467,9 +467,9 @@ bool qk_RebuildGeometry(vn_Object* object, int viewIndex, bool notifyShapeOwners
     object->skin.reset();
     object->collisionSizes.reset();
     object->flags &= kRebuildMask;
-    if (object->kind != VN_OBJ_GROUP && (object->flags & VN_OF_TANGENT_FRAME))
+    if (object->kind != VN_OBJ_GROUP && object->HasFlag(VN_OF_TANGENT_FRAME))
     {
-        object->flags &= ~uint32_t(VN_OF_TANGENT_FRAME);
+        object->ClearFlag(VN_OF_TANGENT_FRAME);
         object->allocatedFvf = 0;
     }
     object->childCentres.reset();
@@ -484,15 +484,15 @@ bool qk_RebuildGeometry(vn_Object* object, int viewIndex, bool notifyShapeOwners
             blendWeights = std::max(blendWeights, BlendIndexOf(a.get(), true));
     if (blendWeights >= 1 && blendWeights <= kMaxBlendWeights) SetPositionType(object, blendWeights);
     // 6.
-    object->selection.reset();
+    object->ClearOwnSelection();
     object->rebuilding = 1;
     object->geometryValid = 0;
     ClearBuildSlots(scene);
     object->zBias = 0;
     // 7. Generated children and branches.
-    if (object->flags & VN_OF_REBUILD_REQUEST)
+    if (object->HasFlag(VN_OF_REBUILD_REQUEST))
     {
-        object->flags &= ~uint32_t(VN_OF_REBUILD_REQUEST);
+        object->ClearFlag(VN_OF_REBUILD_REQUEST);
         int keep = -1;
         switch (object->kind)
         {
@@ -537,9 +537,9 @@ bool qk_RebuildGeometry(vn_Object* object, int viewIndex, bool notifyShapeOwners
             if (!object->ActiveAlterations().empty() && object->HasStore())
                 qk_RunAlterationStack(object, scale, seedOffset);
             vn_Alteration* selection = object->selectionAlteration;
-            object->selectionAlteration = nullptr;
+            object->SetSelectionAlteration(nullptr);
             qk_RegenerateTextureCoords(object);
-            object->selectionAlteration = selection;
+            object->SetSelectionAlteration(selection);
         }
         // 13. The local matrix into the vertices.
         D3DXMATRIX identity;

@@ -75,6 +75,14 @@ enum vn_ObjectFlag : uint32_t
 constexpr uint32_t kRebuildClearedFlags = VN_OF_SORT_FRONT_TO_BACK | VN_OF_SORT_BACK_TO_FRONT |
                                           VN_OF_OWN_OPACITY | VN_OF_CHILDREN_ONLY | VN_OF_BLEND_WEIGHTS;
 
+// A Group's order of drawing its children (its sort parameter; SortChildrenByDepth's mode).
+enum vn_ChildSort : int
+{
+    VN_SORT_NONE = 0,
+    VN_SORT_FRONT_TO_BACK = 1,
+    VN_SORT_BACK_TO_FRONT = 2,
+};
+
 // `flags2`.
 enum vn_ObjectFlag2 : uint32_t
 {
@@ -655,6 +663,56 @@ struct vn_Object
     // The placement matrix, made as the identity when create is set; null without one.
     D3DXMATRIX* PlacementMatrix(bool create);
 
+    // ---- State changes (ObjectState.cpp): what the builders, the alterations, the behaviours and
+    // the plug-in entries change on the record, each with the rule that goes with it.
+    // Flag bits (vn_ObjectFlag; flags2: vn_ObjectFlag2).
+    bool HasFlag(uint32_t bits) const { return (flags & bits) != 0; }
+    void SetFlag(uint32_t bits, bool on = true) { flags = on ? flags | bits : flags & ~bits; }
+    void ClearFlag(uint32_t bits) { flags &= ~bits; }
+    void SetFlag2(uint32_t bits, bool on = true) { flags2 = on ? flags2 | bits : flags2 & ~bits; }
+    void SetVisible(bool on) { SetFlag(VN_OF_VISIBLE, on); }
+    // Children drawn in depth order (vn_ChildSort; every rebuild clears the order first); other
+    // modes add nothing.
+    void AddChildSortOrder(int mode);
+    // A record a generator or an alteration made: dropped and made again with its maker's build,
+    // never a rebuild request of its own.
+    void MarkGenerated();
+    // The object's own opacity percentage, which overrides its materials' (VN_OF_OWN_OPACITY).
+    void SetOwnOpacity(float percent);
+    // Texture-coordinate set 0..7 is kept in the source arrays across rebuilds (or no longer).
+    void SetStoredTexCoordSet(int set, bool on);
+    bool HasStoredTexCoordSet(int set) const;
+    // The sub-object selection: the Select alteration in force (set by the stack walk) and the list
+    // an alteration made of its own, which comes first (SelectionList; null: none).
+    void SetSelectionAlteration(vn_Alteration* alteration) { selectionAlteration = alteration; }
+    void SetOwnSelection(std::unique_ptr<std::vector<int>> list) { selection = std::move(list); }
+    void ClearOwnSelection() { selection.reset(); }
+    // The Select alteration's mode (its value 1), kNoSelection without one (scene/MeshEdit.h).
+    int SelectionMode() const;
+    std::vector<int>* SelectionList() const;
+    // Whether the vertex walk yields every vertex in order (no selection, mode 0, or a vertex or
+    // face mode without a list).
+    bool SelectsEveryVertex() const;
+    // The walk over the selected vertices (faces): the next one or -1; restart begins anew. The
+    // vertex modes walk the list; edges and faces their distinct vertices in order of first
+    // appearance; an entry outside the vertices (faces) is skipped (ends the edges, the faces).
+    int NextSelectedVertex(bool restart);
+    int NextSelectedFace(bool restart);
+    // Leaves the vertex walk where it ends after index vertices of every-vertex mode.
+    void LeaveVertexWalkAt(int index);
+    // Drops the stored texture coordinates when their count no longer matches the vertices.
+    void DropStaleStoredTexCoords();
+    // A Mesh or Line without alterations whose mesh a plug-in made keeps that mesh as its source
+    // geometry (positions, normals when it has them, faces), so the rebuild makes it again.
+    void StoreMeshAsSource();
+    // Vertex format bits (D3DFVF_...) on or off, and the format's texture-coordinate set count;
+    // the store follows at the next rebuild.
+    void SetFormatBits(uint32_t bits, bool on) { fvf = on ? fvf | bits : fvf & ~bits; }
+    void SetTexCoordSetCount(int count);
+    // The diffuse and specular colours of a new vertex (ARGB).
+    void SetDiffuseColour(D3DCOLOR colour) { diffuseColour = colour; }
+    void SetSpecularColour(D3DCOLOR colour) { specularColour = colour; }
+
     // ---- Fields
     CSceneMgr* scene = nullptr;
     int kind = 0;
@@ -686,9 +744,6 @@ struct vn_Object
     std::vector<std::unique_ptr<vn_Animation>> animations;
     vn_Alteration* selectionAlteration = nullptr;
     std::unique_ptr<std::vector<int>> selection;
-    int selectionIndex = 0;
-    size_t selectionPosition = 0;
-    std::unique_ptr<std::vector<int>> selectionWork;
     std::vector<vn_Object*> users;        // objects using this one as template or source
     std::vector<vn_Object*> namedSources; // objects whose users list this one joined by name (Conform)
     std::vector<vn_Object*> children;     // null entries are empty slots; template positions not owned
@@ -767,6 +822,11 @@ private:
     // Pointer to element offset of vertex i, checked against the locked bytes; null otherwise.
     uint8_t* ElementAt(uint32_t i, int offset, uint32_t bytes) const;
     bool destroyed = false;
+    // The selection walk's cursor: the running index, the position in the list, and the distinct
+    // vertices of selected edges or faces.
+    int selectionIndex = 0;
+    size_t selectionPosition = 0;
+    std::unique_ptr<std::vector<int>> selectionWork;
 };
 
 // The user variables' and the kind table's view of the position kinds.

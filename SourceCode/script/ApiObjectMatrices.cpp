@@ -51,8 +51,7 @@ bool SetObjectAxisOffset(vn_Object* object, const vn_Vector3* offset)
 bool SetObjectAnimatedMatrixFlag(vn_Object* object, bool on)
 {
     if (!object) return false;
-    object->flags2 =
-        on ? object->flags2 | VN_OF2_LOCAL_TRANSFORM : object->flags2 & ~uint32_t(VN_OF2_LOCAL_TRANSFORM);
+    object->SetFlag2(VN_OF2_LOCAL_TRANSFORM, on);
     return true;
 }
 bool GetObjectAnimatedMatrixFlag(vn_Object* object)
