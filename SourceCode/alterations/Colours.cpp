@@ -229,7 +229,7 @@ bool qk_AlterForce2Sided(vn_Object* object, vn_Alteration* alteration)
             const std::vector<D3DXVECTOR4> front = set;
             set.insert(set.end(), front.begin(), front.end());
         }
-        object->sourceTexCoordCount = 2 * V;
+        object->SetStoredTexCoordCount(2 * V);
     }
     return true;
 }
@@ -238,6 +238,6 @@ bool qk_AlterZBias(vn_Object* object, vn_Alteration* alteration)
 {
     vn_ParamList& p = alteration->params;
     if (!p.ReadNextBool()) return false;
-    object->zBias = p.ReadNextInt();
+    object->SetDepthBias(p.ReadNextInt());
     return true;
 }

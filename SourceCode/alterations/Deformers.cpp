@@ -33,7 +33,7 @@ int Axis(int value, int count, int fallback)
 // The box the deformers measure: the group's while its list is applied, else the object's.
 void Box(vn_Object* object, D3DXVECTOR3* lo, D3DXVECTOR3* hi)
 {
-    vn_Object* group = object->alteringGroup ? qk_ObjectFromHandle(object->alteringGroup) : nullptr;
+    vn_Object* group = object->AlteringGroup() ? qk_ObjectFromHandle(object->AlteringGroup()) : nullptr;
     const vn_Object* from = group ? group : object;
     *lo = from->boxMin;
     *hi = from->boxMax;

@@ -22,7 +22,8 @@ D3DXVECTOR3 qk_ToObjectSpace(const vn_Object* object, const D3DXVECTOR3& point)
 
 bool qk_GroupPoint(vn_Object* object, D3DXVECTOR3* out)
 {
-    vn_Object* group = object && object->alteringGroup ? qk_ObjectFromHandle(object->alteringGroup) : nullptr;
+    vn_Object* group =
+        object && object->AlteringGroup() ? qk_ObjectFromHandle(object->AlteringGroup()) : nullptr;
     if (!group || group == object) return false;
     group->GetPivotPoint(out, 5, false);
     return true;
@@ -32,7 +33,7 @@ void qk_GetAxisCentre(vn_Object* object, int axis, D3DXVECTOR3* out, bool toObje
                       const vn_Alteration* alteration)
 {
     if (!object || !out) return;
-    vn_Object* reference = object->alteringGroup ? qk_ObjectFromHandle(object->alteringGroup) : nullptr;
+    vn_Object* reference = object->AlteringGroup() ? qk_ObjectFromHandle(object->AlteringGroup()) : nullptr;
     if (!reference) reference = object;
     D3DXVECTOR3 point(0, 0, 0);
     switch (axis)

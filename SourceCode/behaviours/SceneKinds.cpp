@@ -26,8 +26,7 @@ constexpr int kRestoreOnUntrigger = 4; // "Trigger/Restore Untrig", "Trigger/Res
 
 vn_InventoryData& DisplayRecord(vn_Object* object)
 {
-    if (!object->inventoryData) object->inventoryData = std::make_unique<vn_InventoryData>();
-    return *object->inventoryData;
+    return object->InventoryRecord();
 }
 
 // Ends the behaviour without a stop event.

@@ -663,7 +663,7 @@ bool qk_BuildBoolean(vn_Object* object, const vn_BuildArgs&)
         if (keepMaterials && FirstMaterial(b) && s + 1 < VN_MAX_MATERIAL_SLOTS)
             object->SetMaterial(FirstMaterial(b), int(s + 1));
         for (vn_Object* operand : {a, b})
-            if (loading && operand != object && !operand->HasStore() && !operand->beingRebuilt)
+            if (loading && operand != object && !operand->HasStore() && !operand->IsBeingRebuilt())
                 operand->RebuildGeometry();
         if (!a->HasStore() || !b->HasStore())
         {

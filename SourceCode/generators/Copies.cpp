@@ -15,8 +15,7 @@ vn_Object* qk_MakeGeneratedReference(vn_Object* holder, vn_Object* source)
     if (!copy) return nullptr;
     copy->SetChild(0, source, false, true);
     copy->CopyAnimationsFrom(source);
-    copy->farDistance = source->farDistance;
-    copy->nearDistance = source->nearDistance;
+    copy->SetDrawDistances(source->nearDistance, source->farDistance);
     // A record made here cannot be the holder or one of its ancestors: no cycle check, which
     // would walk the holder's growing list once per copy.
     if (!holder->AddChild(copy, true, false, false, -1))

@@ -52,7 +52,7 @@ bool qk_BuildExternalRef(vn_Object* object, const vn_BuildArgs&)
     {
         auto made = std::make_unique<vn_ExternalRefData>();
         data = made.get();
-        object->kindData = std::move(made);
+        object->SetKindData(std::move(made));
     }
 
     // The previous content goes, with the "@" images and materials nothing uses any more.

@@ -75,7 +75,8 @@ bool qk_BuildPath(vn_Object* object, const vn_BuildArgs&)
         m._41 += point.x - source->pivotOffset.x;
         m._42 += point.y - source->pivotOffset.y;
         m._43 += point.z - source->pivotOffset.z;
-        D3DXMatrixMultiply(&copy->local, &m, &object->local);
+        D3DXMatrixMultiply(&m, &m, &object->local);
+        copy->SetLocalMatrix(m);
         qk_MarkGeneratedCopy(copy);
     };
 

@@ -112,7 +112,7 @@ bool qk_BuildScreenBlit(vn_Object* object, const vn_BuildArgs& args)
 bool qk_BuildTextBlit(vn_Object* object, const vn_BuildArgs& args)
 {
     if (!dynamic_cast<vn_TextBlit*>(object->kindData.get()))
-        object->kindData = std::make_unique<vn_TextBlit>(object->scene);
+        object->SetKindData(std::make_unique<vn_TextBlit>(object->scene));
     vn_TextBlit& record = *static_cast<vn_TextBlit*>(object->kindData.get());
     vn_ParamList& p = *object->params;
     const float lx = p.ReadNextFloat(), ly = p.ReadNextFloat();
@@ -124,7 +124,7 @@ bool qk_BuildTextBlit(vn_Object* object, const vn_BuildArgs& args)
     const int align = p.ReadNextInt();
     p.ReadNextBool(); // "Non-pickable with mouse?": picking's
     const bool soft = p.ReadNextBool();
-    object->opacity = 100.0f;
+    object->SetOpacity(100.0f);
     const ViewRect v = ViewportOf(object, args.view);
 
     LOGFONTA description{};

@@ -210,3 +210,141 @@ void vn_Object::LeaveVertexWalkAt(int index)
     selectionPosition = 0;
     selectionWork.reset();
 }
+
+// ---- Placement and the rebuild's marks
+
+void vn_Object::PlaceCopyOf(const vn_Object& base, const D3DXMATRIX& m)
+{
+    D3DXMatrixMultiply(&local, &base.local, &m);
+    D3DXVec3TransformCoord(&centre, &base.centre, &m);
+}
+
+void vn_Object::RemeasureBounds()
+{
+    geometryValid = 0;
+    ComputeBounds(false);
+}
+
+vn_Object::GroupFrame vn_Object::LendGroupFrame(const vn_Object& root)
+{
+    const GroupFrame own{boxMin,    boxMax,   pivotOffset,     centre,
+                         basePoint, rotation, lentAlterations, alteringGroup};
+    RestoreGroupFrame({root.boxMin, root.boxMax, root.pivotOffset, root.centre, root.basePoint, root.rotation,
+                       &root.alterations, root.serial});
+    return own;
+}
+
+void vn_Object::RestoreGroupFrame(const GroupFrame& own)
+{
+    boxMin = own.boxMin;
+    boxMax = own.boxMax;
+    rotation = own.rotation;
+    pivotOffset = own.pivotOffset;
+    centre = own.centre;
+    basePoint = own.basePoint;
+    lentAlterations = own.lent;
+    alteringGroup = own.group;
+}
+
+void vn_Object::DropDerivedBuildData(uint32_t keptFlags)
+{
+    ReleaseLightMap();
+    if (skin) skin->ReleaseResources();
+    skin.reset();
+    collisionSizes.reset();
+    flags &= keptFlags;
+    if (kind != VN_OBJ_GROUP && (flags & VN_OF_TANGENT_FRAME))
+    {
+        flags &= ~uint32_t(VN_OF_TANGENT_FRAME);
+        allocatedFvf = 0;
+    }
+    childCentres.reset();
+}
+
+void vn_Object::BeginBuildStorage()
+{
+    selection.reset();
+    rebuilding = 1;
+    geometryValid = 0;
+    zBias = 0;
+}
+
+void vn_Object::EndBuildStorage()
+{
+    UpdateRootBounds();
+    geometryValid = 1;
+    rebuilding = 0;
+    UnlockVertices(true);
+    UnlockIndices(true);
+    UnlockFaceAttributes();
+}
+
+// ---- Records made from another
+
+void vn_Object::CopyPieceSettingsFrom(const vn_Object& source)
+{
+    fvf = source.fvf;
+    local = source.local;
+    pivotOffset = source.pivotOffset;
+    diffuseColour = source.diffuseColour;
+    specularColour = source.specularColour;
+    farDistance = source.farDistance;
+    nearDistance = source.nearDistance;
+    collisionShape = source.collisionShape;
+    friction = source.friction;
+    bounce = source.bounce;
+    bounceVelocity = source.bounceVelocity;
+    if (source.objectVars) objectVars = std::make_unique<vn_ObjectVars>(*source.objectVars);
+    flags |= source.flags & (VN_OF_COLLISION | VN_OF_GROUND | VN_OF_NOT_PICKABLE);
+    flags2 |= source.flags2 & VN_OF2_LOCAL_TRANSFORM;
+    materials = source.materials;
+    for (const std::unique_ptr<vn_Animation>& animation : source.animations)
+    {
+        if (!animation) continue;
+        auto copy = std::make_unique<vn_Animation>(source.scene);
+        copy->CopyFrom(*animation);
+        copy->scene = source.scene;
+        animations.push_back(std::move(copy));
+    }
+    for (const std::unique_ptr<vn_UVWrap>& wrap : source.uvWraps)
+        uvWraps.push_back(wrap ? std::make_unique<vn_UVWrap>(*wrap) : nullptr);
+}
+
+void vn_Object::PrepareStorageLike(const vn_Object& source)
+{
+    fvf = source.fvf;
+    flags = source.flags & VN_OF_TANGENT_FRAME;
+    materials.resize(source.materials.size());
+}
+
+// ---- Links and owned records
+
+void vn_Object::AddUser(vn_Object* user)
+{
+    if (std::find(users.begin(), users.end(), user) == users.end()) users.push_back(user);
+}
+
+void vn_Object::AddNamedSource(vn_Object* source)
+{
+    source->AddUser(this);
+    if (std::find(namedSources.begin(), namedSources.end(), source) == namedSources.end())
+        namedSources.push_back(source);
+}
+
+vn_InventoryData& vn_Object::InventoryRecord()
+{
+    if (!inventoryData) inventoryData = std::make_unique<vn_InventoryData>();
+    return *inventoryData;
+}
+
+vn_CollisionSizes& vn_Object::CollisionSizesRecord()
+{
+    if (!collisionSizes) collisionSizes = std::make_unique<vn_CollisionSizes>();
+    return *collisionSizes;
+}
+
+void vn_Object::SetOffsetMatrix(const D3DXMATRIX& m)
+{
+    if (!offsetMatrix) offsetMatrix = std::make_unique<D3DXMATRIX>();
+    *offsetMatrix = m;
+}

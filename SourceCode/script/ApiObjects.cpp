@@ -183,8 +183,7 @@ bool AddChildObject(vn_Object* parent, vn_Object* child)
             ++position;
         if (!parent->IsTemplateChild(position) || !parent->SetChild(position, child, false, true))
             return false;
-        if (std::find(child->users.begin(), child->users.end(), parent) == child->users.end())
-            child->users.push_back(parent);
+        child->AddUser(parent);
         return true;
     }
     auto at = std::find(scene->objects.begin(), scene->objects.end(), child);

@@ -247,8 +247,7 @@ Property CollisionSize(const char* name, int axis)
             { out.value.f = object->collisionSizes ? object->collisionSizes->size[axis] : 0.0f; },
             [axis](vn_Object* object, const vn_Param& in)
             {
-                if (!object->collisionSizes) object->collisionSizes = std::make_unique<vn_CollisionSizes>();
-                object->collisionSizes->size[axis] = in.value.f;
+                object->CollisionSizesRecord().size[axis] = in.value.f;
                 return true;
             }};
 }
@@ -282,7 +281,7 @@ const std::vector<Property>& ObjectProperties()
                      [](vn_Object* object, vn_Param& out) { out.value.i = object->collisionShape; },
                      [](vn_Object* object, const vn_Param& in)
                      {
-                         object->collisionShape = in.value.i;
+                         object->SetCollisionShape(in.value.i);
                          return true;
                      }});
         t.push_back(Setting<int>(

@@ -139,9 +139,9 @@ TEST_F(PlacementRandomTest, GlueNeverRebuildsARunningRebuild)
     };
     scene->loading = 1;
     // While the holder's rebuild runs, the placement inside it builds without rebuilding it.
-    group->beingRebuilt = true;
+    group->SetBeingRebuilt(true);
     scatter->RebuildGeometry();
-    group->beingRebuilt = false;
+    group->SetBeingRebuilt(false);
     EXPECT_EQ(rebuilds[group], 0);
     EXPECT_EQ(Copies(scatter).size(), 3u);
     // With the holder idle, the placement rebuilds its storeless glue, which does not start the
