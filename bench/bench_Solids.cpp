@@ -1,6 +1,7 @@
 // Solid generators and text meshes: vertices per second through RebuildGeometry (first build of a
 // fresh object, and a rebuild whose counts stay) for a 64 x 64 Torus, a 64 x 64 x 8 Tube, a
-// Rounded Box of 16 radius segments, a 5-pass Geosphere and a 200-cog Gear, beside a plain
+// Rounded Box of 16 radius segments, a 5-pass Geosphere, a 200-cog Gear, a Box and a Prism of
+// 64 segments a side and a Frame of 32, beside a plain
 // reference writing the same vertices with the same trigonometry into std::vectors (and beside
 // the same reference adding a colour per vertex and the bounds, as the rebuild does); and a
 // 32-character text mesh at Detail 50 beside its glyphs flattened and tessellated directly
@@ -64,11 +65,15 @@ enum Shape
     kRoundedBox = 2,
     kGeosphere = 3,
     kGear = 4,
+    kBox = 5,
+    kPrism = 6,
+    kFrame = 7,
 };
 
 vn_Object* MakeShape(CSceneMgr* scene, int shape)
 {
-    static const int kinds[] = {VN_OBJ_TORUS, VN_OBJ_TUBE, VN_OBJ_ROUNDED_BOX, VN_OBJ_GEOSPHERE, VN_OBJ_GEAR};
+    static const int kinds[] = {VN_OBJ_TORUS, VN_OBJ_TUBE, VN_OBJ_ROUNDED_BOX, VN_OBJ_GEOSPHERE,
+                                VN_OBJ_GEAR,  VN_OBJ_BOX,  VN_OBJ_PRISM,       VN_OBJ_FRAME};
     vn_Object* o = scene->CreateObject(kinds[shape], false);
     auto set = [o](int index, int value) { o->params->GetItem(index)->value.i = value; };
     switch (shape)
@@ -84,7 +89,20 @@ vn_Object* MakeShape(CSceneMgr* scene, int shape)
         break;
     case kRoundedBox: set(7, 16); break;
     case kGeosphere: set(3, 6); break;
-    default: set(1, 200); break;
+    case kBox:
+        for (int i = 3; i < 6; ++i)
+            set(i, 64);
+        break;
+    case kPrism:
+        for (int i = 4; i < 8; ++i)
+            set(i, 64);
+        break;
+    case kFrame:
+        for (int i = 7; i < 10; ++i)
+            set(i, 32);
+        break;
+    case kGear: set(1, 200); break;
+    default: break;
     }
     return o;
 }
@@ -102,7 +120,7 @@ void BM_SolidFirst(benchmark::State& state)
     }
     state.SetItemsProcessed(vertices);
 }
-BENCHMARK(BM_SolidFirst)->DenseRange(0, 4);
+BENCHMARK(BM_SolidFirst)->DenseRange(0, 7);
 
 void BM_SolidReused(benchmark::State& state)
 {
@@ -118,7 +136,7 @@ void BM_SolidReused(benchmark::State& state)
     state.SetItemsProcessed(vertices);
     delete o;
 }
-BENCHMARK(BM_SolidReused)->DenseRange(0, 4);
+BENCHMARK(BM_SolidReused)->DenseRange(0, 7);
 
 // The peer: each shape's vertices (a position and a normal from its angles) and its grid indices
 // into vectors, allocated each time for the first build and kept for the rebuild.
@@ -142,6 +160,15 @@ struct Plain
         float* n = &normals[vertex * 3];
         p[0] = x, p[1] = y, p[2] = z, n[0] = nx, n[1] = ny, n[2] = nz;
         ++vertex;
+    }
+    // A flat grid of (rows + 1) x (columns + 1) vertices on the plane z = 0 with one normal.
+    void Flat(int rows, int columns)
+    {
+        const uint32_t first = uint32_t(vertex);
+        for (int r = 0; r <= rows; ++r)
+            for (int c = 0; c <= columns; ++c)
+                Put(float(c) / float(columns), float(r) / float(rows), 0, 0, 0, 1);
+        Cells(first, rows, columns);
     }
     void Cells(uint32_t first, int rows, int columns)
     {
@@ -219,6 +246,33 @@ struct Plain
                 [](float s) { return 3 * std::cos(3.1415927f * s); }, 3.1415927f);
             break;
         }
+        case kBox:
+        {
+            // Six faces of 64 x 64 cells.
+            Reserve(6 * 65 * 65, 6 * 2 * 64 * 64);
+            for (int f = 0; f < 6; ++f)
+                Flat(64, 64);
+            break;
+        }
+        case kPrism:
+        {
+            // Three walls of 64 x 64 cells and two end triangles.
+            Reserve(3 * 65 * 65 + 6, 3 * 2 * 64 * 64 + 2);
+            for (int f = 0; f < 3; ++f)
+                Flat(64, 64);
+            for (int k = 0; k < 6; ++k)
+                Put(float(k % 3), float(k / 3), 0, 0, 0, 1);
+            for (uint32_t v = 0; v < 6; ++v)
+                indices[index++] = uint32_t(vertex) - 6 + v;
+            break;
+        }
+        case kFrame:
+        {
+            // The frame's 8,898 vertices as one flat grid of 8,910.
+            Reserve(33 * 270, 2 * 32 * 269);
+            Flat(32, 269);
+            break;
+        }
         default:
         {
             // Caps of 10 + 200 corners on two layers, the hole's wall, 200 triangular cogs.
@@ -278,10 +332,10 @@ template <class Peer> void PeerReused(benchmark::State& state)
     }
     state.SetItemsProcessed(vertices);
 }
-BENCHMARK_TEMPLATE(PeerFirst, Plain)->Name("BM_PlainFirst")->DenseRange(0, 4);
-BENCHMARK_TEMPLATE(PeerReused, Plain)->Name("BM_PlainReused")->DenseRange(0, 4);
-BENCHMARK_TEMPLATE(PeerFirst, Full)->Name("BM_FullFirst")->DenseRange(0, 4);
-BENCHMARK_TEMPLATE(PeerReused, Full)->Name("BM_FullReused")->DenseRange(0, 4);
+BENCHMARK_TEMPLATE(PeerFirst, Plain)->Name("BM_PlainFirst")->DenseRange(0, 7);
+BENCHMARK_TEMPLATE(PeerReused, Plain)->Name("BM_PlainReused")->DenseRange(0, 7);
+BENCHMARK_TEMPLATE(PeerFirst, Full)->Name("BM_FullFirst")->DenseRange(0, 7);
+BENCHMARK_TEMPLATE(PeerReused, Full)->Name("BM_FullReused")->DenseRange(0, 7);
 
 // 32 characters at Detail 50.
 const char kText[] = "The quick brown fox jumps over 8";

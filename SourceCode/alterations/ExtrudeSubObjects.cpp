@@ -278,141 +278,179 @@ int RecordOfGroup(const std::vector<TopRecord>& records, const std::vector<int>&
     return -1;
 }
 
-bool ExtrudeFaces(vn_Object* object, Settings& s, const Corners& corners)
+// The face modes' steps over one object: the averaged direction, a record per distinct lifted
+// corner, the connected groups, the tops projected on the outline plane, each group's outline,
+// then the new storage with the lifted faces and the walls.
+class FaceExtrusion
 {
-    if (!object->LockVertices() || !object->LockIndices()) return false;
-    const uint32_t V = object->vertexCount, N = object->faceCount;
-    const std::vector<uint32_t> faces = qk_SelectedFaces(object);
-    auto cornersOf = [&](uint32_t f, uint32_t c[3], D3DXVECTOR3 p[3])
+public:
+    FaceExtrusion(vn_Object* object, Settings& s, const Corners& corners)
+        : m_object(object), m_s(s), m_corners(corners), m_V(object->vertexCount), m_N(object->faceCount),
+          m_faces(qk_SelectedFaces(object)), m_byVertex(m_V)
     {
-        if (!object->GetFaceIndices(f, &c[0], &c[1], &c[2]) || c[0] >= V || c[1] >= V || c[2] >= V)
+    }
+
+    bool Run()
+    {
+        AverageDirection();
+        MakeRecords();
+        FormGroups();
+        ProjectTops();
+        uint64_t edges = 0;
+        m_outlines.resize(size_t(m_groups));
+        for (int g = 0; g < m_groups; ++g)
+            edges += TraceOutline(g, m_outlines[size_t(g)]);
+        return Write(edges);
+    }
+
+private:
+    bool CornersOf(uint32_t f, uint32_t c[3], D3DXVECTOR3 p[3]) const
+    {
+        if (!m_object->GetFaceIndices(f, &c[0], &c[1], &c[2]) || c[0] >= m_V || c[1] >= m_V || c[2] >= m_V)
             return false;
         for (int k = 0; k < 3; ++k)
-            p[k] = corners.Position(c[k]);
+            p[k] = m_corners.Position(c[k]);
         return true;
-    };
-    // a. The averaged direction, whatever "Average Direction" says.
-    D3DXVECTOR3 sum(0, 0, 0);
-    for (uint32_t f : faces)
-    {
-        uint32_t c[3];
-        D3DXVECTOR3 p[3];
-        if (!cornersOf(f, c, p)) continue;
-        if (s.direction == kAlongNormal && corners.normals)
-            for (uint32_t v : c)
-            {
-                D3DXVECTOR3 n(0, 0, 0);
-                object->GetVertexNormal(v, &n);
-                sum += n;
-            }
-        else if (s.direction == kFaceNormal)
-            sum += FaceNormal(p[0], p[1], p[2]);
-        else
-            for (const D3DXVECTOR3& q : p)
-                sum += corners.FromCentre(q);
     }
-    // Directions that cancel leave the default.
-    if (D3DXVec3LengthSq(&sum) > 0.0f) D3DXVec3Normalize(&s.mean, &sum);
-    const D3DXVECTOR3 D = s.mean;
-    auto directionAt = [&](uint32_t v, const D3DXVECTOR3& faceNormal) { return corners.Of(v, &faceNormal); };
-
-    // b. Records.
-    std::vector<TopRecord> records;
-    std::vector<std::vector<int>> byVertex(V);
-    vn_PointIndex index(kSame);
-    for (uint32_t f : faces)
+    D3DXVECTOR3 DirectionAt(uint32_t v, const D3DXVECTOR3& faceNormal) const
     {
-        uint32_t c[3];
-        D3DXVECTOR3 p[3];
-        if (!cornersOf(f, c, p)) continue;
-        const D3DXVECTOR3 fn = FaceNormal(p[0], p[1], p[2]);
-        for (int k = 0; k < 3; ++k)
+        return m_corners.Of(v, &faceNormal);
+    }
+
+    // The averaged direction, whatever "Average Direction" says; directions that cancel leave the
+    // default.
+    void AverageDirection()
+    {
+        D3DXVECTOR3 sum(0, 0, 0);
+        for (uint32_t f : m_faces)
         {
-            const D3DXVECTOR3 d = directionAt(c[k], fn), top = p[k] + d * s.amount;
-            int r = index.First(top, [&](int id)
-                                { return qk_Vec3NearlyEqual(&records[size_t(id)].top, &top, kSame); });
-            if (r < 0)
+            uint32_t c[3];
+            D3DXVECTOR3 p[3];
+            if (!CornersOf(f, c, p)) continue;
+            if (m_s.direction == kAlongNormal && m_corners.normals)
+                for (uint32_t v : c)
+                {
+                    D3DXVECTOR3 n(0, 0, 0);
+                    m_object->GetVertexNormal(v, &n);
+                    sum += n;
+                }
+            else if (m_s.direction == kFaceNormal)
+                sum += FaceNormal(p[0], p[1], p[2]);
+            else
+                for (const D3DXVECTOR3& q : p)
+                    sum += m_corners.FromCentre(q);
+        }
+        if (D3DXVec3LengthSq(&sum) > 0.0f) D3DXVec3Normalize(&m_s.mean, &sum);
+    }
+
+    // One record per distinct top of a selected face's corner, with the corner's neighbours on
+    // the selected faces; byVertex lists each old vertex's records.
+    void MakeRecords()
+    {
+        vn_PointIndex index(kSame);
+        for (uint32_t f : m_faces)
+        {
+            uint32_t c[3];
+            D3DXVECTOR3 p[3];
+            if (!CornersOf(f, c, p)) continue;
+            const D3DXVECTOR3 fn = FaceNormal(p[0], p[1], p[2]);
+            for (int k = 0; k < 3; ++k)
             {
-                r = int(records.size());
-                records.emplace_back();
-                records.back().top = top;
-                index.Add(top, r);
+                const D3DXVECTOR3 d = DirectionAt(c[k], fn), top = p[k] + d * m_s.amount;
+                int r = index.First(top, [&](int id)
+                                    { return qk_Vec3NearlyEqual(&m_records[size_t(id)].top, &top, kSame); });
+                if (r < 0)
+                {
+                    r = int(m_records.size());
+                    m_records.emplace_back();
+                    m_records.back().top = top;
+                    index.Add(top, r);
+                }
+                TopRecord& record = m_records[size_t(r)];
+                record.vertex = c[k];
+                record.direction = d;
+                for (int j = 1; j <= 2; ++j)
+                {
+                    const uint32_t other = c[(k + j) % 3];
+                    if (std::find(record.neighbours.begin(), record.neighbours.end(), other) ==
+                        record.neighbours.end())
+                        record.neighbours.push_back(other);
+                }
+                std::vector<int>& mine = m_byVertex[c[k]];
+                if (std::find(mine.begin(), mine.end(), r) == mine.end()) mine.push_back(r);
             }
-            TopRecord& record = records[size_t(r)];
-            record.vertex = c[k];
-            record.direction = d;
-            for (int j = 1; j <= 2; ++j)
-            {
-                const uint32_t other = c[(k + j) % 3];
-                if (std::find(record.neighbours.begin(), record.neighbours.end(), other) ==
-                    record.neighbours.end())
-                    record.neighbours.push_back(other);
-            }
-            std::vector<int>& mine = byVertex[c[k]];
-            if (std::find(mine.begin(), mine.end(), r) == mine.end()) mine.push_back(r);
         }
     }
-    // c. Groups.
-    const bool byDirection = !s.average && s.direction == kFaceNormal;
-    int groups = 0;
-    for (size_t next = 0;;)
+
+    // Connected records form a group; by face normal, only those of one direction.
+    void FormGroups()
     {
-        while (next < records.size() && records[next].group >= 0)
-            ++next;
-        if (next == records.size()) break;
-        if (byDirection)
-            for (TopRecord& r : records)
-                r.marked = r.group < 0 && qk_Vec3NearlyEqual(&r.direction, &records[next].direction, kSame);
-        MarkConnectedGroup(records, byVertex, int(next), groups++, byDirection);
+        const bool byDirection = !m_s.average && m_s.direction == kFaceNormal;
+        for (size_t next = 0;;)
+        {
+            while (next < m_records.size() && m_records[next].group >= 0)
+                ++next;
+            if (next == m_records.size()) break;
+            if (byDirection)
+                for (TopRecord& r : m_records)
+                    r.marked =
+                        r.group < 0 && qk_Vec3NearlyEqual(&r.direction, &m_records[next].direction, kSame);
+            MarkConnectedGroup(m_records, m_byVertex, int(next), m_groups++, byDirection);
+        }
     }
-    // d. The outline plane and the projected tops: p - ((p - c) . A) A / (A . A).
-    D3DXVECTOR3 A = D;
-    const D3DXVECTOR3 plusX(1, 0, 0), minusX(-1, 0, 0);
-    if (qk_Vec3NearlyEqual(&D, &plusX, kSame)) A = D3DXVECTOR3(0.9f, 0.1f, 0.0f);
-    if (qk_Vec3NearlyEqual(&D, &minusX, kSame)) A = D3DXVECTOR3(-0.9f, 0.1f, 0.0f);
-    const float aa = D3DXVec3Dot(&A, &A);
-    for (TopRecord& r : records)
+
+    // The outline plane (normal A, the averaged direction turned off the x axis) and the tops
+    // projected on it: p - ((p - c) . A) A / (A . A).
+    void ProjectTops()
     {
-        const D3DXVECTOR3 rel = r.top - s.centre;
-        r.top -= A * (D3DXVec3Dot(&rel, &A) / aa);
+        const D3DXVECTOR3 D = m_s.mean;
+        m_A = D;
+        const D3DXVECTOR3 plusX(1, 0, 0), minusX(-1, 0, 0);
+        if (qk_Vec3NearlyEqual(&D, &plusX, kSame)) m_A = D3DXVECTOR3(0.9f, 0.1f, 0.0f);
+        if (qk_Vec3NearlyEqual(&D, &minusX, kSame)) m_A = D3DXVECTOR3(-0.9f, 0.1f, 0.0f);
+        const float aa = D3DXVec3Dot(&m_A, &m_A);
+        for (TopRecord& r : m_records)
+        {
+            const D3DXVECTOR3 rel = r.top - m_s.centre;
+            r.top -= m_A * (D3DXVec3Dot(&rel, &m_A) / aa);
+        }
     }
-    // e. The outline of each group.
-    std::vector<std::vector<uint32_t>> outlines;
-    outlines.resize(size_t(groups));
-    uint64_t edges = 0;
-    for (int g = 0; g < groups; ++g)
+
+    // Group g's outline from its leftmost top, each step turning least about A from the way in;
+    // the edges it walked.
+    uint64_t TraceOutline(int g, std::vector<uint32_t>& outline) const
     {
         int start = -1;
-        for (size_t r = 0; r < records.size(); ++r)
-            if (records[r].group == g && (start < 0 || records[r].top.x < records[size_t(start)].top.x))
+        for (size_t r = 0; r < m_records.size(); ++r)
+            if (m_records[r].group == g && (start < 0 || m_records[r].top.x < m_records[size_t(start)].top.x))
                 start = int(r);
-        std::vector<uint32_t>& outline = outlines[size_t(g)];
-        const uint32_t first = records[size_t(start)].vertex;
+        const uint32_t first = m_records[size_t(start)].vertex;
         uint32_t at = first, previous = UINT32_MAX;
         D3DXVECTOR3 incoming(-1, 0, 0);
         outline.push_back(at);
-        while (outline.size() <= uint64_t(V) + 1)
+        uint64_t edges = 0;
+        while (outline.size() <= uint64_t(m_V) + 1)
         {
             double best = 1e30;
             int winner = -1;
             uint32_t winnerVertex = 0;
             D3DXVECTOR3 winnerDirection(0, 0, 0);
-            for (int r : byVertex[at])
+            for (int r : m_byVertex[at])
             {
-                const TopRecord& here = records[size_t(r)];
+                const TopRecord& here = m_records[size_t(r)];
                 if (here.group != g || here.neighbours.size() <= 1) continue;
                 for (uint32_t n : here.neighbours)
                 {
                     if (n == previous) continue;
-                    for (int c : byVertex[n])
+                    for (int c : m_byVertex[n])
                     {
-                        const TopRecord& there = records[size_t(c)];
+                        const TopRecord& there = m_records[size_t(c)];
                         if (there.group != g) continue;
                         const D3DXVECTOR3 delta = there.top - here.top;
                         if (D3DXVec3LengthSq(&delta) == 0.0f) continue;
                         D3DXVECTOR3 d;
                         D3DXVec3Normalize(&d, &delta);
-                        const double angle = qk_SignedAngleAboutNormal(&incoming, &d, &A);
+                        const double angle = qk_SignedAngleAboutNormal(&incoming, &d, &m_A);
                         if (angle < best)
                         {
                             best = angle;
@@ -431,31 +469,49 @@ bool ExtrudeFaces(vn_Object* object, Settings& s, const Corners& corners)
             ++edges;
             if (at == first) break;
         }
+        return edges;
     }
-    // f. Storage.
-    const std::vector<int>* list = qk_SelectionList(object);
-    const uint64_t n = list ? list->size() : 0, S = uint64_t(s.segments);
-    const uint64_t t = s.twoSided && !s.deleteTops ? 2 : 1, w = s.twoSided ? 2 : 1;
-    const uint64_t wallVertices = s.deleteEdges ? 0 : 6 * edges * S * w;
-    const uint64_t wallFaces = s.deleteEdges ? 0 : 2 * edges * S * w;
-    vn_StorageReplacement replacement(object);
-    if (!replacement.Allocate(V + 3 * n * t + wallVertices, N + n * (t - 1) + wallFaces)) return false;
-    vn_Object& out = replacement.New();
-    vn_MeshWriter writer(&out);
-    CopyOld(object, replacement, writer);
-    // g. The lifted faces.
-    uint32_t vertex = V, face = N;
-    for (int entry : list ? *list : std::vector<int>{})
+
+    // The new storage: the old mesh, each listed face lifted in its own place (and its back
+    // copy after the old faces), then the walls along the outlines.
+    bool Write(uint64_t edges)
     {
-        if (entry < 0 || uint32_t(entry) >= N) continue;
-        const uint32_t f = uint32_t(entry);
+        const Settings& s = m_s;
+        const std::vector<int>* list = qk_SelectionList(m_object);
+        const uint64_t n = list ? list->size() : 0, S = uint64_t(s.segments);
+        const uint64_t t = s.twoSided && !s.deleteTops ? 2 : 1, w = s.twoSided ? 2 : 1;
+        const uint64_t wallVertices = s.deleteEdges ? 0 : 6 * edges * S * w;
+        const uint64_t wallFaces = s.deleteEdges ? 0 : 2 * edges * S * w;
+        vn_StorageReplacement replacement(m_object);
+        if (!replacement.Allocate(m_V + 3 * n * t + wallVertices, m_N + n * (t - 1) + wallFaces))
+            return false;
+        vn_Object& out = replacement.New();
+        vn_MeshWriter writer(&out);
+        CopyOld(m_object, replacement, writer);
+        uint32_t vertex = m_V, face = m_N;
+        for (int entry : list ? *list : std::vector<int>{})
+            if (entry >= 0 && uint32_t(entry) < m_N) Lift(uint32_t(entry), replacement, writer, vertex, face);
+        if (!s.deleteEdges) Walls(out, writer, vertex, face);
+        replacement.Commit();
+        // The lifted faces stay selected, unless they went.
+        if (s.deleteTops) m_object->selection = std::make_unique<std::vector<int>>();
+        return true;
+    }
+
+    // Face f lifted: its three tops written as new vertices in its place (deleted, flipped or as
+    // it was), with a back copy when two-sided.
+    void Lift(uint32_t f, vn_StorageReplacement& replacement, vn_MeshWriter& writer, uint32_t& vertex,
+              uint32_t& face)
+    {
+        const Settings& s = m_s;
+        vn_Object& out = replacement.New();
         uint32_t c[3];
         D3DXVECTOR3 p[3];
-        if (!cornersOf(f, c, p)) continue;
+        if (!CornersOf(f, c, p)) return;
         const D3DXVECTOR3 fn = FaceNormal(p[0], p[1], p[2]);
         D3DXVECTOR3 T[3];
         for (int k = 0; k < 3; ++k)
-            T[k] = p[k] + directionAt(c[k], fn) * s.amount;
+            T[k] = p[k] + DirectionAt(c[k], fn) * s.amount;
         const D3DXVECTOR3 topNormal = FaceNormal(T[0], T[1], T[2]);
         const uint32_t t0 = vertex;
         auto place = [&](const D3DXVECTOR3& normal)
@@ -464,7 +520,7 @@ bool ExtrudeFaces(vn_Object* object, Settings& s, const Corners& corners)
             {
                 replacement.CopyVertex(c[k], vertex);
                 writer.Position(vertex, T[k]);
-                if (corners.normals) writer.Normal(vertex, normal);
+                if (m_corners.normals) writer.Normal(vertex, normal);
                 writer.Diffuse(vertex, out.diffuseColour);
                 writer.Specular(vertex, out.specularColour);
             }
@@ -483,27 +539,41 @@ bool ExtrudeFaces(vn_Object* object, Settings& s, const Corners& corners)
             writer.Face(face++, b0 + 1, b0, b0 + 2);
         }
     }
-    // h. The walls along the outlines.
-    if (!s.deleteEdges)
+
+    // A wall strip along every edge of every outline, from vertex and face on.
+    void Walls(vn_Object& out, vn_MeshWriter& writer, uint32_t vertex, uint32_t face) const
     {
-        StripWriter strips{out, writer, corners.normals, vertex, 3 * face};
-        for (int g = 0; g < groups; ++g)
+        StripWriter strips{out, writer, m_corners.normals, vertex, 3 * face};
+        for (int g = 0; g < m_groups; ++g)
         {
-            const std::vector<uint32_t>& outline = outlines[size_t(g)];
+            const std::vector<uint32_t>& outline = m_outlines[size_t(g)];
             for (size_t i = 0; i + 1 < outline.size(); ++i)
             {
-                const int ra = RecordOfGroup(records, byVertex[outline[i]], g);
-                const int rb = RecordOfGroup(records, byVertex[outline[i + 1]], g);
+                const int ra = RecordOfGroup(m_records, m_byVertex[outline[i]], g);
+                const int rb = RecordOfGroup(m_records, m_byVertex[outline[i + 1]], g);
                 if (ra < 0 || rb < 0) continue;
-                strips.Build(records[size_t(ra)].direction, records[size_t(rb)].direction, outline[i],
-                             outline[i + 1], s.segments, s.step, s.twoSided, s.flipEdges, nullptr);
+                strips.Build(m_records[size_t(ra)].direction, m_records[size_t(rb)].direction, outline[i],
+                             outline[i + 1], m_s.segments, m_s.step, m_s.twoSided, m_s.flipEdges, nullptr);
             }
         }
     }
-    replacement.Commit();
-    // i. The lifted faces stay selected, unless they went.
-    if (s.deleteTops) object->selection = std::make_unique<std::vector<int>>();
-    return true;
+
+    vn_Object* m_object;
+    Settings& m_s;
+    const Corners& m_corners;
+    const uint32_t m_V, m_N;
+    const std::vector<uint32_t> m_faces;
+    std::vector<TopRecord> m_records;
+    std::vector<std::vector<int>> m_byVertex;
+    int m_groups = 0;
+    D3DXVECTOR3 m_A{0, 0, 1};
+    std::vector<std::vector<uint32_t>> m_outlines;
+};
+
+bool ExtrudeFaces(vn_Object* object, Settings& s, const Corners& corners)
+{
+    if (!object->LockVertices() || !object->LockIndices()) return false;
+    return FaceExtrusion(object, s, corners).Run();
 }
 } // namespace
 

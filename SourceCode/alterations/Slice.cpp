@@ -323,42 +323,68 @@ struct Interpolator
         writer.Specular(to, out.specularColour);
     }
 };
-} // namespace
 
-bool qk_AlterSlice(vn_Object* object, vn_Alteration* alteration)
+struct SliceOptions
 {
-    vn_ParamList& params = alteration->params;
+    float angle[3] = {};
+    float location = 0.0f;
+    int mode = kDeleteGreater;
+    bool cap = false, twoSidedCap = false, flipCap = false;
+};
+
+// The values of a Slice; false when it is off.
+bool ReadSlice(vn_ParamList& params, SliceOptions& o)
+{
     if (!params.ReadNextBool()) return false;
-    float angle[3];
-    for (float& a : angle)
+    for (float& a : o.angle)
     {
         a = params.ReadNextFloat() * kDegrees;
         if (a == kFullTurn) a = 0.0f;
     }
-    const float location = params.ReadNextFloat();
-    int mode = params.ReadNextInt();
-    if (mode < kDeleteNone || mode > kDeleteLess) mode = kDeleteGreater;
-    const bool cap = params.ReadNextBool(), twoSidedCap = params.ReadNextBool(),
-               flipCap = params.ReadNextBool();
-    if (!object->mesh && !object->softwareMesh) return false;
+    o.location = params.ReadNextFloat();
+    o.mode = params.ReadNextInt();
+    if (o.mode < kDeleteNone || o.mode > kDeleteLess) o.mode = kDeleteGreater;
+    o.cap = params.ReadNextBool(), o.twoSidedCap = params.ReadNextBool(), o.flipCap = params.ReadNextBool();
+    return true;
+}
 
-    // The cutting plane.
+// The cutting plane: up turned by the angles, through the pivot moved by the centre, moved along
+// its normal by the location.
+Plane CuttingPlane(vn_Object* object, const vn_Alteration* alteration, const SliceOptions& o)
+{
     D3DXVECTOR3 base;
     object->GetPivotPoint(&base, 6, false);
     base += alteration->centre;
     D3DXMATRIX turn, aboutZ;
-    const D3DXVECTOR3 angles(angle[0], angle[1], 0.0f), origin(0, 0, 0), up(0, 0, 1);
+    const D3DXVECTOR3 angles(o.angle[0], o.angle[1], 0.0f), origin(0, 0, 0), up(0, 0, 1);
     qk_BuildRotationAboutPoint(&turn, &angles, &origin, nullptr);
-    D3DXMatrixRotationZ(&aboutZ, angle[2]);
+    D3DXMatrixRotationZ(&aboutZ, o.angle[2]);
     D3DXMatrixMultiply(&turn, &turn, &aboutZ);
     Plane plane;
     D3DXVec3TransformNormal(&plane.n, &up, &turn);
     D3DXVec3Normalize(&plane.n, &plane.n);
-    const D3DXVECTOR3 point = base + plane.n * location;
+    const D3DXVECTOR3 point = base + plane.n * o.location;
     D3DXPlaneFromPointNormal(&plane.p, &point, &plane.n);
+    return plane;
+}
 
-    if (!object->LockVertices() || !object->LockIndices()) return false;
+// Every chosen face classified once: only the cut faces keep a record, the faces deleted whole
+// their number; the counts the storage needs.
+struct SlicePlan
+{
+    std::vector<Segment> segments;
+    std::vector<FacePlan> cuts;
+    std::vector<uint32_t> deleted;
+    uint64_t splitVertices = 0, splitFaces = 0, removedPieces = 0, removedSlots = 0;
+    // Whether the deleted faces can be left out here rather than written empty for the area pass
+    // to remove: only when that pass surely removes them, i.e. its bounds stay finite.
+    bool compact = false;
+};
+
+SlicePlan PlanCuts(vn_Object* object, const Plane& plane, int mode, bool cap)
+{
     const uint32_t V = object->vertexCount, N = object->faceCount;
+    SlicePlan plan;
     // Each vertex's position and distance from the plane, read once for all its faces.
     std::vector<D3DXVECTOR3> points(V, D3DXVECTOR3(0, 0, 0));
     std::vector<float> distances(V);
@@ -367,18 +393,10 @@ bool qk_AlterSlice(vn_Object* object, vn_Alteration* alteration)
         object->GetVertexPosition(v, &points[v]);
         distances[v] = plane.Distance(points[v]);
     }
-    // The plan: every chosen face once; only the cut faces keep a record, the faces deleted whole
-    // their number.
-    std::vector<Segment> segments;
-    std::vector<FacePlan> cuts;
-    std::vector<uint32_t> deleted;
-    uint64_t splitVertices = 0, splitFaces = 0, removedPieces = 0, removedSlots = 0;
-    // Whether the deleted faces can be left out here rather than written empty for the area pass
-    // to remove: only when that pass surely removes them, i.e. its bounds stay finite.
-    bool compact = mode != kDeleteNone;
-    for (uint32_t v = 0; v < V && compact; ++v)
+    plan.compact = mode != kDeleteNone;
+    for (uint32_t v = 0; v < V && plan.compact; ++v)
         for (int a = 0; a < 3; ++a)
-            compact = compact && std::fabs((&points[v].x)[a]) < kFiniteBound;
+            plan.compact = plan.compact && std::fabs((&points[v].x)[a]) < kFiniteBound;
     for (uint32_t f : qk_DistinctSelectedFaces(object))
     {
         uint32_t c[3];
@@ -388,20 +406,20 @@ bool qk_AlterSlice(vn_Object* object, vn_Alteration* alteration)
         const float d[3] = {distances[c[0]], distances[c[1]], distances[c[2]]};
         if (OffPlane(d))
         {
-            if (Removed(plane, mode, P[0], P[1], P[2])) deleted.push_back(f);
+            if (Removed(plane, mode, P[0], P[1], P[2])) plan.deleted.push_back(f);
             continue;
         }
-        const FacePlan plan = Classify(plane, mode, cap, f, c, P, d, segments);
-        if (plan.cut == Cut::kNone)
+        const FacePlan face = Classify(plane, mode, cap, f, c, P, d, plan.segments);
+        if (face.cut == Cut::kNone)
         {
-            if (plan.deleted) deleted.push_back(f);
+            if (face.deleted) plan.deleted.push_back(f);
             continue;
         }
-        cuts.push_back(plan);
-        FacePlan& added = cuts.back();
-        added.vertex = uint32_t(V + splitVertices);
-        splitVertices += plan.cut == Cut::kCorner ? 1 : 2;
-        splitFaces += plan.cut == Cut::kCorner ? 1 : 2;
+        plan.cuts.push_back(face);
+        FacePlan& added = plan.cuts.back();
+        added.vertex = uint32_t(V + plan.splitVertices);
+        plan.splitVertices += face.cut == Cut::kCorner ? 1 : 2;
+        plan.splitFaces += face.cut == Cut::kCorner ? 1 : 2;
         // The pieces' sides, from the positions the writer gives them.
         const Pieces pieces = PiecesOf(added);
         auto at = [&](uint32_t v) { return v < V ? points[v] : added.x[v - added.vertex]; };
@@ -410,27 +428,16 @@ bool qk_AlterSlice(vn_Object* object, vn_Alteration* alteration)
             const uint32_t* q = pieces.corners[n];
             if (!Removed(plane, mode, at(q[0]), at(q[1]), at(q[2]))) continue;
             added.removed |= uint8_t(1u << n);
-            ++(n == 0 ? removedSlots : removedPieces);
+            ++(n == 0 ? plan.removedSlots : plan.removedPieces);
         }
     }
-    points = {};
-    distances = {};
-    uint64_t capVertices = 0, capFaces = 0;
-    std::vector<vn_CapOutline> caps;
-    if (cap && !segments.empty()) caps = BuildCaps(segments, &capVertices, &capFaces);
-    const uint64_t k = twoSidedCap ? 2 : 1;
+    return plan;
+}
 
-    // The faces that stay: the old ones less the deleted and the cut ones whose own piece goes,
-    // then the kept added pieces and the caps.
-    const uint64_t keptFaces = uint64_t(N) - deleted.size() - removedSlots + splitFaces - removedPieces;
-    if (keptFaces == 0) compact = false; // an empty mesh is the area pass's to release
-    vn_StorageReplacement replacement(object);
-    if (!replacement.Allocate(V + splitVertices + k * capVertices,
-                              (compact ? keptFaces : N + splitFaces) + k * capFaces))
-        return false;
-    vn_Object& out = replacement.New();
-    vn_MeshWriter writer(&out);
-    CopyStorage(*object, out, writer, !compact);
+// The old faces' attributes (0 past what the storage holds), copied in place when not compacting.
+std::vector<uint32_t> CopyAttributes(vn_Object* object, vn_Object& out, bool compact)
+{
+    const uint32_t N = object->faceCount;
     std::vector<uint32_t> attributes(N, 0);
     const bool wasLocked = object->attributesLocked != 0;
     if (object->LockFaceAttributes())
@@ -442,136 +449,187 @@ bool qk_AlterSlice(vn_Object* object, vn_Alteration* alteration)
     if (!compact && out.attributesLocked && out.faceAttributes)
         std::copy_n(attributes.begin(), std::min(N, std::min(out.faceCount, out.lockedAttributeBytes / 4)),
                     out.faceAttributes);
+    return attributes;
+}
+
+// A face of the result: a removed piece is written empty for the area pass.
+inline void PutShape(vn_MeshWriter& writer, uint32_t f, const uint32_t* q, bool removed)
+{
+    if (removed)
+        writer.Face(f, 0, 0, 0);
+    else
+        writer.Face(f, q[0], q[1], q[2]);
+}
+
+// A face of the result with its material.
+inline void PutFace(vn_MeshWriter& writer, vn_Object& out, uint32_t f, const uint32_t* q, bool removed,
+                    uint32_t attribute)
+{
+    PutShape(writer, f, q, removed);
+    out.SetFaceAttribute(f, attribute);
+}
+
+// The faces without compacting: the deleted ones written empty in their places, a cut face's own
+// piece in its place, its other pieces after the old faces (removed ones written empty for the
+// area pass). The next face.
+uint32_t WritePiecesInPlace(const vn_Object* object, vn_Object& out, vn_MeshWriter& writer,
+                            const SlicePlan& plan, const std::vector<uint32_t>& attributes)
+{
+    for (uint32_t f : plan.deleted)
+        writer.Face(f, 0, 0, 0);
+    uint32_t face = object->faceCount;
+    for (const FacePlan& cut : plan.cuts)
+    {
+        const Pieces pieces = PiecesOf(cut);
+        const uint32_t attribute = attributes[cut.face];
+        PutShape(writer, cut.face, pieces.corners[0], cut.removed & 1u);
+        for (int n = 1; n < pieces.count; ++n)
+            PutFace(writer, out, face++, pieces.corners[n], (cut.removed >> n) & 1u, attribute);
+    }
+    return face;
+}
+
+// The faces compacted: the old ones in order, less the deleted ones, a cut face's own piece in
+// its place, then the kept added pieces. The next face.
+uint32_t WritePiecesCompacted(const vn_Object* object, vn_Object& out, vn_MeshWriter& writer,
+                              const SlicePlan& plan, const std::vector<uint32_t>& attributes)
+{
+    const uint32_t N = object->faceCount;
+    const std::vector<FacePlan>& cuts = plan.cuts;
+    std::vector<int32_t> cutOf(N, -1);
+    for (size_t i = 0; i < cuts.size(); ++i)
+        cutOf[cuts[i].face] = int32_t(i);
+    for (uint32_t f : plan.deleted)
+        cutOf[f] = -2;
+    uint32_t face = 0;
+    for (uint32_t f = 0; f < N; ++f)
+    {
+        const int32_t i = cutOf[f];
+        if (i == -2) continue;
+        if (i >= 0)
+        {
+            const FacePlan& cut = cuts[size_t(i)];
+            if (cut.removed & 1u) continue;
+            PutFace(writer, out, face++, PiecesOf(cut).corners[0], false, attributes[f]);
+            continue;
+        }
+        uint32_t q[3];
+        for (int k = 0; k < 3; ++k)
+        {
+            q[k] = 0;
+            object->ReadIndex(3 * f + uint32_t(k), &q[k]);
+        }
+        PutFace(writer, out, face++, q, false, attributes[f]);
+    }
+    for (const FacePlan& cut : cuts)
+    {
+        const Pieces pieces = PiecesOf(cut);
+        for (int n = 1; n < pieces.count; ++n)
+            if (!((cut.removed >> n) & 1u))
+                PutFace(writer, out, face++, pieces.corners[n], false, attributes[cut.face]);
+    }
+    return face;
+}
+
+// The caps from vertex and face on, each turned to face away from the kept side (or towards it
+// with flip); with two sides, a reversed copy of them all after them.
+void WriteCaps(vn_Object& out, vn_MeshWriter& writer, std::vector<vn_CapOutline>& caps, const Plane& plane,
+               const SliceOptions& o, bool normals, uint32_t vertex, uint32_t face)
+{
+    const uint32_t firstCapVertex = vertex, firstCapFace = face;
+    for (vn_CapOutline& outline : caps)
+    {
+        const uint32_t v0 = vertex, f0 = face, count = outline.indexCount, faces = outline.triangleCount;
+        qk_TriangulateCap(&out, face, vertex, outline, nullptr, nullptr, false, 0);
+        vertex += count;
+        face += faces;
+        if (!normals || count == 0) continue;
+        D3DXVECTOR3 first(0, 0, 0);
+        out.GetVertexNormal(v0, &first);
+        const float along = D3DXVec3Dot(&first, &plane.n);
+        const bool facing = o.mode == kDeleteGreater ? along < 0.0f
+                            : o.mode == kDeleteLess  ? along > 0.0f
+                                                     : false;
+        if (facing == o.flipCap) continue;
+        for (uint32_t f = f0; f < face; ++f)
+        {
+            uint32_t a, b, cc;
+            if (out.GetFaceIndices(f, &a, &b, &cc)) writer.Face(f, b, a, cc);
+        }
+        for (uint32_t v = v0; v < vertex; ++v)
+        {
+            D3DXVECTOR3 n(0, 0, 0);
+            out.GetVertexNormal(v, &n);
+            writer.Normal(v, -n);
+        }
+    }
+    if (!o.twoSidedCap) return;
+    const uint32_t shift = vertex - firstCapVertex;
+    for (uint32_t v = firstCapVertex; v < vertex; ++v)
+    {
+        const uint32_t to = v + shift;
+        // Whole vertex bytes within the new storage.
+        const size_t stride = size_t(out.stride);
+        if (out.vertexBase && (uint64_t(to) + 1) * stride <= out.lockedVertexBytes)
+            std::copy_n(out.vertexBase + size_t(v) * stride, stride, out.vertexBase + size_t(to) * stride);
+        D3DXVECTOR3 n(0, 0, 0);
+        if (out.GetVertexNormal(to, &n)) writer.Normal(to, -n);
+    }
+    const uint32_t faceShift = face - firstCapFace;
+    for (uint32_t f = firstCapFace; f < face; ++f)
+    {
+        uint32_t a, b, cc;
+        if (!out.GetFaceIndices(f, &a, &b, &cc)) continue;
+        writer.Face(f + faceShift, b + shift, a + shift, cc + shift);
+        out.SetFaceAttribute(f + faceShift, out.GetFaceAttribute(f));
+    }
+}
+} // namespace
+
+bool qk_AlterSlice(vn_Object* object, vn_Alteration* alteration)
+{
+    SliceOptions o;
+    if (!ReadSlice(alteration->params, o)) return false;
+    if (!object->mesh && !object->softwareMesh) return false;
+    const Plane plane = CuttingPlane(object, alteration, o);
+    if (!object->LockVertices() || !object->LockIndices()) return false;
+    const uint32_t V = object->vertexCount, N = object->faceCount;
+    SlicePlan plan = PlanCuts(object, plane, o.mode, o.cap);
+    uint64_t capVertices = 0, capFaces = 0;
+    std::vector<vn_CapOutline> caps;
+    if (o.cap && !plan.segments.empty()) caps = BuildCaps(plan.segments, &capVertices, &capFaces);
+    const uint64_t k = o.twoSidedCap ? 2 : 1;
+
+    // The faces that stay: the old ones less the deleted and the cut ones whose own piece goes,
+    // then the kept added pieces and the caps.
+    const uint64_t keptFaces =
+        uint64_t(N) - plan.deleted.size() - plan.removedSlots + plan.splitFaces - plan.removedPieces;
+    if (keptFaces == 0) plan.compact = false; // an empty mesh is the area pass's to release
+    vn_StorageReplacement replacement(object);
+    if (!replacement.Allocate(V + plan.splitVertices + k * capVertices,
+                              (plan.compact ? keptFaces : N + plan.splitFaces) + k * capFaces))
+        return false;
+    vn_Object& out = replacement.New();
+    vn_MeshWriter writer(&out);
+    CopyStorage(*object, out, writer, !plan.compact);
+    const std::vector<uint32_t> attributes = CopyAttributes(object, out, plan.compact);
 
     Interpolator split{object, replacement, writer};
     split.normals = object->normalOffset >= 0;
     for (int s = 0; s < 8; ++s)
         if (object->texOffset[s] >= 0) split.sets[split.setCount++] = s;
-    for (const FacePlan& plan : cuts)
-        for (int n = 0; n < (plan.cut == Cut::kCorner ? 1 : 2); ++n)
+    for (const FacePlan& cut : plan.cuts)
+        for (int n = 0; n < (cut.cut == Cut::kCorner ? 1 : 2); ++n)
         {
-            const int e = plan.cut == Cut::kCorner ? (plan.corner + 1) % 3 : plan.edges[n];
-            split.Write(plan.vertex + uint32_t(n), plan.c[e], plan.c[(e + 1) % 3], plan.x[n]);
+            const int e = cut.cut == Cut::kCorner ? (cut.corner + 1) % 3 : cut.edges[n];
+            split.Write(cut.vertex + uint32_t(n), cut.c[e], cut.c[(e + 1) % 3], cut.x[n]);
         }
-    uint32_t vertex = uint32_t(V + splitVertices), face = 0;
-    // A face of the result with its material: a removed piece is written empty for the area pass
-    // (or, compacting, not at all).
-    auto shape = [&](uint32_t f, const uint32_t* q, bool removed)
-    {
-        if (removed)
-            writer.Face(f, 0, 0, 0);
-        else
-            writer.Face(f, q[0], q[1], q[2]);
-    };
-    auto put = [&](uint32_t f, const uint32_t* q, bool removed, uint32_t attribute)
-    {
-        shape(f, q, removed);
-        out.SetFaceAttribute(f, attribute);
-    };
-    if (!compact)
-    {
-        for (uint32_t f : deleted)
-            writer.Face(f, 0, 0, 0);
-        face = N;
-        for (const FacePlan& plan : cuts)
-        {
-            const Pieces pieces = PiecesOf(plan);
-            const uint32_t attribute = attributes[plan.face];
-            shape(plan.face, pieces.corners[0], plan.removed & 1u);
-            for (int n = 1; n < pieces.count; ++n)
-                put(face++, pieces.corners[n], (plan.removed >> n) & 1u, attribute);
-        }
-    }
-    else
-    {
-        // The old faces in order, less the deleted ones; a cut face's own piece in its place.
-        std::vector<int32_t> cutOf(N, -1);
-        for (size_t i = 0; i < cuts.size(); ++i)
-            cutOf[cuts[i].face] = int32_t(i);
-        for (uint32_t f : deleted)
-            cutOf[f] = -2;
-        for (uint32_t f = 0; f < N; ++f)
-        {
-            const int32_t i = cutOf[f];
-            if (i == -2) continue;
-            if (i >= 0)
-            {
-                const FacePlan& plan = cuts[size_t(i)];
-                if (plan.removed & 1u) continue;
-                put(face++, PiecesOf(plan).corners[0], false, attributes[f]);
-                continue;
-            }
-            uint32_t q[3];
-            for (int k = 0; k < 3; ++k)
-            {
-                q[k] = 0;
-                object->ReadIndex(3 * f + uint32_t(k), &q[k]);
-            }
-            put(face++, q, false, attributes[f]);
-        }
-        for (const FacePlan& plan : cuts)
-        {
-            const Pieces pieces = PiecesOf(plan);
-            for (int n = 1; n < pieces.count; ++n)
-                if (!((plan.removed >> n) & 1u)) put(face++, pieces.corners[n], false, attributes[plan.face]);
-        }
-    }
-    // The caps.
+    const uint32_t face = plan.compact ? WritePiecesCompacted(object, out, writer, plan, attributes)
+                                       : WritePiecesInPlace(object, out, writer, plan, attributes);
     if (capFaces > 0)
-    {
-        const uint32_t firstCapVertex = vertex, firstCapFace = face;
-        for (vn_CapOutline& outline : caps)
-        {
-            const uint32_t v0 = vertex, f0 = face, count = outline.indexCount, faces = outline.triangleCount;
-            qk_TriangulateCap(&out, face, vertex, outline, nullptr, nullptr, false, 0);
-            vertex += count;
-            face += faces;
-            if (!split.normals || count == 0) continue;
-            D3DXVECTOR3 first(0, 0, 0);
-            out.GetVertexNormal(v0, &first);
-            const float along = D3DXVec3Dot(&first, &plane.n);
-            const bool facing = mode == kDeleteGreater ? along < 0.0f
-                                : mode == kDeleteLess  ? along > 0.0f
-                                                       : false;
-            if (facing == flipCap) continue;
-            for (uint32_t f = f0; f < face; ++f)
-            {
-                uint32_t a, b, cc;
-                if (out.GetFaceIndices(f, &a, &b, &cc)) writer.Face(f, b, a, cc);
-            }
-            for (uint32_t v = v0; v < vertex; ++v)
-            {
-                D3DXVECTOR3 n(0, 0, 0);
-                out.GetVertexNormal(v, &n);
-                writer.Normal(v, -n);
-            }
-        }
-        if (twoSidedCap)
-        {
-            const uint32_t shift = vertex - firstCapVertex;
-            for (uint32_t v = firstCapVertex; v < vertex; ++v)
-            {
-                const uint32_t to = v + shift;
-                // Whole vertex bytes within the new storage.
-                const size_t stride = size_t(out.stride);
-                if (out.vertexBase && (uint64_t(to) + 1) * stride <= out.lockedVertexBytes)
-                    std::copy_n(out.vertexBase + size_t(v) * stride, stride,
-                                out.vertexBase + size_t(to) * stride);
-                D3DXVECTOR3 n(0, 0, 0);
-                if (out.GetVertexNormal(to, &n)) writer.Normal(to, -n);
-            }
-            const uint32_t faceShift = face - firstCapFace;
-            for (uint32_t f = firstCapFace; f < face; ++f)
-            {
-                uint32_t a, b, cc;
-                if (!out.GetFaceIndices(f, &a, &b, &cc)) continue;
-                writer.Face(f + faceShift, b + shift, a + shift, cc + shift);
-                out.SetFaceAttribute(f + faceShift, out.GetFaceAttribute(f));
-            }
-        }
-    }
+        WriteCaps(out, writer, caps, plane, o, split.normals, uint32_t(V + plan.splitVertices), face);
     replacement.Commit();
-    if (mode != kDeleteNone) qk_DeleteFacesByArea(object, 0.0f, 0.00001f, 0.0f, 0, true);
+    if (o.mode != kDeleteNone) qk_DeleteFacesByArea(object, 0.0f, 0.00001f, 0.0f, 0, true);
     object->selection = std::make_unique<std::vector<int>>();
     return true;
 }

@@ -256,6 +256,117 @@ SplitTable TableFor(int centres, bool flat)
                 : SplitTable{kEdgeSmooth, 6, kEdgeSmoothFaces, 4};
 }
 
+// Under a face selection the faces not chosen go first, with their vertices copied once each in
+// order of use; nextVertex and nextFace move past them.
+void KeepUnchosenFaces(vn_Object* object, vn_StorageReplacement& replacement,
+                       const std::vector<uint32_t>& chosen, bool attributes, uint32_t& nextVertex,
+                       uint32_t& nextFace)
+{
+    vn_Object& out = replacement.New();
+    const uint32_t V = object->vertexCount, N = object->faceCount;
+    std::vector<uint8_t> marked(N, 0);
+    for (uint32_t f : chosen)
+        marked[f] = 1;
+    std::vector<uint32_t> copyOf(V, UINT32_MAX);
+    for (uint32_t f = 0; f < N; ++f)
+    {
+        if (marked[f]) continue;
+        uint32_t c[3] = {0, 0, 0};
+        object->GetFaceIndices(f, &c[0], &c[1], &c[2]);
+        for (uint32_t& v : c)
+        {
+            if (v >= V) continue;
+            if (copyOf[v] == UINT32_MAX)
+            {
+                replacement.CopyVertex(v, nextVertex);
+                copyOf[v] = nextVertex++;
+            }
+            v = copyOf[v];
+        }
+        out.SetFaceIndices(nextFace, c[0], c[1], c[2]);
+        out.SetFaceAttribute(nextFace++, attributes ? object->GetFaceAttribute(f) : 0);
+    }
+}
+
+// The old and the new vertex bytes of a face split, reached directly: the caller has checked that
+// every corner read lies below the old count and every vertex written below the new one.
+class SplitBytes
+{
+public:
+    SplitBytes(const vn_Object* object, const vn_Object& out, const Layout& layout)
+        : m_object(object), m_out(out), m_layout(layout), m_source(object->vertexBase),
+          m_target(out.vertexBase), m_stride(size_t(object->stride))
+    {
+        for (int set = 0; set < 8; ++set)
+            m_oneFloat[set] = ((object->fvf >> (16 + 2 * set)) & 3) == D3DFVF_TEXTUREFORMAT1;
+    }
+
+    // Corner v's position, coordinates and colours.
+    void Read(uint32_t v, SplitPoint& k) const
+    {
+        const uint8_t* at = m_source + size_t(v) * m_stride;
+        std::memcpy(&k.position, at + m_object->posOffset, 12);
+        for (int t = 0; t < m_layout.setCount; ++t)
+        {
+            const int set = m_layout.sets[t];
+            std::memcpy(&k.texCoords[t][0], at + m_object->texOffset[set], 4);
+            if (m_oneFloat[set])
+                k.texCoords[t][1] = 0.0f;
+            else
+                std::memcpy(&k.texCoords[t][1], at + m_object->texOffset[set] + 4, 4);
+        }
+        k.diffuse = k.specular = 0;
+        if (m_layout.diffuse) std::memcpy(&k.diffuse, at + m_object->diffuseOffset, 4);
+        if (m_layout.specular) std::memcpy(&k.specular, at + m_object->specularOffset, 4);
+    }
+
+    // New vertex `to`: the bytes of old vertex `from`, then the split's values.
+    void Write(uint32_t to, uint32_t from, const SplitPoint& value, const D3DXVECTOR3& normal) const
+    {
+        uint8_t* at = m_target + size_t(to) * m_stride;
+        std::memcpy(at, m_source + size_t(from) * m_stride, m_stride);
+        std::memcpy(at + m_out.posOffset, &value.position, 12);
+        if (m_layout.normals) std::memcpy(at + m_out.normalOffset, &normal, 12);
+        for (int t = 0; t < m_layout.setCount; ++t)
+        {
+            const int set = m_layout.sets[t];
+            std::memcpy(at + m_out.texOffset[set], &value.texCoords[t][0], 4);
+            if (!m_oneFloat[set]) std::memcpy(at + m_out.texOffset[set] + 4, &value.texCoords[t][1], 4);
+        }
+        if (m_layout.diffuse) std::memcpy(at + m_out.diffuseOffset, &value.diffuse, 4);
+        if (m_layout.specular) std::memcpy(at + m_out.specularOffset, &value.specular, 4);
+    }
+
+private:
+    const vn_Object* m_object;
+    const vn_Object& m_out;
+    const Layout& m_layout;
+    const uint8_t* m_source;
+    uint8_t* m_target;
+    size_t m_stride;
+    bool m_oneFloat[8];
+};
+
+// The seven values a split takes from: the corners, the centroid (its colours the corners' mean
+// when smooth), the edge midpoints.
+void SplitValues(const SplitBytes& bytes, const Layout& layout, const uint32_t c[3], bool flat,
+                 SplitPoint k[7])
+{
+    for (int i = 0; i < 3; ++i)
+        bytes.Read(c[i], k[i]);
+    Centroid(k, layout, k[3]);
+    if (!flat)
+    {
+        const D3DCOLOR d[3] = {k[0].diffuse, k[1].diffuse, k[2].diffuse};
+        const D3DCOLOR sp[3] = {k[0].specular, k[1].specular, k[2].specular};
+        k[3].diffuse = MeanColour(d, 3);
+        k[3].specular = MeanColour(sp, 3);
+    }
+    Midpoint(k[0], k[1], layout, k[4]);
+    Midpoint(k[1], k[2], layout, k[5]);
+    Midpoint(k[2], k[0], layout, k[6]);
+}
+
 bool SplitFaces(vn_Object* object, int centres, bool flat, const D3DXVECTOR3& centreIn)
 {
     if (object->vertexCount < 3 || qk_CountSelectedFaces(object) < 1 ||
@@ -268,43 +379,17 @@ bool SplitFaces(vn_Object* object, int centres, bool flat, const D3DXVECTOR3& ce
     const D3DXVECTOR3 centre = qk_ToObjectSpace(object, centreIn);
     if (centres != VN_TESS_FACE_CENTRES) centres = VN_TESS_EDGE_CENTRES;
     const SplitTable table = TableFor(centres, flat);
-    const uint32_t V = object->vertexCount, N = object->faceCount;
+    const uint32_t V = object->vertexCount;
     const uint64_t s = chosen.size();
-    const uint64_t faces = uint64_t(N) + (table.faceCount - 1) * s;
+    const uint64_t faces = uint64_t(object->faceCount) + (table.faceCount - 1) * s;
     const uint64_t vertices = (selection ? uint64_t(V) : 0) + table.vertexCount * s;
     vn_StorageReplacement replacement(object);
     if (!replacement.Allocate(vertices, faces)) return false;
     vn_Object& out = replacement.New();
     const bool attributes = object->LockFaceAttributes();
     uint32_t nextVertex = 0, nextFace = 0;
-    if (selection)
-    {
-        std::vector<uint8_t> marked(N, 0);
-        for (uint32_t f : chosen)
-            marked[f] = 1;
-        std::vector<uint32_t> copyOf(V, UINT32_MAX);
-        for (uint32_t f = 0; f < N; ++f)
-        {
-            if (marked[f]) continue;
-            uint32_t c[3] = {0, 0, 0};
-            object->GetFaceIndices(f, &c[0], &c[1], &c[2]);
-            for (uint32_t& v : c)
-            {
-                if (v >= V) continue;
-                if (copyOf[v] == UINT32_MAX)
-                {
-                    replacement.CopyVertex(v, nextVertex);
-                    copyOf[v] = nextVertex++;
-                }
-                v = copyOf[v];
-            }
-            out.SetFaceIndices(nextFace, c[0], c[1], c[2]);
-            out.SetFaceAttribute(nextFace++, attributes ? object->GetFaceAttribute(f) : 0);
-        }
-    }
+    if (selection) KeepUnchosenFaces(object, replacement, chosen, attributes, nextVertex, nextFace);
     const Layout layout = LayoutOf(object);
-    // The old vertices are read and the new ones written in place, checked once here: every
-    // corner read lies below V, every vertex written below the new count.
     const size_t stride = size_t(object->stride);
     if (!object->vertexBase || out.stride != object->stride ||
         uint64_t(V) * stride > object->lockedVertexBytes || !out.vertexBase ||
@@ -314,20 +399,11 @@ bool SplitFaces(vn_Object* object, int centres, bool flat, const D3DXVECTOR3& ce
                       object->Name());
         return false;
     }
-    const uint8_t* source = object->vertexBase;
-    uint8_t* target = out.vertexBase;
+    const SplitBytes bytes(object, out, layout);
     uint32_t* attributeOut =
         out.attributesLocked && out.faceAttributes && faces * 4 <= out.lockedAttributeBytes
             ? out.faceAttributes
             : nullptr;
-    const bool oneFloat[8] = {((object->fvf >> 16) & 3) == D3DFVF_TEXTUREFORMAT1,
-                              ((object->fvf >> 18) & 3) == D3DFVF_TEXTUREFORMAT1,
-                              ((object->fvf >> 20) & 3) == D3DFVF_TEXTUREFORMAT1,
-                              ((object->fvf >> 22) & 3) == D3DFVF_TEXTUREFORMAT1,
-                              ((object->fvf >> 24) & 3) == D3DFVF_TEXTUREFORMAT1,
-                              ((object->fvf >> 26) & 3) == D3DFVF_TEXTUREFORMAT1,
-                              ((object->fvf >> 28) & 3) == D3DFVF_TEXTUREFORMAT1,
-                              ((object->fvf >> 30) & 3) == D3DFVF_TEXTUREFORMAT1};
     auto made = std::make_unique<std::vector<int>>();
     if (selection) made->reserve(size_t(table.faceCount) * s);
     vn_MeshWriter writer(&out);
@@ -338,34 +414,7 @@ bool SplitFaces(vn_Object* object, int centres, bool flat, const D3DXVECTOR3& ce
         object->GetFaceIndices(f, &c[0], &c[1], &c[2]);
         for (uint32_t& v : c)
             if (v >= V) v = 0;
-        for (int i = 0; i < 3; ++i)
-        {
-            const uint8_t* at = source + size_t(c[i]) * stride;
-            std::memcpy(&k[i].position, at + object->posOffset, 12);
-            for (int t = 0; t < layout.setCount; ++t)
-            {
-                const int set = layout.sets[t];
-                std::memcpy(&k[i].texCoords[t][0], at + object->texOffset[set], 4);
-                if (oneFloat[set])
-                    k[i].texCoords[t][1] = 0.0f;
-                else
-                    std::memcpy(&k[i].texCoords[t][1], at + object->texOffset[set] + 4, 4);
-            }
-            k[i].diffuse = k[i].specular = 0;
-            if (layout.diffuse) std::memcpy(&k[i].diffuse, at + object->diffuseOffset, 4);
-            if (layout.specular) std::memcpy(&k[i].specular, at + object->specularOffset, 4);
-        }
-        Centroid(k, layout, k[3]);
-        if (!flat)
-        {
-            const D3DCOLOR d[3] = {k[0].diffuse, k[1].diffuse, k[2].diffuse};
-            const D3DCOLOR sp[3] = {k[0].specular, k[1].specular, k[2].specular};
-            k[3].diffuse = MeanColour(d, 3);
-            k[3].specular = MeanColour(sp, 3);
-        }
-        Midpoint(k[0], k[1], layout, k[4]);
-        Midpoint(k[1], k[2], layout, k[5]);
-        Midpoint(k[2], k[0], layout, k[6]);
+        SplitValues(bytes, layout, c, flat, k);
         D3DXVECTOR3 faceNormal(0, 0, 1);
         qk_ComputeTriangleNormal(&k[0].position, &k[1].position, &k[2].position, &faceNormal);
         const uint32_t attribute = attributes ? object->GetFaceAttribute(f) : 0;
@@ -375,19 +424,7 @@ bool SplitFaces(vn_Object* object, int centres, bool flat, const D3DXVECTOR3& ce
             const SplitPoint& value = k[sv.value];
             D3DXVECTOR3 normal = faceNormal;
             if (!flat) qk_ComputeUnitDirection(&centre, &value.position, &normal);
-            // The bytes of the corner it starts from, then the split's values.
-            uint8_t* to = target + size_t(nextVertex + i) * stride;
-            std::memcpy(to, source + size_t(c[sv.from]) * stride, stride);
-            std::memcpy(to + out.posOffset, &value.position, 12);
-            if (layout.normals) std::memcpy(to + out.normalOffset, &normal, 12);
-            for (int t = 0; t < layout.setCount; ++t)
-            {
-                const int set = layout.sets[t];
-                std::memcpy(to + out.texOffset[set], &value.texCoords[t][0], 4);
-                if (!oneFloat[set]) std::memcpy(to + out.texOffset[set] + 4, &value.texCoords[t][1], 4);
-            }
-            if (layout.diffuse) std::memcpy(to + out.diffuseOffset, &value.diffuse, 4);
-            if (layout.specular) std::memcpy(to + out.specularOffset, &value.specular, 4);
+            bytes.Write(nextVertex + i, c[sv.from], value, normal);
         }
         for (uint32_t j = 0; j < table.faceCount; ++j)
         {

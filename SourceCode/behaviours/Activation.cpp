@@ -166,6 +166,143 @@ void ViewMotionEvent(vn_Animation& a, int event, int choice, int32_t delay, vn_O
     motion.startTime = now;
 }
 
+// The rules of the kinds that read their own activation, each given the decision so far and the
+// activation choice: they set the mode (-1 when the kind is done with the event) and the rest.
+
+// Choice `named` stands for Triggered, and its untrigger (event 7) stops a running behaviour.
+void UntriggerStops(vn_Animation& a, int event, int choice, int named, vn_Object* object, Decision& d)
+{
+    if (choice != named) return;
+    d.mode = kTriggered;
+    if (event == 7 && a.Started) a.Stop(object);
+}
+
+// A pick starts the user's spin, the mouse up ends it (and resets the turn when asked).
+void UserSpinRules(vn_Animation& a, int event, Decision& d)
+{
+    if (event == 2)
+    {
+        a.Started = false;
+        if (qk_BoolParam(a, "Reset on Mouse Up")) D3DXMatrixIdentity(&a.transform);
+    }
+    else if (event == 1)
+        a.Started = true;
+    d.mode = -1;
+}
+
+// A pick starts the user's drag, the mouse up stops it (and resets the move when asked).
+void UserMoveRules(vn_Animation& a, int event, vn_Object* object, Decision& d)
+{
+    if (event == 2)
+    {
+        a.Stop(object);
+        if (qk_BoolParam(a, "Reset on Mouse Up"))
+        {
+            D3DXMatrixIdentity(&a.transform);
+            a.LastAmounts[0] = a.LastAmounts[1] = a.LastAmounts[2] = 0.0f;
+        }
+    }
+    else if (event == 1)
+        a.Start(0, object, false);
+    d.mode = -1;
+}
+
+// The on/off kinds' own choices from 4: toggled by a pick (4 to 6: on with the pick, off with
+// the mouse up) or by the trigger and untrigger (7 on).
+void OnOffRules(vn_Animation& a, int event, int choice, vn_Object* object, Decision& d)
+{
+    if (choice < 4) return;
+    d.mode = -1;
+    if (choice <= 6 && event == 1)
+        a.Start(d.delay, object, false);
+    else if (choice <= 6 && event == 2)
+    {
+        a.Start(d.delay, object, false);
+        a.ToggleState = -1;
+    }
+    else if (choice >= 7 && (event == 4 || event == 7))
+    {
+        a.Start(d.delay, object, false);
+        a.ToggleState = event == 4 ? 1 : -1;
+    }
+}
+
+// No sound: nothing. Choice 4 stops on the untrigger; a pick plays from the start, and the mouse
+// up stops the held actions (2 on).
+void PlaySoundRules(vn_Animation& a, int event, int choice, vn_Object* object, Decision& d)
+{
+    if (EmptyText(a, "Sound"))
+    {
+        d.mode = -1;
+        return;
+    }
+    if (choice == 4)
+    {
+        d.mode = kTriggered;
+        if (event == 7 && a.Started) a.Stop(object);
+    }
+    else if (choice == kUserPick)
+    {
+        d.mode = -1;
+        if (event == 1)
+        {
+            a.RepeatsDone = 0;
+            a.Start(d.delay, object, false);
+        }
+        else if (event == 2 && (qk_IntParam(a, "Action") >= 2))
+        {
+            a.Stop(object);
+            a.WorkRef.Clear();
+        }
+    }
+}
+
+// The view motions: choice 6 stops on the untrigger, 4 and 5 move the view themselves.
+void ViewMotionRules(vn_Animation& a, int event, int choice, vn_Object* object, Decision& d)
+{
+    UntriggerStops(a, event, choice, 6, object, d);
+    if (choice == 4 || choice == 5)
+    {
+        ViewMotionEvent(a, event, choice, d.delay, object);
+        d.mode = -1;
+    }
+}
+
+// Choice 4 stands for Triggered, and its untrigger (event 7) is the kind's own: true then, with
+// the kind done with the event.
+bool OwnUntrigger(int event, int choice, Decision& d)
+{
+    d.mode = Translate(choice, 4, kTriggered);
+    if (choice != 4 || event != 7) return false;
+    d.mode = -1;
+    return true;
+}
+
+// The joint motor's choice 2 stands for Triggered; its untrigger stops it without events (the
+// physics family zeroes the joint's motor).
+void JointMotorRules(vn_Animation& a, int event, int choice, Decision& d)
+{
+    d.mode = Translate(choice, 2, kTriggered);
+    if (choice == 2 && event == 7 && a.Started)
+    {
+        a.Started = false;
+        d.mode = -1;
+    }
+}
+
+// An edit box on a Screen Blit only; choice 2 stands for a pick, without delay or distance.
+void EditBoxRules(int choice, vn_Object* object, Decision& d)
+{
+    if (!object || object->kind != VN_OBJ_SCREEN_BLIT)
+    {
+        d.mode = -1;
+        return;
+    }
+    d.mode = Translate(choice, 2, kUserPick);
+    d.delay = 0;
+    d.distanceTest = false;
+}
+
 // The kind's rules before the decision: the mode, or -1 when the kind is done with the event.
 Decision KindRules(vn_Animation& a, int event, bool& rebuild, vn_Object* object)
 {
@@ -176,12 +313,6 @@ Decision KindRules(vn_Animation& a, int event, bool& rebuild, vn_Object* object)
     d.distance = qk_FloatParam(a, "Act Dist Min");
     d.repeats = qk_IntParam(a, "Repeats");
     d.mode = choice;
-    auto untriggerStop = [&](int named)
-    {
-        if (choice != named) return;
-        d.mode = kTriggered;
-        if (event == 7 && a.Started) a.Stop(object);
-    };
     switch (a.kind)
     {
     case VN_BEH_ALIGN_TO_VIEWPORT:
@@ -191,76 +322,12 @@ Decision KindRules(vn_Animation& a, int event, bool& rebuild, vn_Object* object)
     case VN_BEH_SEPARATOR:
     case VN_BEH_4_WHEEL_CAR_CONTROLS:
     case VN_BEH_AIRPLANE_CONTROLER: d.mode = -1; break;
-    case VN_BEH_USER_SPIN_ABLE:
-        if (event == 2)
-        {
-            a.Started = false;
-            if (qk_BoolParam(a, "Reset on Mouse Up")) D3DXMatrixIdentity(&a.transform);
-        }
-        else if (event == 1)
-            a.Started = true;
-        d.mode = -1;
-        break;
-    case VN_BEH_USER_MOVABLE:
-        if (event == 2)
-        {
-            a.Stop(object);
-            if (qk_BoolParam(a, "Reset on Mouse Up"))
-            {
-                D3DXMatrixIdentity(&a.transform);
-                a.LastAmounts[0] = a.LastAmounts[1] = a.LastAmounts[2] = 0.0f;
-            }
-        }
-        else if (event == 1)
-            a.Start(0, object, false);
-        d.mode = -1;
-        break;
+    case VN_BEH_USER_SPIN_ABLE: UserSpinRules(a, event, d); break;
+    case VN_BEH_USER_MOVABLE: UserMoveRules(a, event, object, d); break;
     case VN_BEH_OBJECT_ALTERATION_ON_OFF:
     case VN_BEH_OBJECT_SHOW_HIDE_ON_OFF:
-    case VN_BEH_OBJECT_ANIMATION_ON_OFF:
-        if (choice >= 4)
-        {
-            d.mode = -1;
-            if (choice <= 6 && event == 1)
-                a.Start(d.delay, object, false);
-            else if (choice <= 6 && event == 2)
-            {
-                a.Start(d.delay, object, false);
-                a.ToggleState = -1;
-            }
-            else if (choice >= 7 && (event == 4 || event == 7))
-            {
-                a.Start(d.delay, object, false);
-                a.ToggleState = event == 4 ? 1 : -1;
-            }
-        }
-        break;
-    case VN_BEH_PLAY_SOUND:
-        if (EmptyText(a, "Sound"))
-        {
-            d.mode = -1;
-            break;
-        }
-        if (choice == 4)
-        {
-            d.mode = kTriggered;
-            if (event == 7 && a.Started) a.Stop(object);
-        }
-        else if (choice == kUserPick)
-        {
-            d.mode = -1;
-            if (event == 1)
-            {
-                a.RepeatsDone = 0;
-                a.Start(d.delay, object, false);
-            }
-            else if (event == 2 && (qk_IntParam(a, "Action") >= 2))
-            {
-                a.Stop(object);
-                a.WorkRef.Clear();
-            }
-        }
-        break;
+    case VN_BEH_OBJECT_ANIMATION_ON_OFF: OnOffRules(a, event, choice, object, d); break;
+    case VN_BEH_PLAY_SOUND: PlaySoundRules(a, event, choice, object, d); break;
     case VN_BEH_ADJUST_SOUND_VOLUME:
     case VN_BEH_SOUND_ON_OFF_TOGGLE:
     case VN_BEH_ADJUST_SOUND_FREQUENCY:
@@ -273,30 +340,21 @@ Decision KindRules(vn_Animation& a, int event, bool& rebuild, vn_Object* object)
         break;
     case VN_BEH_VIEW_CAMERA_MATCH:
     case VN_BEH_VIEW_MOVE:
-    case VN_BEH_VIEW_ROTATE:
-        untriggerStop(6);
-        if (choice == 4 || choice == 5)
-        {
-            ViewMotionEvent(a, event, choice, d.delay, object);
-            d.mode = -1;
-        }
-        break;
+    case VN_BEH_VIEW_ROTATE: ViewMotionRules(a, event, choice, object, d); break;
     case VN_BEH_VIEW_FOLLOW_PATH:
     case VN_BEH_WATER_RIPPLES:
     case VN_BEH_UV_WOBBLE:
     case VN_BEH_NOISE:
-    case VN_BEH_VIEW_FOLLOW_OBJECT: untriggerStop(4); break;
+    case VN_BEH_VIEW_FOLLOW_OBJECT: UntriggerStops(a, event, choice, 4, object, d); break;
     case VN_BEH_RIGID_BODY:
-        untriggerStop(4);
+        UntriggerStops(a, event, choice, 4, object, d);
         if (d.repeats != 0 && a.RepeatsDone >= d.repeats) d.mode = -1;
         break;
     case VN_BEH_MATERIAL_STAGE_IMAGE:
-        d.mode = Translate(choice, 4, kTriggered);
-        if (choice == 4 && event == 7)
+        if (OwnUntrigger(event, choice, d))
         {
             bool unused = false;
             a.Reset(object, unused, unused);
-            d.mode = -1;
         }
         break;
     case VN_BEH_EXPLODE:
@@ -312,11 +370,9 @@ Decision KindRules(vn_Animation& a, int event, bool& rebuild, vn_Object* object)
     case VN_BEH_RESTART_SCENE:
     case VN_BEH_MAKE_OBJECT_NON_PICKABLE: d.repeats = 0; break;
     case VN_BEH_RANGE_TRIGGER:
-    {
         d.delay = qk_RangeTriggerDelay(a);
         d.count = true;
         break;
-    }
     case VN_BEH_FIRST_PERSON_VIEW_CONTROL:
     case VN_BEH_EXAMINE_VIEW_CONTROL:
         d.distanceTest = false;
@@ -327,48 +383,21 @@ Decision KindRules(vn_Animation& a, int event, bool& rebuild, vn_Object* object)
     case VN_BEH_MOUSE_BUTTON_TRIGGER:
     case VN_BEH_MOUSE_OVER_TRIGGER:
     case VN_BEH_COLLISION_TRIGGER: d.count = true; break;
-    case VN_BEH_DRIVE_JOINT_MOTOR:
-        d.mode = Translate(choice, 2, kTriggered);
-        if (choice == 2 && event == 7 && a.Started)
-        {
-            // The physics family zeroes the joint's motor; the behaviour stops without events.
-            a.Started = false;
-            d.mode = -1;
-        }
-        break;
+    case VN_BEH_DRIVE_JOINT_MOTOR: JointMotorRules(a, event, choice, d); break;
     case VN_BEH_SET_OBJECT_COLOR:
-        d.mode = Translate(choice, 4, kTriggered);
-        if (choice == 4 && event == 7)
+        if (OwnUntrigger(event, choice, d))
         {
             bool bounds = false;
             a.Reset(object, rebuild, bounds);
             if (bounds && object) object->GetTopParent()->ComputeBounds(true);
-            d.mode = -1;
         }
         break;
-    case VN_BEH_EDIT_BOX_TEXT_ENTRY:
-        if (!object || object->kind != VN_OBJ_SCREEN_BLIT)
-        {
-            d.mode = -1;
-            break;
-        }
-        d.mode = Translate(choice, 2, kUserPick);
-        d.delay = 0;
-        d.distanceTest = false;
-        break;
+    case VN_BEH_EDIT_BOX_TEXT_ENTRY: EditBoxRules(choice, object, d); break;
     case VN_BEH_SET_AS_CURSOR:
-        d.mode = Translate(choice, 4, kTriggered);
-        if (choice == 4 && event == 7)
-        {
-            if (a.scene && a.WorkRef.type == vn_WorkRef::Object)
-                a.scene->SelectInventoryObject(qk_ObjectFromHandle(a.WorkRef.serial));
-            d.mode = -1;
-        }
+        if (OwnUntrigger(event, choice, d) && a.scene && a.WorkRef.type == vn_WorkRef::Object)
+            a.scene->SelectInventoryObject(qk_ObjectFromHandle(a.WorkRef.serial));
         break;
-    case VN_BEH_SET_WINDOWS_CURSOR:
-        d.mode = Translate(choice, 4, kTriggered);
-        if (choice == 4 && event == 7) d.mode = -1;
-        break;
+    case VN_BEH_SET_WINDOWS_CURSOR: OwnUntrigger(event, choice, d); break;
     default: break;
     }
     if (d.count) d.repeats = 0;

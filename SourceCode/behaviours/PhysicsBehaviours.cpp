@@ -215,89 +215,85 @@ void ApplyAirFriction(dBodyID body, float airFriction, uint32_t frameStep)
     dBodyAddTorque(body, t * w[0], t * w[1], t * w[2]);
 }
 
-bool AnimateRigidBody(vn_Animation* a, vn_AnimateFlags& flags, bool&, vn_Object* object)
+// The values of a Rigid Body after its head.
+struct RigidBodyOptions
 {
-    if (!object) return true;
-    vn_ParamList& p = a->params;
-    int32_t delay = 0;
-    const bool on = ReadHead(p, &delay);
-    const int action = p.ReadNextInt();
-    const int32_t length = qk_SecondsToMs(p.ReadNextFloat());
-    const float density = p.ReadNextFloat();
-    const float airFriction = p.ReadNextFloat();
-    const float minVelocity = p.ReadNextFloat();
-    const int gravityCentre = p.ReadNextInt();
-    const bool ignoreWorldGravity = p.ReadNextBool();
-    const bool ignoreCurrents = p.ReadNextBool();
-    p.ReadNextBool(); // "~"
-    const bool ignoreSceneGravity = p.ReadNextBool();
-    const bool limitMovement = p.ReadNextBool();
-    const bool stopAtMinVelocity = p.ReadNextBool();
-    const bool useMass = p.ReadNextBool();
+    int action = 0;
+    int32_t length = 0;
+    float density = 0, airFriction = 0, minVelocity = 0;
+    int gravityCentre = kBoundsCentre;
+    bool ignoreWorldGravity = false, ignoreCurrents = false, ignoreSceneGravity = false,
+         limitMovement = false, stopAtMinVelocity = false, useMass = false;
+};
 
-    // 1. Off: a running instance or a body goes.
-    if (!on)
+RigidBodyOptions ReadRigidBody(vn_ParamList& p)
+{
+    RigidBodyOptions o;
+    o.action = p.ReadNextInt();
+    o.length = qk_SecondsToMs(p.ReadNextFloat());
+    o.density = p.ReadNextFloat();
+    o.airFriction = p.ReadNextFloat();
+    o.minVelocity = p.ReadNextFloat();
+    o.gravityCentre = p.ReadNextInt();
+    o.ignoreWorldGravity = p.ReadNextBool();
+    o.ignoreCurrents = p.ReadNextBool();
+    p.ReadNextBool(); // "~"
+    o.ignoreSceneGravity = p.ReadNextBool();
+    o.limitMovement = p.ReadNextBool();
+    o.stopAtMinVelocity = p.ReadNextBool();
+    o.useMass = p.ReadNextBool();
+    return o;
+}
+
+// A limited life run out: the behaviour stops (its transform reset with the Reset action) and
+// counts the run; true then.
+bool LifeEnded(vn_Animation* a, vn_AnimateFlags& flags, vn_Object* object, const RigidBodyOptions& o,
+               uint32_t frameStep)
+{
+    if (o.length <= 0) return false;
+    a->Elapsed += int32_t(frameStep);
+    if (a->Elapsed < o.length) return false;
+    if (vn_RigidBodyState* state = StateOf<vn_RigidBodyState>(a, false)) state->started = false;
+    a->Stop(object);
+    ++a->RepeatsDone;
+    if (o.action == 1)
     {
-        if (a->Started || object->body) a->Stop(object);
-        return true;
+        D3DXMatrixIdentity(&a->transform);
+        flags.refreshBounds = true;
     }
-    // 2.
-    CSceneMgr* scene = object->scene;
-    if (!scene || !a->Started || a->WaitStartDelay(delay) || object->collisionShape == VN_SHAPE_PLANE)
-        return true;
-    // 3.
-    scene->physicsEnabled = 1;
-    const uint32_t frameStep = qk_ScenePlayer().FrameStep();
-    // 4. A limited life.
-    if (length > 0)
+    return true;
+}
+
+// The first run after a start: the body and geometry made, the mass set and the body attached at
+// the centre of gravity; false when a step fails (a failed mass leaves the object without a body).
+bool SetUpBody(vn_Object* object, vn_RigidBodyState& state, const RigidBodyOptions& o, const D3DXVECTOR3& c0)
+{
+    state.started = true;
+    state.previous = c0;
+    state.restInverse = RestInverse(object);
+    if (!object->body && !object->CreatePhysicsBody()) return false;
+    if (!object->geom && !object->CreatePhysicsGeom(nullptr, nullptr, false)) return false;
+    dMass mass;
+    dMassSetZero(&mass);
+    if (!object->SetPhysicsMass(&mass, o.density, o.useMass) || !(mass.mass > 0))
     {
-        a->Elapsed += int32_t(frameStep);
-        if (a->Elapsed >= length)
-        {
-            if (vn_RigidBodyState* state = StateOf<vn_RigidBodyState>(a, false)) state->started = false;
-            a->Stop(object);
-            ++a->RepeatsDone;
-            if (action == 1)
-            {
-                D3DXMatrixIdentity(&a->transform);
-                flags.refreshBounds = true;
-            }
-            return true;
-        }
+        DestroyBody(object);
+        return false;
     }
-    // 5.
-    vn_RigidBodyState& state = *StateOf<vn_RigidBodyState>(a, true);
-    const uint64_t self = a->serial, owner = object->serial;
-    scene->StepPhysics();
-    // Hit handlers of the step may have deleted the object or this behaviour.
-    if (qk_ObjectFromHandle(owner) != object || !qk_AnimationFromHandle(self)) return false;
-    D3DXVECTOR3 c0;
-    object->ComputeCollisionVolume(&c0);
-    // 6. The first run after a start sets the body up; a failure leaves it without one.
-    if (!state.started)
-    {
-        state.started = true;
-        state.previous = c0;
-        state.restInverse = RestInverse(object);
-        if (!object->body && !object->CreatePhysicsBody()) return true;
-        if (!object->geom && !object->CreatePhysicsGeom(nullptr, nullptr, false)) return true;
-        dMass mass;
-        dMassSetZero(&mass);
-        if (!object->SetPhysicsMass(&mass, density, useMass) || !(mass.mass > 0))
-        {
-            DestroyBody(object);
-            return true;
-        }
-        AttachBody(object, state, mass, GravityCentrePoint(object, gravityCentre, c0), c0);
-        if (ignoreWorldGravity) dBodySetGravityMode(object->body, 0);
-    }
-    if (!object->body) return true;
-    // 7. The body point that started at the collision centre.
+    AttachBody(object, state, mass, GravityCentrePoint(object, o.gravityCentre, c0), c0);
+    if (o.ignoreWorldGravity) dBodySetGravityMode(object->body, 0);
+    return true;
+}
+
+// The point the object follows: the body point that started at the collision centre, a wheel's
+// the mean of its last eight held on its axle line, at most a fraction of the shape from the last
+// one with the movement limited.
+D3DXVECTOR3 FollowedPoint(vn_Object* object, vn_RigidBodyState& state, bool limitMovement)
+{
     dVector3 at;
     dBodyGetRelPointPos(object->body, state.centreOnBody[0], state.centreOnBody[1], state.centreOnBody[2],
                         at);
-    const D3DXVECTOR3 bodyPoint{float(at[0]), float(at[1]), float(at[2])};
-    D3DXVECTOR3 pos = bodyPoint;
+    D3DXVECTOR3 pos{float(at[0]), float(at[1]), float(at[2])};
     const bool wheel = object->ignoreContactsWith != 0;
     if (wheel || (object->flags & VN_OF_WHEEL_AXLE_BODY))
     {
@@ -314,9 +310,7 @@ bool AnimateRigidBody(vn_Animation* a, vn_AnimateFlags& flags, bool&, vn_Object*
             sum += r;
         pos = sum / 8.0f;
     }
-    // 8.
     if (wheel) ConstrainWheel(object, pos);
-    // 9. At most a fraction of the shape per run.
     if (limitMovement && object->geom)
     {
         D3DXVECTOR3 u = pos - state.previous;
@@ -329,22 +323,14 @@ bool AnimateRigidBody(vn_Animation* a, vn_AnimateFlags& flags, bool&, vn_Object*
             dGeomSetPosition(object->geom, pos.x, pos.y, pos.z);
         }
     }
-    // 10.
-    ApplyAirFriction(object->body, airFriction, frameStep);
-    // 11.
-    if (stopAtMinVelocity)
-    {
-        const float s = object->GetBodySpeed();
-        if (s < state.lastSpeed && s < minVelocity)
-        {
-            state.started = false;
-            a->Stop(object);
-            return true;
-        }
-        state.lastSpeed = s;
-    }
-    // 12. The object follows the body: its rest centre to the body point, turned with the body.
-    state.previous = pos;
+    return pos;
+}
+
+// The transform that takes the object's rest centre c0 to pos, turned with the body (less the
+// collision volume's own turn) about it.
+void FollowBody(vn_Animation* a, vn_Object* object, const vn_RigidBodyState& state, const D3DXVECTOR3& pos,
+                const D3DXVECTOR3& c0)
+{
     const dReal* bq = dBodyGetQuaternion(object->body);
     D3DXQUATERNION q{float(bq[1]), float(bq[2]), float(bq[3]), float(bq[0])};
     if (object->collisionVolume)
@@ -362,10 +348,55 @@ bool AnimateRigidBody(vn_Animation* a, vn_AnimateFlags& flags, bool&, vn_Object*
     D3DXMatrixMultiply(&m, &m, &turn);
     D3DXMatrixMultiply(&m, &m, &back);
     D3DXMatrixMultiply(&a->transform, &t1, &m);
-    // 13. The scene's currents and gravity objects.
-    const D3DXVECTOR3 force = qk_SceneForceAt(scene, pos, density, !ignoreCurrents, !ignoreSceneGravity);
+}
+
+bool AnimateRigidBody(vn_Animation* a, vn_AnimateFlags& flags, bool&, vn_Object* object)
+{
+    if (!object) return true;
+    vn_ParamList& p = a->params;
+    int32_t delay = 0;
+    const bool on = ReadHead(p, &delay);
+    const RigidBodyOptions o = ReadRigidBody(p);
+    // Off: a running instance or a body goes.
+    if (!on)
+    {
+        if (a->Started || object->body) a->Stop(object);
+        return true;
+    }
+    CSceneMgr* scene = object->scene;
+    if (!scene || !a->Started || a->WaitStartDelay(delay) || object->collisionShape == VN_SHAPE_PLANE)
+        return true;
+    scene->physicsEnabled = 1;
+    const uint32_t frameStep = qk_ScenePlayer().FrameStep();
+    if (LifeEnded(a, flags, object, o, frameStep)) return true;
+    vn_RigidBodyState& state = *StateOf<vn_RigidBodyState>(a, true);
+    const uint64_t self = a->serial, owner = object->serial;
+    scene->StepPhysics();
+    // Hit handlers of the step may have deleted the object or this behaviour.
+    if (qk_ObjectFromHandle(owner) != object || !qk_AnimationFromHandle(self)) return false;
+    D3DXVECTOR3 c0;
+    object->ComputeCollisionVolume(&c0);
+    if (!state.started && !SetUpBody(object, state, o, c0)) return true;
+    if (!object->body) return true;
+    const D3DXVECTOR3 pos = FollowedPoint(object, state, o.limitMovement);
+    ApplyAirFriction(object->body, o.airFriction, frameStep);
+    if (o.stopAtMinVelocity)
+    {
+        const float s = object->GetBodySpeed();
+        if (s < state.lastSpeed && s < o.minVelocity)
+        {
+            state.started = false;
+            a->Stop(object);
+            return true;
+        }
+        state.lastSpeed = s;
+    }
+    state.previous = pos;
+    FollowBody(a, object, state, pos, c0);
+    // The scene's currents and gravity objects.
+    const D3DXVECTOR3 force =
+        qk_SceneForceAt(scene, pos, o.density, !o.ignoreCurrents, !o.ignoreSceneGravity);
     if (force.x != 0 || force.y != 0 || force.z != 0) dBodyAddForce(object->body, force.x, force.y, force.z);
-    // 14.
     flags.refreshBounds = true;
     if (object->parent) flags.growParentBounds = true;
     return true;
@@ -427,72 +458,68 @@ void CaptureWheel(vn_CarState& car, int i, vn_Object* jointObject, dJointID join
     car.captured[i] = true;
 }
 
-bool AnimateFourWheelCarControls(vn_Animation* a, vn_AnimateFlags&, bool&, vn_Object* object)
+// The values of 4 Wheel Car Controls after its switch.
+struct CarOptions
 {
-    if (!object || !object->body || !object->scene) return true;
-    vn_ParamList& p = a->params;
-    p.m_Cursor = 0;
-    if (!p.ReadNextBool()) return true;
-    // The joints by name, in the record's order FL, FR, RR, RL.
+    const char* names[4] = {}; // the wheel joints, FL, FR, RR, RL
+    float maxForward = 0, maxReverse = 0, engineTorque = 0, brakingTorque = 0, flipTorque = 0, turbo = 1,
+          accelSeconds = 0;
+    vn_Curve* accel = nullptr;
+    float maxTurn = 0, turnSpeed = 0, softness = 0;
+    int drive = 2;
+    bool fourWheelSteering = false, automaticBraking = false, parkAtStart = false, upright = false;
+    int keys[8] = {};
+};
+
+// The car's keys, in the order of its key values.
+enum CarKey : int
+{
+    kForward,
+    kBackup,
+    kLeft,
+    kRight,
+    kTurbo,
+    kBrake,
+    kPark,
+    kFlip,
+};
+
+CarOptions ReadCar(vn_ParamList& p)
+{
+    CarOptions o;
+    // The joints by name, in the record's order FR, FL, RR, RL.
     const char* fr = p.ReadNextText();
     const char* fl = p.ReadNextText();
     const char* rr = p.ReadNextText();
     const char* rl = p.ReadNextText();
-    const char* names[4] = {fl, fr, rr, rl};
-    const float maxForward = p.ReadNextFloat();
-    const float maxReverse = p.ReadNextFloat();
-    const float engineTorque = p.ReadNextFloat();
-    const float brakingTorque = p.ReadNextFloat();
-    const float flipTorque = p.ReadNextFloat();
-    const float turbo = p.ReadNextFloat();
-    const float accelSeconds = p.ReadNextFloat();
-    vn_Curve* accel = p.ReadNextCurve();
-    const float maxTurn = p.ReadNextFloat() * kDegrees;
-    const float turnSpeed = p.ReadNextFloat();
-    const float softness = p.ReadNextFloat();
-    const int drive = p.ReadNextInt();
-    const bool fourWheelSteering = p.ReadNextBool();
-    const bool automaticBraking = p.ReadNextBool();
-    const bool parkAtStart = p.ReadNextBool();
-    const bool upright = p.ReadNextBool();
-    int keys[8];
-    for (int& k : keys)
+    o.names[kFL] = fl, o.names[kFR] = fr, o.names[kRR] = rr, o.names[kRL] = rl;
+    o.maxForward = p.ReadNextFloat();
+    o.maxReverse = p.ReadNextFloat();
+    o.engineTorque = p.ReadNextFloat();
+    o.brakingTorque = p.ReadNextFloat();
+    o.flipTorque = p.ReadNextFloat();
+    o.turbo = p.ReadNextFloat();
+    o.accelSeconds = p.ReadNextFloat();
+    o.accel = p.ReadNextCurve();
+    o.maxTurn = p.ReadNextFloat() * kDegrees;
+    o.turnSpeed = p.ReadNextFloat();
+    o.softness = p.ReadNextFloat();
+    o.drive = p.ReadNextInt();
+    o.fourWheelSteering = p.ReadNextBool();
+    o.automaticBraking = p.ReadNextBool();
+    o.parkAtStart = p.ReadNextBool();
+    o.upright = p.ReadNextBool();
+    for (int& k : o.keys)
         k = p.ReadNextInt();
-    enum
-    {
-        kForward,
-        kBackup,
-        kLeft,
-        kRight,
-        kTurbo,
-        kBrake,
-        kPark,
-        kFlip
-    };
+    return o;
+}
 
-    // 2.
-    vn_CarState* car = StateOf<vn_CarState>(a, false);
-    const bool first = !car;
-    if (!car)
-    {
-        car = StateOf<vn_CarState>(a, true);
-        car->parkBrake = parkAtStart;
-    }
-    vn_Object* jointObjects[4];
-    dJointID joints[4];
-    for (int i = 0; i < 4; ++i)
-    {
-        jointObjects[i] = names[i] && *names[i] ? object->scene->FindObjectByName(names[i]) : nullptr;
-        joints[i] = Hinge2Of(jointObjects[i]);
-        if (first && joints[i]) CaptureWheel(*car, i, jointObjects[i], joints[i]);
-    }
-    // 3. Keys.
-    bool down[8];
-    for (int i = 0; i < 8; ++i)
-        down[i] = KeyDown(keys[i]);
-    // 4. Flip over.
+// The flip key, or with the automatic upright a car on its back while no drive key is down,
+// turns the chassis over.
+void FlipOver(vn_Object* object, const CarOptions& o, const bool down[8])
+{
     bool flip = down[kFlip];
-    if (!flip && upright)
+    if (!flip && o.upright)
     {
         const D3DXVECTOR3 up(0, 0, 1);
         D3DXVECTOR3 z(object->local._31, object->local._32, object->local._33);
@@ -500,98 +527,137 @@ bool AnimateFourWheelCarControls(vn_Animation* a, vn_AnimateFlags&, bool&, vn_Ob
         flip = qk_ClampedDot(&z, &up) < 0 && !down[kForward] && !down[kBackup] && !down[kLeft] &&
                !down[kRight] && !down[kBrake];
     }
-    if (flip) dBodyAddRelTorque(object->body, flipTorque, 0, 0);
-    // 5. The drive command.
-    const uint32_t frameStep = qk_ScenePlayer().FrameStep();
-    const float accelMs = accelSeconds * 1000.0f;
+    if (flip) dBodyAddRelTorque(object->body, o.flipTorque, 0, 0);
+}
+
+// The drive command of this run: the wheels' torque and velocity, and whether they brake.
+struct DriveCommand
+{
+    float torque = 0.0f, velocity = 0.0f;
+    bool braking = false;
+};
+
+// The command from the keys: forward (with turbo) or back on the accelerator's curve over its
+// time, the brake key, the automatic or park brake, else the accelerator released; then the park
+// brake key toggles from the next run.
+DriveCommand Drive(vn_CarState& car, const CarOptions& o, const bool down[8], uint32_t frameStep)
+{
+    const float accelMs = o.accelSeconds * 1000.0f;
     auto pedal = [&]
     {
-        car->acceleratorMs =
-            int32_t(std::min(double(car->acceleratorMs) + double(frameStep), double(accelMs)));
-        car->parkBrake = false;
-        if (accelSeconds == 0.0f || !accel) return 1.0f;
-        return accel->Evaluate(float(car->acceleratorMs) / accelMs, 1.0f);
+        car.acceleratorMs = int32_t(std::min(double(car.acceleratorMs) + double(frameStep), double(accelMs)));
+        car.parkBrake = false;
+        if (o.accelSeconds == 0.0f || !o.accel) return 1.0f;
+        return o.accel->Evaluate(float(car.acceleratorMs) / accelMs, 1.0f);
     };
-    float torque = 0.0f, velocity = 0.0f;
-    bool braking = car->parkBrake;
+    DriveCommand c;
+    c.braking = car.parkBrake;
     if (down[kForward])
     {
         const float k = pedal();
-        torque = k * engineTorque;
-        velocity = k * maxForward;
+        c.torque = k * o.engineTorque;
+        c.velocity = k * o.maxForward;
         if (down[kTurbo])
         {
-            torque *= turbo;
-            velocity *= turbo;
+            c.torque *= o.turbo;
+            c.velocity *= o.turbo;
         }
     }
     else if (down[kBackup])
     {
         const float k = pedal();
-        torque = k * engineTorque;
-        velocity = -k * maxReverse;
+        c.torque = k * o.engineTorque;
+        c.velocity = -k * o.maxReverse;
     }
-    else if (down[kBrake])
+    else if (down[kBrake] || o.automaticBraking || car.parkBrake)
     {
-        torque = brakingTorque;
-        braking = true;
-    }
-    else if (automaticBraking || car->parkBrake)
-    {
-        torque = brakingTorque;
-        braking = true;
+        c.torque = o.brakingTorque;
+        c.braking = true;
     }
     else
-        car->acceleratorMs = 0;
-    // 6. The park brake key toggles from the next run.
+        car.acceleratorMs = 0;
     if (down[kPark])
     {
-        if (car->parkKeyReleased) car->parkBrake = !car->parkBrake;
-        car->parkKeyReleased = false;
+        if (car.parkKeyReleased) car.parkBrake = !car.parkBrake;
+        car.parkKeyReleased = false;
     }
     else
-        car->parkKeyReleased = true;
-    // 7.
-    const float target = down[kLeft] ? -maxTurn : down[kRight] ? maxTurn : 0.0f;
-    // 8.
+        car.parkKeyReleased = true;
+    return c;
+}
+
+// Wheel i's joint: steered towards the target inside its stops (front wheels, and the rear ones
+// the other way with four-wheel steering) or held straight, its suspension, and its motor driven
+// or braking, or free.
+void SetWheel(dJointID joint, int i, const CarOptions& o, float target, const DriveCommand& c)
+{
+    const float maxTurn = o.maxTurn;
+    const bool front = i == kFL || i == kFR;
+    if (front || o.fourWheelSteering)
+    {
+        const dReal angle = dJointGetHinge2Angle1(joint);
+        const float aim = front ? target : -target;
+        dReal steer = (aim - angle) * o.turnSpeed;
+        if ((target > 0 && angle > maxTurn) || (target < 0 && angle < -maxTurn)) steer = 0;
+        dJointSetHinge2Param(joint, dParamVel, steer);
+        dJointSetHinge2Param(joint, dParamHiStop, maxTurn);
+        dJointSetHinge2Param(joint, dParamLoStop, -maxTurn);
+        qk_CorrectHinge2Steering(joint);
+        dJointSetHinge2Param(joint, dParamHiStop, 2 * M_PI);
+        dJointSetHinge2Param(joint, dParamLoStop, -2 * M_PI);
+    }
+    else
+    {
+        dJointSetHinge2Param(joint, dParamLoStop, 0);
+        dJointSetHinge2Param(joint, dParamHiStop, 0);
+        qk_CorrectHinge2Steering(joint);
+    }
+    dJointSetHinge2Param(joint, dParamFMax, 1e11);
+    dJointSetHinge2Param(joint, dParamFudgeFactor, 0.7);
+    dJointSetHinge2Param(joint, dParamSuspensionCFM, o.softness * 0.001);
+    const bool driven = o.drive == 2 || (o.drive == 1 && front) || (o.drive == 0 && !front);
+    if (!driven && !c.braking)
+    {
+        dJointSetHinge2Param(joint, dParamFMax2, 0);
+        return;
+    }
+    const float share = target == 0.0f ? 1.0f : std::fabs(target) * 5.0f;
+    dJointSetHinge2Param(joint, dParamFMax2, c.torque * share);
+    const bool left = i == kFL || i == kRL;
+    dJointSetHinge2Param(joint, dParamVel2, left ? -c.velocity : c.velocity);
+}
+
+bool AnimateFourWheelCarControls(vn_Animation* a, vn_AnimateFlags&, bool&, vn_Object* object)
+{
+    if (!object || !object->body || !object->scene) return true;
+    vn_ParamList& p = a->params;
+    p.m_Cursor = 0;
+    if (!p.ReadNextBool()) return true;
+    const CarOptions o = ReadCar(p);
+    // The car record, made on the first run with the wheels as they stand then.
+    vn_CarState* car = StateOf<vn_CarState>(a, false);
+    const bool first = !car;
+    if (!car)
+    {
+        car = StateOf<vn_CarState>(a, true);
+        car->parkBrake = o.parkAtStart;
+    }
+    vn_Object* jointObjects[4];
+    dJointID joints[4];
     for (int i = 0; i < 4; ++i)
     {
-        dJointID joint = joints[i];
-        if (!joint) continue;
-        const bool front = i == kFL || i == kFR;
-        if (front || fourWheelSteering)
-        {
-            const dReal angle = dJointGetHinge2Angle1(joint);
-            const float aim = front ? target : -target;
-            dReal steer = (aim - angle) * turnSpeed;
-            if ((target > 0 && angle > maxTurn) || (target < 0 && angle < -maxTurn)) steer = 0;
-            dJointSetHinge2Param(joint, dParamVel, steer);
-            dJointSetHinge2Param(joint, dParamHiStop, maxTurn);
-            dJointSetHinge2Param(joint, dParamLoStop, -maxTurn);
-            qk_CorrectHinge2Steering(joint);
-            dJointSetHinge2Param(joint, dParamHiStop, 2 * M_PI);
-            dJointSetHinge2Param(joint, dParamLoStop, -2 * M_PI);
-        }
-        else
-        {
-            dJointSetHinge2Param(joint, dParamLoStop, 0);
-            dJointSetHinge2Param(joint, dParamHiStop, 0);
-            qk_CorrectHinge2Steering(joint);
-        }
-        dJointSetHinge2Param(joint, dParamFMax, 1e11);
-        dJointSetHinge2Param(joint, dParamFudgeFactor, 0.7);
-        dJointSetHinge2Param(joint, dParamSuspensionCFM, softness * 0.001);
-        const bool driven = drive == 2 || (drive == 1 && front) || (drive == 0 && !front);
-        if (!driven && !braking)
-        {
-            dJointSetHinge2Param(joint, dParamFMax2, 0);
-            continue;
-        }
-        const float share = target == 0.0f ? 1.0f : std::fabs(target) * 5.0f;
-        dJointSetHinge2Param(joint, dParamFMax2, torque * share);
-        const bool left = i == kFL || i == kRL;
-        dJointSetHinge2Param(joint, dParamVel2, left ? -velocity : velocity);
+        jointObjects[i] = o.names[i] && *o.names[i] ? object->scene->FindObjectByName(o.names[i]) : nullptr;
+        joints[i] = Hinge2Of(jointObjects[i]);
+        if (first && joints[i]) CaptureWheel(*car, i, jointObjects[i], joints[i]);
     }
+    bool down[8];
+    for (int i = 0; i < 8; ++i)
+        down[i] = KeyDown(o.keys[i]);
+    FlipOver(object, o, down);
+    const DriveCommand command = Drive(*car, o, down, qk_ScenePlayer().FrameStep());
+    const float target = down[kLeft] ? -o.maxTurn : down[kRight] ? o.maxTurn : 0.0f;
+    for (int i = 0; i < 4; ++i)
+        if (joints[i]) SetWheel(joints[i], i, o, target, command);
     return true;
 }
 

@@ -101,137 +101,171 @@ void WriteBoxCoords(vn_Object* object, const vn_LayerMatrices& layers, uint32_t 
             }
         });
 }
-} // namespace
 
-bool qk_BuildBox(vn_Object* object, const vn_BuildArgs&)
+// The parameters of a Box, then its placement: the half sizes the grids start from, the corner
+// box's mirrored axes, the grid steps and the shift of the origin.
+struct BoxShape
 {
-    vn_ParamList& p = *object->params;
-    float size[3];
-    size[0] = p.ReadNextFloat();
-    size[1] = p.ReadNextFloat();
-    size[2] = p.ReadNextFloat();
-    int segments[3];
-    for (int& n : segments)
-        n = p.ReadNextInt();
-    bool on[kFaceCount];
-    for (bool& b : on)
-        b = p.ReadNextBool();
-    const bool twoSided = p.ReadNextBool();
-    const bool flipSides = p.ReadNextBool();
-    const bool separate = p.ReadNextBool();
-    const int origin = p.ReadNextInt();
-    float& L = size[0];
-    float& W = size[1];
-    float& H = size[2];
-    if (origin == kCenterBottom || origin == kCenter)
-    {
-        L = std::fabs(L);
-        W = std::fabs(W);
-    }
-    if (origin == kCenter) H = std::fabs(H);
-    bool any = false;
-    for (bool b : on)
-        any = any || b;
-    if (segments[0] <= 0 || segments[1] <= 0 || segments[2] <= 0 || (L == 0 && W == 0) ||
-        (L == 0 && H == 0) || (H == 0 && W == 0) || !any)
-    {
-        object->ReleaseGeometry();
-        return false;
-    }
-    if (H == 0.0f)
-        return qk_MakePlaneMesh(object, L, W, segments[0], segments[1], true, false, false,
-                                origin == kLowerCorner);
-    const float s = H < 0.0f ? -1.0f : 1.0f;
-    H = std::fabs(H);
-    if (L == 0.0f) on[kFront] = on[kBack] = on[kBottom] = on[kTop] = false;
-    if (W == 0.0f) on[kLeft] = on[kRight] = on[kBottom] = on[kTop] = false;
-
-    uint64_t vertices = 0, faces = 0;
-    for (int f = 0; f < kFaceCount; ++f)
-        if (on[f])
-        {
-            const uint64_t r = uint64_t(segments[kFaces[f].rowAxis]),
-                           c = uint64_t(segments[kFaces[f].columnAxis]);
-            vertices += (r + 1) * (c + 1);
-            faces += 2 * r * c;
-        }
-    object->ComputeVertexLayout();
-    if (!qk_AllocateCounted(object, vertices * qk_BackVertexFactor(object, twoSided),
-                            faces * (twoSided ? 2u : 1u), "Box"))
-        return false;
-
-    const bool corner = origin == kLowerCorner || origin == kUpperCorner;
-    float half[3] = {L / 2, W / 2, H / 2};
+    float size[3] = {};
+    int segments[3] = {};
+    bool on[kFaceCount] = {};
+    bool twoSided = false, flipSides = false, separate = false;
+    int origin = kCenterBottom;
+    float s = 1.0f; // the height's sign
+    bool corner = false, baseAtZero = false;
+    float half[3] = {};
     bool mirrored[2] = {false, false};
-    if (origin == kCenterBottom)
-        half[2] = 0.0f;
-    else if (corner)
-    {
-        for (int axis = 0; axis < 2; ++axis)
-            if (size[axis] < 0.0f)
-            {
-                size[axis] = -size[axis];
-                mirrored[axis] = true;
-            }
-        half[0] = half[1] = half[2] = 0.0f;
-    }
-    const float step[3] = {L / float(segments[0]), W / float(segments[1]), H / float(segments[2])};
-    const bool baseAtZero = origin == kCenterBottom || corner;
+    float step[3] = {};
+    D3DXVECTOR3 shift{0, 0, 0};
 
-    object->LockFaceAttributes();
-    if (separate) object->SetMaterialSlotCount(kFaceCount, false);
-    vn_LayerMatrices layers;
-    qk_BuildTextureLayerMatrices(object, layers, nullptr);
-    if (!object->LockVertices()) return false;
-    object->LockIndices();
-    vn_MeshWriter out(object);
-    const bool anyLayer = layers.Any();
-    const D3DXVECTOR3 normals[kFaceCount] = {{-1, 0, 0}, {1, 0, 0},  {0, -1, 0},
-                                             {0, 1, 0},  {0, 0, -s}, {0, 0, s}};
-    D3DXVECTOR3 shift(0, 0, 0);
-    switch (origin)
-    {
-    case kUpperCorner: shift = D3DXVECTOR3(-L, -W, -H); break;
-    case kCenterTop: shift.z = -H / 2; break;
-    case kCenterLeft: shift.x = L / 2; break;
-    case kCenterRight: shift.x = -L / 2; break;
-    case kCenterFront: shift.y = W / 2; break;
-    case kCenterBack: shift.y = -W / 2; break;
-    default: break;
-    }
+    float& L() { return size[0]; }
+    float& W() { return size[1]; }
+    float& H() { return size[2]; }
+
     // A coordinate along an axis at grid step n, as the face grids place it: the column axis z
     // takes the height's sign, and a mirrored corner box moves back by its size.
-    const auto along = [&](int axis, int n, bool takesSign)
+    float Along(int axis, int n, bool takesSign) const
     {
         float value = -half[axis] + float(n) * step[axis];
         if (takesSign) value *= s;
         if (axis < 2 && mirrored[axis]) value -= size[axis];
         return value;
-    };
+    }
+};
+
+void ReadBox(vn_ParamList& p, BoxShape& b)
+{
+    for (float& value : b.size)
+        value = p.ReadNextFloat();
+    for (int& n : b.segments)
+        n = p.ReadNextInt();
+    for (bool& on : b.on)
+        on = p.ReadNextBool();
+    b.twoSided = p.ReadNextBool();
+    b.flipSides = p.ReadNextBool();
+    b.separate = p.ReadNextBool();
+    b.origin = p.ReadNextInt();
+}
+
+// The sizes made positive where the origin is centred; false for a box with nothing to draw.
+bool SettleSizes(BoxShape& b)
+{
+    if (b.origin == kCenterBottom || b.origin == kCenter)
+    {
+        b.L() = std::fabs(b.L());
+        b.W() = std::fabs(b.W());
+    }
+    if (b.origin == kCenter) b.H() = std::fabs(b.H());
+    bool any = false;
+    for (bool on : b.on)
+        any = any || on;
+    const float L = b.L(), W = b.W(), H = b.H();
+    return b.segments[0] > 0 && b.segments[1] > 0 && b.segments[2] > 0 && !(L == 0 && W == 0) &&
+           !(L == 0 && H == 0) && !(H == 0 && W == 0) && any;
+}
+
+// The height's sign taken out, and the faces a flat side leaves.
+void DropFlatFaces(BoxShape& b)
+{
+    b.s = b.H() < 0.0f ? -1.0f : 1.0f;
+    b.H() = std::fabs(b.H());
+    if (b.L() == 0.0f) b.on[kFront] = b.on[kBack] = b.on[kBottom] = b.on[kTop] = false;
+    if (b.W() == 0.0f) b.on[kLeft] = b.on[kRight] = b.on[kBottom] = b.on[kTop] = false;
+}
+
+void CountBox(const BoxShape& b, uint64_t& vertices, uint64_t& faces)
+{
+    vertices = faces = 0;
+    for (int f = 0; f < kFaceCount; ++f)
+        if (b.on[f])
+        {
+            const uint64_t r = uint64_t(b.segments[kFaces[f].rowAxis]),
+                           c = uint64_t(b.segments[kFaces[f].columnAxis]);
+            vertices += (r + 1) * (c + 1);
+            faces += 2 * r * c;
+        }
+}
+
+void PlaceBox(BoxShape& b)
+{
+    const float L = b.L(), W = b.W(), H = b.H();
+    b.corner = b.origin == kLowerCorner || b.origin == kUpperCorner;
+    b.half[0] = L / 2, b.half[1] = W / 2, b.half[2] = H / 2;
+    if (b.origin == kCenterBottom)
+        b.half[2] = 0.0f;
+    else if (b.corner)
+    {
+        for (int axis = 0; axis < 2; ++axis)
+            if (b.size[axis] < 0.0f)
+            {
+                b.size[axis] = -b.size[axis];
+                b.mirrored[axis] = true;
+            }
+        b.half[0] = b.half[1] = b.half[2] = 0.0f;
+    }
+    // From here on a mirrored corner box's sizes are positive.
+    const float l = b.L(), w = b.W(), h = b.H();
+    b.step[0] = l / float(b.segments[0]);
+    b.step[1] = w / float(b.segments[1]);
+    b.step[2] = h / float(b.segments[2]);
+    b.baseAtZero = b.origin == kCenterBottom || b.corner;
+    switch (b.origin)
+    {
+    case kUpperCorner: b.shift = D3DXVECTOR3(-l, -w, -h); break;
+    case kCenterTop: b.shift.z = -h / 2; break;
+    case kCenterLeft: b.shift.x = l / 2; break;
+    case kCenterRight: b.shift.x = -l / 2; break;
+    case kCenterFront: b.shift.y = w / 2; break;
+    case kCenterBack: b.shift.y = -w / 2; break;
+    default: break;
+    }
+}
+
+// The coordinate of face f's plane on its constant axis.
+float FacePlaneAt(const BoxShape& b, int f)
+{
+    const FaceLayout& layout = kFaces[f];
+    const float H = b.size[2];
+    float constant;
+    if (f == kBottom)
+        constant = b.baseAtZero ? 0.0f : -H / 2;
+    else if (f == kTop)
+        constant = b.baseAtZero ? H * b.s : H / 2;
+    else if (f == kLeft || f == kFront)
+        constant = -b.half[layout.constantAxis];
+    else
+        constant = b.corner ? b.size[layout.constantAxis] : b.half[layout.constantAxis];
+    if (layout.constantAxis < 2 && b.mirrored[layout.constantAxis]) constant -= b.size[layout.constantAxis];
+    return constant;
+}
+
+// Every face's grid of vertices, row by row, with their normals and layer coordinates.
+void WriteBoxVertices(vn_Object* object, vn_MeshWriter& out, const BoxShape& b,
+                      const vn_LayerMatrices& layers)
+{
+    const float L = b.size[0], W = b.size[1], H = b.size[2];
+    const bool anyLayer = layers.Any();
+    const float s = b.s;
+    const D3DXVECTOR3 normals[kFaceCount] = {{-1, 0, 0}, {1, 0, 0},  {0, -1, 0},
+                                             {0, 1, 0},  {0, 0, -s}, {0, 0, s}};
+    // The shift and the switches in locals: the vertex stores cannot move them.
+    const D3DXVECTOR3 shift = b.shift;
     const bool shifted = shift != D3DXVECTOR3(0, 0, 0);
+    const bool separate = b.separate;
     std::vector<float> columnValues;
     uint32_t v = 0;
     for (int f = 0; f < kFaceCount; ++f)
     {
-        if (!on[f]) continue;
+        if (!b.on[f]) continue;
         const FaceLayout& layout = kFaces[f];
-        float constant;
-        if (f == kBottom)
-            constant = baseAtZero ? 0.0f : -H / 2;
-        else if (f == kTop)
-            constant = baseAtZero ? H * s : H / 2;
-        else if (f == kLeft || f == kFront)
-            constant = -half[layout.constantAxis];
-        else
-            constant = corner ? size[layout.constantAxis] : half[layout.constantAxis];
-        if (layout.constantAxis < 2 && mirrored[layout.constantAxis]) constant -= size[layout.constantAxis];
-        const int rows = segments[layout.rowAxis], columns = segments[layout.columnAxis];
+        const float constant = FacePlaneAt(b, f);
+        const int rows = b.segments[layout.rowAxis], columns = b.segments[layout.columnAxis];
         columnValues.resize(size_t(columns) + 1);
         for (int c = 0; c <= columns; ++c)
-            columnValues[size_t(c)] = along(layout.columnAxis, c, layout.columnAxis == 2);
+            columnValues[size_t(c)] = b.Along(layout.columnAxis, c, layout.columnAxis == 2);
         for (int r = 0; r <= rows; ++r)
         {
-            const float rowValue = along(layout.rowAxis, r, false);
+            const float rowValue = b.Along(layout.rowAxis, r, false);
             for (int c = 0; c <= columns; ++c, ++v)
             {
                 float xyz[3];
@@ -247,31 +281,68 @@ bool qk_BuildBox(vn_Object* object, const vn_BuildArgs&)
             }
         }
     }
-    qk_FreeUVWrapMatrices(object, layers);
+}
+
+// Every face's two triangles a cell, wound by its side and the height's sign, with the face's
+// number as attribute when the faces are separate.
+void WriteBoxTriangles(vn_Object* object, vn_MeshWriter& out, const BoxShape& b)
+{
+    uint32_t first = 0, face = 0;
+    for (int f = 0; f < kFaceCount; ++f)
     {
-        uint32_t first = 0, face = 0;
-        for (int f = 0; f < kFaceCount; ++f)
-        {
-            if (!on[f]) continue;
-            const FaceLayout& layout = kFaces[f];
-            const int rows = segments[layout.rowAxis], columns = segments[layout.columnAxis];
-            const bool windingA = layout.windingA != (s < 0.0f);
-            // (C, N1, C1), (C, N, N1) wound the first way; (C, N1, N), (C, C1, N1) the second.
-            static constexpr uint8_t kA[6] = {0, 3, 1, 0, 2, 3}, kB[6] = {0, 3, 2, 0, 1, 3};
-            out.GridFaces(face, first, uint32_t(rows), uint32_t(columns), windingA ? kA : kB);
-            // New or reused storage starts with every attribute 0.
-            if (separate)
-                for (uint32_t k = 0; k < uint32_t(2 * rows * columns); ++k)
-                    object->SetFaceAttribute(face + k, uint32_t(f));
-            face += uint32_t(2 * rows * columns);
-            first += uint32_t((rows + 1) * (columns + 1));
-        }
+        if (!b.on[f]) continue;
+        const FaceLayout& layout = kFaces[f];
+        const int rows = b.segments[layout.rowAxis], columns = b.segments[layout.columnAxis];
+        const bool windingA = layout.windingA != (b.s < 0.0f);
+        // (C, N1, C1), (C, N, N1) wound the first way; (C, N1, N), (C, C1, N1) the second.
+        static constexpr uint8_t kA[6] = {0, 3, 1, 0, 2, 3}, kB[6] = {0, 3, 2, 0, 1, 3};
+        out.GridFaces(face, first, uint32_t(rows), uint32_t(columns), windingA ? kA : kB);
+        // New or reused storage starts with every attribute 0.
+        if (b.separate)
+            for (uint32_t k = 0; k < uint32_t(2 * rows * columns); ++k)
+                object->SetFaceAttribute(face + k, uint32_t(f));
+        face += uint32_t(2 * rows * columns);
+        first += uint32_t((rows + 1) * (columns + 1));
     }
+}
+} // namespace
+
+bool qk_BuildBox(vn_Object* object, const vn_BuildArgs&)
+{
+    BoxShape b;
+    ReadBox(*object->params, b);
+    if (!SettleSizes(b))
+    {
+        object->ReleaseGeometry();
+        return false;
+    }
+    if (b.H() == 0.0f)
+        return qk_MakePlaneMesh(object, b.L(), b.W(), b.segments[0], b.segments[1], true, false, false,
+                                b.origin == kLowerCorner);
+    DropFlatFaces(b);
+    uint64_t vertices = 0, faces = 0;
+    CountBox(b, vertices, faces);
+    object->ComputeVertexLayout();
+    if (!qk_AllocateCounted(object, vertices * qk_BackVertexFactor(object, b.twoSided),
+                            faces * (b.twoSided ? 2u : 1u), "Box"))
+        return false;
+    PlaceBox(b);
+
+    object->LockFaceAttributes();
+    if (b.separate) object->SetMaterialSlotCount(kFaceCount, false);
+    vn_LayerMatrices layers;
+    qk_BuildTextureLayerMatrices(object, layers, nullptr);
+    if (!object->LockVertices()) return false;
+    object->LockIndices();
+    vn_MeshWriter out(object);
+    WriteBoxVertices(object, out, b, layers);
+    qk_FreeUVWrapMatrices(object, layers);
+    WriteBoxTriangles(object, out, b);
     object->UnlockFaceAttributes();
-    if (twoSided) object->AddBackFaces(object->normalOffset >= 0, -1);
+    if (b.twoSided) object->AddBackFaces(object->normalOffset >= 0, -1);
     object->UnlockVertices(false);
     object->UnlockIndices(false);
-    if (flipSides && !twoSided)
+    if (b.flipSides && !b.twoSided)
     {
         object->FlipFaceWinding(false);
         qk_FlipNormals(object, false);

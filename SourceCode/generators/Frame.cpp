@@ -3,6 +3,7 @@
 // hidden.
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <utility>
 
 #include "alterations/MeshHelpers.h"
@@ -102,112 +103,141 @@ void WriteSide(vn_GridSurfaceWriter& writer, const SideGrid& g, int b, int s, co
                        writer.Put(position, normals[s]);
                    });
 }
-} // namespace
 
-bool qk_BuildFrame(vn_Object* object, const vn_BuildArgs&)
+// The parameters of a Frame, then its sizes: the outside box (at least the bars' thicknesses),
+// the shift of a negative size, and which sides of which bar are shown.
+struct FrameShape
 {
-    vn_ParamList& p = *object->params;
-    const float outsideLength = p.ReadNextFloat();
-    const float outsideWidth = p.ReadNextFloat();
-    const float height = p.ReadNextFloat();
-    float tL = std::fabs(p.ReadNextFloat()), tR = std::fabs(p.ReadNextFloat());
-    float tB = std::fabs(p.ReadNextFloat()), tT = std::fabs(p.ReadNextFloat());
-    const int64_t LS = std::max(p.ReadNextInt(), 1), WS = std::max(p.ReadNextInt(), 1),
-                  HS = std::max(p.ReadNextInt(), 1);
-    bool present[4];
-    present[kTop] = p.ReadNextBool();
-    present[kBottom] = p.ReadNextBool();
-    present[kLeft] = p.ReadNextBool();
-    present[kRight] = p.ReadNextBool();
-    const bool inner = p.ReadNextBool();
-    const bool outer = p.ReadNextBool();
-    const bool front = p.ReadNextBool();
-    const bool back = p.ReadNextBool();
-    const bool twoSided = p.ReadNextBool();
-    const bool smooth = p.ReadNextBool();
-    const bool flipSides = p.ReadNextBool();
-    const bool separate = p.ReadNextBool();
-    vn_ReleaseUnlessKept release(object);
-    if (!present[0] && !present[1] && !present[2] && !present[3]) return false;
-    for (float t : {outsideLength, outsideWidth, height, tL, tR, tB, tT})
-        if (!std::isfinite(t)) return false;
+    float outsideLength = 0, outsideWidth = 0, height = 0;
+    float tL = 0, tR = 0, tB = 0, tT = 0;
+    int64_t LS = 1, WS = 1, HS = 1;
+    bool present[4] = {};
+    bool inner = false, outer = false, front = false, back = false;
+    bool twoSided = false, smooth = false, flipSides = false, separate = false;
+    float Lx = 0, Ly = 0, H = 0, eps = kRelativeEps;
+    D3DXVECTOR3 shift{0, 0, 0};
+    bool shown[4][6] = {};
 
-    bool shown[4][6];
-    for (int b = 0; b < 4; ++b)
-        for (int s = 0; s < 6; ++s)
-            shown[b][s] = present[b] && (s == kFrontSide ? front : s == kBackSide ? back : true);
-    for (int b = 0; b < 4; ++b)
-        for (int s = 0; s < 6; ++s)
-        {
-            if (!inner && s == kInnerSide[b]) shown[b][s] = false;
-            if (!outer && IsOuter(b, s)) shown[b][s] = false;
-        }
-    float Lx = std::fabs(outsideLength), Ly = std::fabs(outsideWidth);
-    const float H = std::fabs(height);
-    Lx = std::max(Lx, tL + tR);
-    Ly = std::max(Ly, tB + tT);
-    D3DXVECTOR3 shift(0, 0, 0);
-    if (outsideLength < 0)
-    {
-        std::swap(tL, tR);
-        shift.x = -Lx;
-    }
-    if (outsideWidth < 0)
-    {
-        std::swap(tB, tT);
-        shift.y = -Ly;
-    }
-    if (height < 0) shift.z = height;
-    const float largest = std::max(Lx, Ly);
-    const float eps = largest > 0 ? kRelativeEps * largest : kRelativeEps;
-    auto hide = [&](int b, std::initializer_list<int> sides)
+    void Hide(int b, std::initializer_list<int> sides)
     {
         for (int s : sides)
             shown[b][s] = false;
-    };
-    if (tL < eps) hide(kLeft, {0, 1, 4, 5});
-    if (tR < eps) hide(kRight, {0, 1, 4, 5});
-    if (tB < eps) hide(kBottom, {0, 1, 2, 3});
-    if (tT < eps) hide(kTop, {0, 1, 2, 3});
-    if (std::fabs(Lx - tL - tR) < eps)
-    {
-        hide(kBottom, {0, 1, 2, 3, 4, 5});
-        hide(kTop, {0, 1, 2, 3, 4, 5});
-        if (present[kLeft] && present[kRight])
-        {
-            shown[kLeft][kInnerSide[kLeft]] = false;
-            shown[kRight][kInnerSide[kRight]] = false;
-        }
     }
-    if (std::fabs(Ly - tB - tT) < eps)
-    {
-        shown[kLeft][kInnerSide[kLeft]] = false;
-        shown[kRight][kInnerSide[kRight]] = false;
-        if (present[kBottom] && present[kTop])
-        {
-            shown[kBottom][kInnerSide[kBottom]] = false;
-            shown[kTop][kInnerSide[kTop]] = false;
-        }
-    }
-    if (present[kLeft]) shown[kBottom][kMinX] = shown[kTop][kMinX] = false;
-    if (present[kRight]) shown[kBottom][kMaxX] = shown[kTop][kMaxX] = false;
-    for (int b = 0; b < 4; ++b)
-    {
-        if (H < eps) hide(b, {2, 3, 4, 5});
-        if (Lx < eps) hide(b, {0, 1, 4, 5});
-        if (Ly < eps) hide(b, {0, 1, 2, 3});
-    }
+};
 
-    // The bars' boxes (before the shifts), and every side's grid.
-    const D3DXVECTOR3 lo[4] = {{0, 0, 0}, {Lx - tR, 0, 0}, {tL, 0, 0}, {tL, Ly - tT, 0}};
-    const D3DXVECTOR3 hi[4] = {{tL, Ly, H}, {Lx, Ly, H}, {Lx - tR, tB, H}, {Lx - tR, Ly, H}};
-    const float xSegment = Lx / float(LS), ySegment = Ly / float(WS);
-    SideGrid grid[4][6];
-    double vertices = 0, quads = 0;
+// The parameters read; false when no bar is present or a size is not finite.
+bool ReadFrame(vn_ParamList& p, FrameShape& f)
+{
+    f.outsideLength = p.ReadNextFloat();
+    f.outsideWidth = p.ReadNextFloat();
+    f.height = p.ReadNextFloat();
+    f.tL = std::fabs(p.ReadNextFloat()), f.tR = std::fabs(p.ReadNextFloat());
+    f.tB = std::fabs(p.ReadNextFloat()), f.tT = std::fabs(p.ReadNextFloat());
+    f.LS = std::max(p.ReadNextInt(), 1), f.WS = std::max(p.ReadNextInt(), 1),
+    f.HS = std::max(p.ReadNextInt(), 1);
+    f.present[kTop] = p.ReadNextBool();
+    f.present[kBottom] = p.ReadNextBool();
+    f.present[kLeft] = p.ReadNextBool();
+    f.present[kRight] = p.ReadNextBool();
+    f.inner = p.ReadNextBool();
+    f.outer = p.ReadNextBool();
+    f.front = p.ReadNextBool();
+    f.back = p.ReadNextBool();
+    f.twoSided = p.ReadNextBool();
+    f.smooth = p.ReadNextBool();
+    f.flipSides = p.ReadNextBool();
+    f.separate = p.ReadNextBool();
+    if (!f.present[0] && !f.present[1] && !f.present[2] && !f.present[3]) return false;
+    for (float t : {f.outsideLength, f.outsideWidth, f.height, f.tL, f.tR, f.tB, f.tT})
+        if (!std::isfinite(t)) return false;
+    return true;
+}
+
+// The sides the switches show: a present bar's, less the front, back, inner and outer ones
+// switched off.
+void ChosenSides(FrameShape& f)
+{
     for (int b = 0; b < 4; ++b)
         for (int s = 0; s < 6; ++s)
         {
-            if (!shown[b][s]) continue;
+            f.shown[b][s] = f.present[b] && (s == kFrontSide ? f.front : s == kBackSide ? f.back : true);
+            if (!f.inner && s == kInnerSide[b]) f.shown[b][s] = false;
+            if (!f.outer && IsOuter(b, s)) f.shown[b][s] = false;
+        }
+}
+
+// The outside box and the shift of a negative size (its thicknesses swapped sides).
+void SizeFrame(FrameShape& f)
+{
+    f.Lx = std::max(std::fabs(f.outsideLength), f.tL + f.tR);
+    f.Ly = std::max(std::fabs(f.outsideWidth), f.tB + f.tT);
+    f.H = std::fabs(f.height);
+    if (f.outsideLength < 0)
+    {
+        std::swap(f.tL, f.tR);
+        f.shift.x = -f.Lx;
+    }
+    if (f.outsideWidth < 0)
+    {
+        std::swap(f.tB, f.tT);
+        f.shift.y = -f.Ly;
+    }
+    if (f.height < 0) f.shift.z = f.height;
+    const float largest = std::max(f.Lx, f.Ly);
+    f.eps = largest > 0 ? kRelativeEps * largest : kRelativeEps;
+}
+
+// The sides hidden by the sizes: those of a bar of no thickness, those a closed opening or a
+// neighbouring bar covers, and those of no extent.
+void HideCoveredSides(FrameShape& f)
+{
+    const float eps = f.eps;
+    if (f.tL < eps) f.Hide(kLeft, {0, 1, 4, 5});
+    if (f.tR < eps) f.Hide(kRight, {0, 1, 4, 5});
+    if (f.tB < eps) f.Hide(kBottom, {0, 1, 2, 3});
+    if (f.tT < eps) f.Hide(kTop, {0, 1, 2, 3});
+    if (std::fabs(f.Lx - f.tL - f.tR) < eps)
+    {
+        f.Hide(kBottom, {0, 1, 2, 3, 4, 5});
+        f.Hide(kTop, {0, 1, 2, 3, 4, 5});
+        if (f.present[kLeft] && f.present[kRight])
+        {
+            f.shown[kLeft][kInnerSide[kLeft]] = false;
+            f.shown[kRight][kInnerSide[kRight]] = false;
+        }
+    }
+    if (std::fabs(f.Ly - f.tB - f.tT) < eps)
+    {
+        f.shown[kLeft][kInnerSide[kLeft]] = false;
+        f.shown[kRight][kInnerSide[kRight]] = false;
+        if (f.present[kBottom] && f.present[kTop])
+        {
+            f.shown[kBottom][kInnerSide[kBottom]] = false;
+            f.shown[kTop][kInnerSide[kTop]] = false;
+        }
+    }
+    if (f.present[kLeft]) f.shown[kBottom][kMinX] = f.shown[kTop][kMinX] = false;
+    if (f.present[kRight]) f.shown[kBottom][kMaxX] = f.shown[kTop][kMaxX] = false;
+    for (int b = 0; b < 4; ++b)
+    {
+        if (f.H < eps) f.Hide(b, {2, 3, 4, 5});
+        if (f.Lx < eps) f.Hide(b, {0, 1, 4, 5});
+        if (f.Ly < eps) f.Hide(b, {0, 1, 2, 3});
+    }
+}
+
+// Every shown side's grid in the bars' boxes (before the shifts), with the counts they make.
+void LayOutSides(const FrameShape& f, SideGrid grid[4][6], double& vertices, double& quads)
+{
+    const float Lx = f.Lx, Ly = f.Ly, H = f.H, tL = f.tL, tR = f.tR, tB = f.tB, tT = f.tT;
+    const D3DXVECTOR3 lo[4] = {{0, 0, 0}, {Lx - tR, 0, 0}, {tL, 0, 0}, {tL, Ly - tT, 0}};
+    const D3DXVECTOR3 hi[4] = {{tL, Ly, H}, {Lx, Ly, H}, {Lx - tR, tB, H}, {Lx - tR, Ly, H}};
+    const float xSegment = Lx / float(f.LS), ySegment = Ly / float(f.WS);
+    vertices = quads = 0;
+    for (int b = 0; b < 4; ++b)
+        for (int s = 0; s < 6; ++s)
+        {
+            if (!f.shown[b][s]) continue;
             SideGrid& g = grid[b][s];
             const D3DXVECTOR3 size = hi[b] - lo[b];
             g.origin = lo[b];
@@ -225,40 +255,54 @@ bool qk_BuildFrame(vn_Object* object, const vn_BuildArgs&)
             {
                 g.extent1 = size.y;
                 g.extent2 = H;
-                g.K2 = HS;
+                g.K2 = f.HS;
                 const bool fullWidth = (b == kLeft && s == kMinX) || (b == kRight && s == kMaxX);
                 if ((b == kLeft || b == kRight) && s == kInnerSide[b])
                 {
-                    g.origin.y = present[kBottom] ? tB : 0.0f;
-                    g.extent1 = Ly - (present[kBottom] ? tB : 0.0f) - (present[kTop] ? tT : 0.0f);
+                    g.origin.y = f.present[kBottom] ? tB : 0.0f;
+                    g.extent1 = Ly - (f.present[kBottom] ? tB : 0.0f) - (f.present[kTop] ? tT : 0.0f);
                 }
-                g.K1 = fullWidth ? WS : Nearest(g.extent1, ySegment);
+                g.K1 = fullWidth ? f.WS : Nearest(g.extent1, ySegment);
             }
             else
             {
                 g.extent1 = size.x;
                 g.extent2 = H;
                 g.K1 = Nearest(size.x, xSegment);
-                g.K2 = HS;
+                g.K2 = f.HS;
             }
             vertices += (double(g.K1) + 1) * (double(g.K2) + 1);
             quads += double(g.K1) * double(g.K2);
         }
+}
+} // namespace
+
+bool qk_BuildFrame(vn_Object* object, const vn_BuildArgs&)
+{
+    FrameShape f;
+    vn_ReleaseUnlessKept release(object);
+    if (!ReadFrame(*object->params, f)) return false;
+    ChosenSides(f);
+    SizeFrame(f);
+    HideCoveredSides(f);
+    SideGrid grid[4][6];
+    double vertices = 0, quads = 0;
+    LayOutSides(f, grid, vertices, quads);
     const double faces = 2 * quads;
     if (faces <= 0 || vertices <= 2) return false;
     vn_LayerMatrices layers;
-    const D3DXVECTOR3 layerCentre(outsideLength / 2, outsideWidth / 2, H / 2);
-    if (!qk_BeginGridSolid(object, release, vertices, faces, twoSided, "Frame", separate, 4, &layerCentre,
+    const D3DXVECTOR3 layerCentre(f.outsideLength / 2, f.outsideWidth / 2, f.H / 2);
+    if (!qk_BeginGridSolid(object, release, vertices, faces, f.twoSided, "Frame", f.separate, 4, &layerCentre,
                            layers))
         return false;
     {
-        vn_GridSurfaceWriter writer(object, separate, layers);
+        vn_GridSurfaceWriter writer(object, f.separate, layers);
         for (int b = 0; b < 4; ++b)
             for (int s = 0; s < 6; ++s)
-                if (shown[b][s]) WriteSide(writer, grid[b][s], b, s, shift);
+                if (f.shown[b][s]) WriteSide(writer, grid[b][s], b, s, f.shift);
     }
-    qk_FinishSolid(object, layers, twoSided, false, true, flipSides);
-    if (smooth)
+    qk_FinishSolid(object, layers, f.twoSided, false, true, f.flipSides);
+    if (f.smooth)
     {
         qk_StepWeldSmooth(object);
         qk_ComputeNormals(object, VN_NORMALS_AVERAGE, nullptr, true, 0.0f);

@@ -1,8 +1,8 @@
 // GridSurface.h - the one writer of the solids made of grid surfaces (the Cylinder family, the
-// Sphere and Capsule, the Torus and Spring). A surface is (rows + 1) x (columns + 1) vertices,
-// written row by row from a vertex function, and two triangles a cell with the surface's winding,
-// less the triangles a pole, an apex or a zero-width edge closes; with separate materials each
-// face carries its surface's number.
+// Sphere and Capsule, the Torus and Spring, the Frame and the Rounded Box). A surface is (rows + 1) x
+// (columns + 1) vertices, written row by row from a vertex function, and two triangles a cell with the
+// surface's winding, less the triangles a pole, an apex or a zero-width edge closes; with separate materials
+// each face carries its surface's number.
 #pragma once
 
 #include <cmath>
@@ -117,8 +117,53 @@ public:
                 const uint32_t a = first + uint32_t(k * (columns + 1) + l), b = a + 1;
                 const uint32_t d = a + uint32_t(columns) + 1, c = d + 1;
                 const vn_GridCellSkip s = skip(k, l);
-                if (!s.first) Face(surface, a, forward ? b : c, forward ? c : b);
-                if (!s.second) Face(surface, a, forward ? c : d, forward ? d : c);
+                if (forward || !m_backwardFromD)
+                {
+                    if (!s.first) Face(surface, a, forward ? b : c, forward ? c : b);
+                    if (!s.second) Face(surface, a, forward ? c : d, forward ? d : c);
+                }
+                else
+                {
+                    if (!s.second) Face(surface, a, d, c);
+                    if (!s.first) Face(surface, a, c, b);
+                }
+            }
+    }
+
+    // Backward cells written (a, d, c) first, then (a, c, b): the two triangles of a backward
+    // cell in the other order (the Rounded Box's). Off by default.
+    void BackwardCellsFromD(bool on) { m_backwardFromD = on; }
+
+    // A surface that closes on one apex vertex: rows k = 0 .. rows - 1 of columns + 1 vertices
+    // from vertex(k, l), then the apex from apex(), each through Put; the cells of the rows
+    // before the last as in Surface, those of the last row one triangle each, (a, b, apex)
+    // forward and (a, apex, b) backward.
+    template <class Vertex, class Apex>
+    void SurfaceToApex(int surface, int rows, int columns, bool forward, Vertex&& vertex, Apex&& apex)
+    {
+        const uint32_t first = m_vertex;
+        for (int k = 0; k < rows; ++k)
+            for (int l = 0; l <= columns; ++l)
+                vertex(k, l);
+        apex();
+        const uint32_t top = first + uint32_t(rows * (columns + 1));
+        for (int k = 0; k < rows; ++k)
+            for (int l = 0; l < columns; ++l)
+            {
+                const uint32_t a = first + uint32_t(k * (columns + 1) + l), b = a + 1;
+                const uint32_t d = a + uint32_t(columns) + 1, c = d + 1;
+                if (k == rows - 1)
+                    Face(surface, a, forward ? b : top, forward ? top : b);
+                else if (forward)
+                {
+                    Face(surface, a, b, c);
+                    Face(surface, a, c, d);
+                }
+                else
+                {
+                    Face(surface, a, c, b);
+                    Face(surface, a, d, c);
+                }
             }
     }
 
@@ -142,6 +187,7 @@ private:
     bool m_separate;
     const vn_LayerMatrices& m_layers;
     bool m_anyLayer;
+    bool m_backwardFromD = false;
     uint32_t m_vertex = 0, m_face = 0;
 };
 

@@ -7,6 +7,7 @@
 
 #include "alterations/MeshHelpers.h"
 #include "generators/Generators.h"
+#include "generators/GridSurface.h"
 
 namespace
 {
@@ -70,13 +71,15 @@ struct Box
     int Ls = 1, Ws = 1, Hs = 1, Rs = 1;
 };
 
+// The pieces of a Rounded Box as grid surfaces, numbered by their group: the flat faces and the
+// edges as grids, the corners as grids that close on their pole.
 class RoundedBoxWriter
 {
 public:
     RoundedBoxWriter(vn_Object* object, const Box& box, bool separate, const vn_LayerMatrices& layers)
-        : m_object(object), m_out(object), m_b(box), m_separate(separate), m_layers(layers),
-          m_anyLayer(layers.Any())
+        : m_grid(object, separate, layers), m_b(box)
     {
+        m_grid.BackwardCellsFromD(true);
     }
 
     // Flat face f (0 Left .. 5 Top).
@@ -104,9 +107,9 @@ public:
             rows = b.Ws;
             columns = b.Ls;
         }
-        const uint32_t first = m_vertex;
-        for (int k = 0; k <= rows; ++k)
-            for (int l = 0; l <= columns; ++l)
+        m_grid.Surface(
+            groups[f], rows, columns, patternA[f],
+            [&](int k, int l)
             {
                 const float fr = float(k) / float(rows), fc = float(l) / float(columns);
                 D3DXVECTOR3 p;
@@ -131,8 +134,7 @@ public:
                     v = 1 - fr;
                 }
                 Vertex(p, normals[f], groups[f], u, v);
-            }
-        Grid(first, rows, columns, patternA[f], groups[f]);
+            });
     }
 
     void Edge(const EdgeDef& e)
@@ -143,44 +145,46 @@ public:
         const int segments[3] = {b.Ls, b.Ws, b.Hs};
         const int other1 = e.axis == 0 ? 1 : 0, other2 = e.axis == 2 ? 1 : 2;
         const int columns = segments[e.axis];
-        const uint32_t first = m_vertex;
-        for (int k = 0; k <= b.Rs; ++k)
-        {
-            // Each row's angle from its index: the last row lands on the second direction.
-            const float angle = float(k) * kHalfPi / float(b.Rs);
-            const D3DXVECTOR3 n = kDirections[e.from] * std::cos(angle) + kDirections[e.to] * std::sin(angle);
-            for (int l = 0; l <= columns; ++l)
-            {
-                float c[3];
-                c[e.axis] = halves[e.axis] - float(l) * extents[e.axis] / float(columns);
-                c[other1] = e.sign1 * halves[other1];
-                c[other2] = e.sign2 * halves[other2];
-                const D3DXVECTOR3 p = D3DXVECTOR3(c[0], c[1], c[2]) + n * b.r;
-                float u = 0, v = 0;
-                if (e.group == kSideGroup)
-                {
-                    float start = 0;
-                    switch (e.sw)
-                    {
-                    case 11: start = b.lx; break;
-                    case 8: start = b.lx + b.ly + b.arc; break;
-                    case 9: start = 2 * b.lx + b.ly + 2 * b.arc; break;
-                    default: start = 2 * (b.lx + b.ly) + 3 * b.arc; break;
-                    }
-                    u = (start + float(k) / float(b.Rs) * b.arc) / b.P;
-                    v = float(l) / float(columns);
-                }
-                Vertex(p, n, e.group, u, v);
-            }
-        }
-        Grid(first, b.Rs, columns, true, e.group);
+        D3DXVECTOR3 n(0, 0, 0);
+        m_grid.Surface(e.group, b.Rs, columns, true,
+                       [&](int k, int l)
+                       {
+                           // Each row's angle from its index: the last row lands on the second
+                           // direction.
+                           if (l == 0)
+                           {
+                               const float angle = float(k) * kHalfPi / float(b.Rs);
+                               n = kDirections[e.from] * std::cos(angle) +
+                                   kDirections[e.to] * std::sin(angle);
+                           }
+                           float c[3];
+                           c[e.axis] = halves[e.axis] - float(l) * extents[e.axis] / float(columns);
+                           c[other1] = e.sign1 * halves[other1];
+                           c[other2] = e.sign2 * halves[other2];
+                           const D3DXVECTOR3 p = D3DXVECTOR3(c[0], c[1], c[2]) + n * b.r;
+                           float u = 0, v = 0;
+                           if (e.group == kSideGroup)
+                           {
+                               float start = 0;
+                               switch (e.sw)
+                               {
+                               case 11: start = b.lx; break;
+                               case 8: start = b.lx + b.ly + b.arc; break;
+                               case 9: start = 2 * b.lx + b.ly + 2 * b.arc; break;
+                               default: start = 2 * (b.lx + b.ly) + 3 * b.arc; break;
+                               }
+                               u = (start + float(k) / float(b.Rs) * b.arc) / b.P;
+                               v = float(l) / float(columns);
+                           }
+                           Vertex(p, n, e.group, u, v);
+                       });
     }
 
+    // A corner: Rs rows of elevation from the equator, Rs + 1 sweep steps each, then its pole.
     void Corner(const CornerDef& c)
     {
         const Box& b = m_b;
         const D3DXVECTOR3 centre(c.sx * b.hx, c.sy * b.hy, c.sz * b.hz);
-        const uint32_t first = m_vertex, pole = first + uint32_t(b.Rs * (b.Rs + 1));
         // The sweep's sines and cosines once a corner, the elevation's once a row.
         m_sweepCos.resize(size_t(b.Rs) + 1);
         m_sweepSin.resize(size_t(b.Rs) + 1);
@@ -190,32 +194,23 @@ public:
             m_sweepCos[size_t(l)] = std::cos(sweep);
             m_sweepSin[size_t(l)] = std::sin(sweep);
         }
-        for (int k = 0; k < b.Rs; ++k)
-        {
-            const float elevation = float(k) * kHalfPi / float(b.Rs);
-            const float ce = std::cos(elevation), se = std::sin(elevation);
-            for (int l = 0; l <= b.Rs; ++l)
+        float ce = 1, se = 0;
+        m_grid.SurfaceToApex(
+            c.group, b.Rs, b.Rs, true,
+            [&](int k, int l)
             {
+                if (l == 0)
+                {
+                    const float elevation = float(k) * kHalfPi / float(b.Rs);
+                    ce = std::cos(elevation), se = std::sin(elevation);
+                }
                 const D3DXVECTOR3 n = (kDirections[c.from] * m_sweepCos[size_t(l)] +
                                        kDirections[c.to] * m_sweepSin[size_t(l)]) *
                                           ce +
                                       kDirections[c.pole] * se;
-                const uint32_t a = m_vertex;
                 Vertex(centre + n * b.r, n, c.group, 0, 0);
-                if (l < b.Rs)
-                {
-                    const uint32_t R = uint32_t(b.Rs);
-                    if (k < b.Rs - 1)
-                    {
-                        Face(a, a + 1, a + R + 2, c.group);
-                        Face(a, a + R + 2, a + R + 1, c.group);
-                    }
-                    else
-                        Face(a, a + 1, pole, c.group);
-                }
-            }
-        }
-        Vertex(centre + kDirections[c.pole] * b.r, kDirections[c.pole], c.group, 0, 0);
+            },
+            [&] { Vertex(centre + kDirections[c.pole] * b.r, kDirections[c.pole], c.group, 0, 0); });
     }
 
 private:
@@ -223,9 +218,7 @@ private:
     {
         const Box& b = m_b;
         const D3DXVECTOR3 p(relative.x, relative.y, relative.z + b.zc);
-        m_out.Position(m_vertex, p);
-        m_out.Normal(m_vertex, normal);
-        if (m_anyLayer)
+        if (m_grid.AnyLayer())
         {
             if (group != kSideGroup)
             {
@@ -234,8 +227,8 @@ private:
                 v = 0.5f - p.y / Wr;
             }
             const bool side = group == kSideGroup, bottom = group == kBottomGroup;
-            qk_WriteLayerCoords(
-                m_object, m_layers, m_vertex, D3DXVECTOR3(u, v, 0), m_separate ? group : -1,
+            m_grid.LayerCoords(
+                group, D3DXVECTOR3(u, v, 0),
                 [side](const D3DXVECTOR3& q, const vn_UVWrap& w, float& tu, float& tv)
                 {
                     tu = q.x;
@@ -251,44 +244,12 @@ private:
                     tv *= side ? w.tileX : w.tileV;
                 });
         }
-        ++m_vertex;
+        m_grid.Put(p, normal);
     }
 
-    void Grid(uint32_t first, int rows, int columns, bool patternA, int group)
-    {
-        for (int k = 0; k < rows; ++k)
-            for (int l = 0; l < columns; ++l)
-            {
-                const uint32_t a = first + uint32_t(k * (columns + 1) + l), b = a + 1;
-                const uint32_t d = a + uint32_t(columns) + 1, c = d + 1;
-                if (patternA)
-                {
-                    Face(a, b, c, group);
-                    Face(a, c, d, group);
-                }
-                else
-                {
-                    Face(a, d, c, group);
-                    Face(a, c, b, group);
-                }
-            }
-    }
-
-    void Face(uint32_t a, uint32_t b, uint32_t c, int group)
-    {
-        m_out.Face(m_face, a, b, c);
-        if (m_separate) m_object->SetFaceAttribute(m_face, uint32_t(group));
-        ++m_face;
-    }
-
-    vn_Object* m_object;
-    vn_MeshWriter m_out;
+    vn_GridSurfaceWriter m_grid;
     const Box& m_b;
-    bool m_separate;
-    const vn_LayerMatrices& m_layers;
-    bool m_anyLayer;
     std::vector<float> m_sweepCos, m_sweepSin;
-    uint32_t m_vertex = 0, m_face = 0;
 };
 } // namespace
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "tests/behaviours/BehaviourFixture.h"
+#include "tests/generators/MeshChecks.h"
 
 using behaviourtest::BehaviourTest;
 
@@ -215,5 +216,45 @@ TEST_F(Activation, UntriggerStopKindsStopOnTheUntrigger)
     EXPECT_TRUE(path->Started);
     path->HandleActivationEvent(7, rebuild, door, nullptr);
     EXPECT_FALSE(path->Started);
+}
+} // namespace
+
+namespace
+{
+// What every kind does with the activation events, pinned by one digest: for each behaviour
+// kind and each activation choice, a fresh behaviour on a box gets a fixed run of events (the
+// scene start, picks and mouse ups, triggers and untriggers, a collision) with the clock moved
+// between them, and the digest takes its run state after each (started, reversed, toggled,
+// repeats, time, delay, the transform and the amounts kept).
+TEST_F(Activation, EveryKindKeepsWhatItDoesWithTheEvents)
+{
+    gentest::Digest d;
+    const int events[] = {5, 1, 2, 4, 7, 3, 1, 2, 4, 4, 7, 2};
+    for (int kind = 0; kind <= VN_BEH_MAKE_OBJECT_NON_PICKABLE; ++kind)
+        for (int choice = 0; choice <= 10; ++choice)
+        {
+            vn_Object* o = Make(VN_OBJ_BOX, "Target");
+            vn_Animation* a = Add(o, kind);
+            if (a->params.Count() > 1 && a->params.GetItem(1)->valueType != VN_PT_BOOL)
+                a->params.GetItem(1)->value.i = choice;
+            else if (choice > 0)
+                continue;
+            for (int event : events)
+            {
+                player.clock += 40;
+                bool rebuild = false;
+                a->HandleActivationEvent(event, rebuild, o, nullptr);
+                d.Add(rebuild);
+                d.Add(a->Started);
+                d.Add(a->Reverse);
+                d.Add(a->ToggleState);
+                d.Add(a->RepeatsDone);
+                d.Add(a->Elapsed);
+                d.Add(a->DelayLeft);
+                d.Add(a->transform);
+                d.Add(a->LastAmounts);
+            }
+        }
+    EXPECT_EQ(d.Value(), 0x2a1cdc01b30c382eull) << "digest 0x" << std::hex << d.Value();
 }
 } // namespace

@@ -9,8 +9,10 @@
 #include <string>
 
 #include "behaviours/AnimationKinds.h"
+#include "behaviours/BehaviourParams.h"
 #include "behaviours/PhysicsBehaviours.h"
 #include "script/ScriptPlayer.h"
+#include "tests/generators/MeshChecks.h"
 #include "tests/scene/PhysicsFixture.h"
 
 namespace
@@ -356,21 +358,7 @@ protected:
         dBodySetGravityMode(chassis->body, 0);
         const D3DXVECTOR3 at[4] = {{1.5f, 1.2f, 1}, {1.5f, -1.2f, 1}, {-1.5f, -1.2f, 1}, {-1.5f, 1.2f, 1}};
         for (int i = 0; i < 4; ++i)
-        {
-            vn_Object* w = PlaceBody(VN_SHAPE_SPHERE, at[i], {0.6f, 0.6f, 0.6f});
-            w->SetName((std::string("W") + kNames[i]).c_str());
-            dBodySetGravityMode(w->body, 0);
-            vn_Object* j = scene->CreateObject(VN_OBJ_JOINT, true);
-            j->SetName(kNames[i]);
-            j->params->GetItem(1)->SetFromText("Chassis", 1);
-            j->params->GetItem(2)->SetFromText(w->Name(), 1);
-            j->params->GetItem(3)->value.i = VN_JOINT_WHEEL_AXLE;
-            D3DXMatrixRotationX(&j->local, float(M_PI / 2));
-            j->local._41 = at[i].x;
-            j->local._42 = at[i].y;
-            j->local._43 = at[i].z;
-            ASSERT_TRUE(j->UpdateJoint());
-        }
+            ASSERT_NE(AddWheel(chassis, at[i], kNames[i], false), nullptr);
         vn_Animation* car = chassis->AddNewAnimation(VN_BEH_4_WHEEL_CAR_CONTROLS);
         // "FR Joint", "FL Joint", "RR Joint", "RL Joint".
         const char* order[4] = {"FR", "FL", "RR", "RL"};
@@ -394,6 +382,26 @@ protected:
             EXPECT_NEAR(angle, expected, 0.02);
         }
     }
+    // A wheel axle joint `name` from the chassis to a new wheel sphere at `at` named W<name>;
+    // its ODE joint.
+    dJointID AddWheel(vn_Object* chassis, const D3DXVECTOR3& at, const std::string& name, bool gravity)
+    {
+        vn_Object* w = PlaceBody(VN_SHAPE_SPHERE, at, {0.6f, 0.6f, 0.6f});
+        w->SetName(("W" + name).c_str());
+        if (!gravity) dBodySetGravityMode(w->body, 0);
+        vn_Object* j = scene->CreateObject(VN_OBJ_JOINT, true);
+        j->SetName(name.c_str());
+        j->params->GetItem(1)->SetFromText(chassis->Name(), 1);
+        j->params->GetItem(2)->SetFromText(w->Name(), 1);
+        j->params->GetItem(3)->value.i = VN_JOINT_WHEEL_AXLE;
+        D3DXMatrixRotationX(&j->local, float(M_PI / 2));
+        j->local._41 = at.x;
+        j->local._42 = at.y;
+        j->local._43 = at.z;
+        if (!j->UpdateJoint()) return nullptr;
+        const vn_JointData* data = qk_JointData(j, false);
+        return data ? data->joint : nullptr;
+    }
     static constexpr const char* kNames[4] = {"FL", "FR", "RR", "RL"};
 };
 
@@ -410,5 +418,129 @@ TEST_F(CarTest, FourWheelSteeringTurnsTheRearWheelsTheOtherWay)
 TEST_F(CarTest, KeysTypedIntoATextFieldDoNotSteer)
 {
     SteerLeft(true, true);
+}
+} // namespace
+
+namespace
+{
+using gentest::Sequence;
+
+// The whole result of Rigid Body over a table of shapes and options (centre of gravity, density
+// and mass, air friction, a limited life reset or kept at its end, the movement limit, the stop
+// at a minimum velocity, world gravity), each body dropped onto a ground plane for 40 uneven
+// frames, pinned by one digest of the transform, the body's place and turn and the run state.
+TEST_F(PhysicsBehaviourTest, RigidBodyKeepsItsOutputOverATableOfOptions)
+{
+    PlaceBody(VN_SHAPE_PLANE, {0, 0, 0}, {4000, 4000, 0});
+    gentest::Digest d;
+    const int shapes[] = {VN_SHAPE_SPHERE, VN_SHAPE_BOX, VN_SHAPE_CYLINDER, VN_SHAPE_CAPSULE};
+    int moved = 0;
+    for (int n = 0; n < 32; ++n)
+    {
+        Sequence seq(uint32_t(n) + 7u);
+        const D3DXVECTOR3 at(float(n) * 30.0f, 0, 2.0f + float(seq.Next()) * 6);
+        vn_Object* o = Place(shapes[n % 4], at, {1.0f + float(seq.Next()), 1, 1.5f});
+        vn_Animation* a = Started(o, VN_BEH_RIGID_BODY);
+        Set(a, "Grav Cen", float(seq.Below(4)));
+        Set(a, "Density/Mass", float(1 + seq.Below(80)));
+        Set(a, "Use Mass", seq.Chance(0.3));
+        Set(a, "Air Friction/Sec", seq.Chance(0.5) ? float(seq.Next()) * 5 : 0);
+        Set(a, "Min Velocity", float(seq.Next()) * 2);
+        Set(a, "Stop at Min Velocity", seq.Chance(0.3));
+        Set(a, "Limit Maximum Movement", seq.Chance(0.5));
+        Set(a, "Ignore World Gravity", seq.Chance(0.2));
+        Set(a, "Animate Time Sec", seq.Chance(0.3) ? 0.3f : 0.0f);
+        Set(a, "Action", float(seq.Below(2)));
+        for (int frame = 0; frame < 40; ++frame)
+        {
+            player.frameStep = 8 + uint32_t(seq.Below(30));
+            d.Add(Run(a, o));
+            d.Add(a->transform);
+            d.Add(a->Started);
+            d.Add(a->RepeatsDone);
+            d.Add(a->Elapsed);
+            d.Add(o->body != nullptr);
+            if (o->body)
+            {
+                const dReal* p = dBodyGetPosition(o->body);
+                const dReal* q = dBodyGetQuaternion(o->body);
+                d.Add(p, 3 * sizeof(dReal));
+                d.Add(q, 4 * sizeof(dReal));
+            }
+        }
+        moved += a->transform._43 != 0.0f;
+        Set(a, "Animation on?", 0);
+        Run(a, o);
+        EXPECT_EQ(o->body, nullptr);
+    }
+    EXPECT_GT(moved, 16) << "bodies that moved their objects";
+    EXPECT_EQ(d.Value(), 0x596a2d18b9150a16ull) << "digest 0x" << std::hex << d.Value();
+}
+
+// The whole result of 4 Wheel Car Controls over a table of drives and options (driven wheels,
+// four-wheel steering, automatic braking, the park brake at the start, the automatic upright),
+// each car on a ground plane driven by a script of its keys changing every 8 frames for 64
+// frames, pinned by one digest of the wheel joints' motor and steering values, their steering
+// angles and the chassis' place.
+TEST_F(CarTest, KeepsItsOutputOverATableOfDrivesAndKeys)
+{
+    world->hitDispatcher = nullptr;
+    PlaceBody(VN_SHAPE_PLANE, {0, 0, 0}, {4000, 4000, 0});
+    gentest::Digest d;
+    int moved = 0;
+    for (int n = 0; n < 12; ++n)
+    {
+        Sequence seq(uint32_t(n) + 31u);
+        const float x0 = float(n) * 50.0f;
+        const std::string suffix = std::to_string(n);
+        vn_Object* chassis = PlaceBody(VN_SHAPE_BOX, {x0, 0, 1}, {4, 2, 0.5f});
+        chassis->SetName(("Chassis" + suffix).c_str());
+        const D3DXVECTOR3 at[4] = {{x0 + 1.5f, 1.2f, 0.6f},
+                                   {x0 + 1.5f, -1.2f, 0.6f},
+                                   {x0 - 1.5f, -1.2f, 0.6f},
+                                   {x0 - 1.5f, 1.2f, 0.6f}};
+        dJointID joints[4] = {};
+        for (int i = 0; i < 4; ++i)
+        {
+            joints[i] = AddWheel(chassis, at[i], kNames[i] + suffix, true);
+            ASSERT_NE(joints[i], nullptr);
+        }
+        vn_Animation* car = chassis->AddNewAnimation(VN_BEH_4_WHEEL_CAR_CONTROLS);
+        const char* order[4] = {"FR", "FL", "RR", "RL"};
+        for (int i = 0; i < 4; ++i)
+            car->params.GetItem(1 + i)->SetFromText((order[i] + suffix).c_str(), 1);
+        Set(car, "Drive", float(n % 3));
+        Set(car, "Four wheel steering", seq.Chance(0.5));
+        Set(car, "Automatic braking", seq.Chance(0.4));
+        Set(car, "Park brake on at start", seq.Chance(0.3));
+        Set(car, "Automatic Upright", seq.Chance(0.5));
+        Set(car, "Accel Time Sec", seq.Chance(0.3) ? 0.0f : 1.0f);
+        int codes[8];
+        for (int k = 0; k < 8; ++k)
+            codes[k] = qk_KeyChoiceCode(car->params.GetItem(21 + k)->value.i);
+        for (int frame = 0; frame < 64; ++frame)
+        {
+            if (frame % 8 == 0)
+            {
+                player.keysDown.clear();
+                for (int k = 0; k < 8; ++k)
+                    if (seq.Chance(k < 4 ? 0.4 : 0.15)) player.keysDown.insert(codes[k]);
+            }
+            d.Add(Run(car, chassis));
+            world->Step(16);
+            for (dJointID joint : joints)
+            {
+                for (int param :
+                     {dParamVel, dParamFMax2, dParamVel2, dParamLoStop, dParamHiStop, dParamSuspensionCFM})
+                    d.Add(dJointGetHinge2Param(joint, param));
+                d.Add(dJointGetHinge2Angle1(joint));
+            }
+            d.Add(dBodyGetPosition(chassis->body), 3 * sizeof(dReal));
+        }
+        moved += std::fabs(dBodyGetPosition(chassis->body)[0] - double(x0)) > 0.5;
+    }
+    EXPECT_GT(moved, 4) << "cars that drove off";
+    player.keysDown.clear();
+    EXPECT_EQ(d.Value(), 0xe22735ec9d2d7449ull) << "digest 0x" << std::hex << d.Value();
 }
 } // namespace

@@ -174,6 +174,24 @@ inline void ExpectWindingFollowsNormals(const Mesh& m)
 }
 
 // A 64-bit FNV-1a digest of bytes: pins an output to the bit.
+// A fixed sequence in [0, 1) for tables of cases (so a table does not depend on a library's
+// distributions).
+class Sequence
+{
+public:
+    explicit Sequence(uint32_t seed) : m_state(seed * 2654435761u + 1u) {}
+    double Next()
+    {
+        m_state = m_state * 1664525u + 1013904223u;
+        return double(m_state >> 8) / double(1u << 24);
+    }
+    bool Chance(double p) { return Next() < p; }
+    int Below(int n) { return int(Next() * n); }
+
+private:
+    uint32_t m_state;
+};
+
 class Digest
 {
 public:

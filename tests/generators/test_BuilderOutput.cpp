@@ -11,25 +11,11 @@
 
 using gentest::Digest;
 using gentest::GeneratorTest;
+using gentest::Sequence;
 
 namespace
 {
 constexpr int kSetsPerKind = 40;
-
-// A fixed sequence in [0, 1) (so the table does not depend on a library's distributions).
-class Sequence
-{
-public:
-    explicit Sequence(uint32_t seed) : m_state(seed * 2654435761u + 1u) {}
-    double Next()
-    {
-        m_state = m_state * 1664525u + 1013904223u;
-        return double(m_state >> 8) / double(1u << 24);
-    }
-
-private:
-    uint32_t m_state;
-};
 
 // Moves the parameters of set `n` (set 0 keeps the defaults): a number scaled or, at zero, set
 // to a small value; a count moved by -2 .. +4; a switch turned.
@@ -125,24 +111,27 @@ TEST_F(BuilderOutputTest, EachKindKeepsItsOutput)
     {
         int kind;
         uint64_t digest;
+        // The sets that must make geometry (a Prism's moved sides often close no triangle).
+        int least = kSetsPerKind / 2 + 1;
     } cases[] = {
-        {VN_OBJ_CYLINDER, 0xce779d04803d06afull},  {VN_OBJ_PYRAMID, 0x1fa9a7ca256934d4ull},
-        {VN_OBJ_GENGON, 0x5017a382d443b074ull},    {VN_OBJ_CONE, 0x735f2e23520abd76ull},
-        {VN_OBJ_TUBE, 0xb06962b50cb478ddull},      {VN_OBJ_SPINDLE, 0x1f23003e3aaaf1f5ull},
-        {VN_OBJ_SPHERE, 0x07cc2efbc2c926ecull},    {VN_OBJ_CAPSULE, 0x03de5040ca108d32ull},
-        {VN_OBJ_TORUS, 0xf736cd1902f15deaull},     {VN_OBJ_SPRING, 0xed4932f62ed96e31ull},
-        {VN_OBJ_GEAR, 0x3ee73f670a67ae60ull},      {VN_OBJ_SPIRAL_STAIRCASE, 0xed33110f3e50cbe5ull},
-        {VN_OBJ_ARCHWAY, 0x531e68fe7c8a20b1ull},   {VN_OBJ_ROUNDED_FRAME, 0x6235ee721df1a766ull},
-        {VN_OBJ_FACE, 0xb9a86bacf8c5a057ull},      {VN_OBJ_POLYHEDRON, 0x68908d1c92bbf70cull},
-        {VN_OBJ_GEOSPHERE, 0x9800cf8e38c37918ull}, {VN_OBJ_TEAPOT, 0x3622f67b579417efull},
-        {VN_OBJ_STAIRWAY, 0x4f2d7911c4fa8029ull},  {VN_OBJ_FRAME, 0xe4201e8e100c0cf4ull},
-        {VN_OBJ_BOX, 0xecb633f0325f3650ull},
+        {VN_OBJ_CYLINDER, 0xce779d04803d06afull},    {VN_OBJ_PYRAMID, 0x1fa9a7ca256934d4ull},
+        {VN_OBJ_GENGON, 0x5017a382d443b074ull},      {VN_OBJ_CONE, 0x735f2e23520abd76ull},
+        {VN_OBJ_TUBE, 0xb06962b50cb478ddull},        {VN_OBJ_SPINDLE, 0x1f23003e3aaaf1f5ull},
+        {VN_OBJ_SPHERE, 0x07cc2efbc2c926ecull},      {VN_OBJ_CAPSULE, 0x03de5040ca108d32ull},
+        {VN_OBJ_TORUS, 0xf736cd1902f15deaull},       {VN_OBJ_SPRING, 0xed4932f62ed96e31ull},
+        {VN_OBJ_GEAR, 0x3ee73f670a67ae60ull},        {VN_OBJ_SPIRAL_STAIRCASE, 0xed33110f3e50cbe5ull},
+        {VN_OBJ_ARCHWAY, 0x531e68fe7c8a20b1ull},     {VN_OBJ_ROUNDED_FRAME, 0x6235ee721df1a766ull},
+        {VN_OBJ_FACE, 0xb9a86bacf8c5a057ull},        {VN_OBJ_POLYHEDRON, 0x68908d1c92bbf70cull},
+        {VN_OBJ_GEOSPHERE, 0x9800cf8e38c37918ull},   {VN_OBJ_TEAPOT, 0x3622f67b579417efull},
+        {VN_OBJ_STAIRWAY, 0x4f2d7911c4fa8029ull},    {VN_OBJ_FRAME, 0xe4201e8e100c0cf4ull},
+        {VN_OBJ_BOX, 0xecb633f0325f3650ull},         {VN_OBJ_PRISM, 0xd8cdfed121bfa638ull, 20},
+        {VN_OBJ_ROUNDED_BOX, 0xf86546eb89ade134ull},
     };
     for (const Case& c : cases)
     {
         int built = 0;
         const uint64_t digest = DigestOf(c.kind, built);
-        EXPECT_GT(built, kSetsPerKind / 2) << "kind " << c.kind;
+        EXPECT_GE(built, c.least) << "kind " << c.kind;
         EXPECT_EQ(digest, c.digest) << "kind " << c.kind << " digest 0x" << std::hex << digest << std::dec
                                     << " from " << built << " sets";
     }
