@@ -3,6 +3,7 @@
 
 #include "scene/Objects.h"
 #include "scene/MeshEdit.h"
+#include "scene/PhysicsWorld.h"
 
 namespace
 {
@@ -347,4 +348,15 @@ void vn_Object::SetOffsetMatrix(const D3DXMATRIX& m)
 {
     if (!offsetMatrix) offsetMatrix = std::make_unique<D3DXMATRIX>();
     *offsetMatrix = m;
+}
+
+void vn_Object::DestroyBody()
+{
+    if (!body) return;
+    if (geom) dGeomSetBody(geom, nullptr);
+    if (vn_PhysicsWorld* world = qk_PhysicsWorld(scene); world && world->world)
+        world->ReleaseBody(body);
+    else
+        dBodyDestroy(body);
+    body = nullptr;
 }

@@ -771,6 +771,14 @@ struct vn_Object
     }
     // The stored texture coordinates hold this many entries a set.
     void SetStoredTexCoordCount(uint32_t count) { sourceTexCoordCount = count; }
+    // Destroys the physics body alone (through the world while it lives); a geometry stays,
+    // without a body.
+    void DestroyBody();
+    // The object whose contacts this one ignores (a weak handle; 0: none).
+    void SetIgnoredContact(uint64_t handle) { ignoreContactsWith = handle; }
+    // The record stands at the top of the scene: no parent link (the old parent's list is not
+    // touched; a fresh copy is in none).
+    void ClearParentLink() { parent = nullptr; }
     // Drops the stored texture coordinates when their count no longer matches the vertices.
     void DropStaleStoredTexCoords();
     // A Mesh or Line without alterations whose mesh a plug-in made keeps that mesh as its source

@@ -132,7 +132,7 @@ vn_Object* CloneObject(vn_Object* object)
     if (!scene || !object) return nullptr;
     vn_Object* copy = vn_Object::ConstructCopy(object, false);
     if (!copy) return nullptr;
-    copy->parent = nullptr;
+    copy->ClearParentLink();
     scene->objects.push_back(copy);
     scene->ResetNameIndex();
     scene->InvalidateObjectLists();
