@@ -366,7 +366,9 @@ bool qk_AlterBrancher(vn_Object* object, vn_Alteration* alteration, float scale,
             child->SetName("");
             child->SetVisible(true);
             object->AddChild(child, true, false, false, -1);
-            D3DXMatrixMultiply(&child->local, &D, &object->local);
+            D3DXMATRIX placed;
+            D3DXMatrixMultiply(&placed, &D, &object->local);
+            child->SetLocalMatrix(placed);
             ++state.grown;
             RebuildStick(child, size, E);
         }
@@ -376,8 +378,8 @@ bool qk_AlterBrancher(vn_Object* object, vn_Alteration* alteration, float scale,
             child->SetName("");
             D3DXMATRIX m;
             D3DXMatrixMultiply(&m, &Tp, &D);
-            D3DXMatrixMultiply(&child->local, &child->local, &m);
-            D3DXMatrixMultiply(&child->local, &child->local, &object->local);
+            child->AppendLocal(m);
+            child->AppendLocal(object->local);
             child->SetChild(0, branch, false, true);
             child->CopyAnimationsFrom(branch);
             if (!object->AddChild(child, true, true, true, -1))

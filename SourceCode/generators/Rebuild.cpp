@@ -180,8 +180,9 @@ vn_Object* BlendAncestor(vn_Object* object)
 
 void SetPositionType(vn_Object* object, int blendWeights)
 {
-    object->fvf &= ~uint32_t(D3DFVF_POSITION_MASK | kLastBetaFlag);
-    object->fvf |= blendWeights > 0 ? uint32_t(D3DFVF_XYZRHW + 2 * blendWeights) : uint32_t(D3DFVF_XYZ);
+    object->SetFormatBits(D3DFVF_POSITION_MASK | kLastBetaFlag, false);
+    object->SetFormatBits(
+        blendWeights > 0 ? uint32_t(D3DFVF_XYZRHW + 2 * blendWeights) : uint32_t(D3DFVF_XYZ), true);
 }
 
 bool IsBlendPositionType(uint32_t fvf)

@@ -34,7 +34,7 @@ ViewRect ViewportOf(vn_Object* object, int view)
 bool BeginQuad(vn_Object* object, D3DCOLOR* colour)
 {
     *colour = (object->fvf & D3DFVF_DIFFUSE) ? object->diffuseColour : 0xFFFFFFFF;
-    object->fvf |= D3DFVF_DIFFUSE;
+    object->SetFormatBits(D3DFVF_DIFFUSE, true);
     object->ComputeVertexLayout();
     const bool reuse = object->vertexBuffer && !object->mesh && object->faceCount == 0 &&
                        object->vertexCount == 4 && object->allocatedFvf == object->fvf;
