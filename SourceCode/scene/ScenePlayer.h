@@ -116,10 +116,6 @@ public:
     // connected).
     virtual bool NetSendViewChange();
     virtual bool SendNetMessage(uint32_t kind, const void* payload, uint32_t bytes);
-    // CSound::UpdateListener; false without a sound system.
-    virtual bool UpdateListener(const D3DXVECTOR3& position, const D3DXVECTOR3& front,
-                                const D3DXVECTOR3& top);
-    virtual bool HasSoundSystem();
     // Frees the Lisp code of the named scene events; CMainApplication::FireSceneEnd.
     virtual void ClearSceneEvents();
     virtual void FireSceneEnd();
