@@ -1,7 +1,8 @@
 // ScenePlayer.h - what the scene reads of the player window above it and asks it to do: the
-// device and its limits, play state and clocks, the mouse, stereo, the camera's network send and
-// the sound listener, the loading progress and flags, the scene event table, the plug-ins'
-// scene callbacks, and the scene bracket of the drawing.
+// device and its limits, play state and clocks, the mouse, stereo, the camera's network send, the
+// loading progress and flags, the scene event table, the plug-ins' scene callbacks, and the scene
+// bracket of the drawing. The sound listener and the keys are the foundation's services
+// (vn_PlayerSeam::SoundSystem, qk_IsKeyDown).
 //
 // The player window implements vn_ScenePlayer and installs it with qk_SetScenePlayer while it
 // exists (tests install a fake). qk_ScenePlayer() is the one way to it; until one is installed it
@@ -81,7 +82,7 @@ public:
 
     // ---- What the scene reads of the player window. The defaults are a window without a scene:
     // the device of qk_App().deviceFacts, nothing playing, no limits (so meshes stay in system
-    // memory), no clock, buttons, stereo, network or sound.
+    // memory), no clock, buttons, stereo or network.
     virtual IDirect3DDevice9* Device();
     virtual int BackBufferWidth();
     virtual int BackBufferHeight();

@@ -1,6 +1,6 @@
 // ScriptPlayer.h - what the plug-in entries, the Lisp builtins and the behaviours ask of the
-// application and the player window that no floor below them asks: the devices as services,
-// window timers and the cursor, waits that pump, the keyboard's other owners, the switches and
+// application and the player window that no floor below them asks: the network session as a
+// service, window timers and the cursor, waits that pump, the keyboard's other owners, the switches and
 // device options scripts change by name, plug-ins, follow-up scenes, display modes and the file
 // chooser.
 //
