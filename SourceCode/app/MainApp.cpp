@@ -560,12 +560,6 @@ void CMainApplication::PumpMessages()
     if (qk_TheApp()) qk_TheApp()->PumpMessages();
 }
 
-bool CMainApplication::IsKeyDown(int code)
-{
-    CPlenwickApp* app = qk_TheApp();
-    return app && app->controls && app->controls->IsKeyDown(code) != 0;
-}
-
 bool CMainApplication::InputAllowed()
 {
     CPlenwickApp* app = qk_TheApp();

@@ -280,7 +280,6 @@ public:
     // ---- vn_PlayerSeam and vn_ScenePlayer; the rest are what the script floor's seam forwards
     // to (player/PlayerSetup.cpp).
     void PumpMessages() override;
-    bool IsKeyDown(int code) override;
     IDirect3DDevice9* Device() override { return m_device; }
     int BackBufferWidth() override { return int(m_presentation.BackBufferWidth); }
     vn_Image* BackBufferImage() { return backBufferImage; }
@@ -366,11 +365,8 @@ public:
     bool EnterPumpingWait();
     void LeavePumpingWait();
     // The devices and window services of the plug-in entries and the behaviours (PlayerDevices.cpp).
-    bool UpdateListener(const D3DXVECTOR3& position, const D3DXVECTOR3& front,
-                        const D3DXVECTOR3& top) override;
-    bool HasSoundSystem() override;
-    vn_SoundSystem* SoundSystem();
-    vn_InputDevices* InputDevices();
+    vn_SoundSystem* SoundSystem() override;
+    vn_InputDevices* InputDevices() override;
     vn_NetworkSession* NetworkSession();
     bool SetWindowTimer(uint32_t id, uint32_t periodMs);
     bool KillWindowTimer(uint32_t id);

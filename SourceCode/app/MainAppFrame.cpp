@@ -14,6 +14,7 @@
 #include "foundation/AppContext.h"
 #include "foundation/FramePhases.h"
 #include "foundation/Geometry.h"
+#include "foundation/PlayerInput.h"
 #include "foundation/Package.h"
 #include "foundation/Utility.h"
 #include "images/Draw.h"
@@ -548,7 +549,7 @@ bool CMainApplication::GetCameraStrafeVector(D3DXVECTOR3* out, float largestStep
     D3DXVec3Cross(&side, &f, &view.Up);
     D3DXVec3Normalize(&side, &side);
     float a = 6.0f / float(H > 0 ? H : 1) * (speed > 0.0f ? speed : 0.0001f);
-    if (IsKeyDown(kRunKey)) a *= 7.0f;
+    if (qk_IsKeyDown(kRunKey)) a *= 7.0f;
     if (std::fabs(a) > largestStep) a = a < 0 ? -largestStep : largestStep;
     *out = side * a;
     return true;

@@ -1,6 +1,6 @@
 // PlayerDevices.cpp - the player window's side of the devices and window services that the
-// plug-in entries and the behaviours reach through the player seam: the sound system and the
-// listener, the input devices, the network session, the scripts' window timers, the cursor, the
+// plug-in entries, the behaviours and the scene reach through the player seams: the sound system,
+// the input devices, the network session, the scripts' window timers, the cursor, the
 // frame-time limit and the restart of the scene.
 #include "app/Controls.h"
 #include "app/Internet.h"
@@ -12,23 +12,6 @@
 #include "scene/SceneMgr.h"
 #include "win32/Cursor.h"
 #include "win32/Messages.h"
-
-bool CMainApplication::UpdateListener(const D3DXVECTOR3& position, const D3DXVECTOR3& front,
-                                      const D3DXVECTOR3& top)
-{
-    CPlenwickApp* app = qk_TheApp();
-    if (!app || !app->sound) return false;
-    const float p[3] = {position.x, position.y, position.z};
-    const float f[3] = {front.x, front.y, front.z};
-    const float t[3] = {top.x, top.y, top.z};
-    return app->sound->UpdateListener(p, f, t);
-}
-
-bool CMainApplication::HasSoundSystem()
-{
-    CPlenwickApp* app = qk_TheApp();
-    return app && app->sound && app->sound->m_DirectSound;
-}
 
 vn_SoundSystem* CMainApplication::SoundSystem()
 {

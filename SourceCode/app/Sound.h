@@ -131,7 +131,8 @@ public:
     void StopAllSounds() override;
     void ReleaseAllSounds();
     void PauseSounds(bool resume);
-    bool UpdateListener(const float position[3], const float front[3], const float top[3]);
+    bool HasDevice() const override { return m_DirectSound != nullptr; }
+    bool UpdateListener(const float position[3], const float front[3], const float top[3]) override;
     bool SetDopplerFactor(float factor);
     bool SetRolloffFactor(float factor);
     bool SetDistanceFactor(float factor);

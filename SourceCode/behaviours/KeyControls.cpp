@@ -12,7 +12,7 @@
 #include "behaviours/BehaviourParams.h"
 #include "foundation/Curve.h"
 #include "foundation/Geometry.h"
-#include "foundation/PlayerSeam.h"
+#include "foundation/PlayerInput.h"
 #include "scene/Handles.h"
 #include "scene/Objects.h"
 #include "scene/PhysicsWorld.h"
@@ -40,7 +40,7 @@ bool KeysOpen()
 bool KeyDown(int choice)
 {
     const int code = qk_KeyChoiceCode(choice);
-    return KeysOpen() && code != 0 && qk_PlayerSeam().IsKeyDown(code);
+    return KeysOpen() && code != 0 && qk_IsKeyDown(code);
 }
 
 // The master of an object's Object Key Move behaviours, kept by its handle.

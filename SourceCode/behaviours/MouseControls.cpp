@@ -8,6 +8,7 @@
 #include "behaviours/BehaviourParams.h"
 #include "foundation/DeviceServices.h"
 #include "foundation/PlayerInput.h"
+#include "foundation/PlayerSeam.h"
 #include "scene/CameraNavigation.h"
 #include "scene/Handles.h"
 #include "scene/Objects.h"
@@ -140,7 +141,7 @@ bool AnimateUserMovable(vn_Animation* a, vn_AnimateFlags& flags, bool&, vn_Objec
         if (hit)
         {
             if (!a->Reverse && hitSound && *hitSound)
-                if (vn_SoundSystem* sound = qk_ScriptPlayer().SoundSystem())
+                if (vn_SoundSystem* sound = qk_PlayerSeam().SoundSystem())
                     sound->PlaySoundByName(hitSound, -1, 0, 0, 0.0f, 32000.0f, 360.0f, 360.0f, nullptr);
             std::copy(before, before + 3, a->LastAmounts);
             a->Reverse = true;

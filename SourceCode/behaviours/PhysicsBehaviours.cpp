@@ -11,7 +11,7 @@
 #include "behaviours/BehaviourParams.h"
 #include "foundation/Curve.h"
 #include "foundation/Geometry.h"
-#include "foundation/PlayerSeam.h"
+#include "foundation/PlayerInput.h"
 #include "foundation/Utility.h"
 #include "scene/Handles.h"
 #include "scene/ObjectPhysics.h"
@@ -421,7 +421,7 @@ bool KeyDown(int choice)
 {
     if (qk_TextFieldHasFocus() || qk_EditBoxActive()) return false;
     const int code = qk_KeyChoiceCode(choice);
-    return code != 0 && qk_PlayerSeam().IsKeyDown(code);
+    return code != 0 && qk_IsKeyDown(code);
 }
 
 dJointID Hinge2Of(vn_Object* jointObject)

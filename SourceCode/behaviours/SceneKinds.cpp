@@ -9,6 +9,7 @@
 #include "behaviours/AnimationKinds.h"
 #include "behaviours/BehaviourParams.h"
 #include "foundation/AppContext.h"
+#include "foundation/PlayerInput.h"
 #include "foundation/PlayerSeam.h"
 #include "images/ImageMgr.h"
 #include "scene/Handles.h"
@@ -79,7 +80,7 @@ bool AnimateInventoryMode(vn_Animation* a, vn_AnimateFlags&, bool&, vn_Object*)
 {
     if (!qk_RunningPastDelay(a) || !a->scene) return true;
     const int key = qk_KeyChoiceCode(qk_IntParam(*a, "Key", 8));
-    const bool down = key != 0 && qk_PlayerSeam().IsKeyDown(key);
+    const bool down = key != 0 && qk_IsKeyDown(key);
     uint8_t& flag = a->KindBytes[0];
     if (!qk_TextFieldHasFocus() && !qk_EditBoxActive() && down && !flag)
     {

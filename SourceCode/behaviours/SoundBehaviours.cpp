@@ -13,11 +13,11 @@
 #include "behaviours/BehaviourParams.h"
 #include "foundation/Curve.h"
 #include "foundation/DeviceServices.h"
+#include "foundation/PlayerSeam.h"
 #include "scene/Objects.h"
 #include "scene/SceneMgr.h"
 #include "win32/CRuntime.h"
 #include "win32/Time.h"
-#include "script/ScriptPlayer.h"
 
 namespace
 {
@@ -44,7 +44,7 @@ constexpr int32_t kSilent = -10000;
 
 vn_SoundSystem* Sounds()
 {
-    return qk_ScriptPlayer().SoundSystem();
+    return qk_PlayerSeam().SoundSystem();
 }
 
 // The record kept in the behaviour while it is one of the sound system's live records.

@@ -18,6 +18,7 @@
 #include "behaviours/ParamDrivers.h"
 #include "foundation/Curve.h"
 #include "foundation/DeviceServices.h"
+#include "foundation/PlayerInput.h"
 #include "foundation/PlayerSeam.h"
 #include "scene/Handles.h"
 #include "scene/Objects.h"
@@ -25,7 +26,6 @@
 #include "script/ApiScene.h"
 #include "win32/Names.h"
 #include "scene/ScenePlayer.h"
-#include "script/ScriptPlayer.h"
 
 namespace
 {
@@ -195,7 +195,7 @@ bool AnimateKeyboardTrigger(vn_Animation* a, vn_AnimateFlags&, bool&, vn_Object*
     vn_Object* target = qk_BehaviourTarget(a, object, "Object", false);
     if (!target) return true;
     const int key = qk_KeyChoiceCode(qk_IntParam(*a, "Key", 19));
-    const bool down = key != 0 && qk_PlayerSeam().IsKeyDown(key);
+    const bool down = key != 0 && qk_IsKeyDown(key);
     const bool focus = qk_TextFieldHasFocus();
     const bool blocked = focus || qk_EditBoxActive();
     const int rules[2] = {qk_IntParam(*a, "Trigger On"), qk_IntParam(*a, "Untrigger On") - 1};
@@ -250,7 +250,7 @@ bool MouseButtonDown(int choice)
     static constexpr int kBits[4] = {0, 2, 1, 3};
     if (choice < 0 || choice > 3) return false;
     vn_ScenePlayer& player = qk_ScenePlayer();
-    if (vn_InputDevices* input = qk_ScriptPlayer().InputDevices())
+    if (vn_InputDevices* input = qk_PlayerSeam().InputDevices())
         return (input->MouseButtons() >> kBits[choice]) & 1;
     if (choice == 0) return player.LeftButtonHeld();
     if (choice == 2) return player.RightButtonHeld();

@@ -7,6 +7,7 @@
 
 #include "behaviours/AnimationKinds.h"
 #include "behaviours/BehaviourParams.h"
+#include "foundation/PlayerInput.h"
 #include "foundation/PlayerSeam.h"
 #include "scene/Objects.h"
 #include "scene/SceneMgr.h"
@@ -28,7 +29,7 @@ struct vn_Keys
     bool Down(int choice) const
     {
         const int code = qk_KeyChoiceCode(choice);
-        return open && code != 0 && qk_PlayerSeam().IsKeyDown(code);
+        return open && code != 0 && qk_IsKeyDown(code);
     }
 };
 

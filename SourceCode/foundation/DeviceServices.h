@@ -1,7 +1,8 @@
 // DeviceServices.h - the sound system, the input devices and the network session as the code
 // below the application uses them (the plug-in entries, the builtins, the behaviours). The
-// application's CSound, CControls and CInternet implement these; the player seam hands them out
-// (vn_ScriptPlayer::SoundSystem, InputDevices, NetworkSession), null while there is none.
+// application's CSound, CControls and CInternet implement these; the player seams hand them out
+// (vn_PlayerSeam::SoundSystem and InputDevices, vn_ScriptPlayer::NetworkSession), null while
+// there is none.
 #pragma once
 
 #include <cstddef>
@@ -51,6 +52,12 @@ public:
     virtual bool SetSoundPositionByName(const char* name, const float* position) = 0;
 
     virtual void StopAllSounds() = 0;
+
+    // ---- The listener (the current view's camera).
+    // A sound device was opened; without one nothing is heard.
+    virtual bool HasDevice() const = 0;
+    // Places the listener at a position facing front with top up; false when refused.
+    virtual bool UpdateListener(const float position[3], const float front[3], const float top[3]) = 0;
 };
 
 // The keyboard, mouse and joystick as last polled.

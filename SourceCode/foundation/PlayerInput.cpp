@@ -1,7 +1,9 @@
-// PlayerInput.cpp - the cursor's display count and the modifier keys, through the player seam.
+// PlayerInput.cpp - the cursor's display count, the keyboard's keys and the modifier keys, through
+// the player seam.
 #include "foundation/PlayerInput.h"
 
 #include "foundation/AppContext.h"
+#include "foundation/DeviceServices.h"
 #include "foundation/PlayerSeam.h"
 #include "win32/Messages.h"
 
@@ -23,6 +25,13 @@ bool qk_RestoreCursor()
     return false;
 }
 
+bool qk_IsKeyDown(int code)
+{
+    if (code < 0 || code > 255) return false;
+    const vn_InputDevices* input = qk_PlayerSeam().InputDevices();
+    return input && input->IsKeyDown(code) != 0;
+}
+
 namespace
 {
 // The input devices' keyboard codes of the keys asked for by their virtual key.
@@ -41,13 +50,12 @@ enum : int
 bool qk_IsVirtualKeyDown(int virtualKey)
 {
     if (qk_App().player.playState != VN_PLAY_RUNNING) return false;
-    vn_PlayerSeam& keys = qk_PlayerSeam();
     switch (WPARAM(virtualKey))
     {
-    case VK_SHIFT: return keys.IsKeyDown(DIK_LSHIFT) || keys.IsKeyDown(DIK_RSHIFT);
-    case VK_CONTROL: return keys.IsKeyDown(DIK_LCONTROL) || keys.IsKeyDown(DIK_RCONTROL);
-    case VK_MENU: return keys.IsKeyDown(DIK_LMENU) || keys.IsKeyDown(DIK_RMENU);
-    case VK_ESCAPE: return keys.IsKeyDown(DIK_ESCAPE);
+    case VK_SHIFT: return qk_IsKeyDown(DIK_LSHIFT) || qk_IsKeyDown(DIK_RSHIFT);
+    case VK_CONTROL: return qk_IsKeyDown(DIK_LCONTROL) || qk_IsKeyDown(DIK_RCONTROL);
+    case VK_MENU: return qk_IsKeyDown(DIK_LMENU) || qk_IsKeyDown(DIK_RMENU);
+    case VK_ESCAPE: return qk_IsKeyDown(DIK_ESCAPE);
     default: return false;
     }
 }

@@ -1,16 +1,20 @@
 // PlayerSeam.h - what the foundation and the images ask of the application and the player
-// window, which live above them: the message pump, message boxes, the keyboard's keys, the main
-// window's input, the cursor, and the player window's part in rendering into an image.
+// window, which live above them: the message pump, message boxes, the sound system and the input
+// devices as services, the main window's input, the cursor, and the player window's part in
+// rendering into an image.
 //
 // The player window implements this class and installs it with qk_SetPlayerSeam while it exists
 // (tests install their own). qk_PlayerSeam() is the one way to it; until one is installed it is a
 // default that acts as a process with no player window: the thread's own messages are pumped,
-// boxes go to the platform, no key is down. What the scene reads of the player window is the
+// boxes go to the platform, there are no devices. What the scene reads of the player window is the
 // scene's own seam (scene/ScenePlayer.h); what the scripts and behaviours ask of it is the
 // script floor's (script/ScriptPlayer.h).
 #pragma once
 
 #include "win32/WinTypes.h"
+
+class vn_SoundSystem;
+class vn_InputDevices;
 
 class vn_PlayerSeam
 {
@@ -21,8 +25,10 @@ public:
     virtual void PumpMessages();
     // Shows a message box on the window and returns the button chosen.
     virtual int MessageBox(HWND window, const char* title, const char* text, UINT style);
-    // CControls::IsKeyDown: a key of the input devices' keyboard (device code 0..255) is down.
-    virtual bool IsKeyDown(int code);
+    // The player window's sound system and input devices (foundation/DeviceServices.h); null
+    // while there are none. Every floor reaches the devices here (keys: qk_IsKeyDown).
+    virtual vn_SoundSystem* SoundSystem();
+    virtual vn_InputDevices* InputDevices();
     // Enables or disables input to a window.
     virtual void EnableWindow(HWND window, bool enable);
     // The cursor's display count after raising (show) or lowering it by one, and its count now.

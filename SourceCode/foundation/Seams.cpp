@@ -95,9 +95,13 @@ int vn_PlayerSeam::MessageBox(HWND window, const char* title, const char* text, 
 {
     return MessageBoxA(window, text, title, style);
 }
-bool vn_PlayerSeam::IsKeyDown(int)
+vn_SoundSystem* vn_PlayerSeam::SoundSystem()
 {
-    return false;
+    return nullptr;
+}
+vn_InputDevices* vn_PlayerSeam::InputDevices()
+{
+    return nullptr;
 }
 void vn_PlayerSeam::EnableWindow(HWND, bool) {}
 int vn_PlayerSeam::ShowCursor(bool show)

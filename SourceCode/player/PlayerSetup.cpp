@@ -47,14 +47,6 @@ public:
         return Forward(&CMainApplication::CameraStrafeVector, &vn_ScriptPlayer::CameraStrafeVector, out,
                        largestStep, speed);
     }
-    vn_SoundSystem* SoundSystem() override
-    {
-        return Forward(&CMainApplication::SoundSystem, &vn_ScriptPlayer::SoundSystem);
-    }
-    vn_InputDevices* InputDevices() override
-    {
-        return Forward(&CMainApplication::InputDevices, &vn_ScriptPlayer::InputDevices);
-    }
     vn_NetworkSession* NetworkSession() override
     {
         return Forward(&CMainApplication::NetworkSession, &vn_ScriptPlayer::NetworkSession);

@@ -8,7 +8,6 @@
 #include "foundation/PlayerInput.h"
 #include "scene/SceneMgr.h"
 #include "scene/SceneSeams.h"
-#include "foundation/PlayerSeam.h"
 
 namespace
 {
@@ -181,7 +180,7 @@ void CSceneMgr::MoveViewCamera(int type, bool collide, int dx, int dy, const D3D
         if (!Normalised(forward, cross)) break;
         const float walk = walkSpeed > 0.0f ? walkSpeed : kSlowestWalk;
         float speed = walk;
-        if (running && qk_PlayerSeam().IsKeyDown(runKey)) speed = runSpeed != 0.0f ? runSpeed : 3.0f * walk;
+        if (running && qk_IsKeyDown(runKey)) speed = runSpeed != 0.0f ? runSpeed : 3.0f * walk;
         float distance = float(dy) / H * speed;
         if (type == 6 && std::fabs(distance) > wallDistance)
             distance = distance < 0.0f ? -wallDistance : wallDistance;

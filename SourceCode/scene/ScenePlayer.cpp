@@ -103,14 +103,6 @@ bool vn_ScenePlayer::SendNetMessage(uint32_t, const void*, uint32_t)
 {
     return false;
 }
-bool vn_ScenePlayer::UpdateListener(const D3DXVECTOR3&, const D3DXVECTOR3&, const D3DXVECTOR3&)
-{
-    return false;
-}
-bool vn_ScenePlayer::HasSoundSystem()
-{
-    return false;
-}
 void vn_ScenePlayer::ClearSceneEvents() {}
 void vn_ScenePlayer::FireSceneEnd() {}
 CSceneMgr* vn_ScenePlayer::Scene()

@@ -1,7 +1,8 @@
 // ScenePlayer.h - what the scene reads of the player window above it and asks it to do: the
-// device and its limits, play state and clocks, the mouse, stereo, the camera's network send and
-// the sound listener, the loading progress and flags, the scene event table, the plug-ins'
-// scene callbacks, and the scene bracket of the drawing.
+// device and its limits, play state and clocks, the mouse, stereo, the camera's network send, the
+// loading progress and flags, the scene event table, the plug-ins' scene callbacks, and the scene
+// bracket of the drawing. The sound listener and the keys are the foundation's services
+// (vn_PlayerSeam::SoundSystem, qk_IsKeyDown).
 //
 // The player window implements vn_ScenePlayer and installs it with qk_SetScenePlayer while it
 // exists (tests install a fake). qk_ScenePlayer() is the one way to it; until one is installed it
@@ -81,7 +82,7 @@ public:
 
     // ---- What the scene reads of the player window. The defaults are a window without a scene:
     // the device of qk_App().deviceFacts, nothing playing, no limits (so meshes stay in system
-    // memory), no clock, buttons, stereo, network or sound.
+    // memory), no clock, buttons, stereo or network.
     virtual IDirect3DDevice9* Device();
     virtual int BackBufferWidth();
     virtual int BackBufferHeight();
@@ -116,10 +117,6 @@ public:
     // connected).
     virtual bool NetSendViewChange();
     virtual bool SendNetMessage(uint32_t kind, const void* payload, uint32_t bytes);
-    // CSound::UpdateListener; false without a sound system.
-    virtual bool UpdateListener(const D3DXVECTOR3& position, const D3DXVECTOR3& front,
-                                const D3DXVECTOR3& top);
-    virtual bool HasSoundSystem();
     // Frees the Lisp code of the named scene events; CMainApplication::FireSceneEnd.
     virtual void ClearSceneEvents();
     virtual void FireSceneEnd();

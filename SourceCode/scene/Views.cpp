@@ -12,6 +12,8 @@
 
 #include "d3dx9/D3DX9Intersect.h"
 #include "foundation/DeviceChoices.h"
+#include "foundation/DeviceServices.h"
+#include "foundation/PlayerSeam.h"
 #include "foundation/NetKinds.h"
 #include "foundation/Projection.h"
 #include "foundation/Geometry.h"
@@ -449,11 +451,15 @@ bool CSceneMgr::SetupViewTransforms(int view)
         device->SetTransform(D3DTS_PROJECTION, v.Perspective ? &v.perspectiveProjection : &v.orthoProjection),
         "SceneMgr", 9529);
     qk_ReportDXError(device->SetTransform(D3DTS_VIEW, &v.viewMatrix), "SceneMgr", 9559);
-    if (player.HasSoundSystem() && !intoImage)
+    vn_SoundSystem* sound = intoImage ? nullptr : qk_PlayerSeam().SoundSystem();
+    if (sound && sound->HasDevice())
     {
         D3DXVECTOR3 front = v.Eye - v.Target;
         D3DXVec3Normalize(&front, &front);
-        player.UpdateListener(v.Eye, front, v.Up);
+        const float position[3] = {v.Eye.x, v.Eye.y, v.Eye.z};
+        const float facing[3] = {front.x, front.y, front.z};
+        const float top[3] = {v.Up.x, v.Up.y, v.Up.z};
+        sound->UpdateListener(position, facing, top);
     }
     UpdateViewFrustum(int(&v - views));
     return true;

@@ -12,6 +12,7 @@
 
 #include "foundation/DeviceServices.h"
 #include "foundation/NetKinds.h"
+#include "foundation/PlayerSeam.h"
 #include "scene/Objects.h"
 #include "script/ApiScene.h"
 #include "script/ApiTable.h"
@@ -31,7 +32,7 @@ constexpr size_t kAddressBytes = 16;
 
 vn_SoundSystem* Sounds()
 {
-    return qk_ScriptPlayer().SoundSystem();
+    return qk_PlayerSeam().SoundSystem();
 }
 
 // The sound system when the handle is one of its live records.
@@ -43,7 +44,7 @@ vn_SoundSystem* SoundsFor(const vn_Sound* sound)
 
 vn_InputDevices* Input()
 {
-    return qk_ScriptPlayer().InputDevices();
+    return qk_PlayerSeam().InputDevices();
 }
 
 vn_NetworkSession* Network()

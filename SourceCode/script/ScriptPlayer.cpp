@@ -13,14 +13,6 @@ bool vn_ScriptPlayer::CameraStrafeVector(D3DXVECTOR3*, float, float)
 {
     return false;
 }
-vn_SoundSystem* vn_ScriptPlayer::SoundSystem()
-{
-    return nullptr;
-}
-vn_InputDevices* vn_ScriptPlayer::InputDevices()
-{
-    return nullptr;
-}
 vn_NetworkSession* vn_ScriptPlayer::NetworkSession()
 {
     return nullptr;

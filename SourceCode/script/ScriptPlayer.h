@@ -1,6 +1,6 @@
 // ScriptPlayer.h - what the plug-in entries, the Lisp builtins and the behaviours ask of the
-// application and the player window that no floor below them asks: the devices as services,
-// window timers and the cursor, waits that pump, the keyboard's other owners, the switches and
+// application and the player window that no floor below them asks: the network session as a
+// service, window timers and the cursor, waits that pump, the keyboard's other owners, the switches and
 // device options scripts change by name, plug-ins, follow-up scenes, display modes and the file
 // chooser.
 //
@@ -17,8 +17,6 @@
 #include "d3dx9/D3DX9Math.h"
 #include "scene/ScenePlayer.h"
 
-class vn_SoundSystem;
-class vn_InputDevices;
 class vn_NetworkSession;
 struct vn_Image;
 struct vn_Animation;
@@ -35,11 +33,9 @@ public:
     // CMainApplication::GetCameraStrafeVector: the current view's sideways step for the speed,
     // at most the largest step; false without a player window.
     virtual bool CameraStrafeVector(D3DXVECTOR3* out, float largestStep, float speed);
-    // The devices as the plug-in entries, the builtins and the behaviours use them
-    // (foundation/DeviceServices.h; the network session's sends and its host rule are there too);
-    // null without them.
-    virtual vn_SoundSystem* SoundSystem();
-    virtual vn_InputDevices* InputDevices();
+    // The network session as the plug-in entries, the builtins and the behaviours use it
+    // (foundation/DeviceServices.h, with its sends and host rule); null without one. The sound
+    // system and the input devices are the foundation's (vn_PlayerSeam).
     virtual vn_NetworkSession* NetworkSession();
     // Arms (after killing it) or kills a timer of the player window; false without the window.
     virtual bool SetWindowTimer(uint32_t id, uint32_t periodMs);

@@ -13,6 +13,7 @@
 #include "app/Sound.h"
 #include "foundation/AppContext.h"
 #include "foundation/DeviceServices.h"
+#include "foundation/PlayerSeam.h"
 #include "script/ScriptPlayer.h"
 #include "script/ApiTable.h"
 #include "tests/dsound/LoopbackAudio.h"
@@ -66,7 +67,7 @@ public:
 };
 
 // The player window as the entries see it: the devices, and the window timers it was asked for.
-class DevicesPlayer final : public vn_ScriptPlayer
+class DevicesPlayer final : public vn_PlayerSeam, public vn_ScriptPlayer
 {
 public:
     vn_SoundSystem* SoundSystem() override { return sound; }
@@ -106,9 +107,11 @@ protected:
         ASSERT_TRUE(sound_.Initialize(reinterpret_cast<HWND>(1)));
         previous_ = &qk_ScriptPlayer();
         qk_SetScriptPlayer(&player_);
+        qk_SetPlayerSeam(&player_);
     }
     void TearDown() override
     {
+        qk_SetPlayerSeam(nullptr);
         qk_SetScriptPlayer(previous_);
         sound_.Shutdown();
         pl_SetScriptedClock(false);

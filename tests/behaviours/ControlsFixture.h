@@ -15,7 +15,7 @@
 
 namespace behaviourtest
 {
-class InputPlayer : public BehaviourPlayer
+class InputPlayer : public BehaviourPlayer, public testsupport::FakeKeyboard
 {
 public:
     std::set<int> keys;
@@ -25,7 +25,8 @@ public:
     D3DXVECTOR3 strafe{-2, 0, 0};
     IDirect3DDevice9* device = nullptr;
 
-    bool IsKeyDown(int code) override { return keys.count(code) != 0; }
+    bool KeyHeld(int code) const override { return keys.count(code) != 0; }
+    vn_InputDevices* InputDevices() override { return this; }
     bool LeftButtonHeld() override { return left; }
     bool RightButtonHeld() override { return right; }
     bool MiddleButtonHeld() override { return middle; }

@@ -14,10 +14,11 @@ using behaviourtest::BehaviourTest;
 
 namespace
 {
-class ScenePlayer : public BehaviourPlayer
+class ScenePlayer : public BehaviourPlayer, public testsupport::FakeKeyboard
 {
 public:
-    bool IsKeyDown(int code) override { return code >= 0 && code < 256 && keys[code]; }
+    bool KeyHeld(int code) const override { return code >= 0 && code < 256 && keys[code]; }
+    vn_InputDevices* InputDevices() override { return this; }
     int CurrentCursor() override { return cursor; }
     void SetCurrentCursor(int resource) override { cursor = resource; }
     void ExitScene() override { ++exits; }

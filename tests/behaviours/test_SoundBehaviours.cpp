@@ -1,7 +1,7 @@
 // The sound kinds on the real sound system (OpenAL's loopback device, rendered as the clock
 // runs): Play Sound's volume units, once, repeats with a repeat delay timed in rendered samples,
-// looping past the behaviour's end, a 3D sound following its object, Sound On-Off-Toggle's stored
-// meaning of its choices, and the volume and frequency curves.
+// looping past the behaviour's end, a 3D sound following its object, the listener following the
+// camera, Sound On-Off-Toggle's stored meaning of its choices, and the volume and frequency curves.
 #include <cstdlib>
 #include <string>
 
@@ -11,6 +11,7 @@
 #include "foundation/Curve.h"
 #include "tests/behaviours/BehaviourFixture.h"
 #include "tests/dsound/LoopbackAudio.h"
+#include "tests/scene/SceneFixture.h"
 #include "win32/Time.h"
 #include "tests/support/FakePlayers.h"
 
@@ -25,7 +26,9 @@ class SoundPlayer : public BehaviourPlayer
 {
 public:
     vn_SoundSystem* SoundSystem() override { return sound; }
+    IDirect3DDevice9* Device() override { return device; }
     CSound* sound = nullptr;
+    IDirect3DDevice9* device = nullptr; // none unless a test sets views up
 };
 
 class SoundBehaviours : public BehaviourTest
@@ -178,6 +181,44 @@ TEST_F(SoundBehaviours, A3DSoundAtTheObjectCentreFollowsTheObject)
     RenderFrames(441);
     heard = RenderFrames(4410);
     EXPECT_GT(Rms(heard.left), 1.5 * Rms(heard.right));
+}
+
+// The current view's camera is the listener: each time the view's transforms are set the sound
+// system's listener takes the camera's place and facing. A 3D tone beside the camera goes to the
+// other ear when the camera turns round, and falls silent when the camera moves beyond its reach.
+TEST_F(SoundBehaviours, TheListenerFollowsTheCurrentViewsCamera)
+{
+    player_.device = scenetest::SharedDevice();
+    ASSERT_NE(player_.device, nullptr);
+    scene->ResetViewports();
+    vn_Sound* tone = sound_.AddSound(kTone, VN_SOUND_3D | VN_SOUND_LOOP, true);
+    ASSERT_NE(tone, nullptr);
+    const float source[3] = {5, 0, 0};
+    ASSERT_TRUE(sound_.PlaySound(tone, -1, 0, 0, 1.0f, 20.0f, 360.0f, 360.0f, source));
+    const auto heardFrom = [&](const D3DXVECTOR3& eye, const D3DXVECTOR3& target)
+    {
+        vn_View& v = scene->View(-1);
+        v.Eye = eye;
+        v.Target = target;
+        v.Up = D3DXVECTOR3(0, 0, 1);
+        EXPECT_TRUE(scene->SetupViewTransforms(scene->currentView));
+        RenderFrames(1024);
+        return RenderFrames(4410);
+    };
+    const Rendered ahead = heardFrom(D3DXVECTOR3(0, 0, 0), D3DXVECTOR3(0, 10, 0));
+    const Rendered behind = heardFrom(D3DXVECTOR3(0, 0, 0), D3DXVECTOR3(0, -10, 0));
+    const bool rightFirst = Rms(ahead.right) > Rms(ahead.left);
+    const double firstNear = rightFirst ? Rms(ahead.right) : Rms(ahead.left);
+    const double firstFar = rightFirst ? Rms(ahead.left) : Rms(ahead.right);
+    EXPECT_GT(firstNear, 0.01);
+    EXPECT_GT(firstNear, 1.5 * firstFar);
+    const double turnedNear = rightFirst ? Rms(behind.left) : Rms(behind.right);
+    const double turnedFar = rightFirst ? Rms(behind.right) : Rms(behind.left);
+    EXPECT_GT(turnedNear, 1.5 * turnedFar);
+    // 100 units away, past the tone's maximum distance of 20: nothing is heard.
+    const Rendered away = heardFrom(D3DXVECTOR3(0, -100, 0), D3DXVECTOR3(0, 0, 0));
+    EXPECT_LT(Rms(away.left, 1024), 1e-6);
+    EXPECT_LT(Rms(away.right, 1024), 1e-6);
 }
 
 TEST_F(SoundBehaviours, SoundOnOffToggleKeepsTheStoredMeaningOfItsChoices)

@@ -29,10 +29,12 @@ using behaviourtest::BehaviourTest;
 namespace
 {
 // The keys and buttons the input devices report, and the keyboard's owners.
-class InputPlayer : public BehaviourPlayer
+class InputPlayer : public BehaviourPlayer, public testsupport::FakeKeyboard
 {
 public:
-    bool IsKeyDown(int code) override { return code >= 0 && code < 256 && keys[code]; }
+    bool KeyHeld(int code) const override { return code >= 0 && code < 256 && keys[code]; }
+    vn_InputDevices* InputDevices() override { return this; }
+    uint8_t MouseButtons() const override { return left ? 1 : 0; }
     bool TextFieldHasFocus() override { return textFocus; }
     bool EditBoxActive() override { return editBox; }
     bool LeftButtonHeld() override { return left; }

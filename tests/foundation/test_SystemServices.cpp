@@ -13,6 +13,7 @@
 #include "foundation/ShellMail.h"
 #include "foundation/WaveHeader.h"
 #include "tests/foundation/test_FilesFixture.h"
+#include "tests/support/FakePlayers.h"
 #include "win32/Cursor.h"
 #include "win32/FileSystem.h"
 
@@ -248,9 +249,10 @@ TEST(SystemServices, CursorCountStaysOneStepAway)
 TEST(SystemServices, VirtualKeysOnlyWhileTheSceneRuns)
 {
     const vn_AppContext saved = qk_App();
-    struct Keys : vn_PlayerSeam
+    struct Keys : vn_PlayerSeam, testsupport::FakeKeyboard
     {
-        bool IsKeyDown(int code) override { return code == 54 || code == 157 || code == 1; }
+        bool KeyHeld(int code) const override { return code == 54 || code == 157 || code == 1; }
+        vn_InputDevices* InputDevices() override { return this; }
     } keys;
     qk_SetPlayerSeam(&keys);
     qk_App().player.playState = VN_PLAY_STOPPED;

@@ -24,7 +24,7 @@ public:
     bool paused = false;
     uint32_t FrameStep() override { return frameStep; }
     bool Paused() override { return paused; }
-    bool IsKeyDown(int code) override { return keysDown.count(code) != 0; }
+    bool KeyHeld(int code) const override { return keysDown.count(code) != 0; }
     std::set<int> keysDown;
 };
 

@@ -12,7 +12,7 @@
 
 namespace scenetest
 {
-class FakePlayer : public vn_PlayerSeam, public vn_ScenePlayer
+class FakePlayer : public vn_PlayerSeam, public vn_ScenePlayer, public testsupport::FakeKeyboard
 {
 public:
     IDirect3DDevice9* device = nullptr;
@@ -52,7 +52,8 @@ public:
     // The input devices' keys (device codes) and the mouse buttons held.
     bool keys[256] = {};
     bool leftHeld = false, rightHeld = false;
-    bool IsKeyDown(int code) override { return code >= 0 && code < 256 && keys[code]; }
+    bool KeyHeld(int code) const override { return code >= 0 && code < 256 && keys[code]; }
+    vn_InputDevices* InputDevices() override { return this; }
     bool RenderingToImage() override { return false; }
     vn_StereoState Stereo() override { return stereo; }
     bool NetSendViewChange() override { return netOn; }
@@ -62,8 +63,6 @@ public:
         ++netMessages;
         return true;
     }
-    bool UpdateListener(const D3DXVECTOR3&, const D3DXVECTOR3&, const D3DXVECTOR3&) override { return true; }
-    bool HasSoundSystem() override { return false; }
     void ClearSceneEvents() override {}
     void FireSceneEnd() override { ++sceneEnds; }
     CSceneMgr* Scene() override { return scene; }

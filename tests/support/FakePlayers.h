@@ -28,6 +28,26 @@ struct StubNetworkSession : vn_NetworkSession
     bool SendNetMessage(uint32_t, const void*, uint32_t, const char*, bool) override { return false; }
 };
 
+// The input devices of a fake player window: only the keyboard, down where the fake holds a key
+// (KeyHeld); no mouse, no joystick, no injected keys. A fake hands itself out as its
+// InputDevices().
+struct FakeKeyboard : vn_InputDevices
+{
+    virtual bool KeyHeld(int code) const = 0;
+    int IsKeyDown(int code) const override { return KeyHeld(code) ? 0x80 : 0; }
+    int InjectKeyDown(int, bool) override { return 0; }
+    int InjectKeyUp(int, bool) override { return 0; }
+    void ReleaseForcedKeys() override {}
+    void CursorPosition(int* x, int* y) const override
+    {
+        if (x) *x = 0;
+        if (y) *y = 0;
+    }
+    uint8_t MouseButtons() const override { return 0; }
+    bool CopyJoystickState(void*, size_t) const override { return false; }
+    bool SetJoystickProperties(int, int, int, bool) override { return false; }
+};
+
 template <class Fake> void InstallPlayer(Fake* fake)
 {
     if constexpr (std::is_base_of_v<vn_PlayerSeam, Fake>) qk_SetPlayerSeam(fake);
