@@ -13,7 +13,9 @@
 #include "collision/CapsuleCapsule.h"
 #include "collision/CapsuleTriangle.h"
 #include "collision/Cone.h"
+#include "collision/CylinderBox.h"
 #include "collision/CylinderCapsule.h"
+#include "collision/CylinderCylinder.h"
 
 namespace
 {
@@ -324,6 +326,35 @@ Digest ConeBox()
                 });
 }
 
+Digest CylinderBox()
+{
+    return Over(19,
+                [](Poses& p)
+                {
+                    const Cylinder c = MakeCylinder(p);
+                    const Box b = MakeBox(p);
+                    return [=](float* pts, float* d, float* n) {
+                        return IntersectCylinderBox(c.base, c.length, c.r, c.axis, b.base, b.x, b.y, b.size,
+                                                    pts, d, n);
+                    };
+                });
+}
+
+Digest CylinderCylinder()
+{
+    return Over(20,
+                [](Poses& p)
+                {
+                    const Cylinder c = MakeCylinder(p);
+                    const Cylinder e = MakeCylinder(p);
+                    return [=](float* pts, float* d, float* n)
+                    {
+                        return IntersectCylinderCylinder(c.base, c.length, c.r, c.axis, e.base, e.length, e.r,
+                                                         e.axis, pts, d, n);
+                    };
+                });
+}
+
 // Cones standing on a triangle's plane (axis along its normal), where the base lies flat on it.
 Digest ConeOnTriangle()
 {
@@ -368,7 +399,9 @@ INSTANTIATE_TEST_SUITE_P(
                       KernelCase{"BoxTriangle", 0x3fb66cb3212a5aaaull, BoxTriangle},
                       KernelCase{"CapsuleCapsule", 0xe35c31f9f1b1dba7ull, CapsuleCapsule},
                       KernelCase{"ConeBox", 0x908b163b2b65ed8ull, ConeBox},
-                      KernelCase{"ConeOnTriangle", 0xe1b002d038dd9d31ull, ConeOnTriangle}),
+                      KernelCase{"ConeOnTriangle", 0xe1b002d038dd9d31ull, ConeOnTriangle},
+                      KernelCase{"CylinderBox", 0xb377354b29978f6full, CylinderBox},
+                      KernelCase{"CylinderCylinder", 0x510b95301e2196feull, CylinderCylinder}),
     [](const ::testing::TestParamInfo<KernelCase>& info) { return info.param.name; });
 
 } // namespace
