@@ -326,6 +326,21 @@ Digest ConeBox()
                 });
 }
 
+Digest ConeCone()
+{
+    return Over(21,
+                [](Poses& p)
+                {
+                    const Cone c = MakeCone(p);
+                    const Cone e = MakeCone(p);
+                    return [=](float* pts, float* d, float* n)
+                    {
+                        return IntersectConeCone(c.base, c.height, c.radius, c.axis, e.base, e.height,
+                                                 e.radius, e.axis, pts, d, n);
+                    };
+                });
+}
+
 Digest CylinderBox()
 {
     return Over(19,
@@ -401,7 +416,8 @@ INSTANTIATE_TEST_SUITE_P(
                       KernelCase{"ConeBox", 0x908b163b2b65ed8ull, ConeBox},
                       KernelCase{"ConeOnTriangle", 0xe1b002d038dd9d31ull, ConeOnTriangle},
                       KernelCase{"CylinderBox", 0xb377354b29978f6full, CylinderBox},
-                      KernelCase{"CylinderCylinder", 0x510b95301e2196feull, CylinderCylinder}),
+                      KernelCase{"CylinderCylinder", 0x510b95301e2196feull, CylinderCylinder},
+                      KernelCase{"ConeCone", 0x883c87ca316c9d09ull, ConeCone}),
     [](const ::testing::TestParamInfo<KernelCase>& info) { return info.param.name; });
 
 } // namespace
