@@ -455,6 +455,15 @@ bool vn_Animation::ApplyActivationMode(int mode, int event, int32_t delay, int r
         if (event == release && ToggleState != 0) ResetForEvent(*this, rebuild, object);
         return false;
     };
+    // The Reverse modes: the animation runs on from where it is (the scripts told first), its
+    // direction turned (`turn`) or set to `reverse` after them.
+    auto runOnReversed = [&](bool turn, bool reverse)
+    {
+        Start(delay, object, true);
+        Resume(*this, delay);
+        ToggleState = -1;
+        Reverse = turn ? !Reverse : reverse;
+    };
     // The Stop modes: the press runs the animation on from where it is, the release stops it.
     auto runWhileHeld = [&](int press, int release)
     {
@@ -490,19 +499,11 @@ bool vn_Animation::ApplyActivationMode(int mode, int event, int32_t delay, int r
         if (event == 1)
         {
             if (ToggleState == 0) return start();
-            Start(delay, object, true);
-            Resume(*this, delay);
-            ToggleState = -1;
-            Reverse = !Reverse;
+            runOnReversed(true, false);
             RepeatsDone = 0;
         }
         else if (event == 2 && ToggleState != 0)
-        {
-            Start(delay, object, true);
-            Resume(*this, delay);
-            ToggleState = -1;
-            Reverse = !Reverse;
-        }
+            runOnReversed(true, false);
         break;
     case kPickResetMouseUp: return resetOnRelease(1, 2);
     case kPickStopMouseUp: return runWhileHeld(1, 2);
@@ -522,19 +523,13 @@ bool vn_Animation::ApplyActivationMode(int mode, int event, int32_t delay, int r
         if (event == 4)
         {
             if (ToggleState == 0) return start();
-            Start(delay, object, true);
-            Resume(*this, delay);
-            ToggleState = -1;
-            Reverse = false;
+            runOnReversed(false, false);
             RepeatsDone = 0;
         }
         else if (event == 7 && ToggleState != 0)
         {
-            Start(delay, object, true);
+            runOnReversed(false, true);
             RepeatsDone = 0;
-            Resume(*this, delay);
-            ToggleState = -1;
-            Reverse = true;
         }
         break;
     case kTriggerResetUntrigger: return resetOnRelease(4, 7);

@@ -53,27 +53,27 @@ struct ConeConePair
         const double rr = t * r2 / H2;
         return 0 <= t && t <= H2 && LengthSq(w) - t * t < rr * rr;
     }
-    void Run7(bool wantDepth, double* dep)
+    // The deepest point of the base circle about `centre` of radius `radius` in the other cone
+    // (radius `otherRadius`, height `otherHeight`): its search status and point.
+    void RunCircleSearch(const Vec3& centre, double radius, double otherRadius, double otherHeight,
+                         int& status, Vec3& found, bool& ran, bool wantDepth, double* dep)
     {
         const float n[3] = {0, float(ez < 0 ? -ey : ey), float(ez < 0 ? -ez : ez)};
         float c[3], out[3], d = 0;
-        Store(c, B2);
-        status7 = FindDeepestCirclePoint(n, c, float(r2), 1, float(r1), float(H1), -1, 0.3926991f, 0.01f, 30,
-                                         out, wantDepth ? &d : nullptr);
-        E7 = Vec3(out);
-        ran7 = true;
+        Store(c, centre);
+        status = FindDeepestCirclePoint(n, c, float(radius), 1, float(otherRadius), float(otherHeight), -1,
+                                        0.3926991f, 0.01f, 30, out, wantDepth ? &d : nullptr);
+        found = Vec3(out);
+        ran = true;
         if (dep) *dep = d;
+    }
+    void Run7(bool wantDepth, double* dep)
+    {
+        RunCircleSearch(B2, r2, r1, H1, status7, E7, ran7, wantDepth, dep);
     }
     void Run8(bool wantDepth, double* dep)
     {
-        const float n[3] = {0, float(ez < 0 ? -ey : ey), float(ez < 0 ? -ez : ez)};
-        float c[3], out[3], d = 0;
-        Store(c, B1c);
-        status8 = FindDeepestCirclePoint(n, c, float(r1), 1, float(r2), float(H2), -1, 0.3926991f, 0.01f, 30,
-                                         out, wantDepth ? &d : nullptr);
-        F8 = Vec3(out);
-        ran8 = true;
-        if (dep) *dep = d;
+        RunCircleSearch(B1c, r1, r2, H2, status8, F8, ran8, wantDepth, dep);
     }
 
     // The rejections and overlap proofs: 0 apart, 1 overlapping (no contact wanted), -1 overlapping
