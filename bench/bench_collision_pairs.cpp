@@ -1,5 +1,5 @@
 // bench_collision_pairs: box-box, capsule-capsule, cylinder-cylinder, box-capsule, cylinder-capsule,
-// capsule-triangle and box-triangle contact tests per second beside ODE's dCollide for the same
+// cylinder-box, capsule-triangle and box-triangle contact tests per second beside ODE's dCollide for the same
 // pairs, in the same run. Each run walks a fixed set
 // of random pairs (about half of them overlapping) and asks for full contacts.
 #include <benchmark/benchmark.h>
@@ -15,6 +15,7 @@
 #include "collision/BoxTriangle.h"
 #include "collision/CapsuleCapsule.h"
 #include "collision/CapsuleTriangle.h"
+#include "collision/CylinderBox.h"
 #include "collision/CylinderCapsule.h"
 #include "collision/CylinderCylinder.h"
 
@@ -236,6 +237,11 @@ const auto& CylinderCapsulePairs()
     static const auto s = MakePairs<Cylinder, Capsule>(MakeCylinder, MakeCapsule, OdeCylinder, OdeCapsule);
     return s;
 }
+const auto& CylinderBoxPairs()
+{
+    static const auto s = MakePairs<Cylinder, Box>(MakeCylinder, MakeBox, OdeCylinder, OdeBox);
+    return s;
+}
 const auto& CapsuleTrianglePairs()
 {
     static const auto s = MakePairs<Capsule, Triangle>(MakeCapsule, MakeTriangle, OdeCapsule, OdeTriangle);
@@ -333,6 +339,18 @@ void BM_CylinderCapsule_Ode(benchmark::State& state)
     RunOde(state, CylinderCapsulePairs());
 }
 
+void BM_CylinderBox_Ours(benchmark::State& state)
+{
+    RunOurs(state, CylinderBoxPairs(),
+            [](const Cylinder& a, const Box& b, float* p, float* d, float* n) {
+                return IntersectCylinderBox(a.base, a.length, a.r, a.axis, b.base, b.x, b.y, b.size, p, d, n);
+            });
+}
+void BM_CylinderBox_Ode(benchmark::State& state)
+{
+    RunOde(state, CylinderBoxPairs());
+}
+
 void BM_CapsuleTriangle_Ours(benchmark::State& state)
 {
     RunOurs(state, CapsuleTrianglePairs(),
@@ -367,6 +385,8 @@ BENCHMARK(BM_BoxCapsule_Ours);
 BENCHMARK(BM_BoxCapsule_Ode);
 BENCHMARK(BM_CylinderCapsule_Ours);
 BENCHMARK(BM_CylinderCapsule_Ode);
+BENCHMARK(BM_CylinderBox_Ours);
+BENCHMARK(BM_CylinderBox_Ode);
 BENCHMARK(BM_CapsuleTriangle_Ours);
 BENCHMARK(BM_CapsuleTriangle_Ode);
 BENCHMARK(BM_BoxTriangle_Ours);

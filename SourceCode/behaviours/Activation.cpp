@@ -447,6 +447,40 @@ bool vn_Animation::ApplyActivationMode(int mode, int event, int32_t delay, int r
         RepeatsDone = 0;
         return Start(delay, object, false);
     };
+    // The Reset modes: the press (pick, trigger) starts the animation afresh, the release (mouse
+    // up, untrigger) of a started one puts it back.
+    auto resetOnRelease = [&](int press, int release)
+    {
+        if (event == press) return start();
+        if (event == release && ToggleState != 0) ResetForEvent(*this, rebuild, object);
+        return false;
+    };
+    // The Reverse modes: the animation runs on from where it is (the scripts told first), its
+    // direction turned (`turn`) or set to `reverse` after them.
+    auto runOnReversed = [&](bool turn, bool reverse)
+    {
+        Start(delay, object, true);
+        Resume(*this, delay);
+        ToggleState = -1;
+        Reverse = turn ? !Reverse : reverse;
+    };
+    // The Stop modes: the press runs the animation on from where it is, the release stops it.
+    auto runWhileHeld = [&](int press, int release)
+    {
+        if (event == press)
+        {
+            Start(delay, object, true);
+            RepeatsDone = 0;
+            Resume(*this, delay);
+            ToggleState = 1;
+        }
+        else if (event == release)
+        {
+            RepeatsDone = 0;
+            Stop(object);
+        }
+        return false;
+    };
     switch (mode)
     {
     case kImmediate:
@@ -465,38 +499,14 @@ bool vn_Animation::ApplyActivationMode(int mode, int event, int32_t delay, int r
         if (event == 1)
         {
             if (ToggleState == 0) return start();
-            Start(delay, object, true);
-            Resume(*this, delay);
-            ToggleState = -1;
-            Reverse = !Reverse;
+            runOnReversed(true, false);
             RepeatsDone = 0;
         }
         else if (event == 2 && ToggleState != 0)
-        {
-            Start(delay, object, true);
-            Resume(*this, delay);
-            ToggleState = -1;
-            Reverse = !Reverse;
-        }
+            runOnReversed(true, false);
         break;
-    case kPickResetMouseUp:
-        if (event == 1) return start();
-        if (event == 2 && ToggleState != 0) ResetForEvent(*this, rebuild, object);
-        break;
-    case kPickStopMouseUp:
-        if (event == 1)
-        {
-            Start(delay, object, true);
-            RepeatsDone = 0;
-            Resume(*this, delay);
-            ToggleState = 1;
-        }
-        else if (event == 2)
-        {
-            RepeatsDone = 0;
-            Stop(object);
-        }
-        break;
+    case kPickResetMouseUp: return resetOnRelease(1, 2);
+    case kPickStopMouseUp: return runWhileHeld(1, 2);
     case kPickRevRePick:
         if (event == 1)
         {
@@ -513,39 +523,17 @@ bool vn_Animation::ApplyActivationMode(int mode, int event, int32_t delay, int r
         if (event == 4)
         {
             if (ToggleState == 0) return start();
-            Start(delay, object, true);
-            Resume(*this, delay);
-            ToggleState = -1;
-            Reverse = false;
+            runOnReversed(false, false);
             RepeatsDone = 0;
         }
         else if (event == 7 && ToggleState != 0)
         {
-            Start(delay, object, true);
+            runOnReversed(false, true);
             RepeatsDone = 0;
-            Resume(*this, delay);
-            ToggleState = -1;
-            Reverse = true;
         }
         break;
-    case kTriggerResetUntrigger:
-        if (event == 4) return start();
-        if (event == 7 && ToggleState != 0) ResetForEvent(*this, rebuild, object);
-        break;
-    case kTriggerStopUntrigger:
-        if (event == 4)
-        {
-            Start(delay, object, true);
-            RepeatsDone = 0;
-            Resume(*this, delay);
-            ToggleState = 1;
-        }
-        else if (event == 7)
-        {
-            RepeatsDone = 0;
-            Stop(object);
-        }
-        break;
+    case kTriggerResetUntrigger: return resetOnRelease(4, 7);
+    case kTriggerStopUntrigger: return runWhileHeld(4, 7);
     default: break;
     }
     return false;

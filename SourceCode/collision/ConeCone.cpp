@@ -53,27 +53,27 @@ struct ConeConePair
         const double rr = t * r2 / H2;
         return 0 <= t && t <= H2 && LengthSq(w) - t * t < rr * rr;
     }
-    void Run7(bool wantDepth, double* dep)
+    // The deepest point of the base circle about `centre` of radius `radius` in the other cone
+    // (radius `otherRadius`, height `otherHeight`): its search status and point.
+    void RunCircleSearch(const Vec3& centre, double radius, double otherRadius, double otherHeight,
+                         int& status, Vec3& found, bool& ran, bool wantDepth, double* dep)
     {
         const float n[3] = {0, float(ez < 0 ? -ey : ey), float(ez < 0 ? -ez : ez)};
         float c[3], out[3], d = 0;
-        Store(c, B2);
-        status7 = FindDeepestCirclePoint(n, c, float(r2), 1, float(r1), float(H1), -1, 0.3926991f, 0.01f, 30,
-                                         out, wantDepth ? &d : nullptr);
-        E7 = Vec3(out);
-        ran7 = true;
+        Store(c, centre);
+        status = FindDeepestCirclePoint(n, c, float(radius), 1, float(otherRadius), float(otherHeight), -1,
+                                        0.3926991f, 0.01f, 30, out, wantDepth ? &d : nullptr);
+        found = Vec3(out);
+        ran = true;
         if (dep) *dep = d;
+    }
+    void Run7(bool wantDepth, double* dep)
+    {
+        RunCircleSearch(B2, r2, r1, H1, status7, E7, ran7, wantDepth, dep);
     }
     void Run8(bool wantDepth, double* dep)
     {
-        const float n[3] = {0, float(ez < 0 ? -ey : ey), float(ez < 0 ? -ez : ez)};
-        float c[3], out[3], d = 0;
-        Store(c, B1c);
-        status8 = FindDeepestCirclePoint(n, c, float(r1), 1, float(r2), float(H2), -1, 0.3926991f, 0.01f, 30,
-                                         out, wantDepth ? &d : nullptr);
-        F8 = Vec3(out);
-        ran8 = true;
-        if (dep) *dep = d;
+        RunCircleSearch(B1c, r1, r2, H2, status8, F8, ran8, wantDepth, dep);
     }
 
     // The rejections and overlap proofs: 0 apart, 1 overlapping (no contact wanted), -1 overlapping
@@ -488,59 +488,43 @@ struct ConeConePair
         }
     }
 
+    // Where a generator from (oy, oz) along g crosses the edge of a base of radius r at x = bx,
+    // within `reach` along g, with the depth `top` - z of the crossing: false where it does not
+    // cross, or the held contact keeps its place.
+    bool GeneratorCrossesEdge(Vec2 g, double oy, double oz, double r, double reach, double top, double& yc,
+                              double& zc, double& dep)
+    {
+        const double lg = Len2(g);
+        if (!(lg >= kEps)) return false;
+        g = g * (1 / lg);
+        if (!(std::fabs(g.x) >= kEps && (held.count == 0 || (std::fabs(g.y) < 0.5 && held.config != 13))))
+            return false;
+        yc = std::sqrt(r * r - bx * bx);
+        if ((g.x > 0 && g.y > 0) || (g.x < 0 && g.y < 0)) yc = -yc;
+        const double s = (yc - oy) / g.x;
+        if (!(s >= 0 && s <= reach)) return false;
+        zc = oz + g.y * s;
+        dep = top - zc;
+        return dep > 0 && held.AcceptsSingle(dep);
+    }
+
     // 14. Cone 2's lowest generator across the edge of cone 1's base.
     void GeneratorAcrossBaseEdge()
     {
-        if (bx <= r1 && (s2 <= 0.5 || ez >= 0))
-        {
-            Vec2 g{yl - ty, zl - tz};
-            const double lg = Len2(g);
-            if (lg >= kEps)
-            {
-                g = g * (1 / lg);
-                if (std::fabs(g.x) >= kEps &&
-                    (held.count == 0 || (std::fabs(g.y) < 0.5 && held.config != 13)))
-                {
-                    double yc = std::sqrt(r1 * r1 - bx * bx);
-                    if ((g.x > 0 && g.y > 0) || (g.x < 0 && g.y < 0)) yc = -yc;
-                    const double s = (yc - ty) / g.x;
-                    if (s >= 0 && s <= L2)
-                    {
-                        const double zc = tz + g.y * s;
-                        const double dep = H1 - zc;
-                        if (dep > 0 && held.AcceptsSingle(dep)) held.SetOne(14, dep, down, {bx, yc, zc});
-                    }
-                }
-            }
-        }
+        if (!(bx <= r1 && (s2 <= 0.5 || ez >= 0))) return;
+        double yc = 0, zc = 0, dep = 0;
+        if (GeneratorCrossesEdge({yl - ty, zl - tz}, ty, tz, r1, L2, H1, yc, zc, dep))
+            held.SetOne(14, dep, down, {bx, yc, zc});
     }
 
     // 15. Cone 1's lowest generator across the edge of cone 2's base, in cone 2's frame.
     void OtherGeneratorAcrossBaseEdge()
     {
-        if (bx <= r2 && (s1 <= 0.5 || ez >= 0))
-        {
-            const double yl1 = B1c.y + sg * std::fabs(ez) * r1, zl1 = B1c.z - std::fabs(ey) * r1;
-            Vec2 g{yl1 - py, zl1 - pz};
-            const double lg = Len2(g);
-            if (lg >= kEps)
-            {
-                g = g * (1 / lg);
-                if (std::fabs(g.x) >= kEps &&
-                    (held.count == 0 || (std::fabs(g.y) < 0.5 && held.config != 13)))
-                {
-                    double yc = std::sqrt(r2 * r2 - bx * bx);
-                    if ((g.x > 0 && g.y > 0) || (g.x < 0 && g.y < 0)) yc = -yc;
-                    const double s = (yc - py) / g.x;
-                    if (s >= 0 && s <= L1)
-                    {
-                        const double dep = H2 - (pz + g.y * s);
-                        if (dep > 0 && held.AcceptsSingle(dep))
-                            held.SetOne(15, dep, D2, {0, ty + H2 * ey - yc * ez, tz + H2 * ez + yc * ey});
-                    }
-                }
-            }
-        }
+        if (!(bx <= r2 && (s1 <= 0.5 || ez >= 0))) return;
+        const double yl1 = B1c.y + sg * std::fabs(ez) * r1, zl1 = B1c.z - std::fabs(ey) * r1;
+        double yc = 0, zc = 0, dep = 0;
+        if (GeneratorCrossesEdge({yl1 - py, zl1 - pz}, py, pz, r2, L1, H2, yc, zc, dep))
+            held.SetOne(15, dep, D2, {0, ty + H2 * ey - yc * ez, tz + H2 * ez + yc * ey});
     }
 };
 

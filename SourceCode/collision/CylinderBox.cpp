@@ -228,31 +228,34 @@ struct CylinderBoxPair
             {
                 if (np < 8) buf[np++] = FromFace(k, n[k], p, q, end[k]);
             };
-            for (double p : {-A, A})
+            // Along one face coordinate x (centre e, half size E; the other y, f, F): where the
+            // cap's circle crosses the edges x = +-E, and the circle's extremes along x on the
+            // face's middle line. `swapped` adds the points as (y, x).
+            auto put = [&](double x, double y, bool swapped) { swapped ? add(y, x) : add(x, y); };
+            auto edgeCrossings = [&](double e, double E, double f, double F, bool swapped)
             {
-                const double r2 = R * R - (p - a) * (p - a);
-                if (r2 < kEps) continue;
-                const double root = std::sqrt(r2);
-                for (double q : {b + root, b - root})
-                    if (std::fabs(q) <= B) add(p, q);
-            }
-            for (double q : {-B, B})
+                for (double x : {-E, E})
+                {
+                    const double r2 = R * R - (x - e) * (x - e);
+                    if (r2 < kEps) continue;
+                    const double root = std::sqrt(r2);
+                    for (double y : {f + root, f - root})
+                        if (std::fabs(y) <= F) put(x, y, swapped);
+                }
+            };
+            auto extremes = [&](double e, double E, double f, double F, bool swapped)
             {
-                const double r2 = R * R - (q - b) * (q - b);
-                if (r2 < kEps) continue;
-                const double root = std::sqrt(r2);
-                for (double p : {a + root, a - root})
-                    if (std::fabs(p) <= A) add(p, q);
-            }
+                if (std::fabs(f) < F)
+                    for (double x : {e - R, e + R})
+                        if (std::fabs(x) <= E) put(x, f, swapped);
+            };
+            edgeCrossings(a, A, b, B, false);
+            edgeCrossings(b, B, a, A, true);
             const double rc[4][2] = {{A, B}, {-A, B}, {-A, -B}, {A, -B}};
             for (const auto& c : rc)
                 if ((c[0] - a) * (c[0] - a) + (c[1] - b) * (c[1] - b) <= R * R) add(c[0], c[1]);
-            if (std::fabs(b) < B)
-                for (double p : {a - R, a + R})
-                    if (std::fabs(p) <= A) add(p, b);
-            if (std::fabs(a) < A)
-                for (double q : {b - R, b + R})
-                    if (std::fabs(q) <= B) add(a, q);
+            extremes(a, A, b, B, false);
+            extremes(b, B, a, A, true);
             if (np > 0) best.Set(1, buf, np, n, d);
         }
     }

@@ -217,21 +217,11 @@ struct CylinderPair
         {
             const Vec3 d = B2 - B1;
             const Vec3 ud = Cross(u1, d);
+            // Coaxial: any direction across the axis.
             if (Length(d) < kEps || Length(ud) / Length(d) < kEps)
-            {
-                const double ax = std::fabs(u1.x), ay = std::fabs(u1.y), az = std::fabs(u1.z);
-                if (az < ax && az < ay)
-                    Y = {u1.y, -u1.x, 0};
-                else if (ay < ax)
-                    Y = {-u1.z, 0, u1.x};
-                else
-                    Y = {0, u1.z, -u1.y};
-            }
+                Y = PlaneTangent(u1);
             else
-            {
-                Y = ud;
-            }
-            Y = Y / Length(Y);
+                Y = ud / Length(ud);
             X = Cross(Y, u1);
         }
 

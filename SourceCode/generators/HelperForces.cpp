@@ -329,27 +329,29 @@ bool qk_BuildCurrent(vn_Object* object, const vn_BuildArgs& args)
     return true;
 }
 
-bool qk_BuildMagnet(vn_Object* object, const vn_BuildArgs& args)
+namespace
+{
+// An icon of one strip of points at a fifth of the icon unit, coloured point by point.
+template <typename Colour>
+bool BuildStripIcon(vn_Object* object, const vn_BuildArgs& args, const std::vector<V>& points, Colour colour)
 {
     const V position = qk_ObjectPosition(object);
     const float u = qk_IconUnit(object, args.view, position);
-    const std::vector<V>& points = MagnetPoints();
     if (!qk_MakeLineIconStorage(object, uint32_t(points.size()))) return true;
-    WriteStrip(object, points.data(), uint32_t(points.size()), qk_IconMatrix(object, 0.2f * u), MagnetColour);
+    WriteStrip(object, points.data(), uint32_t(points.size()), qk_IconMatrix(object, 0.2f * u), colour);
     object->UnlockVertices(false);
     return true;
+}
+} // namespace
+
+bool qk_BuildMagnet(vn_Object* object, const vn_BuildArgs& args)
+{
+    return BuildStripIcon(object, args, MagnetPoints(), MagnetColour);
 }
 
 bool qk_BuildGravity(vn_Object* object, const vn_BuildArgs& args)
 {
-    const V position = qk_ObjectPosition(object);
-    const float u = qk_IconUnit(object, args.view, position);
-    const std::vector<V>& points = GravityPoints();
-    if (!qk_MakeLineIconStorage(object, uint32_t(points.size()))) return true;
-    WriteStrip(object, points.data(), uint32_t(points.size()), qk_IconMatrix(object, 0.2f * u),
-               [](int) { return kIconColour; });
-    object->UnlockVertices(false);
-    return true;
+    return BuildStripIcon(object, args, GravityPoints(), [](int) { return kIconColour; });
 }
 
 std::span<const D3DXVECTOR3> qk_MagnetIconPoints()

@@ -206,26 +206,13 @@ void WriteSideCoords(vn_Object* object, const vn_LayerMatrices& layers, uint32_t
         });
 }
 
-// A fan cap vertex's coordinates: (u, v) through the layer matrix, the cap's shift, tiles U, V.
+// A fan cap vertex's coordinates: (u, v) moved up a tile (and the end cap right a tile) before
+// the map rotation, tiles U and V.
 void WriteCapCoords(vn_Object* object, const vn_LayerMatrices& layers, uint32_t vertex, float u, float v,
                     bool endCap, int surface)
 {
-    qk_WriteLayerCoords(
-        object, layers, vertex, D3DXVECTOR3(u, v, 0), surface,
-        [endCap](const D3DXVECTOR3& q, const vn_UVWrap& w, float& tu, float& tv)
-        {
-            tu = q.x;
-            tv = q.y;
-            if (w.flipU) tu = 1 - tu;
-            if (w.flipV) tv = 1 - tv;
-            tv += 1;
-            if (endCap) tu += 1;
-        },
-        [](const vn_UVWrap& w, float& tu, float& tv)
-        {
-            tu *= w.tileU;
-            tv *= w.tileV;
-        });
+    qk_WriteFlatLayerCoords(object, layers, vertex, u, v, surface,
+                            {.beforeTurnU = endCap ? 1.0f : 0.0f, .beforeTurnV = 1.0f});
 }
 
 // The sources: the path's points and length, the shape's offsets from its reference point (turned

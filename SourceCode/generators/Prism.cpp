@@ -11,27 +11,6 @@ namespace
 {
 constexpr int kLowerEnd = 1, kUpperEnd = 2;
 
-// The layer coordinates of a prism vertex from its unit-square point (u, v): walls use the X and
-// W tiles, ends the U and V tiles.
-void WritePrismCoords(vn_Object* object, const vn_LayerMatrices& layers, uint32_t vertex, float u, float v,
-                      int filter, bool wall)
-{
-    qk_WriteLayerCoords(
-        object, layers, vertex, D3DXVECTOR3(u, v, 0), filter,
-        [wall](const D3DXVECTOR3& q, const vn_UVWrap& w, float& tu, float& tv)
-        {
-            tu = q.x;
-            tv = q.y;
-            if (wall ? w.flipX : w.flipU) tu = 1 - tu;
-            if (wall ? w.flipW : w.flipV) tv = 1 - tv;
-        },
-        [wall](const vn_UVWrap& w, float& tu, float& tv)
-        {
-            tu *= wall ? w.tileX : w.tileU;
-            tv *= wall ? w.tileW : w.tileV;
-        });
-}
-
 // The parameters of a Prism and its triangle, centred on the z axis.
 struct PrismShape
 {
@@ -109,8 +88,8 @@ public:
                     m_out.Position(v, position);
                     m_out.Normal(v, normal);
                     if (m_anyLayer)
-                        WritePrismCoords(m_object, m_layers, v, float(k) / float(segments),
-                                         float(r) / float(m), filter, true);
+                        qk_WriteFlatLayerCoords(m_object, m_layers, v, float(k) / float(segments),
+                                                float(r) / float(m), filter, {.walls = true});
                     ++v;
                 }
             }
@@ -198,8 +177,8 @@ private:
         m_out.Position(m_v, position);
         m_out.Normal(m_v, D3DXVECTOR3(0, 0, upper ? 1.0f : -1.0f));
         if (m_anyLayer)
-            WritePrismCoords(m_object, m_layers, m_v, xy.x / s.Q + 0.5f, xy.y / s.Q + 0.5f,
-                             s.separate ? (upper ? kUpperEnd : kLowerEnd) : -1, false);
+            qk_WriteFlatLayerCoords(m_object, m_layers, m_v, xy.x / s.Q + 0.5f, xy.y / s.Q + 0.5f,
+                                    s.separate ? (upper ? kUpperEnd : kLowerEnd) : -1);
         ++m_v;
     }
 

@@ -60,9 +60,9 @@ bool qk_BuildTeapot(vn_Object* object, const vn_BuildArgs&)
                 out.Diffuse(v, object->diffuseColour);
                 out.Specular(v, object->specularColour);
                 if (layers.Any())
-                    qk_WriteFlatLayerCoords(object, layers, v, t.texCoords[2 * i], t.texCoords[2 * i + 1],
-                                            separate ? part : -1, true, kPartOffsetU[part],
-                                            kPartOffsetV[part]);
+                    qk_WriteFlatLayerCoords(
+                        object, layers, v, t.texCoords[2 * i], t.texCoords[2 * i + 1], separate ? part : -1,
+                        {.shifted = true, .shiftU = kPartOffsetU[part], .shiftV = kPartOffsetV[part]});
             }
             for (uint32_t f = 0; f < t.faceCount; ++f, ++face)
             {

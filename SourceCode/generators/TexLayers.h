@@ -69,22 +69,33 @@ void qk_WriteLayerCoords(vn_Object* object, const vn_LayerMatrices& layers, uint
     }
 }
 
-// A vertex's own (u, v) through the layers' matrices, mirrored by each wrap's U and V flips, moved
-// by (shiftU, shiftV) when `shifted`, and scaled by tiles U and V.
+// How qk_WriteFlatLayerCoords finishes a flat vertex's coordinates.
+struct vn_FlatCoordSteps
+{
+    bool walls = false;                     // each wrap's X and W flips and tiles in place of U and V
+    float beforeTurnU = 0, beforeTurnV = 0; // added after the flips, before the map rotation
+    bool shifted = false;                   // (shiftU, shiftV) added after the rotation, before the tiles
+    float shiftU = 0, shiftV = 0;
+};
+
+// A vertex's own (u, v) through the layers' matrices, mirrored by each wrap's U and V flips (X and
+// W for walls), moved as `steps` says, and scaled by tiles U and V (X and W for walls).
 inline void qk_WriteFlatLayerCoords(vn_Object* object, const vn_LayerMatrices& layers, uint32_t vertex,
-                                    float u, float v, int surface, bool shifted = false, float shiftU = 0,
-                                    float shiftV = 0)
+                                    float u, float v, int surface, const vn_FlatCoordSteps& steps = {})
 {
     qk_WriteLayerCoords(
         object, layers, vertex, D3DXVECTOR3(u, v, 0), surface,
-        [](const D3DXVECTOR3& q, const vn_UVWrap& w, float& tu, float& tv)
+        [&steps](const D3DXVECTOR3& q, const vn_UVWrap& w, float& tu, float& tv)
         {
-            tu = w.flipU ? 1 - q.x : q.x;
-            tv = w.flipV ? 1 - q.y : q.y;
+            tu = (steps.walls ? w.flipX : w.flipU) ? 1 - q.x : q.x;
+            tv = (steps.walls ? w.flipW : w.flipV) ? 1 - q.y : q.y;
+            // Nothing is added for a zero shift, so a negative zero stays as it is.
+            if (steps.beforeTurnV != 0) tv += steps.beforeTurnV;
+            if (steps.beforeTurnU != 0) tu += steps.beforeTurnU;
         },
-        [=](const vn_UVWrap& w, float& tu, float& tv)
+        [&steps](const vn_UVWrap& w, float& tu, float& tv)
         {
-            tu = (shifted ? tu + shiftU : tu) * w.tileU;
-            tv = (shifted ? tv + shiftV : tv) * w.tileV;
+            tu = (steps.shifted ? tu + steps.shiftU : tu) * (steps.walls ? w.tileX : w.tileU);
+            tv = (steps.shifted ? tv + steps.shiftV : tv) * (steps.walls ? w.tileW : w.tileV);
         });
 }

@@ -295,6 +295,11 @@ private:
     void ReadMapping(vn_FieldReader& reader);
     void ReadEffectValue();
     void ReadImageBlock();
+    // Reads a record of kind `kind` by its family's reader, the read context naming the record in
+    // `current` meanwhile; a record the reader does not take is kept as its raw text.
+    template <typename Record, typename Reads>
+    void ReadKindRecord(Record* record, Record* vn_ReadContext::*current, vn_KindFamily family, int kind,
+                        vn_FieldReader& reader, Reads reads);
     void ReadAlteration(vn_FieldReader& reader);
     void ReadAnimation(vn_FieldReader& reader);
     void ReadEntries(vn_FieldReader& reader, bool weights);
@@ -305,6 +310,17 @@ private:
     void ReadReference(vn_FieldReader& reader);
     void ReadLispBlock(vn_FieldReader& reader);
     // Text mesh records.
+    // One line a item: read(line, item) reads each; the reading stops at the end of the file.
+    template <typename T, typename Read> void ReadTextLines(std::vector<T>& items, Read read)
+    {
+        for (T& item : items)
+        {
+            if (!NextLine()) break;
+            vn_FieldReader line;
+            line.SetText(m_.line);
+            read(line, item);
+        }
+    }
     void ReadTextPositions(vn_FieldReader& reader);
     void ReadTextLinePoints(vn_FieldReader& reader);
     void ReadTextFaces();
@@ -614,21 +630,30 @@ void LevelReader::ReadImageBlock()
 
 // ---- Alterations, behaviours and their sub-lines
 
+template <typename Record, typename Reads>
+void LevelReader::ReadKindRecord(Record* record, Record* vn_ReadContext::*current, vn_KindFamily family,
+                                 int kind, vn_FieldReader& reader, Reads reads)
+{
+    context_.*current = record;
+    context_.kind = kind;
+    if (!reads(record, reader, context_))
+    {
+        const vn_KindDef* def = scene_.kinds ? scene_.kinds->Kind(family, kind) : nullptr;
+        KeepRawRecord(record, reader, context_, def ? def->name : "");
+    }
+    context_.*current = nullptr;
+    context_.kind = -1;
+}
+
 void LevelReader::ReadAlteration(vn_FieldReader& reader)
 {
     auto alteration = std::make_unique<vn_Alteration>(&scene_);
     int kind = -1;
     reader.ReadInt(&kind);
     alteration->kind = kind;
-    context_.alteration = alteration.get();
-    context_.kind = kind;
-    if (!qk_SceneAlterations().ReadAlteration(alteration.get(), reader, context_))
-    {
-        const vn_KindDef* def = scene_.kinds ? scene_.kinds->Kind(vn_KindFamily::Alteration, kind) : nullptr;
-        KeepRawRecord(alteration.get(), reader, context_, def ? def->name : "");
-    }
-    context_.alteration = nullptr;
-    context_.kind = -1;
+    ReadKindRecord(alteration.get(), &vn_ReadContext::alteration, vn_KindFamily::Alteration, kind, reader,
+                   [](vn_Alteration* a, vn_FieldReader& r, const vn_ReadContext& c)
+                   { return qk_SceneAlterations().ReadAlteration(a, r, c); });
     if (alteration->kind == VN_ALT_SHADOW) object_->flags |= VN_OF_SHADOW;
     alteration_ = alteration.get();
     object_->alterations.push_back(std::move(alteration));
@@ -653,15 +678,9 @@ void LevelReader::ReadAnimation(vn_FieldReader& reader)
         return;
     }
     animation->kind = kind;
-    context_.animation = animation.get();
-    context_.kind = kind;
-    if (!qk_SceneBehaviours().ReadAnimation(animation.get(), reader, context_))
-    {
-        const vn_KindDef* def = scene_.kinds ? scene_.kinds->Kind(vn_KindFamily::Animation, kind) : nullptr;
-        KeepRawRecord(animation.get(), reader, context_, def ? def->name : "");
-    }
-    context_.animation = nullptr;
-    context_.kind = -1;
+    ReadKindRecord(animation.get(), &vn_ReadContext::animation, vn_KindFamily::Animation, kind, reader,
+                   [](vn_Animation* a, vn_FieldReader& r, const vn_ReadContext& c)
+                   { return qk_SceneBehaviours().ReadAnimation(a, r, c); });
     animation_ = animation.get();
     object_->animations.push_back(std::move(animation));
 }
@@ -867,6 +886,12 @@ void LevelReader::ReadLispBlock(vn_FieldReader& reader)
 
 // ---- Stored meshes in text form
 
+// A text vertex line: x y z.
+void ReadVector(vn_FieldReader& line, D3DXVECTOR3& p)
+{
+    line.ReadFloat(&p.x), line.ReadFloat(&p.y), line.ReadFloat(&p.z);
+}
+
 void LevelReader::ReadTextPositions(vn_FieldReader& reader)
 {
     int faces = 0, vertices = 0;
@@ -878,13 +903,7 @@ void LevelReader::ReadTextPositions(vn_FieldReader& reader)
     object_->sourceVertexCount = uint32_t(vertices);
     if (vertices == 0) return;
     std::vector<D3DXVECTOR3> positions(size_t(vertices), D3DXVECTOR3(0, 0, 0));
-    for (D3DXVECTOR3& p : positions)
-    {
-        if (!NextLine()) break;
-        vn_FieldReader line;
-        line.SetText(m_.line);
-        line.ReadFloat(&p.x), line.ReadFloat(&p.y), line.ReadFloat(&p.z);
-    }
+    ReadTextLines(positions, ReadVector);
     object_->sourcePositions = std::move(positions);
     MarkMesh();
 }
@@ -903,13 +922,7 @@ void LevelReader::ReadTextLinePoints(vn_FieldReader& reader)
     if (!object_->HasStore()) object_->vertexCount = uint32_t(count);
     if (count == 0) return;
     object_->linePoints.assign(size_t(count), D3DXVECTOR3(0, 0, 0));
-    for (D3DXVECTOR3& p : object_->linePoints)
-    {
-        if (!NextLine()) break;
-        vn_FieldReader line;
-        line.SetText(m_.line);
-        line.ReadFloat(&p.x), line.ReadFloat(&p.y), line.ReadFloat(&p.z);
-    }
+    ReadTextLines(object_->linePoints, ReadVector);
 }
 
 void LevelReader::ReadTextFaces()
@@ -922,13 +935,7 @@ void LevelReader::ReadTextFaces()
         return;
     }
     std::vector<uint32_t> faces(n, 0);
-    for (uint32_t& index : faces)
-    {
-        if (!NextLine()) break;
-        vn_FieldReader line;
-        line.SetText(m_.line);
-        line.ReadUInt(&index);
-    }
+    ReadTextLines(faces, [](vn_FieldReader& line, uint32_t& index) { line.ReadUInt(&index); });
     object_->sourceFaces = std::move(faces);
     MarkMesh();
 }
@@ -939,13 +946,7 @@ void LevelReader::ReadTextNormals()
     if (n == 0) return;
     if (n > BytesLeft()) return;
     std::vector<D3DXVECTOR3> normals(n, D3DXVECTOR3(0, 0, 0));
-    for (D3DXVECTOR3& p : normals)
-    {
-        if (!NextLine()) break;
-        vn_FieldReader line;
-        line.SetText(m_.line);
-        line.ReadFloat(&p.x), line.ReadFloat(&p.y), line.ReadFloat(&p.z);
-    }
+    ReadTextLines(normals, ReadVector);
     object_->sourceNormals = std::move(normals);
     MarkMesh();
 }
@@ -964,13 +965,10 @@ void LevelReader::ReadTextTexCoords(vn_FieldReader& reader)
     }
     object_->sourceTexCoordCount = uint32_t(count);
     std::vector<D3DXVECTOR4> coords(size_t(count), D3DXVECTOR4(0, 0, 0, 0));
-    for (D3DXVECTOR4& c : coords)
-    {
-        if (!NextLine()) break;
-        vn_FieldReader line;
-        line.SetText(m_.line);
-        line.ReadFloat(&c.x), line.ReadFloat(&c.y), line.ReadFloat(&c.z), line.ReadFloat(&c.w);
-    }
+    ReadTextLines(coords,
+                  [](vn_FieldReader& line, D3DXVECTOR4& c) {
+                      line.ReadFloat(&c.x), line.ReadFloat(&c.y), line.ReadFloat(&c.z), line.ReadFloat(&c.w);
+                  });
     object_->sourceTexCoords[set] = std::move(coords);
     MarkMesh();
 }
@@ -988,15 +986,13 @@ void LevelReader::ReadTextColours(vn_FieldReader& reader, bool diffuse)
     reader.ReadInt(&count);
     if (!CountFits(count, 1, "colour")) return;
     std::vector<D3DCOLOR> colours(size_t(count), 0xFF000000u);
-    for (D3DCOLOR& c : colours)
-    {
-        if (!NextLine()) break;
-        vn_FieldReader line;
-        line.SetText(m_.line);
-        int r = 0, g = 0, b = 0;
-        line.ReadInt(&r), line.ReadInt(&g), line.ReadInt(&b);
-        c = OpaqueFromComponents(r, g, b);
-    }
+    ReadTextLines(colours,
+                  [](vn_FieldReader& line, D3DCOLOR& c)
+                  {
+                      int r = 0, g = 0, b = 0;
+                      line.ReadInt(&r), line.ReadInt(&g), line.ReadInt(&b);
+                      c = OpaqueFromComponents(r, g, b);
+                  });
     (diffuse ? object_->sourceDiffuseCount : object_->sourceSpecularCount) = uint32_t(count);
     (diffuse ? object_->sourceDiffuse : object_->sourceSpecular) = std::move(colours);
     MarkMesh();

@@ -13,7 +13,9 @@
 #include "collision/CapsuleCapsule.h"
 #include "collision/CapsuleTriangle.h"
 #include "collision/Cone.h"
+#include "collision/CylinderBox.h"
 #include "collision/CylinderCapsule.h"
+#include "collision/CylinderCylinder.h"
 
 namespace
 {
@@ -324,6 +326,50 @@ Digest ConeBox()
                 });
 }
 
+Digest ConeCone()
+{
+    return Over(21,
+                [](Poses& p)
+                {
+                    const Cone c = MakeCone(p);
+                    const Cone e = MakeCone(p);
+                    return [=](float* pts, float* d, float* n)
+                    {
+                        return IntersectConeCone(c.base, c.height, c.radius, c.axis, e.base, e.height,
+                                                 e.radius, e.axis, pts, d, n);
+                    };
+                });
+}
+
+Digest CylinderBox()
+{
+    return Over(19,
+                [](Poses& p)
+                {
+                    const Cylinder c = MakeCylinder(p);
+                    const Box b = MakeBox(p);
+                    return [=](float* pts, float* d, float* n) {
+                        return IntersectCylinderBox(c.base, c.length, c.r, c.axis, b.base, b.x, b.y, b.size,
+                                                    pts, d, n);
+                    };
+                });
+}
+
+Digest CylinderCylinder()
+{
+    return Over(20,
+                [](Poses& p)
+                {
+                    const Cylinder c = MakeCylinder(p);
+                    const Cylinder e = MakeCylinder(p);
+                    return [=](float* pts, float* d, float* n)
+                    {
+                        return IntersectCylinderCylinder(c.base, c.length, c.r, c.axis, e.base, e.length, e.r,
+                                                         e.axis, pts, d, n);
+                    };
+                });
+}
+
 // Cones standing on a triangle's plane (axis along its normal), where the base lies flat on it.
 Digest ConeOnTriangle()
 {
@@ -368,7 +414,10 @@ INSTANTIATE_TEST_SUITE_P(
                       KernelCase{"BoxTriangle", 0x3fb66cb3212a5aaaull, BoxTriangle},
                       KernelCase{"CapsuleCapsule", 0xe35c31f9f1b1dba7ull, CapsuleCapsule},
                       KernelCase{"ConeBox", 0x908b163b2b65ed8ull, ConeBox},
-                      KernelCase{"ConeOnTriangle", 0xe1b002d038dd9d31ull, ConeOnTriangle}),
+                      KernelCase{"ConeOnTriangle", 0xe1b002d038dd9d31ull, ConeOnTriangle},
+                      KernelCase{"CylinderBox", 0xb377354b29978f6full, CylinderBox},
+                      KernelCase{"CylinderCylinder", 0x510b95301e2196feull, CylinderCylinder},
+                      KernelCase{"ConeCone", 0x883c87ca316c9d09ull, ConeCone}),
     [](const ::testing::TestParamInfo<KernelCase>& info) { return info.param.name; });
 
 } // namespace

@@ -47,11 +47,26 @@ void MoveParameters(vn_Object* o, int n)
     }
 }
 
+// Set n's layer: each flip by a bit of n, tiles other than 1, and a map rotation in every third set.
+void MoveWrap(vn_UVWrap* w, int n)
+{
+    w->flipU = uint8_t(n & 1);
+    w->flipV = uint8_t((n >> 1) & 1);
+    w->flipW = uint8_t((n >> 2) & 1);
+    w->flipX = uint8_t((n >> 3) & 1);
+    w->tileU = 1.5f;
+    w->tileV = 2.0f;
+    w->tileW = 0.75f;
+    w->tileX = 3.0f;
+    if (n % 3 == 0) w->mapRotation = 30.0f;
+}
+
 class BuilderOutputTest : public GeneratorTest
 {
 protected:
-    // The digest of the kind's sets; `built` counts the sets that made geometry.
-    uint64_t DigestOf(int kind, int& built)
+    // The digest of the kind's sets; `built` counts the sets that made geometry. With
+    // `movedWraps`, each set's layer flips, tiles and turns (MoveWrap).
+    uint64_t DigestOf(int kind, int& built, bool movedWraps = false)
     {
         Digest d;
         built = 0;
@@ -59,7 +74,8 @@ protected:
         {
             vn_Object* o = Make(kind);
             MoveParameters(o, n);
-            o->AddUVWrap();
+            vn_UVWrap* wrap = o->AddUVWrap();
+            if (movedWraps) MoveWrap(wrap, n);
             o->RebuildGeometry();
             gentest::AddMeshToDigest(d, o);
             if (o->HasStore() && o->vertexCount > 0) ++built;
@@ -68,7 +84,7 @@ protected:
     }
 
     // A Loft of a circle along a line, along a helix, or along its own straight path, for set n.
-    vn_Object* MakeLoft(int n)
+    vn_Object* MakeLoft(int n, bool movedWrap = false)
     {
         vn_Object* circle = Make(VN_OBJ_CIRCLE);
         circle->params->GetItem(0)->value.f = 1.0f + 0.25f * float(n % 5);
@@ -97,7 +113,8 @@ protected:
         // The Loft goes first in the scene's list, so that it is destroyed before its sources.
         scene->TakeFromTopLevel(loft);
         scene->AddObjectAtHead(loft);
-        loft->AddUVWrap();
+        vn_UVWrap* wrap = loft->AddUVWrap();
+        if (movedWrap) MoveWrap(wrap, n);
         loft->RebuildGeometry();
         return loft;
     }
@@ -149,4 +166,31 @@ TEST_F(BuilderOutputTest, TheLoftKeepsItsOutput)
     EXPECT_GT(built, kSetsPerKind / 2);
     EXPECT_EQ(d.Value(), 0x6b3e7353da85f2c0ull)
         << "digest 0x" << std::hex << d.Value() << std::dec << " from " << built << " sets";
+}
+
+// The flat layer coordinates (the ends and walls of a Prism, a Loft's caps, the shifted parts of a
+// Teapot, a Face's corners, a Polyhedron's faces) under flips, tiles and a map rotation.
+TEST_F(BuilderOutputTest, TheFlatLayerCoordinatesKeepTheirFlipsTilesAndTurns)
+{
+    const struct
+    {
+        int kind;
+        uint64_t digest;
+    } cases[] = {
+        {VN_OBJ_PRISM, 0x7ec94f857ceaffe2ull},
+        {VN_OBJ_TEAPOT, 0x5c891090626d0331ull},
+        {VN_OBJ_FACE, 0xc3e627a2349cf007ull},
+        {VN_OBJ_POLYHEDRON, 0x3dda59aee04aa7beull},
+    };
+    for (const auto& c : cases)
+    {
+        int built = 0;
+        const uint64_t digest = DigestOf(c.kind, built, true);
+        EXPECT_GE(built, kSetsPerKind / 2) << "kind " << c.kind;
+        EXPECT_EQ(digest, c.digest) << "kind " << c.kind << " digest 0x" << std::hex << digest;
+    }
+    Digest d;
+    for (int n = 0; n < kSetsPerKind; ++n)
+        gentest::AddMeshToDigest(d, MakeLoft(n, true));
+    EXPECT_EQ(d.Value(), 0x3a4bbffb8d0c6292ull) << "Loft digest 0x" << std::hex << d.Value();
 }
