@@ -296,7 +296,7 @@ void CMainApplication::OnMouseMove(int x, int y)
     mouseY = y;
     if (qk_App().player.playState != VN_PLAY_RUNNING || !scene) return;
     if (x != downX || y != downY) movedSinceDown = true;
-    if (!scene->transition.controller && (x != lastX || y != lastY))
+    if (!scene->CameraController() && (x != lastX || y != lastY))
     {
         const int dx = lastX - x, dy = y - lastY;
         const int mode = scene->navigationMode;

@@ -515,8 +515,7 @@ void CMainApplication::CameraViewKeys()
 void CMainApplication::KeyboardNavigation()
 {
     CPlenwickApp* app = qk_TheApp();
-    if (!app || !app->controls || !scene || scene->navigationMode == 2 || scene->transition.controller)
-        return;
+    if (!app || !app->controls || !scene || scene->navigationMode == 2 || scene->CameraController()) return;
     const CControls& c = *app->controls;
     auto down = [&c](int a, int b, int keypad)
     { return c.IsKeyDown(a) || c.IsKeyDown(b) || c.IsKeyDown(keypad); };

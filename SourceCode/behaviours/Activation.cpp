@@ -112,7 +112,7 @@ void ViewMotionEvent(vn_Animation& a, int event, int choice, int32_t delay, vn_O
 {
     CSceneMgr* scene = a.scene;
     if (!scene) return;
-    vn_ViewTransition& motion = scene->transition;
+    const vn_ViewTransition& motion = scene->Transition();
     vn_View& view = scene->View(-1);
     const uint32_t now = Now();
     if (event == 1)
@@ -125,7 +125,7 @@ void ViewMotionEvent(vn_Animation& a, int event, int choice, int32_t delay, vn_O
     if (choice == 5)
     {
         PutCamera(view, motion.start, false);
-        motion.mode = 0;
+        scene->StopCameraMotion();
         return;
     }
     const int32_t duration = qk_SecondsToMs(qk_FloatParam(a, "Animate Time Sec"));
@@ -137,33 +137,26 @@ void ViewMotionEvent(vn_Animation& a, int event, int choice, int32_t delay, vn_O
         if (duration <= 0)
         {
             PutCamera(view, motion.start, true);
-            motion.mode = 0;
+            scene->StopCameraMotion();
             return;
         }
-        motion.duration = now - motion.startTime;
-        motion.startTime = now;
-        motion.end = motion.start;
-        motion.start = CameraOf(view);
+        scene->ReverseCameraMatch(CameraOf(view), now);
         return;
     }
     if (motion.mode != 0 && motion.duration > 0)
     {
-        const float f = std::min(1.0f, float(now - motion.startTime) / float(motion.duration));
-        motion.duration = uint32_t(f * float(motion.duration));
-        motion.startTime = now;
-        motion.start = CameraOf(view);
-        motion.end.target *= -f;
+        scene->ReverseCameraMotion(CameraOf(view), now);
         return;
     }
     D3DXVECTOR3 amount(qk_FloatParam(a, "Change Amount X"), qk_FloatParam(a, "Change Amount Y"),
                        qk_FloatParam(a, "Change Amount Z"));
     const bool rotate = a.kind == VN_BEH_VIEW_ROTATE;
     if (rotate) amount *= 0.017453292522222223f;
-    motion.mode = rotate ? 4 : 3;
-    motion.end.target = -amount;
-    motion.duration = uint32_t(std::max(duration, 0));
-    motion.start = CameraOf(view);
-    motion.startTime = now;
+    const uint32_t time = uint32_t(std::max(duration, 0));
+    if (rotate)
+        scene->StartCameraRotate(CameraOf(view), -amount, time, now);
+    else
+        scene->StartCameraMove(CameraOf(view), -amount, time, now);
 }
 
 // The rules of the kinds that read their own activation, each given the decision so far and the
@@ -549,7 +542,7 @@ void vn_Animation::HandleActivationEvent(int event, bool& rebuild, vn_Object* ob
     if (event == 1) qk_ScenePlayer().MousePosition(&PickX, &PickY);
     if (qk_BehaviourKindHas(kind, VN_BT_DRIVES_VALUE)) qk_PrepareDrivenValue(this, object);
     // A view control that receives an event becomes the scene's active one.
-    if (qk_BehaviourKindHas(kind, VN_BT_VIEW_CONTROL) && scene) scene->transition.controller = this;
+    if (qk_BehaviourKindHas(kind, VN_BT_VIEW_CONTROL) && scene) scene->TakeCameraControl(this);
     const bool wasRunning = Started;
     const int32_t repeatsBefore = RepeatsDone;
     const Decision d = KindRules(*this, event, rebuild, object);

@@ -16,7 +16,6 @@
 namespace
 {
 constexpr float kDegrees = 0.017453292522222223f;
-constexpr int kMotionNone = 0, kMotionMatch = 1, kMotionPath = 2, kMotionMove = 3, kMotionRotate = 4;
 
 vn_View& CurrentView(CSceneMgr* scene)
 {
@@ -63,21 +62,19 @@ bool AnimateViewCameraMatch(vn_Animation* a, vn_AnimateFlags&, bool&, vn_Object*
         if (camera) a->WorkRef = {vn_WorkRef::Object, camera->serial};
     }
     if (!camera || camera->kind != VN_OBJ_CAMERA) return true;
-    vn_ViewTransition& motion = a->scene->transition;
     TakeCurves(a->scene, speed, nullptr);
-    motion.duration = uint32_t(std::max(duration, 0));
-    motion.start = StateOf(CurrentView(a->scene));
+    const vn_CameraState from = StateOf(CurrentView(a->scene));
     if (duration > 0)
     {
-        motion.mode = kMotionMatch;
-        motion.startTime = qk_SceneClockNow();
         bool perspective = true;
-        vn_CameraState& goal = motion.end;
+        vn_CameraState goal;
         camera->GetCameraSettings(&perspective, &goal.fieldOfView, &goal.nearPlane, &goal.farPlane, &goal.eye,
                                   &goal.target, &goal.up, &goal.viewHeight);
+        a->scene->StartCameraMatch(from, goal, uint32_t(duration), qk_SceneClockNow());
     }
     else
     {
+        a->scene->NoteInstantCameraMove(from);
         TakeCamera(a->scene, camera);
         a->scene->SetupViewTransforms(a->scene->currentView);
     }
@@ -98,21 +95,18 @@ bool AnimateViewFollowPath(vn_Animation* a, vn_AnimateFlags&, bool&, vn_Object* 
     const char* name = p.ReadNextText();
     vn_Curve* speed = p.ReadNextCurve();
     vn_Curve* roll = p.ReadNextCurve();
-    vn_ViewTransition& motion = a->scene->transition;
-    vn_Object* path = name && *name ? a->scene->FindObjectByName(name) : nullptr;
-    motion.path = nullptr; // the path is held by its handle
-    a->scene->SetMotionPath(path);
-    if (path) motion.pathLength = qk_PolylineLength(path);
-    // Without a path, or one of length 0, or no time to follow it, the eye stays.
-    motion.mode = path && motion.pathLength > 0.0f && duration > 0 ? kMotionPath : kMotionNone;
-    motion.reverseDirection = reverse;
-    motion.smoothAlignment = smooth;
-    motion.offsetToPath = offset;
-    motion.duration = uint32_t(std::max(duration, 0));
-    motion.startOffset = startOffset;
+    vn_FollowPathStart start;
+    start.path = name && *name ? a->scene->FindObjectByName(name) : nullptr;
+    if (start.path) start.pathLength = qk_PolylineLength(start.path);
+    start.reverseDirection = reverse;
+    start.smoothAlignment = smooth;
+    start.offsetToPath = offset;
+    start.duration = uint32_t(std::max(duration, 0));
+    start.startOffset = startOffset;
     TakeCurves(a->scene, speed, roll);
-    motion.startTime = qk_SceneClockNow();
-    motion.start = StateOf(CurrentView(a->scene));
+    start.startTime = qk_SceneClockNow();
+    start.from = StateOf(CurrentView(a->scene));
+    a->scene->StartFollowPath(start);
     a->Stop(object);
     return true;
 }
@@ -130,14 +124,14 @@ bool AnimateViewMoveRotate(vn_Animation* a, vn_AnimateFlags&, bool&, vn_Object* 
     vn_Curve* speed = p.ReadNextCurve();
     const bool rotate = a->kind == VN_BEH_VIEW_ROTATE;
     if (rotate) amount *= kDegrees;
-    vn_ViewTransition& motion = a->scene->transition;
     vn_View& view = CurrentView(a->scene);
-    motion.mode = rotate ? kMotionRotate : kMotionMove;
-    motion.end.target = amount;
-    motion.duration = uint32_t(std::max(duration, 0));
     TakeCurves(a->scene, speed, nullptr);
-    motion.start = StateOf(view);
-    motion.startTime = qk_SceneClockNow();
+    const vn_CameraState from = StateOf(view);
+    const uint32_t time = uint32_t(std::max(duration, 0));
+    if (rotate)
+        a->scene->StartCameraRotate(from, amount, time, qk_SceneClockNow());
+    else
+        a->scene->StartCameraMove(from, amount, time, qk_SceneClockNow());
     if (duration <= 0)
     {
         // No time to take: the whole motion at once.
@@ -146,15 +140,15 @@ bool AnimateViewMoveRotate(vn_Animation* a, vn_AnimateFlags&, bool&, vn_Object* 
         {
             const D3DXVECTOR3 angles(amount.y, amount.x, amount.z);
             qk_BuildRotationAboutPoint(&m, &angles, &view.Eye, nullptr);
-            D3DXVec3TransformCoord(&view.Target, &motion.start.target, &m);
-            D3DXVec3TransformNormal(&view.Up, &motion.start.up, &m);
+            D3DXVec3TransformCoord(&view.Target, &from.target, &m);
+            D3DXVec3TransformNormal(&view.Up, &from.up, &m);
         }
         else
         {
             view.Eye += amount;
             view.Target += amount;
         }
-        motion.mode = kMotionNone;
+        a->scene->StopCameraMotion();
     }
     a->Stop(object);
     return true;

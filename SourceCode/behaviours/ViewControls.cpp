@@ -52,14 +52,10 @@ struct vn_Mouse
 void StartLookReturn(CSceneMgr* scene)
 {
     vn_View& v = scene->View(-1);
-    vn_ViewTransition& motion = scene->transition;
     const vn_CameraState now{v.Eye, v.Target, v.Up, v.FieldOfView, v.MinZPlane, v.MaxZPlane, v.ViewHeight};
-    motion.mode = 1;
-    motion.duration = kLookReturnMs;
-    motion.startTime = qk_SceneClockNow();
-    motion.start = now;
-    motion.end = now;
-    motion.end.target = scene->HeldLookPoint();
+    vn_CameraState back = now;
+    back.target = scene->HeldLookPoint();
+    scene->StartCameraMatch(now, back, kLookReturnMs, qk_SceneClockNow());
     scene->ReleaseLookPoint();
 }
 

@@ -105,7 +105,7 @@ void CSceneMgr::MoveViewCamera(int type, bool collide, int dx, int dy, const D3D
 {
     vn_ScenePlayer& player = qk_ScenePlayer();
     const bool running = player.PlayState() == VN_PLAY_RUNNING;
-    if (transition.mode != 0) return;
+    if (CameraMotionRunning()) return;
     if (inventoryMode && running) return;
     vn_View& v = View(-1);
     const D3DXVECTOR3 entryEye = v.Eye, entryTarget = v.Target;
@@ -158,8 +158,7 @@ void CSceneMgr::MoveViewCamera(int type, bool collide, int dx, int dy, const D3D
         float yaw = kWalkTurnShare * kTwoPi / H * float(dx);
         if (turnFactor != 0.0f) yaw *= kTurnFactorScale * turnFactor;
         const bool bothButtons = player.LeftButtonHeld() && player.RightButtonHeld();
-        if (!transition.controller &&
-            (qk_IsVirtualKeyDown(kShiftKey) || (bothButtons && navigationMode == 0)))
+        if (!CameraController() && (qk_IsVirtualKeyDown(kShiftKey) || (bothButtons && navigationMode == 0)))
         {
             // Free look: the target comes back to where it was once the keys are released.
             if (!retargetRequest && running && v.SmoothRetarget)

@@ -757,7 +757,7 @@ void vn_Animation::CopyFrom(const vn_Animation& source)
 void vn_Animation::Destroy()
 {
     // The scene's active view control is this behaviour no longer.
-    if (scene && scene->transition.controller == this) scene->transition.controller = nullptr;
+    if (scene) scene->ReleaseCameraControl(this);
     params.Clear();
     name.clear();
     keys.reset();

@@ -657,17 +657,16 @@ bool CSceneMgr::FollowGround(float eyeHeight, float largestStep, float fallSpeed
     vn_ScenePlayer& player = qk_ScenePlayer();
     if (fallSpeed != 0.0f && h > 0.0f && h >= largestStep)
     {
-        vn_CameraState state{v.Eye, v.Target, v.Up, v.FieldOfView, v.MinZPlane, v.MaxZPlane, v.ViewHeight};
-        transition.mode = 1;
-        transition.start = state;
-        transition.end = state;
-        transition.end.eye.z -= h;
-        transition.end.target.z -= h;
-        transition.startTime = player.SceneClock();
+        const vn_CameraState state{v.Eye,       v.Target,    v.Up,        v.FieldOfView,
+                                   v.MinZPlane, v.MaxZPlane, v.ViewHeight};
+        vn_CameraState landed = state;
+        landed.eye.z -= h;
+        landed.target.z -= h;
         // The fall lasts height / speed seconds, whichever sign the speed was given with.
         // A speed near zero (scripts set it) saturates the length rather than overflowing it.
-        transition.duration = uint32_t(std::clamp(
+        const uint32_t duration = uint32_t(std::clamp(
             std::round(double(h) / std::fabs(double(fallSpeed)) * 1000.0), 0.0, double(UINT32_MAX)));
+        StartCameraMatch(state, landed, duration, player.SceneClock());
         return true;
     }
     const float move = standing - v.Eye.z;

@@ -678,7 +678,7 @@ void CSceneMgr::ResetAllObjects(std::vector<vn_Object*>* list, bool raiseStart)
 {
     if (!list)
     {
-        transition.mode = 0;
+        m_transition.mode = 0;
         cameraState = 0;
         lastGroundObject = lastCollisionObject = 0;
         m_physicsEnabled = false;

@@ -513,7 +513,33 @@ public:
     int64_t PeakObjectBytes() const { return m_peakObjectBytes; }
     // 7. Views
     int currentView = 0;
-    vn_ViewTransition transition;
+    // The camera motion in progress (mode 0: none); the Start methods below begin one.
+    const vn_ViewTransition& Transition() const { return m_transition; }
+    bool CameraMotionRunning() const { return m_transition.mode != 0; }
+    // An interpolation of every camera value from `from` to `to` over `duration` ms of the scene
+    // clock from `startTime`. With no time it lands on `to` at the next frame.
+    void StartCameraMatch(const vn_CameraState& from, const vn_CameraState& to, uint32_t duration,
+                          uint32_t startTime);
+    // A camera put at once: the motion notes where the view stood (a mouse-up may put it back)
+    // and takes no time; a motion already running ends at the next frame.
+    void NoteInstantCameraMove(const vn_CameraState& from);
+    void StartFollowPath(const vn_FollowPathStart& start);
+    // Eye and target moved by `amount`, or the target and up turned about the eye by `angles`
+    // (radians, x pitch, y yaw, z roll), over `duration` ms from `startTime`.
+    void StartCameraMove(const vn_CameraState& from, const D3DXVECTOR3& amount, uint32_t duration,
+                         uint32_t startTime);
+    void StartCameraRotate(const vn_CameraState& from, const D3DXVECTOR3& angles, uint32_t duration,
+                           uint32_t startTime);
+    // A running match sent back from `current` to where it started, over the time it has run.
+    void ReverseCameraMatch(const vn_CameraState& current, uint32_t now);
+    // A running move or rotation sent back from `current` by the share of it done so far.
+    void ReverseCameraMotion(const vn_CameraState& current, uint32_t now);
+    void StopCameraMotion() { m_transition.mode = 0; }
+    // The view control behaviour that last received an event keeps the player's own navigation
+    // out. Held by its weak handle: null once the behaviour is deleted or queued for deletion.
+    void TakeCameraControl(const vn_Animation* control);
+    void ReleaseCameraControl(const vn_Animation* control);
+    vn_Animation* CameraController() const;
     D3DXVECTOR3 retargetPoint{0, 0, 0};
     uint8_t retargetRequest = 0;
     // Set while this manager renders into an image (the image maker's scene renders).
@@ -744,6 +770,8 @@ private:
     bool m_holdsLookPoint = false;
     vn_Curve m_motionSpeedCurve{2}, m_motionRollCurve{3};
     uint64_t m_motionPath = 0; // weak handle
+    vn_ViewTransition m_transition;
+    uint64_t m_cameraController = 0; // weak handle of the view control behaviour
     struct QueuedDeletion
     {
         vn_Object* object;

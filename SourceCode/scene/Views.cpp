@@ -293,18 +293,100 @@ bool CSceneMgr::BuildViewMatrices(vn_View& v)
 void CSceneMgr::SetMotionSpeedCurve(const vn_Curve* speed)
 {
     if (speed) m_motionSpeedCurve = *speed;
-    transition.speedCurve = speed ? &m_motionSpeedCurve : nullptr;
+    m_transition.speedCurve = speed ? &m_motionSpeedCurve : nullptr;
 }
 
 void CSceneMgr::SetMotionRollCurve(const vn_Curve* roll)
 {
     if (roll) m_motionRollCurve = *roll;
-    transition.rollCurve = roll ? &m_motionRollCurve : nullptr;
+    m_transition.rollCurve = roll ? &m_motionRollCurve : nullptr;
 }
 
 void CSceneMgr::SetMotionPath(vn_Object* path)
 {
     m_motionPath = qk_HandleOf(path);
+}
+
+void CSceneMgr::StartCameraMatch(const vn_CameraState& from, const vn_CameraState& to, uint32_t duration,
+                                 uint32_t startTime)
+{
+    m_transition.mode = 1;
+    m_transition.start = from;
+    m_transition.end = to;
+    m_transition.duration = duration;
+    m_transition.startTime = startTime;
+}
+
+void CSceneMgr::NoteInstantCameraMove(const vn_CameraState& from)
+{
+    m_transition.start = from;
+    m_transition.duration = 0;
+}
+
+void CSceneMgr::StartFollowPath(const vn_FollowPathStart& start)
+{
+    vn_ViewTransition& motion = m_transition;
+    SetMotionPath(start.path);
+    if (start.path) motion.pathLength = start.pathLength;
+    motion.mode = start.path && motion.pathLength > 0.0f && start.duration > 0 ? 2 : 0;
+    motion.reverseDirection = start.reverseDirection;
+    motion.smoothAlignment = start.smoothAlignment;
+    motion.offsetToPath = start.offsetToPath;
+    motion.duration = start.duration;
+    motion.startOffset = start.startOffset;
+    motion.startTime = start.startTime;
+    motion.start = start.from;
+}
+
+void CSceneMgr::StartCameraMove(const vn_CameraState& from, const D3DXVECTOR3& amount, uint32_t duration,
+                                uint32_t startTime)
+{
+    m_transition.mode = 3;
+    m_transition.end.target = amount;
+    m_transition.duration = duration;
+    m_transition.start = from;
+    m_transition.startTime = startTime;
+}
+
+void CSceneMgr::StartCameraRotate(const vn_CameraState& from, const D3DXVECTOR3& angles, uint32_t duration,
+                                  uint32_t startTime)
+{
+    StartCameraMove(from, angles, duration, startTime);
+    m_transition.mode = 4;
+}
+
+void CSceneMgr::ReverseCameraMatch(const vn_CameraState& current, uint32_t now)
+{
+    vn_ViewTransition& motion = m_transition;
+    motion.duration = now - motion.startTime;
+    motion.startTime = now;
+    motion.end = motion.start;
+    motion.start = current;
+}
+
+void CSceneMgr::ReverseCameraMotion(const vn_CameraState& current, uint32_t now)
+{
+    vn_ViewTransition& motion = m_transition;
+    const float f = std::min(1.0f, float(now - motion.startTime) / float(motion.duration));
+    motion.duration = uint32_t(f * float(motion.duration));
+    motion.startTime = now;
+    motion.start = current;
+    motion.end.target *= -f;
+}
+
+void CSceneMgr::TakeCameraControl(const vn_Animation* control)
+{
+    m_cameraController = control ? control->serial : 0;
+}
+
+void CSceneMgr::ReleaseCameraControl(const vn_Animation* control)
+{
+    if (control && m_cameraController == control->serial) m_cameraController = 0;
+}
+
+vn_Animation* CSceneMgr::CameraController() const
+{
+    return qk_AnimationFromHandle(m_cameraController);
 }
 
 // One step of a path-following transition at t (0..1): the eye at t of the path's length past
@@ -313,7 +395,7 @@ void CSceneMgr::FollowPathStep(vn_View& current, float t)
 {
     vn_Object* path = qk_ObjectFromHandle(m_motionPath);
     if (!path) return;
-    const vn_ViewTransition& motion = transition;
+    const vn_ViewTransition& motion = m_transition;
     const vn_CameraState& s = motion.start;
     const float roll = motion.rollCurve ? motion.rollCurve->Evaluate(t, kTwoPi) - kTwoPi : 0.0f;
     float distance = t * motion.pathLength + motion.startOffset;
@@ -351,23 +433,21 @@ bool CSceneMgr::SetupViewTransforms(int view)
     vn_View& current = View(-1);
     const bool running = player.PlayState() == VN_PLAY_RUNNING;
     const bool intoImage = player.RenderingToImage();
-    if (running && retargetRequest && !transition.controller && !player.ShiftHeld() &&
+    if (running && retargetRequest && !CameraController() && !player.ShiftHeld() &&
         !player.LeftButtonHeld() && !player.RightButtonHeld() && !intoImage)
     {
-        vn_CameraState state{v.Eye, v.Target, v.Up, v.FieldOfView, v.MinZPlane, v.MaxZPlane, v.ViewHeight};
-        transition.mode = 1;
-        transition.start = state;
-        transition.end = state;
-        transition.end.target = retargetPoint;
-        transition.duration = 500;
-        transition.startTime = player.SceneClock();
+        const vn_CameraState state{v.Eye,       v.Target,    v.Up,        v.FieldOfView,
+                                   v.MinZPlane, v.MaxZPlane, v.ViewHeight};
+        vn_CameraState goal = state;
+        goal.target = retargetPoint;
+        StartCameraMatch(state, goal, 500, player.SceneClock());
         retargetRequest = 0;
     }
-    if (transition.mode != 0 && running && !intoImage)
+    if (m_transition.mode != 0 && running && !intoImage)
     {
-        uint32_t elapsed = player.SceneClock() - transition.startTime;
-        const vn_CameraState& s = transition.start;
-        const vn_CameraState& e = transition.end;
+        uint32_t elapsed = player.SceneClock() - m_transition.startTime;
+        const vn_CameraState& s = m_transition.start;
+        const vn_CameraState& e = m_transition.end;
         auto interpolate = [&](float t)
         {
             v.Eye = s.eye + (e.eye - s.eye) * t;
@@ -378,22 +458,22 @@ bool CSceneMgr::SetupViewTransforms(int view)
             v.MaxZPlane = s.farPlane + (e.farPlane - s.farPlane) * t;
             v.ViewHeight = s.viewHeight + (e.viewHeight - s.viewHeight) * t;
         };
-        if (elapsed >= transition.duration)
+        if (elapsed >= m_transition.duration)
         {
-            if (transition.mode == 1)
+            if (m_transition.mode == 1)
             {
-                if (transition.speedCurve)
-                    interpolate(transition.speedCurve->Evaluate(1.0f, 1.0f));
+                if (m_transition.speedCurve)
+                    interpolate(m_transition.speedCurve->Evaluate(1.0f, 1.0f));
                 else
                     interpolate(1.0f);
             }
-            transition.mode = 0;
+            m_transition.mode = 0;
         }
-        else if (transition.duration != 0)
+        else if (m_transition.duration != 0)
         {
-            float t = float(elapsed) / float(transition.duration);
-            if (transition.speedCurve) t = transition.speedCurve->Evaluate(t, 1.0f);
-            switch (transition.mode)
+            float t = float(elapsed) / float(m_transition.duration);
+            if (m_transition.speedCurve) t = m_transition.speedCurve->Evaluate(t, 1.0f);
+            switch (m_transition.mode)
             {
             case 1: interpolate(t); break;
             case 3:

@@ -114,21 +114,33 @@ struct vn_CameraState
     float fieldOfView = 0.0f, nearPlane = 0.0f, farPlane = 0.0f, viewHeight = 0.0f;
 };
 
-// The timed camera transition the view behaviours start and the camera setup steps.
+// The timed camera motion the view behaviours and the camera setup steps start (the scene
+// manager's Start methods), played by the manager each frame.
 struct vn_ViewTransition
 {
     int mode = 0; // 0 none, 1 interpolate, 2 follow a path, 3 move, 4 rotate
     uint32_t duration = 0;
     uint32_t startTime = 0;
-    vn_Curve* speedCurve = nullptr; // not owned
-    vn_Curve* rollCurve = nullptr;  // not owned
-    vn_Object* path = nullptr;
+    vn_Curve* speedCurve = nullptr; // the manager's own copy, or null
+    vn_Curve* rollCurve = nullptr;  // the manager's own copy, or null
     float startOffset = 0.0f;
     float pathLength = 0.0f;
     uint8_t smoothAlignment = 0, offsetToPath = 0, reverseDirection = 0;
-    vn_Animation* controller = nullptr;
-    vn_CameraState end;
+    vn_CameraState end; // a move's amount or a rotation's angles in end.target
     vn_CameraState start;
+};
+
+// What a path-following motion starts with. The path is held by its weak handle while the
+// motion plays; without a path, a path of length 0 or no time, the eye stays.
+struct vn_FollowPathStart
+{
+    vn_Object* path = nullptr;
+    float pathLength = 0.0f;
+    float startOffset = 0.0f;
+    uint32_t duration = 0;
+    uint32_t startTime = 0;
+    bool smoothAlignment = false, offsetToPath = false, reverseDirection = false;
+    vn_CameraState from;
 };
 
 // The 60-byte camera message sent to peers (network kind 4), little-endian.

@@ -101,8 +101,7 @@ bool AnimationOnOff(vn_Object* object, const char* name, bool on, int othersMode
             set = false;
         if (!set) continue;
         onOff->value.b = now ? 1 : 0;
-        if (!now && b->scene && b->scene->transition.controller == b.get())
-            b->scene->transition.controller = nullptr;
+        if (!now && b->scene) b->scene->ReleaseCameraControl(b.get());
         changed.push_back({b->serial, now});
     }
     const uint64_t owner = qk_HandleOf(object);

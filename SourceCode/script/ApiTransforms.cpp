@@ -291,7 +291,7 @@ bool GetViewSettings(vn_Vector3* eye, vn_Vector3* target, vn_Vector3* up, float*
 bool IsCameraAnimating()
 {
     CSceneMgr* scene = nullptr;
-    return vn_ApiCurrentView(&scene) && scene->transition.mode != 0;
+    return vn_ApiCurrentView(&scene) && scene->CameraMotionRunning();
 }
 
 // Slot 151: a Camera object's settings become the current view's; 308: the view becomes the

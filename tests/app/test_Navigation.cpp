@@ -141,11 +141,11 @@ TEST_F(NavigationShellTest, AViewControlBehaviourKeepsThePlayerNavigationOut)
 {
     scene->navigationMode = 0;
     vn_Animation controller(scene);
-    scene->transition.controller = &controller;
+    scene->TakeCameraControl(&controller);
     Key(SDL_SCANCODE_UP, true);
     window_->RenderFrame();
     Key(SDL_SCANCODE_UP, false);
     ExpectNear(View().Eye, D3DXVECTOR3(0, -100, 0), 1e-6f);
-    scene->transition.controller = nullptr;
+    scene->ReleaseCameraControl(&controller);
 }
 } // namespace

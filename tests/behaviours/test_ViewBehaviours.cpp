@@ -32,7 +32,7 @@ TEST_F(ViewKinds, CameraMatchLoadsTheCamerasSettingsAsItsGoal)
     View().Eye = D3DXVECTOR3(1, 2, 3);
     camera->EvaluateAnimations(true);
     EXPECT_FALSE(match->Started);
-    const vn_ViewTransition& motion = scene->transition;
+    const vn_ViewTransition& motion = scene->Transition();
     EXPECT_EQ(motion.mode, 1);
     EXPECT_EQ(motion.duration, 1000u);
     EXPECT_EQ(motion.start.eye, D3DXVECTOR3(1, 2, 3));
@@ -62,7 +62,7 @@ TEST_F(ViewKinds, CameraMatchWithoutTimeSwitchesTheViewAtOnce)
     other->EvaluateAnimations(true);
     EXPECT_EQ(View().Perspective, 0);
     EXPECT_NEAR(View().Eye.x, 10.0f, 1e-4f);
-    EXPECT_EQ(scene->transition.mode, 0);
+    EXPECT_EQ(scene->Transition().mode, 0);
 }
 
 TEST_F(ViewKinds, CameraMatchOnAnythingButACameraWithoutANameWaits)
@@ -72,7 +72,7 @@ TEST_F(ViewKinds, CameraMatchOnAnythingButACameraWithoutANameWaits)
     Trigger(match, box);
     box->EvaluateAnimations(true);
     EXPECT_TRUE(match->Started);
-    EXPECT_EQ(scene->transition.mode, 0);
+    EXPECT_EQ(scene->Transition().mode, 0);
 }
 
 TEST_F(ViewKinds, ViewRotateOfAHalfTurnMirrorsTheTargetAboutTheEye)
@@ -83,9 +83,9 @@ TEST_F(ViewKinds, ViewRotateOfAHalfTurnMirrorsTheTargetAboutTheEye)
     View().Eye = D3DXVECTOR3(1, 1, 1);
     View().Target = D3DXVECTOR3(4, 5, 1);
     box->EvaluateAnimations(true);
-    EXPECT_EQ(scene->transition.mode, 4);
-    EXPECT_EQ(scene->transition.duration, 2000u);
-    EXPECT_NEAR(scene->transition.end.target.z, 3.14159265f, 1e-5f);
+    EXPECT_EQ(scene->Transition().mode, 4);
+    EXPECT_EQ(scene->Transition().duration, 2000u);
+    EXPECT_NEAR(scene->Transition().end.target.z, 3.14159265f, 1e-5f);
     // The same at once.
     Set(rotate, "Animate Time Sec", 0);
     Trigger(rotate, box);
@@ -94,7 +94,7 @@ TEST_F(ViewKinds, ViewRotateOfAHalfTurnMirrorsTheTargetAboutTheEye)
     EXPECT_NEAR(View().Target.y, -3.0f, 1e-4f);
     EXPECT_NEAR(View().Target.z, 1.0f, 1e-4f);
     EXPECT_EQ(View().Eye, D3DXVECTOR3(1, 1, 1));
-    EXPECT_EQ(scene->transition.mode, 0);
+    EXPECT_EQ(scene->Transition().mode, 0);
 }
 
 TEST_F(ViewKinds, FollowPathWithoutAPathLeavesTheEye)
@@ -105,7 +105,7 @@ TEST_F(ViewKinds, FollowPathWithoutAPathLeavesTheEye)
     Trigger(follow, box);
     View().Eye = D3DXVECTOR3(7, 7, 7);
     box->EvaluateAnimations(true);
-    EXPECT_EQ(scene->transition.mode, 0);
+    EXPECT_EQ(scene->Transition().mode, 0);
     EXPECT_EQ(View().Eye, D3DXVECTOR3(7, 7, 7));
     EXPECT_FALSE(follow->Started);
 }

@@ -107,12 +107,12 @@ TEST_F(ViewControls, LookingAroundReturnsInHalfASecondOnceShiftAndTheButtonsAreU
     EXPECT_TRUE(scene->HoldsLookPoint());
     ExpectNear(scene->HeldLookPoint(), D3DXVECTOR3(0, 0, 0));
     ExpectNear(View().Target, D3DXVECTOR3(-100, -100, 0), 2e-3f);
-    EXPECT_EQ(scene->transition.mode, 0);
+    EXPECT_EQ(scene->Transition().mode, 0);
     input.keys.clear();
     Frame(holder);
-    EXPECT_EQ(scene->transition.mode, 1);
-    EXPECT_EQ(scene->transition.duration, 500u);
-    ExpectNear(scene->transition.end.target, D3DXVECTOR3(0, 0, 0));
+    EXPECT_EQ(scene->Transition().mode, 1);
+    EXPECT_EQ(scene->Transition().duration, 500u);
+    ExpectNear(scene->Transition().end.target, D3DXVECTOR3(0, 0, 0));
     EXPECT_FALSE(scene->HoldsLookPoint());
 }
 
@@ -144,8 +144,8 @@ TEST_F(ViewControls, ShooterMouseLookTogglesAndHomeLevelsTheView)
     Look(D3DXVECTOR3(0, -100, 0), D3DXVECTOR3(0, 0, 30));
     input.keys = {DIK_HOME};
     Frame(holder);
-    EXPECT_EQ(scene->transition.mode, 1);
-    ExpectNear(scene->transition.end.target, D3DXVECTOR3(0, 0, 0));
+    EXPECT_EQ(scene->Transition().mode, 1);
+    ExpectNear(scene->Transition().end.target, D3DXVECTOR3(0, 0, 0));
 }
 
 class ExamineControls : public ViewControls
@@ -196,3 +196,46 @@ TEST_F(ExamineControls, TurnKeysOrbitTheTargetAndTipStopsAtMaxTip)
     ExpectNear(View().Eye, once, 1e-4f);
 }
 } // namespace
+
+// The view control that drives the camera is held by its handle: removed (alone, or with its
+// object) while its look return plays, the scene has no view control any more and the motion,
+// which belongs to the scene, plays on to its end over the following frames.
+TEST_F(ViewControls, AViewControlRemovedWhileItsMotionPlaysLeavesTheMotionToFinish)
+{
+    for (const bool withObject : {false, true})
+    {
+        SCOPED_TRACE(withObject ? "object deleted" : "behaviour removed");
+        if (!holder) holder = Make(VN_OBJ_GROUP, "Holder");
+        Look(D3DXVECTOR3(0, -100, 0), D3DXVECTOR3(0, 0, 0));
+        vn_Animation* a = FirstPerson();
+        input.mouseX = 300;
+        input.mouseY = 200;
+        Frame(holder);
+        input.keys = {DIK_LSHIFT};
+        input.mouseX = 180; // a quarter turn about the eye
+        Frame(holder);
+        input.keys.clear();
+        Frame(holder);
+        ASSERT_EQ(scene->Transition().mode, 1);
+        bool rebuild = false;
+        a->HandleActivationEvent(1, rebuild, holder, nullptr);
+        ASSERT_EQ(scene->CameraController(), a);
+        const uint32_t started = scene->Transition().startTime;
+        if (withObject)
+            scene->DeleteObject(&holder, false);
+        else
+            ASSERT_TRUE(holder->RemoveAnimation(a));
+        EXPECT_EQ(scene->CameraController(), nullptr);
+        input.clock = started + 250;
+        ASSERT_TRUE(scene->SetupViewTransforms(scene->currentView));
+        EXPECT_EQ(scene->Transition().mode, 1);
+        EXPECT_GT(View().Target.x, -100.0f + 1.0f); // on its way back
+        input.clock = started + 500;
+        ASSERT_TRUE(scene->SetupViewTransforms(scene->currentView));
+        EXPECT_EQ(scene->Transition().mode, 0);
+        ExpectNear(View().Target, D3DXVECTOR3(0, 0, 0));
+        input.clock += 20;
+        ASSERT_TRUE(scene->SetupViewTransforms(scene->currentView));
+        ExpectNear(View().Target, D3DXVECTOR3(0, 0, 0));
+    }
+}

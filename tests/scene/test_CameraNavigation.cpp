@@ -216,10 +216,11 @@ TEST_F(NavigationTest, PanMovesEyeAndTargetAndCountsTheDistance)
 
 TEST_F(NavigationTest, NothingMovesDuringATransitionOrWhileTheRingIsUp)
 {
-    scene->transition.mode = 2;
+    const vn_CameraState here{View().Eye, View().Target, View().Up};
+    scene->StartCameraMove(here, D3DXVECTOR3(0, 0, 1), 1000, 0);
     Move(3, 50, 0);
     ExpectNear(View().Eye, D3DXVECTOR3(0, -100, 0));
-    scene->transition.mode = 0;
+    scene->StopCameraMotion();
     Play();
     scene->inventoryMode = 1;
     Move(3, 50, 0);

@@ -496,22 +496,21 @@ TEST_F(ViewsTest, FollowPathTransitionStepsAlongThePath)
         v.Eye = D3DXVECTOR3(0, -5, 2);
         v.Target = D3DXVECTOR3(4, -5, 2);
         v.Up = D3DXVECTOR3(0, 0, 1);
-        vn_ViewTransition& motion = scene->transition;
-        motion.mode = 2;
-        motion.duration = 1000;
-        motion.startTime = 0;
-        motion.speedCurve = nullptr;
-        motion.rollCurve = c.rolled ? &roll : nullptr;
-        motion.start = {v.Eye, v.Target, v.Up, v.FieldOfView, v.MinZPlane, v.MaxZPlane, v.ViewHeight};
-        motion.pathLength = 20.0f;
-        motion.startOffset = c.startOffset;
-        motion.offsetToPath = c.offsetToPath;
-        motion.reverseDirection = c.reverse;
-        motion.smoothAlignment = 0;
-        scene->SetMotionPath(path);
+        scene->SetMotionSpeedCurve(nullptr);
+        scene->SetMotionRollCurve(c.rolled ? &roll : nullptr);
+        vn_FollowPathStart start;
+        start.path = path;
+        start.pathLength = 20.0f;
+        start.duration = 1000;
+        start.startTime = 0;
+        start.from = {v.Eye, v.Target, v.Up, v.FieldOfView, v.MinZPlane, v.MaxZPlane, v.ViewHeight};
+        start.startOffset = c.startOffset;
+        start.offsetToPath = c.offsetToPath;
+        start.reverseDirection = c.reverse;
+        scene->StartFollowPath(start);
         player.clock = c.clock;
         ASSERT_TRUE(scene->SetupViewTransforms(scene->currentView));
-        EXPECT_EQ(motion.mode, 2);
+        EXPECT_EQ(scene->Transition().mode, 2);
         for (int k = 0; k < 3; ++k)
         {
             EXPECT_NEAR((&v.Eye.x)[k], (&c.eye.x)[k], 1e-4f) << "eye " << k;
@@ -527,7 +526,7 @@ TEST_F(ViewsTest, FollowPathTransitionStepsAlongThePath)
     player.clock = 1000;
     const D3DXVECTOR3 last = v.Eye;
     ASSERT_TRUE(scene->SetupViewTransforms(scene->currentView));
-    EXPECT_EQ(scene->transition.mode, 0);
+    EXPECT_EQ(scene->Transition().mode, 0);
     EXPECT_EQ(v.Eye, last);
     player.playState = VN_PLAY_STOPPED;
 }

@@ -137,7 +137,7 @@ TEST_F(SceneVarsTest, ViewEntriesWorkOnTheCurrentView)
     EXPECT_EQ(zf, 800.0f);
     EXPECT_TRUE(ortho);
     EXPECT_FALSE(animating());
-    scene_.transition.mode = 1;
+    scene_.StartCameraMatch({}, {}, 1000, 0);
     EXPECT_TRUE(animating());
     testsupport::RemovePlayer(&player_);
     EXPECT_FALSE(animating());
