@@ -37,13 +37,6 @@ constexpr int64_t kMaxPlacements = int64_t(1) << 20;
 
 int64_t g_branchBudget = kBranchBudget;
 
-enum SortChoice : int
-{
-    kNoSorting = 0,
-    kFrontToBack = 1,
-    kBackToFront = 2,
-};
-
 struct Segment
 {
     double end = 0; // path length at its end point
@@ -260,7 +253,7 @@ bool qk_AlterBrancher(vn_Object* object, vn_Alteration* alteration, float scale,
 {
     vn_ParamList& p = alteration->params;
     if (!p.ReadNextBool()) return false;
-    const int sort = qk_ChoiceOrDefault(p.ReadNextInt(), 3, kNoSorting);
+    const int sort = qk_ChoiceOrDefault(p.ReadNextInt(), 3, VN_SORT_NONE);
     const std::string branchName = p.ReadNextText();
     Settings s;
     s.m = p.ReadNextInt();
@@ -313,9 +306,8 @@ bool qk_AlterBrancher(vn_Object* object, vn_Alteration* alteration, float scale,
     // A top-level run always reseeds, so its tree repeats; nested ones continue the sequence
     // unless they have a seed of their own.
     if (seed != 0 || nesting == 0) crt_srand(uint32_t(seed));
-    if (sort == kFrontToBack) object->flags |= VN_OF_SORT_FRONT_TO_BACK;
-    if (sort == kBackToFront) object->flags |= VN_OF_SORT_BACK_TO_FRONT;
-    if (hideParent) object->flags |= VN_OF_CHILDREN_ONLY;
+    object->AddChildSortOrder(sort);
+    if (hideParent) object->SetFlag(VN_OF_CHILDREN_ONLY);
     vn_Profile path;
     if (!qk_ReadProfile(object, false, path) || path.points.size() < 2) return false;
     const std::vector<Segment> segments = Segments(path, align);
@@ -336,7 +328,7 @@ bool qk_AlterBrancher(vn_Object* object, vn_Alteration* alteration, float scale,
     // list removes them, so a rebuild never adds a second tree to the first.
     if ((object->flags & VN_OF_BRANCHES_PENDING) && FirstBrancher(object) == alteration)
         object->RemoveChildrenAfter(-1, true, true);
-    object->flags |= VN_OF_BRANCHES_PENDING;
+    object->SetFlag(VN_OF_BRANCHES_PENDING);
     const BuildScope build(state);
     if (!placements.empty() && branch->kind == VN_OBJ_STICK)
         qk_RegisterBranchUser(branch, RegisteredHolder(object));
@@ -363,9 +355,11 @@ bool qk_AlterBrancher(vn_Object* object, vn_Alteration* alteration, float scale,
         {
             child = vn_Object::ConstructCopy(branch, true);
             child->SetName("");
-            child->flags |= VN_OF_VISIBLE;
+            child->SetVisible(true);
             object->AddChild(child, true, false, false, -1);
-            D3DXMatrixMultiply(&child->local, &D, &object->local);
+            D3DXMATRIX placed;
+            D3DXMatrixMultiply(&placed, &D, &object->local);
+            child->SetLocalMatrix(placed);
             ++state.grown;
             qk_RebuildBranch(child, size, E); // a rebuild of its own, with its own records
         }
@@ -375,8 +369,8 @@ bool qk_AlterBrancher(vn_Object* object, vn_Alteration* alteration, float scale,
             child->SetName("");
             D3DXMATRIX m;
             D3DXMatrixMultiply(&m, &Tp, &D);
-            D3DXMatrixMultiply(&child->local, &child->local, &m);
-            D3DXMatrixMultiply(&child->local, &child->local, &object->local);
+            child->AppendLocal(m);
+            child->AppendLocal(object->local);
             child->SetChild(0, branch, false, true);
             child->CopyAnimationsFrom(branch);
             if (!object->AddChild(child, true, true, true, -1))
@@ -386,7 +380,7 @@ bool qk_AlterBrancher(vn_Object* object, vn_Alteration* alteration, float scale,
             }
             ++state.grown;
         }
-        child->flags |= VN_OF_GENERATED;
+        child->SetFlag(VN_OF_GENERATED);
     }
     object->ComputeBounds(true);
     return true;

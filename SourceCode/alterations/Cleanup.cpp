@@ -137,8 +137,8 @@ bool qk_AlterDeleteSubObjects(vn_Object* object, vn_Alteration* alteration)
         std::vector<int> copy = *list;
         object->DeleteSubObjects(&copy, &copy, mode);
     }
-    object->selection = std::make_unique<std::vector<int>>();
-    object->selectionAlteration = nullptr;
+    object->SetOwnSelection(std::make_unique<std::vector<int>>());
+    object->SetSelectionAlteration(nullptr);
     return true;
 }
 
@@ -308,7 +308,7 @@ bool qk_AlterFlipEdges(vn_Object* object, vn_Alteration* alteration)
         object->UnlockVertices(true);
         object->UnlockIndices(true);
         object->UnlockFaceAttributes();
-        object->flags &= ~uint32_t(VN_OF_TANGENT_FRAME);
+        object->ClearFlag(VN_OF_TANGENT_FRAME);
         object->SyncMeshFormat();
     }
     const std::vector<int>* list = qk_SelectionList(object);

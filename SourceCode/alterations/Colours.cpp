@@ -147,8 +147,7 @@ bool qk_AlterOpacity(vn_Object* object, vn_Alteration* alteration)
     vn_ParamList& p = alteration->params;
     if (!p.ReadNextBool()) return false;
     const float percent = p.ReadNextFloat();
-    object->opacity = percent;
-    object->flags |= VN_OF_OWN_OPACITY;
+    object->SetOwnOpacity(percent);
     if (object->diffuseOffset < 0) return false;
     // Past 0..100 the alpha byte stays in 0..255 rather than wrapping.
     const double scaled = double(percent) * 0.01 * 255.0;
@@ -230,7 +229,7 @@ bool qk_AlterForce2Sided(vn_Object* object, vn_Alteration* alteration)
             const std::vector<D3DXVECTOR4> front = set;
             set.insert(set.end(), front.begin(), front.end());
         }
-        object->sourceTexCoordCount = 2 * V;
+        object->SetStoredTexCoordCount(2 * V);
     }
     return true;
 }
@@ -239,6 +238,6 @@ bool qk_AlterZBias(vn_Object* object, vn_Alteration* alteration)
 {
     vn_ParamList& p = alteration->params;
     if (!p.ReadNextBool()) return false;
-    object->zBias = p.ReadNextInt();
+    object->SetDepthBias(p.ReadNextInt());
     return true;
 }

@@ -22,7 +22,7 @@ bool UsableTarget(vn_Object* object, vn_Object* target)
                       object->Name());
         return false;
     }
-    if (target->rebuilding || (target->beingRebuilt && !target->geometryValid))
+    if (target->rebuilding || (target->IsBeingRebuilt() && !target->geometryValid))
     {
         vn_LogMessage("Conform: \"%s\" is being rebuilt; \"%s\" is not conformed to it", target->Name(),
                       object->Name());
@@ -82,15 +82,6 @@ bool qk_AlterConform(vn_Object* object, vn_Alteration* alteration)
     }
     if (moved && object->normalOffset >= 0)
         qk_ComputeNormals(object, VN_NORMALS_AVERAGE, nullptr, true, 0.0f);
-    if (std::find(target->users.begin(), target->users.end(), object) == target->users.end())
-    {
-        if (target->users.size() == target->users.capacity())
-            target->users.reserve(target->users.size() + 10);
-        target->users.push_back(object);
-    }
-    // Either object's destruction takes the link out of the other.
-    if (std::find(object->namedSources.begin(), object->namedSources.end(), target) ==
-        object->namedSources.end())
-        object->namedSources.push_back(target);
+    object->AddNamedSource(target);
     return true;
 }

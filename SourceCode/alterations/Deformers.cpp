@@ -33,7 +33,7 @@ int Axis(int value, int count, int fallback)
 // The box the deformers measure: the group's while its list is applied, else the object's.
 void Box(vn_Object* object, D3DXVECTOR3* lo, D3DXVECTOR3* hi)
 {
-    vn_Object* group = object->alteringGroup ? qk_ObjectFromHandle(object->alteringGroup) : nullptr;
+    vn_Object* group = object->AlteringGroup() ? qk_ObjectFromHandle(object->AlteringGroup()) : nullptr;
     const vn_Object* from = group ? group : object;
     *lo = from->boxMin;
     *hi = from->boxMax;
@@ -68,9 +68,7 @@ template <class Fn> void ForSelected(vn_Object* object, Fn&& f)
             std::memcpy(at, &p, 12);
         }
         // Where the iterator would have left its cursor.
-        object->selectionIndex = int(count);
-        object->selectionPosition = 0;
-        object->selectionWork.reset();
+        object->LeaveVertexWalkAt(int(count));
         return;
     }
     for (int i = qk_NextSelectedVertex(object, true); i >= 0; i = qk_NextSelectedVertex(object, false))

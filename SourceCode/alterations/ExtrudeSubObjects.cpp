@@ -233,7 +233,7 @@ bool ExtrudeEdges(vn_Object* object, Settings& s, const Corners& corners)
                      tops.get());
     }
     replacement.Commit();
-    object->selection = std::move(tops);
+    object->SetOwnSelection(std::move(tops));
     return true;
 }
 
@@ -494,7 +494,7 @@ private:
         if (!s.deleteEdges) Walls(out, writer, vertex, face);
         replacement.Commit();
         // The lifted faces stay selected, unless they went.
-        if (s.deleteTops) m_object->selection = std::make_unique<std::vector<int>>();
+        if (s.deleteTops) m_object->SetOwnSelection(std::make_unique<std::vector<int>>());
         return true;
     }
 

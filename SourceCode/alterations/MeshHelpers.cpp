@@ -319,9 +319,7 @@ bool qk_ReplaceGeometry(vn_Object* object, const vn_MeshSnapshot& snapshot,
     const uint32_t faces = uint32_t(indices.size() / 3), vertices = uint32_t(source.size());
     // The new storage is made on a work record first, so the object keeps its mesh on failure.
     vn_Object work(object->scene);
-    work.fvf = object->fvf;
-    work.flags = object->flags & VN_OF_TANGENT_FRAME;
-    work.materials.resize(object->materials.size());
+    work.PrepareStorageLike(*object);
     if (!work.AllocateGeometry(vertices, faces) || !work.LockVertices() || work.stride != object->stride)
         return false;
     for (uint32_t i = 0; i < vertices; ++i)
@@ -342,7 +340,7 @@ bool qk_ReplaceGeometry(vn_Object* object, const vn_MeshSnapshot& snapshot,
     const bool wasLocked = object->rebuilding;
     vn_Alteration* selection = object->selectionAlteration;
     object->TakeGeometryFrom(&work);
-    object->selectionAlteration = selection;
+    object->SetSelectionAlteration(selection);
     work.materials.clear();
     if (wasLocked)
     {
@@ -421,11 +419,9 @@ void qk_SetStorageLimit(uint64_t bytes)
 vn_StorageReplacement::vn_StorageReplacement(vn_Object* object) : m_object(object)
 {
     m_work = std::make_unique<vn_Object>(object->scene);
-    m_work->fvf = object->fvf;
-    m_work->flags = object->flags & VN_OF_TANGENT_FRAME;
-    m_work->diffuseColour = object->diffuseColour;
-    m_work->specularColour = object->specularColour;
-    m_work->materials.resize(object->materials.size());
+    m_work->PrepareStorageLike(*object);
+    m_work->SetDiffuseColour(object->diffuseColour);
+    m_work->SetSpecularColour(object->specularColour);
 }
 
 vn_StorageReplacement::~vn_StorageReplacement()
@@ -472,7 +468,7 @@ void vn_StorageReplacement::Commit()
     vn_Alteration* selection = m_object->selectionAlteration;
     const bool relock = m_object->rebuilding != 0;
     m_object->TakeGeometryFrom(m_work.get());
-    m_object->selectionAlteration = selection;
+    m_object->SetSelectionAlteration(selection);
     if (relock)
     {
         m_object->LockVertices();

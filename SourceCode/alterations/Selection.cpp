@@ -7,33 +7,14 @@
 #include "collision/Collision.h"
 #include "scene/SceneMgr.h"
 
-namespace
-{
-bool InRange(int value, uint32_t count)
-{
-    return value >= 0 && uint32_t(value) < count;
-}
-} // namespace
-
 int qk_SelectionMode(const vn_Object* object)
 {
-    if (!object || !object->selectionAlteration) return kNoSelection;
-    const vn_Param* mode = object->selectionAlteration->params.GetItem(1);
-    return mode ? int(mode->value.i) : 0;
-}
-
-bool qk_IsFaceMode(int mode)
-{
-    return mode == VN_SEL_FACE || mode == VN_SEL_QUAD || mode == VN_SEL_SURFACE;
+    return object ? object->SelectionMode() : kNoSelection;
 }
 
 std::vector<int>* qk_SelectionList(vn_Object* object)
 {
-    if (!object) return nullptr;
-    if (object->selection) return object->selection.get();
-    if (object->selectionAlteration && object->selectionAlteration->entries)
-        return object->selectionAlteration->entries.get();
-    return nullptr;
+    return object ? object->SelectionList() : nullptr;
 }
 
 int qk_CountSelectedVertices(vn_Object* object)
@@ -47,86 +28,14 @@ int qk_CountSelectedVertices(vn_Object* object)
     return 0;
 }
 
-namespace
-{
-bool EveryVertex(int mode, const std::vector<int>* list)
-{
-    return mode == kNoSelection || mode == VN_SEL_ALL || (!list && mode >= 0 && mode <= VN_SEL_SURFACE);
-}
-} // namespace
-
 bool qk_SelectsEveryVertex(vn_Object* object)
 {
-    return object && EveryVertex(qk_SelectionMode(object), qk_SelectionList(object));
+    return object && object->SelectsEveryVertex();
 }
 
 int qk_NextSelectedVertex(vn_Object* object, bool restart)
 {
-    if (!object) return -1;
-    const int mode = qk_SelectionMode(object);
-    std::vector<int>* list = qk_SelectionList(object);
-    if (restart)
-    {
-        object->selectionIndex = 0;
-        object->selectionPosition = 0;
-        object->selectionWork.reset();
-    }
-    const uint32_t vertices = object->vertexCount;
-    if (EveryVertex(mode, list))
-    {
-        if (object->selectionIndex < 0 || uint32_t(object->selectionIndex) >= vertices) return -1;
-        return object->selectionIndex++;
-    }
-    if (mode == VN_SEL_VERTEX)
-    {
-        while (object->selectionPosition < list->size())
-        {
-            const int v = (*list)[object->selectionPosition++];
-            if (InRange(v, vertices)) return v;
-        }
-        return -1;
-    }
-    if (mode != VN_SEL_EDGE && !qk_IsFaceMode(mode)) return -1;
-    if (restart || !object->selectionWork)
-    {
-        // The distinct vertices of the edges or faces, in order of first appearance.
-        auto work = std::make_unique<std::vector<int>>();
-        std::vector<uint8_t> seen(vertices, 0);
-        if (mode == VN_SEL_EDGE)
-        {
-            for (int v : *list)
-            {
-                if (!InRange(v, vertices)) break; // an entry outside the range ends the edges
-                if (!seen[size_t(v)]++) work->push_back(v);
-            }
-        }
-        else
-        {
-            const bool locked = object->indicesLocked;
-            if (locked || object->LockIndices())
-            {
-                for (int f : *list)
-                {
-                    uint32_t corner[3];
-                    if (!InRange(f, object->faceCount) ||
-                        !object->GetFaceIndices(uint32_t(f), &corner[0], &corner[1], &corner[2]))
-                        continue;
-                    for (uint32_t v : corner)
-                        if (v < vertices && !seen[v]++) work->push_back(int(v));
-                }
-                if (!locked) object->UnlockIndices(false);
-            }
-        }
-        object->selectionWork = std::move(work);
-        object->selectionPosition = 0;
-    }
-    const std::vector<int>& work = *object->selectionWork;
-    while (object->selectionPosition < work.size())
-    {
-        const int v = work[object->selectionPosition++];
-        if (InRange(v, vertices)) return v;
-    }
-    return -1;
+    return object ? object->NextSelectedVertex(restart) : -1;
 }
 
 int qk_CountSelectedFaces(vn_Object* object)
@@ -141,25 +50,7 @@ int qk_CountSelectedFaces(vn_Object* object)
 
 int qk_NextSelectedFace(vn_Object* object, bool restart)
 {
-    if (!object) return -1;
-    if (restart)
-    {
-        object->selectionIndex = 0;
-        object->selectionPosition = 0;
-    }
-    const int mode = qk_SelectionMode(object);
-    if (mode != kNoSelection && (mode < 0 || mode > VN_SEL_SURFACE)) return -1;
-    if (qk_IsFaceMode(mode))
-    {
-        const std::vector<int>* list = qk_SelectionList(object);
-        if (!list || object->selectionPosition >= list->size()) return -1;
-        const int f = (*list)[object->selectionPosition];
-        if (!InRange(f, object->faceCount)) return -1; // the first entry outside the range ends it
-        ++object->selectionPosition;
-        return f;
-    }
-    if (object->selectionIndex < 0 || uint32_t(object->selectionIndex) >= object->faceCount) return -1;
-    return object->selectionIndex++;
+    return object ? object->NextSelectedFace(restart) : -1;
 }
 
 std::vector<uint32_t> qk_SelectedVertices(vn_Object* object)
@@ -192,12 +83,12 @@ vn_SelectionSetAside::vn_SelectionSetAside(vn_Object* object, bool active)
 {
     if (!m_active || !m_object) return;
     m_saved = m_object->selectionAlteration;
-    m_object->selectionAlteration = nullptr;
+    m_object->SetSelectionAlteration(nullptr);
 }
 
 vn_SelectionSetAside::~vn_SelectionSetAside()
 {
-    if (m_active && m_object) m_object->selectionAlteration = m_saved;
+    if (m_active && m_object) m_object->SetSelectionAlteration(m_saved);
 }
 
 bool qk_AlterSelectFacesByMaterialIndex(vn_Object* object, vn_Alteration* alteration)

@@ -9,14 +9,14 @@
 #include <cstdint>
 #include <vector>
 
+#include "scene/MeshEdit.h"
+
 struct vn_Object;
 struct vn_Alteration;
 
-// The mode of the current selection, or kNoSelection when none is current (everything is
-// selected).
-inline constexpr int kNoSelection = -0x7FFFFFFF - 1;
+// The mode of the current selection, or kNoSelection (scene/MeshEdit.h) when none is current
+// (everything is selected); the walk itself is the object's (vn_Object::NextSelectedVertex).
 int qk_SelectionMode(const vn_Object* object);
-bool qk_IsFaceMode(int mode);
 // The own list when set, else the current selection alteration's list, else null.
 std::vector<int>* qk_SelectionList(vn_Object* object);
 

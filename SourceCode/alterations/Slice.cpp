@@ -630,6 +630,6 @@ bool qk_AlterSlice(vn_Object* object, vn_Alteration* alteration)
         WriteCaps(out, writer, caps, plane, o, split.normals, uint32_t(V + plan.splitVertices), face);
     replacement.Commit();
     if (o.mode != kDeleteNone) qk_DeleteFacesByArea(object, 0.0f, 0.00001f, 0.0f, 0, true);
-    object->selection = std::make_unique<std::vector<int>>();
+    object->SetOwnSelection(std::make_unique<std::vector<int>>());
     return true;
 }

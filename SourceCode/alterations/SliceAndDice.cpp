@@ -56,33 +56,8 @@ template <class Cell> std::vector<uint32_t> FacesByCell(const std::vector<Cell>&
 vn_Object* MakePiece(vn_Object* object)
 {
     vn_Object* piece = vn_Object::ConstructKind(VN_OBJ_MESH, object->scene, false, true);
-    piece->fvf = object->fvf;
-    piece->local = object->local;
-    piece->pivotOffset = object->pivotOffset;
-    piece->diffuseColour = object->diffuseColour;
-    piece->specularColour = object->specularColour;
-    piece->farDistance = object->farDistance;
-    piece->nearDistance = object->nearDistance;
-    piece->collisionShape = object->collisionShape;
-    piece->friction = object->friction;
-    piece->bounce = object->bounce;
-    piece->bounceVelocity = object->bounceVelocity;
-    if (object->objectVars) piece->objectVars = std::make_unique<vn_ObjectVars>(*object->objectVars);
-    piece->flags |= object->flags & (VN_OF_COLLISION | VN_OF_GROUND | VN_OF_NOT_PICKABLE);
-    piece->flags2 |= object->flags2 & VN_OF2_LOCAL_TRANSFORM;
-    piece->materials = object->materials;
-    for (const std::unique_ptr<vn_Animation>& animation : object->animations)
-    {
-        if (!animation) continue;
-        auto copy = std::make_unique<vn_Animation>(object->scene);
-        copy->CopyFrom(*animation);
-        copy->scene = object->scene;
-        piece->animations.push_back(std::move(copy));
-    }
-    for (const std::unique_ptr<vn_UVWrap>& wrap : object->uvWraps)
-        piece->uvWraps.push_back(wrap ? std::make_unique<vn_UVWrap>(*wrap) : nullptr);
-    piece->flags &= ~uint32_t(VN_OF_REBUILD_REQUEST);
-    piece->flags |= VN_OF_GENERATED;
+    piece->CopyPieceSettingsFrom(*object);
+    piece->MarkGenerated();
     return piece;
 }
 } // namespace
@@ -92,7 +67,7 @@ namespace
 // The split with cells numbered ix + X (iy + Y iz) in Cell, an unsigned type that holds X Y Z.
 template <class Cell> bool Dice(vn_Object* object, int64_t X, int64_t Y, int64_t Z)
 {
-    object->flags |= VN_OF_REBUILD_REQUEST;
+    object->SetFlag(VN_OF_REBUILD_REQUEST);
     object->ComputeBounds(true);
     const D3DXVECTOR3 extent = object->boxMax - object->boxMin;
     const D3DXVECTOR3 lo = object->boxMin - extent * 0.01f, hi = object->boxMax + extent * 0.01f;
@@ -208,10 +183,10 @@ template <class Cell> bool Dice(vn_Object* object, int64_t X, int64_t Y, int64_t
         if (!object->animations.empty())
         {
             // A piece turns about the object's pivot, not its own.
-            piece->pivotOffset = D3DXVECTOR3(0, 0, 0);
+            piece->SetPivotOffset(D3DXVECTOR3(0, 0, 0));
             D3DXVECTOR3 own;
             piece->GetPivotPoint(&own, -1, false);
-            piece->pivotOffset = pivot - own;
+            piece->SetPivotOffset(pivot - own);
         }
         // A piece made just now sits in no tree, so it cannot close a loop: the duplicate check
         // (a walk of every child so far) is left out.

@@ -440,7 +440,7 @@ bool SplitFaces(vn_Object* object, int centres, bool flat, const D3DXVECTOR3& ce
     if (selection)
     {
         object->RemoveUnusedVertices();
-        object->selection = std::move(made);
+        object->SetOwnSelection(std::move(made));
     }
     object->ComputeBounds(true);
     return true;

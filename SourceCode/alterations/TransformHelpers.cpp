@@ -22,7 +22,8 @@ D3DXVECTOR3 qk_ToObjectSpace(const vn_Object* object, const D3DXVECTOR3& point)
 
 bool qk_GroupPoint(vn_Object* object, D3DXVECTOR3* out)
 {
-    vn_Object* group = object && object->alteringGroup ? qk_ObjectFromHandle(object->alteringGroup) : nullptr;
+    vn_Object* group =
+        object && object->AlteringGroup() ? qk_ObjectFromHandle(object->AlteringGroup()) : nullptr;
     if (!group || group == object) return false;
     group->GetPivotPoint(out, 5, false);
     return true;
@@ -32,7 +33,7 @@ void qk_GetAxisCentre(vn_Object* object, int axis, D3DXVECTOR3* out, bool toObje
                       const vn_Alteration* alteration)
 {
     if (!object || !out) return;
-    vn_Object* reference = object->alteringGroup ? qk_ObjectFromHandle(object->alteringGroup) : nullptr;
+    vn_Object* reference = object->AlteringGroup() ? qk_ObjectFromHandle(object->AlteringGroup()) : nullptr;
     if (!reference) reference = object;
     D3DXVECTOR3 point(0, 0, 0);
     switch (axis)
@@ -143,7 +144,7 @@ bool qk_CopySelectedFaces(vn_Object* object, const D3DXMATRIX& m)
         ++face;
     }
     replacement.Commit();
-    object->selection = std::move(list);
+    object->SetOwnSelection(std::move(list));
     return true;
 }
 
@@ -233,7 +234,7 @@ bool qk_ObjectApplyBlendWeight(vn_Object* object, vn_Curve* weight, float distan
                                const D3DXVECTOR3& centre)
 {
     if (!object || (!object->mesh && !object->softwareMesh)) return false;
-    object->flags |= VN_OF_BLEND_WEIGHTS;
+    object->SetFlag(VN_OF_BLEND_WEIGHTS);
     if (!object->LockVertices()) return false;
     for (int i = qk_NextSelectedVertex(object, true); i >= 0; i = qk_NextSelectedVertex(object, false))
     {

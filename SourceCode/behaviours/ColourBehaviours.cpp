@@ -471,8 +471,7 @@ bool AnimateLensFlare(vn_Animation* a, vn_AnimateFlags&, bool&, vn_Object* objec
         facing = std::clamp(D3DXVec3Dot(&d, &u), -1.0f, 1.0f);
     }
     const float v = std::trunc(CurveValue(a, "Opacity", (facing + 1.0f) * 0.5f, 255.0f));
-    object->flags |= VN_OF_OWN_OPACITY;
-    object->opacity = v / 255.0f * 100.0f;
+    object->SetOwnOpacity(v / 255.0f * 100.0f);
     if (!a->KindBytes[1] || v != a->KindValue) object->AdjustOpacity(object->opacity, v, 0);
     a->KindValue = v;
     a->KindBytes[1] = 1;

@@ -60,7 +60,7 @@ bool AnimateKeyTransform(vn_Animation* a, vn_AnimateFlags& flags, bool&, vn_Obje
     const int action = a->params.ReadNextInt();
     a->params.m_Cursor = 5;
     const int repeats = a->params.ReadNextInt();
-    if (object) object->flags |= VN_OF_POST_MULTIPLY;
+    if (object) object->SetFlag(VN_OF_POST_MULTIPLY);
     if (!a->keys) return true;
     vn_ScenePlayer& player = qk_ScenePlayer();
     if (player.PlayState() != VN_PLAY_RUNNING) return true;

@@ -68,13 +68,7 @@ template <typename State> State* StateOf(vn_Animation* a, bool make)
 
 void DestroyBody(vn_Object* object)
 {
-    if (!object || !object->body) return;
-    if (object->geom) dGeomSetBody(object->geom, nullptr);
-    if (vn_PhysicsWorld* world = qk_PhysicsWorld(object->scene); world && world->world)
-        world->ReleaseBody(object->body);
-    else
-        dBodyDestroy(object->body);
-    object->body = nullptr;
+    if (object) object->DestroyBody();
 }
 
 // The inverse of the local matrix's rotation, rebuilt from its axis and angle.
@@ -412,7 +406,7 @@ void RestoreRigidBody(vn_Animation* a, vn_Object* object, bool&, bool& recompute
 {
     if (object)
     {
-        object->ignoreContactsWith = 0;
+        object->SetIgnoredContact(0);
         object->DestroyPhysics();
     }
     a->kindData.reset();

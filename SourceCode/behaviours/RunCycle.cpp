@@ -352,8 +352,8 @@ void vn_Animation::Reset(vn_Object* object, bool& rebuildMesh, bool& recomputeBo
     D3DXMatrixIdentity(&transform);
     if (object)
     {
-        object->flags &= ~uint32_t(VN_OF_POST_MULTIPLY | VN_OF_ANIMATE_WHEN_DRAWN | VN_OF_WHEEL_AXLE_BODY);
-        object->flags2 &= ~uint32_t(VN_OF2_NOT_PICKABLE);
+        object->ClearFlag(VN_OF_POST_MULTIPLY | VN_OF_ANIMATE_WHEN_DRAWN | VN_OF_WHEEL_AXLE_BODY);
+        object->SetFlag2(VN_OF2_NOT_PICKABLE, false);
     }
     blendMatrices.reset();
     // The kind's own restore: its family's when it brings one, else the shared table.

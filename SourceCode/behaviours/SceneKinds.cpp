@@ -26,8 +26,7 @@ constexpr int kRestoreOnUntrigger = 4; // "Trigger/Restore Untrig", "Trigger/Res
 
 vn_InventoryData& DisplayRecord(vn_Object* object)
 {
-    if (!object->inventoryData) object->inventoryData = std::make_unique<vn_InventoryData>();
-    return *object->inventoryData;
+    return object->InventoryRecord();
 }
 
 // Ends the behaviour without a stop event.
@@ -43,7 +42,7 @@ bool AnimateInventoryObject(vn_Animation* a, vn_AnimateFlags&, bool&, vn_Object*
     DisplayRecord(object).inventorySize = qk_FloatParam(*a, "Size", 1.0f);
     if (!qk_RunningPastDelay(a)) return true;
     if (a->scene) a->scene->AddInventoryObject(object);
-    if (qk_BoolParam(*a, "Automatically Hide Object?", true)) object->flags &= ~uint32_t(VN_OF_VISIBLE);
+    if (qk_BoolParam(*a, "Automatically Hide Object?", true)) object->SetVisible(false);
     a->Stop(object);
     return true;
 }
@@ -68,7 +67,7 @@ bool AnimateSetAsCursor(vn_Animation* a, vn_AnimateFlags&, bool&, vn_Object* obj
         object->ResetAnimations(nullptr, false, false);
         if (!qk_IsLiveAnimation(a, self) || !qk_ObjectFromHandle(owner)) return true;
     }
-    object->flags &= ~uint32_t(VN_OF_VISIBLE);
+    object->SetVisible(false);
     a->WorkRef.type = vn_WorkRef::Object;
     a->WorkRef.serial = a->scene->cursorObject;
     a->scene->SelectInventoryObject(object);
@@ -115,7 +114,7 @@ void SetWindowsCursorActivation(vn_Animation* a, int event, bool, vn_Object*, vn
 bool AnimateMakeObjectNonPickable(vn_Animation* a, vn_AnimateFlags&, bool&, vn_Object* object)
 {
     if (!object || !qk_RunningPastDelay(a)) return true;
-    object->flags2 |= VN_OF2_NOT_PICKABLE;
+    object->SetFlag2(VN_OF2_NOT_PICKABLE);
     a->Stop(object);
     return true;
 }

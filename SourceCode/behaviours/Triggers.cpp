@@ -458,7 +458,7 @@ bool AnimateAnimationGroup(vn_Animation* a, vn_AnimateFlags&, bool&, vn_Object* 
     if (!object) return true;
     if (object->kind == VN_OBJ_REFERENCE && a->scene && a->scene->UpdatePassRunning())
     {
-        object->flags |= VN_OF_ANIMATE_WHEN_DRAWN;
+        object->SetFlag(VN_OF_ANIMATE_WHEN_DRAWN);
         return true;
     }
     const int32_t delay = qk_SecondsToMs(qk_FloatParam(*a, "Start Delay Sec"));

@@ -47,7 +47,7 @@ bool AnimateAlignToViewport(vn_Animation* a, vn_AnimateFlags& flags, bool&, vn_O
     // behaviours again when it is drawn.
     if (a->scene->UpdatePassRunning())
     {
-        object->flags |= VN_OF_ANIMATE_WHEN_DRAWN;
+        object->SetFlag(VN_OF_ANIMATE_WHEN_DRAWN);
         return true;
     }
     vn_ParamList& p = a->params;

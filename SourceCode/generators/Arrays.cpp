@@ -36,7 +36,7 @@ std::vector<vn_Object*> BaseObjects(vn_Object* array)
 vn_Object* MakeArrayCopy(vn_Object* array, vn_Object* base)
 {
     vn_Object* copy = qk_MakeGeneratedReference(array, base);
-    if (copy) copy->pivotOffset = base->pivotOffset;
+    if (copy) copy->SetPivotOffset(base->pivotOffset);
     return copy;
 }
 
@@ -141,7 +141,7 @@ bool qk_BuildPolarArray(vn_Object* object, const vn_BuildArgs&)
     const int seed = p.ReadNextInt();
     const float amount[3] = {p.ReadNextFloat(), p.ReadNextFloat(), p.ReadNextFloat()};
     const float scale[3] = {p.ReadNextFloat(), p.ReadNextFloat(), p.ReadNextFloat()};
-    qk_SetSortFlags(object, sort);
+    object->AddChildSortOrder(sort);
     object->DropGeneratedReferences(0);
     vn_ChildGenerationScope generating(object->scene);
     if (N == 1) return true;
@@ -166,8 +166,7 @@ bool qk_BuildPolarArray(vn_Object* object, const vn_BuildArgs&)
             vn_Object* copy = MakeArrayCopy(object, base);
             if (!copy) continue;
             ++made;
-            D3DXMatrixMultiply(&copy->local, &base->local, &inverse);
-            D3DXVec3TransformCoord(&copy->centre, &base->centre, &inverse);
+            copy->PlaceCopyOf(*base, inverse);
             if (rotate)
             {
                 const D3DXVECTOR3 angles =
@@ -176,13 +175,12 @@ bool qk_BuildPolarArray(vn_Object* object, const vn_BuildArgs&)
                 D3DXVECTOR3 pivot(0, 0, 0);
                 copy->GetPivotPoint(&pivot, 4, false);
                 D3DXMATRIX turn;
-                if (qk_BuildRotationAboutPoint(&turn, &angles, &pivot, nullptr))
-                    D3DXMatrixMultiply(&copy->local, &copy->local, &turn);
+                if (qk_BuildRotationAboutPoint(&turn, &angles, &pivot, nullptr)) copy->AppendLocal(turn);
             }
             const D3DXVECTOR3 offset = InAxisPlane(axis, R * std::cos(theta), R * std::sin(theta)) +
                                        increment * float(c) + D + noise.Next();
             BakeOffset(copy, offset, false);
-            D3DXMatrixMultiply(&copy->local, &copy->local, &object->local);
+            copy->AppendLocal(object->local);
             qk_MarkGeneratedCopy(copy);
         }
     }
@@ -201,7 +199,7 @@ bool qk_BuildRectArray(vn_Object* object, const vn_BuildArgs&)
     const float amount[3] = {p.ReadNextFloat(), p.ReadNextFloat(), p.ReadNextFloat()};
     const float scale[3] = {p.ReadNextFloat(), p.ReadNextFloat(), p.ReadNextFloat()};
     const D3DXVECTOR3 shift{p.ReadNextFloat(), p.ReadNextFloat(), p.ReadNextFloat()};
-    qk_SetSortFlags(object, sort);
+    object->AddChildSortOrder(sort);
     object->DropGeneratedReferences(0);
     vn_ChildGenerationScope generating(object->scene);
     if (nx <= 1 && ny <= 1 && nz <= 1) return true;
@@ -223,14 +221,13 @@ bool qk_BuildRectArray(vn_Object* object, const vn_BuildArgs&)
                     vn_Object* copy = MakeArrayCopy(object, base);
                     if (!copy) continue;
                     ++made;
-                    D3DXMatrixMultiply(&copy->local, &base->local, &Q);
-                    D3DXVec3TransformCoord(&copy->centre, &base->centre, &Q);
+                    copy->PlaceCopyOf(*base, Q);
                     const D3DXVECTOR3 offset =
                         D3DXVECTOR3(float(i) * spacing[0], float(j) * spacing[1], float(k) * spacing[2]) +
                         noise.Next() + shift * (float(c) / divisor);
                     ++c;
                     BakeOffset(copy, offset, true);
-                    D3DXMatrixMultiply(&copy->local, &copy->local, &object->local);
+                    copy->AppendLocal(object->local);
                     qk_MarkGeneratedCopy(copy);
                 }
     return true;
@@ -342,7 +339,7 @@ bool qk_BuildClumpArray(vn_Object* object, const vn_BuildArgs&)
     const float extra = p.ReadNextFloat();
     const bool randomize = p.ReadNextBool();
     const int seed = p.ReadNextInt();
-    qk_SetSortFlags(object, sort);
+    object->AddChildSortOrder(sort);
     object->DropGeneratedReferences(0);
     crt_srand(uint32_t(seed));
     if (M < 1) return false;
@@ -374,7 +371,9 @@ bool qk_BuildClumpArray(vn_Object* object, const vn_BuildArgs&)
             if (!copy) continue;
             ++made;
             D3DXVECTOR3 direction = directions[k];
-            qk_BuildDirectionMatrix(&copy->local, &direction, &P, 0.0f, &X);
+            D3DXMATRIX placed;
+            qk_BuildDirectionMatrix(&placed, &direction, &P, 0.0f, &X);
+            copy->SetLocalMatrix(placed);
             qk_MarkGeneratedCopy(copy);
         }
     }

@@ -623,10 +623,7 @@ bool qk_BuildBoolean(vn_Object* object, const vn_BuildArgs&)
     const bool keepMaterials = p.ReadNextBool();
     const bool deleteFirst = p.ReadNextBool();
     const bool deleteSecond = p.ReadNextBool();
-    if (showParts)
-        object->flags |= VN_OF_CHILDREN_ONLY;
-    else
-        object->flags &= ~uint32_t(VN_OF_CHILDREN_ONLY);
+    object->SetFlag(VN_OF_CHILDREN_ONLY, showParts);
     object->ReleaseGeometry();
     std::vector<vn_Object*> children;
     for (vn_Object* child : object->children)
@@ -645,7 +642,7 @@ bool qk_BuildBoolean(vn_Object* object, const vn_BuildArgs&)
     }
     if (children.size() == 1)
     {
-        object->flags |= VN_OF_CHILDREN_ONLY;
+        object->SetFlag(VN_OF_CHILDREN_ONLY);
         vn_LogMessage("Boolean \"%s\" has one operand: its part is shown", object->Name());
         return true;
     }
@@ -666,7 +663,7 @@ bool qk_BuildBoolean(vn_Object* object, const vn_BuildArgs&)
         if (keepMaterials && FirstMaterial(b) && s + 1 < VN_MAX_MATERIAL_SLOTS)
             object->SetMaterial(FirstMaterial(b), int(s + 1));
         for (vn_Object* operand : {a, b})
-            if (loading && operand != object && !operand->HasStore() && !operand->beingRebuilt)
+            if (loading && operand != object && !operand->HasStore() && !operand->IsBeingRebuilt())
                 operand->RebuildGeometry();
         if (!a->HasStore() || !b->HasStore())
         {

@@ -15,8 +15,7 @@ vn_Object* qk_MakeGeneratedReference(vn_Object* holder, vn_Object* source)
     if (!copy) return nullptr;
     copy->SetChild(0, source, false, true);
     copy->CopyAnimationsFrom(source);
-    copy->farDistance = source->farDistance;
-    copy->nearDistance = source->nearDistance;
+    copy->SetDrawDistances(source->nearDistance, source->farDistance);
     // A record made here cannot be the holder or one of its ancestors: no cycle check, which
     // would walk the holder's growing list once per copy.
     if (!holder->AddChild(copy, true, false, false, -1))
@@ -29,7 +28,7 @@ vn_Object* qk_MakeGeneratedReference(vn_Object* holder, vn_Object* source)
 
 void qk_MarkGeneratedCopy(vn_Object* copy)
 {
-    if (copy) copy->flags |= VN_OF_GENERATED;
+    if (copy) copy->SetFlag(VN_OF_GENERATED);
 }
 
 bool qk_TakesTemplateOffset(int kind)
@@ -51,10 +50,4 @@ D3DXMATRIX qk_InverseOrIdentity(const D3DXMATRIX& m, const char* caller)
 float qk_UnitRand()
 {
     return float(crt_rand()) * (1.0f / 32767.0f);
-}
-
-void qk_SetSortFlags(vn_Object* object, int sort)
-{
-    if (sort == 1) object->flags |= VN_OF_SORT_FRONT_TO_BACK;
-    if (sort == 2) object->flags |= VN_OF_SORT_BACK_TO_FRONT;
 }

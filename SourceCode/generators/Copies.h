@@ -34,6 +34,3 @@ using vn_ChildGenerationScope = CSceneMgr::ArrayGenerationScope;
 
 // One unit draw of the thread's seeded generator: rand() x (1/32767).
 float qk_UnitRand();
-// The sort flags of a generated-children kind from its "Sort" choice (1 front to back, 2 back to
-// front).
-void qk_SetSortFlags(vn_Object* object, int sort);

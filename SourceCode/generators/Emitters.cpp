@@ -150,7 +150,7 @@ bool ReplaceState(vn_Object* object)
     }
     auto state = std::make_unique<vn_ParticleSystem>(object->scene);
     FillState(*state, object);
-    object->kindData = std::move(state);
+    object->SetKindData(std::move(state));
     return true;
 }
 

@@ -52,7 +52,7 @@ bool qk_BuildExternalRef(vn_Object* object, const vn_BuildArgs&)
     {
         auto made = std::make_unique<vn_ExternalRefData>();
         data = made.get();
-        object->kindData = std::move(made);
+        object->SetKindData(std::move(made));
     }
 
     // The previous content goes, with the "@" images and materials nothing uses any more.
@@ -76,7 +76,7 @@ bool qk_BuildExternalRef(vn_Object* object, const vn_BuildArgs&)
     // The placement moves into the loaded objects; the External Ref itself stays untransformed.
     D3DXMATRIX placement = object->local, identity;
     D3DXMatrixIdentity(&identity);
-    object->local = identity;
+    object->SetLocalMatrix(identity);
     if (placement != identity)
         for (uint64_t handle : loaded)
             if (vn_Object* child = qk_ObjectFromHandle(handle); child && child->parent == object)

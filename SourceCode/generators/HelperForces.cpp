@@ -284,7 +284,7 @@ bool qk_BuildBone(vn_Object* object, const vn_BuildArgs& args)
         D3DXMatrixMultiply(&m, &m, &tm);
     }
     // The joint in the parent's space, recorded even without storage.
-    object->basePoint = Transformed(V(0, 0, 0), m);
+    object->SetBasePoint(Transformed(V(0, 0, 0), m));
     if (!qk_MakeLineIconStorage(object, 39)) return true;
     WriteStrip(object, kBonePoints, 39, m,
                [](int i) {

@@ -292,7 +292,7 @@ bool qk_BuildLight(vn_Object* object, const vn_BuildArgs& args)
         auto made = std::make_unique<vn_LightRecord>();
         made->light.Type = D3DLIGHT_POINT;
         record = made.get();
-        object->kindData = std::move(made);
+        object->SetKindData(std::move(made));
     }
     D3DLIGHT9& light = record->light;
     vn_ParamList& p = *object->params;

@@ -577,9 +577,9 @@ bool qk_BuildLoft(vn_Object* object, const vn_BuildArgs&)
     CSceneMgr* scene = object->scene;
     if (scene && scene->loading)
     {
-        if (src.pathChild && !src.pathChild->HasStore() && !src.pathChild->beingRebuilt)
+        if (src.pathChild && !src.pathChild->HasStore() && !src.pathChild->IsBeingRebuilt())
             src.pathChild->RebuildGeometry();
-        if (!src.shape->HasGeometry() && !src.shape->beingRebuilt) src.shape->RebuildTree();
+        if (!src.shape->HasGeometry() && !src.shape->IsBeingRebuilt()) src.shape->RebuildTree();
     }
     const D3DXVECTOR3 reference0 = ShapeReference(src.shape);
     if (!CountSources(object, p, src) || !PathPoints(p, reference0, src) || !ShapePoints(p, reference0, src))

@@ -44,7 +44,7 @@ bool qk_BuildPath(vn_Object* object, const vn_BuildArgs&)
     double d = distance;
     if (type == 0) d = L / double(std::max(distance, 2.0f));
     if (!(d > 0) || !std::isfinite(d) || L / d > kMaxSpacings) return false;
-    qk_SetSortFlags(object, sort);
+    object->AddChildSortOrder(sort);
 
     const bool noise = amount[0] != 0 || amount[1] != 0 || amount[2] != 0;
     D3DXMATRIX R;
@@ -75,7 +75,8 @@ bool qk_BuildPath(vn_Object* object, const vn_BuildArgs&)
         m._41 += point.x - source->pivotOffset.x;
         m._42 += point.y - source->pivotOffset.y;
         m._43 += point.z - source->pivotOffset.z;
-        D3DXMatrixMultiply(&copy->local, &m, &object->local);
+        D3DXMatrixMultiply(&m, &m, &object->local);
+        copy->SetLocalMatrix(m);
         qk_MarkGeneratedCopy(copy);
     };
 

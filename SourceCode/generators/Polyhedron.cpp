@@ -307,7 +307,7 @@ bool BuildPolyhedronShape(vn_Object* object, bool geosphere)
     object->UnlockIndices(false);
     // The refinements work on the whole mesh, whatever a selection alteration left.
     vn_Alteration* selection = object->selectionAlteration;
-    object->selectionAlteration = nullptr;
+    object->SetSelectionAlteration(nullptr);
     if (segments > 1) qk_StepTessellate(object, std::min(segments, 6) - 1);
     if (geosphere)
     {
@@ -320,7 +320,7 @@ bool BuildPolyhedronShape(vn_Object* object, bool geosphere)
         qk_AlterRemoveSharedVerticesUnsmooth(object, nullptr, true, false);
         qk_ComputeNormals(object, VN_NORMALS_FACE, nullptr, true, 0.0f);
     }
-    object->selectionAlteration = selection;
+    object->SetSelectionAlteration(selection);
     return true;
 }
 } // namespace

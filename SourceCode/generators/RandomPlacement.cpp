@@ -24,7 +24,7 @@ constexpr int kAttemptsPerCopy = 10;
 bool InRebuild(const vn_Object* object)
 {
     for (int depth = 0; object && depth < 256; object = object->parent, ++depth)
-        if (object->beingRebuilt) return true;
+        if (object->IsBeingRebuilt()) return true;
     return false;
 }
 
@@ -103,7 +103,7 @@ bool qk_BuildRandomPlacement(vn_Object* object, const vn_BuildArgs&)
         if (glue && !glue->HasStore() && !InRebuild(glue)) glue->RebuildGeometry();
     }
     if (!outline || !source || !outline->HasStore()) return false;
-    qk_SetSortFlags(object, sort);
+    object->AddChildSortOrder(sort);
     if (!outline->LockVertices()) return false;
     std::vector<D3DXVECTOR3> points(outline->vertexCount);
     for (uint32_t i = 0; i < outline->vertexCount; ++i)
@@ -141,25 +141,22 @@ bool qk_BuildRandomPlacement(vn_Object* object, const vn_BuildArgs&)
         m._41 = t.x + X.x - source->pivotOffset.x;
         m._42 = t.y + X.y - source->pivotOffset.y;
         m._43 = t.z + X.z - source->pivotOffset.z;
-        D3DXMatrixMultiply(&copy->local, &m, &object->local);
-        copy->geometryValid = 0;
-        copy->ComputeBounds(false);
+        D3DXMatrixMultiply(&m, &m, &object->local);
+        copy->SetLocalMatrix(m);
+        copy->RemeasureBounds();
         D3DXVECTOR3 Q(0, 0, 0);
         copy->GetPivotPoint(&Q, -1, false);
         const float s = scaleCurve ? scaleCurve->Evaluate(qk_UnitRand(), 1.0f) : 1.0f;
         const D3DXVECTOR3 scale(s, s, s);
         D3DXMATRIX step;
-        if (qk_BuildScaleAboutPoint(&step, &scale, &Q, nullptr))
-            D3DXMatrixMultiply(&copy->local, &copy->local, &step);
+        if (qk_BuildScaleAboutPoint(&step, &scale, &Q, nullptr)) copy->AppendLocal(step);
         D3DXVECTOR3 angles(0, 0, 0);
         for (int a = 0; a < 3; ++a)
             if (spin[a] > 0) (&angles.x)[a] = qk_UnitRand() * spin[a];
-        if (qk_BuildRotationAboutPoint(&step, &angles, &Q, nullptr))
-            D3DXMatrixMultiply(&copy->local, &copy->local, &step);
+        if (qk_BuildRotationAboutPoint(&step, &angles, &Q, nullptr)) copy->AppendLocal(step);
         if (glue)
         {
-            copy->geometryValid = 0;
-            copy->ComputeBounds(false);
+            copy->RemeasureBounds();
             qk_SnapObjectAlongAxis(copy, glue, glueMode, axis, false);
         }
         qk_MarkGeneratedCopy(copy);

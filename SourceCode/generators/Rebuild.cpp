@@ -115,8 +115,8 @@ std::array<std::atomic<bool>, VN_OBJECT_KIND_COUNT> g_missingLogged{};
 class RebuildMark
 {
 public:
-    explicit RebuildMark(vn_Object* object) : m_object(object) { m_object->beingRebuilt = 1; }
-    ~RebuildMark() { m_object->beingRebuilt = 0; }
+    explicit RebuildMark(vn_Object* object) : m_object(object) { m_object->SetBeingRebuilt(true); }
+    ~RebuildMark() { m_object->SetBeingRebuilt(false); }
     RebuildMark(const RebuildMark&) = delete;
     RebuildMark& operator=(const RebuildMark&) = delete;
 
@@ -129,45 +129,17 @@ private:
 class GroupFrameScope
 {
 public:
-    GroupFrameScope(vn_Object* member, vn_Object* root) : m_member(member)
+    GroupFrameScope(vn_Object* member, const vn_Object* root)
+        : m_member(member), m_own(member->LendGroupFrame(*root))
     {
-        m_boxMin = member->boxMin;
-        m_boxMax = member->boxMax;
-        m_rotation = member->rotation;
-        m_pivotOffset = member->pivotOffset;
-        m_centre = member->centre;
-        m_basePoint = member->basePoint;
-        m_lent = member->lentAlterations;
-        m_group = member->alteringGroup;
-        member->alteringGroup = root->serial;
-        member->lentAlterations = &root->alterations;
-        member->boxMin = root->boxMin;
-        member->boxMax = root->boxMax;
-        member->rotation = root->rotation;
-        member->pivotOffset = root->pivotOffset;
-        member->centre = root->centre;
-        member->basePoint = root->basePoint;
     }
-    ~GroupFrameScope()
-    {
-        m_member->boxMin = m_boxMin;
-        m_member->boxMax = m_boxMax;
-        m_member->rotation = m_rotation;
-        m_member->pivotOffset = m_pivotOffset;
-        m_member->centre = m_centre;
-        m_member->basePoint = m_basePoint;
-        m_member->lentAlterations = m_lent;
-        m_member->alteringGroup = m_group;
-    }
+    ~GroupFrameScope() { m_member->RestoreGroupFrame(m_own); }
     GroupFrameScope(const GroupFrameScope&) = delete;
     GroupFrameScope& operator=(const GroupFrameScope&) = delete;
 
 private:
     vn_Object* m_member;
-    D3DXVECTOR3 m_boxMin, m_boxMax, m_pivotOffset, m_centre, m_basePoint;
-    D3DXQUATERNION m_rotation;
-    const std::vector<std::unique_ptr<vn_Alteration>>* m_lent;
-    uint64_t m_group;
+    vn_Object::GroupFrame m_own;
 };
 
 // The topmost Group above the object that has alterations and is not itself being deformed by
@@ -177,7 +149,7 @@ vn_Object* RedirectingGroup(vn_Object* object)
     vn_Object* found = nullptr;
     int depth = 0;
     for (vn_Object* up = object->parent; up && depth < 4096; up = up->parent, ++depth)
-        if (up->kind == VN_OBJ_GROUP && !up->alterations.empty() && up->alteringGroup == 0) found = up;
+        if (up->kind == VN_OBJ_GROUP && !up->alterations.empty() && up->AlteringGroup() == 0) found = up;
     return found;
 }
 
@@ -208,8 +180,9 @@ vn_Object* BlendAncestor(vn_Object* object)
 
 void SetPositionType(vn_Object* object, int blendWeights)
 {
-    object->fvf &= ~uint32_t(D3DFVF_POSITION_MASK | kLastBetaFlag);
-    object->fvf |= blendWeights > 0 ? uint32_t(D3DFVF_XYZRHW + 2 * blendWeights) : uint32_t(D3DFVF_XYZ);
+    object->SetFormatBits(D3DFVF_POSITION_MASK | kLastBetaFlag, false);
+    object->SetFormatBits(
+        blendWeights > 0 ? uint32_t(D3DFVF_XYZRHW + 2 * blendWeights) : uint32_t(D3DFVF_XYZ), true);
 }
 
 bool IsBlendPositionType(uint32_t fvf)
@@ -265,12 +238,12 @@ void RunGroupStack(vn_Object* group, const vn_BuildArgs& args, bool notify, vn_O
     group->UpdateRootBounds();
     for (vn_Object* child : group->children)
     {
-        if (!child || child->beingRebuilt) continue;
+        if (!child || child->IsBeingRebuilt()) continue;
         GroupFrameScope frame(child, root);
         RebuildMark mark(child);
-        child->rebuilding = 1;
+        child->SetStorageLocked(true);
         qk_RunAlterationStack(child, args.scale, args.seedOffset, slots);
-        child->rebuilding = 0;
+        child->SetStorageLocked(false);
         child->UnlockVertices(true);
         child->UnlockIndices(true);
     }
@@ -301,7 +274,7 @@ void RunRecordedPasses(vn_Object* object, vn_BuildSlots& slots)
     const std::vector<std::unique_ptr<vn_Alteration>>& list = object->alterations;
     if (slots.conformMark)
     {
-        object->selectionAlteration = nullptr;
+        object->SetSelectionAlteration(nullptr);
         bool afterConform = false;
         for (const std::unique_ptr<vn_Alteration>& held : list)
         {
@@ -323,8 +296,8 @@ void RunRecordedPasses(vn_Object* object, vn_BuildSlots& slots)
     }
     if (slots.lightMap || slots.shadowVertex)
     {
-        object->selectionAlteration = nullptr;
-        object->selection.reset();
+        object->SetSelectionAlteration(nullptr);
+        object->ClearOwnSelection();
         for (const std::unique_ptr<vn_Alteration>& held : list)
         {
             vn_Alteration* a = held.get();
@@ -342,8 +315,8 @@ void RunRecordedPasses(vn_Object* object, vn_BuildSlots& slots)
     {
         qk_CreateSkinInfo(object, int(slots.boneNames->size()));
         slots.boneNames.reset();
-        object->selectionAlteration = nullptr;
-        object->selection.reset();
+        object->SetSelectionAlteration(nullptr);
+        object->ClearOwnSelection();
         for (const std::unique_ptr<vn_Alteration>& held : list)
         {
             vn_Alteration* a = held.get();
@@ -415,7 +388,7 @@ void RebuildUsers(vn_Object* object)
         }
     }
     for (vn_Object* target : collected)
-        if (!target->beingRebuilt) qk_RebuildGeometry(target);
+        if (!target->IsBeingRebuilt()) qk_RebuildGeometry(target);
 }
 } // namespace
 
@@ -438,12 +411,12 @@ bool qk_RebuildGeometry(vn_Object* object, int viewIndex, bool notifyShapeOwners
     if (!object || !object->scene) return false;
     CSceneMgr* scene = object->scene;
     // 1. A member of a Group with a stack is rebuilt through that Group.
-    if (object->alteringGroup == 0 && object->kind != VN_OBJ_GROUP && !groupRoot)
+    if (object->AlteringGroup() == 0 && object->kind != VN_OBJ_GROUP && !groupRoot)
         if (vn_Object* group = RedirectingGroup(object))
             return qk_RebuildGeometry(group, viewIndex, notifyShapeOwners, scale, seedOffset, nullptr);
     // 2. Generated children are remade by their parent.
     if (object->flags & VN_OF_GENERATED) return scene->loading != 0;
-    if (object->beingRebuilt)
+    if (object->IsBeingRebuilt())
     {
         vn_LogMessage("Rebuild: \"%s\" is being rebuilt; the rebuild asked inside it is refused",
                       object->Name());
@@ -454,17 +427,7 @@ bool qk_RebuildGeometry(vn_Object* object, int viewIndex, bool notifyShapeOwners
     vn_BuildSlots slots; // this rebuild's records for its end passes
 
     // 3. Derived data of the last build.
-    object->ReleaseLightMap();
-    if (object->skin) object->skin->ReleaseResources();
-    object->skin.reset();
-    object->collisionSizes.reset();
-    object->flags &= kRebuildMask;
-    if (object->kind != VN_OBJ_GROUP && (object->flags & VN_OF_TANGENT_FRAME))
-    {
-        object->flags &= ~uint32_t(VN_OF_TANGENT_FRAME);
-        object->allocatedFvf = 0;
-    }
-    object->childCentres.reset();
+    object->DropDerivedBuildData(kRebuildMask);
     // 4, 5. Position type: plain, or with the blend weights the stack and an ancestor ask for.
     if (IsBlendPositionType(object->fvf)) SetPositionType(object, 0);
     int blendWeights = 0;
@@ -476,14 +439,11 @@ bool qk_RebuildGeometry(vn_Object* object, int viewIndex, bool notifyShapeOwners
             blendWeights = std::max(blendWeights, BlendIndexOf(a.get(), true));
     if (blendWeights >= 1 && blendWeights <= kMaxBlendWeights) SetPositionType(object, blendWeights);
     // 6.
-    object->selection.reset();
-    object->rebuilding = 1;
-    object->geometryValid = 0;
-    object->zBias = 0;
+    object->BeginBuildStorage();
     // 7. Generated children and branches.
-    if (object->flags & VN_OF_REBUILD_REQUEST)
+    if (object->HasFlag(VN_OF_REBUILD_REQUEST))
     {
-        object->flags &= ~uint32_t(VN_OF_REBUILD_REQUEST);
+        object->ClearFlag(VN_OF_REBUILD_REQUEST);
         int keep = -1;
         switch (object->kind)
         {
@@ -528,9 +488,9 @@ bool qk_RebuildGeometry(vn_Object* object, int viewIndex, bool notifyShapeOwners
             if (!object->ActiveAlterations().empty() && object->HasStore())
                 qk_RunAlterationStack(object, scale, seedOffset, slots);
             vn_Alteration* selection = object->selectionAlteration;
-            object->selectionAlteration = nullptr;
+            object->SetSelectionAlteration(nullptr);
             qk_RegenerateTextureCoords(object);
-            object->selectionAlteration = selection;
+            object->SetSelectionAlteration(selection);
         }
         // 13. The local matrix into the vertices.
         D3DXMATRIX identity;
@@ -547,16 +507,11 @@ bool qk_RebuildGeometry(vn_Object* object, int viewIndex, bool notifyShapeOwners
         SplitOversized(object);
     }
     // 20. End of the build.
-    object->UpdateRootBounds();
-    object->geometryValid = 1;
-    object->rebuilding = 0;
-    object->UnlockVertices(true);
-    object->UnlockIndices(true);
-    object->UnlockFaceAttributes();
+    object->EndBuildStorage();
     // 21. Dependants.
     if (notifyShapeOwners && !scene->loading) scene->UpdateShapeOwners(object);
     if (!scene->loading && !scene->bakeMatrix && object->parent && object->parent->kind == VN_OBJ_BOOLEAN &&
-        !object->parent->beingRebuilt)
+        !object->parent->IsBeingRebuilt())
         qk_RebuildGeometry(object->parent);
     RebuildUsers(object);
     // 22. Caches and statistics.

@@ -34,7 +34,7 @@ ViewRect ViewportOf(vn_Object* object, int view)
 bool BeginQuad(vn_Object* object, D3DCOLOR* colour)
 {
     *colour = (object->fvf & D3DFVF_DIFFUSE) ? object->diffuseColour : 0xFFFFFFFF;
-    object->fvf |= D3DFVF_DIFFUSE;
+    object->SetFormatBits(D3DFVF_DIFFUSE, true);
     object->ComputeVertexLayout();
     const bool reuse = object->vertexBuffer && !object->mesh && object->faceCount == 0 &&
                        object->vertexCount == 4 && object->allocatedFvf == object->fvf;
@@ -112,7 +112,7 @@ bool qk_BuildScreenBlit(vn_Object* object, const vn_BuildArgs& args)
 bool qk_BuildTextBlit(vn_Object* object, const vn_BuildArgs& args)
 {
     if (!dynamic_cast<vn_TextBlit*>(object->kindData.get()))
-        object->kindData = std::make_unique<vn_TextBlit>(object->scene);
+        object->SetKindData(std::make_unique<vn_TextBlit>(object->scene));
     vn_TextBlit& record = *static_cast<vn_TextBlit*>(object->kindData.get());
     vn_ParamList& p = *object->params;
     const float lx = p.ReadNextFloat(), ly = p.ReadNextFloat();
@@ -124,7 +124,7 @@ bool qk_BuildTextBlit(vn_Object* object, const vn_BuildArgs& args)
     const int align = p.ReadNextInt();
     p.ReadNextBool(); // "Non-pickable with mouse?": picking's
     const bool soft = p.ReadNextBool();
-    object->opacity = 100.0f;
+    object->SetOpacity(100.0f);
     const ViewRect v = ViewportOf(object, args.view);
 
     LOGFONTA description{};

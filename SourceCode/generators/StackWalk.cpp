@@ -54,7 +54,7 @@ D3DXVECTOR3 OldFileCentre(vn_Object* object)
 
 void ClearSelectionEverywhere(vn_Object* object)
 {
-    object->selectionAlteration = nullptr;
+    object->SetSelectionAlteration(nullptr);
     if (object->scene) object->scene->ClearSubObjectSelection();
 }
 
@@ -108,15 +108,15 @@ void qk_ApplySelectionRule(vn_Object* object, vn_Alteration* alteration)
         qk_RunAlterationHandler(alteration->kind, object, alteration);
         ResetCursor(alteration);
     }
-    object->selectionAlteration = qk_AlterationOn(alteration) ? alteration : nullptr;
-    object->selection.reset();
+    object->SetSelectionAlteration(qk_AlterationOn(alteration) ? alteration : nullptr);
+    object->ClearOwnSelection();
 }
 
 bool qk_RunAlterationStack(vn_Object* object, float scale, int seedOffset, vn_BuildSlots& slots)
 {
     if (!object || !object->scene) return false;
     CSceneMgr* scene = object->scene;
-    object->selectionAlteration = nullptr;
+    object->SetSelectionAlteration(nullptr);
     slots.sliceAndDice = nullptr;
     slots.lightMap = nullptr;
     slots.boneNames.reset();

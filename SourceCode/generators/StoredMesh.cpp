@@ -8,16 +8,6 @@
 #include "scene/SceneMgr.h"
 #include "win32/Names.h"
 
-namespace
-{
-enum GroupSort
-{
-    kNoSorting = 0,
-    kFrontToBack = 1,
-    kBackToFront = 2,
-};
-} // namespace
-
 bool qk_BuildStoredMesh(vn_Object* object)
 {
     if (object->kind != VN_OBJ_MESH && object->kind != VN_OBJ_LINE) return true;
@@ -86,9 +76,8 @@ bool qk_BuildMeshKind(vn_Object* object, const vn_BuildArgs&)
 
 bool qk_BuildGroup(vn_Object* object, const vn_BuildArgs&)
 {
-    const int sort = object->params ? object->params->ReadNextInt() : kNoSorting;
-    if (sort == kFrontToBack) object->flags |= VN_OF_SORT_FRONT_TO_BACK;
-    if (sort == kBackToFront) object->flags |= VN_OF_SORT_BACK_TO_FRONT;
+    const int sort = object->params ? object->params->ReadNextInt() : VN_SORT_NONE;
+    object->AddChildSortOrder(sort);
     return true;
 }
 

@@ -22,8 +22,6 @@ constexpr float kInvPi = 0.31830987f;
 constexpr float kPi = 3.1415927f;
 // A normal within this angle of an axis takes that axis's planar coordinates (box and cap kinds).
 constexpr float kQuarterTurnHalf = 0.7853982f;
-constexpr int kSetCount = 8;
-constexpr uint32_t kStoredSetFlags[kSetCount] = {0x2, 0x4, 0x20000, 0x10, 0x20, 0x40, 0x80, 0x100};
 
 enum MappingKind : uint8_t
 {
@@ -474,17 +472,6 @@ bool NeedsUnsharing(vn_Object* object)
     }
     return false;
 }
-
-void DropStaleStoredCoords(vn_Object* object)
-{
-    if (object->sourceTexCoordCount == object->vertexCount) return;
-    for (int set = 0; set < kSetCount; ++set)
-    {
-        object->sourceTexCoords[set].clear();
-        object->flags &= ~kStoredSetFlags[set];
-    }
-    object->sourceTexCoordCount = 0;
-}
 } // namespace
 
 bool vn_LayerMatrices::Any() const
@@ -496,7 +483,7 @@ bool vn_LayerMatrices::Any() const
 
 bool qk_HasStoredTexCoords(const vn_Object* object, int set)
 {
-    return set >= 0 && set < kSetCount && (object->flags & kStoredSetFlags[set]) != 0;
+    return object->HasStoredTexCoordSet(set);
 }
 
 bool qk_BuildTextureLayerMatrices(vn_Object* object, vn_LayerMatrices& out, const D3DXVECTOR3* centre)
@@ -608,7 +595,7 @@ bool qk_GenerateLayerTexCoords(vn_Object* object, int layer)
     if (projected && wrap.mapRotation != 0.0f)
         object->RotateTexCoords(wrap.materialIndex == VN_UVWRAP_ALL_FACES ? -1 : wrap.materialIndex, set,
                                 wrap.mapRotation);
-    DropStaleStoredCoords(object);
+    object->DropStaleStoredTexCoords();
     object->UnlockIndices(false);
     object->UnlockVertices(false);
     object->UnlockFaceAttributes();

@@ -74,3 +74,9 @@ enum vn_SelectionMode : int
     VN_SEL_QUAD = 4,
     VN_SEL_SURFACE = 5,
 };
+// The mode when no selection is current (everything is selected).
+inline constexpr int kNoSelection = -0x7FFFFFFF - 1;
+inline bool qk_IsFaceMode(int mode)
+{
+    return mode == VN_SEL_FACE || mode == VN_SEL_QUAD || mode == VN_SEL_SURFACE;
+}

@@ -222,9 +222,9 @@ OwnDraw DrawOwnGeometry(vn_Object* o, int view, bool force, DrawRestore& restore
         lighting = o->objectVars->Lighting != 0;
     }
     // 9. Depth bias moves the projection's far plane out.
-    if (o->zBias != 0)
+    if (o->DepthBias() != 0)
     {
-        qk_SetViewProjection(float(o->zBias), view);
+        qk_SetViewProjection(float(o->DepthBias()), view);
         restore.depthBias = true;
     }
     // 10. Vertex blending.

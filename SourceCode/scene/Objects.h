@@ -75,6 +75,14 @@ enum vn_ObjectFlag : uint32_t
 constexpr uint32_t kRebuildClearedFlags = VN_OF_SORT_FRONT_TO_BACK | VN_OF_SORT_BACK_TO_FRONT |
                                           VN_OF_OWN_OPACITY | VN_OF_CHILDREN_ONLY | VN_OF_BLEND_WEIGHTS;
 
+// A Group's order of drawing its children (its sort parameter; SortChildrenByDepth's mode).
+enum vn_ChildSort : int
+{
+    VN_SORT_NONE = 0,
+    VN_SORT_FRONT_TO_BACK = 1,
+    VN_SORT_BACK_TO_FRONT = 2,
+};
+
 // `flags2`.
 enum vn_ObjectFlag2 : uint32_t
 {
@@ -655,6 +663,135 @@ struct vn_Object
     // The placement matrix, made as the identity when create is set; null without one.
     D3DXMATRIX* PlacementMatrix(bool create);
 
+    // ---- State changes (ObjectState.cpp): what the builders, the alterations, the behaviours and
+    // the plug-in entries change on the record, each with the rule that goes with it.
+    // Flag bits (vn_ObjectFlag; flags2: vn_ObjectFlag2).
+    bool HasFlag(uint32_t bits) const { return (flags & bits) != 0; }
+    void SetFlag(uint32_t bits, bool on = true) { flags = on ? flags | bits : flags & ~bits; }
+    void ClearFlag(uint32_t bits) { flags &= ~bits; }
+    void SetFlag2(uint32_t bits, bool on = true) { flags2 = on ? flags2 | bits : flags2 & ~bits; }
+    void SetVisible(bool on) { SetFlag(VN_OF_VISIBLE, on); }
+    // Children drawn in depth order (vn_ChildSort; every rebuild clears the order first); other
+    // modes add nothing.
+    void AddChildSortOrder(int mode);
+    // A record a generator or an alteration made: dropped and made again with its maker's build,
+    // never a rebuild request of its own.
+    void MarkGenerated();
+    // The object's own opacity percentage, which overrides its materials' (VN_OF_OWN_OPACITY).
+    void SetOwnOpacity(float percent);
+    // Texture-coordinate set 0..7 is kept in the source arrays across rebuilds (or no longer).
+    void SetStoredTexCoordSet(int set, bool on);
+    bool HasStoredTexCoordSet(int set) const;
+    // The sub-object selection: the Select alteration in force (set by the stack walk) and the list
+    // an alteration made of its own, which comes first (SelectionList; null: none).
+    void SetSelectionAlteration(vn_Alteration* alteration) { selectionAlteration = alteration; }
+    void SetOwnSelection(std::unique_ptr<std::vector<int>> list) { selection = std::move(list); }
+    void ClearOwnSelection() { selection.reset(); }
+    // The Select alteration's mode (its value 1), kNoSelection without one (scene/MeshEdit.h).
+    int SelectionMode() const;
+    std::vector<int>* SelectionList() const;
+    // Whether the vertex walk yields every vertex in order (no selection, mode 0, or a vertex or
+    // face mode without a list).
+    bool SelectsEveryVertex() const;
+    // The walk over the selected vertices (faces): the next one or -1; restart begins anew. The
+    // vertex modes walk the list; edges and faces their distinct vertices in order of first
+    // appearance; an entry outside the vertices (faces) is skipped (ends the edges, the faces).
+    int NextSelectedVertex(bool restart);
+    int NextSelectedFace(bool restart);
+    // Leaves the vertex walk where it ends after index vertices of every-vertex mode.
+    void LeaveVertexWalkAt(int index);
+    // The local matrix: set, or placed further by m after it (local x m).
+    void SetLocalMatrix(const D3DXMATRIX& m) { local = m; }
+    void AppendLocal(const D3DXMATRIX& m) { D3DXMatrixMultiply(&local, &local, &m); }
+    // A copy of base placed by m: base's local matrix times m, and base's centre carried by m.
+    void PlaceCopyOf(const vn_Object& base, const D3DXMATRIX& m);
+    void SetPivotOffset(const D3DXVECTOR3& offset) { pivotOffset = offset; }
+    // Measures the bounds again although the geometry did not change (the matrices did).
+    void RemeasureBounds();
+    // While a Group's stack deforms a member, the member stands in the Group's frame (its box,
+    // rotation, pivot, centre and base point) and sees the Group's list; the returned record puts
+    // the member's own back (RestoreGroupFrame).
+    struct GroupFrame
+    {
+        D3DXVECTOR3 boxMin, boxMax, pivotOffset, centre, basePoint;
+        D3DXQUATERNION rotation;
+        const std::vector<std::unique_ptr<vn_Alteration>>* lent;
+        uint64_t group;
+    };
+    GroupFrame LendGroupFrame(const vn_Object& root);
+    void RestoreGroupFrame(const GroupFrame& own);
+    // The mark of a running rebuild of this object (dependants included): a rebuild asked for it
+    // meanwhile is refused.
+    void SetBeingRebuilt(bool on) { beingRebuilt = on ? 1 : 0; }
+    bool IsBeingRebuilt() const { return beingRebuilt != 0; }
+    // The Group whose stack deforms this member now (a weak handle; 0: none) and its lent list.
+    uint64_t AlteringGroup() const { return alteringGroup; }
+    const std::vector<std::unique_ptr<vn_Alteration>>* LentAlterations() const { return lentAlterations; }
+    const std::vector<vn_Object*>& NamedSources() const { return namedSources; }
+    int DepthBias() const { return zBias; }
+    // The start of a build: the derived data of the last one go (light map, skin, collision
+    // sizes, the flags outside keptFlags, a tangent frame but on a Group, child centres).
+    void DropDerivedBuildData(uint32_t keptFlags);
+    // Storage locked for the build and the geometry not valid, no own selection, no depth bias;
+    // EndBuildStorage: the root bounds measured, the geometry valid, the storage unlocked (a
+    // member's alteration pass alone only marks and unmarks the storage).
+    void BeginBuildStorage();
+    void EndBuildStorage();
+    void SetStorageLocked(bool on) { rebuilding = on ? 1 : 0; }
+    // A piece split off source takes its look, placement, physics values, behaviours and UV wraps:
+    // format, local matrix, pivot offset, colours, draw distances, collision shape, friction and
+    // bounce, display settings, the collision, ground and pick flags, local-transform mode,
+    // materials, a stopped copy of each behaviour and of each wrap.
+    void CopyPieceSettingsFrom(const vn_Object& source);
+    // A work record for new storage like source's: its format, tangent frame and material slot
+    // count (empty slots: the caller clears them before the record goes).
+    void PrepareStorageLike(const vn_Object& source);
+    // user joins this object's users list (once).
+    void AddUser(vn_Object* user);
+    // The object joins the users list of source, which it follows by name (Conform): each joins
+    // the other's list once, so either one's destruction takes the link out of the other.
+    void AddNamedSource(vn_Object* source);
+    // The kind's own record (a light, a particle system, a text blit ...), replacing the last.
+    void SetKindData(std::unique_ptr<vn_KindData> data) { kindData = std::move(data); }
+    // The inventory settings, made at their defaults on first use.
+    vn_InventoryData& InventoryRecord();
+    // The measured collision sizes, made at 0 on first use.
+    vn_CollisionSizes& CollisionSizesRecord();
+    void SetCollisionShape(int shape) { collisionShape = shape; }
+    // The extra matrix after the local one (the plug-ins' offset matrix), made on first use.
+    void SetOffsetMatrix(const D3DXMATRIX& m);
+    void SetRotationQuaternion(const D3DXQUATERNION& q) { rotation = q; }
+    void SetBasePoint(const D3DXVECTOR3& point) { basePoint = point; }
+    void SetOpacity(float percent) { opacity = percent; }
+    void SetDepthBias(int bias) { zBias = bias; }
+    void SetDrawDistances(float nearAt, float farAt)
+    {
+        nearDistance = nearAt;
+        farDistance = farAt;
+    }
+    // The stored texture coordinates hold this many entries a set.
+    void SetStoredTexCoordCount(uint32_t count) { sourceTexCoordCount = count; }
+    // Destroys the physics body alone (through the world while it lives); a geometry stays,
+    // without a body.
+    void DestroyBody();
+    // The object whose contacts this one ignores (a weak handle; 0: none).
+    void SetIgnoredContact(uint64_t handle) { ignoreContactsWith = handle; }
+    // The record stands at the top of the scene: no parent link (the old parent's list is not
+    // touched; a fresh copy is in none).
+    void ClearParentLink() { parent = nullptr; }
+    // Drops the stored texture coordinates when their count no longer matches the vertices.
+    void DropStaleStoredTexCoords();
+    // A Mesh or Line without alterations whose mesh a plug-in made keeps that mesh as its source
+    // geometry (positions, normals when it has them, faces), so the rebuild makes it again.
+    void StoreMeshAsSource();
+    // Vertex format bits (D3DFVF_...) on or off, and the format's texture-coordinate set count;
+    // the store follows at the next rebuild.
+    void SetFormatBits(uint32_t bits, bool on) { fvf = on ? fvf | bits : fvf & ~bits; }
+    void SetTexCoordSetCount(int count);
+    // The diffuse and specular colours of a new vertex (ARGB).
+    void SetDiffuseColour(D3DCOLOR colour) { diffuseColour = colour; }
+    void SetSpecularColour(D3DCOLOR colour) { specularColour = colour; }
+
     // ---- Fields
     CSceneMgr* scene = nullptr;
     int kind = 0;
@@ -681,17 +818,11 @@ struct vn_Object
     std::vector<vn_Material*> materials;             // slots by face attribute; the materials are the scene's
     std::vector<std::unique_ptr<vn_UVWrap>> uvWraps; // null entries are empty slots
     std::vector<std::unique_ptr<vn_Alteration>> alterations;
-    // A Group's list lent to this member while the Group's stack deforms it; not owned.
-    const std::vector<std::unique_ptr<vn_Alteration>>* lentAlterations = nullptr;
     std::vector<std::unique_ptr<vn_Animation>> animations;
     vn_Alteration* selectionAlteration = nullptr;
     std::unique_ptr<std::vector<int>> selection;
-    int selectionIndex = 0;
-    size_t selectionPosition = 0;
-    std::unique_ptr<std::vector<int>> selectionWork;
-    std::vector<vn_Object*> users;        // objects using this one as template or source
-    std::vector<vn_Object*> namedSources; // objects whose users list this one joined by name (Conform)
-    std::vector<vn_Object*> children;     // null entries are empty slots; template positions not owned
+    std::vector<vn_Object*> users;    // objects using this one as template or source
+    std::vector<vn_Object*> children; // null entries are empty slots; template positions not owned
     std::vector<vn_ObjectVariable> variables;
     vn_Object* parent = nullptr;
     uint32_t faceCount = 0, vertexCount = 0, indexCount = 0;
@@ -712,9 +843,7 @@ struct vn_Object
     float friction = 0.0f, bounce = 0.0f, bounceVelocity = 0.0f;
     std::unique_ptr<vn_CollisionSizes> collisionSizes;
     uint64_t ignoreContactsWith = 0; // weak handle (qk_ObjectFromHandle)
-    uint64_t alteringGroup = 0;      // weak handle
     std::unique_ptr<vn_InventoryData> inventoryData;
-    int zBias = 0;
     float farDistance = 0.0f, nearDistance = 0.0f;
     uint32_t sourceFaceCount = 0, sourceVertexCount = 0, sourceTexCoordCount = 0, sourceDiffuseCount = 0,
              sourceSpecularCount = 0;
@@ -732,10 +861,9 @@ struct vn_Object
     D3DXVECTOR3 basePoint{0, 0, 0};
     float radius = 0.0f;
     std::unique_ptr<vn_CollisionVolume> collisionVolume;
-    // rebuilding: the storage stays locked (set from the rebuild's resets to its end of build);
-    // beingRebuilt: a rebuild of this object is running, dependants included; a rebuild asked
-    // for it meanwhile is refused.
-    uint8_t geometryValid = 0, rebuilding = 0, beingRebuilt = 0;
+    // rebuilding: the storage stays locked (set from the rebuild's resets to its end of build).
+    // Private below: beingRebuilt (IsBeingRebuilt).
+    uint8_t geometryValid = 0, rebuilding = 0;
     uint32_t fvf = 0, allocatedFvf = 0;
     int stride = 0, posOffset = -1, normalOffset = -1, psizeOffset = -1, diffuseOffset = -1,
         specularOffset = -1;
@@ -767,6 +895,18 @@ private:
     // Pointer to element offset of vertex i, checked against the locked bytes; null otherwise.
     uint8_t* ElementAt(uint32_t i, int offset, uint32_t bytes) const;
     bool destroyed = false;
+    // A Group's list lent to this member while the Group's stack deforms it (not owned), and the
+    // Group's weak handle (LendGroupFrame).
+    const std::vector<std::unique_ptr<vn_Alteration>>* lentAlterations = nullptr;
+    uint64_t alteringGroup = 0;
+    std::vector<vn_Object*> namedSources; // objects whose users list this one joined by name (Conform)
+    int zBias = 0;
+    uint8_t beingRebuilt = 0;
+    // The selection walk's cursor: the running index, the position in the list, and the distinct
+    // vertices of selected edges or faces.
+    int selectionIndex = 0;
+    size_t selectionPosition = 0;
+    std::unique_ptr<std::vector<int>> selectionWork;
 };
 
 // The user variables' and the kind table's view of the position kinds.

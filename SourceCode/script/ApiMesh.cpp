@@ -16,7 +16,6 @@
 namespace
 {
 // The object flag that marks texture-coordinate set i present.
-constexpr uint32_t kTexCoordSetFlags[8] = {0x2, 0x4, 0x20000, 0x10, 0x20, 0x40, 0x80, 0x100};
 constexpr int kMaxTexCoordSets = 8;
 
 bool Pretransformed(const vn_Object* object)
@@ -155,10 +154,9 @@ bool SetObjectNumberTexCoordSets(vn_Object* object, int count)
 {
     object = vn_ApiObject(object);
     if (!object || count < 0 || count > kMaxTexCoordSets) return false;
-    object->fvf =
-        (object->fvf & ~uint32_t(D3DFVF_TEXCOUNT_MASK)) | (uint32_t(count) << D3DFVF_TEXCOUNT_SHIFT);
+    object->SetTexCoordSetCount(count);
     for (int set = 0; set < count; ++set)
-        object->flags |= kTexCoordSetFlags[set];
+        object->SetStoredTexCoordSet(set, true);
     while (int(object->uvWraps.size()) < count)
     {
         const int index = int(object->uvWraps.size());
@@ -308,7 +306,7 @@ bool RegrowMesh(vn_Object* object, uint32_t extraVertices, uint32_t extraFaces)
 
     vn_Alteration* selection = object->selectionAlteration;
     object->TakeGeometryFrom(&fresh);
-    object->selectionAlteration = selection;
+    object->SetSelectionAlteration(selection);
     return true;
 }
 

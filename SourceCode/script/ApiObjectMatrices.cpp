@@ -33,7 +33,9 @@ bool GetObjectQuaternion(vn_Object* object, vn_Quaternion* out)
 bool SetObjectQuaternion(vn_Object* object, const vn_Quaternion* q)
 {
     if (!object || !q) return false;
-    std::memcpy(&object->rotation, q, sizeof *q);
+    D3DXQUATERNION turn;
+    std::memcpy(&turn, q, sizeof turn);
+    object->SetRotationQuaternion(turn);
     return true;
 }
 bool GetObjectAxisOffset(vn_Object* object, vn_Vector3* out)
@@ -45,14 +47,15 @@ bool GetObjectAxisOffset(vn_Object* object, vn_Vector3* out)
 bool SetObjectAxisOffset(vn_Object* object, const vn_Vector3* offset)
 {
     if (!object || !offset) return false;
-    std::memcpy(&object->pivotOffset, offset, sizeof *offset);
+    D3DXVECTOR3 pivot;
+    std::memcpy(&pivot, offset, sizeof pivot);
+    object->SetPivotOffset(pivot);
     return true;
 }
 bool SetObjectAnimatedMatrixFlag(vn_Object* object, bool on)
 {
     if (!object) return false;
-    object->flags2 =
-        on ? object->flags2 | VN_OF2_LOCAL_TRANSFORM : object->flags2 & ~uint32_t(VN_OF2_LOCAL_TRANSFORM);
+    object->SetFlag2(VN_OF2_LOCAL_TRANSFORM, on);
     return true;
 }
 bool GetObjectAnimatedMatrixFlag(vn_Object* object)
@@ -66,14 +69,17 @@ vn_Matrix* GetObjectLocalMatrix(vn_Object* object)
 bool SetObjectLocalMatrix(vn_Object* object, const vn_Matrix* m)
 {
     if (!object || !m || !SceneLoaded()) return false;
-    std::memcpy(&object->local, m, sizeof *m);
+    D3DXMATRIX local;
+    std::memcpy(&local, m, sizeof local);
+    object->SetLocalMatrix(local);
     return true;
 }
 bool SetObjectOffsetMatrix(vn_Object* object, const vn_Matrix* m)
 {
     if (!object || !m || !SceneLoaded()) return false;
-    if (!object->offsetMatrix) object->offsetMatrix = std::make_unique<D3DXMATRIX>();
-    std::memcpy(object->offsetMatrix.get(), m, sizeof *m);
+    D3DXMATRIX offset;
+    std::memcpy(&offset, m, sizeof offset);
+    object->SetOffsetMatrix(offset);
     return true;
 }
 bool GetObjectOffsetMatrix(vn_Object* object, vn_Matrix* out)

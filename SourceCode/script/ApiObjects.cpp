@@ -117,40 +117,11 @@ vn_Object* AddObjectToScene(int kind, const char* name)
     return object;
 }
 
-// A Mesh or Line without alterations whose mesh was made by a plug-in keeps that mesh as its
-// source geometry, so the rebuild makes it again.
-void StoreMeshAsSource(vn_Object* object)
-{
-    if ((object->kind != VN_OBJ_MESH && object->kind != VN_OBJ_LINE) || !object->alterations.empty() ||
-        object->vertexCount == 0 || !object->sourcePositions.empty())
-        return;
-    if (!object->LockVertices()) return;
-    const bool normals = object->normalOffset >= 0;
-    object->sourcePositions.resize(object->vertexCount);
-    if (normals) object->sourceNormals.resize(object->vertexCount);
-    for (uint32_t i = 0; i < object->vertexCount; ++i)
-    {
-        object->GetVertexPosition(i, &object->sourcePositions[i]);
-        if (normals) object->GetVertexNormal(i, &object->sourceNormals[i]);
-    }
-    object->UnlockVertices(true);
-    if (object->LockIndices())
-    {
-        object->sourceFaces.assign(size_t(object->faceCount) * 3, 0);
-        for (uint32_t n = 0; n < 3 * object->faceCount; ++n)
-            object->ReadIndex(n, &object->sourceFaces[n]);
-        object->UnlockIndices(true);
-    }
-    object->sourceVertexCount = object->vertexCount;
-    object->sourceFaceCount = object->faceCount;
-    if (normals) object->flags |= VN_OF_SOURCE_NORMALS;
-}
-
 bool CreateObject(vn_Object* object)
 {
     object = vn_ApiObject(object);
     if (!object) return false;
-    StoreMeshAsSource(object);
+    object->StoreMeshAsSource();
     return object->RebuildGeometry(-1, true, 1.0f);
 }
 
@@ -161,7 +132,7 @@ vn_Object* CloneObject(vn_Object* object)
     if (!scene || !object) return nullptr;
     vn_Object* copy = vn_Object::ConstructCopy(object, false);
     if (!copy) return nullptr;
-    copy->parent = nullptr;
+    copy->ClearParentLink();
     scene->AddObject(copy, nullptr);
     copy->MakeUniqueNamesRecursive();
     copy->RebuildGeometry(-1, true, 1.0f);
@@ -210,8 +181,7 @@ bool AddChildObject(vn_Object* parent, vn_Object* child)
             ++position;
         if (!parent->IsTemplateChild(position) || !parent->SetChild(position, child, false, true))
             return false;
-        if (std::find(child->users.begin(), child->users.end(), parent) == child->users.end())
-            child->users.push_back(parent);
+        child->AddUser(parent);
         return true;
     }
     if (!scene->HoldsAtTopLevel(child) || child->parent) return false; // only top-level objects move
@@ -376,7 +346,7 @@ bool SetFormatBit(vn_Object* object, uint32_t bit, bool on)
 {
     object = vn_ApiObject(object);
     if (!object) return false;
-    object->fvf = on ? object->fvf | bit : object->fvf & ~bit;
+    object->SetFormatBits(bit, on);
     return true;
 }
 bool SetObjectNormalOnOff(vn_Object* object, bool on)
@@ -395,10 +365,10 @@ bool SetObjectDiffColOnOff(vn_Object* object, bool on)
 // A flag switched on an object and, when it is split into pieces, on its children.
 void SetFlagWithPieces(vn_Object* object, uint32_t bit, bool on)
 {
-    object->flags = on ? object->flags | bit : object->flags & ~bit;
-    if (object->flags & VN_OF_REBUILD_REQUEST)
+    object->SetFlag(bit, on);
+    if (object->HasFlag(VN_OF_REBUILD_REQUEST))
         for (vn_Object* child : object->children)
-            if (child) child->flags = on ? child->flags | bit : child->flags & ~bit;
+            if (child) child->SetFlag(bit, on);
 }
 bool SetObjectCollisionOnOff(vn_Object* object, bool on)
 {
@@ -428,14 +398,14 @@ bool SetObjectDiffColor(vn_Object* object, uint32_t colour)
 {
     object = vn_ApiObject(object);
     if (!object) return false;
-    object->diffuseColour = vn_ApiSwapRedBlue(colour) | 0xFF000000u;
+    object->SetDiffuseColour(vn_ApiSwapRedBlue(colour) | 0xFF000000u);
     return true;
 }
 bool SetObjectSpecColor(vn_Object* object, uint32_t colour)
 {
     object = vn_ApiObject(object);
     if (!object) return false;
-    object->specularColour = vn_ApiSwapRedBlue(colour) | 0xFF000000u;
+    object->SetSpecularColour(vn_ApiSwapRedBlue(colour) | 0xFF000000u);
     return true;
 }
 bool GetObjectDiffColor(vn_Object* object, uint32_t* colour)
@@ -466,7 +436,7 @@ bool DeleteObjectInInventory(vn_Object* object, bool show)
     CSceneMgr* scene = vn_ApiScene();
     object = vn_ApiObject(object);
     if (!scene || !object || !scene->RemoveInventoryObject(object)) return false;
-    if (show) object->flags |= VN_OF_VISIBLE;
+    if (show) object->SetVisible(true);
     return true;
 }
 bool IsObjectInInventory(vn_Object* object)
@@ -527,7 +497,7 @@ bool vn_ApiObjectOnOff(vn_Object* object, bool on, bool recurse)
 {
     object = vn_ApiObject(object);
     if (!object) return false;
-    object->flags = on ? object->flags | VN_OF_VISIBLE : object->flags & ~uint32_t(VN_OF_VISIBLE);
+    object->SetVisible(on);
     if (object->kind == VN_OBJ_LIGHT && object->scene) object->scene->InvalidateObjectLists();
     if (object->kind == VN_OBJ_JOINT && object->scene && object->scene->physics)
         object->scene->physics->CreateJoint(object);

@@ -170,11 +170,6 @@ const vn_View* CurrentView(vn_Object* object)
     return object->scene ? &object->scene->View(-1) : nullptr;
 }
 
-void SetFlag(uint32_t* flags, uint32_t bit, bool on)
-{
-    *flags = on ? *flags | bit : *flags & ~bit;
-}
-
 struct Property
 {
     const char* name;
@@ -220,7 +215,7 @@ Property FlagProperty(const char* name, uint32_t bit, bool groupsOnly = false)
                [bit](vn_Object* object, vn_Param& out) { out.value.b = (object->flags & bit) != 0; },
                [bit](vn_Object* object, const vn_Param& in)
                {
-                   SetFlag(&object->flags, bit, in.value.b != 0);
+                   object->SetFlag(bit, in.value.b != 0);
                    return true;
                },
                groupsOnly};
@@ -232,7 +227,7 @@ Property FormatProperty(const char* name, uint32_t bit)
             [bit](vn_Object* object, vn_Param& out) { out.value.b = (object->fvf & bit) != 0; },
             [bit](vn_Object* object, const vn_Param& in)
             {
-                SetFlag(&object->fvf, bit, in.value.b != 0);
+                object->SetFormatBits(bit, in.value.b != 0);
                 return true;
             }};
 }
@@ -252,8 +247,7 @@ Property CollisionSize(const char* name, int axis)
             { out.value.f = object->collisionSizes ? object->collisionSizes->size[axis] : 0.0f; },
             [axis](vn_Object* object, const vn_Param& in)
             {
-                if (!object->collisionSizes) object->collisionSizes = std::make_unique<vn_CollisionSizes>();
-                object->collisionSizes->size[axis] = in.value.f;
+                object->CollisionSizesRecord().size[axis] = in.value.f;
                 return true;
             }};
 }
@@ -287,7 +281,7 @@ const std::vector<Property>& ObjectProperties()
                      [](vn_Object* object, vn_Param& out) { out.value.i = object->collisionShape; },
                      [](vn_Object* object, const vn_Param& in)
                      {
-                         object->collisionShape = in.value.i;
+                         object->SetCollisionShape(in.value.i);
                          return true;
                      }});
         t.push_back(Setting<int>(

@@ -177,5 +177,5 @@ TEST_F(ColoursTest, ZBiasIsStored)
 {
     vn_Object* o = MakeGrid(1, 1);
     ASSERT_TRUE(Run(o, VN_ALT_Z_BIAS, [](vn_ParamList& p) { p.GetItem(1)->value.i = 7; }));
-    EXPECT_EQ(o->zBias, 7);
+    EXPECT_EQ(o->DepthBias(), 7);
 }

@@ -143,10 +143,10 @@ TEST_F(ConformTest, RefusedTargetsAndTheUsersLink)
     EXPECT_EQ(std::count(target->users.begin(), target->users.end(), o), 0);
     vn_Object* other = MakeGrid(1, 1);
     ASSERT_TRUE(Conform(other, "Floor"));
-    ASSERT_EQ(other->namedSources.size(), 1u);
+    ASSERT_EQ(other->NamedSources().size(), 1u);
     slot = target;
     scene->DeleteObject(&slot, false);
-    EXPECT_TRUE(other->namedSources.empty());
+    EXPECT_TRUE(other->NamedSources().empty());
 }
 
 TEST_F(ConformTest, ATargetWithoutGeometryIsBuiltWhileLoadingAndTheBuildRecordsKept)

@@ -143,9 +143,9 @@ TEST_F(PlacementRandomTest, GlueNeverRebuildsARunningRebuild)
     const int& reentered = counting.reentered;
     scene->loading = 1;
     // While the holder's rebuild runs, the placement inside it builds without rebuilding it.
-    group->beingRebuilt = true;
+    group->SetBeingRebuilt(true);
     scatter->RebuildGeometry();
-    group->beingRebuilt = false;
+    group->SetBeingRebuilt(false);
     EXPECT_EQ(rebuilds.count(group), 0u);
     EXPECT_EQ(Copies(scatter).size(), 3u);
     // With the holder idle, the placement rebuilds its storeless glue, which does not start the

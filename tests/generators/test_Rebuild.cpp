@@ -100,7 +100,7 @@ TEST_F(RebuildTest, ARebuildAskedInsideItsOwnIsRefused)
     o->NewAlteration(VN_ALT_MOVE, nullptr, false);
     EXPECT_TRUE(o->RebuildGeometry());
     EXPECT_EQ(g_calls, (std::vector<std::string>{"26@r", "nested refused"}));
-    EXPECT_FALSE(o->beingRebuilt);
+    EXPECT_FALSE(o->IsBeingRebuilt());
 }
 
 TEST_F(RebuildTest, GroupStackRunsOnEachMemberInTheGroupFrame)
@@ -115,8 +115,8 @@ TEST_F(RebuildTest, GroupStackRunsOnEachMemberInTheGroupFrame)
     // Rebuilding a member goes through its Group.
     a->RebuildGeometry();
     EXPECT_EQ(g_calls, (std::vector<std::string>{"23@a", "1@a", "1@s"}));
-    EXPECT_EQ(a->lentAlterations, nullptr);
-    EXPECT_EQ(a->alteringGroup, 0u);
+    EXPECT_EQ(a->LentAlterations(), nullptr);
+    EXPECT_EQ(a->AlteringGroup(), 0u);
     EXPECT_EQ(a->alterations.size(), 1u);
 }
 

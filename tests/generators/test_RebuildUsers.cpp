@@ -23,7 +23,7 @@ bool RecordName(vn_Object* object, vn_Alteration* alteration)
 bool RecordFrame(vn_Object* object, vn_Alteration* alteration)
 {
     g_boxMax = object->boxMax;
-    g_group = object->alteringGroup;
+    g_group = object->AlteringGroup();
     return RecordName(object, alteration);
 }
 
@@ -84,6 +84,6 @@ TEST_F(RebuildUsers, GroupStackSeesTheGroupFrame)
     EXPECT_FLOAT_EQ(g_boxMax.x, group->boxMax.x);
     EXPECT_GT(g_boxMax.x, small->boxMax.x);
     EXPECT_EQ(g_group, group->serial);
-    EXPECT_EQ(small->alteringGroup, 0u);
-    EXPECT_EQ(small->lentAlterations, nullptr);
+    EXPECT_EQ(small->AlteringGroup(), 0u);
+    EXPECT_EQ(small->LentAlterations(), nullptr);
 }

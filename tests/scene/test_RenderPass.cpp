@@ -426,7 +426,7 @@ TEST_F(RenderPassTest, EveryDrawLeavesTheDeviceAsItFoundIt)
     painted->objectVars->Lighting = 0;
     painted->objectVars->FogEnabled = 0;
     painted->objectVars->ZBuffer = 0;
-    painted->zBias = 3;
+    painted->SetDepthBias(3);
     painted->animations.push_back(std::make_unique<vn_Animation>(scene)); // a moving object
     painted->physMatrix = std::make_unique<D3DXMATRIX>();
     D3DXMatrixTranslation(painted->physMatrix.get(), 0, 0, 1);
