@@ -240,15 +240,6 @@ vn_Object* RegisteredHolder(vn_Object* object)
     }
     return holder;
 }
-
-// A Stick branch rebuilt at its size with the branch's running count; the scene's build slots of
-// the rebuild that grows it are kept aside meanwhile, so the copy's own passes do not reach them.
-void RebuildStick(vn_Object* child, float size, int count)
-{
-    CSceneMgr* scene = child->scene;
-    const CSceneMgr::BuildSlotsAside aside(scene);
-    qk_RebuildBranch(child, size, count);
-}
 } // namespace
 
 int64_t qk_SetBranchBudget(int64_t budget)
@@ -370,7 +361,7 @@ bool qk_AlterBrancher(vn_Object* object, vn_Alteration* alteration, float scale,
             D3DXMatrixMultiply(&placed, &D, &object->local);
             child->SetLocalMatrix(placed);
             ++state.grown;
-            RebuildStick(child, size, E);
+            qk_RebuildBranch(child, size, E); // a rebuild of its own, with its own records
         }
         else
         {

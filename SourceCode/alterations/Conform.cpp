@@ -31,12 +31,11 @@ bool UsableTarget(vn_Object* object, vn_Object* target)
     return true;
 }
 
-// Builds a target that has no geometry yet. The target's build resets the scene's build-time
-// records, so this build's are kept aside meanwhile.
+// Builds a target that has no geometry yet (a rebuild of its own, with its own records for its
+// end passes).
 void BuildTargetWhileLoading(CSceneMgr* scene, vn_Object* target)
 {
     if (!scene->loading || target->HasStore()) return;
-    const CSceneMgr::BuildSlotsAside aside(scene);
     target->RebuildGeometry(-1, true, 1.0f);
 }
 } // namespace

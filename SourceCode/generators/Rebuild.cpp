@@ -191,15 +191,6 @@ bool IsBlendPositionType(uint32_t fvf)
     return type >= D3DFVF_XYZB1 && type <= D3DFVF_XYZB5;
 }
 
-void ClearBuildSlots(CSceneMgr* scene)
-{
-    scene->buildSlots.sliceAndDice = nullptr;
-    scene->buildSlots.conformMark = 0;
-    scene->buildSlots.lightMap = nullptr;
-    scene->buildSlots.shadowVertex = nullptr;
-    scene->buildSlots.boneNames.reset();
-}
-
 void RunKind(vn_Object* object, const vn_BuildArgs& args)
 {
     const vn_GeneratorEntry* entry = qk_GeneratorEntry(object->kind);
@@ -235,7 +226,10 @@ void PaintVertexColours(vn_Object* object)
         copyStored(object->sourceSpecular, object->sourceSpecularCount, false);
 }
 
-void RunGroupStack(vn_Object* group, const vn_BuildArgs& args, bool notify, vn_Object* groupRoot)
+// The Group's stack walked over each member in the Group's frame; the walks record into the
+// Group's own rebuild record, so its end passes see the last walk's records.
+void RunGroupStack(vn_Object* group, const vn_BuildArgs& args, bool notify, vn_Object* groupRoot,
+                   vn_BuildSlots& slots)
 {
     vn_Object* root = groupRoot ? groupRoot : group;
     if (root->alterations.empty() || group->children.empty()) return;
@@ -248,7 +242,7 @@ void RunGroupStack(vn_Object* group, const vn_BuildArgs& args, bool notify, vn_O
         GroupFrameScope frame(child, root);
         RebuildMark mark(child);
         child->SetStorageLocked(true);
-        qk_RunAlterationStack(child, args.scale, args.seedOffset);
+        qk_RunAlterationStack(child, args.scale, args.seedOffset, slots);
         child->SetStorageLocked(false);
         child->UnlockVertices(true);
         child->UnlockIndices(true);
@@ -274,10 +268,8 @@ void InheritBlendWeights(vn_Object* object, vn_Object* ancestor)
 }
 
 // Passes 15 to 18: what the stack recorded for the end of the build.
-void RunRecordedPasses(vn_Object* object)
+void RunRecordedPasses(vn_Object* object, vn_BuildSlots& slots)
 {
-    CSceneMgr* scene = object->scene;
-    vn_BuildSlots& slots = scene->buildSlots;
     if (slots.sliceAndDice) qk_RunAlterationHandler(VN_ALT_SLICE_AND_DICE, object, slots.sliceAndDice);
     const std::vector<std::unique_ptr<vn_Alteration>>& list = object->alterations;
     if (slots.conformMark)
@@ -341,9 +333,8 @@ void RunRecordedPasses(vn_Object* object)
 // Whether anything between the generator and the end of the build reads the object's bounds:
 // a Group's or the object's own stack, texture layers, inherited blend weights, a pass the
 // generator recorded, or the split of a software mesh. (Baking the local matrix reads none.)
-bool BoundsReadBeforeEnd(vn_Object* object, bool inheritsWeights)
+bool BoundsReadBeforeEnd(vn_Object* object, bool inheritsWeights, const vn_BuildSlots& slots)
 {
-    const vn_BuildSlots& slots = object->scene->buildSlots;
     return object->kind == VN_OBJ_GROUP || !object->ActiveAlterations().empty() || !object->uvWraps.empty() ||
            inheritsWeights || object->softwareMesh || slots.sliceAndDice || slots.conformMark ||
            slots.lightMap || slots.shadowVertex || slots.boneNames;
@@ -433,6 +424,7 @@ bool qk_RebuildGeometry(vn_Object* object, int viewIndex, bool notifyShapeOwners
     }
     RebuildMark mark(object);
     const vn_BuildArgs args{viewIndex, scale, seedOffset};
+    vn_BuildSlots slots; // this rebuild's records for its end passes
 
     // 3. Derived data of the last build.
     object->DropDerivedBuildData(kRebuildMask);
@@ -448,7 +440,6 @@ bool qk_RebuildGeometry(vn_Object* object, int viewIndex, bool notifyShapeOwners
     if (blendWeights >= 1 && blendWeights <= kMaxBlendWeights) SetPositionType(object, blendWeights);
     // 6.
     object->BeginBuildStorage();
-    ClearBuildSlots(scene);
     // 7. Generated children and branches.
     if (object->HasFlag(VN_OF_REBUILD_REQUEST))
     {
@@ -488,14 +479,14 @@ bool qk_RebuildGeometry(vn_Object* object, int viewIndex, bool notifyShapeOwners
         const bool bakes = object->kind != VN_OBJ_REFERENCE && object->kind != VN_OBJ_BOOLEAN &&
                            object->kind != VN_OBJ_SCREEN_BLIT && object->kind != VN_OBJ_2D_TEXT_BLIT &&
                            !object->IsLocalTransform();
-        if (BoundsReadBeforeEnd(object, ancestor && blendWeights >= 1)) object->UpdateRootBounds();
+        if (BoundsReadBeforeEnd(object, ancestor && blendWeights >= 1, slots)) object->UpdateRootBounds();
         // 12. The stack and the texture layers.
         if (object->kind == VN_OBJ_GROUP)
-            RunGroupStack(object, args, notifyShapeOwners, groupRoot);
+            RunGroupStack(object, args, notifyShapeOwners, groupRoot, slots);
         else if (object->kind != VN_OBJ_REFERENCE)
         {
             if (!object->ActiveAlterations().empty() && object->HasStore())
-                qk_RunAlterationStack(object, scale, seedOffset);
+                qk_RunAlterationStack(object, scale, seedOffset, slots);
             vn_Alteration* selection = object->selectionAlteration;
             object->SetSelectionAlteration(nullptr);
             qk_RegenerateTextureCoords(object);
@@ -512,7 +503,7 @@ bool qk_RebuildGeometry(vn_Object* object, int viewIndex, bool notifyShapeOwners
         }
         // 14 to 19.
         if (ancestor && blendWeights >= 1) InheritBlendWeights(object, ancestor);
-        RunRecordedPasses(object);
+        RunRecordedPasses(object, slots);
         SplitOversized(object);
     }
     // 20. End of the build.

@@ -44,9 +44,5 @@ bool qk_SetGenerator(int kind, vn_Generator build, vn_GeneratorFlow flow);
 bool qk_RebuildGeometry(vn_Object* object, int viewIndex = -1, bool notifyShapeOwners = true,
                         float scale = 1.0f, int seedOffset = 0, vn_Object* groupRoot = nullptr);
 
-// Walks the object's active alteration list (StackWalk.cpp); false without one or at a kind
-// above 60.
-bool qk_RunAlterationStack(vn_Object* object, float scale, int seedOffset);
-
 // Installs the rebuild into the scene's hooks, and the alteration readers with it.
 void qk_InstallGenerators();

@@ -58,14 +58,14 @@ void ClearSelectionEverywhere(vn_Object* object)
     if (object->scene) object->scene->ClearSubObjectSelection();
 }
 
-void RecordBoneName(vn_Object* object, vn_Alteration* alteration)
+void RecordBoneName(vn_Object* object, vn_Alteration* alteration, vn_BuildSlots& slots)
 {
     CSceneMgr* scene = object->scene;
     if (!qk_AlterationOn(alteration)) return;
     alteration->params.ReadNextBool();
     const char* bone = alteration->params.ReadNextText();
     if (!*bone || pl_CompareNoCase(bone, "<none>") == 0) return;
-    std::unique_ptr<std::vector<std::string>>& names = scene->buildSlots.boneNames;
+    std::unique_ptr<std::vector<std::string>>& names = slots.boneNames;
     if (!names) names = std::make_unique<std::vector<std::string>>();
     const bool listed =
         std::any_of(names->begin(), names->end(),
@@ -74,7 +74,7 @@ void RecordBoneName(vn_Object* object, vn_Alteration* alteration)
     names->push_back(bone);
 }
 
-void MeetLightMap(vn_Object* object, vn_Alteration* alteration)
+void MeetLightMap(vn_Object* object, vn_Alteration* alteration, vn_BuildSlots& slots)
 {
     CSceneMgr* scene = object->scene;
     if (scene->loading || !qk_AlterationOn(alteration)) return;
@@ -83,7 +83,7 @@ void MeetLightMap(vn_Object* object, vn_Alteration* alteration)
     if (!scene->lightMapRequest) qk_DeleteLightMapCache(object);
     alteration->params.m_Cursor = 0;
     vn_Param* update = alteration->params.FindParam("Update as Changed?");
-    if ((update && update->value.b) || scene->lightMapRequest) scene->buildSlots.lightMap = alteration;
+    if ((update && update->value.b) || scene->lightMapRequest) slots.lightMap = alteration;
 }
 } // namespace
 
@@ -112,15 +112,15 @@ void qk_ApplySelectionRule(vn_Object* object, vn_Alteration* alteration)
     object->ClearOwnSelection();
 }
 
-bool qk_RunAlterationStack(vn_Object* object, float scale, int seedOffset)
+bool qk_RunAlterationStack(vn_Object* object, float scale, int seedOffset, vn_BuildSlots& slots)
 {
     if (!object || !object->scene) return false;
     CSceneMgr* scene = object->scene;
     object->SetSelectionAlteration(nullptr);
-    scene->buildSlots.sliceAndDice = nullptr;
-    scene->buildSlots.lightMap = nullptr;
-    scene->buildSlots.boneNames.reset();
-    scene->buildSlots.conformMark = 0;
+    slots.sliceAndDice = nullptr;
+    slots.lightMap = nullptr;
+    slots.boneNames.reset();
+    slots.conformMark = false;
     const std::vector<std::unique_ptr<vn_Alteration>>& list = object->ActiveAlterations();
     if (list.empty()) return false;
 
@@ -172,14 +172,14 @@ bool qk_RunAlterationStack(vn_Object* object, float scale, int seedOffset)
             break;
         case VN_ALT_EXPAND: qk_RunAlterationHandler(kind, object, alteration, scale, seedOffset); break;
         case VN_ALT_SLICE_AND_DICE:
-            if (alteration->params.ReadNextBool()) scene->buildSlots.sliceAndDice = alteration;
+            if (alteration->params.ReadNextBool()) slots.sliceAndDice = alteration;
             break;
         case VN_ALT_CONFORM:
-            if (alteration->params.ReadNextBool()) scene->buildSlots.conformMark = 1;
+            if (alteration->params.ReadNextBool()) slots.conformMark = true;
             break;
-        case VN_ALT_LIGHT_MAP: MeetLightMap(object, alteration); break;
-        case VN_ALT_ADD_BONE: RecordBoneName(object, alteration); break;
-        case VN_ALT_SHADOW_VERTEX: scene->buildSlots.shadowVertex = alteration; break;
+        case VN_ALT_LIGHT_MAP: MeetLightMap(object, alteration, slots); break;
+        case VN_ALT_ADD_BONE: RecordBoneName(object, alteration, slots); break;
+        case VN_ALT_SHADOW_VERTEX: slots.shadowVertex = alteration; break;
         default: qk_RunAlterationHandler(kind, object, alteration); break;
         }
     }

@@ -61,17 +61,6 @@ struct vn_ShapeLink
     vn_Object* owner;
 };
 
-// What the stack walk records for the end of one rebuild; cleared at its start and at the start
-// of every walk. The alterations are the object's (not owned here).
-struct vn_BuildSlots
-{
-    vn_Alteration* sliceAndDice = nullptr;
-    uint8_t conformMark = 0;
-    vn_Alteration* lightMap = nullptr;
-    vn_Alteration* shadowVertex = nullptr;
-    std::unique_ptr<std::vector<std::string>> boneNames;
-};
-
 // The cached object lists of CSceneMgr::cachedLists.
 enum vn_CachedList : int
 {
@@ -685,24 +674,6 @@ public:
     // Counts deletions of objects and behaviours: a walk that sees it unchanged knows that every
     // record it held is still there.
     uint64_t deletionCount = 0;
-    vn_BuildSlots buildSlots;
-    // A rebuild nested in another (a copy grown inside a rebuild, a target built while loading)
-    // starts with empty build slots; the outer rebuild's slots come back when it ends.
-    class BuildSlotsAside
-    {
-    public:
-        explicit BuildSlotsAside(CSceneMgr* scene) : m_scene(scene), m_kept(std::move(scene->buildSlots))
-        {
-            m_scene->buildSlots = vn_BuildSlots{};
-        }
-        ~BuildSlotsAside() { m_scene->buildSlots = std::move(m_kept); }
-        BuildSlotsAside(const BuildSlotsAside&) = delete;
-        BuildSlotsAside& operator=(const BuildSlotsAside&) = delete;
-
-    private:
-        CSceneMgr* m_scene;
-        vn_BuildSlots m_kept;
-    };
     std::thread::id nestingThread;
     class NestingScope
     {

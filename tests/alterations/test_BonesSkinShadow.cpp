@@ -397,3 +397,22 @@ TEST_F(BoneTest, ShadowVertexDarkensThePlaneUnderABox)
     }
     plane->UnlockVertices(true);
 }
+
+TEST_F(BoneTest, ALightBuiltByShadowVertexLeavesTheRebuildsBonePass)
+{
+    vn_Object* light = scene->CreateObject(VN_OBJ_LIGHT, true);
+    light->SetName("Sun");
+    ASSERT_FALSE(light->kindData) << "the light is built by the Shadow Vertex pass";
+    Bone("Hip", {0, 0, 0});
+    vn_Object* plane = scene->CreateObject(VN_OBJ_PLANE, true);
+    vn_Alteration* shadow = plane->NewAlteration(VN_ALT_SHADOW_VERTEX, nullptr, false);
+    shadow->params.GetItem(0)->value.b = 1;
+    qk_SetString(&shadow->params.GetItem(1)->text, "Sun");
+    vn_Alteration* bone = plane->NewAlteration(VN_ALT_ADD_BONE, nullptr, false);
+    bone->params.GetItem(0)->value.b = 1;
+    qk_SetString(&bone->params.GetItem(kBoneName)->text, "Hip");
+    bone->params.GetItem(kWeightDistance)->value.f = 10.0f;
+    ASSERT_TRUE(plane->RebuildGeometry());
+    EXPECT_TRUE(light->kindData);
+    EXPECT_TRUE(plane->skin) << "the light's own rebuild keeps to its own records";
+}

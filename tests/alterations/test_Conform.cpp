@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "alterations/Conform.h"
+#include "foundation/Utility.h"
 #include "scene/SceneMgr.h"
 #include "tests/alterations/AlterationMesh.h"
 
@@ -153,20 +154,33 @@ TEST_F(ConformTest, ATargetWithoutGeometryIsBuiltWhileLoadingAndTheBuildRecordsK
     vn_Object* sphere = scene->CreateObject(VN_OBJ_SPHERE, true);
     sphere->SetName("Ball");
     ASSERT_FALSE(sphere->HasStore());
-    vn_Object* o = MakeGrid(1, 1);
-    vn_Alteration* marker = o->NewAlteration(VN_ALT_LIGHT_MAP, nullptr, false);
+    vn_Object* bone = scene->CreateObject(VN_OBJ_NULL_OBJECT, true);
+    bone->SetName("Hip");
+    vn_Object* plane = scene->CreateObject(VN_OBJ_PLANE, true);
+    SetBool(plane, 4, false); // one-sided
+    SetInt(plane, 2, 10);
+    SetInt(plane, 3, 10);
+    plane->NewAlteration(VN_ALT_CONFORM, nullptr, false)->params.GetItem(1)->SetFromText("Ball", 1.0f);
+    // Recorded by the walk for the end of the plane's build, which runs after the Conform pass
+    // has built the target (a rebuild of its own).
+    vn_Alteration* skin = plane->NewAlteration(VN_ALT_ADD_BONE, nullptr, false);
+    skin->params.GetItem(0)->value.b = 1;
+    qk_SetString(&skin->params.GetItem(1)->text, "Hip");
+    skin->params.GetItem(5)->value.f = 10.0f;
     scene->loading = 1;
-    scene->buildSlots.lightMap = marker;
-    scene->buildSlots.conformMark = 1;
-    EXPECT_TRUE(Conform(o, "Ball"));
-    EXPECT_EQ(scene->buildSlots.lightMap, marker) << "the target's build leaves this build's records";
-    EXPECT_EQ(scene->buildSlots.conformMark, 1);
+    EXPECT_TRUE(plane->RebuildGeometry());
     scene->loading = 0;
-    scene->buildSlots = vn_BuildSlots();
     EXPECT_TRUE(sphere->HasStore());
-    // The grid's corner (0, 0, 0) is the sphere's centre: its ray goes down to the bottom.
-    const std::vector<D3DXVECTOR3> p = Positions(o);
-    EXPECT_NEAR(p[0].z, -3.0f, 0.05f);
+    EXPECT_TRUE(plane->skin) << "the target's build leaves the plane's bone record to its bone pass";
+    // The plane's vertices over the ball land on it.
+    int landed = 0;
+    for (const D3DXVECTOR3& p : Positions(plane))
+        if (std::abs(p.z) > 0.5f)
+        {
+            EXPECT_NEAR(std::sqrt(p.x * p.x + p.y * p.y + p.z * p.z), 3.0f, 0.2f) << p.x << ", " << p.y;
+            ++landed;
+        }
+    EXPECT_GT(landed, 0);
 }
 
 TEST_F(ConformTest, TheRebuildConformsAndTheTargetsChangeRebuildsItsUser)
