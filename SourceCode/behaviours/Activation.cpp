@@ -13,6 +13,7 @@
 #include "foundation/FieldReader.h"
 #include "foundation/NetKinds.h"
 #include "foundation/Utility.h"
+#include "scene/Handles.h"
 #include "scene/KindTable.h"
 #include "scene/Objects.h"
 #include "scene/SceneMgr.h"
@@ -48,6 +49,13 @@ bool EmptyText(const vn_Animation& a, const char* name)
     return !value || !value->text || !*value->text;
 }
 
+// Whether the behaviour (and its object, when it has one) outlived the script handlers of a
+// start or stop: a handler may delete either, and then nothing more may touch them.
+bool Outlived(const vn_Animation& a, uint64_t self, uint64_t owner)
+{
+    return qk_AnimationFromHandle(self) == &a && (owner == 0 || qk_ObjectFromHandle(owner));
+}
+
 void Resume(vn_Animation& a, int32_t delay)
 {
     a.LastClock = Now();
@@ -59,8 +67,9 @@ void Resume(vn_Animation& a, int32_t delay)
 void ResetForEvent(vn_Animation& a, bool& rebuild, vn_Object* object)
 {
     bool bounds = false;
+    const uint64_t owner = qk_HandleOf(object);
     a.Reset(object, rebuild, bounds);
-    if (bounds && object) object->GetTopParent()->ComputeBounds(true);
+    if (bounds && object && qk_ObjectFromHandle(owner)) object->GetTopParent()->ComputeBounds(true);
 }
 
 // The host tells every other player of the event: "event,object,behaviour" and its zero byte
@@ -195,8 +204,9 @@ void UserMoveRules(vn_Animation& a, int event, vn_Object* object, Decision& d)
 {
     if (event == 2)
     {
+        const uint64_t self = a.serial, owner = qk_HandleOf(object);
         a.Stop(object);
-        if (qk_BoolParam(a, "Reset on Mouse Up"))
+        if (Outlived(a, self, owner) && qk_BoolParam(a, "Reset on Mouse Up"))
         {
             D3DXMatrixIdentity(&a.transform);
             a.LastAmounts[0] = a.LastAmounts[1] = a.LastAmounts[2] = 0.0f;
@@ -213,17 +223,18 @@ void OnOffRules(vn_Animation& a, int event, int choice, vn_Object* object, Decis
 {
     if (choice < 4) return;
     d.mode = -1;
+    const uint64_t self = a.serial, owner = qk_HandleOf(object);
     if (choice <= 6 && event == 1)
         a.Start(d.delay, object, false);
     else if (choice <= 6 && event == 2)
     {
         a.Start(d.delay, object, false);
-        a.ToggleState = -1;
+        if (Outlived(a, self, owner)) a.ToggleState = -1;
     }
     else if (choice >= 7 && (event == 4 || event == 7))
     {
         a.Start(d.delay, object, false);
-        a.ToggleState = event == 4 ? 1 : -1;
+        if (Outlived(a, self, owner)) a.ToggleState = event == 4 ? 1 : -1;
     }
 }
 
@@ -251,8 +262,9 @@ void PlaySoundRules(vn_Animation& a, int event, int choice, vn_Object* object, D
         }
         else if (event == 2 && (qk_IntParam(a, "Action") >= 2))
         {
+            const uint64_t self = a.serial, owner = qk_HandleOf(object);
             a.Stop(object);
-            a.WorkRef.Clear();
+            if (Outlived(a, self, owner)) a.WorkRef.Clear();
         }
     }
 }
@@ -442,10 +454,18 @@ bool vn_Animation::ApplyActivationMode(int mode, int event, int32_t delay, int r
                                        vn_Object* object)
 {
     (void)repeats;
+    const uint64_t self = serial, owner = qk_HandleOf(object);
     auto start = [&]()
     {
         RepeatsDone = 0;
         return Start(delay, object, false);
+    };
+    // The start event alone, for the modes that go on from where the behaviour is: false when
+    // its handlers deleted the behaviour or its object.
+    auto notify = [&]()
+    {
+        Start(delay, object, true);
+        return Outlived(*this, self, owner);
     };
     switch (mode)
     {
@@ -465,7 +485,7 @@ bool vn_Animation::ApplyActivationMode(int mode, int event, int32_t delay, int r
         if (event == 1)
         {
             if (ToggleState == 0) return start();
-            Start(delay, object, true);
+            if (!notify()) return false;
             Resume(*this, delay);
             ToggleState = -1;
             Reverse = !Reverse;
@@ -473,7 +493,7 @@ bool vn_Animation::ApplyActivationMode(int mode, int event, int32_t delay, int r
         }
         else if (event == 2 && ToggleState != 0)
         {
-            Start(delay, object, true);
+            if (!notify()) return false;
             Resume(*this, delay);
             ToggleState = -1;
             Reverse = !Reverse;
@@ -486,7 +506,7 @@ bool vn_Animation::ApplyActivationMode(int mode, int event, int32_t delay, int r
     case kPickStopMouseUp:
         if (event == 1)
         {
-            Start(delay, object, true);
+            if (!notify()) return false;
             RepeatsDone = 0;
             Resume(*this, delay);
             ToggleState = 1;
@@ -502,7 +522,7 @@ bool vn_Animation::ApplyActivationMode(int mode, int event, int32_t delay, int r
         {
             if (ToggleState == 0) return start();
             const int next = ToggleState == -1 ? 1 : -1;
-            Start(delay, object, true);
+            if (!notify()) return false;
             RepeatsDone = 0;
             Resume(*this, delay);
             ToggleState = next;
@@ -513,7 +533,7 @@ bool vn_Animation::ApplyActivationMode(int mode, int event, int32_t delay, int r
         if (event == 4)
         {
             if (ToggleState == 0) return start();
-            Start(delay, object, true);
+            if (!notify()) return false;
             Resume(*this, delay);
             ToggleState = -1;
             Reverse = false;
@@ -521,7 +541,7 @@ bool vn_Animation::ApplyActivationMode(int mode, int event, int32_t delay, int r
         }
         else if (event == 7 && ToggleState != 0)
         {
-            Start(delay, object, true);
+            if (!notify()) return false;
             RepeatsDone = 0;
             Resume(*this, delay);
             ToggleState = -1;
@@ -535,7 +555,7 @@ bool vn_Animation::ApplyActivationMode(int mode, int event, int32_t delay, int r
     case kTriggerStopUntrigger:
         if (event == 4)
         {
-            Start(delay, object, true);
+            if (!notify()) return false;
             RepeatsDone = 0;
             Resume(*this, delay);
             ToggleState = 1;
