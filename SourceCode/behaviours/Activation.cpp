@@ -13,6 +13,7 @@
 #include "foundation/FieldReader.h"
 #include "foundation/NetKinds.h"
 #include "foundation/Utility.h"
+#include "scene/Handles.h"
 #include "scene/KindTable.h"
 #include "scene/Objects.h"
 #include "scene/SceneMgr.h"
@@ -48,6 +49,13 @@ bool EmptyText(const vn_Animation& a, const char* name)
     return !value || !value->text || !*value->text;
 }
 
+// Whether the behaviour (and its object, when it has one) outlived the script handlers of a
+// start or stop: a handler may delete either, and then nothing more may touch them.
+bool Outlived(const vn_Animation& a, uint64_t self, uint64_t owner)
+{
+    return qk_AnimationFromHandle(self) == &a && (owner == 0 || qk_ObjectFromHandle(owner));
+}
+
 void Resume(vn_Animation& a, int32_t delay)
 {
     a.LastClock = Now();
@@ -59,8 +67,9 @@ void Resume(vn_Animation& a, int32_t delay)
 void ResetForEvent(vn_Animation& a, bool& rebuild, vn_Object* object)
 {
     bool bounds = false;
+    const uint64_t owner = qk_HandleOf(object);
     a.Reset(object, rebuild, bounds);
-    if (bounds && object) object->GetTopParent()->ComputeBounds(true);
+    if (bounds && object && qk_ObjectFromHandle(owner)) object->GetTopParent()->ComputeBounds(true);
 }
 
 // The host tells every other player of the event: "event,object,behaviour" and its zero byte
@@ -188,8 +197,9 @@ void UserMoveRules(vn_Animation& a, int event, vn_Object* object, Decision& d)
 {
     if (event == 2)
     {
+        const uint64_t self = a.serial, owner = qk_HandleOf(object);
         a.Stop(object);
-        if (qk_BoolParam(a, "Reset on Mouse Up"))
+        if (Outlived(a, self, owner) && qk_BoolParam(a, "Reset on Mouse Up"))
         {
             D3DXMatrixIdentity(&a.transform);
             a.LastAmounts[0] = a.LastAmounts[1] = a.LastAmounts[2] = 0.0f;
@@ -206,17 +216,18 @@ void OnOffRules(vn_Animation& a, int event, int choice, vn_Object* object, Decis
 {
     if (choice < 4) return;
     d.mode = -1;
+    const uint64_t self = a.serial, owner = qk_HandleOf(object);
     if (choice <= 6 && event == 1)
         a.Start(d.delay, object, false);
     else if (choice <= 6 && event == 2)
     {
         a.Start(d.delay, object, false);
-        a.ToggleState = -1;
+        if (Outlived(a, self, owner)) a.ToggleState = -1;
     }
     else if (choice >= 7 && (event == 4 || event == 7))
     {
         a.Start(d.delay, object, false);
-        a.ToggleState = event == 4 ? 1 : -1;
+        if (Outlived(a, self, owner)) a.ToggleState = event == 4 ? 1 : -1;
     }
 }
 
@@ -244,8 +255,9 @@ void PlaySoundRules(vn_Animation& a, int event, int choice, vn_Object* object, D
         }
         else if (event == 2 && (qk_IntParam(a, "Action") >= 2))
         {
+            const uint64_t self = a.serial, owner = qk_HandleOf(object);
             a.Stop(object);
-            a.WorkRef.Clear();
+            if (Outlived(a, self, owner)) a.WorkRef.Clear();
         }
     }
 }
@@ -435,10 +447,18 @@ bool vn_Animation::ApplyActivationMode(int mode, int event, int32_t delay, int r
                                        vn_Object* object)
 {
     (void)repeats;
+    const uint64_t self = serial, owner = qk_HandleOf(object);
     auto start = [&]()
     {
         RepeatsDone = 0;
         return Start(delay, object, false);
+    };
+    // The start event alone, for the modes that go on from where the behaviour is: false when
+    // its handlers deleted the behaviour or its object.
+    auto notify = [&]()
+    {
+        Start(delay, object, true);
+        return Outlived(*this, self, owner);
     };
     // The Reset modes: the press (pick, trigger) starts the animation afresh, the release (mouse
     // up, untrigger) of a started one puts it back.
@@ -452,17 +472,18 @@ bool vn_Animation::ApplyActivationMode(int mode, int event, int32_t delay, int r
     // direction turned (`turn`) or set to `reverse` after them.
     auto runOnReversed = [&](bool turn, bool reverse)
     {
-        Start(delay, object, true);
+        if (!notify()) return false;
         Resume(*this, delay);
         ToggleState = -1;
         Reverse = turn ? !Reverse : reverse;
+        return true;
     };
     // The Stop modes: the press runs the animation on from where it is, the release stops it.
     auto runWhileHeld = [&](int press, int release)
     {
         if (event == press)
         {
-            Start(delay, object, true);
+            if (!notify()) return false;
             RepeatsDone = 0;
             Resume(*this, delay);
             ToggleState = 1;
@@ -492,7 +513,7 @@ bool vn_Animation::ApplyActivationMode(int mode, int event, int32_t delay, int r
         if (event == 1)
         {
             if (ToggleState == 0) return start();
-            runOnReversed(true, false);
+            if (!runOnReversed(true, false)) return false;
             RepeatsDone = 0;
         }
         else if (event == 2 && ToggleState != 0)
@@ -505,7 +526,7 @@ bool vn_Animation::ApplyActivationMode(int mode, int event, int32_t delay, int r
         {
             if (ToggleState == 0) return start();
             const int next = ToggleState == -1 ? 1 : -1;
-            Start(delay, object, true);
+            if (!notify()) return false;
             RepeatsDone = 0;
             Resume(*this, delay);
             ToggleState = next;
@@ -516,12 +537,12 @@ bool vn_Animation::ApplyActivationMode(int mode, int event, int32_t delay, int r
         if (event == 4)
         {
             if (ToggleState == 0) return start();
-            runOnReversed(false, false);
+            if (!runOnReversed(false, false)) return false;
             RepeatsDone = 0;
         }
         else if (event == 7 && ToggleState != 0)
         {
-            runOnReversed(false, true);
+            if (!runOnReversed(false, true)) return false;
             RepeatsDone = 0;
         }
         break;

@@ -248,7 +248,10 @@ bool LifeEnded(vn_Animation* a, vn_AnimateFlags& flags, vn_Object* object, const
     a->Elapsed += int32_t(frameStep);
     if (a->Elapsed < o.length) return false;
     if (vn_RigidBodyState* state = StateOf<vn_RigidBodyState>(a, false)) state->started = false;
+    const uint64_t self = a->serial;
     a->Stop(object);
+    // The stop event's handlers may have deleted the behaviour.
+    if (!qk_IsLiveAnimation(a, self)) return true;
     ++a->RepeatsDone;
     if (o.action == 1)
     {

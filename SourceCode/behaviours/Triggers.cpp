@@ -348,11 +348,13 @@ void ApplySwitch(vn_Animation* behaviour, vn_Object* owner)
 {
     if (!behaviour->params.Count()) return;
     bool rebuild = false;
+    // The owner's handle is taken first: the start or stop handlers may delete the owner.
+    const uint64_t ownerHandle = qk_HandleOf(owner);
     if (behaviour->params.GetItem(0)->value.b)
         behaviour->HandleActivationEvent(VN_EVENT_START, rebuild, owner, nullptr);
     else
         behaviour->Stop(owner);
-    if (rebuild && qk_ObjectFromHandle(qk_HandleOf(owner))) owner->RebuildGeometry(-1, true, 1.0f);
+    if (rebuild && qk_ObjectFromHandle(ownerHandle)) owner->RebuildGeometry(-1, true, 1.0f);
 }
 
 bool AnimateOnOff(vn_Animation* a, vn_AnimateFlags& flags, bool&, vn_Object* object)
