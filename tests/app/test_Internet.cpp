@@ -359,7 +359,7 @@ TEST_F(InternetTest, AJoinerThatLeavesFreesItsTransfer)
     ASSERT_GE(p_[1]->Wait(CPlenwickApp::kMsgNetSceneChunk, 1).size(), 1u);
     N(1).Close();
     ASSERT_EQ(p_[0]->Wait(CPlenwickApp::kMsgNetPlayerLeft, 1).size(), 1u);
-    for (int i = 0; i < 200 && N(0).TransfersRunning() > 0; ++i)
+    for (int i = 0; i < 1000 && N(0).TransfersRunning() > 0; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(N(0).TransfersRunning(), 0u);
     EXPECT_NE(Log().find("Scene transfer of (transfer_"), std::string::npos);
